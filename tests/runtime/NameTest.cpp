@@ -1,5 +1,5 @@
-#include "core/AsciiCase.h"
 #include "core/Name.h"
+#include "core/AsciiCase.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,8 @@ TEST(Name, EqualsIgnoreCase) {
         const char* b;
         bool equal;
     } cases[] = {
-        {"Actor", "ACTOR", true}, {"", "", true}, {"Actor", "Actors", false}, {"a[", "A{", false}, {"@", "`", false},
+        {"Actor", "ACTOR", true}, {"", "", true},    {"Actor", "Actors", false},
+        {"a[", "A{", false},      {"@", "`", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(equalsIgnoreCase(c.a, c.b), c.equal) << c.a << " / " << c.b;

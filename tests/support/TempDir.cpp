@@ -29,7 +29,8 @@ std::filesystem::path TempDir::write(const std::string& relative, std::string_vi
     return p;
 }
 
-std::filesystem::path TempDir::write(const std::string& relative, const std::vector<unsigned char>& bytes) const {
+std::filesystem::path TempDir::write(const std::string& relative,
+                                     const std::vector<unsigned char>& bytes) const {
     return write(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
