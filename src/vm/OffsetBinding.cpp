@@ -8,8 +8,8 @@ namespace hv {
 
 namespace {
 
-std::unordered_set<const std::int64_t*>& boundSlots() {
-    static std::unordered_set<const std::int64_t*> slots;
+std::unordered_set<const void*>& boundSlots() {
+    static std::unordered_set<const void*> slots;
     return slots;
 }
 
@@ -36,7 +36,7 @@ void bindOffsetTable(std::span<const OffsetEntry> table, OffsetResolver& resolve
             continue;
         std::optional<std::int64_t> offset = resolver.propertyOffset(cls, entry.name);
         if (offset) {
-            *entry.slot = *offset;
+            *entry.slot = static_cast<std::uint64_t>(*offset);
             boundSlots().insert(entry.slot);
         } else if (entry.kind == OffsetEntry::Kind::Required) {
             writeLine("missing property " + std::string(className) + "." + std::string(entry.name));
@@ -62,6 +62,10 @@ void bindRidAruOffsets(OffsetResolver& resolver) {
 
 void bindGameOffsets(OffsetResolver& resolver) {
     bindOffsetTable(offsetTable(OffsetGroup::Game), resolver);
+}
+
+bool isOffsetBound(const std::uint64_t& slot) {
+    return boundSlots().contains(&slot);
 }
 
 bool isOffsetBound(const std::int64_t& slot) {

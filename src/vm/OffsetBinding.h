@@ -37,6 +37,7 @@ void bindGameOffsets(OffsetResolver& resolver);
 
 // True once a property's offset has been stored in the slot. A slot holds zero both before binding
 // and when bound to the first bytes of the block; this tells the two apart for checks and tests.
+bool isOffsetBound(const std::uint64_t& slot);
 bool isOffsetBound(const std::int64_t& slot);
 
 } // namespace hv

@@ -8,11 +8,18 @@ namespace offsets {
 
 #define HV_OFFSET_CLASS(Pkg, Cls)
 #define HV_OFFSET_LOOKUP_CLASS(Pkg, Cls)
-#define HV_OFFSET(Cls, Prop) std::int64_t Cls##_##Prop = 0;
-#define HV_OFFSET_OPTIONAL(Cls, Prop) std::int64_t Cls##_##Prop = 0;
+#define HV_OFFSET(Cls, Prop)                                                                                 \
+    namespace Cls {                                                                                          \
+    std::uint64_t Prop = 0;                                                                                  \
+    }
+#define HV_OFFSET_OPTIONAL(Cls, Prop) HV_OFFSET(Cls, Prop)
 #include "vm/OffsetTablesEngine.def"
 #include "vm/OffsetTablesExtension.def"
 #include "vm/OffsetTablesFire.def"
+#undef HV_OFFSET
+#undef HV_OFFSET_OPTIONAL
+#define HV_OFFSET(Cls, Prop) std::int64_t Cls##_##Prop = 0;
+#define HV_OFFSET_OPTIONAL(Cls, Prop) std::int64_t Cls##_##Prop = 0;
 #include "vm/OffsetTablesGame.def"
 #include "vm/OffsetTablesRidAru.def"
 #undef HV_OFFSET_CLASS
@@ -28,22 +35,31 @@ using Kind = OffsetEntry::Kind;
 
 #define HV_OFFSET_CLASS(Pkg, Cls) {Kind::Class, #Pkg "." #Cls, nullptr},
 #define HV_OFFSET_LOOKUP_CLASS(Pkg, Cls) {Kind::Class, #Pkg "." #Cls, nullptr},
-#define HV_OFFSET(Cls, Prop) {Kind::Required, #Prop, &offsets::Cls##_##Prop},
-#define HV_OFFSET_OPTIONAL(Cls, Prop) {Kind::Optional, #Prop, &offsets::Cls##_##Prop},
+#define HV_OFFSET(Cls, Prop) {Kind::Required, #Prop, &offsets::Cls::Prop},
+#define HV_OFFSET_OPTIONAL(Cls, Prop) {Kind::Optional, #Prop, &offsets::Cls::Prop},
 
-constexpr OffsetEntry engineTable[] = {
+const OffsetEntry engineTable[] = {
 #include "vm/OffsetTablesEngine.def"
 };
-constexpr OffsetEntry fireTable[] = {
+const OffsetEntry fireTable[] = {
 #include "vm/OffsetTablesFire.def"
 };
-constexpr OffsetEntry extensionTable[] = {
+const OffsetEntry extensionTable[] = {
 #include "vm/OffsetTablesExtension.def"
 };
-constexpr OffsetEntry ridAruTable[] = {
+
+#undef HV_OFFSET
+#undef HV_OFFSET_OPTIONAL
+// Signed and unsigned slots share the binder: a signed object may be written through its unsigned type.
+#define HV_OFFSET(Cls, Prop)                                                                                 \
+    {Kind::Required, #Prop, reinterpret_cast<std::uint64_t*>(&offsets::Cls##_##Prop)},
+#define HV_OFFSET_OPTIONAL(Cls, Prop)                                                                        \
+    {Kind::Optional, #Prop, reinterpret_cast<std::uint64_t*>(&offsets::Cls##_##Prop)},
+
+const OffsetEntry ridAruTable[] = {
 #include "vm/OffsetTablesRidAru.def"
 };
-constexpr OffsetEntry gameTable[] = {
+const OffsetEntry gameTable[] = {
 #include "vm/OffsetTablesGame.def"
 };
 

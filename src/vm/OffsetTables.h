@@ -16,7 +16,7 @@ struct OffsetEntry {
 
     Kind kind;
     std::string_view name; // the package-qualified class name ("Engine.Actor") or the property name
-    std::int64_t* slot;    // the property's slot in hv::offsets; null for a class
+    std::uint64_t* slot;   // the property's slot in hv::offsets; null for a class
 };
 
 std::span<const OffsetEntry> offsetTable(OffsetGroup group);

@@ -94,7 +94,7 @@ TEST(OffsetBinding, SlotsAreZeroAndUnboundBeforeBinding) {
     std::vector<const OffsetEntry*> actor = propertiesOf(OffsetGroup::Engine, "Engine.Actor");
     auto location = std::find_if(actor.begin(), actor.end(), [](auto* e) { return e->name == "Location"; });
     ASSERT_NE(location, actor.end());
-    EXPECT_EQ((*location)->slot, &offsets::Actor_Location);
+    EXPECT_EQ((*location)->slot, &offsets::Actor::Location);
 }
 
 TEST(OffsetBinding, EveryClassAndPropertyPresentBindsSilently) {
@@ -123,18 +123,18 @@ TEST(OffsetBinding, EveryClassAndPropertyPresentBindsSilently) {
     EXPECT_EQ(classes.lookups, classOrder);
 
     // A slot bound to the start of the block is zero yet bound.
-    EXPECT_EQ(offsets::Actor_bStatic, 0);
-    EXPECT_TRUE(isOffsetBound(offsets::Actor_bStatic));
+    EXPECT_EQ(offsets::Actor::bStatic, 0);
+    EXPECT_TRUE(isOffsetBound(offsets::Actor::bStatic));
     // A name shared by several classes has one slot per class, each with its class's offset.
-    EXPECT_EQ(offsets::FireTexture_RenderTable, 16 * 4);
-    EXPECT_EQ(offsets::WaterTexture_RenderTable, 13 * 4);
+    EXPECT_EQ(offsets::FireTexture::RenderTable, 16 * 4);
+    EXPECT_EQ(offsets::WaterTexture::RenderTable, 13 * 4);
     EXPECT_EQ(offsets::ConItem_Next, 1 * 4);
     EXPECT_EQ(offsets::ConListItem_Next, 1 * 4);
     EXPECT_EQ(offsets::ConHistory_Next, 6 * 4);
     EXPECT_EQ(offsets::ConHistoryEvent_Next, 3 * 4);
     EXPECT_NE(&offsets::ConItem_Next, &offsets::ConListItem_Next);
-    EXPECT_EQ(offsets::Window_X, 21 * 4);
-    EXPECT_EQ(offsets::Window_Y, 22 * 4);
+    EXPECT_EQ(offsets::Window::X, 21 * 4);
+    EXPECT_EQ(offsets::Window::Y, 22 * 4);
     EXPECT_EQ(offsets::HalvanPlayer_MaxRegenPoint, 127 * 4);
 }
 
@@ -150,8 +150,8 @@ TEST(OffsetBinding, InheritedPropertyBindsToTheSuperclassOffset) {
     test::StderrCapture err;
     bindEngineOffsets(classes);
     EXPECT_EQ(err.text(), "");
-    EXPECT_EQ(offsets::Pawn_bIsPlayer, 4000);
-    EXPECT_TRUE(isOffsetBound(offsets::Pawn_bIsPlayer));
+    EXPECT_EQ(offsets::Pawn::bIsPlayer, 4000);
+    EXPECT_TRUE(isOffsetBound(offsets::Pawn::bIsPlayer));
 }
 
 TEST(OffsetBinding, MissingOptionalPropertyIsSilentAndLeavesItsSlotAlone) {
@@ -160,19 +160,19 @@ TEST(OffsetBinding, MissingOptionalPropertyIsSilentAndLeavesItsSlotAlone) {
     classes.declareGroup(OffsetGroup::Game);
     classes.classes["Engine.Actor"].properties.erase("RelevantRadius");
     classes.classes["Halvan.HalvanPlayer"].properties.erase("MaxRegenPoint");
-    offsets::Actor_RelevantRadius = 77;
+    offsets::Actor::RelevantRadius = 77;
 
     test::StderrCapture err;
     bindEngineOffsets(classes);
     bindGameOffsets(classes);
     EXPECT_EQ(err.text(), "");
-    EXPECT_EQ(offsets::Actor_RelevantRadius, 77);
-    EXPECT_FALSE(isOffsetBound(offsets::Actor_RelevantRadius));
+    EXPECT_EQ(offsets::Actor::RelevantRadius, 77);
+    EXPECT_FALSE(isOffsetBound(offsets::Actor::RelevantRadius));
     EXPECT_EQ(offsets::HalvanPlayer_MaxRegenPoint, 0);
     EXPECT_FALSE(isOffsetBound(offsets::HalvanPlayer_MaxRegenPoint));
     // The rest of both classes is bound, the other optional ones included.
-    EXPECT_TRUE(isOffsetBound(offsets::Actor_bVisionImportant));
-    EXPECT_TRUE(isOffsetBound(offsets::Actor_RenderInterface));
+    EXPECT_TRUE(isOffsetBound(offsets::Actor::bVisionImportant));
+    EXPECT_TRUE(isOffsetBound(offsets::Actor::RenderInterface));
     EXPECT_TRUE(isOffsetBound(offsets::HalvanPlayer_RegenRate));
     EXPECT_TRUE(isOffsetBound(offsets::HalvanPlayer_TruePlayerName));
 }
@@ -189,12 +189,12 @@ TEST(OffsetBinding, MissingRequiredPropertyIsReportedAndLeftUnbound) {
     bindGameOffsets(classes);
     EXPECT_EQ(err.text(), "missing property Engine.Actor.Location\n"
                           "missing property HalvanText.HalvanTextParser.Text\n");
-    EXPECT_EQ(offsets::Actor_Location, 0);
-    EXPECT_FALSE(isOffsetBound(offsets::Actor_Location));
+    EXPECT_EQ(offsets::Actor::Location, 0);
+    EXPECT_FALSE(isOffsetBound(offsets::Actor::Location));
     EXPECT_FALSE(isOffsetBound(offsets::HalvanTextParser_Text));
     // Binding goes on with the class's next property and the next class.
-    EXPECT_EQ(offsets::Actor_Rotation, 80 * 4);
-    EXPECT_TRUE(isOffsetBound(offsets::Pawn_bBehindView));
+    EXPECT_EQ(offsets::Actor::Rotation, 80 * 4);
+    EXPECT_TRUE(isOffsetBound(offsets::Pawn::bBehindView));
     EXPECT_EQ(offsets::HalvanTextParser_textPos, 1 * 4);
 }
 
@@ -221,10 +221,10 @@ TEST(OffsetBinding, MissingClassIsReportedOnceAndItsSlotsStayZero) {
                 EXPECT_FALSE(isOffsetBound(*entry->slot)) << entry->name;
             }
     EXPECT_EQ(propertiesOf(OffsetGroup::Engine, "Engine.Pawn").size(), 162u);
-    EXPECT_TRUE(isOffsetBound(offsets::PlayerPawn_Player));
-    EXPECT_TRUE(isOffsetBound(offsets::WarpZoneInfo_OtherSideURL));
-    EXPECT_TRUE(isOffsetBound(offsets::WetTexture_LocalSourceBitmap));
-    EXPECT_TRUE(isOffsetBound(offsets::Window_windowType));
+    EXPECT_TRUE(isOffsetBound(offsets::PlayerPawn::Player));
+    EXPECT_TRUE(isOffsetBound(offsets::WarpZoneInfo::OtherSideURL));
+    EXPECT_TRUE(isOffsetBound(offsets::WetTexture::LocalSourceBitmap));
+    EXPECT_TRUE(isOffsetBound(offsets::Window::windowType));
 }
 
 TEST(OffsetBinding, EmptyRegistryReportsEveryClassInTableOrder) {

@@ -116,7 +116,7 @@ TEST(OffsetTables, EveryPairHasItsOwnSlotAndEveryClassItsPackage) {
         {OffsetGroup::RidAru, {"RidAru"}},
         {OffsetGroup::Game, {"Halvan", "HalvanText"}},
     };
-    std::set<const std::int64_t*> slots;
+    std::set<const std::uint64_t*> slots;
     std::set<std::string> classes;
     for (const auto& [group, allowed] : packages) {
         std::span<const OffsetEntry> table = offsetTable(group);
