@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+// Byte offsets of the script properties that native code reads and writes, one process-wide slot per
+// (class, property) pair. The Engine, Fire and Extension classes each have a namespace named after the
+// class without its package, holding an unsigned slot per property (hv::offsets::Actor::Location);
+// the conversation and game classes have signed slots named Class_Property
+// (hv::offsets::ConEvent_Label). A property's value lies at an object's property block plus its slot. Slots
+// are zero until start-up binds them (vm/OffsetBinding.h) and stay zero for a class that is missing or an
+// optional property it lacks; readers never test them.
+namespace hv::offsets {
+
+#define HV_OFFSET_CLASS(Pkg, Cls)
+#define HV_OFFSET_LOOKUP_CLASS(Pkg, Cls)
+#define HV_OFFSET(Cls, Prop)                                                                                 \
+    namespace Cls {                                                                                          \
+    extern std::uint64_t Prop;                                                                               \
+    }
+#define HV_OFFSET_OPTIONAL(Cls, Prop) HV_OFFSET(Cls, Prop)
+#include "vm/OffsetTablesEngine.def"
+#include "vm/OffsetTablesExtension.def"
+#include "vm/OffsetTablesFire.def"
+#undef HV_OFFSET
+#undef HV_OFFSET_OPTIONAL
+#define HV_OFFSET(Cls, Prop) extern std::int64_t Cls##_##Prop;
+#define HV_OFFSET_OPTIONAL(Cls, Prop) extern std::int64_t Cls##_##Prop;
+#include "vm/OffsetTablesGame.def"
+#include "vm/OffsetTablesRidAru.def"
+#undef HV_OFFSET_CLASS
+#undef HV_OFFSET_LOOKUP_CLASS
+#undef HV_OFFSET
+#undef HV_OFFSET_OPTIONAL
+
+} // namespace hv::offsets
