@@ -1,0 +1,21 @@
+#include "package/NativeFactories.h"
+
+#include "core/Class.h"
+
+namespace hv {
+
+void registerFactory(Name className, NativeFactory factory) {
+    objectSystem().factories[className] = std::move(factory);
+}
+
+std::unique_ptr<UObject> constructNativeObject(const UClass* cls) {
+    const auto& factories = objectSystem().factories;
+    for (const UClass* c = cls; c; c = c->superClass()) {
+        auto it = factories.find(c->name);
+        if (it != factories.end())
+            return it->second();
+    }
+    return std::make_unique<UObject>();
+}
+
+} // namespace hv
