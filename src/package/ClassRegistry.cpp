@@ -1,8 +1,8 @@
 #include "package/ClassRegistry.h"
 
 #include "core/AsciiCase.h"
-#include "core/Class.h"
-#include "package/ExportCreation.h"
+#include "core/UClass.h"
+#include "package/ExportObjects.h"
 #include "package/IntrinsicClassTables.h"
 #include "package/IntrinsicClasses.h"
 #include "package/Linker.h"
@@ -169,7 +169,8 @@ UClass* createSubclass(UClass* parent, Name name) {
     cls->configName = parent->configName;
 
     UClass* meta = cls->objectClass;
-    cls->allocatePropertyBlock(meta);
+    cls->allocatePropertyBlock(meta->size);
+    meta->initStruct(cls->propertyBlock);
     registerObject(cls);
     cls->syncBuiltinProperties();
     cls->bind();

@@ -8,11 +8,11 @@
 namespace hv {
 
 const std::array<std::string_view, 25> intrinsicEngineClassNames = {
-    "primitive",    "mesh",          "lodmesh",     "model",      "polys",          "level",
-    "levelbase",    "sound",         "music",       "palette",    "font",           "viewport",
-    "client",       "player",        "netconnection", "netdriver", "engine",        "renderbase",
-    "renderdevice", "audiosubsystem", "eventmanager", "aieventtype", "aievent",      "aisenderevent",
-    "aireceiverevent",
+    "primitive",    "mesh",        "lodmesh",    "model",         "polys",
+    "level",        "levelbase",   "sound",      "music",         "palette",
+    "font",         "viewport",    "client",     "player",        "netconnection",
+    "netdriver",    "engine",      "renderbase", "renderdevice",  "audiosubsystem",
+    "eventmanager", "aieventtype", "aievent",    "aisenderevent", "aireceiverevent",
 };
 
 const std::array<std::string_view, 1> intrinsicEditorClassNames = {"transbuffer"};

@@ -1,7 +1,7 @@
 #include "package/IntrinsicClasses.h"
 
 #include "core/AsciiCase.h"
-#include "core/Class.h"
+#include "core/UClass.h"
 #include "package/ClassRegistry.h"
 #include "package/IntrinsicClassTables.h"
 #include "package/Linker.h"

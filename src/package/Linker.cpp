@@ -1,7 +1,7 @@
 #include "package/Linker.h"
 
 #include "core/AsciiCase.h"
-#include "package/ExportCreation.h"
+#include "package/ExportObjects.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageReader.h"
 

@@ -1,3 +1,4 @@
+#include "core/UClass.h"
 #include "package/ClassRegistry.h"
 #include "package/IntrinsicClasses.h"
 #include "package/Linker.h"
@@ -39,7 +40,8 @@ UObject* Linker::resolveImport(int32_t reference) {
     Name packageName = nameAt(topLevelImport(*file, reference).objectName);
     Linker* other = loadPackage(packageName);
     if (!other) {
-        std::fprintf(stderr, "warning: package %s not found for %s\n", packageName.c_str(), objectName.c_str());
+        std::fprintf(stderr, "warning: package %s not found for %s\n", packageName.c_str(),
+                     objectName.c_str());
         return nullptr;
     }
 

@@ -1,6 +1,7 @@
 #include "package/NativeFactories.h"
 
-#include "core/Class.h"
+#include "core/ChainBounds.h"
+#include "core/UClass.h"
 
 namespace hv {
 
@@ -10,7 +11,8 @@ void registerFactory(Name className, NativeFactory factory) {
 
 std::unique_ptr<UObject> constructNativeObject(const UClass* cls) {
     const auto& factories = objectSystem().factories;
-    for (const UClass* c = cls; c; c = c->superClass()) {
+    const UClass* c = cls;
+    for (int step = 0; c && step < maxChainSteps; ++step, c = c->superClass()) {
         auto it = factories.find(c->name);
         if (it != factories.end())
             return it->second();

@@ -1,6 +1,6 @@
 #include "package/ObjectSystem.h"
 
-#include "core/Object.h"
+#include "core/UObject.h"
 #include "package/Linker.h"
 
 namespace hv {
@@ -10,11 +10,12 @@ namespace {
 uint64_t deletionCounter = 0;
 uint64_t linkerSerialCounter = 0;
 
-// Objects are never freed, not even at exit: when the object system goes, its
-// object list is parked here, so the objects stay reachable until the process ends.
-std::vector<UObject*>* parkedObjects = nullptr;
-
 } // namespace
+
+// Objects are never freed, not even at exit: when the object system goes, its
+// object list is parked here, so the objects stay reachable until the process
+// ends. External linkage keeps the compiler from dropping the store.
+std::vector<UObject*>* parkedObjects = nullptr;
 
 ObjectSystem::ObjectSystem() = default;
 

@@ -1,8 +1,9 @@
 #include "package/PackageRegistry.h"
 
 #include "core/AsciiCase.h"
+#include "core/UClass.h"
 #include "package/ClassRegistry.h"
-#include "package/ExportCreation.h"
+#include "package/ExportObjects.h"
 #include "package/IntrinsicClasses.h"
 #include "package/Linker.h"
 #include "package/ObjectSystem.h"
@@ -16,7 +17,8 @@ namespace hv {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kGameSubdirectories = {"System", "Textures", "Sounds", "Music", "Maps"};
+constexpr std::array<std::string_view, 5> kGameSubdirectories = {"System", "Textures", "Sounds", "Music",
+                                                                 "Maps"};
 constexpr std::array<std::string_view, 4> kUserSubdirectories = {"System", "Textures", "Sounds", "Music"};
 constexpr std::array<std::string_view, 6> kPackageExtensions = {".q", ".qtx", ".qax", ".qmx", ".hv", ".qnr"};
 

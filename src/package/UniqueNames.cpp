@@ -1,6 +1,6 @@
 #include "package/UniqueNames.h"
 
-#include "core/Object.h"
+#include "core/UObject.h"
 #include "package/ObjectSystem.h"
 
 #include <string>

@@ -24,10 +24,20 @@ TEST(IntrinsicClassTables, NamesAreIntrinsicInAnyLetterCase) {
         const char* name;
         bool intrinsic;
     } cases[] = {
-        {"Sound", true},         {"SOUND", true},        {"TransBuffer", true},  {"ClassProperty", true},
-        {"fixedarrayproperty", true}, {"LevelBase", true}, {"Player", true},      {"AIReceiverEvent", true},
-        {"Object", false},       {"Subsystem", false},   {"Actor", false},       {"Texture", false},
-        {"", false},             {"Soundx", false},
+        {"Sound", true},
+        {"SOUND", true},
+        {"TransBuffer", true},
+        {"ClassProperty", true},
+        {"fixedarrayproperty", true},
+        {"LevelBase", true},
+        {"Player", true},
+        {"AIReceiverEvent", true},
+        {"Object", false},
+        {"Subsystem", false},
+        {"Actor", false},
+        {"Texture", false},
+        {"", false},
+        {"Soundx", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isIntrinsicClassName(c.name), c.intrinsic) << c.name;
