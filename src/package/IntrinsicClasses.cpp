@@ -76,6 +76,12 @@ UClass* intrinsicClass(Name name) {
     return cls;
 }
 
+bool UClass::isRegistered() const {
+    const auto& classes = objectSystem().classes;
+    auto it = classes.find(name);
+    return it != classes.end() && it->second == this;
+}
+
 UClass* metaClass() {
     ObjectSystem& system = objectSystem();
     return system.metaclass ? system.metaclass : intrinsicClass(Name("Class"));

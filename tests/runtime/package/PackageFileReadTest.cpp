@@ -1,6 +1,7 @@
 // Opening package files: header, versions, tables and every failure of the
 // file itself. Packages are laid out byte by byte.
 #include "package/PackageFile.h"
+#include "package/PackageReader.h"
 #include "support/ErrorText.h"
 #include "support/PackageBytes.h"
 #include "support/TempDir.h"
@@ -259,6 +260,38 @@ TEST(PackageFileRead, TablesAreFoundThroughTheHeaderInAnyOrder) {
     EXPECT_EQ(file.exports()[0].serialSize, 2);
     EXPECT_EQ(file.exports()[0].serialOffset, 76);
     EXPECT_EQ(file.bytes()[76], 0xAA);
+}
+
+TEST(PackageFileRead, OpensFilesOfAnotherWriter) {
+    // Two seeds of the package fuzzer, made by a separate writer of the format:
+    // the same tables stored with 0-terminated names (version 63) and with
+    // string names (version 68).
+    const std::filesystem::path seeds =
+        std::filesystem::path(HV_TEST_DATA_DIR) / "fuzz/corpus/fuzz_package_file";
+    for (const char* seed : {"seed-small-v63", "seed-small-v68"}) {
+        const PackageFile file = readPackageFile(seeds / seed);
+        EXPECT_EQ(file.name(), seed);
+        ASSERT_EQ(file.names().size(), 8u) << seed;
+        EXPECT_EQ(file.names()[7].text, "Engine");
+        ASSERT_EQ(file.imports().size(), 4u);
+        ASSERT_EQ(file.exports().size(), 3u);
+        EXPECT_EQ(file.objectName(-4), "Tex");
+        EXPECT_EQ(file.objectPath(-4), ""); // Engine's Tex, with the wrong outer Core: Core is dropped
+        EXPECT_EQ(file.className(-4), "Texture");
+        EXPECT_EQ(file.objectPath(2), "Group");
+        EXPECT_EQ(file.className(2), "Texture");
+        EXPECT_EQ(file.className(3), "Class");
+        EXPECT_EQ(file.findExport("CLASS", "texture"), 3);
+        EXPECT_EQ(file.exports()[2].objectFlags, 0x02000004u);
+
+        const PackageFile::ExportEntry& tex = file.exportAt(2);
+        ASSERT_EQ(tex.serialSize, 10);
+        PackageReader reader(file.bytes().data(), file.bytes().size(),
+                             static_cast<uint64_t>(tex.serialOffset));
+        EXPECT_EQ(reader.readString(), "abc");
+        EXPECT_EQ(reader.readString(), "\xC4\x80");
+        EXPECT_EQ(reader.tell(), static_cast<uint64_t>(tex.serialOffset + tex.serialSize));
+    }
 }
 
 } // namespace
