@@ -1,0 +1,40 @@
+#include "core/GameData.h"
+
+#include "core/Steam.h"
+
+#include <SDL.h>
+#include <cstdlib>
+
+namespace hv {
+
+std::vector<std::filesystem::path> gameDataCandidates() {
+    std::vector<std::filesystem::path> candidates;
+    if (const char* explicitRoot = std::getenv("HALVAN_GAME_DATA"))
+        candidates.emplace_back(explicitRoot);
+    if (const char* appImage = std::getenv("APPIMAGE"))
+        candidates.push_back(std::filesystem::path(appImage).parent_path() / "game-data");
+    if (char* base = SDL_GetBasePath()) {
+        candidates.push_back(std::filesystem::path(base) / "game-data");
+        SDL_free(base);
+    }
+    for (const std::filesystem::path& root : steamRoots()) {
+        for (const std::filesystem::path& library : steamLibraryFolders(root))
+            candidates.push_back(library / "steamapps" / "common" / "Halvane");
+    }
+    return candidates;
+}
+
+bool holdsGameData(const std::filesystem::path& dir) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(dir / "System" / "Halvan.q", ec);
+}
+
+std::filesystem::path findGameData(const std::filesystem::path& fallback) {
+    for (const std::filesystem::path& candidate : gameDataCandidates()) {
+        if (holdsGameData(candidate))
+            return candidate;
+    }
+    return fallback;
+}
+
+} // namespace hv
