@@ -46,6 +46,7 @@ void UClass::serialize(PackageReader& reader, Linker& linker) {
     bind();
     // The stored defaults hold only what differs from the super class's defaults.
     readTaggedProperties(this, defaultObject ? defaultObject->propertyBlock : nullptr, reader, linker);
+    loadDefaultConfig();
 }
 
 } // namespace hv

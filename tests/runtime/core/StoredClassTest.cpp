@@ -1,8 +1,10 @@
 // The stored class record, and the binding and default values that follow it.
 #include "StoredFormFixture.h"
 
+#include "core/ConfigStore.h"
 #include "package/ObjectSystem.h"
 #include "support/ClassBuilder.h"
+#include "support/TempDir.h"
 
 namespace hv {
 namespace {
@@ -19,6 +21,8 @@ protected:
     StoredClass() {
         thing = makeObject<UClass>("Thing", test::package("Test"));
         health = test::makeProperty(PropertyKind::Int, "Health", thing);
+        title = test::makeProperty(PropertyKind::Str, "Title", thing);
+        health->next = title;
         linker->setExport(healthRef, health);
     }
 
@@ -35,6 +39,7 @@ protected:
 
     UClass* thing;
     UProperty* health;
+    UProperty* title;
 };
 
 TEST_F(StoredClass, RecordThenBindingThenStoredDefaults) {
@@ -92,6 +97,25 @@ TEST_F(StoredClass, EmptyListsAreTwoZeroBytes) {
     EXPECT_TRUE(thing->packageImports.empty());
     EXPECT_EQ(thing->classWithin, nullptr);
     EXPECT_EQ(valueOf<int32_t>(thing->defaultObject.get(), "Health"), 0);
+}
+
+TEST_F(StoredClass, ConfiguredAndLocalisedValuesComeAfterTheStoredDefaults) {
+    test::FakeHome home;
+    home.dir().write("System/Default.ini", "[Test.Thing]\r\nHealth=123\r\n");
+    home.dir().write("System/Test.int", "[Thing]\r\nTitle=\"Hello there\"\r\n");
+    ConfigStore::load(home.home() / "System");
+    health->propertyFlags = PropertyFlags::Config;
+    title->propertyFlags = PropertyFlags::Localized;
+
+    PackageBytes bytes = classHead();
+    bytes.compact(0).compact(0).compact(0).compact(n("System"));
+    bytes.compact(n("Health")).u8(0x22).i32(77).compact(n("Title")).u8(0x5D).u8(5).string("Old");
+    bytes.compact(n("None"));
+    ASSERT_EQ(read(*thing, bytes), "");
+    EXPECT_EQ(consumed, bytes.size());
+    UObject* defaults = thing->defaultObject.get();
+    EXPECT_EQ(valueOf<int32_t>(defaults, "Health"), 123);
+    EXPECT_EQ(valueOf<std::string>(defaults, "Title"), "Hello there");
 }
 
 TEST_F(StoredClass, CutDefaultsLeaveTheClassBound) {
