@@ -116,10 +116,19 @@ void loadBytecode(PackageReader& reader, CodeOperandSource& operands, uint32_t s
     code.clear();
     code.reserve(std::min(scriptSize, maxReserve));
     Walk walk(reader, operands, code);
-    while (code.size() < scriptSize)
-        walk.expression(0);
-    if (code.size() > scriptSize)
+    try {
+        while (code.size() < scriptSize)
+            walk.expression(0);
+    } catch (...) {
+        // Code that claimed more than it holds keeps no reserve it never filled: it lives as long as
+        // its struct.
+        code.shrink_to_fit();
+        throw;
+    }
+    if (code.size() > scriptSize) {
+        code.shrink_to_fit();
         throw std::runtime_error("bytecode size mismatch in " + operands.codeOwnerPath());
+    }
 }
 
 } // namespace hv

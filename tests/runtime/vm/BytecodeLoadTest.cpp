@@ -195,6 +195,12 @@ TEST(BytecodeLoad, TruncatedCodeFailsInTheReader) {
     };
     for (const Bytes& stored : truncated)
         EXPECT_EQ(load(stored, 64).error, pastEnd) << stored.size();
+
+    // A size claimed far beyond the data keeps nothing reserved once the walk has failed.
+    Loaded claimed = load({0x25, 0x26, 0x1F, 'a'}, 0xFFFFFFFF);
+    EXPECT_EQ(claimed.error, pastEnd);
+    EXPECT_EQ(claimed.code, (Bytes{0x25, 0x26, 0x1F, 'a'}));
+    EXPECT_LT(claimed.code.capacity(), 64u);
 }
 
 } // namespace
