@@ -4,6 +4,8 @@
 // package whose export slots are filled, so no input creates or loads
 // anything. Any exception is an accepted answer; a crash, hang, leak or
 // over-read is a fault.
+#include "HandLaidPackage.h"
+
 #include "core/UClass.h"
 #include "core/UProperty.h"
 #include "package/Linker.h"
@@ -15,8 +17,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,46 +27,6 @@ using hv::Name;
 using hv::PropertyKind;
 using hv::UProperty;
 using hv::UStruct;
-
-// Name indices of the fixed package: each property's name is its index there.
-const char* const names[] = {"None", "B", "I", "Flag", "F",      "N", "S",
-                             "Arr",  "O", "C", "V",    "Vector", "A", "Inner"};
-
-void appendU32(std::vector<uint8_t>& bytes, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-// The names and three exports without data, laid out by hand: a 36-byte header, the name table, the
-// export table. Every index and reference below is small enough for a one-byte compact index.
-std::vector<uint8_t> fixedPackage() {
-    std::vector<uint8_t> bytes;
-    appendU32(bytes, 0x9E2A83C1);
-    appendU32(bytes, 68); // file version 68, licensee version 0
-    appendU32(bytes, 0);  // package flags
-    appendU32(bytes, std::size(names));
-    appendU32(bytes, 36);
-    appendU32(bytes, 3);
-    size_t exportOffset = bytes.size();
-    appendU32(bytes, 0);
-    appendU32(bytes, 0); // no imports
-    appendU32(bytes, 0);
-    for (const char* name : names) {
-        std::string text(name);
-        bytes.push_back(static_cast<uint8_t>(text.size() + 1));
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        bytes.push_back(0);
-        appendU32(bytes, 0);
-    }
-    uint32_t exportTable = static_cast<uint32_t>(bytes.size());
-    for (int i = 0; i < 3; ++i) {
-        // class, super, package (32-bit), name, flags (32-bit), serial size
-        bytes.insert(bytes.end(), {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0});
-    }
-    for (int i = 0; i < 4; ++i)
-        bytes[exportOffset + static_cast<size_t>(i)] = static_cast<uint8_t>(exportTable >> (8 * i));
-    return bytes;
-}
 
 template <class T> T* registered(const char* name) {
     auto* object = new T();
@@ -117,7 +77,11 @@ struct Fixture {
         array->inner = new UProperty(PropertyKind::Int);
         cls->bind();
 
-        auto file = std::make_unique<hv::PackageFile>(hv::decodePackageFile("Fuzz.q", fixedPackage()));
+        // Each property's name has the same index in every stream: B is 1, I is 2 and so on.
+        auto file = std::make_unique<hv::PackageFile>(hv::decodePackageFile(
+            "Fuzz.q",
+            hv::fuzz::handLaidPackage(
+                {"None", "B", "I", "Flag", "F", "N", "S", "Arr", "O", "C", "V", "Vector", "A", "Inner"}, 3)));
         linker = std::make_unique<hv::Linker>(Name("Fuzz"), std::move(file));
         auto* thing = registered<hv::UObject>("AThing");
         thing->objectClass = cls;
