@@ -18,27 +18,10 @@
 
 #include <cstdio>
 #include <memory>
-#include <stdexcept>
 
 namespace hv {
 
 namespace {
-
-// Creating an export creates its outer and its class first, and theirs in turn. Real packages nest a few
-// levels; a package whose outers chain through thousands of exports would otherwise exhaust the stack.
-constexpr int maxCreationNesting = 2 * maxChainSteps;
-int creationNesting = 0;
-
-struct CreationNesting {
-    explicit CreationNesting(const Linker& linker) {
-        if (creationNesting >= maxCreationNesting)
-            throw std::runtime_error("export outers nested too deeply in " + linker.package.str());
-        ++creationNesting;
-    }
-    ~CreationNesting() { --creationNesting; }
-    CreationNesting(const CreationNesting&) = delete;
-    CreationNesting& operator=(const CreationNesting&) = delete;
-};
 
 // The object reference of the top-level package an import comes from; 0 when its chain of package
 // references does not end within the step bound.
@@ -125,7 +108,6 @@ UClass* exportClass(Linker& linker, UObject& object, int32_t classRef) {
 } // namespace
 
 UObject* createExportObject(Linker& linker, int32_t exportIndex) {
-    CreationNesting nesting(linker);
     const PackageFile::ExportEntry& entry = linker.packageFile().exportAt(exportIndex);
     Name name = linker.nameAt(entry.objectName);
     std::unique_ptr<UObject> made = entry.classRef == 0 ? std::make_unique<UClass>()

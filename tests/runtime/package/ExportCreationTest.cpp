@@ -168,21 +168,6 @@ TEST_F(ExportCreation, OuterCyclesCreateEachShellOnceAndQueueTheOuterFirst) {
     EXPECT_EQ(a->loaded, 0);
 }
 
-TEST_F(ExportCreation, OuterChainsDeeperThanAnyPackageNeedsEndInAnError) {
-    // Export i lies inside export i + 1.
-    for (int32_t length : {200, 3000}) {
-        SCOPED_TRACE(length);
-        PackageLayout p;
-        p.name("None");
-        int32_t pure = p.addExport(0, "Pure");
-        for (int32_t i = 0; i < length; ++i)
-            p.addExport(pure, "G" + std::to_string(i), i + 1 < length ? pure + i + 2 : 0);
-        Linker* linker = open(p);
-        std::string error = errorText([&] { linker->objectAt(pure + 1); });
-        EXPECT_EQ(error, length < 256 ? "(no exception)" : "export outers nested too deeply in Game");
-    }
-}
-
 TEST_F(ExportCreation, AnExportNameOutsideTheNameTableCreatesNothing) {
     PackageLayout p;
     p.name("None");
