@@ -52,6 +52,9 @@ public:
     bool isChildOf(const UStruct* other) const;
     // The own declarations in chain order. A chain that runs back into itself ends before the repeat.
     std::vector<UField*> childFields() const;
+    // The same, loading each declaration before its next one is followed: a declaration read from a
+    // package knows its next sibling only once it is loaded.
+    std::vector<UField*> loadChildFields() const;
 
     // Lays the struct out: the super struct's properties and size (not for functions and states other
     // than classes), then the own properties, each at the size so far rounded up to its alignment (nested
