@@ -56,7 +56,7 @@ public:
     // such elements.
     bool needsDestruction() const;
     // A FixedArray's element property when its chain of inner properties is usable (every level has an
-    // inner and the chain ends within a few levels); null otherwise and for other kinds.
+    // inner and the chain ends within maxChainSteps levels); null otherwise and for other kinds.
     const UProperty* fixedArrayInner() const;
 
     // One element.
