@@ -131,6 +131,10 @@ TEST_F(Fault, ValuesOfTheWrongTypeForTheirStorage) {
         {"string as an array index",
          [this](Bytecode& c) { c.element().stringConst("1").local(local("Numbers")); }, message},
         {"string switch on an int", [](Bytecode& c) { c.op(token::Switch).u8(4).stringConst("a"); }, message},
+        {"conversion to a string into an int",
+         [this](Bytecode& c) { c.let().local(local("Count")).op(0x53).intConst(1); }, message},
+        {"conversion of a string from an int",
+         [this](Bytecode& c) { c.let().local(local("Count")).op(0x4A).intConst(1); }, message},
         {"object as a condition", [this](Bytecode& c) { c.op(token::JumpIfNot).u16(0).objectConst(other); },
          message},
     });
