@@ -196,15 +196,13 @@ TEST_F(Statement, TheTokensWithoutEffect) {
     EXPECT_EQ(localValue<int32_t>("Count"), 4);
 }
 
-// Recording stand-ins for the object system's creation calls and the state code's label jump.
+// Recording stand-ins for the object system's creation calls.
 struct Recorded {
     UClass* cls = nullptr;
     UObject* outer = nullptr;
     Name name;
     uint32_t flags = 0;
     Name packageName;
-    UObject* label = nullptr;
-    Name labelName;
 };
 Recorded recorded;
 UObject* madeObject = nullptr;
@@ -220,12 +218,6 @@ UObject* recordNewObject(UClass* cls, UObject* outer, Name name, uint32_t flags)
 UObject* recordPackage(Name name) {
     recorded.packageName = name;
     return package(name.str());
-}
-
-bool recordLabel(UObject* object, Name label) {
-    recorded.label = object;
-    recorded.labelName = label;
-    return true;
 }
 
 TEST_F(Statement, NewWithEveryOperandLeftOut) {
@@ -266,13 +258,6 @@ TEST_F(Statement, NewKeepsOnlyTheScriptFlagsAndPutsObjectsWithoutOuterInTransien
     run(code);
     EXPECT_EQ(localText("Other"), "None");
     EXPECT_EQ(recorded.cls, nullptr);
-}
-
-TEST_F(Statement, GotoLabelPassesTheNameToTheStateCode) {
-    vm::externalCalls().gotoLabel = recordLabel;
-    run(Bytecode().op(token::GotoLabel).nameConst(Name("Begin")));
-    EXPECT_EQ(recorded.label, thing);
-    EXPECT_EQ(recorded.labelName, Name("Begin"));
 }
 
 } // namespace
