@@ -299,6 +299,17 @@ TEST_F(States, StateCodeWaitsOnLatentActions) {
     EXPECT_EQ(vmGlobals().currentFrame, nullptr);
 }
 
+TEST_F(States, StateCodeThatRunsOffItsEndEnds) {
+    guard->ensureStateFrame()->state =
+        StateBuilder(sentryClass, "Plain").code(noteCode("Plain").bytes()).build();
+    frameOf(guard).node = frameOf(guard).state;
+    frameOf(guard).code = frameOf(guard).state->code.data();
+    StderrCapture err;
+    EXPECT_EQ(runOnce(guard), Notes{"Plain"});
+    EXPECT_EQ(frameOf(guard).code, nullptr);
+    EXPECT_EQ(err.text(), "");
+}
+
 TEST_F(States, TheFifthStateChangeEndsARun) {
     change("S0");
     EXPECT_EQ(runOnce(guard), (Notes{"S0", "S1", "S2", "S3", "S4"}));
