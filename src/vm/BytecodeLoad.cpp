@@ -1,7 +1,8 @@
 #include "vm/BytecodeLoad.h"
 
 #include "package/PackageReader.h"
-#include "vm/Bytecode.h"
+#include "vm/TokenCodes.h"
+#include "vm/TokenLayout.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -64,11 +65,11 @@ private:
             expression(level + 1);
             break;
         case Operand::Params:
-            while (expression(level + 1) != static_cast<uint8_t>(Token::EndParameters)) {
+            while (expression(level + 1) != token::EndOfParameters) {
             }
             break;
         case Operand::CaseLink:
-            if (copy(2) != defaultCaseLink)
+            if (copy(2) != token::DefaultCase)
                 expression(level + 1);
             break;
         case Operand::Labels:
