@@ -1,0 +1,9 @@
+#include "core/NativeFunction.h"
+
+namespace hv {
+
+NativeFunction resolveNative(UFunction*) {
+    return nullptr;
+}
+
+} // namespace hv

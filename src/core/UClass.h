@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/UState.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace hv {
+
+class UFunction;
+
+// A class: its layout is the property block of its objects.
+class UClass : public UState {
+public:
+    // A class the class depends on, with two words kept as stored.
+    struct Dependency {
+        UClass* dependencyClass = nullptr;
+        uint32_t firstWord = 0;
+        uint32_t secondWord = 0;
+    };
+
+    uint32_t classFlags = 0;
+    std::array<uint32_t, 4> guid{};
+    std::vector<Dependency> dependencies;
+    std::vector<Name> packageImports;
+    UClass* classWithin = nullptr;
+    Name configName;
+    std::unique_ptr<UObject> defaultObject;              // made by bind
+    std::unordered_map<Name, UFunction*> classFunctions; // own functions override inherited ones
+    std::unordered_map<Name, UState*> states;            // own states override inherited ones
+
+    ~UClass() override;
+
+    // superField taken as a class.
+    UClass* superClass() const;
+    UFunction* findFunction(Name functionName) const;
+    UState* findState(Name stateName) const;
+
+    // Once per class (nothing when the default object exists): binds the super class, lays the class out,
+    // builds classFunctions and states, lays out the other child structs and makes the default object.
+    void bind();
+
+private:
+    void bindAt(int depth);
+    void makeDefaultObject();
+};
+
+} // namespace hv

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/NativeFunction.h"
+#include "core/UStruct.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace hv {
+
+// Function flags the runtime tests.
+namespace FunctionFlags {
+inline constexpr uint32_t Iterator = 0x4;    // heads a foreach loop
+inline constexpr uint32_t Singular = 0x20;   // not entered again while it runs on the same object
+inline constexpr uint32_t Replicated = 0x40; // a replication offset is stored
+inline constexpr uint32_t Native = 0x400;
+} // namespace FunctionFlags
+
+// A script or native function. Its laid-out properties are its parameters, return value and locals; a
+// call's locals block is one value of the function as a struct (`size` bytes).
+class UFunction : public UStruct {
+public:
+    uint16_t nativeIndex = 0; // 0 when the native is found by name only
+    uint8_t operatorPrecedence = 0;
+    uint32_t functionFlags = 0;
+    uint16_t replicationOffset = 0;
+    std::vector<UProperty*> parameters; // declaration order, without the return value
+    UProperty* returnProperty = nullptr;
+    NativeFunction nativeFunction = nullptr;
+    // For each parameter the token 0x00 and the parameter's object index (4 bytes, little-endian), then
+    // 0x16: reads a prepared parameter buffer as local variables.
+    std::vector<uint8_t> parameterCode;
+
+    // Rebuilds parameters, returnProperty and parameterCode from `properties`; resolves the native of a
+    // native function. Run by link.
+    void buildParameters();
+};
+
+} // namespace hv

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/Name.h"
+#include "core/StateFrame.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace hv {
+
+class UClass;
+class Linker;
+class PackageReader;
+
+// Object flags of a class's default object, exactly.
+inline constexpr uint32_t defaultObjectFlags = 4;
+
+// Largest value the layout represents. Sizes that would be larger (only malformed package data produces
+// them) saturate here, and no block of this size or more is ever allocated.
+inline constexpr int64_t maxValueSize = int64_t{1} << 31;
+
+// The base of every script-visible object. Objects are owned by the object system and live until the
+// process ends; an object owns its property block (with every value in it) and its state frame.
+class UObject {
+public:
+    UObject();
+    virtual ~UObject();
+    UObject(const UObject&) = delete;
+    UObject& operator=(const UObject&) = delete;
+
+    // Reads the object's native data from a package export. The base object has none.
+    virtual void serialize(PackageReader& reader, Linker& linker);
+    // Called once after the object has been loaded.
+    virtual void postLoad();
+
+    // True when the object's class, or a class up its super chain, is `cls` (or is named `className`).
+    bool isA(const UClass* cls) const;
+    bool isA(Name className) const;
+
+    // "Outer.Name" up to the package; just the name when there is no outer.
+    std::string pathName() const;
+    // The class name ("None" without class), a blank, the path name.
+    std::string fullName() const;
+    // The package: the end of the outer chain; the object itself when it has no outer.
+    UObject* outermost();
+    const UObject* outermost() const;
+
+    // Address of element `index` of the named property in the property block, or null when the object has
+    // no block or class, the class has no such property, or the index is outside the property's elements.
+    uint8_t* propertyValue(Name propertyName, int32_t index = 0);
+    const uint8_t* propertyValue(Name propertyName, int32_t index = 0) const;
+
+    // Replaces the property block (destroying the old values) with `size` zeroed bytes, at least one.
+    // Values are not initialised: that is the class's `initStruct`. Throws std::bad_alloc for a size of
+    // maxValueSize or more.
+    uint8_t* allocatePropertyBlock(int64_t size);
+    // Destroys the values of the class's destructible properties in the block and frees it.
+    void freePropertyBlock();
+
+    // Writes the object's name, class, outer and flags into the built-in properties of its block.
+    void syncBuiltinProperties();
+
+    Name name;
+    UClass* objectClass = nullptr;
+    UObject* outer = nullptr;
+    uint32_t objectFlags = 0;
+    uint32_t objectIndex = 0; // position in the global object list; 0 until registered
+    uint8_t* propertyBlock = nullptr;
+    int64_t propertyBlockSize = 0; // bytes allocated for propertyBlock
+    Linker* linker = nullptr;
+    int32_t exportIndex = 0; // 1-based entry in the linker's export table; 0 when none
+    uint8_t loaded = 1;
+    uint8_t pendingKill = 0;
+    uint8_t inSingular = 0;
+    std::unique_ptr<StateFrame> stateFrame;
+};
+
+} // namespace hv

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/PropertyKind.h"
+#include "core/UField.h"
+
+#include <cstdint>
+#include <utility>
+
+namespace hv {
+
+class UEnum;
+class UStruct;
+
+// Property flags the runtime tests.
+namespace PropertyFlags {
+inline constexpr uint32_t Replicated = 0x20;    // a replication offset is stored
+inline constexpr uint32_t Parameter = 0x80;     // function parameter
+inline constexpr uint32_t OutParameter = 0x100; // copied back to the caller
+inline constexpr uint32_t ReturnValue = 0x400;  // function return value
+inline constexpr uint32_t NotStored = 0x3000;   // either bit: left out of the stored forms
+inline constexpr uint32_t Config = 0x4000;
+inline constexpr uint32_t Localized = 0x8000;
+inline constexpr uint32_t Travel = 0x10000;
+inline constexpr uint32_t GlobalConfig = 0x40000; // with Config: kept in the declaring class's section
+} // namespace PropertyFlags
+
+// A named, typed slot at a fixed byte offset inside the values of its owner (an object's property block,
+// a struct value or a function's locals). Value operations take the address of one element.
+class UProperty : public UField {
+public:
+    explicit UProperty(PropertyKind kind);
+
+    PropertyKind kind;
+    int32_t arrayDim = 1; // number of elements
+    uint32_t propertyFlags = 0;
+    Name category;
+    uint16_t replicationOffset = 0;
+    int64_t offset = 0;              // byte offset of element 0; set by UStruct::link
+    UEnum* enumType = nullptr;       // Byte: the enumeration of its values, or null
+    UClass* propertyClass = nullptr; // Object: the class referenced objects have; Class: the class of classes
+    UClass* metaClass = nullptr;     // Class: the class referenced classes derive from
+    UStruct* structType = nullptr;   // Struct: the struct of the value
+    UProperty* inner = nullptr;      // Array, FixedArray: the element property; Map: the key property
+    UProperty* valueProperty = nullptr; // Map: the value property
+    int32_t count = 0;                  // FixedArray: number of inner elements
+
+    // Size and alignment of one element: 1/1 for Byte; 4/4 for Int, Bool, Float, Name and Pointer; 8/8 for
+    // Object, Class and Map; 32/8 for Str and String; 24/8 for Array; the struct's size and alignment for
+    // Struct; count inner elements for FixedArray; 0/1 for codes above 13, for a Struct without struct type
+    // and for a FixedArray without a usable inner property.
+    int64_t elementSize() const;
+    int64_t alignment() const;
+    // (element size times arrayDim, element size).
+    std::pair<int64_t, int64_t> totalSize() const;
+    // True when a value owns memory: strings, arrays, structs with destructible members, fixed arrays of
+    // such elements.
+    bool needsDestruction() const;
+    // A FixedArray's element property when its chain of inner properties is usable (every level has an
+    // inner and the chain ends within a few levels); null otherwise and for other kinds.
+    const UProperty* fixedArrayInner() const;
+
+    // One element.
+    void initValue(void* element) const;
+    void destroyValue(void* element) const;
+    void resetValue(void* element) const;
+    void copyValue(void* destination, const void* source) const;
+    bool identicalValue(const void* a, const void* b) const;
+
+    // All arrayDim elements, one element size apart.
+    void initValues(void* value) const;
+    void destroyValues(void* value) const;
+    void copyValues(void* destination, const void* source) const;
+
+private:
+    friend class UStruct;
+    // The struct whose layout placed this property: a property reached from a second struct's children
+    // (only malformed package data does that) is not laid out again.
+    const UStruct* layoutOwner_ = nullptr;
+};
+
+} // namespace hv
