@@ -4,6 +4,8 @@
 #include "core/UField.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace hv {
@@ -56,7 +58,7 @@ public:
     // such elements.
     bool needsDestruction() const;
     // A FixedArray's element property when its chain of inner properties is usable (every level has an
-    // inner and the chain ends within a few levels); null otherwise and for other kinds.
+    // inner and the chain ends within maxChainSteps levels); null otherwise and for other kinds.
     const UProperty* fixedArrayInner() const;
 
     // One element.
@@ -70,6 +72,12 @@ public:
     void initValues(void* value) const;
     void destroyValues(void* value) const;
     void copyValues(void* destination, const void* source) const;
+
+    // The text form of one element, as T3D text, default properties, ini values and the console use it.
+    std::string exportText(const void* element) const;
+    // Reads the text (taken exactly as given, not trimmed) into one element. False for the kinds without
+    // a text form and for references that are not found; numbers that do not read become 0.
+    bool importText(void* element, std::string_view text) const;
 
 private:
     friend class UStruct;

@@ -47,9 +47,12 @@ public:
     // The own declarations in chain order. A chain that runs back into itself ends before the repeat.
     std::vector<UField*> childFields() const;
 
-    // Lays the struct out once: offsets of its properties, its size and alignment, the destructible list,
-    // and for a function its parameters.
+    // Lays the struct out: the super struct's properties and size (not for functions and states other
+    // than classes), then the own properties, each at the size so far rounded up to its alignment (nested
+    // struct types laid out first), the size rounded up to the alignment, the destructible list, and for a
+    // function its parameters. Sets `linked` first; does nothing while the struct's layout is running.
     void link();
+    // link() when `linked` is 0.
     void ensureLinked();
 
     // A whole value of this struct (a struct value, or a property block with the class as the struct).
