@@ -10,6 +10,7 @@
 
 namespace hv {
 
+class IniFile;
 class UEnum;
 class UStruct;
 
@@ -60,6 +61,11 @@ public:
     // A FixedArray's element property when its chain of inner properties is usable (every level has an
     // inner and the chain ends within maxChainSteps levels); null otherwise and for other kinds.
     const UProperty* fixedArrayInner() const;
+
+    // Reads the property's value from a section of a settings file into a property block: the key is the
+    // property's name, or "Name[i]" for each element i when arrayDim is above 1. A missing key leaves its
+    // element as it was. (Object configuration.)
+    void loadConfigValue(uint8_t* block, const IniFile& file, std::string_view section) const;
 
     // One element.
     void initValue(void* element) const;
