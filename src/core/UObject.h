@@ -61,6 +61,9 @@ public:
 
     // Writes the object's name, class, outer and flags into the built-in properties of its block.
     void syncBuiltinProperties();
+    // (Re)makes the property block from the class (bound first when it has no default object yet) and
+    // the class's default values. Nothing for an object without class.
+    void initPropertyBlock();
 
     // Object configuration. loadConfig reads every Config property of the object's class, each from the
     // one section configSectionName gives. loadClassConfig reads a configured class's Config properties

@@ -1,0 +1,52 @@
+// Opens arbitrary bytes as a package file and looks up every entry, then reads
+// a compact index and a string at each export's data. Any exception is an
+// accepted answer; a crash, hang, leak or over-read is a fault.
+#include "package/PackageFile.h"
+#include "package/PackageReader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <span>
+#include <vector>
+
+namespace {
+
+template <typename Fn> void tryCall(Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception&) {
+    }
+}
+
+void lookUp(const hv::PackageFile& file, int32_t reference) {
+    tryCall([&] { file.objectName(reference); });
+    tryCall([&] { file.objectPath(reference); });
+    tryCall([&] { file.className(reference); });
+}
+
+void readExportData(const hv::PackageFile& file, const hv::PackageFile::ExportEntry& entry) {
+    const std::span<const uint8_t> bytes = file.bytes();
+    hv::PackageReader reader(bytes.data(), bytes.size(), static_cast<uint32_t>(entry.serialOffset));
+    tryCall([&] { reader.readCompactIndex(); });
+    tryCall([&] { reader.readString(); });
+    tryCall([&] { reader.readFloat(); });
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    try {
+        const hv::PackageFile file = hv::decodePackageFile("Fuzz.q", std::vector<uint8_t>(data, data + size));
+        const int32_t imports = static_cast<int32_t>(file.imports().size());
+        const int32_t exports = static_cast<int32_t>(file.exports().size());
+        for (int32_t reference = -imports - 1; reference <= exports + 1; ++reference)
+            lookUp(file, reference);
+        for (int32_t reference = 1; reference <= exports; ++reference) {
+            tryCall([&] { file.findExport(file.className(reference), file.objectName(reference)); });
+            readExportData(file, file.exportAt(reference));
+        }
+    } catch (const std::exception&) {
+    }
+    return 0;
+}
