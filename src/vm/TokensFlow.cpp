@@ -3,10 +3,10 @@
 #include "core/AsciiCase.h"
 #include "core/Frame.h"
 #include "core/UFunction.h"
+#include "core/UObject.h"
 #include "core/UProperty.h"
 #include "vm/BytecodeError.h"
 #include "vm/ErrorReporting.h"
-#include "vm/ExternalCalls.h"
 #include "vm/Interpreter.h"
 #include "vm/TokenCodes.h"
 #include "vm/Tokens.h"
@@ -135,8 +135,8 @@ void caseToken(Frame& frame, UObject*, void*, const ResultType&) {
 void gotoLabel(Frame& frame, UObject*, void*, const ResultType&) {
     Name label;
     stepFrame(frame, frame.object, &label, ResultType::name());
-    if (auto go = vm::externalCalls().gotoLabel)
-        go(frame.object, label);
+    if (frame.object)
+        frame.object->gotoLabel(label);
 }
 
 void evaluateString(Frame& frame, UObject*, void*, const ResultType&) {

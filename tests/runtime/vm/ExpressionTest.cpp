@@ -190,5 +190,33 @@ TEST_F(Expression, StructComparison) {
     });
 }
 
+TEST_F(Expression, ConversionsEvaluateTheirSourceAndWriteTheTarget) {
+    auto convert = [](uint8_t t, std::function<void(Bytecode&)> source) {
+        return [=](Bytecode& c) {
+            c.op(t);
+            source(c);
+        };
+    };
+    check({
+        {"byte to int", "Count", convert(0x3A, [](Bytecode& c) { c.byteConst(200); }), "200"},
+        {"int to byte", "Small", convert(0x3D, [](Bytecode& c) { c.intConst(300); }), "44"},
+        {"float to int", "Count", convert(0x44, [](Bytecode& c) { c.floatConst(-3.7f); }), "-3"},
+        {"string to int", "Count", convert(0x4A, [](Bytecode& c) { c.stringConst("12abc"); }), "12"},
+        {"int to string", "Label", convert(0x53, [](Bytecode& c) { c.intConst(-5); }), "-5"},
+        {"object to string", "Label", convert(0x56, [this](Bytecode& c) { c.objectConst(other); }),
+         "Test.Thing1"},
+        {"None to bool", "Flag", convert(0x46, [](Bytecode& c) { c.none(); }), "0"},
+        {"rotator to bool", "Flag", convert(0x51, [](Bytecode& c) { c.rotatorConst(0, 0, 1); }), "1"},
+        {"string to name", "Tag", convert(0x5A, [](Bytecode& c) { c.stringConst("Converted"); }),
+         "Converted"},
+        {"string to vector", "Position", convert(0x4D, [](Bytecode& c) { c.stringConst("1.5,2,x"); }),
+         "(1.5,2,0)"},
+    });
+
+    // Unwanted, the value is not converted but its source still runs.
+    run(Bytecode().op(0x53).let().local(local("Count")).intConst(4));
+    EXPECT_EQ(localValue<int32_t>("Count"), 4);
+}
+
 } // namespace
 } // namespace hv::test
