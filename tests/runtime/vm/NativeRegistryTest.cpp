@@ -158,5 +158,18 @@ TEST_F(Unimplemented, AnIteratorHeadSkipsTheLoop) {
     EXPECT_EQ(localValue<float>("Ratio"), 2.0f);
 }
 
+TEST_F(Unimplemented, AnIteratorWhoseLoopEndLiesBeforeItsHeadIsRefused) {
+    declareMissing(354, FunctionFlags::Iterator);
+    Bytecode code;
+    code.op(token::Iterator).native(354).end().u16(0xFFFF); // the loop would start again at offset 0
+    StderrCapture err;
+    try {
+        run(code);
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "loop end before its head in Test.Thing.Run");
+    }
+}
+
 } // namespace
 } // namespace hv::test
