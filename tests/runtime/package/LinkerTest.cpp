@@ -1,6 +1,7 @@
 #include "PackageFixture.h"
 
 #include "core/UClass.h"
+#include "package/ExportObjects.h"
 #include "package/Linker.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageReader.h"
@@ -79,6 +80,18 @@ TEST_F(LinkerTest, AnExportBecomesAQueuedShellOnFirstReference) {
     EXPECT_EQ(linker->objectAt(kLamp), lamp);
     EXPECT_EQ(allObjects().size(), count);
     EXPECT_EQ(linker->objectAt(kGroupLamp)->outer, linker->objectAt(kGroup));
+}
+
+TEST_F(LinkerTest, FlushingTheQueueLoadsTheShellsInCreationOrder) {
+    UObject* lamp = linker->objectAt(kLamp);
+    UObject* light = linker->objectAt(kLight);
+    flushLoadQueue();
+    EXPECT_TRUE(objectSystem().loadQueue.empty());
+    EXPECT_EQ(light->loaded, 1);
+    EXPECT_EQ(lamp->loaded, 1);
+    EXPECT_NE(lamp->propertyBlock, nullptr);
+    EXPECT_NE(static_cast<UClass*>(light)->defaultObject, nullptr);
+    flushLoadQueue();
 }
 
 TEST_F(LinkerTest, ZeroIsNullAndReferencesOutsideTheTablesThrow) {
@@ -196,6 +209,20 @@ TEST(LinkerCycles, AnExportNameOutsideTheNameTableThrowsAndLeavesTheSlotEmpty) {
     EXPECT_EQ(errorText([&] { linker->objectAt(1); }), "name index out of range in Bad");
     EXPECT_EQ(linker->exports[0], nullptr);
     EXPECT_EQ(allObjects().size(), before);
+}
+
+TEST(LinkerCycles, AnOuterChainTooDeepToFollowIsAnErrorNotAStackOverflow) {
+    test::PackageFixture packages;
+    PackageLayout p;
+    p.addExport(0, "Light");
+    const int32_t depth = 100000;
+    for (int32_t i = 0; i < depth; ++i)
+        p.addExport(1, "Link", i + 3 <= depth + 1 ? i + 3 : 0); // export i+2 lies inside export i+3
+    Linker* linker = loadPackageFile(Name("Deep"), packages.write("Deep.q", p), false);
+    EXPECT_EQ(errorText([&] { linker->objectAt(2); }), "object references nest too deeply in Deep");
+    // A shallow chain in the same package still works.
+    ASSERT_NE(linker->objectAt(depth + 1), nullptr);
+    EXPECT_NE(linker->objectAt(depth), nullptr);
 }
 
 } // namespace
