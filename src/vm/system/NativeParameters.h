@@ -2,7 +2,6 @@
 
 #include "core/Frame.h"
 #include "core/Name.h"
-#include "core/Vector.h"
 #include "vm/Interpreter.h"
 #include "vm/ResultType.h"
 #include "vm/system/ScratchRing.h"
@@ -42,7 +41,8 @@ template <class T> T readParameter(Frame& frame) {
 // it leaves is the operand's own: a call's arguments leave the address of their last variable behind.
 bool namesVariable(const Frame& frame);
 
-// True when a variable of the property can be read and written as a T.
+// True when a variable of the property can be read and written as a value of the type, no larger and no
+// smaller.
 bool variableHolds(const UProperty* property, const ResultType& type);
 
 // An operand the native changes in place: the variable it names, or a fresh scratch slot holding its
