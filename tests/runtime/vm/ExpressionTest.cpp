@@ -173,7 +173,7 @@ TEST_F(Expression, StructComparison) {
     const UProperty* text = member(taggedStruct, "Text");
     *reinterpret_cast<std::string*>(thing->propertyValue(Name("Pair")) + text->offset) = "abc";
     *reinterpret_cast<std::string*>(other->propertyValue(Name("Pair")) + text->offset) = "ABC";
-    auto compare = [this](uint8_t t, const UStruct* s, const Bytecode& a, const Bytecode& b) {
+    auto compare = [](uint8_t t, const UStruct* s, const Bytecode& a, const Bytecode& b) {
         return [=](Bytecode& c) { c.op(t).object(s).append(a).append(b); };
     };
     const Bytecode v123 = Bytecode().vectorConst(1, 2, 3);
