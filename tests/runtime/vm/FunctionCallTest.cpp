@@ -327,9 +327,13 @@ TEST_F(Foreach, ReturningInsideTheBodyEndsTheFunction) {
     EXPECT_EQ(frame.code, nullptr);
 }
 
-TEST_F(Foreach, AnEmptyGeneratorThrows) {
+TEST_F(Foreach, AnEmptyGeneratorOrALoopEndBeforeTheBodyThrows) {
     load(Bytecode().u16(2).op(token::IteratorNext));
     EXPECT_THROW(frame.runIterator({}), std::bad_function_call);
+    // Leaving such a loop would run its head again.
+    load(Bytecode().intConst(0).u16(4).op(token::IteratorNext));
+    frame.skip(5);
+    EXPECT_THROW(frame.runIterator([] { return false; }), std::runtime_error);
 }
 
 } // namespace
