@@ -38,6 +38,8 @@ public:
     UClass* superClass() const;
     UFunction* findFunction(Name functionName) const;
     UState* findState(Name stateName) const;
+    // True when this very class is the object system's intrinsic class of its name.
+    bool isRegistered() const;
 
     // Once per class (nothing when the default object exists): binds the super class, lays the class out,
     // builds classFunctions and states, lays out the other child structs and makes the default object.

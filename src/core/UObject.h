@@ -60,6 +60,9 @@ public:
 
     // Writes the object's name, class, outer and flags into the built-in properties of its block.
     void syncBuiltinProperties();
+    // (Re)makes the property block from the class (bound first when it has no default object yet) and
+    // the class's default values. Nothing for an object without class.
+    void initPropertyBlock();
 
     Name name;
     UClass* objectClass = nullptr;

@@ -1,43 +1,10 @@
-#include "core/ObjectSystem.h"
-
-#include "core/ChainBounds.h"
 #include "core/UClass.h"
 #include "core/UProperty.h"
+#include "package/ObjectSystem.h"
 
 #include <cstring>
 
 namespace hv {
-
-ObjectSystem& objectSystem() {
-    // Never destroyed, so that the objects stay reachable until the process ends.
-    static ObjectSystem* const instance = new ObjectSystem;
-    return *instance;
-}
-
-void registerObject(UObject* object) {
-    auto& objects = objectSystem().objects;
-    if (objects.empty())
-        objects.push_back(nullptr);
-    object->objectIndex = static_cast<uint32_t>(objects.size());
-    objects.push_back(object);
-}
-
-const std::vector<UObject*>& allObjects() {
-    return objectSystem().objects;
-}
-
-std::unique_ptr<UObject> constructNativeObject(const UClass* cls) {
-    const auto& factories = objectSystem().factories;
-    const UClass* c = cls;
-    for (int step = 0; c && step < maxChainSteps; ++step, c = c->superClass()) {
-        auto found = factories.find(c->name);
-        if (found != factories.end())
-            return found->second();
-    }
-    return std::make_unique<UObject>();
-}
-
-void preloadObject(UObject*) {}
 
 namespace {
 

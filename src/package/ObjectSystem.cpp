@@ -1,0 +1,74 @@
+#include "package/ObjectSystem.h"
+
+#include "core/UObject.h"
+#include "package/Linker.h"
+
+namespace hv {
+
+namespace {
+
+uint64_t deletionCounter = 0;
+uint64_t linkerSerialCounter = 0;
+
+} // namespace
+
+// Objects are never freed, not even at exit: when the object system goes, its
+// object list is parked here, so the objects stay reachable until the process
+// ends. External linkage keeps the compiler from dropping the store.
+std::vector<UObject*>* parkedObjects = nullptr;
+
+ObjectSystem::ObjectSystem() = default;
+
+ObjectSystem::~ObjectSystem() {
+    parkedObjects = new std::vector<UObject*>(std::move(objects));
+}
+
+ObjectSystem& objectSystem() {
+    static ObjectSystem instance;
+    return instance;
+}
+
+void registerObject(UObject* object) {
+    std::vector<UObject*>& objects = objectSystem().objects;
+    if (objects.empty())
+        objects.push_back(nullptr);
+    object->objectIndex = static_cast<uint32_t>(objects.size());
+    objects.push_back(object);
+}
+
+const std::vector<UObject*>& allObjects() {
+    return objectSystem().objects;
+}
+
+void markObjectDeleted(UObject* object) {
+    if (!object)
+        return;
+    object->pendingKill = 1;
+    ++deletionCounter;
+}
+
+uint64_t deletionGeneration() {
+    return deletionCounter;
+}
+
+void setEditorMode(bool on) {
+    objectSystem().editorMode = on;
+}
+
+bool isEditorMode() {
+    return objectSystem().editorMode;
+}
+
+const std::filesystem::path& gameDirectory() {
+    return objectSystem().gameDirectory;
+}
+
+const std::vector<std::string>& loadSizeWarnings() {
+    return objectSystem().loadSizeWarnings;
+}
+
+uint64_t nextLinkerSerial() {
+    return ++linkerSerialCounter;
+}
+
+} // namespace hv
