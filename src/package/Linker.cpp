@@ -10,6 +10,28 @@
 
 namespace hv {
 
+namespace {
+
+// Creating an export resolves its outer and class, which may create or import
+// further objects in turn. Legitimate packages nest a handful of levels; the
+// bound keeps a crafted chain of references from exhausting the stack.
+constexpr int kMaxReferenceNesting = 512;
+int referenceNesting = 0;
+
+class NestingGuard {
+public:
+    explicit NestingGuard(const Name& package) {
+        if (referenceNesting >= kMaxReferenceNesting)
+            throw std::runtime_error("object references nest too deeply in " + package.str());
+        ++referenceNesting;
+    }
+    ~NestingGuard() { --referenceNesting; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+};
+
+} // namespace
+
 Linker::Linker(Name package, std::unique_ptr<PackageFile> file)
     : package(package), serial(nextLinkerSerial()), file(std::move(file)) {
     const PackageFile& f = *this->file;
@@ -42,6 +64,7 @@ UObject* Linker::objectAt(int32_t reference) {
         auto slot = static_cast<size_t>(i);
         if (importResolved[slot])
             return imports[slot];
+        NestingGuard guard(package);
         // Set first: a reference met again while this one resolves reads null.
         importResolved[slot] = true;
         UObject* object = resolveImport(reference);
@@ -56,6 +79,7 @@ UObject* Linker::objectAt(int32_t reference) {
     // Editor-only exports are refused afresh on every use, so turning editor mode on later lets them in.
     if (!isEditorMode() && (file->exports()[slot].objectFlags & kEditorOnlyExportFlags))
         return nullptr;
+    NestingGuard guard(package);
     return createExportObject(*this, reference);
 }
 

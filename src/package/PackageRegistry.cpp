@@ -2,6 +2,7 @@
 
 #include "core/AsciiCase.h"
 #include "core/UClass.h"
+#include "core/UserData.h"
 #include "package/ClassRegistry.h"
 #include "package/ExportObjects.h"
 #include "package/IntrinsicClasses.h"
@@ -66,12 +67,12 @@ Linker* registerLinker(Name package, std::unique_ptr<Linker> linker) {
 
 } // namespace
 
-void scanPackageDirectories(const std::filesystem::path& gameDirectory,
-                            const std::filesystem::path& userDirectory) {
+void scanPackageDirectories(const std::filesystem::path& gameDirectory) {
     ObjectSystem& system = objectSystem();
     system.gameDirectory = gameDirectory;
     if (system.objects.empty())
         system.objects.push_back(nullptr);
+    std::filesystem::path userDirectory = userDataHome();
     for (std::string_view sub : kGameSubdirectories)
         registerDirectory(gameDirectory / sub, userDirectory);
     for (std::string_view sub : kUserSubdirectories)

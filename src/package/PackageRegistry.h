@@ -12,8 +12,7 @@ class UObject;
 // Records the game directory, registers the package files of the game's and
 // the user's data directories by lower-cased stem, then loads "Core" and
 // bootstraps the core classes (throws "Core package not found" without it).
-void scanPackageDirectories(const std::filesystem::path& gameDirectory,
-                            const std::filesystem::path& userDirectory);
+void scanPackageDirectories(const std::filesystem::path& gameDirectory);
 
 // Sets or replaces the file of a package name; an empty path removes the entry.
 void setPackageFile(Name package, const std::filesystem::path& path);

@@ -198,5 +198,19 @@ TEST(LinkerCycles, AnExportNameOutsideTheNameTableThrowsAndLeavesTheSlotEmpty) {
     EXPECT_EQ(allObjects().size(), before);
 }
 
+TEST(LinkerCycles, AnOuterChainTooDeepToFollowIsAnErrorNotAStackOverflow) {
+    test::PackageFixture packages;
+    PackageLayout p;
+    p.addExport(0, "Light");
+    const int32_t depth = 100000;
+    for (int32_t i = 0; i < depth; ++i)
+        p.addExport(1, "Link", i + 3 <= depth + 1 ? i + 3 : 0); // export i+2 lies inside export i+3
+    Linker* linker = loadPackageFile(Name("Deep"), packages.write("Deep.q", p), false);
+    EXPECT_EQ(errorText([&] { linker->objectAt(2); }), "object references nest too deeply in Deep");
+    // A shallow chain in the same package still works.
+    ASSERT_NE(linker->objectAt(depth + 1), nullptr);
+    EXPECT_NE(linker->objectAt(depth), nullptr);
+}
+
 } // namespace
 } // namespace hv
