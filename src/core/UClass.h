@@ -45,6 +45,12 @@ public:
     // builds classFunctions and states, lays out the other child structs and makes the default object.
     void bind();
 
+    // The configName of this class or of its nearest super class that has one; "System" when none has.
+    Name effectiveConfigName() const;
+    // Applies the configured and the localised values to the default object (unless turned off with
+    // setLoadClassConfig). Inherited properties are read from this class's own sections.
+    void loadDefaultConfig();
+
 private:
     void bindAt(int depth);
     void makeDefaultObject();

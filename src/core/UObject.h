@@ -9,6 +9,7 @@
 
 namespace hv {
 
+class IniFile;
 class UClass;
 class Linker;
 class PackageReader;
@@ -63,6 +64,15 @@ public:
     // (Re)makes the property block from the class (bound first when it has no default object yet) and
     // the class's default values. Nothing for an object without class.
     void initPropertyBlock();
+
+    // Object configuration. loadConfig reads every Config property of the object's class, each from the
+    // one section configSectionName gives. loadClassConfig reads a configured class's Config properties
+    // from `file`, the super classes' sections first while they carry the configuration flag.
+    // saveConfig writes the object's values for `cls` to its configuration file, saves the file and
+    // reloads the default objects of the whole configuration family from it.
+    void loadConfig();
+    void loadClassConfig(const UClass* cls, const IniFile& file);
+    void saveConfig(const UClass* cls);
 
     Name name;
     UClass* objectClass = nullptr;

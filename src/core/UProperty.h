@@ -4,10 +4,13 @@
 #include "core/UField.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace hv {
 
+class IniFile;
 class UEnum;
 class UStruct;
 
@@ -59,6 +62,11 @@ public:
     // inner and the chain ends within maxChainSteps levels); null otherwise and for other kinds.
     const UProperty* fixedArrayInner() const;
 
+    // Reads the property's value from a section of a settings file into a property block: the key is the
+    // property's name, or "Name[i]" for each element i when arrayDim is above 1. A missing key leaves its
+    // element as it was. (Object configuration.)
+    void loadConfigValue(uint8_t* block, const IniFile& file, std::string_view section) const;
+
     // One element.
     void initValue(void* element) const;
     void destroyValue(void* element) const;
@@ -70,6 +78,12 @@ public:
     void initValues(void* value) const;
     void destroyValues(void* value) const;
     void copyValues(void* destination, const void* source) const;
+
+    // The text form of one element, as T3D text, default properties, ini values and the console use it.
+    std::string exportText(const void* element) const;
+    // Reads the text (taken exactly as given, not trimmed) into one element. False for the kinds without
+    // a text form and for references that are not found; numbers that do not read become 0.
+    bool importText(void* element, std::string_view text) const;
 
 private:
     friend class UStruct;

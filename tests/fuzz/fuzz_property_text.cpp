@@ -1,0 +1,75 @@
+// Reads arbitrary text into a struct value whose members cover every property kind, then writes the
+// value back as text.
+#include "core/UEnum.h"
+#include "core/UProperty.h"
+#include "core/UStruct.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using hv::PropertyKind;
+
+hv::UProperty* member(hv::UStruct* owner, PropertyKind kind, const char* name, int32_t arrayDim = 1) {
+    auto* property = new hv::UProperty(kind);
+    property->name = hv::Name(name);
+    property->arrayDim = arrayDim;
+    property->next = owner->children;
+    owner->children = property;
+    return property;
+}
+
+hv::UStruct* makeStruct(const char* name) {
+    auto* s = new hv::UStruct();
+    s->name = hv::Name(name);
+    return s;
+}
+
+// Built once; like every reflection object it lives until the process ends.
+hv::UStruct* holder() {
+    static hv::UStruct* const type = [] {
+        hv::UStruct* inner = makeStruct("Inner");
+        member(inner, PropertyKind::Int, "X", 3);
+        member(inner, PropertyKind::Str, "S");
+        inner->link();
+
+        auto* colours = new hv::UEnum();
+        for (const char* n : {"Red", "Green", "Blue"})
+            colours->names.push_back(hv::Name(n));
+
+        hv::UStruct* outer = makeStruct("Holder");
+        for (PropertyKind kind :
+             {PropertyKind::Byte, PropertyKind::Int, PropertyKind::Bool, PropertyKind::Float,
+              PropertyKind::Object, PropertyKind::Class, PropertyKind::Name, PropertyKind::Str,
+              PropertyKind::String, PropertyKind::Array, PropertyKind::Map, PropertyKind::Pointer}) {
+            member(outer, kind, hv::propertyKindClassName(kind).data(), 2);
+        }
+        member(outer, PropertyKind::Byte, "E")->enumType = colours;
+        member(outer, PropertyKind::Struct, "In", 2)->structType = inner;
+        outer->link();
+        return outer;
+    }();
+    return type;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    hv::UStruct* type = holder();
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::vector<uint8_t> value(static_cast<size_t>(type->size));
+    type->initStruct(value.data());
+
+    hv::UProperty whole(PropertyKind::Struct);
+    whole.structType = type;
+    whole.importText(value.data(), text);
+    for (const hv::UProperty* property : type->properties)
+        property->importText(value.data() + property->offset, text);
+    (void)whole.exportText(value.data());
+
+    type->destroyStruct(value.data());
+    return 0;
+}
