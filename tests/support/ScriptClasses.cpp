@@ -37,8 +37,8 @@ ScriptClassSet& classSet() {
 void collectEntries(ScriptClassSet& set) {
     if (!set.entries.empty())
         return;
-    for (OffsetGroup group :
-         {OffsetGroup::Engine, OffsetGroup::Fire, OffsetGroup::Extension, OffsetGroup::RidAru, OffsetGroup::Game}) {
+    for (OffsetGroup group : {OffsetGroup::Engine, OffsetGroup::Fire, OffsetGroup::Extension,
+                              OffsetGroup::RidAru, OffsetGroup::Game}) {
         ClassEntry* current = nullptr;
         for (const OffsetEntry& entry : offsetTable(group)) {
             if (entry.kind == OffsetEntry::Kind::Class) {
@@ -54,17 +54,26 @@ void collectEntries(ScriptClassSet& set) {
                 current->properties.push_back(entry.name);
         }
     }
-    // Parents that no table binds (none at present) would be added here with no properties.
+    // The hand-written tables may only name what the offset tables bind.
     for (const ScriptClassParent& parent : scriptClassParents())
         if (!set.entries.contains(parent.className))
             throw std::logic_error("script class set: no table entry for " + std::string(parent.className));
+    for (const ScriptPropertyKind& kind : scriptPropertyKinds()) {
+        auto found = set.entries.find(kind.className);
+        if (found == set.entries.end() ||
+            std::find(found->second.properties.begin(), found->second.properties.end(), kind.property) ==
+                found->second.properties.end())
+            throw std::logic_error("script class set: no table entry for " + std::string(kind.className) +
+                                   "." + std::string(kind.property));
+    }
 }
 
 void buildStructs(ScriptClassSet& set) {
     if (!set.structs.empty())
         return;
     UClass* object = makeObjectClass();
-    UStruct* vector = StructBuilder("Vector", object).floatProperty("X").floatProperty("Y").floatProperty("Z").build();
+    UStruct* vector =
+        StructBuilder("Vector", object).floatProperty("X").floatProperty("Y").floatProperty("Z").build();
     set.structs["Vector"] = vector;
     set.structs["Rotator"] =
         StructBuilder("Rotator", object).intProperty("Pitch").intProperty("Yaw").intProperty("Roll").build();
@@ -166,11 +175,10 @@ UClass* makeClass(ScriptClassSet& set, const std::set<std::string, std::less<>>&
         return found->second;
     const ClassEntry& entry = set.entries.at(std::string(className));
     UClass* parent = nullptr;
-    for (std::string_view up = parentOf(className); !parent; up = parentOf(up)) {
-        parent = makeClass(set, packages, up, made);
-        if (up == "Object")
-            break;
-    }
+    // Ends at Object, which is always there.
+    std::string_view up = parentOf(className);
+    while (!(parent = makeClass(set, packages, up, made)))
+        up = parentOf(up);
     if (!packages.contains(entry.package))
         return nullptr;
     ClassBuilder& builder = made.emplace_back(className, parent, package(entry.package));
@@ -204,6 +212,8 @@ void buildScriptClasses(std::initializer_list<std::string_view> packages) {
 
 UClass* scriptClass(std::string_view name) {
     std::string_view bare = name.substr(name.find('.') == std::string_view::npos ? 0 : name.find('.') + 1);
+    if (bare == "Object")
+        return makeObjectClass();
     const ScriptClassSet& set = classSet();
     auto found = set.built.find(bare);
     if (found == set.built.end())
