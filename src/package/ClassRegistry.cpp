@@ -27,8 +27,8 @@ UClass* coreObjectExport(Linker& core) {
     return index ? dynamic_cast<UClass*>(core.objectAt(index)) : nullptr;
 }
 
-// A class export of that name under any outer, loaded; null when the export
-// is refused outside editor mode or is not a class.
+// The object of a class export, loaded; null when the export is refused
+// outside editor mode or is not a class.
 UClass* loadClassExport(Linker& linker, int32_t index) {
     auto* cls = dynamic_cast<UClass*>(linker.objectAt(index));
     preloadObject(cls);

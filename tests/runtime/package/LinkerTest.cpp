@@ -1,6 +1,7 @@
 #include "PackageFixture.h"
 
 #include "core/UClass.h"
+#include "package/ExportObjects.h"
 #include "package/Linker.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageReader.h"
@@ -79,6 +80,18 @@ TEST_F(LinkerTest, AnExportBecomesAQueuedShellOnFirstReference) {
     EXPECT_EQ(linker->objectAt(kLamp), lamp);
     EXPECT_EQ(allObjects().size(), count);
     EXPECT_EQ(linker->objectAt(kGroupLamp)->outer, linker->objectAt(kGroup));
+}
+
+TEST_F(LinkerTest, FlushingTheQueueLoadsTheShellsInCreationOrder) {
+    UObject* lamp = linker->objectAt(kLamp);
+    UObject* light = linker->objectAt(kLight);
+    flushLoadQueue();
+    EXPECT_TRUE(objectSystem().loadQueue.empty());
+    EXPECT_EQ(light->loaded, 1);
+    EXPECT_EQ(lamp->loaded, 1);
+    EXPECT_NE(lamp->propertyBlock, nullptr);
+    EXPECT_NE(static_cast<UClass*>(light)->defaultObject, nullptr);
+    flushLoadQueue();
 }
 
 TEST_F(LinkerTest, ZeroIsNullAndReferencesOutsideTheTablesThrow) {
