@@ -1,0 +1,137 @@
+#include "package/ObjectLookup.h"
+
+#include "core/AsciiCase.h"
+#include "core/UClass.h"
+#include "package/ClassRegistry.h"
+#include "package/ExportObjects.h"
+#include "package/IntrinsicClasses.h"
+#include "package/Linker.h"
+#include "package/NativeFactories.h"
+#include "package/ObjectSystem.h"
+#include "package/PackageRegistry.h"
+#include "package/UniqueNames.h"
+
+namespace hv {
+
+namespace {
+
+// The three pieces of a dotted path that lookups use.
+struct ObjectPath {
+    bool dotted = false;
+    std::string_view package; // before the first dot
+    std::string_view group;   // between the first and the last dot; empty with one dot
+    std::string_view object;  // after the last dot; the whole text without a dot
+};
+
+ObjectPath splitPath(std::string_view text) {
+    ObjectPath path;
+    size_t first = text.find('.');
+    if (first == std::string_view::npos) {
+        path.object = text;
+        return path;
+    }
+    size_t last = text.rfind('.');
+    path.dotted = true;
+    path.package = text.substr(0, first);
+    if (last > first)
+        path.group = text.substr(first + 1, last - first - 1);
+    path.object = text.substr(last + 1);
+    return path;
+}
+
+bool matchesClass(const UObject* object, const UClass* cls) {
+    return !cls || object->isA(cls);
+}
+
+UObject* findInMemoryByName(Name name, const UClass* cls) {
+    for (UObject* object : objectSystem().objects) {
+        if (object && object->name == name && matchesClass(object, cls))
+            return object;
+    }
+    return nullptr;
+}
+
+// Objects of a package that is not open: matched by name and outermost object; groups are not compared.
+UObject* findInMemoryByPackage(Name package, Name name, const UClass* cls) {
+    for (UObject* object : objectSystem().objects) {
+        if (object && !object->pendingKill && object->outer && object->name == name &&
+            object->outermost()->name == package && matchesClass(object, cls))
+            return object;
+    }
+    return nullptr;
+}
+
+UObject* loadedExport(Linker& linker, int32_t index) {
+    UObject* object = linker.objectAt(index);
+    preloadObject(object);
+    return object;
+}
+
+UObject* findInLinker(Linker& linker, Name name, std::string_view group, const UClass* cls) {
+    int32_t index = linker.findExport(name, Name(), group);
+    if (index == 0)
+        index = linker.findExport(name, Name(), "*");
+    if (index == 0)
+        return nullptr;
+    UObject* object = loadedExport(linker, index);
+    if (!object || !cls || cls->name.isNone() || object->isA(cls))
+        return object;
+    // The first export of that name is of another class: try the others of the same name and outer.
+    const PackageFile& file = linker.packageFile();
+    for (size_t i = 0; i < file.exports().size(); ++i) {
+        auto reference = static_cast<int32_t>(i + 1);
+        if (linker.nameAt(file.exports()[i].objectName) != name ||
+            !equalsIgnoreCase(file.objectPath(reference), group))
+            continue;
+        UObject* candidate = loadedExport(linker, reference);
+        if (candidate && candidate->isA(cls))
+            return candidate;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+UObject* newObject(UClass* cls, UObject* outer, Name name, uint32_t objectFlags) {
+    preloadObject(cls);
+    cls->bind();
+    std::unique_ptr<UObject> made = constructNativeObject(cls);
+    made->objectClass = cls;
+    made->outer = outer;
+    made->name = name.isNone() ? makeUniqueObjectName(cls) : name;
+    made->objectFlags = objectFlags;
+    uint8_t* block = made->allocatePropertyBlock(cls->size);
+    cls->initStruct(block);
+    const UObject* defaults = cls->defaultObject.get();
+    if (defaults && defaults->propertyBlock && defaults->propertyBlockSize >= cls->size)
+        cls->copyStruct(block, defaults->propertyBlock);
+    // Owned by the object system from here on.
+    UObject* object = made.release();
+    registerObject(object);
+    object->syncBuiltinProperties();
+    return object;
+}
+
+UObject* findObject(std::string_view text, UClass* cls) {
+    ObjectPath path = splitPath(text);
+    Name name(path.object);
+    if (!path.dotted)
+        return findInMemoryByName(name, cls);
+    Name package(path.package);
+    if (Linker* linker = findLinker(package))
+        return findInLinker(*linker, name, path.group, cls);
+    return findInMemoryByPackage(package, name, cls);
+}
+
+UObject* loadObject(std::string_view text, UClass* cls) {
+    ObjectPath path = splitPath(text);
+    if (path.dotted)
+        loadPackage(Name(path.package));
+    if (cls && cls == metaClass())
+        return findClass(text);
+    UObject* object = findObject(text, cls);
+    flushLoadQueue();
+    return object;
+}
+
+} // namespace hv

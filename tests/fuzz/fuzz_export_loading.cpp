@@ -1,0 +1,84 @@
+// Opens arbitrary bytes as a package beside a minimal Core package, creates
+// and loads every export through the load queue, then looks objects up by
+// index and by path. Any exception is an accepted answer; a crash, hang or
+// over-read is a fault. Objects are never freed, so a long fuzzing run grows:
+// every input's objects stay registered.
+#include "HandLaidPackage.h"
+
+#include "core/UObject.h"
+#include "package/ClassRegistry.h"
+#include "package/ExportObjects.h"
+#include "package/Linker.h"
+#include "package/ObjectLookup.h"
+#include "package/ObjectSystem.h"
+#include "package/PackageRegistry.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+void writeFile(const std::filesystem::path& path, const uint8_t* data, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+struct Fixture {
+    Fixture() {
+        dir = std::filesystem::temp_directory_path() / ("hv-fuzz-export-loading-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        std::vector<uint8_t> core = hv::fuzz::handLaidPackage({"None", "Object"}, 1);
+        writeFile(dir / "Core.q", core.data(), core.size());
+        hv::setPackageFile(hv::Name("Core"), dir / "Core.q");
+        hv::coreObjectClass();
+        hv::flushLoadQueue();
+    }
+    ~Fixture() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    Fixture(const Fixture&) = delete;
+    Fixture& operator=(const Fixture&) = delete;
+
+    std::filesystem::path dir;
+};
+
+template <typename Fn> void tryCall(Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Fixture fixture;
+    std::filesystem::path path = fixture.dir / "Fuzz.q";
+    writeFile(path, data, size);
+    hv::Linker* linker = nullptr;
+    // The last byte chooses a save game, whose state frames restore more.
+    tryCall([&] { linker = hv::loadPackageFile(hv::Name("Fuzz"), path, size > 0 && (data[size - 1] & 1)); });
+    if (!linker)
+        return 0;
+    size_t first = hv::allObjects().size();
+    const int32_t exports = static_cast<int32_t>(linker->exports.size());
+    for (int32_t reference = 1; reference <= exports; ++reference)
+        tryCall([&] { linker->objectAt(reference); });
+    tryCall([] { hv::flushLoadQueue(); });
+    for (size_t index = first; index < hv::allObjects().size(); ++index)
+        tryCall([&] { hv::objectFromIndex(static_cast<uint32_t>(index)); });
+    for (int32_t reference = 1; reference <= exports && reference <= 8; ++reference) {
+        tryCall([&] {
+            std::string name = linker->packageFile().objectName(reference);
+            hv::findObject("Fuzz." + name, nullptr);
+            hv::loadObject("Fuzz.Group." + name, nullptr);
+        });
+    }
+    return 0;
+}
