@@ -10,8 +10,9 @@ struct Frame;
 // frame positioned at the first argument expression, and the address of the result (null when unwanted).
 using NativeFunction = void (*)(UObject* object, Frame& frame, void* result);
 
-// The native that runs a native function. Until the native-function registry exists this finds nothing
-// and returns null; the function then keeps no resolved native.
+// The native that runs a native function, from the native-function registry (src/vm/NativeRegistry.cpp):
+// by native index, else by class and function name; never null (the unimplemented-native stand-in when
+// nothing was registered).
 NativeFunction resolveNative(UFunction* function);
 
 } // namespace hv

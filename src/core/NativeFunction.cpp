@@ -1,9 +1,0 @@
-#include "core/NativeFunction.h"
-
-namespace hv {
-
-NativeFunction resolveNative(UFunction*) {
-    return nullptr;
-}
-
-} // namespace hv

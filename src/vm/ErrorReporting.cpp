@@ -1,0 +1,91 @@
+#include "vm/ErrorReporting.h"
+
+#include "core/Frame.h"
+#include "core/UFunction.h"
+#include "core/UState.h"
+#include "vm/VmGlobals.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace hv::vm {
+
+namespace {
+
+void defaultCriticalHandler(const std::string& message) {
+    std::fprintf(stderr, "Critical Error: %s\n", message.c_str());
+    std::fflush(stderr);
+    _exit(1);
+}
+
+// Warnings printed so far. It stops counting at the cap, so it cannot overflow in a long session.
+int32_t warningCount = 0;
+constexpr int32_t lastPrintedWarning = 2000;
+
+// The distance of the code position from the start of the node's code; 0 when the position is not in it.
+unsigned long codeOffset(const Frame& frame) {
+    if (!frame.code || !frame.node)
+        return 0;
+    const auto& code = frame.node->code;
+    auto position = reinterpret_cast<uintptr_t>(frame.code);
+    auto start = reinterpret_cast<uintptr_t>(code.data());
+    if (position < start || position > start + code.size())
+        return 0;
+    return static_cast<unsigned long>(position - start);
+}
+
+} // namespace
+
+CriticalHandler& criticalHandler() {
+    static CriticalHandler handler = defaultCriticalHandler;
+    return handler;
+}
+
+CriticalHandler setCriticalHandler(CriticalHandler handler) {
+    CriticalHandler previous = std::move(criticalHandler());
+    criticalHandler() = std::move(handler);
+    return previous;
+}
+
+void raiseCriticalError(const std::string& message) {
+    // A copy, so that a handler that replaces itself is not destroyed while it runs.
+    CriticalHandler handler = criticalHandler();
+    handler(message);
+}
+
+std::string frameLocation(const Frame& frame) {
+    std::string location = frame.object ? frame.object->fullName() : std::string("None");
+    if (!frame.node)
+        return location;
+    const char* kind = dynamic_cast<const UState*>(frame.node) ? "State " : "Function ";
+    char offset[32];
+    std::snprintf(offset, sizeof offset, "%04lX", codeOffset(frame));
+    return location + " (" + kind + frame.node->pathName() + ":" + offset + ")";
+}
+
+void criticalScriptError(const Frame& frame, const std::string& message) {
+    raiseCriticalError(frameLocation(frame) + " " + message);
+}
+
+void scriptWarning(const Frame& frame, const std::string& message) {
+    if (warningCount > lastPrintedWarning)
+        return;
+    ++warningCount;
+    std::string objectName = frame.object ? frame.object->name.str() : std::string("?");
+    std::string nodePath = frame.node ? frame.node->pathName() : std::string("?");
+    std::fprintf(stderr, "script warning: %s (%s in %s)\n", message.c_str(), objectName.c_str(),
+                 nodePath.c_str());
+}
+
+void traceCall(const char* kind, const UObject* object, const UFunction* function) {
+    static const bool tracing = std::getenv("HV_TRACE") != nullptr;
+    if (!tracing || !function)
+        return;
+    int indent = 2 * std::max(vmGlobals().callDepth, 0);
+    std::string objectName = object ? object->name.str() : std::string("None");
+    std::fprintf(stderr, "%*s%s %s.%s\n", indent, "", kind, objectName.c_str(), function->pathName().c_str());
+}
+
+} // namespace hv::vm

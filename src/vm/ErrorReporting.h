@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace hv {
+
+class UFunction;
+class UObject;
+struct Frame;
+
+namespace vm {
+
+// Receives the message of a fault after which a script must not go on.
+using CriticalHandler = std::function<void(const std::string& message)>;
+
+// The process-wide handler; on first use the default, which prints "Critical Error: <message>", flushes
+// standard error and ends the process at once with status 1. A handler that returns lets the script go
+// on as each caller defines; an empty handler makes every critical error throw std::bad_function_call.
+CriticalHandler& criticalHandler();
+// Installs a handler and returns the one it replaces.
+CriticalHandler setCriticalHandler(CriticalHandler handler);
+
+// Passes the message unchanged to the handler.
+void raiseCriticalError(const std::string& message);
+// Passes "<location of the frame> <message>" to the handler.
+void criticalScriptError(const Frame& frame, const std::string& message);
+// The location text of a frame: the object's full name, then the node's kind, path and code offset.
+std::string frameLocation(const Frame& frame);
+
+// Prints "script warning: <message> (<object name> in <node path>)"; only the first 2001 warnings of the
+// process are printed.
+void scriptWarning(const Frame& frame, const std::string& message);
+
+// Prints one call-trace line when the environment variable HV_TRACE is set. Kinds: "call", "native",
+// "event".
+void traceCall(const char* kind, const UObject* object, const UFunction* function);
+
+} // namespace vm
+
+} // namespace hv

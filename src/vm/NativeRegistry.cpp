@@ -1,0 +1,68 @@
+#include "vm/NativeRegistry.h"
+
+#include "core/AsciiCase.h"
+#include "core/ChainBounds.h"
+#include "core/UClass.h"
+#include "core/UFunction.h"
+#include "vm/VmGlobals.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace hv {
+
+namespace {
+
+std::string nativeKey(std::string_view className, std::string_view functionName) {
+    std::string key = foldedCopy(className);
+    key += '.';
+    key += foldedCopy(functionName);
+    return key;
+}
+
+bool hasIndexSlot(uint32_t index) {
+    return index > 0 && index < static_cast<uint32_t>(nativeSlotCount);
+}
+
+// The class a function is declared in: the first class up its outer chain.
+const UClass* declaringClass(const UFunction* function) {
+    const UObject* outer = function->outer;
+    for (int step = 0; outer && step < maxChainSteps; ++step, outer = outer->outer) {
+        if (auto* cls = dynamic_cast<const UClass*>(outer))
+            return cls;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void registerNative(int32_t index, NativeFunction native) {
+    if (index < 0 || index >= nativeSlotCount)
+        throw std::out_of_range("native index " + std::to_string(index) + " outside the native table");
+    vmGlobals().natives[static_cast<size_t>(index)] = native;
+}
+
+void registerNativeByName(std::string_view className, std::string_view functionName, NativeFunction native) {
+    vmGlobals().nativesByName[nativeKey(className, functionName)] = native;
+}
+
+NativeFunction resolveNative(UFunction* function) {
+    VmGlobals& vm = vmGlobals();
+    const uint32_t index = function->nativeIndex;
+    if (hasIndexSlot(index)) {
+        vm.nativeFunctions[index] = function;
+        if (vm.natives[index])
+            return vm.natives[index];
+    }
+    const UClass* cls = declaringClass(function);
+    if (!cls)
+        return unimplementedNative;
+    auto found = vm.nativesByName.find(nativeKey(cls->name.str(), function->name.str()));
+    if (found == vm.nativesByName.end() || !found->second)
+        return unimplementedNative;
+    if (hasIndexSlot(index))
+        vm.natives[index] = found->second;
+    return found->second;
+}
+
+} // namespace hv

@@ -1,0 +1,127 @@
+// Object and class contexts, function calls and the direct native tokens.
+
+#include "core/Frame.h"
+#include "core/ObjectSystem.h"
+#include "core/UClass.h"
+#include "core/UFunction.h"
+#include "core/UProperty.h"
+#include "vm/BytecodeError.h"
+#include "vm/CallFunction.h"
+#include "vm/ErrorReporting.h"
+#include "vm/Interpreter.h"
+#include "vm/NativeRegistry.h"
+#include "vm/TokenCodes.h"
+#include "vm/Tokens.h"
+#include "vm/VmGlobals.h"
+
+#include <string>
+
+namespace hv::tokens {
+
+namespace {
+
+// A context without an object: the member is stepped over and nothing is written to the result, which
+// the caller resets when it evaluated into storage of its own.
+void skipMember(Frame& frame, void* result, const char* warning) {
+    vm::scriptWarning(frame, warning);
+    frame.skippedResult = result;
+    frame.lvalueAddress = nullptr;
+    const uint16_t memberSize = frame.readU16();
+    frame.readByte();
+    frame.skip(memberSize);
+}
+
+// Calls the function, first making sure its value fits the result. A function without a return value
+// writes nothing.
+void call(Frame& frame, UObject* object, UFunction* function, void* result, const ResultType& type) {
+    if (result && function) {
+        if (function->returnProperty)
+            checkResult(frame, type, ResultType::of(function->returnProperty));
+        else
+            result = nullptr;
+    }
+    callFunction(frame, object, function, result);
+}
+
+UFunction* stateFunction(const UObject* object, Name name) {
+    const StateFrame* state = object->stateFrame.get();
+    return state && state->state ? state->state->findFunction(name) : nullptr;
+}
+
+} // namespace
+
+void objectContext(Frame& frame, UObject* object, void* result, const ResultType& type) {
+    UObject* context = nullptr;
+    stepFrame(frame, object, &context, ResultType::reference());
+    if (!context) {
+        skipMember(frame, result, "accessed None");
+        return;
+    }
+    frame.readU16();
+    frame.readByte();
+    stepFrame(frame, context, result, type);
+}
+
+void classContext(Frame& frame, UObject*, void* result, const ResultType& type) {
+    UObject* value = nullptr;
+    stepFrame(frame, frame.object, &value, ResultType::reference());
+    auto* cls = dynamic_cast<UClass*>(value);
+    if (!cls) {
+        skipMember(frame, result, "accessed null class context");
+        return;
+    }
+    frame.readU16();
+    frame.readByte();
+    preloadObject(cls);
+    cls->bind();
+    stepFrame(frame, cls->defaultObject.get(), result, type);
+}
+
+void finalCall(Frame& frame, UObject* object, void* result, const ResultType& type) {
+    UObject* operand = frame.readObject();
+    auto* function = dynamic_cast<UFunction*>(operand);
+    if (operand && !function)
+        throwInvalidOperand(frame, token::FinalFunction);
+    call(frame, object, function, result, type);
+}
+
+void virtualCall(Frame& frame, UObject* object, void* result, const ResultType& type) {
+    const Name name = frame.readName();
+    UFunction* function = nullptr;
+    if (object && object->objectClass) {
+        function = stateFunction(object, name);
+        if (!function)
+            function = object->objectClass->findFunction(name);
+    }
+    if (!function)
+        vm::scriptWarning(frame, "function not found: " + name.str());
+    call(frame, object, function, result, type);
+}
+
+void globalCall(Frame& frame, UObject* object, void* result, const ResultType& type) {
+    const Name name = frame.readName();
+    UFunction* function = object && object->objectClass ? object->objectClass->findFunction(name) : nullptr;
+    call(frame, object, function, result, type);
+}
+
+void nativeCall(Frame& frame, UObject* object, void* result, const ResultType& type, uint32_t nativeIndex) {
+    VmGlobals& vm = vmGlobals();
+    NativeFunction native = vm.natives[nativeIndex];
+    UFunction* function = vm.nativeFunctions[nativeIndex];
+    if (!native)
+        native = unimplementedNative;
+    vm::traceCall("native", object, function);
+    if (result && type.form() != ResultType::Form::Any) {
+        // What a native writes is what its function declares.
+        if (function && function->returnProperty)
+            checkResult(frame, type, ResultType::of(function->returnProperty));
+        else if (function)
+            result = nullptr;
+        else if (native != unimplementedNative)
+            throwBytecodeFault(frame, "native " + std::to_string(nativeIndex) + " has no declared function");
+    }
+    vm.currentNative = function;
+    native(object, frame, result);
+}
+
+} // namespace hv::tokens

@@ -1,0 +1,91 @@
+// New objects, casts and struct comparison.
+
+#include "core/Frame.h"
+#include "core/UClass.h"
+#include "vm/BytecodeError.h"
+#include "vm/ExternalCalls.h"
+#include "vm/Interpreter.h"
+#include "vm/ScratchValue.h"
+#include "vm/TokenCodes.h"
+#include "vm/Tokens.h"
+
+namespace hv::tokens {
+
+namespace {
+
+// Object flags a script may give a new object.
+constexpr uint32_t newObjectFlagMask = 0x704005;
+
+// A class operand: null for index 0, a fault for an object that is not a class.
+UClass* readClass(Frame& frame, uint8_t token) {
+    UObject* operand = frame.readObject();
+    auto* cls = dynamic_cast<UClass*>(operand);
+    if (operand && !cls)
+        throwInvalidOperand(frame, token);
+    return cls;
+}
+
+UObject* readReference(Frame& frame, UObject* initial) {
+    UObject* value = initial;
+    stepFrame(frame, frame.object, &value, ResultType::reference());
+    return value;
+}
+
+void compareStructs(Frame& frame, void* result, const ResultType& type, bool wantEqual, uint8_t token) {
+    auto* structType = dynamic_cast<UStruct*>(frame.readObject());
+    if (!structType)
+        throwInvalidOperand(frame, token);
+    ScratchValue a(structType);
+    ScratchValue b(structType);
+    stepFrame(frame, frame.object, a.data(), ResultType::ofStruct(structType));
+    stepFrame(frame, frame.object, b.data(), ResultType::ofStruct(structType));
+    const int32_t value = structType->identicalStruct(a.data(), b.data()) == wantEqual ? 1 : 0;
+    deliver(frame, result, type, ResultType::bytes(sizeof value), value);
+}
+
+} // namespace
+
+void newObject(Frame& frame, UObject* object, void* result, const ResultType& type) {
+    if (result)
+        checkResult(frame, type, ResultType::reference());
+    UObject* outer = readReference(frame, object);
+    Name name;
+    stepFrame(frame, frame.object, &name, ResultType::name());
+    int32_t flags = 0;
+    stepFrame(frame, frame.object, &flags, ResultType::bytes(sizeof flags));
+    auto* cls = dynamic_cast<UClass*>(readReference(frame, nullptr));
+
+    UObject* made = nullptr;
+    const vm::ExternalCalls& calls = vm::externalCalls();
+    if (cls && calls.newObject) {
+        if (!outer && calls.findOrCreatePackage)
+            outer = calls.findOrCreatePackage(Name("Transient"));
+        made = calls.newObject(cls, outer, name, static_cast<uint32_t>(flags) & newObjectFlagMask);
+    }
+    deliver(frame, result, type, ResultType::reference(), made);
+}
+
+void objectCast(Frame& frame, UObject*, void* result, const ResultType& type) {
+    UClass* cls = readClass(frame, token::DynamicCast);
+    UObject* value = readReference(frame, nullptr);
+    UObject* cast = value && cls && value->isA(cls) ? value : nullptr;
+    deliver(frame, result, type, ResultType::reference(), cast);
+}
+
+void classCast(Frame& frame, UObject*, void* result, const ResultType& type) {
+    UClass* cls = readClass(frame, token::ClassCast);
+    UObject* value = readReference(frame, nullptr);
+    auto* valueClass = dynamic_cast<UClass*>(value);
+    UObject* cast = valueClass && cls && valueClass->isChildOf(cls) ? value : nullptr;
+    deliver(frame, result, type, ResultType::reference(), cast);
+}
+
+void structEqual(Frame& frame, UObject*, void* result, const ResultType& type) {
+    compareStructs(frame, result, type, true, token::StructEqual);
+}
+
+void structNotEqual(Frame& frame, UObject*, void* result, const ResultType& type) {
+    compareStructs(frame, result, type, false, token::StructNotEqual);
+}
+
+} // namespace hv::tokens

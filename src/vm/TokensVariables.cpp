@@ -1,0 +1,139 @@
+// Variables, array elements, struct members and assignment: the tokens that name storage and keep the
+// frame's lvalue record.
+
+#include "core/Frame.h"
+#include "core/ObjectSystem.h"
+#include "core/UClass.h"
+#include "core/UProperty.h"
+#include "vm/BytecodeError.h"
+#include "vm/ErrorReporting.h"
+#include "vm/Interpreter.h"
+#include "vm/ScratchValue.h"
+#include "vm/TokenCodes.h"
+#include "vm/Tokens.h"
+
+#include <string>
+
+namespace hv::tokens {
+
+namespace {
+
+// True when every element of the property lies inside storage of `size` bytes.
+bool fitsIn(const UProperty* property, int64_t size) {
+    const int64_t extent = property->elementSize() * std::max<int64_t>(property->arrayDim, 1);
+    return property->offset >= 0 && property->offset <= size && extent <= size - property->offset;
+}
+
+// True when the struct laid the property out: it is among the struct's properties under its own name.
+bool laidOutBy(const UStruct* owner, const UProperty* property) {
+    return owner && owner->findProperty(property->name) == property;
+}
+
+// Records the variable as the frame's lvalue and copies it to the result when wanted.
+void nameVariable(Frame& frame, uint8_t* address, UProperty* property, void* result, const ResultType& type) {
+    frame.lvalueAddress = address;
+    frame.lvalueBase = address;
+    frame.lvalueProperty = property;
+    copyOut(frame, result, type, property, address);
+}
+
+// The property of an instance or default variable, checked against the object whose block it reads.
+UProperty* readMemberOf(Frame& frame, const UObject* holder, uint8_t token) {
+    UProperty* property = readProperty(frame, token);
+    const auto* owner = dynamic_cast<const UClass*>(property->outer);
+    if (!holder || !holder->propertyBlock || !holder->objectClass || !laidOutBy(owner, property) ||
+        !holder->objectClass->isChildOf(owner) || !fitsIn(property, holder->propertyBlockSize))
+        throwInvalidOperand(frame, token);
+    return property;
+}
+
+// True when a variable of this property holds a value of the struct (or of one that extends it), so
+// that a member's offset lies inside it.
+bool holdsStruct(const UProperty* property, const UStruct* structType) {
+    return property && property->kind == PropertyKind::Struct && property->structType &&
+           property->structType->isChildOf(structType);
+}
+
+} // namespace
+
+void localVariable(Frame& frame, UObject*, void* result, const ResultType& type) {
+    const uint8_t token = frame.code[-1];
+    UProperty* property = readProperty(frame, token);
+    if (!frame.locals || !frame.node || property->outer != frame.node || !laidOutBy(frame.node, property) ||
+        !fitsIn(property, frame.node->size))
+        throwInvalidOperand(frame, token);
+    nameVariable(frame, frame.locals + property->offset, property, result, type);
+}
+
+void instanceVariable(Frame& frame, UObject* object, void* result, const ResultType& type) {
+    if (object && !object->propertyBlock)
+        preloadObject(object);
+    UProperty* property = readMemberOf(frame, object, token::InstanceVariable);
+    nameVariable(frame, object->propertyBlock + property->offset, property, result, type);
+}
+
+void defaultVariable(Frame& frame, UObject* object, void* result, const ResultType& type) {
+    UObject* defaults = object && object->objectClass ? object->objectClass->defaultObject.get() : nullptr;
+    UProperty* property = readMemberOf(frame, defaults, token::DefaultVariable);
+    nameVariable(frame, defaults->propertyBlock + property->offset, property, result, type);
+}
+
+void arrayElement(Frame& frame, UObject* object, void* result, const ResultType& type) {
+    int32_t index = 0;
+    stepFrame(frame, frame.object, &index, ResultType::bytes(sizeof index));
+    frame.lvalueAddress = nullptr;
+    frame.lvalueProperty = nullptr;
+    stepFrame(frame, object, nullptr);
+    UProperty* property = frame.lvalueProperty;
+    if (!frame.lvalueAddress || !property)
+        return;
+    const int32_t count = property->arrayDim;
+    if (count < 1)
+        throwInvalidOperand(frame, token::ArrayElement);
+    if (index < 0 || index >= count) {
+        vm::scriptWarning(frame,
+                          "array index out of bounds " + std::to_string(index) + "/" + std::to_string(count));
+        index = index < 0 ? 0 : count - 1;
+    }
+    // From the variable's first element: an element of an element would lie past the variable's end.
+    auto* first = static_cast<uint8_t*>(frame.lvalueBase ? frame.lvalueBase : frame.lvalueAddress);
+    uint8_t* address = first + static_cast<int64_t>(index) * property->elementSize();
+    frame.lvalueAddress = address;
+    copyOut(frame, result, type, property, address);
+}
+
+void structMember(Frame& frame, UObject* object, void* result, const ResultType& type) {
+    UProperty* member = readProperty(frame, token::StructMember);
+    const auto* owner = dynamic_cast<const UStruct*>(member->outer);
+    if (!laidOutBy(owner, member) || !fitsIn(member, owner->size))
+        throwInvalidOperand(frame, token::StructMember);
+    ScratchValue value(owner);
+    frame.lvalueAddress = nullptr;
+    stepFrame(frame, object, value.data(), ResultType::ofStruct(owner));
+    uint8_t* memberAddress = nullptr;
+    if (frame.lvalueAddress && holdsStruct(frame.lvalueProperty, owner))
+        memberAddress = static_cast<uint8_t*>(frame.lvalueAddress) + member->offset;
+    copyOut(frame, result, type, member, value.data() + member->offset);
+    frame.lvalueAddress = memberAddress;
+    frame.lvalueBase = memberAddress;
+    frame.lvalueProperty = member;
+}
+
+void assignment(Frame& frame, UObject*, void*, const ResultType&) {
+    frame.lvalueAddress = nullptr;
+    frame.lvalueProperty = nullptr;
+    stepFrame(frame, frame.object, nullptr);
+    void* target = frame.lvalueAddress;
+    UProperty* property = frame.lvalueProperty;
+    if (!target || !property) {
+        stepFrame(frame, frame.object, nullptr);
+        return;
+    }
+    frame.skippedResult = nullptr;
+    stepFrame(frame, frame.object, target, ResultType::of(property));
+    if (frame.skippedResult == target)
+        property->resetValue(target);
+    frame.skippedResult = nullptr;
+}
+
+} // namespace hv::tokens

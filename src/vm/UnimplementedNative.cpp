@@ -1,0 +1,70 @@
+#include "core/Frame.h"
+#include "core/UFunction.h"
+#include "core/UProperty.h"
+#include "vm/Interpreter.h"
+#include "vm/NativeRegistry.h"
+#include "vm/ScratchValue.h"
+#include "vm/TokenCodes.h"
+#include "vm/VmGlobals.h"
+
+#include <cstdio>
+#include <string>
+
+namespace hv {
+
+namespace {
+
+// "Outer.Function", or the function's name when it has no outer.
+std::string displayName(const UFunction* function) {
+    if (!function->outer)
+        return function->name.str();
+    return function->outer->name.str() + "." + function->name.str();
+}
+
+// Evaluates the arguments as the function's parameters and drops them; true when the argument list ended
+// early (its end-of-parameters token is then consumed).
+bool evaluateParameters(Frame& frame, const UFunction* function) {
+    for (const UProperty* parameter : function->parameters) {
+        if (frame.peekToken() == token::EndOfParameters) {
+            frame.readByte();
+            return true;
+        }
+        if (frame.peekToken() == token::Skip) {
+            frame.readByte();
+            frame.readU16();
+        }
+        if (!parameter) {
+            stepFrame(frame, frame.object, nullptr);
+            continue;
+        }
+        ScratchValue value(parameter);
+        stepFrame(frame, frame.object, value.data(), ResultType::of(parameter));
+    }
+    return false;
+}
+
+} // namespace
+
+void unimplementedNative(UObject*, Frame& frame, void* result) {
+    VmGlobals& vm = vmGlobals();
+    const UFunction* function = vm.currentNative;
+    if (!function) {
+        discardArguments(frame);
+        return;
+    }
+    std::string name = displayName(function);
+    if (vm.reportedUnimplemented.insert(name).second)
+        std::fprintf(stderr, "unimplemented native %s (%d)\n", name.c_str(), function->nativeIndex);
+
+    if (!evaluateParameters(frame, function))
+        frame.endParameters();
+    if (result && function->returnProperty)
+        function->returnProperty->resetValue(result);
+    // The head of a foreach loop: the loop runs no time.
+    if (function->functionFlags & FunctionFlags::Iterator) {
+        const uint16_t loopEnd = frame.readU16();
+        frame.jumpTo(static_cast<uint16_t>(loopEnd + 1));
+    }
+}
+
+} // namespace hv

@@ -1,0 +1,38 @@
+#include "vm/VmGlobals.h"
+
+namespace hv {
+
+VmGlobals& vmGlobals() {
+    static VmGlobals globals;
+    return globals;
+}
+
+CurrentFrameScope::CurrentFrameScope(Frame* frame) : saved_(vmGlobals().currentFrame) {
+    vmGlobals().currentFrame = frame;
+}
+
+CurrentFrameScope::~CurrentFrameScope() {
+    vmGlobals().currentFrame = saved_;
+}
+
+namespace vm {
+
+void resetTickCounters() {
+    VmGlobals& vm = vmGlobals();
+    vm.runawayCount = 0;
+    vm.callDepth = 0;
+}
+
+void enterFromNative() {
+    VmGlobals& vm = vmGlobals();
+    if (!vm.currentFrame && vm.callDepth == 0)
+        vm.runawayCount = 0;
+}
+
+int32_t assertionFailures() {
+    return vmGlobals().assertionFailureCount;
+}
+
+} // namespace vm
+
+} // namespace hv

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+// The float operators and functions of script code, in single precision.
+namespace hv::vm {
+
+// Below this difference two floats count as about equal (strictly below).
+inline constexpr float aboutEqualTolerance = 9.9999997e-05f;
+
+inline float floatNegate(float a) {
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(a) ^ 0x80000000u);
+}
+inline float floatAbs(float a) {
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(a) & 0x7FFFFFFFu);
+}
+
+// Remainder with the sign of a; a zero divisor gives 0.
+inline float floatRemainder(float a, float b) {
+    return b == 0.0f ? 0.0f : std::fmod(a, b);
+}
+
+inline bool floatAboutEqual(float a, float b) {
+    return std::fabs(a - b) < aboutEqualTolerance;
+}
+
+// Square root of a positive x; 0 for every other x, NaN included.
+inline float floatSqrt(float x) {
+    return x > 0.0f ? std::sqrt(x) : 0.0f;
+}
+
+// b when it compares smaller (larger); a NaN in either operand gives a.
+inline float floatMin(float a, float b) {
+    return b < a ? b : a;
+}
+inline float floatMax(float a, float b) {
+    return b > a ? b : a;
+}
+
+inline float floatClamp(float v, float lo, float hi) {
+    return lo > v ? lo : (hi < v ? hi : v);
+}
+
+// Blends with an unclamped alpha.
+inline float floatLerp(float alpha, float a, float b) {
+    return (b - a) * alpha + a;
+}
+inline float floatSmerp(float alpha, float a, float b) {
+    const float factor = (3.0f * alpha) * alpha - alpha * ((alpha + alpha) * alpha);
+    return factor * (b - a) + a;
+}
+
+} // namespace hv::vm

@@ -1,0 +1,47 @@
+#include "vm/system/NativeParameters.h"
+
+#include "vm/TokenCodes.h"
+
+namespace hv::vm {
+
+bool namesVariable(const Frame& frame) {
+    const uint8_t* end = frame.codeEnd();
+    const uint8_t* at = frame.code;
+    // Prefixes that only lead into the expression after them.
+    for (;;) {
+        if (!end || at >= end)
+            return false;
+        if (*at == token::Skip)
+            at += 3;
+        else if (*at == token::OneBytePrefix)
+            at += 2;
+        else if (*at == token::BoolVariable)
+            at += 1;
+        else
+            break;
+    }
+    switch (*at) {
+    case token::LocalVariable:
+    case token::InstanceVariable:
+    case token::DefaultVariable:
+    case token::NativeParameter:
+    case token::ArrayElement:
+    case token::StructMember:
+    case token::Context:
+    case token::ClassContext:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool variableHolds(const UProperty* property, const ResultType& type) {
+    if (!property)
+        return false;
+    const ResultType variable = ResultType::of(property);
+    // The operand was evaluated into storage of the type, so the variable's value is no larger; it must
+    // also be no smaller for the type's value to be written back into it.
+    return variable.accepts(type) && variable.size() == type.size();
+}
+
+} // namespace hv::vm

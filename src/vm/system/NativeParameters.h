@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/Frame.h"
+#include "core/Name.h"
+#include "core/Vector.h"
+#include "vm/Interpreter.h"
+#include "vm/ResultType.h"
+#include "vm/system/ScratchRing.h"
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+// How the system natives read their parameters and deliver their results: each parameter evaluated in
+// order against the frame's own object into a fresh value of its type, in-place operands through the
+// frame's lvalue address, and a result stored only where the caller wants one.
+namespace hv::vm {
+
+template <class T> ResultType resultTypeOf() {
+    if constexpr (std::is_same_v<T, std::string>)
+        return ResultType::string();
+    else if constexpr (std::is_same_v<T, Name>)
+        return ResultType::name();
+    else if constexpr (std::is_pointer_v<T>)
+        return ResultType::reference();
+    else
+        return ResultType::bytes(sizeof(T));
+}
+
+// The next parameter as a T; a bool is read as a 32-bit value, non-zero giving true.
+template <class T> T readParameter(Frame& frame) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return frame.evalBool();
+    } else {
+        T value{};
+        stepFrame(frame, frame.object, &value, resultTypeOf<T>());
+        return value;
+    }
+}
+
+// True when the expression at the frame's position designates a variable, so that the lvalue address
+// it leaves is the operand's own: a call's arguments leave the address of their last variable behind.
+bool namesVariable(const Frame& frame);
+
+// True when a variable of the property can be read and written as a T.
+bool variableHolds(const UProperty* property, const ResultType& type);
+
+// An operand the native changes in place: the variable it names, or a fresh scratch slot holding its
+// value when it names none, so that the change is computed but lands nowhere.
+template <class T> T* readInPlace(Frame& frame) {
+    T* slot = takeScratchSlot<T>();
+    const bool variable = namesVariable(frame);
+    frame.lvalueAddress = nullptr;
+    stepFrame(frame, frame.object, slot, resultTypeOf<T>());
+    if (variable && frame.lvalueAddress && variableHolds(frame.lvalueProperty, resultTypeOf<T>()))
+        return static_cast<T*>(frame.lvalueAddress);
+    return slot;
+}
+
+template <class T> void storeResult(void* result, const T& value) {
+    if (result)
+        *static_cast<T*>(result) = value;
+}
+
+// Bools are delivered as 32-bit 0 or 1.
+inline void storeResult(void* result, bool value) {
+    if (result)
+        *static_cast<uint32_t*>(result) = value ? 1u : 0u;
+}
+
+} // namespace hv::vm

@@ -1,0 +1,23 @@
+#include "vm/system/ObjectIterator.h"
+
+#include "core/ObjectSystem.h"
+#include "core/UObject.h"
+
+namespace hv::vm {
+
+bool AllObjectsIterator::operator()() {
+    for (;;) {
+        const auto& objects = allObjects();
+        if (index_ >= objects.size()) {
+            *variable_ = nullptr;
+            return false;
+        }
+        UObject* object = objects[index_++];
+        if (object && object->loaded && !object->pendingKill && (!class_ || object->isA(class_))) {
+            *variable_ = object;
+            return true;
+        }
+    }
+}
+
+} // namespace hv::vm
