@@ -7,6 +7,7 @@
 #include "package/resources/ResourceFactories.h"
 #include "vm/ClassOffsetResolver.h"
 #include "vm/OffsetBinding.h"
+#include "vm/system/SystemNatives.h"
 
 namespace hv {
 
@@ -30,6 +31,7 @@ void initRuntime(const std::filesystem::path& root) {
     // class is made by its factory.
     registerEngineResources();
     registerMeshResources();
+    registerSystemNatives();
     scanPackageDirectories(root);
 }
 

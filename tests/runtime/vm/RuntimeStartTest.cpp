@@ -4,6 +4,7 @@
 #include "vm/OffsetBinding.h"
 #include "vm/Offsets.h"
 #include "vm/Runtime.h"
+#include "vm/VmGlobals.h"
 
 #include "support/ErrorText.h"
 #include "support/PackageBytes.h"
@@ -80,12 +81,13 @@ TEST_F(RuntimeStart, ReportsTheClassesOfMissingPackagesInTableOrder) {
     EXPECT_EQ(offsets::HalvanPlayer_Credits, 0);
 }
 
-TEST_F(RuntimeStart, ReadsTheConfigurationRegistersFactoriesAndOpensThePackagesPresent) {
+TEST_F(RuntimeStart, ReadsTheConfigurationRegistersFactoriesAndNativesAndOpensThePackagesPresent) {
     startRuntime(root.path());
 
     EXPECT_EQ(ConfigStore::systemDir(), root.path() / "System");
     for (const char* factory : {"Palette", "Texture", "Level", "Mesh", "LodMesh", "FireTexture"})
         EXPECT_TRUE(objectSystem().factories.contains(Name(factory))) << factory;
+    EXPECT_NE(vmGlobals().natives[112], nullptr); // the first of the Object natives
     EXPECT_EQ(gameDirectory(), root.path());
     for (const char* package : {"Core", "Engine", "Extension", "RidAru"})
         EXPECT_TRUE(objectSystem().linkers.contains(Name(package))) << package;
