@@ -63,6 +63,7 @@ TEST(ResourceFactories, NewObjectsStartEmptyWithTheirDefaults) {
     std::unique_ptr<UObject> font = objectSystem().factories.at(Name("Font"))();
     std::unique_ptr<UObject> sound = objectSystem().factories.at(Name("Sound"))();
     std::unique_ptr<UObject> level = objectSystem().factories.at(Name("Level"))();
+    std::unique_ptr<UObject> model = objectSystem().factories.at(Name("Model"))();
 
     auto& f = dynamic_cast<UFont&>(*font);
     EXPECT_TRUE(f.pages.empty());
@@ -73,6 +74,10 @@ TEST(ResourceFactories, NewObjectsStartEmptyWithTheirDefaults) {
     auto& l = dynamic_cast<ULevel&>(*level);
     EXPECT_EQ(l.model, nullptr);
     EXPECT_EQ(l.textBlocks[15], nullptr);
+    auto& m = dynamic_cast<UModel&>(*model);
+    EXPECT_EQ(m.boundingBox.isValid, 0);
+    EXPECT_EQ(m.boundingBox.max.z, 0.0f);
+    EXPECT_EQ(m.boundingSphere, (std::array<float, 4>{}));
     // Made, not placed: the caller names, places and registers the object.
     EXPECT_TRUE(font->name.isNone());
     EXPECT_EQ(font->objectClass, nullptr);
