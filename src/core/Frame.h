@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace hv {
 
@@ -57,6 +58,11 @@ struct Frame {
     bool evalOptionalBool(bool defaultValue);
     // Runs the statements from the position until the code ends, with this frame current.
     void runToEnd();
+    // Runs the body of a foreach loop once per element, with the position at the loop-end word. The
+    // generator prepares the next element and returns false when there is none; the loop is then left
+    // after its end. The position is left after a leave-loop token met in the body, and null when the body
+    // returned or stopped.
+    void runIterator(const std::function<bool()>& generator);
 
 private:
     // The next `count` bytes, consumed.

@@ -1,7 +1,10 @@
 #include "package/ObjectSystem.h"
 
+#include "core/ObjectLookup.h"
 #include "core/UObject.h"
+#include "package/ClassRegistry.h"
 #include "package/Linker.h"
+#include "package/ObjectLookup.h"
 
 namespace hv {
 
@@ -17,7 +20,13 @@ uint64_t linkerSerialCounter = 0;
 // ends. External linkage keeps the compiler from dropping the store.
 std::vector<UObject*>* parkedObjects = nullptr;
 
-ObjectSystem::ObjectSystem() = default;
+// The text form of references finds classes and objects through the object system. A lookup installed
+// before the object system exists (a test's own) is left in place.
+ObjectSystem::ObjectSystem() {
+    const ObjectLookup& current = objectLookup();
+    if (!current.findClass && !current.loadObject)
+        setObjectLookup({&findClass, &loadObject});
+}
 
 ObjectSystem::~ObjectSystem() {
     parkedObjects = new std::vector<UObject*>(std::move(objects));

@@ -1,25 +1,149 @@
 #include "vm/CallFunction.h"
 
 #include "core/Frame.h"
+#include "core/ObjectSystem.h"
 #include "core/UFunction.h"
+#include "core/UProperty.h"
+#include "vm/CallGuards.h"
 #include "vm/ErrorReporting.h"
 #include "vm/Interpreter.h"
+#include "vm/Probes.h"
+#include "vm/ResultType.h"
+#include "vm/RunCode.h"
+#include "vm/TokenCodes.h"
 #include "vm/VmGlobals.h"
+
+#include <array>
+#include <memory>
 
 namespace hv {
 
+namespace {
+
+// At most this many out parameters of one call are copied back.
+constexpr int maxOutParameters = 32;
+
+// An out parameter and the caller's variable its value goes back to.
+struct OutParameter {
+    void* address = nullptr;
+    const UProperty* parameter = nullptr;
+};
+
+// The parameters and locals of one script call: a value of the function, destroyed with the holder.
+class LocalsBlock {
+public:
+    explicit LocalsBlock(const UFunction* function)
+        : function_(function), bytes_(new uint8_t[static_cast<size_t>(function->size) + 16]()) {
+        function_->initStruct(bytes_.get());
+    }
+    ~LocalsBlock() { function_->destroyStruct(bytes_.get()); }
+    LocalsBlock(const LocalsBlock&) = delete;
+    LocalsBlock& operator=(const LocalsBlock&) = delete;
+
+    uint8_t* data() const { return bytes_.get(); }
+
+private:
+    const UFunction* function_;
+    std::unique_ptr<uint8_t[]> bytes_;
+};
+
+void runNative(Frame& frame, UObject* object, UFunction* function, void* result) {
+    if (!function->nativeFunction)
+        function->nativeFunction = resolveNative(function);
+    vm::traceCall("native", object, function);
+    vmGlobals().currentNative = function;
+    function->nativeFunction(object, frame, result);
+}
+
+// True when the caller's variable can take the parameter's value whole: copying it back writes
+// nothing beyond the variable.
+bool takesValueOf(const UProperty* variable, const UProperty* parameter) {
+    return variable && ResultType::of(variable).accepts(ResultType::of(parameter));
+}
+
+// Evaluates the arguments into the locals block and records the out parameters whose arguments are
+// variables. Returns the number recorded.
+int evaluateArguments(Frame& frame, const UFunction* function, uint8_t* locals,
+                      std::array<OutParameter, maxOutParameters>& outs) {
+    int outCount = 0;
+    for (const UProperty* parameter : function->parameters) {
+        if (frame.peekToken() == token::EndOfParameters) {
+            frame.readByte();
+            return outCount;
+        }
+        uint8_t* value = locals + parameter->offset;
+        frame.skippedResult = nullptr;
+        if (parameter->propertyFlags & PropertyFlags::OutParameter) {
+            frame.lvalueAddress = nullptr;
+            stepFrame(frame, frame.object, value, ResultType::of(parameter));
+            if (frame.lvalueAddress && outCount < maxOutParameters &&
+                takesValueOf(frame.lvalueProperty, parameter))
+                outs[outCount++] = {frame.lvalueAddress, parameter};
+        } else {
+            stepFrame(frame, frame.object, value, ResultType::of(parameter));
+        }
+        if (frame.skippedResult == value)
+            parameter->resetValue(value);
+        frame.skippedResult = nullptr;
+    }
+    if (frame.peekToken() == token::EndOfParameters)
+        frame.readByte();
+    else
+        vm::scriptWarning(frame, "missing end of function parms calling " + function->pathName());
+    return outCount;
+}
+
+// True when the body of the function is to run on the object. Bodies are skipped on no object, on a
+// deleted one, for a probe event the object's state keeps from it, and for a singular function that
+// already runs on the object.
+bool bodyRuns(const UObject* object, const UFunction* function) {
+    if (!object || object->pendingKill)
+        return false;
+    if (probeBlocked(*object, probeIndex(function->name)))
+        return false;
+    return !((function->functionFlags & FunctionFlags::Singular) && object->inSingular);
+}
+
+} // namespace
+
 void callFunction(Frame& frame, UObject* object, UFunction* function, void* result) {
-    if (function && (function->functionFlags & FunctionFlags::Native)) {
-        if (!function->nativeFunction)
-            function->nativeFunction = resolveNative(function);
-        vm::traceCall("native", object, function);
-        vmGlobals().currentNative = function;
-        function->nativeFunction(object, frame, result);
+    if (!function) {
+        discardArguments(frame);
         return;
     }
-    // Script function bodies do not run yet: their arguments are evaluated and dropped, as for a call of
-    // no function, and the result is left as it was.
-    discardArguments(frame);
+    if (function->functionFlags & FunctionFlags::Native) {
+        runNative(frame, object, function, result);
+        return;
+    }
+    preloadObject(function);
+    function->ensureLinked();
+    if (vmGlobals().callDepth > maxCallDepth) {
+        vm::criticalScriptError(frame, recursionMessage);
+        discardArguments(frame);
+        return;
+    }
+
+    LocalsBlock locals(function);
+    std::array<OutParameter, maxOutParameters> outs;
+    const int outCount = evaluateArguments(frame, function, locals.data(), outs);
+    vm::traceCall("call", object, function);
+
+    if (bodyRuns(object, function)) {
+        Frame body;
+        body.object = object;
+        body.node = function;
+        body.code = function->code.data();
+        body.locals = locals.data();
+        body.previous = &frame;
+        BodyGuard guard(object, function);
+        CurrentFrameScope current(&body);
+        runCode(body);
+    }
+
+    for (int i = outCount - 1; i >= 0; --i)
+        outs[i].parameter->copyValue(outs[i].address, locals.data() + outs[i].parameter->offset);
+    if (result && function->returnProperty)
+        function->returnProperty->copyValue(result, locals.data() + function->returnProperty->offset);
 }
 
 } // namespace hv

@@ -3,6 +3,7 @@
 #include "core/Frame.h"
 #include "core/UFunction.h"
 #include "core/UState.h"
+#include "vm/CodePosition.h"
 #include "vm/VmGlobals.h"
 
 #include <algorithm>
@@ -23,18 +24,6 @@ void defaultCriticalHandler(const std::string& message) {
 // Warnings printed so far. It stops counting at the cap, so it cannot overflow in a long session.
 int32_t warningCount = 0;
 constexpr int32_t lastPrintedWarning = 2000;
-
-// The distance of the code position from the start of the node's code; 0 when the position is not in it.
-unsigned long codeOffset(const Frame& frame) {
-    if (!frame.code || !frame.node)
-        return 0;
-    const auto& code = frame.node->code;
-    auto position = reinterpret_cast<uintptr_t>(frame.code);
-    auto start = reinterpret_cast<uintptr_t>(code.data());
-    if (position < start || position > start + code.size())
-        return 0;
-    return static_cast<unsigned long>(position - start);
-}
 
 } // namespace
 
@@ -61,7 +50,8 @@ std::string frameLocation(const Frame& frame) {
         return location;
     const char* kind = dynamic_cast<const UState*>(frame.node) ? "State " : "Function ";
     char offset[32];
-    std::snprintf(offset, sizeof offset, "%04lX", codeOffset(frame));
+    std::snprintf(offset, sizeof offset, "%04lX",
+                  static_cast<unsigned long>(nodeCodeOffset(frame).value_or(0)));
     return location + " (" + kind + frame.node->pathName() + ":" + offset + ")";
 }
 

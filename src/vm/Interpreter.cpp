@@ -17,16 +17,21 @@ namespace {
 
 using namespace tokens;
 
-// Expressions nested inside each other across all running frames, script calls included. Well-formed
-// code nests a few levels per statement and at most 251 script calls run at once; code from a file may
-// nest without end, which would exhaust the stack.
+// Expressions nest inside each other, across script calls and natives that evaluate their arguments.
+// Well-formed code nests a few levels per statement and at most 251 script calls run at once; code from
+// a file may nest without end. The interpreter therefore bounds the stack it uses: the frames from the
+// outermost expression running to the innermost may take this many bytes, whatever the size of each.
+constexpr uintptr_t maxExpressionStack = uintptr_t{3} << 20;
 int expressionNesting = 0;
-constexpr int maxExpressionNesting = 4096;
+uintptr_t outermostExpression = 0;
 
 class NestingGuard {
 public:
     explicit NestingGuard(const Frame& frame) {
-        if (expressionNesting >= maxExpressionNesting)
+        const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+        if (expressionNesting == 0)
+            outermostExpression = here;
+        else if (outermostExpression > here && outermostExpression - here > maxExpressionStack)
             throwBytecodeFault(frame, "bytecode nesting too deep");
         ++expressionNesting;
     }

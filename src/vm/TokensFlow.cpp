@@ -3,10 +3,11 @@
 #include "core/AsciiCase.h"
 #include "core/Frame.h"
 #include "core/UFunction.h"
+#include "core/UObject.h"
 #include "core/UProperty.h"
 #include "vm/BytecodeError.h"
+#include "vm/CodePosition.h"
 #include "vm/ErrorReporting.h"
-#include "vm/ExternalCalls.h"
 #include "vm/Interpreter.h"
 #include "vm/TokenCodes.h"
 #include "vm/Tokens.h"
@@ -32,13 +33,10 @@ int32_t readCondition(Frame& frame) {
 
 // The offset of the code position in the node's code.
 size_t positionOffset(const Frame& frame) {
-    if (!frame.node || !frame.code || frame.node->code.empty())
+    const std::optional<size_t> offset = nodeCodeOffset(frame);
+    if (!offset)
         throwBytecodeFault(frame, "case outside its code");
-    const auto at = reinterpret_cast<uintptr_t>(frame.code);
-    const auto start = reinterpret_cast<uintptr_t>(frame.node->code.data());
-    if (at < start || at > start + frame.node->code.size())
-        throwBytecodeFault(frame, "case outside its code");
-    return at - start;
+    return *offset;
 }
 
 // Walks the case chain of a switch: each case is compared by `matches`, which evaluates its value. Case
@@ -135,8 +133,8 @@ void caseToken(Frame& frame, UObject*, void*, const ResultType&) {
 void gotoLabel(Frame& frame, UObject*, void*, const ResultType&) {
     Name label;
     stepFrame(frame, frame.object, &label, ResultType::name());
-    if (auto go = vm::externalCalls().gotoLabel)
-        go(frame.object, label);
+    if (frame.object)
+        frame.object->gotoLabel(label);
 }
 
 void evaluateString(Frame& frame, UObject*, void*, const ResultType&) {

@@ -4,6 +4,7 @@
 #include "core/Frame.h"
 #include "core/ObjectSystem.h"
 #include "core/UClass.h"
+#include "core/UFunction.h"
 #include "core/UProperty.h"
 #include "vm/BytecodeError.h"
 #include "vm/ErrorReporting.h"
@@ -105,6 +106,9 @@ void arrayElement(Frame& frame, UObject* object, void* result, const ResultType&
 void structMember(Frame& frame, UObject* object, void* result, const ResultType& type) {
     UProperty* member = readProperty(frame, token::StructMember);
     const auto* owner = dynamic_cast<const UStruct*>(member->outer);
+    // Struct values are values of plain structs: not of functions, states or classes.
+    if (dynamic_cast<const UFunction*>(owner) || dynamic_cast<const UState*>(owner))
+        throwInvalidOperand(frame, token::StructMember);
     if (!laidOutBy(owner, member) || !fitsIn(member, owner->size))
         throwInvalidOperand(frame, token::StructMember);
     ScratchValue value(owner);

@@ -1,6 +1,8 @@
 #include "core/Frame.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
+#include "vm/BytecodeError.h"
+#include "vm/CodePosition.h"
 #include "vm/Interpreter.h"
 #include "vm/NativeRegistry.h"
 #include "vm/ScratchValue.h"
@@ -60,10 +62,15 @@ void unimplementedNative(UObject*, Frame& frame, void* result) {
         frame.endParameters();
     if (result && function->returnProperty)
         function->returnProperty->resetValue(result);
-    // The head of a foreach loop: the loop runs no time.
+    // The head of a foreach loop: the loop runs no time. Its end lies after the head; an end before it
+    // would run the head again for ever.
     if (function->functionFlags & FunctionFlags::Iterator) {
         const uint16_t loopEnd = frame.readU16();
-        frame.jumpTo(static_cast<uint16_t>(loopEnd + 1));
+        const auto after = static_cast<uint16_t>(loopEnd + 1);
+        const std::optional<size_t> head = nodeCodeOffset(frame);
+        if (!head || after <= *head)
+            throwBytecodeFault(frame, "loop end before its head");
+        frame.jumpTo(after);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "PackageFixture.h"
 
 #include "core/UClass.h"
+#include "core/UProperty.h"
 #include "package/ClassRegistry.h"
 #include "package/ExportObjects.h"
 #include "package/IntrinsicClasses.h"
@@ -166,6 +167,22 @@ TEST_F(ObjectLookup, LoadObjectWithTheMetaclassIsTheClassLookup) {
     EXPECT_EQ(texture, linker->exports[kTexture - 1]);
     EXPECT_EQ(texture->loaded, 1);
     EXPECT_FALSE(objectSystem().loadQueue.empty());
+}
+
+TEST_F(ObjectLookup, TheTextFormOfReferencesFindsObjectsThroughTheObjectSystem) {
+    test::ClassBuilder holderBuilder("Holder", test::makeObjectClass());
+    UClass* holder = holderBuilder.objectProperty("Ref").classProperty("Kind").build();
+    UObject* object = newObject(holder, nullptr, Name(), 0);
+    const UProperty* ref = holder->findProperty(Name("Ref"));
+    const UProperty* kind = holder->findProperty(Name("Kind"));
+
+    EXPECT_TRUE(ref->importText(object->propertyValue(Name("Ref")), "Pkg.Group.Tex"));
+    EXPECT_TRUE(kind->importText(object->propertyValue(Name("Kind")), "Class'Pkg.Sound'"));
+
+    Linker* linker = findLinker(Name("Pkg"));
+    ASSERT_NE(linker, nullptr);
+    EXPECT_EQ(test::valueOf<UObject*>(object, "Ref"), linker->exports[kTex - 1]);
+    EXPECT_EQ(test::valueOf<UObject*>(object, "Kind"), linker->exports[kSound - 1]);
 }
 
 TEST_F(ObjectLookup, LoadObjectWithoutDotOpensNoPackage) {

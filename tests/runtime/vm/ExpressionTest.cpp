@@ -173,7 +173,7 @@ TEST_F(Expression, StructComparison) {
     const UProperty* text = member(taggedStruct, "Text");
     *reinterpret_cast<std::string*>(thing->propertyValue(Name("Pair")) + text->offset) = "abc";
     *reinterpret_cast<std::string*>(other->propertyValue(Name("Pair")) + text->offset) = "ABC";
-    auto compare = [this](uint8_t t, const UStruct* s, const Bytecode& a, const Bytecode& b) {
+    auto compare = [](uint8_t t, const UStruct* s, const Bytecode& a, const Bytecode& b) {
         return [=](Bytecode& c) { c.op(t).object(s).append(a).append(b); };
     };
     const Bytecode v123 = Bytecode().vectorConst(1, 2, 3);
@@ -188,6 +188,34 @@ TEST_F(Expression, StructComparison) {
         {"strings differ in case", "Flag", compare(token::StructEqual, taggedStruct, mine, theirs), "0"},
         {"same struct", "Flag", compare(token::StructEqual, taggedStruct, mine, mine), "1"},
     });
+}
+
+TEST_F(Expression, ConversionsEvaluateTheirSourceAndWriteTheTarget) {
+    auto convert = [](uint8_t t, std::function<void(Bytecode&)> source) {
+        return [=](Bytecode& c) {
+            c.op(t);
+            source(c);
+        };
+    };
+    check({
+        {"byte to int", "Count", convert(0x3A, [](Bytecode& c) { c.byteConst(200); }), "200"},
+        {"int to byte", "Small", convert(0x3D, [](Bytecode& c) { c.intConst(300); }), "44"},
+        {"float to int", "Count", convert(0x44, [](Bytecode& c) { c.floatConst(-3.7f); }), "-3"},
+        {"string to int", "Count", convert(0x4A, [](Bytecode& c) { c.stringConst("12abc"); }), "12"},
+        {"int to string", "Label", convert(0x53, [](Bytecode& c) { c.intConst(-5); }), "-5"},
+        {"object to string", "Label", convert(0x56, [this](Bytecode& c) { c.objectConst(other); }),
+         "Test.Thing1"},
+        {"None to bool", "Flag", convert(0x46, [](Bytecode& c) { c.none(); }), "0"},
+        {"rotator to bool", "Flag", convert(0x51, [](Bytecode& c) { c.rotatorConst(0, 0, 1); }), "1"},
+        {"string to name", "Tag", convert(0x5A, [](Bytecode& c) { c.stringConst("Converted"); }),
+         "Converted"},
+        {"string to vector", "Position", convert(0x4D, [](Bytecode& c) { c.stringConst("1.5,2,x"); }),
+         "(1.5,2,0)"},
+    });
+
+    // Unwanted, the value is not converted but its source still runs.
+    run(Bytecode().op(0x53).let().local(local("Count")).intConst(4));
+    EXPECT_EQ(localValue<int32_t>("Count"), 4);
 }
 
 } // namespace

@@ -1,0 +1,124 @@
+// Script calls: a script function called from bytecode, and an event called from native code.
+
+#include "core/Frame.h"
+#include "core/ObjectSystem.h"
+#include "core/UClass.h"
+#include "core/UFunction.h"
+#include "core/UProperty.h"
+#include "vm/Interpreter.h"
+#include "vm/ScriptCall.h"
+#include "vm/TokenCodes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace hv;
+
+template <class T> T* registered(T* object, std::string_view name, UObject* outer) {
+    object->name = Name(name);
+    object->outer = outer;
+    registerObject(object);
+    return object;
+}
+
+UProperty* addProperty(UStruct* owner, UField*& last, PropertyKind kind, std::string_view name,
+                       uint32_t flags) {
+    UProperty* property = registered(new UProperty(kind), name, owner);
+    property->propertyFlags = flags;
+    (last ? last->next : owner->children) = property;
+    last = property;
+    return property;
+}
+
+void pushOperand(std::vector<uint8_t>& code, uint8_t token, const UObject* object) {
+    code.push_back(token);
+    const uint32_t index = object->objectIndex;
+    for (int shift = 0; shift < 32; shift += 8)
+        code.push_back(static_cast<uint8_t>(index >> shift));
+}
+
+// A class with Pick(int A, out int B) returns int { B = A; return A; } and Run, whose code calls
+// Pick(1, Count) and stores the result in Count.
+struct Caller {
+    UClass* cls = nullptr;
+    UFunction* pick = nullptr;
+    UFunction* run = nullptr;
+    UProperty* count = nullptr;
+    UObject* object = nullptr;
+
+    Caller() {
+        auto* package = registered(new UObject, "Bench", nullptr);
+        cls = registered(new UClass, "Caller", package);
+        pick = registered(new UFunction, "Pick", cls);
+        UField* last = nullptr;
+        UProperty* a = addProperty(pick, last, PropertyKind::Int, "A", PropertyFlags::Parameter);
+        UProperty* b = addProperty(pick, last, PropertyKind::Int, "B",
+                                   PropertyFlags::Parameter | PropertyFlags::OutParameter);
+        addProperty(pick, last, PropertyKind::Int, "ReturnValue",
+                    PropertyFlags::Parameter | PropertyFlags::ReturnValue);
+        run = registered(new UFunction, "Run", cls);
+        UField* lastLocal = nullptr;
+        count = addProperty(run, lastLocal, PropertyKind::Int, "Count", 0);
+        cls->children = pick;
+        pick->next = run;
+        cls->bind();
+        object = registered(new UObject, "Caller0", package);
+        object->objectClass = cls;
+
+        std::vector<uint8_t>& body = pick->code;
+        body.push_back(token::Let);
+        pushOperand(body, token::LocalVariable, b);
+        pushOperand(body, token::LocalVariable, a);
+        body.push_back(token::Return);
+        pushOperand(body, token::LocalVariable, a);
+
+        std::vector<uint8_t>& code = run->code;
+        code.push_back(token::Let);
+        pushOperand(code, token::LocalVariable, count);
+        pushOperand(code, token::FinalFunction, pick);
+        code.push_back(token::IntOne);
+        pushOperand(code, token::LocalVariable, count);
+        code.push_back(token::EndOfParameters);
+    }
+};
+
+Caller& theCaller() {
+    static Caller caller;
+    return caller;
+}
+
+void scriptCallFromBytecode(benchmark::State& state) {
+    Caller& caller = theCaller();
+    std::vector<uint8_t> locals(static_cast<size_t>(caller.run->size + 16));
+    for (auto _ : state) {
+        Frame frame;
+        frame.object = caller.object;
+        frame.node = caller.run;
+        frame.code = caller.run->code.data();
+        frame.locals = locals.data();
+        frame.runToEnd();
+        benchmark::DoNotOptimize(locals.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void eventFromNativeCode(benchmark::State& state) {
+    Caller& caller = theCaller();
+    for (auto _ : state) {
+        vm::ScriptCall call;
+        call.prepareEvent(caller.object, Name("Pick"));
+        call.pushInt(1);
+        call.invoke();
+        benchmark::DoNotOptimize(call.returnValue());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(scriptCallFromBytecode);
+BENCHMARK(eventFromNativeCode);
+
+} // namespace

@@ -1,0 +1,136 @@
+// The interpreter's dispatch: a counting loop of jumps, native calls and assignments to locals.
+
+#include "core/Frame.h"
+#include "core/ObjectSystem.h"
+#include "core/UClass.h"
+#include "core/UFunction.h"
+#include "core/UProperty.h"
+#include "vm/Interpreter.h"
+#include "vm/NativeRegistry.h"
+#include "vm/TokenCodes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace hv;
+
+template <class T> T* registered(T* object, std::string_view name, UObject* outer) {
+    object->name = Name(name);
+    object->outer = outer;
+    registerObject(object);
+    return object;
+}
+
+UProperty* addProperty(UStruct* owner, UField*& last, PropertyKind kind, std::string_view name,
+                       uint32_t flags) {
+    UProperty* property = registered(new UProperty(kind), name, owner);
+    property->propertyFlags = flags;
+    (last ? last->next : owner->children) = property;
+    last = property;
+    return property;
+}
+
+int32_t readInt(Frame& frame) {
+    int32_t value = 0;
+    stepFrame(frame, frame.object, &value, ResultType::bytes(4));
+    return value;
+}
+
+void lessNative(UObject*, Frame& frame, void* result) {
+    const int32_t a = readInt(frame);
+    const int32_t b = readInt(frame);
+    frame.endParameters();
+    if (result)
+        *static_cast<int32_t*>(result) = a < b;
+}
+
+void addNative(UObject*, Frame& frame, void* result) {
+    const int32_t a = readInt(frame);
+    const int32_t b = readInt(frame);
+    frame.endParameters();
+    if (result)
+        *static_cast<int32_t*>(result) = a + b;
+}
+
+// A native function of the class with two int parameters and an int result.
+void declareNative(UClass* cls, UField*& lastField, std::string_view name, uint16_t index) {
+    auto* function = registered(new UFunction, name, cls);
+    function->functionFlags = FunctionFlags::Native;
+    function->nativeIndex = index;
+    UField* last = nullptr;
+    addProperty(function, last, PropertyKind::Int, "A", PropertyFlags::Parameter);
+    addProperty(function, last, PropertyKind::Int, "B", PropertyFlags::Parameter);
+    addProperty(function, last, PropertyKind::Int, "ReturnValue",
+                PropertyFlags::Parameter | PropertyFlags::ReturnValue);
+    (lastField ? lastField->next : cls->children) = function;
+    lastField = function;
+}
+
+void put16(std::vector<uint8_t>& code, size_t at, uint16_t value) {
+    code[at] = static_cast<uint8_t>(value);
+    code[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void localOperand(std::vector<uint8_t>& code, const UProperty* property) {
+    code.push_back(token::LocalVariable);
+    const uint32_t index = property->objectIndex;
+    for (int shift = 0; shift < 32; shift += 8)
+        code.push_back(static_cast<uint8_t>(index >> shift));
+}
+
+void countingLoop(benchmark::State& state) {
+    registerNative(150, lessNative);
+    registerNative(151, addNative);
+    auto* package = registered(new UObject, "Bench", nullptr);
+    auto* cls = registered(new UClass, "Counter", package);
+    UField* lastField = nullptr;
+    declareNative(cls, lastField, "Less", 150);
+    declareNative(cls, lastField, "Add", 151);
+    auto* run = registered(new UFunction, "Run", cls);
+    UField* lastLocal = nullptr;
+    UProperty* count = addProperty(run, lastLocal, PropertyKind::Int, "Count", 0);
+    UProperty* limit = addProperty(run, lastLocal, PropertyKind::Int, "Limit", 0);
+    lastField->next = run;
+    cls->bind();
+    auto* counter = registered(new UObject, "Counter0", package);
+    counter->objectClass = cls;
+
+    // top: if (!Less(Count, Limit)) goto end; Count = Add(Count, 1); goto top; end:
+    std::vector<uint8_t>& code = run->code;
+    code.push_back(token::JumpIfNot);
+    const size_t exit = code.size();
+    code.insert(code.end(), {0, 0, 150});
+    localOperand(code, count);
+    localOperand(code, limit);
+    code.push_back(token::EndOfParameters);
+    code.push_back(token::Let);
+    localOperand(code, count);
+    code.push_back(151);
+    localOperand(code, count);
+    code.insert(code.end(), {token::IntOne, token::EndOfParameters, token::Jump, 0, 0});
+    put16(code, exit, static_cast<uint16_t>(code.size()));
+
+    std::vector<uint8_t> locals(static_cast<size_t>(run->size + 16));
+    const int32_t iterations = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        std::memset(locals.data() + count->offset, 0, 4);
+        std::memcpy(locals.data() + limit->offset, &iterations, 4);
+        Frame frame;
+        frame.object = counter;
+        frame.node = run;
+        frame.code = run->code.data();
+        frame.locals = locals.data();
+        frame.runToEnd();
+        benchmark::DoNotOptimize(locals.data());
+    }
+    state.SetItemsProcessed(state.iterations() * iterations * 3);
+}
+
+BENCHMARK(countingLoop)->Arg(1000);
+
+} // namespace

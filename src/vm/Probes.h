@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/Name.h"
+
+#include <cstdint>
+
+namespace hv {
+
+class UObject;
+
+// The probe events: 64 engine events whose delivery an object's state and its own switches decide.
+// The bit of the event's name, -1 for every other name.
+int32_t probeIndex(Name eventName);
+
+// True when the object's state frame keeps the probe event of bit `probe` from it: the object has it
+// disabled, or its current state ignores it. False when the object has no state frame.
+bool probeBlocked(const UObject& object, int32_t probe);
+
+} // namespace hv

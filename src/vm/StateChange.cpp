@@ -1,0 +1,105 @@
+// State changes with their EndState and BeginState events.
+
+#include "core/ChainBounds.h"
+#include "core/ObjectSystem.h"
+#include "core/UClass.h"
+#include "core/UObject.h"
+#include "vm/ScriptCall.h"
+#include "vm/States.h"
+
+namespace hv {
+
+namespace {
+
+constexpr uint32_t autoStateFlag = 0x2;
+
+// The auto state of the object's class: the first state flagged auto among the own declarations of the
+// class or, failing that, of the nearest super class, taken from the object's class by name (so that
+// a state the class overrides is the one entered).
+UState* autoState(const UObject& object) {
+    UClass* objectClass = object.objectClass;
+    UClass* cls = objectClass;
+    for (int step = 0; cls && step < maxChainSteps; ++step, cls = cls->superClass()) {
+        preloadObject(cls);
+        for (UField* field : cls->childFields()) {
+            auto* state = dynamic_cast<UState*>(field);
+            if (!state || dynamic_cast<UClass*>(field))
+                continue;
+            preloadObject(state);
+            if (!(state->stateFlags & autoStateFlag))
+                continue;
+            if (UState* found = objectClass->findState(state->name))
+                return found;
+            break;
+        }
+    }
+    return nullptr;
+}
+
+// Sends EndState to the object unless it is being sent already; true when the event made a state
+// change of its own.
+bool sendEndState(UObject* object, StateFrame& frame) {
+    if (frame.inEndState)
+        return false;
+    frame.inEndState = 1;
+    frame.stateChanged = 0;
+    vm::callEvent(object, Name("EndState"));
+    frame.inEndState = 0;
+    return frame.stateChanged != 0;
+}
+
+// Leaves the current state: no state, no code, the class as the node.
+bool leaveState(UObject* object, StateFrame& frame) {
+    frame.latentAction = 0;
+    if (frame.state) {
+        if (sendEndState(object, frame))
+            return false;
+        frame.state = nullptr;
+    }
+    frame.code = nullptr;
+    frame.disabledProbes = 0;
+    frame.node = object->objectClass;
+    return false;
+}
+
+} // namespace
+
+bool gotoState(UObject* object, Name name, Name label) {
+    if (!object)
+        return false;
+    StateFrame& frame = *object->ensureStateFrame();
+
+    UState* next = nullptr;
+    if (name == Name("Auto")) {
+        next = autoState(*object);
+        if (!next)
+            return leaveState(object, frame);
+    } else if (name.isNone()) {
+        return leaveState(object, frame);
+    } else if (object->objectClass) {
+        next = object->objectClass->findState(name);
+    }
+
+    UState* previous = frame.state;
+    frame.latentAction = 0;
+    if (previous && next != previous && sendEndState(object, frame))
+        return false;
+    frame.state = next;
+    if (!next)
+        return leaveState(object, frame);
+
+    frame.node = next;
+    frame.code = nullptr;
+    frame.disabledProbes = 0;
+    if (next != previous) {
+        frame.stateChanged = 0;
+        vm::callEvent(object, Name("BeginState"));
+        if (frame.stateChanged)
+            return false;
+    }
+    frame.stateChanged = 1;
+    object->gotoLabel(label.isNone() ? Name("Begin") : label);
+    return true;
+}
+
+} // namespace hv

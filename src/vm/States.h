@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/Name.h"
+
+namespace hv {
+
+class UObject;
+
+// Changes the object's state: `name` is a state of its class, "Auto" for the auto state its class or a
+// super class declares, or None to leave the state. Leaving the current state sends it EndState,
+// entering another sends the new one BeginState; entering the state the object is already in restarts
+// its code and sends neither. The state code is then positioned at `label` ("Begin" for None).
+// True when a state was entered; false when the object ends in no state, or when EndState or BeginState
+// made a state change of its own, which then stands.
+bool gotoState(UObject* object, Name name, Name label);
+
+// Runs the object's state code for one tick: until the code ends, waits on a latent action, or has
+// changed the state five times. A script fault stops the object's state code and is printed.
+void runStateCode(UObject* object);
+
+} // namespace hv

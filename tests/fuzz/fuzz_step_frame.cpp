@@ -1,0 +1,219 @@
+// Runs arbitrary bytes as the body of a script function on an object of a synthetic class: the
+// interpreter must end every input with a result or a thrown error, never a crash, a hang or a read
+// outside the code and the blocks. Critical errors throw; the only natives are two that touch nothing
+// but their arguments.
+
+#include "core/Frame.h"
+#include "core/ObjectSystem.h"
+#include "core/UClass.h"
+#include "core/UFunction.h"
+#include "core/UProperty.h"
+#include "vm/ErrorReporting.h"
+#include "vm/Interpreter.h"
+#include "vm/NativeRegistry.h"
+#include "vm/VmGlobals.h"
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace hv;
+using K = PropertyKind;
+
+template <class T> T* make(std::string_view name, UObject* outer) {
+    auto* object = new T();
+    object->name = Name(name);
+    object->outer = outer;
+    registerObject(object);
+    return object;
+}
+
+UField* lastChild(UStruct* owner) {
+    UField* field = owner->children;
+    while (field && field->next)
+        field = field->next;
+    return field;
+}
+
+void append(UStruct* owner, UField* field) {
+    if (UField* last = lastChild(owner))
+        last->next = field;
+    else
+        owner->children = field;
+}
+
+UProperty* makeProperty(K kind, std::string_view name, UObject* outer) {
+    auto* property = new UProperty(kind);
+    property->name = Name(name);
+    property->outer = outer;
+    registerObject(property);
+    return property;
+}
+
+UProperty* add(UStruct* owner, K kind, std::string_view name, uint32_t flags = 0) {
+    UProperty* property = makeProperty(kind, name, owner);
+    property->propertyFlags = flags;
+    append(owner, property);
+    return property;
+}
+
+UStruct* makeStruct(UStruct* owner, std::string_view name) {
+    auto* s = make<UStruct>(name, owner);
+    append(owner, s);
+    return s;
+}
+
+// The variables of the class, and again the locals of its function.
+void addVariables(UStruct* owner, UStruct* vector, UStruct* tagged) {
+    add(owner, K::Int, "Count");
+    add(owner, K::Float, "Ratio");
+    add(owner, K::String, "Label");
+    add(owner, K::Bool, "Flag");
+    add(owner, K::Name, "Tag");
+    add(owner, K::Object, "Other");
+    add(owner, K::Class, "Kind");
+    add(owner, K::Byte, "Small");
+    add(owner, K::Int, "Numbers")->arrayDim = 4;
+    add(owner, K::Str, "Words")->arrayDim = 3;
+    add(owner, K::Struct, "Position")->structType = vector;
+    add(owner, K::Struct, "Pair")->structType = tagged;
+    add(owner, K::Array, "Items")->inner = makeProperty(K::Int, "Item", owner);
+    UProperty* fixed = add(owner, K::FixedArray, "Fixed");
+    fixed->inner = makeProperty(K::String, "Text", owner);
+    fixed->count = 2;
+    add(owner, K::Map, "Table");
+    add(owner, K::Pointer, "Handle");
+}
+
+UFunction* makeFunction(UClass* owner, std::string_view name, uint32_t flags, uint16_t nativeIndex) {
+    auto* f = make<UFunction>(name, owner);
+    f->functionFlags = flags;
+    f->nativeIndex = nativeIndex;
+    append(owner, f);
+    return f;
+}
+
+void addNative(UObject*, Frame& frame, void* result) {
+    int32_t a = 0;
+    int32_t b = 0;
+    stepFrame(frame, frame.object, &a, ResultType::bytes(4));
+    stepFrame(frame, frame.object, &b, ResultType::bytes(4));
+    frame.endParameters();
+    if (result)
+        *static_cast<int32_t*>(result) =
+            static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+void andNative(UObject*, Frame& frame, void* result) {
+    const bool a = frame.evalBool();
+    const uint16_t skip = frame.peekSkip();
+    if (!a && skip) {
+        frame.skip(skip);
+    } else {
+        const bool b = frame.evalOptionalBool(true);
+        frame.endParameters();
+        if (result)
+            *static_cast<int32_t*>(result) = a && b;
+        return;
+    }
+    if (result)
+        *static_cast<int32_t*>(result) = 0;
+}
+
+struct Synthetic {
+    UClass* cls = nullptr;
+    UFunction* run = nullptr;
+    UObject* thing = nullptr;
+    UObject* other = nullptr;
+
+    Synthetic() {
+        UObject* package = make<UObject>("Fuzz", nullptr);
+        cls = make<UClass>("Thing", package);
+        UStruct* vector = makeStruct(cls, "Vector");
+        add(vector, K::Float, "X");
+        add(vector, K::Float, "Y");
+        add(vector, K::Float, "Z");
+        UStruct* tagged = makeStruct(cls, "Tagged");
+        add(tagged, K::String, "Text");
+        add(tagged, K::Int, "Value");
+        addVariables(cls, vector, tagged);
+
+        run = makeFunction(cls, "Run", 0, 0);
+        addVariables(run, vector, tagged);
+        add(run, K::Int, "Out", PropertyFlags::Parameter | PropertyFlags::OutParameter);
+        add(run, K::Int, "ReturnValue", PropertyFlags::Parameter | PropertyFlags::ReturnValue);
+
+        UFunction* missing = makeFunction(cls, "Missing", FunctionFlags::Native, 300);
+        add(missing, K::Int, "A", PropertyFlags::Parameter);
+        add(missing, K::String, "B", PropertyFlags::Parameter);
+        add(missing, K::String, "ReturnValue", PropertyFlags::Parameter | PropertyFlags::ReturnValue);
+        UFunction* each = makeFunction(cls, "Each", FunctionFlags::Native | FunctionFlags::Iterator, 301);
+        add(each, K::Object, "Found", PropertyFlags::Parameter | PropertyFlags::OutParameter);
+        registerNative(302, addNative);
+        UFunction* sum = makeFunction(cls, "Sum", FunctionFlags::Native, 302);
+        add(sum, K::Int, "A", PropertyFlags::Parameter);
+        add(sum, K::Int, "B", PropertyFlags::Parameter);
+        add(sum, K::Int, "ReturnValue", PropertyFlags::Parameter | PropertyFlags::ReturnValue);
+        registerNative(303, andNative);
+        UFunction* both = makeFunction(cls, "Both", FunctionFlags::Native, 303);
+        add(both, K::Bool, "A", PropertyFlags::Parameter);
+        add(both, K::Bool, "B", PropertyFlags::Parameter);
+        add(both, K::Bool, "ReturnValue", PropertyFlags::Parameter | PropertyFlags::ReturnValue);
+        makeFunction(cls, "Script", 0, 0);
+
+        auto* busy = make<UState>("Busy", cls);
+        append(cls, busy);
+        auto* stateRun = make<UFunction>("Sum", busy);
+        stateRun->functionFlags = FunctionFlags::Native;
+        stateRun->nativeIndex = 302;
+        append(busy, stateRun);
+
+        cls->bind();
+        thing = instantiate("Thing0");
+        other = instantiate("Thing1");
+        thing->stateFrame = std::make_unique<StateFrame>();
+        thing->stateFrame->state = busy;
+        vm::setCriticalHandler(nullptr);
+    }
+
+    UObject* instantiate(std::string_view name) {
+        UObject* object = make<UObject>(name, cls->outer);
+        object->objectClass = cls;
+        object->allocatePropertyBlock(cls->size);
+        cls->initStruct(object->propertyBlock);
+        return object;
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Synthetic* synthetic = new Synthetic;
+    Synthetic& s = *synthetic;
+    s.cls->copyStruct(s.thing->propertyBlock, s.cls->defaultObject->propertyBlock);
+    s.run->code.assign(data, data + size);
+    std::vector<uint8_t> locals(static_cast<size_t>(s.run->size + 16));
+    s.run->initStruct(locals.data());
+
+    Frame frame;
+    frame.object = s.thing;
+    frame.node = s.run;
+    frame.code = s.run->code.data();
+    frame.locals = locals.data();
+    vm::resetTickCounters();
+    // A loop is stopped after 20000 jumps instead of ten million, so that looping inputs stay quick.
+    vmGlobals().runawayCount = 10000000 - 20000;
+    CurrentFrameScope current(&frame);
+    try {
+        while (frame.code && frame.codeEnd() && frame.code < frame.codeEnd())
+            runStatement(frame);
+    } catch (const std::exception&) {
+        // Faults of the code end the run: that is the outcome for malformed input.
+    }
+    s.run->destroyStruct(locals.data());
+    return 0;
+}
