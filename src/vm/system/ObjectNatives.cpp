@@ -13,9 +13,11 @@
 #include "vm/ErrorReporting.h"
 #include "vm/ExternalCalls.h"
 #include "vm/TokenCodes.h"
+#include "vm/system/ForeachDriver.h"
 #include "vm/system/IntMath.h"
 #include "vm/system/NativeTable.h"
 #include "vm/system/NativeTemplates.h"
+#include "vm/system/ObjectIterator.h"
 #include "vm/system/StateCalls.h"
 
 #include <chrono>
@@ -163,6 +165,22 @@ S configValue(const S& section, const S& key) {
     return ConfigStore::userIni().get(section, key).value_or(S());
 }
 
+// foreach AllObjects(class, variable): every live object of the class in turn in the variable.
+void allObjectsNative(UObject*, Frame& frame, void*) {
+    auto* cls = dynamic_cast<UClass*>(readParameter<UObject*>(frame));
+    UObject** variable = readInPlace<UObject*>(frame);
+    frame.endParameters();
+    AllObjectsIterator next(cls, variable);
+    if (ForeachDriver drive = foreachDriver()) {
+        drive(frame, next);
+        return;
+    }
+    // No driver: the loop runs no time.
+    *variable = nullptr;
+    const uint16_t loopEnd = frame.readU16();
+    frame.jumpTo(static_cast<uint16_t>(loopEnd + 1));
+}
+
 // The monotonic clock in microseconds, low 32 bits.
 I clockMicroseconds() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -204,6 +222,7 @@ const NumberedNative natives[] = {
     {303, isANative},
     {258, binaryNative<UObject*, UObject*, classIsChildOf>},
     {751, ignoreReferenceNative},
+    {1001, allObjectsNative},
     {536, saveConfigNative},
     {1005, clockNative},
     {1006, unclockNative},

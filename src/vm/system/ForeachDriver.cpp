@@ -1,0 +1,10 @@
+#include "vm/system/ForeachDriver.h"
+
+namespace hv::vm {
+
+ForeachDriver& foreachDriver() {
+    static ForeachDriver driver = nullptr;
+    return driver;
+}
+
+} // namespace hv::vm

@@ -1,0 +1,292 @@
+#include "NativeTest.h"
+
+#include "core/ConfigStore.h"
+#include "core/ObjectConfig.h"
+#include "core/ObjectLookup.h"
+#include "core/UEnum.h"
+#include "core/UState.h"
+#include "support/StderrCapture.h"
+#include "support/TempDir.h"
+#include "vm/ExternalCalls.h"
+#include "vm/system/StateCalls.h"
+
+#include <string>
+#include <vector>
+
+namespace hv::test {
+namespace {
+
+using ObjectNatives = NativeTest;
+
+// What the state machinery was asked to do, in order: "label <name>", "state <name> <label>",
+// "enable <name>", "disable <name>".
+std::vector<std::string>& stateRequests() {
+    static std::vector<std::string> requests;
+    return requests;
+}
+
+void installStateMachinery() {
+    vm::externalCalls().gotoLabel = [](UObject*, Name label) {
+        stateRequests().push_back("label " + label.str());
+        return true;
+    };
+    vm::StateCalls& calls = vm::stateCalls();
+    calls.gotoState = [](UObject*, Name state, Name label) {
+        stateRequests().push_back("state " + state.str() + " " + label.str());
+        return true;
+    };
+    calls.enableProbe = [](UObject*, Name probe) { stateRequests().push_back("enable " + probe.str()); };
+    calls.disableProbe = [](UObject*, Name probe) { stateRequests().push_back("disable " + probe.str()); };
+}
+
+TEST_F(ObjectNatives, StateQueriesFollowTheStateChain) {
+    UState* base = StateBuilder(thingClass, "Base").build();
+    UState* idle = StateBuilder(thingClass, "Idle", base).build();
+    EXPECT_EQ(eval<Name>(nativeCall(284)), Name());
+    EXPECT_EQ(eval<int32_t>(nativeCall(281, {nameArg("None")})), 0);
+
+    thing->stateFrame = std::make_unique<StateFrame>();
+    EXPECT_EQ(eval<Name>(nativeCall(284)), Name());
+    thing->stateFrame->state = idle;
+    EXPECT_EQ(eval<Name>(nativeCall(284)), Name("Idle"));
+    EXPECT_EQ(eval<int32_t>(nativeCall(281, {nameArg("idle")})), 1);
+    EXPECT_EQ(eval<int32_t>(nativeCall(281, {nameArg("Base")})), 1);
+    EXPECT_EQ(eval<int32_t>(nativeCall(281, {nameArg("Thing")})), 0);
+    EXPECT_EQ(eval<int32_t>(nativeCall(281, {nameArg("Elsewhere")})), 0);
+}
+
+TEST_F(ObjectNatives, GotoStateJumpsInTheCurrentStateOrChangesState) {
+    installStateMachinery();
+    UState* idle = StateBuilder(thingClass, "Idle").build();
+    struct Case {
+        bool inState;
+        Bytecode code;
+        std::vector<std::string> requests;
+    };
+    const Case cases[] = {
+        {true, nativeCall(113), {"label Begin"}},
+        {true, nativeCall(113, {nameArg("Idle")}), {"label Begin"}},
+        {true, nativeCall(113, {nameArg("Idle"), nameArg("Fight")}), {"label Fight"}},
+        {true, nativeCall(113, {nameArg("Base")}), {"state Base None"}},
+        {true, nativeCall(113, {nameArg("Base"), nameArg("Here")}), {"state Base Here"}},
+        {true, nativeCall(113, {nameArg("None")}), {"state None None"}},
+        {false, nativeCall(113), {}},
+        {false, nativeCall(113, {nameArg("None")}), {}},
+        {false, nativeCall(113, {nameArg("None"), nameArg("Here")}), {"state None Here"}},
+        {false, nativeCall(113, {nameArg("Idle")}), {"state Idle None"}},
+    };
+    for (const Case& c : cases) {
+        thing->stateFrame.reset();
+        if (c.inState) {
+            thing->stateFrame = std::make_unique<StateFrame>();
+            thing->stateFrame->state = idle;
+        }
+        stateRequests().clear();
+        exec(c.code);
+        EXPECT_EQ(stateRequests(), c.requests) << "case " << (&c - cases);
+    }
+}
+
+TEST_F(ObjectNatives, EnableProbeClearsAndDisableProbeSetsTheObjectsIgnore) {
+    installStateMachinery();
+    exec(nativeCall(118, {nameArg("Tick")}));
+    exec(nativeCall(117, {nameArg("Tick")}));
+    exec(nativeCall(117, {nameArg("NotAProbe")}));
+    EXPECT_EQ(stateRequests(), (std::vector<std::string>{"disable Tick", "enable Tick", "enable NotAProbe"}));
+}
+
+TEST_F(ObjectNatives, ClassTests) {
+    UClass* stranger = ClassBuilder("Stranger", objectClass).build();
+    const UObject* none = nullptr;
+    struct Case {
+        Bytecode code;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {nativeCall(303, {nameArg("Thing")}), 1},
+        {nativeCall(303, {nameArg("object")}), 1},
+        {nativeCall(303, {nameArg("Stranger")}), 0},
+        {nativeCall(258, {Bytecode().objectConst(thingClass), Bytecode().objectConst(thingClass)}), 1},
+        {nativeCall(258, {Bytecode().objectConst(thingClass), Bytecode().objectConst(objectClass)}), 1},
+        {nativeCall(258, {Bytecode().objectConst(objectClass), Bytecode().objectConst(thingClass)}), 0},
+        {nativeCall(258, {Bytecode().objectConst(stranger), Bytecode().objectConst(thingClass)}), 0},
+        {nativeCall(258, {Bytecode().objectConst(thingClass), Bytecode().objectConst(none)}), 0},
+        {nativeCall(258, {Bytecode().none(), Bytecode().objectConst(objectClass)}), 0},
+        {nativeCall(258, {Bytecode().self(), Bytecode().objectConst(objectClass)}), 0},
+        {nativeCall(751, {Bytecode().self()}), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(eval<int32_t>(c.code), c.expected) << "case " << (&c - cases);
+}
+
+TEST_F(ObjectNatives, EnumeratorNames) {
+    auto* colour = makeObject<UEnum>("EColour", thingClass);
+    colour->names = {Name("Red"), Name("Green"), Name("Blue")};
+    UFunction* getEnum = declareNamed(objectClass, "GetEnum", PropertyKind::Name);
+    EXPECT_EQ(eval<Name>(functionCall(getEnum, {Bytecode().objectConst(colour), intArg(0)})), Name("Red"));
+    EXPECT_EQ(eval<Name>(functionCall(getEnum, {Bytecode().objectConst(colour), intArg(2)})), Name("Blue"));
+    EXPECT_EQ(eval<Name>(functionCall(getEnum, {Bytecode().objectConst(colour), intArg(3)})), Name());
+    EXPECT_EQ(eval<Name>(functionCall(getEnum, {Bytecode().objectConst(colour), intArg(-1)})), Name());
+    EXPECT_EQ(eval<Name>(functionCall(getEnum, {Bytecode().self(), intArg(0)})), Name());
+    EXPECT_EQ(eval<Name>(functionCall(getEnum, {Bytecode().none(), intArg(0)})), Name());
+}
+
+TEST_F(ObjectNatives, PropertyValuesAsText) {
+    UFunction* get = declareNamed(objectClass, "GetPropertyText", PropertyKind::Str);
+    UFunction* set = declareNamed(objectClass, "SetPropertyText");
+    value<int32_t>("Count") = 7;
+    EXPECT_EQ(eval<std::string>(functionCall(get, {stringArg("Count")})), "7");
+    EXPECT_EQ(eval<std::string>(functionCall(get, {stringArg("flag")})), "False");
+    value<uint32_t>("Flag") = 1;
+    EXPECT_EQ(eval<std::string>(functionCall(get, {stringArg("Flag")})), "True");
+    EXPECT_EQ(eval<std::string>(functionCall(get, {stringArg("NoSuchProperty")})), "");
+    value<int32_t>("Numbers", 0) = 11;
+    value<int32_t>("Numbers", 1) = 12;
+    EXPECT_EQ(eval<std::string>(functionCall(get, {stringArg("Numbers")})), "11");
+
+    exec(functionCall(set, {stringArg("Count"), stringArg("42")}));
+    EXPECT_EQ(value<int32_t>("Count"), 42);
+    EXPECT_EQ(eval<std::string>(functionCall(get, {stringArg("Count")})), "42");
+    exec(functionCall(set, {stringArg("Label"), stringArg("a \"quoted\" text")}));
+    EXPECT_EQ(value<std::string>("Label"), "a \"quoted\" text");
+    exec(functionCall(set, {stringArg("NoSuchProperty"), stringArg("1")}));
+}
+
+// Finds objects by name among every object, whatever class the caller asks for: the text form itself
+// must keep an object out of a slot typed for an unrelated class.
+UObject* anyObjectNamed(std::string_view path, UClass*) {
+    for (UObject* object : allObjects()) {
+        if (object && object->name == Name(path))
+            return object;
+    }
+    return nullptr;
+}
+
+TEST_F(ObjectNatives, SetPropertyTextKeepsObjectsOfUnrelatedClassesOutOfTypedSlots) {
+    setObjectLookup({nullptr, anyObjectNamed});
+    UClass* strangerClass = ClassBuilder("Stranger", objectClass).build();
+    makeObject<UObject>("Stranger0", package("Test"), strangerClass);
+    UObject* friendObject = makeObject<UObject>("Thing1", package("Test"), thingClass);
+    UClass* pairClass = ClassBuilder("Pair", thingClass).objectProperty("Buddy", thingClass).build();
+    UObject* pair = makeObject<UObject>("Pair0", package("Test"), pairClass);
+    pair->allocatePropertyBlock(pairClass->size);
+    pairClass->initStruct(pair->propertyBlock);
+    UFunction* set = declareNamed(objectClass, "SetPropertyText");
+
+    const auto setBuddy = [&](std::string_view text) {
+        exec(Bytecode().context(Bytecode().objectConst(pair),
+                                functionCall(set, {stringArg("Buddy"), stringArg(text)})));
+        return valueOf<UObject*>(pair, "Buddy");
+    };
+    EXPECT_EQ(setBuddy("Thing1"), friendObject);
+    EXPECT_EQ(setBuddy("Stranger0"), nullptr);
+    EXPECT_EQ(setBuddy("Thing1"), friendObject);
+    EXPECT_EQ(setBuddy("None"), nullptr);
+}
+
+TEST_F(ObjectNatives, DynamicLoadObjectWarnsUnlessItMayFail) {
+    UFunction* load = declareNamed(objectClass, "DynamicLoadObject", PropertyKind::Object);
+    StderrCapture capture;
+    EXPECT_EQ(eval<UObject*>(functionCall(load, {stringArg("Thing0"), Bytecode().objectConst(thingClass)})),
+              thing);
+    EXPECT_EQ(eval<UObject*>(functionCall(load, {stringArg("Thing0"), Bytecode().none()})), thing);
+    EXPECT_EQ(capture.text(), "");
+    EXPECT_EQ(eval<UObject*>(functionCall(load, {stringArg("Thing0"), Bytecode().objectConst(objectClass)})),
+              thing);
+    EXPECT_EQ(eval<UObject*>(functionCall(load, {stringArg("Nowhere0"), Bytecode().none()})), nullptr);
+    EXPECT_EQ(capture.text(),
+              "script warning: DynamicLoadObject failed: Nowhere0 (Thing0 in Test.Thing.Run)\n");
+    EXPECT_EQ(eval<UObject*>(functionCall(load, {stringArg("Nowhere0"), Bytecode().none(), boolArg(true)})),
+              nullptr);
+    EXPECT_EQ(eval<UObject*>(functionCall(load, {stringArg("Thing0"), Bytecode().objectConst(objectClass)})),
+              thing);
+    EXPECT_EQ(capture.text(),
+              "script warning: DynamicLoadObject failed: Nowhere0 (Thing0 in Test.Thing.Run)\n");
+}
+
+struct ConfigFiles {
+    FakeHome home;
+    std::filesystem::path systemDir = home.dir().mkdir("game/System");
+
+    ConfigFiles() {
+        home.dir().write("game/System/Default.ini", "[Sec]\nKey=FromSystem\n");
+        home.dir().write("game/System/DefUser.ini", "[Sec]\nKey=FromUser\nOnlyUser=U\n");
+        home.dir().write("game/System/Test.int", "[Greet]\nHello=\"Hi there\"\n");
+        ConfigStore::load(systemDir);
+    }
+};
+
+TEST_F(ObjectNatives, ConfigurationValuesAndLocalisedTexts) {
+    ConfigFiles files;
+    UFunction* getConfig = declareNamed(objectClass, "GetConfig", PropertyKind::Str);
+    UFunction* localize = declareNamed(objectClass, "Localize", PropertyKind::Str);
+    EXPECT_EQ(eval<std::string>(functionCall(getConfig, {stringArg("sec"), stringArg("KEY")})), "FromSystem");
+    EXPECT_EQ(eval<std::string>(functionCall(getConfig, {stringArg("Sec"), stringArg("OnlyUser")})), "U");
+    EXPECT_EQ(eval<std::string>(functionCall(getConfig, {stringArg("Sec"), stringArg("Missing")})), "");
+    EXPECT_EQ(eval<std::string>(
+                  functionCall(localize, {stringArg("Greet"), stringArg("Hello"), stringArg("Test")})),
+              "Hi there");
+    EXPECT_EQ(
+        eval<std::string>(functionCall(localize, {stringArg("Greet"), stringArg("Nope"), stringArg("Test")})),
+        "<?int?Test.Greet.Nope?>");
+}
+
+TEST_F(ObjectNatives, SavingAndResettingConfiguration) {
+    ConfigFiles files;
+    ClassBuilder builder("Settings", objectClass, package("Test"));
+    builder.configName("Mine").classFlags(classFlagConfig).intProperty("Speed").flags(PropertyFlags::Config);
+    UClass* settingsClass = builder.build();
+    UObject* defaults = settingsClass->defaultObject.get();
+    UObject* settings = makeObject<UObject>("Settings0", package("Test"), settingsClass);
+    settings->allocatePropertyBlock(settingsClass->size);
+    settingsClass->initStruct(settings->propertyBlock);
+    UFunction* staticSave = declareNamed(objectClass, "StaticSaveConfig");
+    UFunction* reset = declareNamed(objectClass, "ResetConfig");
+    const auto on = [&](const Bytecode& call) {
+        return Bytecode().context(Bytecode().objectConst(settings), call);
+    };
+    const std::filesystem::path saved = files.home.dataHome() / "halvan" / "Mine.ini";
+
+    valueOf<int32_t>(settings, "Speed") = 5;
+    valueOf<int32_t>(defaults, "Speed") = 9;
+    exec(on(nativeCall(536)));
+    EXPECT_NE(readFile(saved).find("Speed=5"), std::string::npos) << readFile(saved);
+    EXPECT_EQ(valueOf<int32_t>(defaults, "Speed"), 5) << "saving reloads the class's defaults";
+
+    valueOf<int32_t>(defaults, "Speed") = 9;
+    exec(on(functionCall(staticSave)));
+    EXPECT_NE(readFile(saved).find("Speed=9"), std::string::npos) << readFile(saved);
+
+    valueOf<int32_t>(defaults, "Speed") = 1;
+    exec(on(functionCall(reset)));
+    EXPECT_EQ(valueOf<int32_t>(defaults, "Speed"), 9);
+    EXPECT_EQ(valueOf<int32_t>(settings, "Speed"), 5);
+}
+
+TEST_F(ObjectNatives, MicrosecondTimer) {
+    value<int32_t>("Count") = 12345;
+    exec(nativeCall(1005, {var("Count")}));
+    exec(nativeCall(1006, {var("Count")}));
+    EXPECT_GE(value<int32_t>("Count"), 0);
+    EXPECT_LT(value<int32_t>("Count"), 5000000);
+    EXPECT_EQ(eval<float>(nativeCall(1007, {intArg(1500000)})), 1.5f);
+    EXPECT_EQ(eval<float>(nativeCall(1007, {intArg(-250000)})), -0.25f);
+}
+
+TEST_F(ObjectNatives, NativesWithoutEffectStillEvaluateTheirArguments) {
+    declareNative(163, PropertyKind::Int);
+    UClass* commandletClass = ClassBuilder("Commandlet", objectClass).build();
+    UFunction* main = declareNamed(commandletClass, "Main", PropertyKind::Int);
+    const Bytecode bump = nativeCall(163, {var("Count")});
+    value<int32_t>("Count") = 0;
+    exec(nativeCall(4000, {stringArg("a"), stringArg("b"), bump}));
+    exec(nativeCall(4001, {stringArg("a")}));
+    exec(nativeCall(4002, {stringArg("a"), stringArg("b")}));
+    EXPECT_EQ(eval<std::string>(nativeCall(4003, {stringArg("a")})), "");
+    EXPECT_EQ(eval<int32_t>(functionCall(main, {stringArg("args")})), 0);
+    EXPECT_EQ(eval<int32_t>(nativeCall(751, {Bytecode().objectConst(main)})), 0);
+    EXPECT_EQ(value<int32_t>("Count"), 1);
+}
+
+} // namespace
+} // namespace hv::test
