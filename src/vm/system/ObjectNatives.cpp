@@ -11,14 +11,12 @@
 #include "package/ExportObjects.h"
 #include "package/ObjectLookup.h"
 #include "vm/ErrorReporting.h"
-#include "vm/ExternalCalls.h"
+#include "vm/States.h"
 #include "vm/TokenCodes.h"
-#include "vm/system/ForeachDriver.h"
 #include "vm/system/IntMath.h"
 #include "vm/system/NativeTable.h"
 #include "vm/system/NativeTemplates.h"
 #include "vm/system/ObjectIterator.h"
-#include "vm/system/StateCalls.h"
 
 #include <chrono>
 #include <string>
@@ -33,27 +31,22 @@ bool parameterGiven(const Frame& frame) {
     return frame.peekToken() != token::EndOfParameters;
 }
 
-Name stateNameOf(const UObject* object) {
-    const StateFrame* frame = object ? object->stateFrame.get() : nullptr;
-    return frame && frame->state ? frame->state->name : Name();
-}
-
 // GotoState: with the current state (and a state to be in) only the state code jumps, to the label or to
 // "Begin"; otherwise the state machinery changes the state.
 void gotoStateNative(UObject* object, Frame& frame, void*) {
-    const Name current = stateNameOf(object);
+    const Name current = object ? object->stateName() : Name();
     const Name state = parameterGiven(frame) ? readParameter<Name>(frame) : current;
     const Name label = parameterGiven(frame) ? readParameter<Name>(frame) : Name();
     frame.endParameters();
+    if (!object)
+        return;
     if (state == current && !state.isNone()) {
-        if (auto gotoLabel = externalCalls().gotoLabel)
-            gotoLabel(object, label.isNone() ? Name("Begin") : label);
+        object->gotoLabel(label.isNone() ? Name("Begin") : label);
         return;
     }
     if (state == current && label.isNone())
         return;
-    if (auto gotoState = stateCalls().gotoState)
-        gotoState(object, state, label);
+    gotoState(object, state, label);
 }
 
 void isInStateNative(UObject* object, Frame& frame, void* result) {
@@ -71,15 +64,19 @@ void isInStateNative(UObject* object, Frame& frame, void* result) {
 
 void stateNameNative(UObject* object, Frame& frame, void* result) {
     frame.endParameters();
-    storeResult(result, stateNameOf(object));
+    storeResult(result, object ? object->stateName() : Name());
 }
 
+// EnableProbe clears the event's bit in the object's disabled probes, DisableProbe sets it.
 template <bool enable> void probeNative(UObject* object, Frame& frame, void*) {
     const Name probe = readParameter<Name>(frame);
     frame.endParameters();
-    const StateCalls& calls = stateCalls();
-    if (auto change = enable ? calls.enableProbe : calls.disableProbe; change && object)
-        change(object, probe);
+    if (!object)
+        return;
+    if (enable)
+        object->enableProbe(probe);
+    else
+        object->disableProbe(probe);
 }
 
 void isANative(UObject* object, Frame& frame, void* result) {
@@ -170,15 +167,7 @@ void allObjectsNative(UObject*, Frame& frame, void*) {
     auto* cls = dynamic_cast<UClass*>(readParameter<UObject*>(frame));
     UObject** variable = readInPlace<UObject*>(frame);
     frame.endParameters();
-    AllObjectsIterator next(cls, variable);
-    if (ForeachDriver drive = foreachDriver()) {
-        drive(frame, next);
-        return;
-    }
-    // No driver: the loop runs no time.
-    *variable = nullptr;
-    const uint16_t loopEnd = frame.readU16();
-    frame.jumpTo(static_cast<uint16_t>(loopEnd + 1));
+    frame.runIterator(AllObjectsIterator(cls, variable));
 }
 
 // The monotonic clock in microseconds, low 32 bits.

@@ -5,10 +5,11 @@
 #include "core/ObjectLookup.h"
 #include "core/UEnum.h"
 #include "core/UState.h"
+#include "runtime/vm/RecordingNatives.h"
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"
-#include "vm/ExternalCalls.h"
-#include "vm/system/StateCalls.h"
+#include "vm/Probes.h"
+#include "vm/States.h"
 
 #include <string>
 #include <vector>
@@ -18,81 +19,102 @@ namespace {
 
 using ObjectNatives = NativeTest;
 
-// What the state machinery was asked to do, in order: "label <name>", "state <name> <label>",
-// "enable <name>", "disable <name>".
-std::vector<std::string>& stateRequests() {
-    static std::vector<std::string> requests;
-    return requests;
-}
+// A class "Actor" with the states Base and Idle (extending Base), each with BeginState and EndState
+// events that note themselves, and state code that notes the label it starts at; the frame's object is
+// an actor.
+class StateNatives : public NativeTest {
+protected:
+    StateNatives() {
+        registerRecordingNatives();
+        ClassBuilder builder("Actor", thingClass, package("Test"));
+        base = addState(builder, "Base", nullptr);
+        idle = addState(builder, "Idle", base);
+        actorClass = builder.build();
+        actor = makeObject<UObject>("Actor0", package("Test"), actorClass);
+        actor->initPropertyBlock();
+        thing = actor;
+        frame.object = actor;
+    }
 
-void installStateMachinery() {
-    vm::externalCalls().gotoLabel = [](UObject*, Name label) {
-        stateRequests().push_back("label " + label.str());
-        return true;
-    };
-    vm::StateCalls& calls = vm::stateCalls();
-    calls.gotoState = [](UObject*, Name state, Name label) {
-        stateRequests().push_back("state " + state.str() + " " + label.str());
-        return true;
-    };
-    calls.enableProbe = [](UObject*, Name probe) { stateRequests().push_back("enable " + probe.str()); };
-    calls.disableProbe = [](UObject*, Name probe) { stateRequests().push_back("disable " + probe.str()); };
-}
+    static UState* addState(ClassBuilder& builder, std::string_view name, UState* parent) {
+        const std::string text(name);
+        StateBuilder state = builder.state(name, parent);
+        state.function("BeginState").code(noteCode("BeginState " + text).bytes()).build();
+        state.function("EndState").code(noteCode("EndState " + text).bytes()).build();
+        // Begin: note, stop. Fight: note, stop. Then the label table.
+        Bytecode code;
+        code.append(noteCode(text + ".Begin")).op(token::Stop);
+        const auto fight = static_cast<uint32_t>(code.here());
+        code.append(noteCode(text + ".Fight")).op(token::Stop).op(token::LabelTable);
+        const auto table = static_cast<uint16_t>(code.here());
+        code.name(Name("Begin")).u32(0).name(Name("Fight")).u32(fight).name(Name()).u32(0);
+        state.code(code.bytes()).labelTableOffset(table).ignoreMask(~uint64_t{0});
+        return state.build();
+    }
 
-TEST_F(ObjectNatives, StateQueriesFollowTheStateChain) {
-    UState* base = StateBuilder(thingClass, "Base").build();
-    UState* idle = StateBuilder(thingClass, "Idle", base).build();
+    UState* base = nullptr;
+    UState* idle = nullptr;
+    UClass* actorClass = nullptr;
+    UObject* actor = nullptr;
+};
+
+TEST_F(StateNatives, StateQueriesFollowTheStateChain) {
     EXPECT_EQ(eval<Name>(nativeCall(284)), Name());
     EXPECT_EQ(eval<int32_t>(nativeCall(281, {nameArg("None")})), 0);
-
-    thing->stateFrame = std::make_unique<StateFrame>();
-    EXPECT_EQ(eval<Name>(nativeCall(284)), Name());
-    thing->stateFrame->state = idle;
+    actor->ensureStateFrame();
+    EXPECT_EQ(eval<int32_t>(nativeCall(281, {nameArg("Actor")})), 0);
+    gotoState(actor, Name("Idle"), Name());
     EXPECT_EQ(eval<Name>(nativeCall(284)), Name("Idle"));
     EXPECT_EQ(eval<int32_t>(nativeCall(281, {nameArg("idle")})), 1);
     EXPECT_EQ(eval<int32_t>(nativeCall(281, {nameArg("Base")})), 1);
-    EXPECT_EQ(eval<int32_t>(nativeCall(281, {nameArg("Thing")})), 0);
+    EXPECT_EQ(eval<int32_t>(nativeCall(281, {nameArg("Actor")})), 0);
     EXPECT_EQ(eval<int32_t>(nativeCall(281, {nameArg("Elsewhere")})), 0);
+    gotoState(actor, Name("Base"), Name());
+    EXPECT_EQ(eval<int32_t>(nativeCall(281, {nameArg("Idle")})), 0);
 }
 
-TEST_F(ObjectNatives, GotoStateJumpsInTheCurrentStateOrChangesState) {
-    installStateMachinery();
-    UState* idle = StateBuilder(thingClass, "Idle").build();
+TEST_F(StateNatives, GotoStateJumpsInTheCurrentStateOrChangesState) {
     struct Case {
-        bool inState;
+        const char* startIn; // null: no state
         Bytecode code;
-        std::vector<std::string> requests;
+        std::vector<std::string> notes; // the events sent, then what the state code notes when run
     };
     const Case cases[] = {
-        {true, nativeCall(113), {"label Begin"}},
-        {true, nativeCall(113, {nameArg("Idle")}), {"label Begin"}},
-        {true, nativeCall(113, {nameArg("Idle"), nameArg("Fight")}), {"label Fight"}},
-        {true, nativeCall(113, {nameArg("Base")}), {"state Base None"}},
-        {true, nativeCall(113, {nameArg("Base"), nameArg("Here")}), {"state Base Here"}},
-        {true, nativeCall(113, {nameArg("None")}), {"state None None"}},
-        {false, nativeCall(113), {}},
-        {false, nativeCall(113, {nameArg("None")}), {}},
-        {false, nativeCall(113, {nameArg("None"), nameArg("Here")}), {"state None Here"}},
-        {false, nativeCall(113, {nameArg("Idle")}), {"state Idle None"}},
+        {"Idle", nativeCall(113), {"Idle.Begin"}},
+        {"Idle", nativeCall(113, {nameArg("Idle")}), {"Idle.Begin"}},
+        {"Idle", nativeCall(113, {nameArg("Idle"), nameArg("Fight")}), {"Idle.Fight"}},
+        {"Idle", nativeCall(113, {nameArg("Base")}), {"EndState Idle", "BeginState Base", "Base.Begin"}},
+        {"Idle",
+         nativeCall(113, {nameArg("Base"), nameArg("Fight")}),
+         {"EndState Idle", "BeginState Base", "Base.Fight"}},
+        {"Idle", nativeCall(113, {nameArg("None")}), {"EndState Idle"}},
+        {nullptr, nativeCall(113), {}},
+        {nullptr, nativeCall(113, {nameArg("None")}), {}},
+        {nullptr, nativeCall(113, {nameArg("Idle")}), {"BeginState Idle", "Idle.Begin"}},
     };
     for (const Case& c : cases) {
-        thing->stateFrame.reset();
-        if (c.inState) {
-            thing->stateFrame = std::make_unique<StateFrame>();
-            thing->stateFrame->state = idle;
-        }
-        stateRequests().clear();
+        actor->stateFrame.reset();
+        if (c.startIn)
+            gotoState(actor, Name(c.startIn), Name());
+        notes.clear();
         exec(c.code);
-        EXPECT_EQ(stateRequests(), c.requests) << "case " << (&c - cases);
+        runStateCode(actor);
+        EXPECT_EQ(notes, c.notes) << "case " << (&c - cases);
     }
 }
 
-TEST_F(ObjectNatives, EnableProbeClearsAndDisableProbeSetsTheObjectsIgnore) {
-    installStateMachinery();
+TEST_F(StateNatives, EnableProbeClearsAndDisableProbeSetsTheDisabledBit) {
+    const uint64_t tick = uint64_t{1} << probeIndex(Name("Tick"));
+    gotoState(actor, Name("Idle"), Name());
     exec(nativeCall(118, {nameArg("Tick")}));
+    EXPECT_EQ(actor->stateFrame->disabledProbes, tick);
+    EXPECT_FALSE(actor->isProbeEnabled(Name("Tick")));
     exec(nativeCall(117, {nameArg("Tick")}));
+    EXPECT_EQ(actor->stateFrame->disabledProbes, 0u);
+    EXPECT_TRUE(actor->isProbeEnabled(Name("Tick")));
+    exec(nativeCall(118, {nameArg("NotAProbe")}));
     exec(nativeCall(117, {nameArg("NotAProbe")}));
-    EXPECT_EQ(stateRequests(), (std::vector<std::string>{"disable Tick", "enable Tick", "enable NotAProbe"}));
+    EXPECT_EQ(actor->stateFrame->disabledProbes, 0u);
 }
 
 TEST_F(ObjectNatives, ClassTests) {

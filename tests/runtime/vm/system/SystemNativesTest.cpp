@@ -1,9 +1,9 @@
 #include "NativeTest.h"
 
 #include "core/ObjectSystem.h"
+#include "runtime/vm/RecordingNatives.h"
 #include "vm/NativeRegistry.h"
 #include "vm/VmGlobals.h"
-#include "vm/system/ForeachDriver.h"
 #include "vm/system/ObjectIterator.h"
 #include "vm/system/SystemNatives.h"
 
@@ -112,34 +112,29 @@ TEST_F(AllObjects, IteratorWithoutClassVisitsEveryLiveObjectInListOrder) {
     EXPECT_EQ(variable, nullptr);
 }
 
-std::vector<UObject*>& visits() {
-    static std::vector<UObject*> seen;
-    return seen;
-}
-
-TEST_F(AllObjects, NativeHandsTheClassAndLoopVariableToTheLoop) {
+TEST_F(AllObjects, LoopRunsItsBodyForEveryObjectOfTheClass) {
+    registerRecordingNatives();
+    liveObject("Thing2", thingClass);
     value<UObject*>("Other") = thing;
-    vm::foreachDriver() = [](Frame& frame, const std::function<bool()>& generator) {
-        auto* variable = reinterpret_cast<UObject**>(frame.lvalueAddress);
-        while (generator())
-            visits().push_back(*variable);
-        visits().push_back(*variable);
-        frame.jumpTo(static_cast<uint16_t>(frame.readU16() + 1));
-    };
-    UObject* second = liveObject("Thing2", thingClass);
-    load(allObjectsLoop(thingClass, Bytecode().nothing())).runToEnd();
-    EXPECT_EQ(visits(), (std::vector<UObject*>{thingClass->defaultObject.get(), thing, second, nullptr}));
+    // The body notes the loop variable's path.
+    const Bytecode body = Bytecode().native(noteNative).op(0x56).append(var("Other")).end();
+    load(allObjectsLoop(thingClass, body)).runToEnd();
+    EXPECT_EQ(notes, (std::vector<std::string>{"Test.Default__Thing", "Test.Thing0", "Test.Thing2"}));
     EXPECT_EQ(value<UObject*>("Other"), nullptr);
     EXPECT_EQ(value<int32_t>("Count"), 1);
 }
 
-TEST_F(AllObjects, WithoutLoopDriverTheBodyRunsNoTime) {
-    declareNative(165, PropertyKind::Int);
-    value<UObject*>("Other") = thing;
-    load(allObjectsLoop(nullptr, nativeCall(165, {var("Numbers")}))).runToEnd();
-    EXPECT_EQ(value<UObject*>("Other"), nullptr);
-    EXPECT_EQ(value<int32_t>("Numbers"), 0);
-    EXPECT_EQ(value<int32_t>("Count"), 1);
+TEST_F(AllObjects, LoopVariableThatIsNoVariableStillRunsTheLoop) {
+    registerRecordingNatives();
+    Bytecode code;
+    code.op(token::Iterator)
+        .append(nativeCall(1001, {Bytecode().objectConst(thingClass), Bytecode().none()}));
+    const size_t loopEnd = code.hole();
+    code.append(noteCode("visit"));
+    code.patch(loopEnd, static_cast<uint16_t>(code.here()));
+    code.op(token::IteratorNext);
+    load(code).runToEnd();
+    EXPECT_EQ(notes, (std::vector<std::string>{"visit", "visit"}));
 }
 
 } // namespace
