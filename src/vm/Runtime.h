@@ -14,7 +14,7 @@ namespace hv {
 void startRuntime(const std::filesystem::path& root);
 
 // The first half, once per process: the configuration read from the root's System directory, the
-// native resource factories and the natives registered, the package directories scanned (which loads
+// native resource factories and the Object natives registered, the package directories scanned (which loads
 // Core and bootstraps the core classes). Called by startRuntime.
 void initRuntime(const std::filesystem::path& root);
 
