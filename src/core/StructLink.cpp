@@ -75,8 +75,7 @@ void UStruct::layOutInherited() {
 }
 
 void UStruct::layOutOwn() {
-    for (UField* field : childFields()) {
-        preloadObject(field);
+    for (UField* field : loadChildFields()) {
         auto* property = dynamic_cast<UProperty*>(field);
         if (!property || (property->layoutOwner_ && property->layoutOwner_ != this))
             continue;

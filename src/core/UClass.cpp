@@ -50,9 +50,8 @@ void UClass::bindAt(int depth) {
         classFunctions = super->classFunctions;
         states = super->states;
     }
-    std::vector<UField*> fields = childFields();
+    std::vector<UField*> fields = loadChildFields();
     for (UField* field : fields) {
-        preloadObject(field);
         if (auto* function = dynamic_cast<UFunction*>(field)) {
             function->ensureLinked();
             classFunctions[function->name] = function;

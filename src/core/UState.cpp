@@ -28,8 +28,7 @@ void UState::bindFunctionsAt(int depth) {
         if (parent != this)
             functions = parent->functions;
     }
-    for (UField* field : childFields()) {
-        preloadObject(field);
+    for (UField* field : loadChildFields()) {
         if (auto* function = dynamic_cast<UFunction*>(field)) {
             function->ensureLinked();
             functions[function->name] = function;

@@ -1,6 +1,7 @@
 #include "core/UStruct.h"
 
 #include "core/ChainBounds.h"
+#include "core/ObjectSystem.h"
 #include "core/UProperty.h"
 
 #include <unordered_set>
@@ -29,6 +30,16 @@ std::vector<UField*> UStruct::childFields() const {
     std::unordered_set<const UField*> seen;
     for (UField* field = children; field && seen.insert(field).second; field = field->next)
         fields.push_back(field);
+    return fields;
+}
+
+std::vector<UField*> UStruct::loadChildFields() const {
+    std::vector<UField*> fields;
+    std::unordered_set<const UField*> seen;
+    for (UField* field = children; field && seen.insert(field).second; field = field->next) {
+        preloadObject(field);
+        fields.push_back(field);
+    }
     return fields;
 }
 

@@ -35,6 +35,12 @@ public:
     uint8_t linked = 0;                             // 1 once link has run
     mutable PropertyCache propertyCache;
 
+    // Reads the declarations, then the bytecode into its memory form.
+    void serialize(PackageReader& reader, Linker& linker) override;
+    // Operands of stored code in memory form: an object's global index (0 for none), a name's index.
+    static uint32_t readCodeObject(PackageReader& reader, Linker& linker);
+    static uint32_t readCodeName(PackageReader& reader, Linker& linker);
+
     // superField when it is a struct.
     UStruct* superStruct() const;
     // The property of that name among `properties`, inherited ones included; an own property hides an
@@ -46,6 +52,9 @@ public:
     bool isChildOf(const UStruct* other) const;
     // The own declarations in chain order. A chain that runs back into itself ends before the repeat.
     std::vector<UField*> childFields() const;
+    // The same, loading each declaration before its next one is followed: a declaration read from a
+    // package knows its next sibling only once it is loaded.
+    std::vector<UField*> loadChildFields() const;
 
     // Lays the struct out: the super struct's properties and size (not for functions and states other
     // than classes), then the own properties, each at the size so far rounded up to its alignment (nested

@@ -13,6 +13,7 @@
 #include "vm/TokenCodes.h"
 #include "vm/Tokens.h"
 
+#include <algorithm>
 #include <string>
 
 namespace hv::tokens {
