@@ -189,10 +189,15 @@ void unclockNative(UObject*, Frame& frame, void*) {
     *variable = intSubtract(clockMicroseconds(), *variable);
 }
 
+// Evaluates an argument of any plain value, reference or name of at most `size` bytes and drops it.
+void dropArgument(Frame& frame, int64_t size) {
+    uint64_t ignored = 0;
+    stepFrame(frame, frame.object, &ignored, ResultType::scratch(size));
+}
+
 // Takes one reference-sized argument and answers 0.
 void ignoreReferenceNative(UObject*, Frame& frame, void* result) {
-    uint64_t ignored = 0;
-    stepFrame(frame, frame.object, &ignored, ResultType::scratch(sizeof ignored));
+    dropArgument(frame, sizeof(UObject*));
     frame.endParameters();
     storeResult(result, I{0});
 }
@@ -216,7 +221,13 @@ const NumberedNative natives[] = {
     {1005, clockNative},
     {1006, unclockNative},
     {1007, unaryNative<I, [](I us) { return static_cast<float>(us) / 1000000.0f; }>},
-    {4000, [](UObject*, Frame& frame, void*) { noEffect<S, S, I>(frame); }},
+    {4000,
+     [](UObject*, Frame& frame, void*) {
+         readParameter<S>(frame);
+         readParameter<S>(frame);
+         dropArgument(frame, 4);
+         frame.endParameters();
+     }},
     {4001, [](UObject*, Frame& frame, void*) { noEffect<S>(frame); }},
     {4002, [](UObject*, Frame& frame, void*) { noEffect<S, S>(frame); }},
     {4003,

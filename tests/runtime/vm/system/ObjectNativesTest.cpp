@@ -302,6 +302,7 @@ TEST_F(ObjectNatives, NativesWithoutEffectStillEvaluateTheirArguments) {
     const Bytecode bump = nativeCall(163, {var("Count")});
     value<int32_t>("Count") = 0;
     exec(nativeCall(4000, {stringArg("a"), stringArg("b"), bump}));
+    exec(nativeCall(4000, {stringArg("a"), stringArg("b"), nameArg("Tag")}));
     exec(nativeCall(4001, {stringArg("a")}));
     exec(nativeCall(4002, {stringArg("a"), stringArg("b")}));
     EXPECT_EQ(eval<std::string>(nativeCall(4003, {stringArg("a")})), "");

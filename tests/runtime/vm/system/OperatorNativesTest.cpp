@@ -163,6 +163,14 @@ TEST_F(OperatorNatives, InPlaceChangeWithoutResultStillLands) {
     exec(nativeCall(162, {Bytecode().element().intConst(2).instance(field("Numbers")), intArg(1)}));
     EXPECT_EQ(value<int32_t>("Numbers", 2), 39);
     EXPECT_EQ(value<int32_t>("Numbers", 1), 0);
+
+    // A variable of another object, through a context.
+    UObject* second = makeObject<UObject>("Thing1", package("Test"), thingClass);
+    second->initPropertyBlock();
+    value<UObject*>("Other") = second;
+    exec(nativeCall(161, {Bytecode().context(var("Other"), var("Count")), intArg(4)}));
+    EXPECT_EQ(valueOf<int32_t>(second, "Count"), 4);
+    EXPECT_EQ(value<int32_t>("Count"), 7);
 }
 
 TEST_F(OperatorNatives, InPlaceVariableIsReadAfterTheOtherOperand) {
