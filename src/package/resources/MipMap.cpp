@@ -1,0 +1,35 @@
+#include "package/resources/MipMap.h"
+
+#include "package/PackageReader.h"
+
+#include <stdexcept>
+
+namespace hv {
+
+namespace {
+
+// Packages from this version on store each level's end position in front of it.
+constexpr uint16_t firstVersionWithMipEnd = 62;
+
+} // namespace
+
+void readMipMaps(PackageReader& reader, uint16_t fileVersion, std::vector<MipMap>& mips) {
+    // One byte: writers store the count as a compact index, which is this byte for counts below 64.
+    mips.resize(reader.readU8());
+    for (MipMap& mip : mips) {
+        if (fileVersion >= firstVersionWithMipEnd)
+            reader.readU32();
+        int32_t count = reader.readCompactIndex();
+        if (count < 0)
+            throw std::runtime_error("negative array count");
+        reader.require(static_cast<uint64_t>(count));
+        mip.data.resize(static_cast<size_t>(count));
+        reader.readBytes(mip.data.data(), mip.data.size());
+        mip.uSize = reader.readU32();
+        mip.vSize = reader.readU32();
+        mip.uBits = reader.readU8();
+        mip.vBits = reader.readU8();
+    }
+}
+
+} // namespace hv

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace hv {
+
+// The factories of the native resource classes, under their bare class names. Start-up runs both, this
+// order, before any package is opened.
+
+// "Palette", "Texture", "Font", "Sound", "Music", "Polys", "Primitive", "Model", "Level".
+void registerEngineResources();
+// "Mesh", "LodMesh", "FireTexture".
+void registerMeshResources();
+
+} // namespace hv

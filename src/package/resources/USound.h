@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/Name.h"
+#include "core/UObject.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace hv {
+
+// An encoded audio file kept byte for byte; the audio system decodes it.
+class USound : public UObject {
+public:
+    Name format; // the encoding's word, for imported sounds the file's extension
+    std::vector<uint8_t> data;
+    float duration = -1.0f; // seconds; -1 until the audio system has decoded the sound
+};
+
+} // namespace hv
