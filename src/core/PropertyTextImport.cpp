@@ -2,8 +2,8 @@
 
 #include "core/AsciiCase.h"
 #include "core/CLocale.h"
-#include "core/ObjectLookup.h"
 #include "core/PropertyReference.h"
+#include "core/ReferenceLookup.h"
 #include "core/UClass.h"
 #include "core/UEnum.h"
 #include "core/UProperty.h"
@@ -63,7 +63,7 @@ bool importReference(const UProperty& property, uint8_t* element, std::string_vi
             path.remove_suffix(1);
     }
 
-    const ObjectLookup& lookup = objectLookup();
+    const ReferenceLookup& lookup = referenceLookup();
     UClass* namedClass = !classText.empty() && lookup.findClass ? lookup.findClass(classText) : nullptr;
     UObject* found = nullptr;
     if (!namedClass || !property.propertyClass || related(namedClass, property.propertyClass)) {
