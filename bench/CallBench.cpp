@@ -1,5 +1,7 @@
 // Script calls: a script function called from bytecode, and an event called from native code.
 
+#include "BenchClasses.h"
+
 #include "core/Frame.h"
 #include "core/ObjectSystem.h"
 #include "core/UClass.h"
@@ -17,29 +19,7 @@
 namespace {
 
 using namespace hv;
-
-template <class T> T* registered(T* object, std::string_view name, UObject* outer) {
-    object->name = Name(name);
-    object->outer = outer;
-    registerObject(object);
-    return object;
-}
-
-UProperty* addProperty(UStruct* owner, UField*& last, PropertyKind kind, std::string_view name,
-                       uint32_t flags) {
-    UProperty* property = registered(new UProperty(kind), name, owner);
-    property->propertyFlags = flags;
-    (last ? last->next : owner->children) = property;
-    last = property;
-    return property;
-}
-
-void pushOperand(std::vector<uint8_t>& code, uint8_t token, const UObject* object) {
-    code.push_back(token);
-    const uint32_t index = object->objectIndex;
-    for (int shift = 0; shift < 32; shift += 8)
-        code.push_back(static_cast<uint8_t>(index >> shift));
-}
+using namespace hv::bench;
 
 // A class with Pick(int A, out int B) returns int { B = A; return A; } and Run, whose code calls
 // Pick(1, Count) and stores the result in Count.

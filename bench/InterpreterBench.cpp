@@ -1,5 +1,7 @@
 // The interpreter's dispatch: a counting loop of jumps, native calls and assignments to locals.
 
+#include "BenchClasses.h"
+
 #include "core/Frame.h"
 #include "core/ObjectSystem.h"
 #include "core/UClass.h"
@@ -18,22 +20,7 @@
 namespace {
 
 using namespace hv;
-
-template <class T> T* registered(T* object, std::string_view name, UObject* outer) {
-    object->name = Name(name);
-    object->outer = outer;
-    registerObject(object);
-    return object;
-}
-
-UProperty* addProperty(UStruct* owner, UField*& last, PropertyKind kind, std::string_view name,
-                       uint32_t flags) {
-    UProperty* property = registered(new UProperty(kind), name, owner);
-    property->propertyFlags = flags;
-    (last ? last->next : owner->children) = property;
-    last = property;
-    return property;
-}
+using namespace hv::bench;
 
 int32_t readInt(Frame& frame) {
     int32_t value = 0;
@@ -76,13 +63,6 @@ void put16(std::vector<uint8_t>& code, size_t at, uint16_t value) {
     code[at + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-void localOperand(std::vector<uint8_t>& code, const UProperty* property) {
-    code.push_back(token::LocalVariable);
-    const uint32_t index = property->objectIndex;
-    for (int shift = 0; shift < 32; shift += 8)
-        code.push_back(static_cast<uint8_t>(index >> shift));
-}
-
 void countingLoop(benchmark::State& state) {
     registerNative(150, lessNative);
     registerNative(151, addNative);
@@ -105,13 +85,13 @@ void countingLoop(benchmark::State& state) {
     code.push_back(token::JumpIfNot);
     const size_t exit = code.size();
     code.insert(code.end(), {0, 0, 150});
-    localOperand(code, count);
-    localOperand(code, limit);
+    pushOperand(code, token::LocalVariable, count);
+    pushOperand(code, token::LocalVariable, limit);
     code.push_back(token::EndOfParameters);
     code.push_back(token::Let);
-    localOperand(code, count);
+    pushOperand(code, token::LocalVariable, count);
     code.push_back(151);
-    localOperand(code, count);
+    pushOperand(code, token::LocalVariable, count);
     code.insert(code.end(), {token::IntOne, token::EndOfParameters, token::Jump, 0, 0});
     put16(code, exit, static_cast<uint16_t>(code.size()));
 

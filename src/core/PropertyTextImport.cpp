@@ -2,7 +2,8 @@
 
 #include "core/AsciiCase.h"
 #include "core/CLocale.h"
-#include "core/ObjectLookup.h"
+#include "core/PropertyReference.h"
+#include "core/ReferenceLookup.h"
 #include "core/UClass.h"
 #include "core/UEnum.h"
 #include "core/UProperty.h"
@@ -41,9 +42,9 @@ float leadingFloat(std::string_view text) {
 bool importElement(const UProperty& property, uint8_t* element, std::string_view text);
 
 // A classed reference is only kept when it can be held by the property: a
-// class named in the text must lie on the property's class line, an object
-// must be of the property's class and a class must derive from the property's
-// meta class. Native code reads these slots through fixed offsets.
+// class named in the text must lie on the property's class line, and what is
+// found must fit the property (acceptsReference). Native code reads these
+// slots through fixed offsets.
 bool related(const UClass* a, const UClass* b) {
     return a->isChildOf(b) || b->isChildOf(a);
 }
@@ -62,21 +63,18 @@ bool importReference(const UProperty& property, uint8_t* element, std::string_vi
             path.remove_suffix(1);
     }
 
-    const ObjectLookup& lookup = objectLookup();
+    const ReferenceLookup& lookup = referenceLookup();
     UClass* namedClass = !classText.empty() && lookup.findClass ? lookup.findClass(classText) : nullptr;
     UObject* found = nullptr;
     if (!namedClass || !property.propertyClass || related(namedClass, property.propertyClass)) {
         if (property.kind == PropertyKind::Object) {
             UClass* required = namedClass ? namedClass : property.propertyClass;
             found = lookup.loadObject ? lookup.loadObject(path, required) : nullptr;
-            if (found && property.propertyClass && !found->isA(property.propertyClass))
-                found = nullptr;
         } else {
-            UClass* cls = lookup.findClass ? lookup.findClass(path) : nullptr;
-            if (cls && property.metaClass && !cls->isChildOf(property.metaClass))
-                cls = nullptr;
-            found = cls;
+            found = lookup.findClass ? lookup.findClass(path) : nullptr;
         }
+        if (!acceptsReference(property, found))
+            found = nullptr;
     }
     store<UObject*>(element, found);
     return found != nullptr;

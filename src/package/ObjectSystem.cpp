@@ -1,6 +1,6 @@
 #include "package/ObjectSystem.h"
 
-#include "core/ObjectLookup.h"
+#include "core/ReferenceLookup.h"
 #include "core/UObject.h"
 #include "package/ClassRegistry.h"
 #include "package/Linker.h"
@@ -23,9 +23,9 @@ std::vector<UObject*>* parkedObjects = nullptr;
 // The text form of references finds classes and objects through the object system. A lookup installed
 // before the object system exists (a test's own) is left in place.
 ObjectSystem::ObjectSystem() {
-    const ObjectLookup& current = objectLookup();
+    const ReferenceLookup& current = referenceLookup();
     if (!current.findClass && !current.loadObject)
-        setObjectLookup({&findClass, &loadObject});
+        setReferenceLookup({&findClass, &loadObject});
 }
 
 ObjectSystem::~ObjectSystem() {

@@ -7,32 +7,6 @@
 
 namespace hv {
 
-namespace {
-
-// Sets the frame from stored data: the state (none when the stored state is a class), and the node
-// with its code position when that lies inside the node's code.
-void restoreFrame(UObject& object, UState* state, UStruct* node, int32_t codeOffset) {
-    if (!state)
-        return;
-    if (!object.stateFrame) {
-        object.stateFrame = std::make_unique<StateFrame>();
-        object.stateFrame->object = &object;
-        object.stateFrame->node = object.objectClass;
-    }
-    StateFrame& frame = *object.stateFrame;
-    frame.state = dynamic_cast<UClass*>(state) ? nullptr : state;
-    if (node) {
-        frame.node = node;
-        bool inside = codeOffset >= 0 && static_cast<size_t>(codeOffset) < node->code.size();
-        frame.code = inside ? node->code.data() + codeOffset : nullptr;
-    } else {
-        frame.node = state;
-        frame.code = nullptr;
-    }
-}
-
-} // namespace
-
 StateFrameRecord readStateFrameRecord(PackageReader& reader) {
     StateFrameRecord record;
     record.node = reader.readCompactIndex();
@@ -58,7 +32,7 @@ void restoreStateFrame(UObject& object, const StateFrameRecord& record, Linker& 
         return;
     auto* state = dynamic_cast<UState*>(linker.objectAt(record.state));
     auto* node = dynamic_cast<UStruct*>(linker.objectAt(record.node));
-    restoreFrame(object, state, node, record.codeOffset);
+    object.restoreStateFrame(state, node, record.codeOffset);
     if (linker.saveGame && object.stateFrame) {
         object.stateFrame->latentAction = remapLatentAction(record.latentAction);
         object.stateFrame->disabledProbes = enabledProbeMask(object) & ~record.enabledProbes;

@@ -3,8 +3,8 @@
 
 #include "core/Frame.h"
 
-#include "core/ObjectSystem.h"
 #include "core/UFunction.h"
+#include "package/ExportObjects.h"
 #include "vm/BytecodeError.h"
 #include "vm/Interpreter.h"
 #include "vm/TokenCodes.h"
@@ -21,18 +21,6 @@ bool holds(const std::vector<uint8_t>& bytes, const uint8_t* position) {
     auto at = reinterpret_cast<uintptr_t>(position);
     auto start = reinterpret_cast<uintptr_t>(bytes.data());
     return bytes.data() && at >= start && at <= start + bytes.size();
-}
-
-// The object at a global object index, loaded first: null for 0, for an index past the list and for an
-// empty entry.
-UObject* objectAtIndex(uint32_t index) {
-    const auto& objects = allObjects();
-    if (index == 0 || index >= objects.size())
-        return nullptr;
-    UObject* object = objects[index];
-    if (object && !object->loaded)
-        preloadObject(object);
-    return object;
 }
 
 } // namespace
@@ -80,7 +68,7 @@ float Frame::readFloat() {
 }
 
 UObject* Frame::readObject() {
-    return objectAtIndex(readU32());
+    return objectFromIndex(readU32());
 }
 
 Name Frame::readName() {

@@ -2,8 +2,9 @@
 
 #include "core/Frame.h"
 #include "core/UClass.h"
+#include "package/ObjectLookup.h"
+#include "package/PackageRegistry.h"
 #include "vm/BytecodeError.h"
-#include "vm/ExternalCalls.h"
 #include "vm/Interpreter.h"
 #include "vm/ScratchValue.h"
 #include "vm/TokenCodes.h"
@@ -56,11 +57,10 @@ void newObject(Frame& frame, UObject* object, void* result, const ResultType& ty
     auto* cls = dynamic_cast<UClass*>(readReference(frame, nullptr));
 
     UObject* made = nullptr;
-    const vm::ExternalCalls& calls = vm::externalCalls();
-    if (cls && calls.newObject) {
-        if (!outer && calls.findOrCreatePackage)
-            outer = calls.findOrCreatePackage(Name("Transient"));
-        made = calls.newObject(cls, outer, name, static_cast<uint32_t>(flags) & newObjectFlagMask);
+    if (cls) {
+        if (!outer)
+            outer = findOrCreatePackage(Name("Transient"));
+        made = hv::newObject(cls, outer, name, static_cast<uint32_t>(flags) & newObjectFlagMask);
     }
     deliver(frame, result, type, ResultType::reference(), made);
 }

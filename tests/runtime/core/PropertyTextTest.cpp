@@ -1,5 +1,5 @@
 #include "core/AsciiCase.h"
-#include "core/ObjectLookup.h"
+#include "core/ReferenceLookup.h"
 #include "core/UEnum.h"
 #include "support/ClassBuilder.h"
 
@@ -310,7 +310,7 @@ struct References {
         textureRef->propertyClass = texture;
         textureClassRef->propertyClass = classClass;
         textureClassRef->metaClass = texture;
-        setObjectLookup({findTestClass, loadTestObject});
+        setReferenceLookup({findTestClass, loadTestObject});
         loadCalls.clear();
     }
 };
@@ -405,7 +405,7 @@ TEST(PropertyText, ClassReferenceImport) {
 
 TEST(PropertyText, ReferencesAreNotFoundWithoutLookup) {
     References r;
-    setObjectLookup({});
+    setReferenceLookup({});
     UObject* slot = r.tex;
     EXPECT_FALSE(r.textureRef->importText(&slot, "Texture'RefPkg.Tex'"));
     EXPECT_EQ(slot, nullptr);

@@ -3,8 +3,8 @@
 #include "ScriptTest.h"
 
 #include "core/UProperty.h"
+#include "package/PackageRegistry.h"
 #include "support/StderrCapture.h"
-#include "vm/ExternalCalls.h"
 #include "vm/VmGlobals.h"
 
 #include <functional>
@@ -196,47 +196,26 @@ TEST_F(Statement, TheTokensWithoutEffect) {
     EXPECT_EQ(localValue<int32_t>("Count"), 4);
 }
 
-// Recording stand-ins for the object system's creation calls.
-struct Recorded {
-    UClass* cls = nullptr;
-    UObject* outer = nullptr;
-    Name name;
-    uint32_t flags = 0;
-    Name packageName;
-};
-Recorded recorded;
-UObject* madeObject = nullptr;
-
-UObject* recordNewObject(UClass* cls, UObject* outer, Name name, uint32_t flags) {
-    recorded.cls = cls;
-    recorded.outer = outer;
-    recorded.name = name;
-    recorded.flags = flags;
-    return madeObject;
-}
-
-UObject* recordPackage(Name name) {
-    recorded.packageName = name;
-    return package(name.str());
-}
-
-TEST_F(Statement, NewWithEveryOperandLeftOut) {
-    vm::externalCalls().newObject = recordNewObject;
-    madeObject = other;
+TEST_F(Statement, NewWithEveryOperandLeftOutMakesAnObjectOfTheClassInTheEvaluatingObject) {
     Bytecode code;
     code.let().local(local("Other")).op(token::New).nothing().nothing().nothing().objectConst(thingClass);
     run(code);
-    EXPECT_EQ(localText("Other"), "Thing1");
-    EXPECT_EQ(recorded.cls, thingClass);
-    EXPECT_EQ(recorded.outer, thing);
-    EXPECT_TRUE(recorded.name.isNone());
-    EXPECT_EQ(recorded.flags, 0u);
+    UObject* made = localValue<UObject*>("Other");
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, thing);
+    EXPECT_NE(made, other);
+    EXPECT_EQ(made->objectClass, thingClass);
+    EXPECT_EQ(made->outer, thing);
+    EXPECT_EQ(made->name, Name("Thing0")); // the first name generated for the class
+    EXPECT_EQ(made->objectFlags, 0u);
+    // Registered, with a copy of the class's defaults.
+    ASSERT_LT(made->objectIndex, allObjects().size());
+    EXPECT_EQ(allObjects()[made->objectIndex], made);
+    EXPECT_EQ(valueOf<int32_t>(made, "Count"), 7);
+    EXPECT_EQ(valueOf<std::string>(made, "Label"), "default");
 }
 
 TEST_F(Statement, NewKeepsOnlyTheScriptFlagsAndPutsObjectsWithoutOuterInTransient) {
-    vm::externalCalls().newObject = recordNewObject;
-    vm::externalCalls().findOrCreatePackage = recordPackage;
-    madeObject = other;
     Bytecode code;
     code.let()
         .local(local("Other"))
@@ -246,18 +225,20 @@ TEST_F(Statement, NewKeepsOnlyTheScriptFlagsAndPutsObjectsWithoutOuterInTransien
         .intConst(-1)
         .objectConst(thingClass);
     run(code);
-    EXPECT_EQ(recorded.packageName, Name("Transient"));
-    EXPECT_EQ(recorded.outer, package("Transient"));
-    EXPECT_EQ(recorded.name, Name("Made"));
-    EXPECT_EQ(recorded.flags, 0x704005u);
+    UObject* made = localValue<UObject*>("Other");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->objectClass, thingClass);
+    EXPECT_EQ(made->outer, findOrCreatePackage(Name("Transient")));
+    EXPECT_EQ(made->name, Name("Made"));
+    EXPECT_EQ(made->objectFlags, 0x704005u);
 
     // A class operand that is no class makes nothing.
-    recorded = Recorded();
+    const size_t objectCount = allObjects().size();
     code = Bytecode();
     code.let().local(local("Other")).op(token::New).nothing().nothing().nothing().objectConst(other);
     run(code);
     EXPECT_EQ(localText("Other"), "None");
-    EXPECT_EQ(recorded.cls, nullptr);
+    EXPECT_EQ(allObjects().size(), objectCount);
 }
 
 } // namespace
