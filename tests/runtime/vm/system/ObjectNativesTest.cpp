@@ -2,7 +2,7 @@
 
 #include "core/ConfigStore.h"
 #include "core/ObjectConfig.h"
-#include "core/ObjectLookup.h"
+#include "core/ReferenceLookup.h"
 #include "core/UEnum.h"
 #include "core/UState.h"
 #include "runtime/vm/RecordingNatives.h"
@@ -185,7 +185,7 @@ UObject* anyObjectNamed(std::string_view path, UClass*) {
 }
 
 TEST_F(ObjectNatives, SetPropertyTextKeepsObjectsOfUnrelatedClassesOutOfTypedSlots) {
-    setObjectLookup({nullptr, anyObjectNamed});
+    setReferenceLookup({nullptr, anyObjectNamed});
     UClass* strangerClass = ClassBuilder("Stranger", objectClass).build();
     makeObject<UObject>("Stranger0", package("Test"), strangerClass);
     UObject* friendObject = makeObject<UObject>("Thing1", package("Test"), thingClass);
