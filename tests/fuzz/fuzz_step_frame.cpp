@@ -3,18 +3,11 @@
 // outside the code and the blocks. Critical errors throw; the only natives are two that touch nothing
 // but their arguments.
 
-#include "core/Frame.h"
-#include "core/ObjectSystem.h"
-#include "core/UClass.h"
-#include "core/UFunction.h"
-#include "core/UProperty.h"
-#include "vm/ErrorReporting.h"
-#include "vm/Interpreter.h"
+#include "SyntheticClass.h"
+
 #include "vm/NativeRegistry.h"
-#include "vm/VmGlobals.h"
 
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -22,50 +15,8 @@
 namespace {
 
 using namespace hv;
+using namespace hv::fuzz;
 using K = PropertyKind;
-
-template <class T> T* make(std::string_view name, UObject* outer) {
-    auto* object = new T();
-    object->name = Name(name);
-    object->outer = outer;
-    registerObject(object);
-    return object;
-}
-
-UField* lastChild(UStruct* owner) {
-    UField* field = owner->children;
-    while (field && field->next)
-        field = field->next;
-    return field;
-}
-
-void append(UStruct* owner, UField* field) {
-    if (UField* last = lastChild(owner))
-        last->next = field;
-    else
-        owner->children = field;
-}
-
-UProperty* makeProperty(K kind, std::string_view name, UObject* outer) {
-    auto* property = new UProperty(kind);
-    property->name = Name(name);
-    property->outer = outer;
-    registerObject(property);
-    return property;
-}
-
-UProperty* add(UStruct* owner, K kind, std::string_view name, uint32_t flags = 0) {
-    UProperty* property = makeProperty(kind, name, owner);
-    property->propertyFlags = flags;
-    append(owner, property);
-    return property;
-}
-
-UStruct* makeStruct(UStruct* owner, std::string_view name) {
-    auto* s = make<UStruct>(name, owner);
-    append(owner, s);
-    return s;
-}
 
 // The variables of the class, and again the locals of its function.
 void addVariables(UStruct* owner, UStruct* vector, UStruct* tagged) {
@@ -173,19 +124,11 @@ struct Synthetic {
         append(busy, stateRun);
 
         cls->bind();
-        thing = instantiate("Thing0");
-        other = instantiate("Thing1");
+        thing = instantiate(cls, "Thing0");
+        other = instantiate(cls, "Thing1");
         thing->stateFrame = std::make_unique<StateFrame>();
         thing->stateFrame->state = busy;
         vm::setCriticalHandler(nullptr);
-    }
-
-    UObject* instantiate(std::string_view name) {
-        UObject* object = make<UObject>(name, cls->outer);
-        object->objectClass = cls;
-        object->allocatePropertyBlock(cls->size);
-        cls->initStruct(object->propertyBlock);
-        return object;
     }
 };
 
@@ -194,26 +137,11 @@ struct Synthetic {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Synthetic* synthetic = new Synthetic;
     Synthetic& s = *synthetic;
-    s.cls->copyStruct(s.thing->propertyBlock, s.cls->defaultObject->propertyBlock);
-    s.run->code.assign(data, data + size);
+    loadInput(s.thing, s.run, data, size);
     std::vector<uint8_t> locals(static_cast<size_t>(s.run->size + 16));
     s.run->initStruct(locals.data());
 
-    Frame frame;
-    frame.object = s.thing;
-    frame.node = s.run;
-    frame.code = s.run->code.data();
-    frame.locals = locals.data();
-    vm::resetTickCounters();
-    // A loop is stopped after 20000 jumps instead of ten million, so that looping inputs stay quick.
-    vmGlobals().runawayCount = 10000000 - 20000;
-    CurrentFrameScope current(&frame);
-    try {
-        while (frame.code && frame.codeEnd() && frame.code < frame.codeEnd())
-            runStatement(frame);
-    } catch (const std::exception&) {
-        // Faults of the code end the run: that is the outcome for malformed input.
-    }
+    runCode(s.thing, s.run, locals.data());
     s.run->destroyStruct(locals.data());
     return 0;
 }

@@ -3,57 +3,24 @@
 // natives must end with a result or a thrown error, never a crash, a hang or a write outside a variable.
 // Critical errors throw; the natives that write settings files are left out.
 
-#include "core/Frame.h"
-#include "core/ObjectSystem.h"
-#include "core/UClass.h"
-#include "core/UFunction.h"
-#include "core/UProperty.h"
-#include "vm/ErrorReporting.h"
-#include "vm/Interpreter.h"
+#include "SyntheticClass.h"
+
 #include "vm/NativeRegistry.h"
-#include "vm/VmGlobals.h"
 #include "vm/system/SystemNatives.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <exception>
 #include <string_view>
-#include <vector>
 
 namespace {
 
 using namespace hv;
+using namespace hv::fuzz;
 using K = PropertyKind;
 
-template <class T> T* make(std::string_view name, UObject* outer) {
-    auto* object = new T();
-    object->name = Name(name);
-    object->outer = outer;
-    registerObject(object);
-    return object;
-}
-
-void append(UStruct* owner, UField* field) {
-    UField** link = &owner->children;
-    while (*link)
-        link = &(*link)->next;
-    *link = field;
-}
-
-UProperty* add(UStruct* owner, K kind, std::string_view name) {
-    auto* property = new UProperty(kind);
-    property->name = Name(name);
-    property->outer = owner;
-    registerObject(property);
-    append(owner, property);
-    return property;
-}
-
 UStruct* makeStruct(UStruct* owner, std::string_view name, K kind, const char* const (&members)[3]) {
-    auto* s = make<UStruct>(name, owner);
+    UStruct* s = hv::fuzz::makeStruct(owner, name);
     for (const char* member : members)
         add(s, kind, member);
-    append(owner, s);
     return s;
 }
 
@@ -82,10 +49,7 @@ struct Synthetic {
         run = make<UFunction>("Run", cls);
         append(cls, run);
         cls->bind();
-        thing = make<UObject>("Thing0", package);
-        thing->objectClass = cls;
-        thing->allocatePropertyBlock(cls->size);
-        cls->initStruct(thing->propertyBlock);
+        thing = instantiate(cls, "Thing0");
 
         registerSystemNatives();
         // Saving configuration writes files; the fuzzer must not.
@@ -99,21 +63,8 @@ struct Synthetic {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Synthetic* synthetic = new Synthetic;
     Synthetic& s = *synthetic;
-    s.cls->copyStruct(s.thing->propertyBlock, s.cls->defaultObject->propertyBlock);
-    s.run->code.assign(data, data + size);
+    loadInput(s.thing, s.run, data, size);
 
-    Frame frame;
-    frame.object = s.thing;
-    frame.node = s.run;
-    frame.code = s.run->code.data();
-    vm::resetTickCounters();
-    vmGlobals().runawayCount = 10000000 - 20000;
-    CurrentFrameScope current(&frame);
-    try {
-        while (frame.code && frame.codeEnd() && frame.code < frame.codeEnd())
-            runStatement(frame);
-    } catch (const std::exception&) {
-        // Faults of the code end the run: that is the outcome for malformed input.
-    }
+    runCode(s.thing, s.run, nullptr);
     return 0;
 }
