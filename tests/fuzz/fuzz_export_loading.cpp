@@ -4,6 +4,7 @@
 // over-read is a fault. Objects are never freed, so a long fuzzing run grows:
 // every input's objects stay registered.
 #include "HandLaidPackage.h"
+#include "TryCall.h"
 
 #include "core/UObject.h"
 #include "package/ClassRegistry.h"
@@ -15,13 +16,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 
 namespace {
+
+using hv::fuzz::tryCall;
 
 void writeFile(const std::filesystem::path& path, const uint8_t* data, size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -47,13 +49,6 @@ struct Fixture {
 
     std::filesystem::path dir;
 };
-
-template <typename Fn> void tryCall(Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception&) {
-    }
-}
 
 } // namespace
 

@@ -2,6 +2,8 @@
 // its tables through a linker: export shells, imports across packages (none
 // of which exist here), export lookups, then the load queue. Any exception is
 // an accepted answer; a crash, hang or over-read is a fault.
+#include "TryCall.h"
+
 #include "package/ExportObjects.h"
 #include "package/Linker.h"
 #include "package/ObjectSystem.h"
@@ -13,16 +15,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-template <typename Fn> void tryCall(Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception&) {
-    }
-}
-
-} // namespace
+using hv::fuzz::tryCall;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<hv::PackageFile> file;

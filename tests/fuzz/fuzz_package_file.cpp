@@ -1,6 +1,8 @@
 // Opens arbitrary bytes as a package file and looks up every entry, then reads
 // a compact index and a string at each export's data. Any exception is an
 // accepted answer; a crash, hang, leak or over-read is a fault.
+#include "TryCall.h"
+
 #include "package/PackageFile.h"
 #include "package/PackageReader.h"
 
@@ -12,12 +14,7 @@
 
 namespace {
 
-template <typename Fn> void tryCall(Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception&) {
-    }
-}
+using hv::fuzz::tryCall;
 
 void lookUp(const hv::PackageFile& file, int32_t reference) {
     tryCall([&] { file.objectName(reference); });

@@ -5,6 +5,7 @@
 // anything. Any exception is an accepted answer; a crash, hang, leak or
 // over-read is a fault.
 #include "HandLaidPackage.h"
+#include "TryCall.h"
 
 #include "core/UClass.h"
 #include "core/UProperty.h"
@@ -16,7 +17,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +27,7 @@ using hv::Name;
 using hv::PropertyKind;
 using hv::UProperty;
 using hv::UStruct;
+using hv::fuzz::tryCall;
 
 template <class T> T* registered(const char* name) {
     auto* object = new T();
@@ -93,13 +94,6 @@ struct Fixture {
     hv::UClass* cls;
     std::unique_ptr<hv::Linker> linker;
 };
-
-template <typename Fn> void tryCall(Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception&) {
-    }
-}
 
 } // namespace
 
