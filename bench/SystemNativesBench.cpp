@@ -1,38 +1,27 @@
 // The operator natives run for every arithmetic expression of script code: in-place int and vector
 // operators and a float expression, evaluated through the interpreter.
 
+#include "BenchClasses.h"
+
 #include "core/Frame.h"
 #include "core/ObjectSystem.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
 #include "vm/Interpreter.h"
+#include "vm/TokenCodes.h"
 #include "vm/system/SystemNatives.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
 
 using namespace hv;
-
-template <class T> T* registered(T* object, std::string_view name, UObject* outer) {
-    object->name = Name(name);
-    object->outer = outer;
-    registerObject(object);
-    return object;
-}
-
-UProperty* add(UStruct* owner, PropertyKind kind, std::string_view name, UField**& link) {
-    auto* property = registered(new UProperty(kind), name, owner);
-    *link = property;
-    link = &property->next;
-    return property;
-}
+using namespace hv::bench;
 
 struct Bench {
     UClass* cls = nullptr;
@@ -47,27 +36,27 @@ struct Bench {
         UObject* package = registered(new UObject, "Bench", nullptr);
         cls = registered(new UClass, "Thing", package);
         auto* vector = registered(new UStruct, "Vector", cls);
-        UField** members = &vector->children;
+        UField* lastMember = nullptr;
         for (const char* axis : {"X", "Y", "Z"})
-            add(vector, PropertyKind::Float, axis, members);
-        UField** link = &cls->children;
-        count = add(cls, PropertyKind::Int, "Count", link);
-        ratio = add(cls, PropertyKind::Float, "Ratio", link);
-        position = add(cls, PropertyKind::Struct, "Position", link);
+            addProperty(vector, lastMember, PropertyKind::Float, axis, 0);
+        UField* last = nullptr;
+        count = addProperty(cls, last, PropertyKind::Int, "Count", 0);
+        ratio = addProperty(cls, last, PropertyKind::Float, "Ratio", 0);
+        position = addProperty(cls, last, PropertyKind::Struct, "Position", 0);
         position->structType = vector;
         run = registered(new UFunction, "Run", cls);
-        *link = run;
-        link = &run->next;
+        last->next = run;
+        last = run;
         // The float operators used inside expressions, declared as the script packages declare them.
         for (uint16_t index : {171, 174}) {
             auto* native = registered(new UFunction, "Native" + std::to_string(index), cls);
             native->functionFlags = FunctionFlags::Native;
             native->nativeIndex = index;
-            UField** parameters = &native->children;
-            add(native, PropertyKind::Float, "ReturnValue", parameters)->propertyFlags =
-                PropertyFlags::Parameter | PropertyFlags::ReturnValue;
-            *link = native;
-            link = &native->next;
+            UField* lastParameter = nullptr;
+            addProperty(native, lastParameter, PropertyKind::Float, "ReturnValue",
+                        PropertyFlags::Parameter | PropertyFlags::ReturnValue);
+            last->next = native;
+            last = native;
         }
         cls->bind();
         thing = registered(new UObject, "Thing0", package);
@@ -86,8 +75,7 @@ struct Bench {
         u32(code, bits);
     }
     void variable(std::vector<uint8_t>& code, const UProperty* property) {
-        code.push_back(0x01);
-        u32(code, property->objectIndex);
+        pushOperand(code, token::InstanceVariable, property);
     }
 
     void evaluate(benchmark::State& state, const std::vector<uint8_t>& expression) {
