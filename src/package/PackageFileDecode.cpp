@@ -17,7 +17,7 @@ constexpr uint64_t kLeastExportBytes = 12; // four 1-byte indices, int32 outer, 
 
 void seekTable(PackageReader& reader, uint32_t offset, uint32_t count, uint64_t leastEntryBytes) {
     reader.seek(offset);
-    reader.require(count * leastEntryBytes);
+    reader.requireCount(count, leastEntryBytes);
 }
 
 std::string readTerminatedText(PackageReader& reader) {

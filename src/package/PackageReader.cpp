@@ -53,6 +53,12 @@ void PackageReader::require(uint64_t n) const {
         throwReadPastEnd();
 }
 
+void PackageReader::requireCount(uint64_t count, uint64_t recordSize) const {
+    // Divided rather than multiplied, so that no count can overflow the product.
+    if (position_ > size_ || (recordSize != 0 && count > (size_ - position_) / recordSize))
+        throwReadPastEnd();
+}
+
 void PackageReader::readBytes(void* destination, uint64_t n) {
     require(n);
     if (n > 0)

@@ -19,6 +19,9 @@ public:
 
     // Throws unless n bytes remain at the position.
     void require(uint64_t n) const;
+    // Throws unless count records of recordSize bytes each remain: a count read
+    // from the file is checked before anything is allocated for it.
+    void requireCount(uint64_t count, uint64_t recordSize) const;
 
     void readBytes(void* destination, uint64_t n);
     uint8_t readU8();

@@ -11,7 +11,7 @@ void UFireTexture::serialize(PackageReader& reader, Linker& linker) {
     int32_t count = reader.readCompactIndex();
     if (count < 0)
         throw std::runtime_error("negative array count in mesh");
-    reader.require(static_cast<uint64_t>(count) * sizeof(Spark));
+    reader.requireCount(static_cast<uint64_t>(count), sizeof(Spark));
     sparks.resize(static_cast<size_t>(count));
     for (Spark& spark : sparks) {
         spark.type = reader.readU8();

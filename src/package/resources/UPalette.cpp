@@ -11,7 +11,7 @@ void UPalette::serialize(PackageReader& reader, Linker&) {
     if (count < 0)
         throw std::runtime_error("negative array count");
     // The count comes from the file: its colours must be there before anything is allocated.
-    reader.require(static_cast<uint64_t>(count) * 4);
+    reader.requireCount(static_cast<uint64_t>(count), 4);
     colors.resize(static_cast<size_t>(count));
     for (uint32_t& color : colors)
         color = reader.readU32();

@@ -196,6 +196,18 @@ TEST(PackageReader, SeekBounds) {
     EXPECT_EQ(errorText([&] { reader.seek(UINT64_MAX); }), "seek past end of package data");
 }
 
+TEST(PackageReader, RequireCountChecksRecordsAgainstTheBytesLeft) {
+    const std::vector<uint8_t> bytes(12);
+    PackageReader reader(bytes.data(), bytes.size(), 2);
+    EXPECT_NO_THROW(reader.requireCount(2, 5));
+    EXPECT_EQ(errorText([&] { reader.requireCount(3, 4); }), kPastEnd);
+    EXPECT_NO_THROW(reader.requireCount(UINT64_MAX, 0));
+    // 2^62 records of 4 bytes wrap to 0 when multiplied.
+    EXPECT_EQ(errorText([&] { reader.requireCount(uint64_t{1} << 62, 4); }), kPastEnd);
+    PackageReader beyond(bytes.data(), bytes.size(), 13);
+    EXPECT_EQ(errorText([&] { beyond.requireCount(0, 4); }), kPastEnd);
+}
+
 TEST(PackageReader, StartBeyondTheDataReadsNothing) {
     // An export's serial offset comes from the file and may point anywhere.
     const std::vector<uint8_t> bytes = {1, 2, 3, 4};
