@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test build (AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every test through CTest.
-#   ./test.sh [ctest options...]
+#   ./test.sh [ctest options...]      e.g. ./test.sh -R PackageWriter
+#   HV_JOBS=n                         parallel build and test jobs (default: all cores)
+#   HV_TEST_BUILD_DIR=dir             build directory (default: build-test)
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 build=${HV_TEST_BUILD_DIR:-build-test}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${HV_JOBS:-$(nproc 2>/dev/null || echo 2)}
+# Paths are hashed relative to the checkout, so a fresh clone hits the cache
+# that an earlier clone filled.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHV_SANITIZE=ON -DHV_WERROR=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g -ffile-prefix-map=$PWD/="
 cmake --build "$build" -j "$jobs"
 cd "$build"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
