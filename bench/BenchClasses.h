@@ -2,10 +2,12 @@
 
 // Classes, functions and bytecode built in memory for the benchmarks.
 
-#include "core/ObjectSystem.h"
 #include "core/UObject.h"
 #include "core/UProperty.h"
 #include "core/UStruct.h"
+#include "package/ExportObjects.h"
+#include "package/NativeFactories.h"
+#include "package/ObjectSystem.h"
 
 #include <cstdint>
 #include <string_view>

@@ -3,13 +3,16 @@
 #include "BenchClasses.h"
 
 #include "core/Frame.h"
-#include "core/ObjectSystem.h"
+#include "core/TokenCodes.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
+#include "package/ExportObjects.h"
+#include "package/NativeFactories.h"
+#include "package/ObjectSystem.h"
+#include "vm/FrameOperations.h"
 #include "vm/Interpreter.h"
 #include "vm/ScriptCall.h"
-#include "vm/TokenCodes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,7 +83,7 @@ void scriptCallFromBytecode(benchmark::State& state) {
         frame.node = caller.run;
         frame.code = caller.run->code.data();
         frame.locals = locals.data();
-        frame.runToEnd();
+        runToEnd(frame);
         benchmark::DoNotOptimize(locals.data());
     }
     state.SetItemsProcessed(state.iterations());

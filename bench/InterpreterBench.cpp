@@ -3,13 +3,16 @@
 #include "BenchClasses.h"
 
 #include "core/Frame.h"
-#include "core/ObjectSystem.h"
+#include "core/TokenCodes.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
+#include "package/ExportObjects.h"
+#include "package/NativeFactories.h"
+#include "package/ObjectSystem.h"
+#include "vm/FrameOperations.h"
 #include "vm/Interpreter.h"
 #include "vm/NativeRegistry.h"
-#include "vm/TokenCodes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,7 +108,7 @@ void countingLoop(benchmark::State& state) {
         frame.node = run;
         frame.code = run->code.data();
         frame.locals = locals.data();
-        frame.runToEnd();
+        runToEnd(frame);
         benchmark::DoNotOptimize(locals.data());
     }
     state.SetItemsProcessed(state.iterations() * iterations * 3);

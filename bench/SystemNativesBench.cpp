@@ -4,12 +4,14 @@
 #include "BenchClasses.h"
 
 #include "core/Frame.h"
-#include "core/ObjectSystem.h"
+#include "core/TokenCodes.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
+#include "package/ExportObjects.h"
+#include "package/NativeFactories.h"
+#include "package/ObjectSystem.h"
 #include "vm/Interpreter.h"
-#include "vm/TokenCodes.h"
 #include "vm/system/SystemNatives.h"
 
 #include <benchmark/benchmark.h>

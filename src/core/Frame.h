@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 namespace hv {
 
@@ -13,7 +12,7 @@ class UStruct;
 class UProperty;
 
 // The execution record of running script code: the record that objects, functions and states hold, with
-// the interpreter's operations on it (src/vm).
+// the bounded reads of its code. Running it is the interpreter's (src/vm).
 struct Frame {
     UObject* object = nullptr;     // the object whose code runs
     UStruct* node = nullptr;       // the function, state or class whose code runs
@@ -33,8 +32,6 @@ struct Frame {
     uint16_t readU16();
     uint32_t readU32();
     float readFloat();
-    // A global object index: the object, loaded first; null for 0 and for an index past the list.
-    UObject* readObject();
     // A name index; None outside the name table.
     Name readName();
 
@@ -51,18 +48,6 @@ struct Frame {
     uint16_t peekSkip();
     // Consumes the end-of-parameters token 0x16 when it is next.
     void endParameters();
-
-    // Evaluates the next expression against the frame's object into a 32-bit value starting at 0.
-    bool evalBool();
-    // The default when the argument was left out (the next token is 0x16), else evalBool.
-    bool evalOptionalBool(bool defaultValue);
-    // Runs the statements from the position until the code ends, with this frame current.
-    void runToEnd();
-    // Runs the body of a foreach loop once per element, with the position at the loop-end word. The
-    // generator prepares the next element and returns false when there is none; the loop is then left
-    // after its end. The position is left after a leave-loop token met in the body, and null when the body
-    // returned or stopped.
-    void runIterator(const std::function<bool()>& generator);
 
 private:
     // The next `count` bytes, consumed.

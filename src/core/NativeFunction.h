@@ -10,9 +10,11 @@ struct Frame;
 // frame positioned at the first argument expression, and the address of the result (null when unwanted).
 using NativeFunction = void (*)(UObject* object, Frame& frame, void* result);
 
-// The native that runs a native function, from the native-function registry (src/vm/NativeRegistry.cpp):
-// by native index, else by class and function name; never null (the unimplemented-native stand-in when
-// nothing was registered).
-NativeFunction resolveNative(UFunction* function);
+// Finds the native that runs a native function when the function is linked. The VM's native registry
+// installs its resolver before main runs; without one a linked function keeps no native, and the VM
+// resolves it on its first call.
+using NativeResolver = NativeFunction (*)(UFunction* function);
+void setNativeResolver(NativeResolver resolver);
+NativeFunction resolveLinkedNative(UFunction* function);
 
 } // namespace hv

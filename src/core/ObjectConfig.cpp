@@ -2,7 +2,7 @@
 
 #include "core/ChainBounds.h"
 #include "core/ConfigStore.h"
-#include "core/ObjectSystem.h"
+#include "core/ObjectHooks.h"
 #include "core/UClass.h"
 #include "core/UProperty.h"
 
@@ -127,8 +127,8 @@ void UObject::saveConfig(const UClass* cls) {
     if (!root)
         return;
     // By index: reading a value may load objects, which grows the list.
-    for (size_t i = 0; i < allObjects().size(); ++i) {
-        const auto* member = dynamic_cast<const UClass*>(allObjects()[i]);
+    for (size_t i = 0; i < objectsThroughHooks().size(); ++i) {
+        const auto* member = dynamic_cast<const UClass*>(objectsThroughHooks()[i]);
         if (!member || !member->defaultObject || !member->isChildOf(root))
             continue;
         member->defaultObject->loadClassConfig(member,

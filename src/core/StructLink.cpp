@@ -1,5 +1,5 @@
 #include "core/ChainBounds.h"
-#include "core/ObjectSystem.h"
+#include "core/ObjectHooks.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
@@ -64,7 +64,7 @@ void UStruct::layOutInherited() {
     UStruct* super = superStruct();
     if (!super || !inheritsProperties(this))
         return;
-    preloadObject(super);
+    preloadThroughHooks(super);
     if (!super->linked && linkDepth < maxChainSteps)
         super->link();
     // A super struct still being laid out (a cyclic chain) gives what it has so far, which is consistent.
@@ -95,12 +95,12 @@ void UStruct::prepareNestedStruct(UProperty* property) {
     for (int depth = 0; depth < maxChainSteps && member->kind == PropertyKind::FixedArray && member->inner;
          ++depth) {
         member = member->inner;
-        preloadObject(member);
+        preloadThroughHooks(member);
     }
     if (member->kind != PropertyKind::Struct || !member->structType)
         return;
     UStruct* nested = member->structType;
-    preloadObject(nested);
+    preloadThroughHooks(nested);
     if (!nested->linked && linkDepth < maxChainSteps)
         nested->link();
     // A value cannot contain a struct whose layout is not final: the struct being laid out (a struct that

@@ -1,7 +1,7 @@
 #include "core/UClass.h"
 
 #include "core/ChainBounds.h"
-#include "core/ObjectSystem.h"
+#include "core/ObjectHooks.h"
 #include "core/UFunction.h"
 
 namespace hv {
@@ -37,7 +37,7 @@ void UClass::bindAt(int depth) {
         // The depth bound ends a super chain that loops; such a class is bound with what its chain gave.
         if (depth + 1 >= maxChainSteps)
             return;
-        preloadObject(super);
+        preloadThroughHooks(super);
         super->bindAt(depth + 1);
         if (defaultObject)
             return; // bound meanwhile through a looping chain
@@ -73,7 +73,7 @@ void UClass::bindAt(int depth) {
 }
 
 void UClass::makeDefaultObject() {
-    std::unique_ptr<UObject> object = constructNativeObject(this);
+    std::unique_ptr<UObject> object = constructThroughHooks(this);
     object->name = Name("Default__" + name.str());
     object->objectFlags = defaultObjectFlags;
     object->objectClass = this;
@@ -87,8 +87,8 @@ void UClass::makeDefaultObject() {
         super->size <= super->defaultObject->propertyBlockSize)
         super->copyStruct(object->propertyBlock, super->defaultObject->propertyBlock);
     defaultObject = std::move(object);
-    registerObject(defaultObject.get());
-    defaultObject->syncBuiltinProperties();
+    registerThroughHooks(defaultObject.get());
+    syncBuiltinThroughHooks(*defaultObject);
 }
 
 } // namespace hv

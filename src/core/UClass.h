@@ -34,10 +34,6 @@ public:
 
     ~UClass() override;
 
-    // Reads the class record, then binds the class and reads its default values: the stored ones that
-    // follow the record, then the configured and localised ones.
-    void serialize(PackageReader& reader, Linker& linker) override;
-
     // superField taken as a class.
     UClass* superClass() const;
     UFunction* findFunction(Name functionName) const;

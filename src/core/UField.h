@@ -7,9 +7,6 @@ namespace hv {
 // A declaration inside a struct or class, chained to its siblings through `next`.
 class UField : public UObject {
 public:
-    // Reads the super and next fields.
-    void serialize(PackageReader& reader, Linker& linker) override;
-
     // For a struct the struct it extends, for a function the function it overrides, for a state its parent
     // state, for a class its super class. Not owned.
     UField* superField = nullptr;

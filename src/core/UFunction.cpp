@@ -1,15 +1,10 @@
 #include "core/UFunction.h"
 
+#include "core/NativeFunction.h"
+#include "core/TokenCodes.h"
 #include "core/UProperty.h"
 
 namespace hv {
-
-namespace {
-
-constexpr uint8_t localVariableToken = 0x00;
-constexpr uint8_t endOfParametersToken = 0x16;
-
-} // namespace
 
 void UFunction::buildParameters() {
     parameters.clear();
@@ -23,15 +18,15 @@ void UFunction::buildParameters() {
 
     parameterCode.clear();
     for (const UProperty* parameter : parameters) {
-        parameterCode.push_back(localVariableToken);
+        parameterCode.push_back(token::LocalVariable);
         uint32_t index = parameter->objectIndex;
         for (int shift = 0; shift < 32; shift += 8)
             parameterCode.push_back(static_cast<uint8_t>(index >> shift));
     }
-    parameterCode.push_back(endOfParametersToken);
+    parameterCode.push_back(token::EndOfParameters);
 
     if (functionFlags & FunctionFlags::Native)
-        nativeFunction = resolveNative(this);
+        nativeFunction = resolveLinkedNative(this);
 }
 
 } // namespace hv

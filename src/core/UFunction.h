@@ -20,8 +20,6 @@ inline constexpr uint32_t Native = 0x400;
 // call's locals block is one value of the function as a struct (`size` bytes).
 class UFunction : public UStruct {
 public:
-    void serialize(PackageReader& reader, Linker& linker) override;
-
     uint16_t nativeIndex = 0; // 0 when the native is found by name only
     uint8_t operatorPrecedence = 0;
     uint32_t functionFlags = 0;

@@ -1,7 +1,6 @@
 #include "core/UObject.h"
 
 #include "core/ChainBounds.h"
-#include "core/ObjectSystem.h"
 #include "core/UClass.h"
 #include "core/UProperty.h"
 

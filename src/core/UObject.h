@@ -61,27 +61,11 @@ public:
     // Destroys the values of the class's destructible properties in the block and frees it.
     void freePropertyBlock();
 
-    // Writes the object's name, class, outer and flags into the built-in properties of its block.
-    void syncBuiltinProperties();
-    // (Re)makes the property block from the class (bound first when it has no default object yet) and
-    // the class's default values. Nothing for an object without class.
-    void initPropertyBlock();
-
-    // The state machinery (src/vm). ensureStateFrame gives the object's state frame, made on first use
-    // with the object's class as its node.
+    // The object's state frame, made on first use with the object's class as its node. The state
+    // machinery that runs it is the VM's.
     StateFrame* ensureStateFrame();
-    // True for a name that is no probe event; for a probe event, false when the object has it disabled
-    // or its current state ignores it.
-    bool isProbeEnabled(Name eventName) const;
-    // Disable or enable a probe event for this object until its next state change; other names are
-    // ignored.
-    void disableProbe(Name eventName);
-    void enableProbe(Name eventName);
     // The current state's name; None when the object is in no state.
     Name stateName() const;
-    // Positions the state code at a label of the current state or, failing that, of its super states;
-    // false (the frame unchanged) when none has the label.
-    bool gotoLabel(Name label);
     // Sets the state frame from stored data: the state (none when `state` is a class) and the node with
     // the code position when that lies inside the node's code. Nothing when `state` is null.
     void restoreStateFrame(UState* state, UStruct* node, int32_t codeOffset);

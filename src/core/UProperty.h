@@ -33,9 +33,6 @@ class UProperty : public UField {
 public:
     explicit UProperty(PropertyKind kind);
 
-    // Reads the common fields, then the kind's own references.
-    void serialize(PackageReader& reader, Linker& linker) override;
-
     PropertyKind kind;
     int32_t arrayDim = 1; // number of elements
     uint32_t propertyFlags = 0;

@@ -1,7 +1,7 @@
 #include "core/UState.h"
 
 #include "core/ChainBounds.h"
-#include "core/ObjectSystem.h"
+#include "core/ObjectHooks.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
 
@@ -21,9 +21,9 @@ void UState::bindFunctionsAt(int depth) {
     auto* parent = dynamic_cast<UState*>(superField);
     // The depth bound ends a parent chain that loops.
     if (parent && !dynamic_cast<UClass*>(this) && depth + 1 < maxChainSteps) {
-        preloadObject(parent);
+        preloadThroughHooks(parent);
         if (dynamic_cast<UClass*>(parent->outer))
-            preloadObject(parent->outer);
+            preloadThroughHooks(parent->outer);
         parent->bindFunctionsAt(depth + 1);
         if (parent != this)
             functions = parent->functions;

@@ -12,8 +12,6 @@ class UFunction;
 // A state: probe masks, label table and the functions visible in it.
 class UState : public UStruct {
 public:
-    void serialize(PackageReader& reader, Linker& linker) override;
-
     uint64_t probeMask = 0;  // one bit per probe event the state implements
     uint64_t ignoreMask = 0; // set bit: probe event accepted in the state
     uint16_t labelTableOffset = 0;

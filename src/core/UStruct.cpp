@@ -1,7 +1,7 @@
 #include "core/UStruct.h"
 
 #include "core/ChainBounds.h"
-#include "core/ObjectSystem.h"
+#include "core/ObjectHooks.h"
 #include "core/UProperty.h"
 
 #include <unordered_set>
@@ -37,7 +37,7 @@ std::vector<UField*> UStruct::loadChildFields() const {
     std::vector<UField*> fields;
     std::unordered_set<const UField*> seen;
     for (UField* field = children; field && seen.insert(field).second; field = field->next) {
-        preloadObject(field);
+        preloadThroughHooks(field);
         fields.push_back(field);
     }
     return fields;

@@ -35,12 +35,6 @@ public:
     uint8_t linked = 0;                             // 1 once link has run
     mutable PropertyCache propertyCache;
 
-    // Reads the declarations, then the bytecode into its memory form.
-    void serialize(PackageReader& reader, Linker& linker) override;
-    // Operands of stored code in memory form: an object's global index (0 for none), a name's index.
-    static uint32_t readCodeObject(PackageReader& reader, Linker& linker);
-    static uint32_t readCodeName(PackageReader& reader, Linker& linker);
-
     // superField when it is a struct.
     UStruct* superStruct() const;
     // The property of that name among `properties`, inherited ones included; an own property hides an

@@ -9,8 +9,6 @@ namespace hv {
 // Script source text.
 class UTextBuffer : public UObject {
 public:
-    void serialize(PackageReader& reader, Linker& linker) override;
-
     std::string text;
 };
 

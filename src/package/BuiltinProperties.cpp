@@ -1,3 +1,5 @@
+#include "package/PropertyBlock.h"
+
 #include "core/UClass.h"
 #include "core/UProperty.h"
 #include "package/ObjectSystem.h"
@@ -17,16 +19,16 @@ void writeBuiltin(UObject& object, const UProperty* property, const void* bytes,
 
 } // namespace
 
-void UObject::syncBuiltinProperties() {
+void syncBuiltinProperties(UObject& object) {
     const ObjectSystem& system = objectSystem();
-    if (!propertyBlock || !system.nameProperty || !objectClass ||
-        objectClass->size < system.nameProperty->offset + 4)
+    if (!object.propertyBlock || !system.nameProperty || !object.objectClass ||
+        object.objectClass->size < system.nameProperty->offset + 4)
         return;
-    uint32_t nameIndex = name.index();
-    writeBuiltin(*this, system.nameProperty, &nameIndex, sizeof nameIndex);
-    writeBuiltin(*this, system.classProperty, &objectClass, sizeof objectClass);
-    writeBuiltin(*this, system.outerProperty, &outer, sizeof outer);
-    writeBuiltin(*this, system.objectFlagsProperty, &objectFlags, sizeof objectFlags);
+    uint32_t nameIndex = object.name.index();
+    writeBuiltin(object, system.nameProperty, &nameIndex, sizeof nameIndex);
+    writeBuiltin(object, system.classProperty, &object.objectClass, sizeof object.objectClass);
+    writeBuiltin(object, system.outerProperty, &object.outer, sizeof object.outer);
+    writeBuiltin(object, system.objectFlagsProperty, &object.objectFlags, sizeof object.objectFlags);
 }
 
 } // namespace hv

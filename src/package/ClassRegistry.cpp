@@ -8,6 +8,7 @@
 #include "package/Linker.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
+#include "package/PropertyBlock.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -132,9 +133,9 @@ void bootstrapCoreClasses() {
             continue;
         if (!cls->objectClass) {
             cls->objectClass = meta;
-            cls->initPropertyBlock();
+            initPropertyBlock(*cls);
         } else if (!cls->propertyBlock) {
-            cls->initPropertyBlock();
+            initPropertyBlock(*cls);
         }
     }
 
@@ -143,7 +144,7 @@ void bootstrapCoreClasses() {
     for (UObject* object : deferred) {
         if (!object->objectClass)
             object->objectClass = meta;
-        object->initPropertyBlock();
+        initPropertyBlock(*object);
     }
 }
 
@@ -172,7 +173,7 @@ UClass* createSubclass(UClass* parent, Name name) {
     cls->allocatePropertyBlock(meta->size);
     meta->initStruct(cls->propertyBlock);
     registerObject(cls);
-    cls->syncBuiltinProperties();
+    syncBuiltinProperties(*cls);
     cls->bind();
     return cls;
 }

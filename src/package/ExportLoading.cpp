@@ -1,9 +1,11 @@
 #include "package/ExportObjects.h"
+#include "package/StoredForms.h"
 
 #include "core/UClass.h"
 #include "package/Linker.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageReader.h"
+#include "package/PropertyBlock.h"
 #include "package/StateFrameRecord.h"
 #include "package/TaggedProperties.h"
 
@@ -43,7 +45,7 @@ void readExportData(UObject& object, PackageReader& reader, Linker& linker, uint
             const UClass* cls = object.propertyBlock ? object.objectClass : nullptr;
             readTaggedProperties(cls, object.propertyBlock, reader, linker);
         }
-        object.serialize(reader, linker);
+        readNativeData(object, reader, linker);
         uint64_t consumed = reader.tell() - start;
         // Plain objects have no native reader of their own to blame.
         if (consumed != static_cast<uint64_t>(serialSize) && typeid(object) != typeid(UObject)) {
@@ -81,7 +83,7 @@ void preloadObject(UObject* object) {
         readExportData(*object, reader, *linker, start, entry.serialSize);
         restoreStateFrame(*object, frame, *linker);
     }
-    object->syncBuiltinProperties();
+    syncBuiltinProperties(*object);
     object->postLoad();
 }
 

@@ -7,6 +7,7 @@
 #include "package/Linker.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
+#include "package/PropertyBlock.h"
 
 namespace hv {
 
@@ -71,7 +72,7 @@ UClass* intrinsicClass(Name name) {
     cls->objectClass = name == Name("Class") ? cls : metaClass();
     if (!system.bootstrapping) {
         cls->bind();
-        cls->initPropertyBlock();
+        initPropertyBlock(*cls);
     }
     return cls;
 }

@@ -9,6 +9,7 @@
 #include "package/NativeFactories.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
+#include "package/PropertyBlock.h"
 #include "package/UniqueNames.h"
 
 namespace hv {
@@ -108,7 +109,7 @@ UObject* newObject(UClass* cls, UObject* outer, Name name, uint32_t objectFlags)
     // Owned by the object system from here on.
     UObject* object = made.release();
     registerObject(object);
-    object->syncBuiltinProperties();
+    syncBuiltinProperties(*object);
     return object;
 }
 

@@ -1,10 +1,14 @@
 #include "package/ObjectSystem.h"
 
+#include "core/ObjectHooks.h"
 #include "core/ReferenceLookup.h"
 #include "core/UObject.h"
 #include "package/ClassRegistry.h"
+#include "package/ExportObjects.h"
 #include "package/Linker.h"
+#include "package/NativeFactories.h"
 #include "package/ObjectLookup.h"
+#include "package/PropertyBlock.h"
 
 namespace hv {
 
@@ -12,6 +16,13 @@ namespace {
 
 uint64_t deletionCounter = 0;
 uint64_t linkerSerialCounter = 0;
+
+// The object model reaches the object system through its hooks, set before main runs.
+const bool hooksInstalled = [] {
+    setObjectHooks(
+        {&preloadObject, &constructNativeObject, &registerObject, &allObjects, &syncBuiltinProperties});
+    return true;
+}();
 
 } // namespace
 

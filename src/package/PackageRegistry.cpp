@@ -8,6 +8,7 @@
 #include "package/IntrinsicClasses.h"
 #include "package/Linker.h"
 #include "package/ObjectSystem.h"
+#include "package/PropertyBlock.h"
 
 #include <algorithm>
 #include <array>
@@ -126,7 +127,7 @@ UObject* findOrCreatePackage(Name package) {
     if (system.bootstrapping)
         system.deferredObjects.push_back(object);
     else
-        object->initPropertyBlock();
+        initPropertyBlock(*object);
     return object;
 }
 

@@ -1,22 +1,24 @@
+#include "package/PropertyBlock.h"
+
 #include "core/UClass.h"
 #include "package/ExportObjects.h"
 
 namespace hv {
 
-void UObject::initPropertyBlock() {
-    UClass* cls = objectClass;
+void initPropertyBlock(UObject& object) {
+    UClass* cls = object.objectClass;
     if (!cls)
         return;
     if (!cls->defaultObject) {
         preloadObject(cls);
         cls->bind();
     }
-    allocatePropertyBlock(cls->size);
-    cls->initStruct(propertyBlock);
+    object.allocatePropertyBlock(cls->size);
+    cls->initStruct(object.propertyBlock);
     UObject* defaults = cls->defaultObject.get();
-    if (defaults && defaults != this && defaults->propertyBlockSize >= cls->size)
-        cls->copyStruct(propertyBlock, defaults->propertyBlock);
-    syncBuiltinProperties();
+    if (defaults && defaults != &object && defaults->propertyBlockSize >= cls->size)
+        cls->copyStruct(object.propertyBlock, defaults->propertyBlock);
+    syncBuiltinProperties(object);
 }
 
 } // namespace hv

@@ -1,16 +1,19 @@
 #include "vm/CallFunction.h"
+#include "vm/NativeRegistry.h"
 
 #include "core/Frame.h"
-#include "core/ObjectSystem.h"
+#include "core/TokenCodes.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
+#include "package/ExportObjects.h"
+#include "package/NativeFactories.h"
+#include "package/ObjectSystem.h"
 #include "vm/CallGuards.h"
 #include "vm/ErrorReporting.h"
 #include "vm/Interpreter.h"
 #include "vm/Probes.h"
 #include "vm/ResultType.h"
 #include "vm/RunCode.h"
-#include "vm/TokenCodes.h"
 #include "vm/VmGlobals.h"
 
 #include <array>

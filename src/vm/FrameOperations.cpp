@@ -1,134 +1,39 @@
-// The interpreter's operations on a frame: bounded operand reads, code positions and the small
-// evaluation helpers natives use for their parameters.
+// The evaluation helpers natives use for their parameters, and running a frame's statements.
+
+#include "vm/FrameOperations.h"
 
 #include "core/Frame.h"
-
-#include "core/UFunction.h"
+#include "core/TokenCodes.h"
 #include "package/ExportObjects.h"
-#include "vm/BytecodeError.h"
 #include "vm/Interpreter.h"
-#include "vm/TokenCodes.h"
 #include "vm/VmGlobals.h"
-
-#include <algorithm>
-#include <cstring>
 
 namespace hv {
 
-namespace {
-
-bool holds(const std::vector<uint8_t>& bytes, const uint8_t* position) {
-    auto at = reinterpret_cast<uintptr_t>(position);
-    auto start = reinterpret_cast<uintptr_t>(bytes.data());
-    return bytes.data() && at >= start && at <= start + bytes.size();
+UObject* readObject(Frame& frame) {
+    return objectFromIndex(frame.readU32());
 }
 
-} // namespace
-
-const uint8_t* Frame::codeEnd() const {
-    if (!code || !node)
-        return nullptr;
-    if (holds(node->code, code))
-        return node->code.data() + node->code.size();
-    const auto* function = dynamic_cast<const UFunction*>(node);
-    if (function && holds(function->parameterCode, code))
-        return function->parameterCode.data() + function->parameterCode.size();
-    return nullptr;
-}
-
-const uint8_t* Frame::take(size_t count) {
-    const uint8_t* end = codeEnd();
-    if (!end || static_cast<size_t>(end - code) < count)
-        throwBytecodeFault(*this, "unexpected end of bytecode");
-    const uint8_t* at = code;
-    code += count;
-    return at;
-}
-
-uint8_t Frame::readByte() {
-    return *take(1);
-}
-
-uint16_t Frame::readU16() {
-    const uint8_t* at = take(2);
-    return static_cast<uint16_t>(at[0] | (at[1] << 8));
-}
-
-uint32_t Frame::readU32() {
-    const uint8_t* at = take(4);
-    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-           (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
-}
-
-float Frame::readFloat() {
-    uint32_t bits = readU32();
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-UObject* Frame::readObject() {
-    return objectFromIndex(readU32());
-}
-
-Name Frame::readName() {
-    return Name::fromIndex(readU32());
-}
-
-int Frame::peekToken() const {
-    const uint8_t* end = codeEnd();
-    if (!end || code >= end)
-        return -1;
-    return *code;
-}
-
-void Frame::jumpTo(uint16_t offset) {
-    if (!node)
-        throwBytecodeFault(*this, "jump without code");
-    // A target at or past the end of the code ends it: the position stays at the end.
-    const auto& bytes = node->code;
-    code = bytes.empty() ? nullptr : bytes.data() + std::min<size_t>(offset, bytes.size());
-}
-
-void Frame::skip(size_t count) {
-    const uint8_t* end = codeEnd();
-    if (!end)
-        throwBytecodeFault(*this, "unexpected end of bytecode");
-    code += std::min(count, static_cast<size_t>(end - code));
-}
-
-uint16_t Frame::peekSkip() {
-    if (peekToken() != token::Skip)
-        return 0;
-    ++code;
-    return readU16();
-}
-
-void Frame::endParameters() {
-    if (peekToken() == token::EndOfParameters)
-        ++code;
-}
-
-bool Frame::evalBool() {
+bool evalBool(Frame& frame) {
     int32_t value = 0;
-    stepFrame(*this, object, &value, ResultType::bytes(sizeof value));
+    stepFrame(frame, frame.object, &value, ResultType::bytes(sizeof value));
     return value != 0;
 }
 
-bool Frame::evalOptionalBool(bool defaultValue) {
-    if (peekToken() == token::EndOfParameters)
+bool evalOptionalBool(Frame& frame, bool defaultValue) {
+    if (frame.peekToken() == token::EndOfParameters)
         return defaultValue;
-    return evalBool();
+    return evalBool(frame);
 }
 
-void Frame::runToEnd() {
+void runToEnd(Frame& frame) {
     vm::enterFromNative();
-    CurrentFrameScope current(this);
-    while (code) {
-        const uint8_t* end = codeEnd();
-        if (!end || code >= end)
+    CurrentFrameScope current(&frame);
+    while (frame.code) {
+        const uint8_t* end = frame.codeEnd();
+        if (!end || frame.code >= end)
             break;
-        runStatement(*this);
+        runStatement(frame);
     }
 }
 

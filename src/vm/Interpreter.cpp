@@ -1,11 +1,12 @@
 #include "vm/Interpreter.h"
 
+#include "core/BytecodeError.h"
 #include "core/Frame.h"
+#include "core/TokenCodes.h"
 #include "core/UProperty.h"
 #include "core/UStruct.h"
-#include "vm/BytecodeError.h"
 #include "vm/ErrorReporting.h"
-#include "vm/TokenCodes.h"
+#include "vm/FrameOperations.h"
 #include "vm/Tokens.h"
 #include "vm/VmGlobals.h"
 
@@ -126,7 +127,7 @@ void copyOut(const Frame& frame, void* result, const ResultType& type, const UPr
 }
 
 UProperty* readProperty(Frame& frame, uint8_t token) {
-    auto* property = dynamic_cast<UProperty*>(frame.readObject());
+    auto* property = dynamic_cast<UProperty*>(readObject(frame));
     if (!property)
         throwInvalidOperand(frame, token);
     return property;

@@ -2,9 +2,10 @@
 // super states.
 
 #include "core/ChainBounds.h"
-#include "core/ObjectSystem.h"
 #include "core/UObject.h"
 #include "core/UState.h"
+#include "package/ExportObjects.h"
+#include "vm/States.h"
 
 namespace hv {
 
@@ -38,8 +39,8 @@ bool findLabel(const UState& state, Name label, uint32_t& offset) {
 
 } // namespace
 
-bool UObject::gotoLabel(Name label) {
-    StateFrame* frame = ensureStateFrame();
+bool gotoLabel(UObject& object, Name label) {
+    StateFrame* frame = object.ensureStateFrame();
     UState* state = frame->state;
     for (int step = 0; state && step < maxChainSteps;
          ++step, state = dynamic_cast<UState*>(state->superField)) {

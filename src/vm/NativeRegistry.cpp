@@ -65,4 +65,15 @@ NativeFunction resolveNative(UFunction* function) {
     return found->second;
 }
 
+namespace {
+
+// Functions are resolved as they are linked, so that the table by native index is filled before code
+// calls through it.
+const bool resolverInstalled = [] {
+    setNativeResolver(&resolveNative);
+    return true;
+}();
+
+} // namespace
+
 } // namespace hv

@@ -19,4 +19,9 @@ void registerNativeByName(std::string_view className, std::string_view functionN
 // the native once per name, and resets the result to its default.
 void unimplementedNative(UObject* object, Frame& frame, void* result);
 
+// The native that runs a native function: by native index, else by class and function name; never null
+// (the unimplemented-native stand-in when nothing was registered). Records the function as the one last
+// resolved for its index.
+NativeFunction resolveNative(UFunction* function);
+
 } // namespace hv

@@ -1,53 +1,24 @@
-// The object's state frame and its probe switches.
+// An object's probe switches.
 
-#include "core/UClass.h"
 #include "core/UObject.h"
 #include "vm/Probes.h"
 
 namespace hv {
 
-StateFrame* UObject::ensureStateFrame() {
-    if (!stateFrame) {
-        stateFrame = std::make_unique<StateFrame>();
-        stateFrame->object = this;
-        stateFrame->node = objectClass;
-    }
-    return stateFrame.get();
+bool isProbeEnabled(const UObject& object, Name eventName) {
+    return !probeBlocked(object, probeIndex(eventName));
 }
 
-bool UObject::isProbeEnabled(Name eventName) const {
-    return !probeBlocked(*this, probeIndex(eventName));
-}
-
-void UObject::disableProbe(Name eventName) {
+void disableProbe(UObject& object, Name eventName) {
     const int32_t probe = probeIndex(eventName);
     if (probe >= 0)
-        ensureStateFrame()->disabledProbes |= uint64_t{1} << probe;
+        object.ensureStateFrame()->disabledProbes |= uint64_t{1} << probe;
 }
 
-void UObject::enableProbe(Name eventName) {
+void enableProbe(UObject& object, Name eventName) {
     const int32_t probe = probeIndex(eventName);
     if (probe >= 0)
-        ensureStateFrame()->disabledProbes &= ~(uint64_t{1} << probe);
-}
-
-Name UObject::stateName() const {
-    return stateFrame && stateFrame->state ? stateFrame->state->name : Name();
-}
-
-void UObject::restoreStateFrame(UState* state, UStruct* node, int32_t codeOffset) {
-    if (!state)
-        return;
-    StateFrame* frame = ensureStateFrame();
-    frame->state = dynamic_cast<UClass*>(state) ? nullptr : state;
-    if (node) {
-        frame->node = node;
-        const bool inside = codeOffset >= 0 && static_cast<size_t>(codeOffset) < node->code.size();
-        frame->code = inside ? node->code.data() + codeOffset : nullptr;
-    } else {
-        frame->node = state;
-        frame->code = nullptr;
-    }
+        object.ensureStateFrame()->disabledProbes &= ~(uint64_t{1} << probe);
 }
 
 } // namespace hv

@@ -16,4 +16,12 @@ int32_t probeIndex(Name eventName);
 // disabled, or its current state ignores it. False when the object has no state frame.
 bool probeBlocked(const UObject& object, int32_t probe);
 
+// True for a name that is no probe event; for a probe event, false when the object has it disabled or
+// its current state ignores it.
+bool isProbeEnabled(const UObject& object, Name eventName);
+// Disable or enable a probe event for this object until its next state change; other names are
+// ignored.
+void disableProbe(UObject& object, Name eventName);
+void enableProbe(UObject& object, Name eventName);
+
 } // namespace hv

@@ -1,37 +1,39 @@
 // The driver of foreach loops, which iterator natives call once they have read their arguments.
 
+#include "vm/FrameOperations.h"
+
+#include "core/BytecodeError.h"
 #include "core/Frame.h"
-#include "vm/BytecodeError.h"
+#include "core/TokenCodes.h"
 #include "vm/CodePosition.h"
 #include "vm/Interpreter.h"
-#include "vm/TokenCodes.h"
 
 namespace hv {
 
-void Frame::runIterator(const std::function<bool()>& generator) {
-    const auto after = static_cast<uint16_t>(readU16() + 1);
+void runIterator(Frame& frame, const std::function<bool()>& generator) {
+    const auto after = static_cast<uint16_t>(frame.readU16() + 1);
     // The loop ends after its body; an end before the body would run the loop's head again for ever.
-    const std::optional<size_t> bodyStart = nodeCodeOffset(*this);
+    const std::optional<size_t> bodyStart = nodeCodeOffset(frame);
     if (!bodyStart || after <= *bodyStart)
-        throwBytecodeFault(*this, "loop end before its head");
-    const uint8_t* body = code;
+        throwBytecodeFault(frame, "loop end before its head");
+    const uint8_t* body = frame.code;
     for (;;) {
-        code = body;
+        frame.code = body;
         if (!generator()) {
-            jumpTo(after);
+            frame.jumpTo(after);
             return;
         }
         for (;;) {
-            if (!code)
+            if (!frame.code)
                 return;
-            const int next = peekToken();
+            const int next = frame.peekToken();
             if (next == token::IteratorPop) {
-                ++code;
+                ++frame.code;
                 return;
             }
             if (next == token::IteratorNext)
                 break;
-            runStatement(*this);
+            runStatement(frame);
         }
     }
 }

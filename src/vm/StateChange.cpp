@@ -1,9 +1,11 @@
 // State changes with their EndState and BeginState events.
 
 #include "core/ChainBounds.h"
-#include "core/ObjectSystem.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
+#include "package/ExportObjects.h"
+#include "package/NativeFactories.h"
+#include "package/ObjectSystem.h"
 #include "vm/ScriptCall.h"
 #include "vm/States.h"
 
@@ -98,7 +100,7 @@ bool gotoState(UObject* object, Name name, Name label) {
             return false;
     }
     frame.stateChanged = 1;
-    object->gotoLabel(label.isNone() ? Name("Begin") : label);
+    gotoLabel(*object, label.isNone() ? Name("Begin") : label);
     return true;
 }
 

@@ -18,4 +18,8 @@ bool gotoState(UObject* object, Name name, Name label);
 // changed the state five times. A script fault stops the object's state code and is printed.
 void runStateCode(UObject* object);
 
+// Positions the object's state code at a label of its current state or, failing that, of its super
+// states; false (the frame unchanged) when none has the label.
+bool gotoLabel(UObject& object, Name label);
+
 } // namespace hv

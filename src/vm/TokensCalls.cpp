@@ -1,16 +1,19 @@
 // Object and class contexts, function calls and the direct native tokens.
 
+#include "core/BytecodeError.h"
 #include "core/Frame.h"
-#include "core/ObjectSystem.h"
+#include "core/TokenCodes.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
-#include "vm/BytecodeError.h"
+#include "package/ExportObjects.h"
+#include "package/NativeFactories.h"
+#include "package/ObjectSystem.h"
 #include "vm/CallFunction.h"
 #include "vm/ErrorReporting.h"
+#include "vm/FrameOperations.h"
 #include "vm/Interpreter.h"
 #include "vm/NativeRegistry.h"
-#include "vm/TokenCodes.h"
 #include "vm/Tokens.h"
 #include "vm/VmGlobals.h"
 
@@ -78,7 +81,7 @@ void classContext(Frame& frame, UObject*, void* result, const ResultType& type) 
 }
 
 void finalCall(Frame& frame, UObject* object, void* result, const ResultType& type) {
-    UObject* operand = frame.readObject();
+    UObject* operand = readObject(frame);
     auto* function = dynamic_cast<UFunction*>(operand);
     if (operand && !function)
         throwInvalidOperand(frame, token::FinalFunction);

@@ -1,7 +1,8 @@
 // Constants, self and None.
 
+#include "core/BytecodeError.h"
 #include "core/Frame.h"
-#include "vm/BytecodeError.h"
+#include "vm/FrameOperations.h"
 #include "vm/Tokens.h"
 
 #include <array>
@@ -57,7 +58,7 @@ void wideStringConstant(Frame& frame, UObject*, void* result, const ResultType& 
 }
 
 void objectConstant(Frame& frame, UObject*, void* result, const ResultType& type) {
-    deliverObject(frame, result, type, frame.readObject());
+    deliverObject(frame, result, type, readObject(frame));
 }
 
 void nameConstant(Frame& frame, UObject*, void* result, const ResultType& type) {

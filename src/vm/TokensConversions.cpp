@@ -1,8 +1,8 @@
 // The conversion tokens 0x39 to 0x5A: the operand is evaluated into a zeroed value of the source type and
 // converted into the result by the conversion rules.
 
+#include "core/BytecodeError.h"
 #include "core/Frame.h"
-#include "vm/BytecodeError.h"
 #include "vm/Conversions.h"
 #include "vm/Interpreter.h"
 #include "vm/Tokens.h"

@@ -1,15 +1,16 @@
 // Control flow: return, stop, jumps, assertions, switch and case, labels, and the tokens that do nothing.
 
 #include "core/AsciiCase.h"
+#include "core/BytecodeError.h"
 #include "core/Frame.h"
+#include "core/TokenCodes.h"
 #include "core/UFunction.h"
 #include "core/UObject.h"
 #include "core/UProperty.h"
-#include "vm/BytecodeError.h"
 #include "vm/CodePosition.h"
 #include "vm/ErrorReporting.h"
 #include "vm/Interpreter.h"
-#include "vm/TokenCodes.h"
+#include "vm/States.h"
 #include "vm/Tokens.h"
 #include "vm/VmGlobals.h"
 
@@ -134,7 +135,7 @@ void gotoLabel(Frame& frame, UObject*, void*, const ResultType&) {
     Name label;
     stepFrame(frame, frame.object, &label, ResultType::name());
     if (frame.object)
-        frame.object->gotoLabel(label);
+        gotoLabel(*frame.object, label);
 }
 
 void evaluateString(Frame& frame, UObject*, void*, const ResultType&) {

@@ -1,13 +1,14 @@
 // New objects, casts and struct comparison.
 
+#include "core/BytecodeError.h"
 #include "core/Frame.h"
+#include "core/TokenCodes.h"
 #include "core/UClass.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
-#include "vm/BytecodeError.h"
+#include "vm/FrameOperations.h"
 #include "vm/Interpreter.h"
 #include "vm/ScratchValue.h"
-#include "vm/TokenCodes.h"
 #include "vm/Tokens.h"
 
 namespace hv::tokens {
@@ -19,7 +20,7 @@ constexpr uint32_t newObjectFlagMask = 0x704005;
 
 // A class operand: null for index 0, a fault for an object that is not a class.
 UClass* readClass(Frame& frame, uint8_t token) {
-    UObject* operand = frame.readObject();
+    UObject* operand = readObject(frame);
     auto* cls = dynamic_cast<UClass*>(operand);
     if (operand && !cls)
         throwInvalidOperand(frame, token);
@@ -33,7 +34,7 @@ UObject* readReference(Frame& frame, UObject* initial) {
 }
 
 void compareStructs(Frame& frame, void* result, const ResultType& type, bool wantEqual, uint8_t token) {
-    auto* structType = dynamic_cast<UStruct*>(frame.readObject());
+    auto* structType = dynamic_cast<UStruct*>(readObject(frame));
     if (!structType)
         throwInvalidOperand(frame, token);
     ScratchValue a(structType);

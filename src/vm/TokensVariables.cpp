@@ -1,16 +1,18 @@
 // Variables, array elements, struct members and assignment: the tokens that name storage and keep the
 // frame's lvalue record.
 
+#include "core/BytecodeError.h"
 #include "core/Frame.h"
-#include "core/ObjectSystem.h"
+#include "core/TokenCodes.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
-#include "vm/BytecodeError.h"
+#include "package/ExportObjects.h"
+#include "package/NativeFactories.h"
+#include "package/ObjectSystem.h"
 #include "vm/ErrorReporting.h"
 #include "vm/Interpreter.h"
 #include "vm/ScratchValue.h"
-#include "vm/TokenCodes.h"
 #include "vm/Tokens.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
+#include "core/BytecodeError.h"
 #include "core/Frame.h"
+#include "core/TokenCodes.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
-#include "vm/BytecodeError.h"
 #include "vm/CodePosition.h"
 #include "vm/Interpreter.h"
 #include "vm/NativeRegistry.h"
 #include "vm/ScratchValue.h"
-#include "vm/TokenCodes.h"
 #include "vm/VmGlobals.h"
 
 #include <cstdio>

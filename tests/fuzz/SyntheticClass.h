@@ -4,10 +4,12 @@
 // input as a function body. Header-only: each entry point is its own program linking only the runtime.
 
 #include "core/Frame.h"
-#include "core/ObjectSystem.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
+#include "package/ExportObjects.h"
+#include "package/NativeFactories.h"
+#include "package/ObjectSystem.h"
 #include "vm/ErrorReporting.h"
 #include "vm/Interpreter.h"
 #include "vm/VmGlobals.h"

@@ -2,8 +2,8 @@
 // script size (little-endian), the rest is the code. Object references resolve
 // to their magnitude and names to their index. Any exception is an accepted
 // answer; a crash, hang, leak or over-read is a fault.
+#include "package/BytecodeLoad.h"
 #include "package/PackageReader.h"
-#include "vm/BytecodeLoad.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include "SyntheticClass.h"
 
+#include "vm/FrameOperations.h"
 #include "vm/NativeRegistry.h"
 
 #include <cstdint>
@@ -60,12 +61,12 @@ void addNative(UObject*, Frame& frame, void* result) {
 }
 
 void andNative(UObject*, Frame& frame, void* result) {
-    const bool a = frame.evalBool();
+    const bool a = evalBool(frame);
     const uint16_t skip = frame.peekSkip();
     if (!a && skip) {
         frame.skip(skip);
     } else {
-        const bool b = frame.evalOptionalBool(true);
+        const bool b = evalOptionalBool(frame, true);
         frame.endParameters();
         if (result)
             *static_cast<int32_t*>(result) = a && b;

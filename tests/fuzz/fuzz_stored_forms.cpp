@@ -14,6 +14,7 @@
 #include "package/ObjectSystem.h"
 #include "package/PackageFile.h"
 #include "package/PackageReader.h"
+#include "package/StoredForms.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -114,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     object->name = hv::Name("Record");
     hv::PackageReader reader(data + 1, size - 1);
     try {
-        object->serialize(reader, linker);
+        hv::readNativeData(*object, reader, linker);
     } catch (const std::exception&) {
     }
     // A class registers its default object: it stays, as every registered object does.

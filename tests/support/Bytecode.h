@@ -13,7 +13,7 @@
 // Operands are written little-endian; objects as their global object index, names as their index.
 
 #include "core/Name.h"
-#include "vm/TokenCodes.h"
+#include "core/TokenCodes.h"
 
 #include <cstdint>
 #include <string_view>

@@ -17,11 +17,13 @@
 // and parameter code need) and, like the objects of the object system, lives until the process ends.
 // Declarations are chained in the order they are added; a field's outer is the struct it is declared in.
 
-#include "core/ObjectSystem.h"
 #include "core/PropertyKind.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
+#include "package/ExportObjects.h"
+#include "package/NativeFactories.h"
+#include "package/ObjectSystem.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -3,7 +3,10 @@
 #include "ClassBuilder.h"
 #include "ScriptClassTables.h"
 
-#include "core/ObjectSystem.h"
+#include "package/ExportObjects.h"
+#include "package/NativeFactories.h"
+#include "package/ObjectSystem.h"
+#include "package/PropertyBlock.h"
 #include "vm/OffsetTables.h"
 
 #include <algorithm>
@@ -235,7 +238,7 @@ UObject* makeScriptObject(std::string_view className, std::string_view objectNam
     object->outer = package("Test");
     object->objectClass = cls;
     registerObject(object);
-    object->initPropertyBlock();
+    initPropertyBlock(*object);
     return object;
 }
 

@@ -1,4 +1,6 @@
-#include "core/ObjectSystem.h"
+#include "package/ExportObjects.h"
+#include "package/NativeFactories.h"
+#include "package/ObjectSystem.h"
 #include "package/resources/ScriptPropertyRead.h"
 #include "package/resources/TextureSizes.h"
 #include "package/resources/UPalette.h"

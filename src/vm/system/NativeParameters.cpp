@@ -1,6 +1,6 @@
 #include "vm/system/NativeParameters.h"
 
-#include "vm/TokenCodes.h"
+#include "core/TokenCodes.h"
 
 namespace hv::vm {
 

@@ -2,6 +2,7 @@
 
 #include "core/Frame.h"
 #include "core/Name.h"
+#include "vm/FrameOperations.h"
 #include "vm/Interpreter.h"
 #include "vm/ResultType.h"
 #include "vm/system/ScratchRing.h"
@@ -29,7 +30,7 @@ template <class T> ResultType resultTypeOf() {
 // The next parameter as a T; a bool is read as a 32-bit value, non-zero giving true.
 template <class T> T readParameter(Frame& frame) {
     if constexpr (std::is_same_v<T, bool>) {
-        return frame.evalBool();
+        return evalBool(frame);
     } else {
         T value{};
         stepFrame(frame, frame.object, &value, resultTypeOf<T>());

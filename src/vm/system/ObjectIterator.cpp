@@ -1,7 +1,9 @@
 #include "vm/system/ObjectIterator.h"
 
-#include "core/ObjectSystem.h"
 #include "core/UObject.h"
+#include "package/ExportObjects.h"
+#include "package/NativeFactories.h"
+#include "package/ObjectSystem.h"
 
 namespace hv::vm {
 

@@ -5,14 +5,16 @@
 #include "core/ChainBounds.h"
 #include "core/ConfigStore.h"
 #include "core/Localization.h"
+#include "core/TokenCodes.h"
 #include "core/UClass.h"
 #include "core/UEnum.h"
 #include "core/UProperty.h"
 #include "package/ExportObjects.h"
 #include "package/ObjectLookup.h"
 #include "vm/ErrorReporting.h"
+#include "vm/FrameOperations.h"
+#include "vm/Probes.h"
 #include "vm/States.h"
-#include "vm/TokenCodes.h"
 #include "vm/system/IntMath.h"
 #include "vm/system/NativeTable.h"
 #include "vm/system/NativeTemplates.h"
@@ -41,7 +43,7 @@ void gotoStateNative(UObject* object, Frame& frame, void*) {
     if (!object)
         return;
     if (state == current && !state.isNone()) {
-        object->gotoLabel(label.isNone() ? Name("Begin") : label);
+        gotoLabel(*object, label.isNone() ? Name("Begin") : label);
         return;
     }
     if (state == current && label.isNone())
@@ -74,9 +76,9 @@ template <bool enable> void probeNative(UObject* object, Frame& frame, void*) {
     if (!object)
         return;
     if (enable)
-        object->enableProbe(probe);
+        enableProbe(*object, probe);
     else
-        object->disableProbe(probe);
+        disableProbe(*object, probe);
 }
 
 void isANative(UObject* object, Frame& frame, void* result) {
@@ -125,7 +127,7 @@ void setPropertyTextNative(UObject* object, Frame& frame, void*) {
 void dynamicLoadObjectNative(UObject*, Frame& frame, void* result) {
     const S path = readParameter<S>(frame);
     auto* cls = dynamic_cast<UClass*>(readParameter<UObject*>(frame));
-    const bool mayFail = frame.evalOptionalBool(false);
+    const bool mayFail = evalOptionalBool(frame, false);
     frame.endParameters();
     UObject* loaded = loadObject(path, cls);
     flushLoadQueue();
@@ -167,7 +169,7 @@ void allObjectsNative(UObject*, Frame& frame, void*) {
     auto* cls = dynamic_cast<UClass*>(readParameter<UObject*>(frame));
     UObject** variable = readInPlace<UObject*>(frame);
     frame.endParameters();
-    frame.runIterator(AllObjectsIterator(cls, variable));
+    runIterator(frame, AllObjectsIterator(cls, variable));
 }
 
 // The monotonic clock in microseconds, low 32 bits.

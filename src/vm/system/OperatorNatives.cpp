@@ -3,6 +3,7 @@
 #include "core/UObject.h"
 #include "vm/Conversions.h"
 #include "vm/ErrorReporting.h"
+#include "vm/FrameOperations.h"
 #include "vm/system/IntMath.h"
 #include "vm/system/NativeTable.h"
 #include "vm/system/NativeTemplates.h"
@@ -41,14 +42,14 @@ B byteDivide(B variable, B b) {
 
 // && and ||: with a skip token and a deciding left operand the right operand is passed over unevaluated.
 template <bool deciding> void shortCircuitNative(UObject*, Frame& frame, void* result) {
-    const bool a = frame.evalBool();
+    const bool a = evalBool(frame);
     const uint16_t skip = frame.peekSkip();
     if (skip != 0 && a == deciding) {
         frame.skip(skip);
         storeResult(result, deciding);
         return;
     }
-    const bool b = frame.evalBool();
+    const bool b = evalBool(frame);
     frame.endParameters();
     storeResult(result, deciding ? (a || b) : (a && b));
 }

@@ -1,8 +1,8 @@
 // The string operators and functions, the script log line and script warnings from script code.
 
 #include "core/AsciiCase.h"
+#include "core/TokenCodes.h"
 #include "vm/ErrorReporting.h"
-#include "vm/TokenCodes.h"
 #include "vm/system/NativeTable.h"
 #include "vm/system/NativeTemplates.h"
 #include "vm/system/StringOps.h"

@@ -1,5 +1,6 @@
 // The vector and rotator operators and functions.
 
+#include "vm/FrameOperations.h"
 #include "vm/system/FloatMath.h"
 #include "vm/system/NativeTable.h"
 #include "vm/system/NativeTemplates.h"
@@ -66,7 +67,7 @@ template <bool transposed> void axesNative(UObject*, Frame& frame, void*) {
 }
 
 void randomRotatorNative(UObject*, Frame& frame, void* result) {
-    const bool withRoll = frame.evalOptionalBool(false);
+    const bool withRoll = evalOptionalBool(frame, false);
     frame.endParameters();
     storeResult(result, randomRotator(withRoll));
 }

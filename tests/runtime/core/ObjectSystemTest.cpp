@@ -1,6 +1,9 @@
-#include "core/ObjectSystem.h"
+#include "package/ObjectSystem.h"
 #include "core/UClass.h"
 #include "core/UProperty.h"
+#include "package/ExportObjects.h"
+#include "package/NativeFactories.h"
+#include "package/PropertyBlock.h"
 #include "support/ClassBuilder.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +30,7 @@ TEST(ObjectSystem, BuiltinPropertiesAreWrittenOnlyWhenTheBlockHoldsThem) {
     ASSERT_EQ(tiny->size, 1);
     UObject* object = tiny->defaultObject.get();
     object->propertyBlock[0] = 0x77;
-    object->syncBuiltinProperties();
+    syncBuiltinProperties(*object);
     EXPECT_EQ(object->propertyBlock[0], 0x77);
 }
 

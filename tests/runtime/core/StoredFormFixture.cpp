@@ -2,6 +2,7 @@
 
 #include "package/PackageFile.h"
 #include "package/PackageReader.h"
+#include "package/StoredForms.h"
 #include "support/ClassBuilder.h"
 
 #include <exception>
@@ -46,7 +47,7 @@ std::string StoredForm::read(UObject& object, const PackageBytes& bytes) {
     PackageReader reader(bytes.bytes().data(), bytes.size());
     std::string error;
     try {
-        object.serialize(reader, *linker);
+        readNativeData(object, reader, *linker);
     } catch (const std::exception& e) {
         error = e.what();
     }

@@ -1,7 +1,9 @@
 #include "core/UObject.h"
-#include "core/ObjectSystem.h"
 #include "core/UClass.h"
 #include "core/UProperty.h"
+#include "package/ExportObjects.h"
+#include "package/NativeFactories.h"
+#include "package/ObjectSystem.h"
 #include "support/ClassBuilder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "core/UClass.h"
 #include "package/NativeFactories.h"
 #include "package/ObjectSystem.h"
+#include "package/PropertyBlock.h"
 #include "support/ClassBuilder.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ TEST(ObjectSystemState, BuiltinPropertiesMirrorTheObjectsOwnFields) {
     UObject* object = test::makeObject("Mirror", outer, objectClass);
     object->objectFlags = 0x4005;
     object->allocatePropertyBlock(objectClass->size);
-    object->syncBuiltinProperties();
+    syncBuiltinProperties(*object);
 
     uint32_t name = 0, flags = 0;
     UClass* cls = nullptr;

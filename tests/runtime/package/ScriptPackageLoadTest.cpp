@@ -13,6 +13,7 @@
 #include "package/Linker.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
+#include "package/PropertyBlock.h"
 #include "support/ClassBuilder.h"
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"
@@ -309,7 +310,7 @@ TEST(ScriptPackageLoad, CoreAndAClassOfEveryKindLoadBindAndTakeTheirDefaults) {
 
     // A Widget made now starts from these defaults.
     UObject* made = test::makeObject("Made", defaults->outer, widget);
-    made->initPropertyBlock();
+    initPropertyBlock(*made);
     EXPECT_EQ(valueOf<int32_t>(made, "Health"), 250);
 }
 

@@ -1,5 +1,6 @@
 #include "TextureTestObjects.h"
 
+#include "package/PropertyBlock.h"
 #include "package/resources/TextureDecode.h"
 #include "support/ClassBuilder.h"
 #include "support/ErrorText.h"
@@ -39,7 +40,7 @@ TEST(TextureAccessors, MissingPropertiesAndObjectsGiveZeroAnswers) {
     UClass* cls =
         test::ClassBuilder("IntPaletteTexture", test::makeObjectClass()).intProperty("Palette").build();
     auto* texture = test::makeObject<UTexture>("IntPalette", test::package("Test"), cls);
-    texture->initPropertyBlock();
+    initPropertyBlock(*texture);
     test::valueOf<int32_t>(texture, "Palette") = 0x1234;
     EXPECT_EQ(texture->palette(), nullptr);
 

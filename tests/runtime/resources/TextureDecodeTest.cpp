@@ -1,5 +1,6 @@
 #include "TextureTestObjects.h"
 
+#include "package/PropertyBlock.h"
 #include "package/resources/TextureDecode.h"
 #include "support/ClassBuilder.h"
 #include "support/ErrorText.h"
@@ -145,7 +146,7 @@ TEST(TextureDecode, TextureWithoutFormatPropertyDecodesAsP8) {
     UClass* cls =
         test::ClassBuilder("PlainTexture", test::makeObjectClass()).objectProperty("Palette").build();
     auto* texture = test::makeObject<UTexture>("Plain", test::package("Test"), cls);
-    texture->initPropertyBlock();
+    initPropertyBlock(*texture);
     texture->mips.push_back({1, 1, 0, 0, {3}});
     test::valueOf<UObject*>(texture, "Palette") = makeTestPalette(300);
 

@@ -2,6 +2,7 @@
 
 #include "package/Linker.h"
 #include "package/PackageReader.h"
+#include "package/PropertyBlock.h"
 #include "package/resources/UFireTexture.h"
 #include "support/ClassBuilder.h"
 #include "support/ErrorText.h"
@@ -124,7 +125,7 @@ TEST(PaletteStoredForm, BadCountsThrowBeforeAllocating) {
 
 TEST(FireTextureStoredForm, TextureThenSparks) {
     auto* fire = test::makeObject<UFireTexture>("Fire", test::package("Test"), test::textureTestClass());
-    fire->initPropertyBlock();
+    initPropertyBlock(*fire);
     PackageBytes bytes;
     bytes.u8(1).compact(1).u8(5).u32(1).u32(1).u8(0).u8(0);
     bytes.compact(2).raw({1, 2, 3, 4, 5, 6, 7, 8, 40, 255, 0, 127, 128, 9, 10, 11});

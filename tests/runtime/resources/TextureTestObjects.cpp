@@ -1,5 +1,6 @@
 #include "TextureTestObjects.h"
 
+#include "package/PropertyBlock.h"
 #include "support/ClassBuilder.h"
 
 namespace hv::test {
@@ -17,7 +18,7 @@ UClass* textureTestClass() {
 UTexture* makeTestTexture(uint8_t format, uint32_t width, uint32_t height, std::vector<uint8_t> data,
                           std::string_view name) {
     auto* texture = makeObject<UTexture>(name, package("Test"), textureTestClass());
-    texture->initPropertyBlock();
+    initPropertyBlock(*texture);
     valueOf<uint8_t>(texture, "Format") = format;
     MipMap& mip = texture->mips.emplace_back();
     mip.uSize = width;

@@ -1,6 +1,7 @@
 #include "support/ClassBuilder.h"
 
-#include "core/ObjectSystem.h"
+#include "package/NativeFactories.h"
+#include "package/ObjectSystem.h"
 
 #include <gtest/gtest.h>
 

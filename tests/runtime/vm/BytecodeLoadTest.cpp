@@ -1,4 +1,4 @@
-#include "vm/BytecodeLoad.h"
+#include "package/BytecodeLoad.h"
 
 #include "core/Name.h"
 #include "package/PackageReader.h"

@@ -4,6 +4,7 @@
 #include "ScriptTest.h"
 
 #include "vm/ErrorReporting.h"
+#include "vm/FrameOperations.h"
 #include "vm/VmGlobals.h"
 
 #include <functional>
@@ -43,7 +44,7 @@ TEST_F(CriticalError, TheJumpPastTheLimitIsReportedAndALoopThatReturnsGoesOn) {
     vmGlobals().runawayCount = 9999999;
     {
         CurrentFrameScope nested(&frame); // not a call from native code: the counter is not set back
-        frame.runToEnd();
+        runToEnd(frame);
     }
     EXPECT_EQ(messages,
               std::vector<std::string>{"Thing Test.Thing0 (Function Test.Thing.Run:0004) Runaway loop "
@@ -58,7 +59,7 @@ TEST_F(CriticalError, AnEmptyHandlerMakesTheRunawayJumpThrow) {
     vmGlobals().runawayCount = 9999999;
     {
         CurrentFrameScope nested(&frame);
-        EXPECT_THROW(frame.runToEnd(), std::bad_function_call);
+        EXPECT_THROW(runToEnd(frame), std::bad_function_call);
     }
     EXPECT_EQ(vmGlobals().runawayCount, 0);
     EXPECT_EQ(localValue<int32_t>("Count"), 0);
@@ -69,7 +70,7 @@ TEST_F(CriticalError, EachCallFromNativeCodeStartsTheRunawayCountAgain) {
     recordCriticalErrors();
     load(twoJumpsThenCount());
     vmGlobals().runawayCount = 9999999;
-    frame.runToEnd();
+    runToEnd(frame);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(vmGlobals().runawayCount, 2);
 
@@ -77,7 +78,7 @@ TEST_F(CriticalError, EachCallFromNativeCodeStartsTheRunawayCountAgain) {
     Frame outer;
     CurrentFrameScope running(&outer);
     vmGlobals().runawayCount = 9999999;
-    load(twoJumpsThenCount()).runToEnd();
+    runToEnd(load(twoJumpsThenCount()));
     EXPECT_EQ(messages.size(), 1u);
 }
 
@@ -108,7 +109,7 @@ TEST_F(CriticalError, TheDefaultHandlerEndsTheProcess) {
     load(twoJumpsThenCount());
     vmGlobals().runawayCount = 9999999;
     CurrentFrameScope nested(&frame);
-    EXPECT_EXIT(frame.runToEnd(), ::testing::ExitedWithCode(1), "Critical Error: .* Runaway loop detected");
+    EXPECT_EXIT(runToEnd(frame), ::testing::ExitedWithCode(1), "Critical Error: .* Runaway loop detected");
 }
 
 TEST(CriticalHandler, ReplacingReturnsThePreviousHandler) {

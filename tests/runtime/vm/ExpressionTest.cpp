@@ -2,9 +2,9 @@
 
 #include "ScriptTest.h"
 
+#include "core/TokenCodes.h"
 #include "core/UProperty.h"
 #include "support/StderrCapture.h"
-#include "vm/TokenCodes.h"
 
 #include <functional>
 

@@ -4,6 +4,7 @@
 
 #include "core/UProperty.h"
 #include "support/StderrCapture.h"
+#include "vm/FrameOperations.h"
 
 #include <functional>
 #include <stdexcept>
@@ -180,7 +181,7 @@ TEST_F(Fault, APositionOutsideAnyKnownCodeReadsNothing) {
     frame.code = stray;
     EXPECT_EQ(frame.peekToken(), -1);
     EXPECT_THROW(frame.readByte(), std::runtime_error);
-    frame.runToEnd();
+    runToEnd(frame);
     EXPECT_EQ(frame.code, stray);
 }
 

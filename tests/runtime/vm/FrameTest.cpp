@@ -3,6 +3,7 @@
 #include "ScriptTest.h"
 
 #include "core/UProperty.h"
+#include "vm/FrameOperations.h"
 #include "vm/Interpreter.h"
 #include "vm/NativeRegistry.h"
 #include "vm/VmGlobals.h"
@@ -23,9 +24,9 @@ TEST_F(FrameOperations, OperandsAreLittleEndianAndBoundedByTheCode) {
     EXPECT_EQ(frame.readU16(), 0x1234);
     EXPECT_EQ(frame.readU32(), 0x89ABCDEFu);
     EXPECT_EQ(frame.readFloat(), -2.5f);
-    EXPECT_EQ(frame.readObject(), other);
+    EXPECT_EQ(readObject(frame), other);
     EXPECT_EQ(frame.readName(), Name("Operand"));
-    EXPECT_EQ(frame.readObject(), nullptr);
+    EXPECT_EQ(readObject(frame), nullptr);
     EXPECT_TRUE(frame.readName().isNone());
     EXPECT_EQ(frame.peekToken(), 7);
     EXPECT_THROW(frame.readU16(), std::runtime_error);
@@ -59,10 +60,10 @@ TEST_F(FrameOperations, SkipAndEndOfParametersAreConsumedOnlyWhenNext) {
 TEST_F(FrameOperations, BoolArguments) {
     localValue<int32_t>("Flag") = 2;
     load(Bytecode().local(local("Flag")).op(token::IntZero).end());
-    EXPECT_TRUE(frame.evalOptionalBool(false));
-    EXPECT_FALSE(frame.evalBool());
-    EXPECT_TRUE(frame.evalOptionalBool(true)); // left out: the 0x16 stays
-    EXPECT_FALSE(frame.evalOptionalBool(false));
+    EXPECT_TRUE(evalOptionalBool(frame, false));
+    EXPECT_FALSE(evalBool(frame));
+    EXPECT_TRUE(evalOptionalBool(frame, true)); // left out: the 0x16 stays
+    EXPECT_FALSE(evalOptionalBool(frame, false));
     EXPECT_EQ(frame.peekToken(), token::EndOfParameters);
 }
 

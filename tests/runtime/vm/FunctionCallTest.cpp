@@ -8,6 +8,8 @@
 #include "support/StderrCapture.h"
 #include "vm/CallFunction.h"
 #include "vm/ErrorReporting.h"
+#include "vm/FrameOperations.h"
+#include "vm/Probes.h"
 #include "vm/VmGlobals.h"
 
 #include <stdexcept>
@@ -265,14 +267,14 @@ TEST_F(FunctionCalls, AProbeEventRunsOnlyWhenTheObjectTakesIt) {
     tickFunction->code = Bytecode().let().local(param(tickFunction, "O")).intConst(9).bytes();
     const Bytecode arguments = Bytecode().append(number(1)).end();
 
-    thing->disableProbe(Name("Tick"));
+    disableProbe(*thing, Name("Tick"));
     localValue<int32_t>("Numbers", 1) = 2;
     callIntoCount(tickFunction, arguments);
     EXPECT_EQ(localValue<int32_t>("Numbers", 1), 2);
 
     // In a state that ignores every probe event.
     UState* deaf = StateBuilder(thingClass, "Deaf").ignoreMask(0).build();
-    thing->enableProbe(Name("Tick"));
+    enableProbe(*thing, Name("Tick"));
     thing->stateFrame->state = deaf;
     callIntoCount(tickFunction, arguments);
     EXPECT_EQ(localValue<int32_t>("Numbers", 1), 2);
@@ -329,11 +331,11 @@ TEST_F(Foreach, ReturningInsideTheBodyEndsTheFunction) {
 
 TEST_F(Foreach, AnEmptyGeneratorOrALoopEndBeforeTheBodyThrows) {
     load(Bytecode().u16(2).op(token::IteratorNext));
-    EXPECT_THROW(frame.runIterator({}), std::bad_function_call);
+    EXPECT_THROW(runIterator(frame, {}), std::bad_function_call);
     // Leaving such a loop would run its head again.
     load(Bytecode().intConst(0).u16(4).op(token::IteratorNext));
     frame.skip(5);
-    EXPECT_THROW(frame.runIterator([] { return false; }), std::runtime_error);
+    EXPECT_THROW(runIterator(frame, [] { return false; }), std::runtime_error);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/Frame.h"
 #include "core/UObject.h"
 #include "support/ClassBuilder.h"
+#include "vm/FrameOperations.h"
 #include "vm/Interpreter.h"
 #include "vm/NativeRegistry.h"
 #include "vm/States.h"
@@ -60,7 +61,7 @@ void count(UObject*, Frame& frame, void*) {
     auto* x = static_cast<int32_t*>(frame.lvalueAddress);
     frame.endParameters();
     int32_t next = 0;
-    frame.runIterator([&] {
+    runIterator(frame, [&] {
         if (next >= limit)
             return false;
         ++next;

@@ -9,6 +9,7 @@
 #include "vm/ErrorReporting.h"
 #include "vm/Interpreter.h"
 #include "vm/NativeRegistry.h"
+#include "vm/Probes.h"
 #include "vm/ScriptCall.h"
 #include "vm/VmGlobals.h"
 
@@ -280,7 +281,7 @@ TEST_F(ScriptCalls, TheLookupHonoursTheStateAndItsProbes) {
 
     // A probe the object disabled, with no state.
     gadgetObject->stateFrame->state = nullptr;
-    gadgetObject->disableProbe(Name("Tick"));
+    disableProbe(*gadgetObject, Name("Tick"));
     EXPECT_FALSE(vm::callEvent(gadgetObject, Name("Tick")));
     EXPECT_EQ(notes, (Notes{"Tick", "Frozen.Hello"}));
 }

@@ -1,6 +1,8 @@
 #include "ScriptTest.h"
 
 #include "core/UProperty.h"
+#include "package/PropertyBlock.h"
+#include "vm/FrameOperations.h"
 
 #include <cstdio>
 
@@ -11,7 +13,7 @@ UObject* instantiate(UClass* cls, std::string_view name) {
     object->allocatePropertyBlock(cls->size);
     cls->initStruct(object->propertyBlock);
     cls->copyStruct(object->propertyBlock, cls->defaultObject->propertyBlock);
-    object->syncBuiltinProperties();
+    syncBuiltinProperties(*object);
     return object;
 }
 
@@ -133,7 +135,7 @@ Frame& ScriptTest::load(const Bytecode& code) {
 }
 
 void ScriptTest::run(const Bytecode& code) {
-    load(code).runToEnd();
+    runToEnd(load(code));
 }
 
 } // namespace hv::test

@@ -168,27 +168,27 @@ TEST_F(States, ProbeNamesAndTheirBits) {
 
 TEST_F(States, ProbeSwitchesOfAnObject) {
     UObject* fresh = instantiate(sentryClass, "Sentry1");
-    fresh->disableProbe(Name("Hello"));
+    disableProbe(*fresh, Name("Hello"));
     EXPECT_EQ(fresh->stateFrame, nullptr);
-    EXPECT_TRUE(fresh->isProbeEnabled(Name("Tick")));
+    EXPECT_TRUE(isProbeEnabled(*fresh, Name("Tick")));
 
-    guard->disableProbe(Name("Tick"));
-    EXPECT_FALSE(guard->isProbeEnabled(Name("Tick")));
-    EXPECT_TRUE(guard->isProbeEnabled(Name("Timer")));
-    EXPECT_TRUE(guard->isProbeEnabled(Name("Hello")));
-    guard->enableProbe(Name("Tick"));
-    EXPECT_TRUE(guard->isProbeEnabled(Name("Tick")));
+    disableProbe(*guard, Name("Tick"));
+    EXPECT_FALSE(isProbeEnabled(*guard, Name("Tick")));
+    EXPECT_TRUE(isProbeEnabled(*guard, Name("Timer")));
+    EXPECT_TRUE(isProbeEnabled(*guard, Name("Hello")));
+    enableProbe(*guard, Name("Tick"));
+    EXPECT_TRUE(isProbeEnabled(*guard, Name("Tick")));
 
     // A state that ignores Tick; a state change clears what the object disabled.
     idle->ignoreMask = everyProbe & ~(uint64_t{1} << 36);
     gotoState(guard, Name("Idle"), Name());
-    EXPECT_FALSE(guard->isProbeEnabled(Name("Tick")));
-    EXPECT_TRUE(guard->isProbeEnabled(Name("Timer")));
-    guard->disableProbe(Name("Timer"));
-    EXPECT_FALSE(guard->isProbeEnabled(Name("Timer")));
+    EXPECT_FALSE(isProbeEnabled(*guard, Name("Tick")));
+    EXPECT_TRUE(isProbeEnabled(*guard, Name("Timer")));
+    disableProbe(*guard, Name("Timer"));
+    EXPECT_FALSE(isProbeEnabled(*guard, Name("Timer")));
     gotoState(guard, Name("Alert"), Name());
-    EXPECT_TRUE(guard->isProbeEnabled(Name("Timer")));
-    EXPECT_TRUE(guard->isProbeEnabled(Name("Tick")));
+    EXPECT_TRUE(isProbeEnabled(*guard, Name("Timer")));
+    EXPECT_TRUE(isProbeEnabled(*guard, Name("Tick")));
 }
 
 TEST_F(States, EnteringAndLeavingStatesSendsTheirEvents) {
@@ -203,7 +203,7 @@ TEST_F(States, EnteringAndLeavingStatesSendsTheirEvents) {
 
     // The state the object is in: no events, the code restarted, the latent action and switches cleared.
     frameOf(guard).latentAction = 5;
-    guard->disableProbe(Name("Tick"));
+    disableProbe(*guard, Name("Tick"));
     EXPECT_EQ(change("Alert", "Begin"), std::make_pair(true, Notes{}));
     EXPECT_EQ(frameOf(guard).code, alert->code.data());
     EXPECT_EQ(frameOf(guard).latentAction, 0);
@@ -262,10 +262,10 @@ TEST_F(States, LabelsAreFoundInSuperStates) {
     change("Stalk");
     const uint8_t* position = frameOf(guard).code;
     frameOf(guard).latentAction = 3;
-    EXPECT_FALSE(guard->gotoLabel(Name("Nowhere")));
+    EXPECT_FALSE(gotoLabel(*guard, Name("Nowhere")));
     EXPECT_EQ(frameOf(guard).code, position);
     EXPECT_EQ(frameOf(guard).latentAction, 3);
-    EXPECT_TRUE(guard->gotoLabel(Name("Fire")));
+    EXPECT_TRUE(gotoLabel(*guard, Name("Fire")));
     EXPECT_EQ(frameOf(guard).latentAction, 0);
 }
 
@@ -277,13 +277,13 @@ TEST_F(States, ALabelTableEndsAtTheEndOfTheCode) {
     code.name(Name("Begin")).u32(0).name(Name("Lost"));
     guard->ensureStateFrame()->state =
         StateBuilder(sentryClass, "Cut").code(code.bytes()).labelTableOffset(table).build();
-    EXPECT_FALSE(guard->gotoLabel(Name("Lost")));
-    EXPECT_TRUE(guard->gotoLabel(Name("Begin")));
+    EXPECT_FALSE(gotoLabel(*guard, Name("Lost")));
+    EXPECT_TRUE(gotoLabel(*guard, Name("Begin")));
 
     // A table offset outside the code, and none at all.
     for (uint16_t offset : {static_cast<uint16_t>(code.here()), uint16_t{0xFFFF}}) {
         frameOf(guard).state->labelTableOffset = offset;
-        EXPECT_FALSE(guard->gotoLabel(Name("Begin")));
+        EXPECT_FALSE(gotoLabel(*guard, Name("Begin")));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "NativeTest.h"
 
 #include "core/UProperty.h"
+#include "package/PropertyBlock.h"
 #include "vm/system/SystemNatives.h"
 
 #include <stdexcept>
@@ -78,7 +79,7 @@ NativeTest::NativeTest() {
     thing = makeObject<UObject>("Thing0", package("Test"), thingClass);
     thing->allocatePropertyBlock(thingClass->size);
     thingClass->initStruct(thing->propertyBlock);
-    thing->syncBuiltinProperties();
+    syncBuiltinProperties(*thing);
     frame.object = thing;
     frame.node = runFunction;
 }

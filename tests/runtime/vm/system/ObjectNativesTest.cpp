@@ -5,6 +5,7 @@
 #include "core/ReferenceLookup.h"
 #include "core/UEnum.h"
 #include "core/UState.h"
+#include "package/PropertyBlock.h"
 #include "runtime/vm/RecordingNatives.h"
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"
@@ -31,7 +32,7 @@ protected:
         idle = addState(builder, "Idle", base);
         actorClass = builder.build();
         actor = makeObject<UObject>("Actor0", package("Test"), actorClass);
-        actor->initPropertyBlock();
+        initPropertyBlock(*actor);
         thing = actor;
         frame.object = actor;
     }
@@ -108,10 +109,10 @@ TEST_F(StateNatives, EnableProbeClearsAndDisableProbeSetsTheDisabledBit) {
     gotoState(actor, Name("Idle"), Name());
     exec(nativeCall(118, {nameArg("Tick")}));
     EXPECT_EQ(actor->stateFrame->disabledProbes, tick);
-    EXPECT_FALSE(actor->isProbeEnabled(Name("Tick")));
+    EXPECT_FALSE(isProbeEnabled(*actor, Name("Tick")));
     exec(nativeCall(117, {nameArg("Tick")}));
     EXPECT_EQ(actor->stateFrame->disabledProbes, 0u);
-    EXPECT_TRUE(actor->isProbeEnabled(Name("Tick")));
+    EXPECT_TRUE(isProbeEnabled(*actor, Name("Tick")));
     exec(nativeCall(118, {nameArg("NotAProbe")}));
     exec(nativeCall(117, {nameArg("NotAProbe")}));
     EXPECT_EQ(actor->stateFrame->disabledProbes, 0u);

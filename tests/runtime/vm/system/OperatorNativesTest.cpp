@@ -1,5 +1,6 @@
 #include "NativeTest.h"
 
+#include "package/PropertyBlock.h"
 #include "support/StderrCapture.h"
 
 #include <limits>
@@ -166,7 +167,7 @@ TEST_F(OperatorNatives, InPlaceChangeWithoutResultStillLands) {
 
     // A variable of another object, through a context.
     UObject* second = makeObject<UObject>("Thing1", package("Test"), thingClass);
-    second->initPropertyBlock();
+    initPropertyBlock(*second);
     value<UObject*>("Other") = second;
     exec(nativeCall(161, {Bytecode().context(var("Other"), var("Count")), intArg(4)}));
     EXPECT_EQ(valueOf<int32_t>(second, "Count"), 4);

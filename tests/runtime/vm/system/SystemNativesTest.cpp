@@ -1,7 +1,10 @@
 #include "NativeTest.h"
 
-#include "core/ObjectSystem.h"
+#include "package/ExportObjects.h"
+#include "package/NativeFactories.h"
+#include "package/ObjectSystem.h"
 #include "runtime/vm/RecordingNatives.h"
+#include "vm/FrameOperations.h"
 #include "vm/NativeRegistry.h"
 #include "vm/VmGlobals.h"
 #include "vm/system/ObjectIterator.h"
@@ -118,7 +121,7 @@ TEST_F(AllObjects, LoopRunsItsBodyForEveryObjectOfTheClass) {
     value<UObject*>("Other") = thing;
     // The body notes the loop variable's path.
     const Bytecode body = Bytecode().native(noteNative).op(0x56).append(var("Other")).end();
-    load(allObjectsLoop(thingClass, body)).runToEnd();
+    runToEnd(load(allObjectsLoop(thingClass, body)));
     EXPECT_EQ(notes, (std::vector<std::string>{"Test.Default__Thing", "Test.Thing0", "Test.Thing2"}));
     EXPECT_EQ(value<UObject*>("Other"), nullptr);
     EXPECT_EQ(value<int32_t>("Count"), 1);
@@ -133,7 +136,7 @@ TEST_F(AllObjects, LoopVariableThatIsNoVariableStillRunsTheLoop) {
     code.append(noteCode("visit"));
     code.patch(loopEnd, static_cast<uint16_t>(code.here()));
     code.op(token::IteratorNext);
-    load(code).runToEnd();
+    runToEnd(load(code));
     EXPECT_EQ(notes, (std::vector<std::string>{"visit", "visit"}));
 }
 

@@ -1,8 +1,9 @@
 // Stored form of a class, and what a class sets up once its record is read.
-#include "core/StoredReference.h"
 #include "core/UClass.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageReader.h"
+#include "package/StoredForms.h"
+#include "package/StoredReference.h"
 #include "package/TaggedProperties.h"
 
 namespace hv {
@@ -33,20 +34,21 @@ void readPackageImports(UClass& cls, PackageReader& reader, Linker& linker) {
 
 } // namespace
 
-void UClass::serialize(PackageReader& reader, Linker& linker) {
-    UState::serialize(reader, linker);
-    classFlags = reader.readU32();
-    for (uint32_t& word : guid)
+void readStoredClass(UClass& cls, PackageReader& reader, Linker& linker) {
+    readStoredState(cls, reader, linker);
+    cls.classFlags = reader.readU32();
+    for (uint32_t& word : cls.guid)
         word = reader.readU32();
-    readDependencies(*this, reader, linker);
-    readPackageImports(*this, reader, linker);
-    classWithin = readObjectOf<UClass>(reader, linker);
-    configName = linker.readName(reader);
+    readDependencies(cls, reader, linker);
+    readPackageImports(cls, reader, linker);
+    cls.classWithin = readObjectOf<UClass>(reader, linker);
+    cls.configName = linker.readName(reader);
 
-    bind();
+    cls.bind();
     // The stored defaults hold only what differs from the super class's defaults.
-    readTaggedProperties(this, defaultObject ? defaultObject->propertyBlock : nullptr, reader, linker);
-    loadDefaultConfig();
+    readTaggedProperties(&cls, cls.defaultObject ? cls.defaultObject->propertyBlock : nullptr, reader,
+                         linker);
+    cls.loadDefaultConfig();
 }
 
 } // namespace hv

@@ -1,6 +1,6 @@
-#include "vm/TokenLayout.h"
+#include "package/TokenLayout.h"
 
-#include "vm/TokenCodes.h"
+#include "core/TokenCodes.h"
 
 #include <initializer_list>
 

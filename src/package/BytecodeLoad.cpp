@@ -1,8 +1,8 @@
-#include "vm/BytecodeLoad.h"
+#include "package/BytecodeLoad.h"
 
+#include "core/TokenCodes.h"
 #include "package/PackageReader.h"
-#include "vm/TokenCodes.h"
-#include "vm/TokenLayout.h"
+#include "package/TokenLayout.h"
 
 #include <algorithm>
 #include <stdexcept>

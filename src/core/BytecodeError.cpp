@@ -1,4 +1,4 @@
-#include "vm/BytecodeError.h"
+#include "core/BytecodeError.h"
 
 #include "core/Frame.h"
 #include "core/UStruct.h"

@@ -1,0 +1,104 @@
+// Bounded operand reads and code positions of a frame.
+
+#include "core/Frame.h"
+
+#include "core/BytecodeError.h"
+#include "core/TokenCodes.h"
+#include "core/UFunction.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace hv {
+
+namespace {
+
+bool holds(const std::vector<uint8_t>& bytes, const uint8_t* position) {
+    auto at = reinterpret_cast<uintptr_t>(position);
+    auto start = reinterpret_cast<uintptr_t>(bytes.data());
+    return bytes.data() && at >= start && at <= start + bytes.size();
+}
+
+} // namespace
+
+const uint8_t* Frame::codeEnd() const {
+    if (!code || !node)
+        return nullptr;
+    if (holds(node->code, code))
+        return node->code.data() + node->code.size();
+    const auto* function = dynamic_cast<const UFunction*>(node);
+    if (function && holds(function->parameterCode, code))
+        return function->parameterCode.data() + function->parameterCode.size();
+    return nullptr;
+}
+
+const uint8_t* Frame::take(size_t count) {
+    const uint8_t* end = codeEnd();
+    if (!end || static_cast<size_t>(end - code) < count)
+        throwBytecodeFault(*this, "unexpected end of bytecode");
+    const uint8_t* at = code;
+    code += count;
+    return at;
+}
+
+uint8_t Frame::readByte() {
+    return *take(1);
+}
+
+uint16_t Frame::readU16() {
+    const uint8_t* at = take(2);
+    return static_cast<uint16_t>(at[0] | (at[1] << 8));
+}
+
+uint32_t Frame::readU32() {
+    const uint8_t* at = take(4);
+    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+           (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
+}
+
+float Frame::readFloat() {
+    uint32_t bits = readU32();
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+Name Frame::readName() {
+    return Name::fromIndex(readU32());
+}
+
+int Frame::peekToken() const {
+    const uint8_t* end = codeEnd();
+    if (!end || code >= end)
+        return -1;
+    return *code;
+}
+
+void Frame::jumpTo(uint16_t offset) {
+    if (!node)
+        throwBytecodeFault(*this, "jump without code");
+    // A target at or past the end of the code ends it: the position stays at the end.
+    const auto& bytes = node->code;
+    code = bytes.empty() ? nullptr : bytes.data() + std::min<size_t>(offset, bytes.size());
+}
+
+void Frame::skip(size_t count) {
+    const uint8_t* end = codeEnd();
+    if (!end)
+        throwBytecodeFault(*this, "unexpected end of bytecode");
+    code += std::min(count, static_cast<size_t>(end - code));
+}
+
+uint16_t Frame::peekSkip() {
+    if (peekToken() != token::Skip)
+        return 0;
+    ++code;
+    return readU16();
+}
+
+void Frame::endParameters() {
+    if (peekToken() == token::EndOfParameters)
+        ++code;
+}
+
+} // namespace hv
