@@ -26,7 +26,9 @@ int createTemporary(const std::filesystem::path& destination, std::filesystem::p
     return -1;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
+} // namespace
+
+bool writeAllBytes(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
@@ -38,8 +40,6 @@ bool writeAll(int fd, std::string_view bytes) {
     }
     return true;
 }
-
-} // namespace
 
 bool replaceFile(const std::filesystem::path& target, std::string_view bytes) {
     if (target.empty())
@@ -65,7 +65,7 @@ bool replaceFile(const std::filesystem::path& target, std::string_view bytes) {
     if (exists)
         ::fchmod(fd, existing.st_mode & 07777);
 
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = writeAllBytes(fd, bytes) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(tempPath.c_str(), destination.c_str()) == 0;
     if (!ok)

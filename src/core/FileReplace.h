@@ -13,4 +13,8 @@ namespace hv {
 // temporary behind.
 bool replaceFile(const std::filesystem::path& target, std::string_view bytes);
 
+// Writes all the bytes to the open descriptor, going on after short writes and interruptions; false on
+// the first error (errno tells which).
+bool writeAllBytes(int fd, std::string_view bytes);
+
 } // namespace hv

@@ -6,6 +6,7 @@
 #include "core/UProperty.h"
 #include "package/Linker.h"
 #include "package/PackageReader.h"
+#include "package/TagFormat.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -14,57 +15,6 @@
 namespace hv {
 
 namespace {
-
-// Tag types, as stored in the low four bits of a tag's info byte.
-enum TagType : uint8_t {
-    ByteTag = 1,
-    IntTag = 2,
-    BoolTag = 3,
-    FloatTag = 4,
-    ObjectTag = 5,
-    NameTag = 6,
-    FixedStringTag = 7,
-    ClassTag = 8,
-    StructTag = 10,
-    StringTag = 13,
-};
-
-constexpr uint8_t infoTypeMask = 0x0F;
-constexpr uint8_t infoHighBit = 0x80; // a bool's value; for other types: an array index follows
-
-uint64_t readTagSize(PackageReader& reader, int sizeCode) {
-    switch (sizeCode) {
-    case 0:
-        return 1;
-    case 1:
-        return 2;
-    case 2:
-        return 4;
-    case 3:
-        return 12;
-    case 4:
-        return 16;
-    case 5:
-        return reader.readU8();
-    case 6:
-        return reader.readU16();
-    default:
-        return reader.readU32();
-    }
-}
-
-// 1, 2 or 4 bytes, most significant first; the first byte's top bits give the length.
-int32_t readArrayIndex(PackageReader& reader) {
-    uint32_t first = reader.readU8();
-    if (first < 0x80)
-        return static_cast<int32_t>(first);
-    if (first < 0xC0)
-        return static_cast<int32_t>(((first & 0x3F) << 8) | reader.readU8());
-    uint8_t rest[3];
-    reader.readBytes(rest, sizeof rest);
-    return static_cast<int32_t>(((first & 0x3F) << 24) | (uint32_t{rest[0]} << 16) |
-                                (uint32_t{rest[1]} << 8) | rest[2]);
-}
 
 bool kindAcceptsTag(PropertyKind kind, uint8_t type) {
     switch (type) {
@@ -219,7 +169,7 @@ void readTaggedProperties(const UClass* cls, uint8_t* block, PackageReader& read
         uint8_t type = info & infoTypeMask;
         if (type == StructTag)
             linker.readName(reader);
-        uint64_t size = readTagSize(reader, (info >> 4) & 7);
+        uint64_t size = readTagSize(reader, (info >> infoSizeShift) & 7);
         int32_t index = 0;
         if (type == BoolTag)
             size = 0;
