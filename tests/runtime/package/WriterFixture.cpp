@@ -5,6 +5,7 @@
 #include "package/PackageFile.h"
 #include "package/PackageRegistry.h"
 #include "package/PackageWriter.h"
+#include "package/PropertyBlock.h"
 #include "support/ClassBuilder.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ WriterWorld::WriterWorld() {
 
 UObject* WriterWorld::object(const char* name, UObject* outer, UClass* cls) const {
     UObject* made = makeObject<UObject>(name, outer, cls);
-    made->initPropertyBlock();
+    initPropertyBlock(*made);
     return made;
 }
 
@@ -69,7 +70,8 @@ std::vector<uint8_t> maskedFile(const std::filesystem::path& path) {
     return bytes;
 }
 
-Linker* openWritten(Name package, const std::filesystem::path& path, std::initializer_list<UObject*> imports) {
+Linker* openWritten(Name package, const std::filesystem::path& path,
+                    std::initializer_list<UObject*> imports) {
     Linker* linker = loadPackageFile(package, path, false);
     const std::vector<PackageFile::ImportEntry>& table = linker->packageFile().imports();
     for (size_t i = 0; i < table.size(); ++i) {
