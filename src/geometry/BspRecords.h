@@ -22,11 +22,11 @@ struct BspNode {
     uint8_t nodeFlags = 0; // NodeFlags
     int32_t firstVert = 0; // first entry of the node's pool in verts
     int32_t surf = 0;
-    int32_t back = -1;  // the side where the plane's signed distance is negative
+    int32_t back = -1; // the side where the plane's signed distance is negative
     int32_t front = -1;
-    int32_t nextCoplanar = -1;  // next node of the chain lying in the same plane
-    int32_t collisionBound = 0; // start of the node's leaf hull record in leafHulls
-    int32_t renderBound = 0;    // the node's render bound in bounds
+    int32_t nextCoplanar = -1;     // next node of the chain lying in the same plane
+    int32_t collisionBound = 0;    // start of the node's leaf hull record in leafHulls
+    int32_t renderBound = 0;       // the node's render bound in bounds
     std::array<uint8_t, 2> zone{}; // back [0] and front [1] zone; 0 for none, at most 63
     uint8_t vertexCount = 0;       // 0 when the node has no polygon
     std::array<int32_t, 2> leaf{}; // back [0] and front [1] leaf in leaves
@@ -36,8 +36,8 @@ struct BspNode {
 struct BspSurf {
     UObject* texture = nullptr;
     uint32_t polyFlags = 0;
-    int32_t basePoint = 0;      // in points
-    int32_t normalVector = 0;   // in vectors, and the three below
+    int32_t basePoint = 0;    // in points
+    int32_t normalVector = 0; // in vectors, and the three below
     int32_t textureUVector = 0;
     int32_t textureVVector = 0;
     int32_t lightMap = -1;  // in lightMaps

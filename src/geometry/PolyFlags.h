@@ -37,19 +37,19 @@ inline constexpr uint32_t CoplanarGrouped = 0x40000000; // transient: placed in 
 inline constexpr uint32_t SplitFragment = 0x80000000;   // transient: made by a split
 
 inline constexpr uint32_t NotSolidOrSemisolid = NotSolid | Semisolid;
-inline constexpr uint32_t SurfaceKeeps = 0x3CFFFFFF;   // the bits a surface made from a poly keeps
-inline constexpr uint32_t NoTransient = 0x3FFFFFFF;    // a poly without both transient bits
-inline constexpr uint32_t NoSplitMark = 0x7FFFFFFF;    // a poly without the split mark
+inline constexpr uint32_t SurfaceKeeps = 0x3CFFFFFF;    // the bits a surface made from a poly keeps
+inline constexpr uint32_t NoTransient = 0x3FFFFFFF;     // a poly without both transient bits
+inline constexpr uint32_t NoSplitMark = 0x7FFFFFFF;     // a poly without the split mark
 inline constexpr uint32_t LightBuildSkips = 0x00400091; // Invisible, Environment, Fake backdrop, Unlit
 } // namespace PolyFlags
 
 // Bits of BspNode::nodeFlags.
 namespace NodeFlags {
-inline constexpr uint8_t NotSolid = 0x01;      // the surface is "Not solid"
-inline constexpr uint8_t Masked = 0x02;        // the surface is "Masked"
-inline constexpr uint8_t Passable = 0x04;      // the surface is "Invisible" or "Zone portal"
-inline constexpr uint8_t NewThisStep = 0x20;   // added by the current CSG step, zone walk or mover placing
-inline constexpr uint8_t CleanupKeeps = 0x1F;  // the bits a node cleanup keeps
+inline constexpr uint8_t NotSolid = 0x01;     // the surface is "Not solid"
+inline constexpr uint8_t Masked = 0x02;       // the surface is "Masked"
+inline constexpr uint8_t Passable = 0x04;     // the surface is "Invisible" or "Zone portal"
+inline constexpr uint8_t NewThisStep = 0x20;  // added by the current CSG step, zone walk or mover placing
+inline constexpr uint8_t CleanupKeeps = 0x1F; // the bits a node cleanup keeps
 } // namespace NodeFlags
 
 } // namespace hv

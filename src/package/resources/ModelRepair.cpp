@@ -147,7 +147,8 @@ void repairLightMaps(Repair& repair) {
     UModel& model = repair.model;
     for (size_t i = 0; i < model.surfs.size(); ++i) {
         int32_t& lightMap = model.surfs[i].lightMap;
-        repair.dropIndex(lightMap, inRange(lightMap, model.lightMaps), "surf " + std::to_string(i) + " lightmap");
+        repair.dropIndex(lightMap, inRange(lightMap, model.lightMaps),
+                         "surf " + std::to_string(i) + " lightmap");
     }
     for (size_t i = 0; i < model.lightMaps.size(); ++i) {
         LightMapIndex& lightMap = model.lightMaps[i];
@@ -163,7 +164,8 @@ void repairLightMaps(Repair& repair) {
         int64_t u = lightMap.samplesU;
         int64_t v = lightMap.samplesV;
         int64_t offset = lightMap.bitsOffset;
-        bool fits = u >= 0 && v >= 0 && offset >= 0 && static_cast<uint64_t>(offset) <= model.lightBits.size();
+        bool fits =
+            u >= 0 && v >= 0 && offset >= 0 && static_cast<uint64_t>(offset) <= model.lightBits.size();
         if (fits) {
             // Divided rather than multiplied, so that no run can overflow the product.
             uint64_t bitmapSize = static_cast<uint64_t>(v) * static_cast<uint64_t>((u + 7) / 8);

@@ -42,8 +42,8 @@ public:
     static float lineHeight(const UFont* font);
     // Draws the text left to right from (x, y), the first glyph's top-left corner, one pixel per texel.
     // Style 1 is drawn as 2 (masked).
-    static void drawText(Canvas2D& canvas, const UFont* font, size_t length, const uint8_t* text, uint8_t style,
-                         float x, float y, CanvasColor color, float spacing);
+    static void drawText(Canvas2D& canvas, const UFont* font, size_t length, const uint8_t* text,
+                         uint8_t style, float x, float y, CanvasColor color, float spacing);
 
     std::vector<FontPage> pages;
     uint32_t charsPerPage = 256;

@@ -14,7 +14,8 @@ namespace hv {
 namespace {
 
 // Smallest stored sizes of the model's records.
-constexpr uint64_t storedNodeSize = 16 + 8 + 1 + 7 + 2 + 1 + 8; // plane, mask, flags, 9 compacts, count, leaves
+constexpr uint64_t storedNodeSize =
+    16 + 8 + 1 + 7 + 2 + 1 + 8; // plane, mask, flags, 9 compacts, count, leaves
 constexpr uint64_t storedSurfSize = 1 + 4 + 6 + 2 + 2 + 1;
 constexpr uint64_t storedVertSize = 2;
 constexpr uint64_t storedZoneSize = 1 + 8 + 8;

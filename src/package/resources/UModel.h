@@ -22,8 +22,8 @@ public:
     std::vector<Vector> points;  // position pool: base points and node polygon vertices
     std::vector<BspNode> nodes;  // node 0 is the root
     std::vector<BspSurf> surfs;
-    std::vector<Vert> verts;     // node vertex pools, each a contiguous run
-    int32_t sharedSideCount = 0; // shared-side identifiers handed out so far
+    std::vector<Vert> verts;           // node vertex pools, each a contiguous run
+    int32_t sharedSideCount = 0;       // shared-side identifiers handed out so far
     std::vector<ZoneProperties> zones; // empty in a new model, 64 entries once loaded or zoned
     UPolys* polys = nullptr;
     std::vector<LightMapIndex> lightMaps;

@@ -41,7 +41,8 @@ TEST(AudioStoredForm, BadCountsThrow) {
     auto linker = test::storedFormLinker({"None"});
     for (auto [bytes, error] :
          {std::pair{PackageBytes().compact(0).u32(0).compact(-1).bytes(), "negative array count"},
-          std::pair{PackageBytes().compact(0).u32(0).compact(5).u32(0).bytes(), "read past end of package data"}}) {
+          std::pair{PackageBytes().compact(0).u32(0).compact(5).u32(0).bytes(),
+                    "read past end of package data"}}) {
         auto* sound = test::makeObject<USound>("Sound");
         EXPECT_EQ(errorText([&] { test::readStored(*sound, bytes, *linker); }), error);
         auto* music = test::makeObject<UMusic>("Music");

@@ -57,11 +57,11 @@ TEST(FontStoredForm, BadCountsThrow) {
         size_t pagesKept;
     } cases[] = {
         {PackageBytes().compact(-1).bytes(), "negative array count", 0},
-        {PackageBytes().compact(2).compact(0).compact(0).compact(0).compact(-2).bytes(), "negative array count",
-         2},
+        {PackageBytes().compact(2).compact(0).compact(0).compact(0).compact(-2).bytes(),
+         "negative array count", 2},
         // 2^24 glyphs of 16 bytes each are refused before anything is allocated.
-        {PackageBytes().compact(1).compact(0).compact(0x1000000).i32(1).bytes(), "read past end of package data",
-         1},
+        {PackageBytes().compact(1).compact(0).compact(0x1000000).i32(1).bytes(),
+         "read past end of package data", 1},
     };
     for (const Case& c : cases) {
         auto* font = test::makeObject<UFont>("Font");
@@ -89,8 +89,8 @@ struct Tile {
 
 class RecordingCanvas : public Canvas2D {
 public:
-    void drawTile(UTexture* texture, uint8_t style, uint8_t flags, float x, float y, float w, float h, float texU,
-                  float texV, float texUL, float texVL, CanvasColor color) override {
+    void drawTile(UTexture* texture, uint8_t style, uint8_t flags, float x, float y, float w, float h,
+                  float texU, float texV, float texUL, float texVL, CanvasColor color) override {
         tiles.push_back({texture, style, flags, {x, y, w, h, texU, texV, texUL, texVL}, color.r, color.a});
     }
     std::vector<Tile> tiles;

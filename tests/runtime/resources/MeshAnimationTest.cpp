@@ -82,9 +82,11 @@ TEST(MeshAnimation, TransformSubtractsOriginScalesAndRotates) {
 }
 
 TEST(MeshAnimation, ANegativePositionTweensTowardsTheNewSequence) {
-    std::vector<MeshSequence> sequences = {{Name("Idle"), Name(), 0, 1, 1, {}}, {Name("Go"), Name(), 1, 1, 1, {}}};
+    std::vector<MeshSequence> sequences = {{Name("Idle"), Name(), 0, 1, 1, {}},
+                                           {Name("Go"), Name(), 1, 1, 1, {}}};
     std::vector<Vector> frames = {{0, 0, 0}, {100, 0, 0}};
-    for (UMesh* mesh : {frameMesh<UMesh>(frames, sequences), static_cast<UMesh*>(frameMesh<ULodMesh>(frames, sequences))}) {
+    for (UMesh* mesh :
+         {frameMesh<UMesh>(frames, sequences), static_cast<UMesh*>(frameMesh<ULodMesh>(frames, sequences))}) {
         MeshChannel channel;
         // A fresh channel animates plainly, whatever the position.
         EXPECT_EQ(ULodMesh::lodFrameVertices(*mesh, Name("Go"), channel, 5, -0.3f), 1);
@@ -148,8 +150,7 @@ TEST(LodFaces, FaceLevelDropsAFaceBelowItsVertexCount) {
 
 TEST(LodFaces, WedgesCollapseAlongTheirChain) {
     // Wedge 3 (vertex 50) collapses to 4 (vertex 30), then to 0 (vertex 1).
-    ULodMesh* mesh = lodMesh({{1, 7, 8}, {2, 0, 0}, {3, 0, 0}, {50, 90, 91}, {30, 0, 0}},
-                             {{{3, 1, 2}, 0}});
+    ULodMesh* mesh = lodMesh({{1, 7, 8}, {2, 0, 0}, {3, 0, 0}, {50, 90, 91}, {30, 0, 0}}, {{{3, 1, 2}, 0}});
     mesh->wedgeCollapse = {0, 1, 2, 4, 0};
     mesh->specialVerts = 2;
     std::vector<MeshDrawTriangle> out;

@@ -60,25 +60,25 @@ MeshData meshData(int64_t vertexSkew, int32_t triangleCount) {
     d.begin();
     d.bytes.compact(1).i32(0);
     d.end();
-    d.bytes.compact(1).compact(1);                          // one texture slot: the package's export 1
-    d.bytes.compact(0).compact(0);                          // boxes, spheres
-    d.bytes.i32(1).i32(2).u32(0xFFFFFFFF).u32(0);           // frameVerts, animFrames, flags
-    d.bytes.f32(1).f32(1).f32(1).f32(0).f32(0).f32(0);      // scale, origin
-    d.bytes.i32(0).i32(16384).i32(0).i32(5).i32(6);         // rotation, reserved
-    d.bytes.compact(1).f32(0.5f);                           // textureLod
+    d.bytes.compact(1).compact(1);                     // one texture slot: the package's export 1
+    d.bytes.compact(0).compact(0);                     // boxes, spheres
+    d.bytes.i32(1).i32(2).u32(0xFFFFFFFF).u32(0);      // frameVerts, animFrames, flags
+    d.bytes.f32(1).f32(1).f32(1).f32(0).f32(0).f32(0); // scale, origin
+    d.bytes.i32(0).i32(16384).i32(0).i32(5).i32(6);    // rotation, reserved
+    d.bytes.compact(1).f32(0.5f);                      // textureLod
     return d;
 }
 
 // The LOD part: one face on wedges 0, 1, 2 with material 0; vertex i remaps to animVertRemap[1 + i].
 void appendLod(MeshData& d) {
-    d.bytes.compact(1).u16(0).compact(1).u16(3);                         // pointCollapse, faceLevel
-    d.bytes.compact(1).u16(0).u16(1).u16(2).u16(0);                      // faces
-    d.bytes.compact(0);                                                  // wedgeCollapse
+    d.bytes.compact(1).u16(0).compact(1).u16(3);    // pointCollapse, faceLevel
+    d.bytes.compact(1).u16(0).u16(1).u16(2).u16(0); // faces
+    d.bytes.compact(0);                             // wedgeCollapse
     d.bytes.compact(3).u16(0).u8(1).u8(2).u16(1).u8(3).u8(4).u16(0).u8(5).u8(6);
-    d.bytes.compact(1).u32(0x10).i32(0);                                 // materials
-    d.bytes.compact(0);                                                  // specialFaces
+    d.bytes.compact(1).u32(0x10).i32(0); // materials
+    d.bytes.compact(0);                  // specialFaces
     d.bytes.u32(2).u32(1).f32(1).f32(0.5f).f32(0.25f).u32(3).f32(0.75f).f32(2);
-    d.bytes.compact(3).u16(0).u16(9).u16(8).u32(7);                      // animVertRemap, oldFrameVerts
+    d.bytes.compact(3).u16(0).u16(9).u16(8).u32(7); // animVertRemap, oldFrameVerts
 }
 
 struct Loaded {
@@ -156,7 +156,8 @@ TEST(MeshStoredForm, APlainMeshLoadsWithItsEndPositions) {
 TEST(MeshStoredForm, AnEndPositionOffByOneFails) {
     for (int64_t skew : {1, -1}) {
         auto* mesh = test::makeObject<UMesh>("Mesh");
-        EXPECT_EQ(errorText([&] { loadPlaced(*mesh, meshData(skew, 1)); }), "unexpected lazy array size in mesh");
+        EXPECT_EQ(errorText([&] { loadPlaced(*mesh, meshData(skew, 1)); }),
+                  "unexpected lazy array size in mesh");
         EXPECT_EQ(mesh->vertices.size(), 2u); // what was read stays
     }
 }

@@ -57,28 +57,36 @@ TEST(ModelRepair, RepairsAndWarnsOncePerModel) {
     const Case cases[] = {
         {"sound", [](test::ModelRecords&) {}, "", [](const UModel& m) { return m.nodes[0].front == 1; }},
         {"self link", [](test::ModelRecords& r) { r.nodes[0].nextCoplanar = 0; },
-         "node 0 links to node 0 a second time", [](const UModel& m) { return m.nodes[0].nextCoplanar == -1; }},
+         "node 0 links to node 0 a second time",
+         [](const UModel& m) { return m.nodes[0].nextCoplanar == -1; }},
         {"shared subtree", [](test::ModelRecords& r) { r.nodes[1].front = 2; },
          "node 1 links to node 2 a second time",
          [](const UModel& m) { return m.nodes[1].front == -1 && m.nodes[0].back == 2; }},
-        {"child out of range", [](test::ModelRecords& r) { r.nodes[2].back = 3; }, "node 2 link 3 out of range",
-         [](const UModel& m) { return m.nodes[2].back == -1; }},
+        {"child out of range", [](test::ModelRecords& r) { r.nodes[2].back = 3; },
+         "node 2 link 3 out of range", [](const UModel& m) { return m.nodes[2].back == -1; }},
         {"pool past verts", [](test::ModelRecords& r) { r.nodes[1].firstVert = 1; },
          "node 1 polygon indexes outside the model",
          [](const UModel& m) { return m.nodes[1].vertexCount == 0 && m.nodes[0].vertexCount == 3; }},
         {"surface vector out of range", [](test::ModelRecords& r) { r.surfs[0].textureVVector = 1; },
-         "node 0 polygon indexes outside the model", [](const UModel& m) { return m.nodes[2].vertexCount == 0; }},
+         "node 0 polygon indexes outside the model",
+         [](const UModel& m) { return m.nodes[2].vertexCount == 0; }},
         {"run past light bits", [](test::ModelRecords& r) { r.lightBits.pop_back(); },
          "lightmap 0 bitmaps overrun the light bits",
          [](const UModel& m) { return m.lightMaps[0].firstLight == -1; }},
-        {"node zone 200", [](test::ModelRecords& r) { r.nodeZones = {{0, 1}, {200, 1}, {0, 1}}; },
+        {"node zone 200",
+         [](test::ModelRecords& r) {
+             r.nodeZones = {{0, 1}, {200, 1}, {0, 1}};
+         },
          "node 1 zone 200 out of range", [](const UModel& m) { return m.nodes[1].zone[0] == 0; }},
-        {"node zone 300 is 44", [](test::ModelRecords& r) { r.nodeZones = {{0, 1}, {300, 1}, {0, 1}}; }, "",
-         [](const UModel& m) { return m.nodes[1].zone[0] == 44; }},
+        {"node zone 300 is 44",
+         [](test::ModelRecords& r) {
+             r.nodeZones = {{0, 1}, {300, 1}, {0, 1}};
+         },
+         "", [](const UModel& m) { return m.nodes[1].zone[0] == 44; }},
         {"leaf zone 70", [](test::ModelRecords& r) { r.leaves[0].zone = 70; }, "leaf 0 zone 70 out of range",
          [](const UModel& m) { return m.leaves[0].zone == 0; }},
-        {"leaf out of range", [](test::ModelRecords& r) { r.nodes[2].leaf[1] = 1; }, "node 2 leaf 1 out of range",
-         [](const UModel& m) { return m.nodes[2].leaf[1] == -1; }},
+        {"leaf out of range", [](test::ModelRecords& r) { r.nodes[2].leaf[1] = 1; },
+         "node 2 leaf 1 out of range", [](const UModel& m) { return m.nodes[2].leaf[1] == -1; }},
         {"hull without its end", [](test::ModelRecords& r) { r.leafHulls.pop_back(); },
          "node 0 leaf hull 0 out of range", [](const UModel& m) { return m.nodes[1].collisionBound == -1; }},
         {"bound out of range", [](test::ModelRecords& r) { r.nodes[0].renderBound = 1; },
@@ -87,7 +95,9 @@ TEST(ModelRepair, RepairsAndWarnsOncePerModel) {
          "surf 0 lightmap 4 out of range", [](const UModel& m) { return m.surfs[0].lightMap == -1; }},
         {"unterminated light run", [](test::ModelRecords& r) { r.lightReferences = {1}; },
          "lightmap 0 light run 0 out of range",
-         [](const UModel& m) { return m.lightMaps[0].firstLight == -1 && m.leaves[0].firstPermeating == -1; }},
+         [](const UModel& m) {
+             return m.lightMaps[0].firstLight == -1 && m.leaves[0].firstPermeating == -1;
+         }},
         // Accepted as they are.
         {"unreached node",
          [](test::ModelRecords& r) {
@@ -115,7 +125,8 @@ TEST(ModelRepair, RepairsAndWarnsOncePerModel) {
         auto* model = test::makeObject<UModel>("Model", level);
         test::StderrCapture capture;
         test::readStored(*model, test::storedModel(records), *linker);
-        std::string expected = *c.problem ? std::string("warning: repaired model Maps.Model: ") + c.problem + "\n" : "";
+        std::string expected =
+            *c.problem ? std::string("warning: repaired model Maps.Model: ") + c.problem + "\n" : "";
         EXPECT_EQ(capture.text(), expected) << c.name;
         EXPECT_TRUE(c.repaired(*model)) << c.name;
     }
@@ -130,7 +141,8 @@ TEST(ModelRepair, AModelThatFailedToReadIsRepairedToo) {
 
     auto* model = test::makeObject<UModel>("Cut", test::package("Maps"));
     test::StderrCapture capture;
-    EXPECT_EQ(test::errorText([&] { test::readStored(*model, bytes, *linker); }), "read past end of package data");
+    EXPECT_EQ(test::errorText([&] { test::readStored(*model, bytes, *linker); }),
+              "read past end of package data");
     EXPECT_EQ(capture.text(), "warning: repaired model Maps.Cut: node 0 links to node 0 a second time\n");
     EXPECT_EQ(model->nodes[0].back, -1);
 }

@@ -27,8 +27,8 @@ TEST(ModelStoredForm, EveryFieldLandsInOrder) {
 
     PackageBytes bytes;
     bytes.f32(1).f32(2).f32(3).f32(4).f32(5).f32(6).u8(7).f32(1).f32(2).f32(3).f32(9); // box, sphere
-    bytes.compact(1).f32(0).f32(0).f32(1);                                            // vectors
-    bytes.compact(3).f32(0).f32(0).f32(0).f32(1).f32(0).f32(0).f32(0).f32(1).f32(0);  // points
+    bytes.compact(1).f32(0).f32(0).f32(1);                                             // vectors
+    bytes.compact(3).f32(0).f32(0).f32(0).f32(1).f32(0).f32(0).f32(0).f32(1).f32(0);   // points
     // One node: plane, mask, flags, pool 0, surf 0, no links, no hull, bound 0, zones 300 and 1, three
     // vertices, leaves -1 and 0.
     bytes.compact(1).f32(0).f32(0).f32(1).f32(0).u64(0x8000000000000002).u8(0x05);
@@ -38,17 +38,17 @@ TEST(ModelStoredForm, EveryFieldLandsInOrder) {
     bytes.compact(1).compact(1).u32(0x100).compact(0).compact(0).compact(0).compact(0).compact(0).compact(3);
     bytes.u16(65535).u16(2).compact(2);
     bytes.compact(3).compact(0).compact(4).compact(1).compact(-1).compact(2).compact(5); // verts
-    bytes.i32(6);                                                                         // shared sides
-    bytes.i32(1).compact(3).u64(3).u64(5);                                                // zones
-    bytes.compact(4);                                                                     // Polys
+    bytes.i32(6);                                                                        // shared sides
+    bytes.i32(1).compact(3).u64(3).u64(5);                                               // zones
+    bytes.compact(4);                                                                    // Polys
     // One lightmap: offset 0, pan, 9 by 2 samples (2 bytes a row), spacing, lights from 0.
     bytes.compact(1).i32(0).f32(0.5f).f32(1.5f).f32(0).compact(9).compact(2).f32(3).f32(4).i32(0);
-    bytes.compact(4).raw({0xAA, 0xBB, 0xCC, 0xDD});                                   // light bits
-    bytes.compact(1).f32(-1).f32(-1).f32(-1).f32(1).f32(1).f32(1).u8(1);              // bounds
-    bytes.compact(0);                                                                 // leaf hulls
-    bytes.compact(1).compact(2).compact(0).compact(-1).u64(0xFF);                     // leaves
-    bytes.compact(2).compact(5).compact(0);                                           // lights
-    bytes.i32(1).i32(1);                                                              // root, linked
+    bytes.compact(4).raw({0xAA, 0xBB, 0xCC, 0xDD});                      // light bits
+    bytes.compact(1).f32(-1).f32(-1).f32(-1).f32(1).f32(1).f32(1).u8(1); // bounds
+    bytes.compact(0);                                                    // leaf hulls
+    bytes.compact(1).compact(2).compact(0).compact(-1).u64(0xFF);        // leaves
+    bytes.compact(2).compact(5).compact(0);                              // lights
+    bytes.i32(1).i32(1);                                                 // root, linked
 
     auto* model = test::makeObject<UModel>("Model");
     test::StderrCapture capture;
@@ -181,7 +181,8 @@ TEST(PolysStoredForm, PolysWithTheirVertices) {
     auto linker = test::storedFormLinker({"None", "Sheet"}, {actor, texture});
     PackageBytes bytes;
     bytes.i32(1).i32(1).compact(2);
-    for (float f : {1.f, 2.f, 3.f, 0.f, 0.f, 1.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 5.f, 6.f, 7.f, 8.f, 9.f, 10.f})
+    for (float f :
+         {1.f, 2.f, 3.f, 0.f, 0.f, 1.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 5.f, 6.f, 7.f, 8.f, 9.f, 10.f})
         bytes.f32(f);
     bytes.u32(0x04000000).compact(1).compact(2).compact(1).compact(-1).compact(7).u16(65535).u16(16);
 
