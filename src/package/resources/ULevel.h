@@ -27,6 +27,10 @@ struct ReachSpec {
 // by the object system.
 class ULevel : public UObject {
 public:
+    // Actors, the URL, the model, reach specs, time, text blocks and travel pairs. Negative and zero
+    // counts read nothing; reach specs and travel pairs are appended to what the level holds.
+    void serialize(PackageReader& reader, Linker& linker) override;
+
     std::vector<UObject*> actors; // in stored order; null entries allowed
     std::string url;
     UModel* model = nullptr;

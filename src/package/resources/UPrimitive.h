@@ -3,15 +3,18 @@
 #include "core/UObject.h"
 #include "geometry/Box.h"
 
-#include <array>
-
 namespace hv {
+
+class PackageReader;
 
 // The bounding-volume base of models and meshes.
 class UPrimitive : public UObject {
 public:
+    // Box min and max, its valid byte, then the sphere's four floats.
+    void serialize(PackageReader& reader, Linker& linker) override;
+
     Box boundingBox;
-    std::array<float, 4> boundingSphere{}; // centre x, y, z, radius
+    Sphere boundingSphere;
 };
 
 } // namespace hv

@@ -77,7 +77,9 @@ TEST(ResourceFactories, NewObjectsStartEmptyWithTheirDefaults) {
     auto& m = dynamic_cast<UModel&>(*model);
     EXPECT_EQ(m.boundingBox.isValid, 0);
     EXPECT_EQ(m.boundingBox.max.z, 0.0f);
-    EXPECT_EQ(m.boundingSphere, (std::array<float, 4>{}));
+    EXPECT_EQ(m.boundingSphere.radius, 0.0f);
+    EXPECT_EQ(m.revision, 1u);
+    EXPECT_TRUE(m.zones.empty());
     // Made, not placed: the caller names, places and registers the object.
     EXPECT_TRUE(font->name.isNone());
     EXPECT_EQ(font->objectClass, nullptr);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/Vector.h"
+#include "geometry/Box.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace hv {
+
+class PackageReader;
+
+// Pieces shared by the stored forms of the resource classes.
+
+// A compact array count. A negative count throws `negativeMessage`; a count whose records, at
+// `minRecordSize` stored bytes each, would not fit the bytes left throws the reader's
+// "read past end of package data", so nothing is allocated for data that is not there.
+size_t readArrayCount(PackageReader& reader, uint64_t minRecordSize,
+                      const char* negativeMessage = "negative array count");
+
+// Three floats x, y, z.
+Vector readVector(PackageReader& reader);
+// Min, max and a valid byte that becomes 1 when nonzero.
+Box readBox(PackageReader& reader);
+// Four floats: centre x, y, z and radius.
+Sphere readSphere(PackageReader& reader);
+
+// Smallest stored sizes of these records.
+inline constexpr uint64_t storedVectorSize = 12;
+inline constexpr uint64_t storedBoxSize = 25;
+inline constexpr uint64_t storedSphereSize = 16;
+
+} // namespace hv

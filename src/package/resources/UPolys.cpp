@@ -1,0 +1,46 @@
+#include "package/resources/UPolys.h"
+
+#include "package/Linker.h"
+#include "package/PackageReader.h"
+#include "package/resources/StoredValues.h"
+
+namespace hv {
+
+namespace {
+
+// Vertex count, four vectors, flags, two references, a name, two compacts and two pans.
+constexpr uint64_t storedPolySize = 1 + 4 * storedVectorSize + 4 + 1 + 1 + 1 + 1 + 1 + 2 + 2;
+
+void readPoly(PackageReader& reader, Linker& linker, Poly& poly) {
+    size_t vertexCount = readArrayCount(reader, storedVectorSize);
+    poly.base = readVector(reader);
+    poly.normal = readVector(reader);
+    poly.textureU = readVector(reader);
+    poly.textureV = readVector(reader);
+    poly.vertices.resize(vertexCount);
+    for (Vector& vertex : poly.vertices)
+        vertex = readVector(reader);
+    poly.polyFlags = reader.readU32();
+    poly.actor = linker.readObject(reader);
+    poly.texture = linker.readObject(reader);
+    poly.itemName = linker.readName(reader);
+    poly.link = reader.readCompactIndex();
+    poly.brushPoly = reader.readCompactIndex();
+    poly.panU = static_cast<int16_t>(reader.readU16());
+    poly.panV = static_cast<int16_t>(reader.readU16());
+}
+
+} // namespace
+
+void UPolys::serialize(PackageReader& reader, Linker& linker) {
+    int32_t count = reader.readI32();
+    reader.readI32(); // writers store the count twice
+    if (count < 0)
+        count = 0;
+    reader.requireCount(static_cast<uint64_t>(count), storedPolySize);
+    polys.resize(static_cast<size_t>(count));
+    for (Poly& poly : polys)
+        readPoly(reader, linker, poly);
+}
+
+} // namespace hv
