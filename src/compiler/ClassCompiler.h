@@ -1,0 +1,158 @@
+#pragma once
+
+// The per-class compile state: one per class and pass. Its members are defined by concern:
+//   LexerChars.cpp     characters, blanks and comments
+//   LexerTokens.cpp    getToken: identifiers, numbers, names, strings, symbols
+//   LexerWords.cpp     the constants made from words (vect, rot, True, None, enumerators, objects)
+//   LexerMatch.cpp     lookahead (match, peek, require), constant numbers, directive lines, positions
+//   Emitter.cpp        code bytes, call heads, fixups, assignment heads, moveCode
+//   EmitConstant.cpp   constants as bytecode
+//   FieldLookup.cpp    class names and fields by name
+//   Directives.cpp     the '#' directives
+//   Nests.cpp          the nest stack, permissions, fixup resolution
+//   NestClose.cpp      the code that ends a nest, label tables
+//   ProbeMasks.cpp     probe masks after the parse pass
+
+#include "compiler/Nest.h"
+#include "compiler/Token.h"
+#include "core/Name.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hv {
+class UClass;
+class UField;
+class UFunction;
+class UObject;
+class UStruct;
+} // namespace hv
+
+namespace hv::compiler {
+
+class ClassRegistry;
+class PackageCompiler;
+
+inline constexpr int32_t maxNests = 15;
+inline constexpr int32_t maxCodeLength = 0xFFFE;
+
+class ClassCompiler {
+public:
+    ClassCompiler(PackageCompiler& compiler, UClass* classObject, int32_t pass);
+    ClassCompiler(const ClassCompiler&) = delete;
+    ClassCompiler& operator=(const ClassCompiler&) = delete;
+
+    // Takes a private copy of the text and starts reading it at position 0, line 1.
+    void loadSource(std::string text);
+
+    // Characters. getChar gives 0 at the end; unless literal it swallows (nested) block comments.
+    char getChar(bool literal);
+    char skipBlanks();
+    void ungetChar();
+    char peekChar() const;
+    char peekCharAt(int32_t index) const;
+
+    // Tokens. getToken is false at the end of the source. `hint` (may be null) is the type expected where
+    // an enumerator may stand; with noConsts only words and symbols are made.
+    bool getToken(Token& out, const PropertyType* hint, bool noConsts);
+    void ungetToken(const Token& token);
+    bool getIdentifier(Token& out, bool noConsts);
+    bool getSymbol(Token& out);
+    bool matchName(Name name);
+    void requireName(Name name, const std::string& where);
+    bool matchSymbol(const char* text);
+    bool peekSymbol(const char* text);
+    bool peekIdentifier(Name name);
+    void requireSymbol(const char* text, const std::string& where);
+    bool getConstInt(int32_t* out, const char* where);
+    bool getConstFloat(float* out);
+    // The rest of a directive line (at most 255 characters, trailing blanks dropped) as a Str constant;
+    // false when it is empty.
+    bool readDirectiveLine(Token& out);
+    ScriptPosition saveScriptPosition() const;
+    // input: the source, its length, position and line come back; code: the code is cut back, or
+    // extended with zero bytes, to the saved length.
+    void restoreScriptPosition(const ScriptPosition& saved, bool code, bool input);
+
+    // Emitting into the code owner's bytecode; operands little-endian.
+    std::vector<uint8_t>& code();
+    int32_t codeOffset() const;
+    void emitByte(uint8_t value);
+    void emitWord(uint16_t value);
+    void emitInt(int32_t value);
+    void emitFloat(float value);
+    void emitObjectRef(const UObject* object);
+    void emitName(Name name);
+    void patchWord(int32_t offset, uint16_t value);
+    // The head of a call; the caller writes the arguments and the end-of-parameters token.
+    void emitFunctionCall(const UFunction* function, bool forceFinal, bool global);
+    void emitJumpFixup(Nest& nest, uint32_t kind, Name label);
+    void emitSkipPlaceholder(Nest& nest);
+    void patchSkip(Nest& nest);
+    void checkAssignment(const PropertyType& target);
+    void checkVariableSize(uint32_t size, const char* where);
+    // Moves the code written after `middle` in front of the code written after `start`.
+    void moveCode(const ScriptPosition& start, const ScriptPosition& middle);
+    void emitConstant(const Token& constant);
+
+    // Lookups.
+    UClass* resolveClassName(const char* where);
+    UField* findField(UStruct* scope, std::string_view name, const char* kind, const char* where);
+
+    // Directives: the '#' has been read.
+    void compileDirective();
+    void recordDirectiveLine(const std::string& line);
+
+    // Nests.
+    void checkAllowedHere(const std::string& what, uint32_t mask);
+    void pushNest(NestType type, Name name, UStruct* nodeStruct);
+    void popNest(NestType expected, const std::string& what);
+    int32_t findNest(NestType type) const;
+    void computeProbeMasks(UStruct* structType);
+
+    PackageCompiler& compiler;
+    ClassRegistry& registry;
+    UClass* classObject;
+    std::string source;
+    const char* text = nullptr;
+    int32_t length = 0;
+    int32_t position = 0;
+    int32_t line = 1;
+    int32_t previousPosition = 0;
+    int32_t previousLine = 1;
+    uint8_t hadEffect = 0;
+    int32_t pass;
+    int32_t nestCount = 0;
+    Nest* topNest = nullptr;
+    UStruct* node = nullptr;
+    std::array<Nest, maxNests + 1> nests;
+
+private:
+    void readIdentifier(Token& out, char first);
+    void readWordConstant(Token& out, const PropertyType* hint, bool noConsts);
+    void readVector(Token& out);
+    void readRotator(Token& out);
+    void readObjectConstant(Token& out);
+    void readNumber(Token& out, char first);
+    void readNameConstant(Token& out);
+    void readString(Token& out);
+    void readSymbol(Token& out, char first);
+    bool isActorClass(const UClass* cls);
+    void checkCodeTarget(uint32_t target);
+    void writeClosingCode(Nest& nest);
+    void writeLabelTable(Nest& nest);
+    void resolveFixups(Nest& nest);
+
+    int32_t commentDepth_ = 0;
+};
+
+// NUL, LF and CR.
+bool isEndOfLine(char c);
+
+// Whether the field is of the kind "Field", "Property", "Function", "State" or "Struct" (case exact).
+bool isFieldOfKind(const UField* field, const char* kind);
+
+} // namespace hv::compiler

@@ -1,0 +1,4 @@
+#exec
+#call x
+#forceexec y
+#error
