@@ -6,6 +6,7 @@
 #include "HandLaidPackage.h"
 #include "TryCall.h"
 
+#include "geometry/ModelRepair.h"
 #include "package/Linker.h"
 #include "package/PackageReader.h"
 #include "package/resources/ModelRepair.h"
