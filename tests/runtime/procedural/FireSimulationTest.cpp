@@ -199,6 +199,21 @@ TEST(FireSimulation, TheStampPassRunsWhileTypeTwentyTwoSparksExist) {
     EXPECT_NE(pixelAt(none, 3, 3), 99);
 }
 
+TEST(FireSimulation, TypesWithoutABehaviourDoNothingAndStay) {
+    for (uint8_t type : {uint8_t{31}, uint8_t{44}, uint8_t{200}}) {
+        ProceduralState state = fireState({.sparks = {spark(type, 90, 4, 4, 1, 2, 3, 4)}});
+        uint32_t before = proceduralNoisePosition();
+        for (int i = 0; i < 3; ++i)
+            stepProcedural(state);
+        EXPECT_EQ(proceduralNoisePosition(), before);
+        ASSERT_EQ(state.numSparks, 1);
+        const Spark& s = state.sparks[0];
+        EXPECT_EQ((std::vector<int>{s.type, s.heat, s.x, s.y, s.a, s.b, s.c, s.d}),
+                  (std::vector<int>{type, 90, 4, 4, 1, 2, 3, 4}));
+        EXPECT_TRUE(std::all_of(state.pixels.begin(), state.pixels.end(), [](uint8_t v) { return v == 1; }));
+    }
+}
+
 TEST(FireSimulation, DrawingWrapsOverTheWholeField) {
     // x = 20 on a 16-wide texture lands four pixels into the next row.
     ProceduralState state = fireState({.sparks = {spark(2, 77, 20, 3)}});
