@@ -210,7 +210,8 @@ TEST(FireSimulation, TypesWithoutABehaviourDoNothingAndStay) {
         const Spark& s = state.sparks[0];
         EXPECT_EQ((std::vector<int>{s.type, s.heat, s.x, s.y, s.a, s.b, s.c, s.d}),
                   (std::vector<int>{type, 90, 4, 4, 1, 2, 3, 4}));
-        EXPECT_TRUE(std::all_of(state.pixels.begin(), state.pixels.end(), [](uint8_t v) { return v == 1; }));
+        // Only the rise pass ran: 0, then 0 / 4 + 1, 4 / 4 + 1, 8 / 4 + 1 everywhere.
+        EXPECT_TRUE(std::all_of(state.pixels.begin(), state.pixels.end(), [](uint8_t v) { return v == 3; }));
     }
 }
 
