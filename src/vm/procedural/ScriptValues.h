@@ -7,8 +7,6 @@
 
 namespace hv {
 
-class UObject;
-
 // A script property's value at a bound offset of the object's property block. A block that is missing
 // or too short for the value reads as zero, so a texture of an unexpected class cannot be over-read.
 template <class T> T scriptValueAt(const UObject& object, std::uint64_t offset) {
