@@ -619,6 +619,7 @@ const ScriptPropertyKind kinds[] = {
     {"IceTexture", "Frequency", "byte"},
     {"IceTexture", "Amplitude", "byte"},
     {"IceTexture", "MoveIce", "bool"},
+    {"IceTexture", "MasterCount", "float"},
     {"IceTexture", "UDisplace", "float"},
     {"IceTexture", "VDisplace", "float"},
     {"IceTexture", "UPosition", "float"},

@@ -1,0 +1,95 @@
+// Runs a procedural texture whose settings, sparks, drops, sizes and source come from arbitrary bytes
+// through a few cache updates. Byte 0 chooses the kind (fire, wave, wet, ice) by its low two bits and the
+// texture's width and height by three bits each; the next 2176 bytes are the property block (short input leaves zeros), the
+// rest are sparks and the source's pixels. The property slots are bound to fixed places in that block.
+// A crash, hang, leak, over-read or oversized allocation is a fault.
+#include "core/UClass.h"
+#include "package/resources/UFireTexture.h"
+#include "vm/Offsets.h"
+#include "vm/procedural/ProceduralTextureCache.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr size_t blockSize = 2176;
+
+hv::UClass* classNamed(const char* name) {
+    auto* cls = new hv::UClass;
+    cls->name = hv::Name(name);
+    cls->link();
+    return cls;
+}
+
+// Every slot the procedural code reads, each at its own place in the block; the Drops array first.
+void bindSlots() {
+    namespace o = hv::offsets;
+    std::uint64_t next = 2048;
+    o::WaterTexture::Drops = 0;
+    for (std::uint64_t* slot :
+         {&o::Bitmap::UClamp, &o::Bitmap::VClamp, &o::Texture::PrimeCount, &o::Texture::MaxFrameRate,
+          &o::Texture::MinFrameRate, &o::FireTexture::RenderHeat, &o::FireTexture::bRising,
+          &o::FireTexture::SparksLimit, &o::FireTexture::NumSparks, &o::WaterTexture::NumDrops,
+          &o::WaterTexture::WaveAmp, &o::WaveTexture::BumpMapLight, &o::WaveTexture::BumpMapAngle,
+          &o::WaveTexture::PhongRange, &o::WaveTexture::PhongSize, &o::IceTexture::PanningStyle,
+          &o::IceTexture::TimeMethod, &o::IceTexture::HorizPanSpeed, &o::IceTexture::VertPanSpeed,
+          &o::IceTexture::Frequency, &o::IceTexture::Amplitude, &o::IceTexture::MoveIce,
+          &o::IceTexture::MasterCount, &o::IceTexture::UDisplace, &o::IceTexture::VDisplace,
+          &o::IceTexture::UPosition, &o::IceTexture::VPosition}) {
+        *slot = next;
+        next += 4;
+    }
+    // Object references, written by the entry point rather than taken from the input.
+    o::WetTexture::SourceTexture = next;
+    o::IceTexture::SourceTexture = next;
+    o::IceTexture::GlassTexture = next + 8;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1)
+        return 0;
+    static const bool bound = (bindSlots(), true);
+    (void)bound;
+    static hv::UClass* const classes[] = {classNamed("FireTexture"), classNamed("WaveTexture"),
+                                          classNamed("WetTexture"), classNamed("IceTexture")};
+    static hv::UClass* const plain = classNamed("Texture");
+
+    const uint8_t choice = data[0];
+    hv::UFireTexture source;
+    source.objectClass = plain;
+    source.allocatePropertyBlock(blockSize);
+    hv::UFireTexture texture;
+    texture.objectClass = classes[choice & 3];
+    texture.allocatePropertyBlock(blockSize);
+    std::memcpy(texture.propertyBlock, data + 1, std::min(size - 1, blockSize - 16));
+    hv::UObject* sourceObject = &source;
+    std::memcpy(texture.propertyBlock + hv::offsets::WetTexture::SourceTexture, &sourceObject, sizeof sourceObject);
+    std::memcpy(texture.propertyBlock + hv::offsets::IceTexture::GlassTexture, &sourceObject, sizeof sourceObject);
+
+    // Powers of two from 8 to 256, one size that is not, and 0 (the size then comes from the clamps).
+    static const uint32_t sizes[] = {8, 16, 32, 64, 128, 256, 12, 0};
+    const uint32_t width = sizes[choice >> 2 & 7];
+    const uint32_t height = sizes[choice >> 5 & 7];
+    const uint8_t* rest = data + std::min(size, blockSize + 1);
+    const size_t restSize = size - static_cast<size_t>(rest - data);
+    texture.mips.push_back(hv::MipMap{width, height, 0, 0, {}});
+    for (size_t i = 0; i + 8 <= restSize && texture.sparks.size() < 64; i += 8) {
+        hv::Spark spark;
+        std::memcpy(&spark, rest + i, sizeof spark);
+        texture.sparks.push_back(spark);
+    }
+    source.mips.push_back(hv::MipMap{8, 8, 3, 3, std::vector<uint8_t>(rest, rest + std::min<size_t>(restSize, 64))});
+
+    hv::ProceduralTextureCache cache;
+    std::vector<uint8_t> out;
+    uint32_t outWidth = 0, outHeight = 0;
+    for (double time : {0.0, 0.5, 0.5, 1.25, 9.0})
+        cache.update(&texture, out, outWidth, outHeight, time);
+    return 0;
+}
