@@ -30,17 +30,30 @@ constexpr int32_t Health = 3;
 constexpr int32_t Text = 4;
 } // namespace object
 
-// The entry point's first byte: 4 + kind for a property, else one of these modulo 8.
-enum Choice : uint8_t { Enum = 2, TextBuffer = 3, Function = 5, Class = 7 };
+// The entry point's first byte: 4 + kind picks a property of that kind; any other value picks a record
+// by its remainder modulo 8.
+enum Record : uint8_t { Enum = 2, TextBuffer = 3, Function = 5, Class = 7 };
 
 uint8_t propertyChoice(PropertyKind kind) {
     return static_cast<uint8_t>(4 + static_cast<int>(kind));
+}
+
+// The smallest first byte with the record's remainder that no property takes.
+uint8_t recordChoice(Record kind) {
+    int choice = kind;
+    while (choice >= 4 && choice < 4 + propertyKindCount)
+        choice += 8;
+    return static_cast<uint8_t>(choice);
 }
 
 PackageBytes record(uint8_t choice) {
     PackageBytes out;
     out.u8(choice);
     return out;
+}
+
+PackageBytes record(Record kind) {
+    return record(recordChoice(kind));
 }
 
 // A struct's fields up to its code: super field, next, script text, children, declared name, line,
