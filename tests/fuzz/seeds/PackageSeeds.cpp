@@ -43,16 +43,16 @@ std::vector<uint8_t> outerCycle() {
     return p.build();
 }
 
-// A group, a texture in it whose data holds what the entry point reads (a compact index, a string, a
-// float), a class with a state frame and no state, and an import of an object under another package's
-// class. Below version 64 the names are 0-terminated.
+// A group, a texture in it whose data holds a byte string and a UTF-16 string, a class with a state frame
+// and no state, and an import of an object under another package's class. Below version 64 the names are
+// 0-terminated. PackageFileRead.OpensFilesOfAnotherWriter reads both versions back.
 std::vector<uint8_t> smallPackage(uint16_t version) {
     PackageLayout p;
     p.fileVersion = version;
     CoreImports core = addCoreImports(p);
     int32_t group = p.addExport(core.packageClass, "Group", 0, {}, writerExportFlags);
     PackageBytes texData;
-    texData.compact(-2).string("abc").f32(1.5f);
+    texData.string("abc").utf16(u"\u0100");
     p.addExport(core.textureClass, "Tex", group, texData.bytes(), writerExportFlags);
     PackageBytes frame;
     frame.compact(0).compact(0).u64(0).i32(0); // no node, no state, no probes, no latent action
