@@ -80,6 +80,18 @@ UClass* findDottedClass(std::string_view text) {
     return nullptr;
 }
 
+// Marks the object system as bootstrapping the core classes while it lives.
+class BootstrapScope {
+public:
+    explicit BootstrapScope(ObjectSystem& system) : system_(system) { system_.bootstrapping = true; }
+    ~BootstrapScope() { system_.bootstrapping = false; }
+    BootstrapScope(const BootstrapScope&) = delete;
+    BootstrapScope& operator=(const BootstrapScope&) = delete;
+
+private:
+    ObjectSystem& system_;
+};
+
 } // namespace
 
 UClass* coreObjectClass() {
@@ -91,21 +103,24 @@ UClass* coreObjectClass() {
         Linker* core = findLinker(Name("Core"));
         return core ? coreObjectExport(*core) : nullptr;
     }
-    system.bootstrapping = true;
-    Linker* core = loadPackage(Name("Core"));
-    if (!core)
-        throw std::runtime_error("Core package not found");
-    UClass* objectClass = coreObjectExport(*core);
-    if (!objectClass)
-        throw std::runtime_error("class Object not found in package Core");
-    preloadObject(objectClass);
+    UClass* objectClass = nullptr;
+    {
+        // Cleared on every way out, so that a failed bootstrap can be tried again.
+        BootstrapScope scope(system);
+        Linker* core = loadPackage(Name("Core"));
+        if (!core)
+            throw std::runtime_error("Core package not found");
+        objectClass = coreObjectExport(*core);
+        if (!objectClass)
+            throw std::runtime_error("class Object not found in package Core");
+        preloadObject(objectClass);
 
-    system.cachedObjectClass = objectClass;
-    system.nameProperty = objectClass->findProperty(Name("Name"));
-    system.classProperty = objectClass->findProperty(Name("Class"));
-    system.outerProperty = objectClass->findProperty(Name("Outer"));
-    system.objectFlagsProperty = objectClass->findProperty(Name("ObjectFlags"));
-    system.bootstrapping = false;
+        system.cachedObjectClass = objectClass;
+        system.nameProperty = objectClass->findProperty(Name("Name"));
+        system.classProperty = objectClass->findProperty(Name("Class"));
+        system.outerProperty = objectClass->findProperty(Name("Outer"));
+        system.objectFlagsProperty = objectClass->findProperty(Name("ObjectFlags"));
+    }
     bootstrapCoreClasses();
     return objectClass;
 }

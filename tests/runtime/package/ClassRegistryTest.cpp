@@ -63,12 +63,10 @@ TEST_F(ClassRegistryTest, TheBootstrapLoadsCoreObjectAndCompletesWhatWaited) {
     }
 }
 
-TEST(ClassRegistryBootstrap, WithoutCoreTheErrorIsRaisedAndLaterObjectsWait) {
+TEST(ClassRegistryBootstrap, WithoutCoreTheErrorIsRaisedAndTheBootstrapEnds) {
     EXPECT_EQ(errorText([] { coreObjectClass(); }), "Core package not found");
-    EXPECT_TRUE(objectSystem().bootstrapping);
-    UObject* package = findOrCreatePackage(Name("Transient"));
-    EXPECT_EQ(package->propertyBlock, nullptr);
-    EXPECT_EQ(objectSystem().deferredObjects.back(), package);
+    EXPECT_FALSE(objectSystem().bootstrapping);
+    EXPECT_EQ(objectSystem().cachedObjectClass, nullptr);
 }
 
 TEST(ClassRegistryBootstrap, ACoreWithoutTheClassObjectIsAnError) {

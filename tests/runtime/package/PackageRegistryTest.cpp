@@ -71,6 +71,16 @@ TEST(PackageScan, EndsByLoadingCoreAndBootstrappingItsClasses) {
     EXPECT_EQ(findLinker(Name("Core"))->packageObject->objectIndex, 1u);
 }
 
+TEST(PackageScan, AScanAfterAFailedBootstrapLoadsCore) {
+    test::FakeHome home;
+    test::TempDir empty, game;
+    EXPECT_EQ(errorText([&] { scanPackageDirectories(empty.path()); }), "Core package not found");
+    game.write("System/Core.q", test::coreLayout().build());
+    scanPackageDirectories(game.path());
+    ASSERT_NE(objectSystem().cachedObjectClass, nullptr);
+    EXPECT_FALSE(objectSystem().bootstrapping);
+}
+
 TEST(PackageScan, MissingDirectoriesAreSkippedSilently) {
     test::FakeHome home;
     test::StderrCapture err;

@@ -110,7 +110,7 @@ TEST_F(RuntimeStart, ASecondStartDoesNothing) {
     EXPECT_FALSE(objectSystem().linkers.contains(Name("Fire")));
 }
 
-TEST(RuntimeStartFailure, WithoutCoreStartUpStopsAndIsNotRunAgain) {
+TEST(RuntimeStartFailure, WithoutCoreStartUpStopsAndLaterCallsReportTheFailure) {
     test::FakeHome home;
     test::TempDir root;
     root.write("System/Engine.q", emptyLayout().build());
@@ -119,9 +119,9 @@ TEST(RuntimeStartFailure, WithoutCoreStartUpStopsAndIsNotRunAgain) {
     EXPECT_FALSE(objectSystem().linkers.contains(Name("Engine")));
 
     root.write("System/Core.q", coreLayout().build());
-    test::StderrCapture capture;
-    startRuntime(root.path());
-    EXPECT_EQ(capture.text(), "");
+    const std::string again = "runtime start-up failed earlier: Core package not found";
+    EXPECT_EQ(test::errorText([&] { startRuntime(root.path()); }), again);
+    EXPECT_EQ(test::errorText([&] { initRuntime(root.path()); }), again);
     EXPECT_FALSE(objectSystem().linkers.contains(Name("Core")));
 }
 
