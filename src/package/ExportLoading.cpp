@@ -43,7 +43,7 @@ void readExportData(UObject& object, PackageReader& reader, Linker& linker, uint
     try {
         if (!dynamic_cast<UClass*>(&object)) {
             const UClass* cls = object.propertyBlock ? object.objectClass : nullptr;
-            readTaggedProperties(cls, object.propertyBlock, reader, linker);
+            readTaggedProperties(cls, object.propertyBlock, reader, linker, &object);
         }
         readNativeData(object, reader, linker);
         uint64_t consumed = reader.tell() - start;

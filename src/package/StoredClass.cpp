@@ -46,8 +46,8 @@ void readStoredClass(UClass& cls, PackageReader& reader, Linker& linker) {
 
     cls.bind();
     // The stored defaults hold only what differs from the super class's defaults.
-    readTaggedProperties(&cls, cls.defaultObject ? cls.defaultObject->propertyBlock : nullptr, reader,
-                         linker);
+    readTaggedProperties(&cls, cls.defaultObject ? cls.defaultObject->propertyBlock : nullptr, reader, linker,
+                         cls.defaultObject.get());
     cls.loadDefaultConfig();
 }
 

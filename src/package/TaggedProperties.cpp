@@ -8,6 +8,7 @@
 #include "package/PackageReader.h"
 #include "package/TagFormat.h"
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -159,7 +160,8 @@ void readTagValue(const UProperty& property, uint8_t* element, uint8_t info, uin
 
 } // namespace
 
-void readTaggedProperties(const UClass* cls, uint8_t* block, PackageReader& reader, Linker& linker) {
+void readTaggedProperties(const UClass* cls, uint8_t* block, PackageReader& reader, Linker& linker,
+                          const UObject* owner) {
     bool skipAll = !cls || !block;
     for (;;) {
         Name name = linker.readName(reader);
@@ -182,8 +184,11 @@ void readTaggedProperties(const UClass* cls, uint8_t* block, PackageReader& read
             uint8_t* element = block + property->offset + index * property->elementSize();
             try {
                 readTagValue(*property, element, info, size, reader, linker);
-            } catch (const std::exception&) {
+            } catch (const std::exception& error) {
                 // One value that cannot be read costs only that value.
+                const std::string ownerPath = owner ? owner->pathName() : cls->pathName();
+                std::fprintf(stderr, "warning: failed reading %s of %s in %s: %s\n", name.str().c_str(),
+                             ownerPath.c_str(), linker.package.str().c_str(), error.what());
             }
         }
         reader.seek(valueStart + size);

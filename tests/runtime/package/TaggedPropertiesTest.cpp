@@ -9,6 +9,7 @@
 #include "support/ClassBuilder.h"
 #include "support/ErrorText.h"
 #include "support/PackageBytes.h"
+#include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -362,8 +363,11 @@ TEST_F(TaggedStream, MembersThePositionalFormCannotCarryFailTheValueOnly) {
     std::vector<uint8_t> bytes = withTail(tags);
     PackageReader reader(bytes.data(), bytes.size());
 
+    test::StderrCapture err;
     readTaggedProperties(holder, value.data(), reader, *linker);
 
+    EXPECT_EQ(err.text(), "warning: failed reading P of " + holder->pathName() +
+                              " in Test: unsupported binary property type\n");
     EXPECT_EQ(value.at<int32_t>("Next"), 7);
     const UProperty* p = holder->findProperty(Name("P"));
     int32_t before;
