@@ -21,39 +21,25 @@ bool holds(const std::vector<uint8_t>& bytes, const uint8_t* position) {
 
 } // namespace
 
-const uint8_t* Frame::codeEnd() const {
+const uint8_t* Frame::findCodeEnd() const {
     if (!code || !node)
         return nullptr;
-    if (holds(node->code, code))
+    if (holds(node->code, code)) {
+        rangeNode = node;
+        rangeCode = &node->code;
         return node->code.data() + node->code.size();
+    }
     const auto* function = dynamic_cast<const UFunction*>(node);
-    if (function && holds(function->parameterCode, code))
+    if (function && holds(function->parameterCode, code)) {
+        rangeNode = node;
+        rangeCode = &function->parameterCode;
         return function->parameterCode.data() + function->parameterCode.size();
+    }
     return nullptr;
 }
 
-const uint8_t* Frame::take(size_t count) {
-    const uint8_t* end = codeEnd();
-    if (!end || static_cast<size_t>(end - code) < count)
-        throwBytecodeFault(*this, "unexpected end of bytecode");
-    const uint8_t* at = code;
-    code += count;
-    return at;
-}
-
-uint8_t Frame::readByte() {
-    return *take(1);
-}
-
-uint16_t Frame::readU16() {
-    const uint8_t* at = take(2);
-    return static_cast<uint16_t>(at[0] | (at[1] << 8));
-}
-
-uint32_t Frame::readU32() {
-    const uint8_t* at = take(4);
-    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-           (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
+void Frame::failRead() const {
+    throwBytecodeFault(*this, "unexpected end of bytecode");
 }
 
 float Frame::readFloat() {
@@ -65,13 +51,6 @@ float Frame::readFloat() {
 
 Name Frame::readName() {
     return Name::fromIndex(readU32());
-}
-
-int Frame::peekToken() const {
-    const uint8_t* end = codeEnd();
-    if (!end || code >= end)
-        return -1;
-    return *code;
 }
 
 void Frame::jumpTo(uint16_t offset) {

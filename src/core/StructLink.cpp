@@ -41,6 +41,7 @@ void UStruct::link() {
         ~Unwind() {
             self->linking_ = false;
             --linkDepth;
+            ++structLayoutCount;
         }
     } unwind{this};
 

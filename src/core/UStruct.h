@@ -11,6 +11,10 @@ namespace hv {
 class UProperty;
 class UTextBuffer;
 
+// Layouts run in this process. What is worked out from a layout (offsets, sizes, the storage type of a
+// value) stays current while the count is unchanged.
+inline uint64_t structLayoutCount = 0;
+
 // A structure: its declarations, its laid-out property list and its bytecode. The base of functions,
 // states and classes; a class's layout is that of its objects' property blocks.
 class UStruct : public UField {

@@ -88,20 +88,26 @@ UObject* Linker::readObject(PackageReader& reader) {
 }
 
 int32_t Linker::findExport(Name objectName, Name className, std::string_view outerPath) const {
-    const std::vector<PackageFile::ExportEntry>& table = file->exports();
+    const ExportIndex& index = exportIndex();
     bool anyClass = className.isNone();
     bool anyPath = outerPath == "*";
-    for (size_t i = 0; i < table.size(); ++i) {
-        const PackageFile::ExportEntry& entry = table[i];
-        if (nameAt(entry.objectName) != objectName)
-            continue;
-        auto reference = static_cast<int32_t>(i + 1);
-        if (!anyClass && !equalsIgnoreCase(className.str(), file->className(reference)))
-            continue;
-        if (!anyPath && !equalsIgnoreCase(file->objectPath(reference), outerPath))
-            continue;
-        return reference;
+    auto failAtBadName = [&](int32_t before) {
+        // The search in file order meets the export with the bad name first and fails there.
+        if (index.firstBadName != 0 && (before == 0 || index.firstBadName < before))
+            nameAt(file->exports()[static_cast<size_t>(index.firstBadName) - 1].objectName);
+    };
+    auto found = index.byName.find(objectName);
+    if (found != index.byName.end()) {
+        for (int32_t reference : found->second) {
+            failAtBadName(reference);
+            if (!anyClass && !equalsIgnoreCase(className.str(), file->className(reference)))
+                continue;
+            if (!anyPath && !equalsIgnoreCase(file->objectPath(reference), outerPath))
+                continue;
+            return reference;
+        }
     }
+    failAtBadName(0);
     return 0;
 }
 

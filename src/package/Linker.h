@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace hv {
@@ -56,6 +57,17 @@ public:
     std::vector<UObject*> exports;
     std::vector<UObject*> imports;
     std::vector<bool> importResolved;
+
+private:
+    // findExport's index, built on first use: the 1-based exports of each name in file order, and the
+    // first export whose name index lies outside the name table (0 when none), where a search in file
+    // order would have failed.
+    struct ExportIndex {
+        std::unordered_map<Name, std::vector<int32_t>> byName;
+        int32_t firstBadName = 0;
+    };
+    const ExportIndex& exportIndex() const;
+    mutable std::unique_ptr<ExportIndex> exportIndex_;
 };
 
 // The registered linker of that name, or null; never loads anything.

@@ -11,13 +11,16 @@
 #include "vm/CallGuards.h"
 #include "vm/ErrorReporting.h"
 #include "vm/Interpreter.h"
+#include "vm/LocalsArena.h"
+#include "vm/PreparedCode.h"
 #include "vm/Probes.h"
 #include "vm/ResultType.h"
 #include "vm/RunCode.h"
+#include "vm/StorageTypes.h"
 #include "vm/VmGlobals.h"
 
 #include <array>
-#include <memory>
+#include <cstring>
 
 namespace hv {
 
@@ -32,22 +35,29 @@ struct OutParameter {
     const UProperty* parameter = nullptr;
 };
 
-// The parameters and locals of one script call: a value of the function, destroyed with the holder.
+// The parameters and locals of one script call: a value of the function on the thread's locals arena,
+// zero-filled and initialised, destroyed and given back with the holder.
 class LocalsBlock {
 public:
     explicit LocalsBlock(const UFunction* function)
-        : function_(function), bytes_(new uint8_t[static_cast<size_t>(function->size) + 16]()) {
-        function_->initStruct(bytes_.get());
+        : function_(function), size_(static_cast<size_t>(function->size) + 16),
+          bytes_(LocalsArena::forThisThread().take(size_)) {
+        std::memset(bytes_, 0, size_);
+        function_->initStruct(bytes_);
     }
-    ~LocalsBlock() { function_->destroyStruct(bytes_.get()); }
+    ~LocalsBlock() {
+        function_->destroyStruct(bytes_);
+        LocalsArena::forThisThread().giveBack(size_);
+    }
     LocalsBlock(const LocalsBlock&) = delete;
     LocalsBlock& operator=(const LocalsBlock&) = delete;
 
-    uint8_t* data() const { return bytes_.get(); }
+    uint8_t* data() const { return bytes_; }
 
 private:
     const UFunction* function_;
-    std::unique_ptr<uint8_t[]> bytes_;
+    size_t size_;
+    uint8_t* bytes_;
 };
 
 void runNative(Frame& frame, UObject* object, UFunction* function, void* result) {
@@ -61,7 +71,7 @@ void runNative(Frame& frame, UObject* object, UFunction* function, void* result)
 // True when the caller's variable can take the parameter's value whole: copying it back writes
 // nothing beyond the variable.
 bool takesValueOf(const UProperty* variable, const UProperty* parameter) {
-    return variable && ResultType::of(variable).accepts(ResultType::of(parameter));
+    return variable && storageType(variable).accepts(storageType(parameter));
 }
 
 // Evaluates the arguments into the locals block and records the out parameters whose arguments are
@@ -78,12 +88,12 @@ int evaluateArguments(Frame& frame, const UFunction* function, uint8_t* locals,
         frame.skippedResult = nullptr;
         if (parameter->propertyFlags & PropertyFlags::OutParameter) {
             frame.lvalueAddress = nullptr;
-            stepFrame(frame, frame.object, value, ResultType::of(parameter));
+            stepFrame(frame, frame.object, value, storageType(parameter));
             if (frame.lvalueAddress && outCount < maxOutParameters &&
                 takesValueOf(frame.lvalueProperty, parameter))
                 outs[outCount++] = {frame.lvalueAddress, parameter};
         } else {
-            stepFrame(frame, frame.object, value, ResultType::of(parameter));
+            stepFrame(frame, frame.object, value, storageType(parameter));
         }
         if (frame.skippedResult == value)
             parameter->resetValue(value);
@@ -102,7 +112,8 @@ int evaluateArguments(Frame& frame, const UFunction* function, uint8_t* locals,
 bool bodyRuns(const UObject* object, const UFunction* function) {
     if (!object || object->pendingKill)
         return false;
-    if (probeBlocked(*object, probeIndex(function->name)))
+    const PreparedCode* prepared = vm::preparedCode(function);
+    if (probeBlocked(*object, prepared ? prepared->probe : probeIndex(function->name)))
         return false;
     return !((function->functionFlags & FunctionFlags::Singular) && object->inSingular);
 }

@@ -69,10 +69,7 @@ void scriptWarning(const Frame& frame, const std::string& message) {
                  nodePath.c_str());
 }
 
-void traceCall(const char* kind, const UObject* object, const UFunction* function) {
-    static const bool tracing = std::getenv("HV_TRACE") != nullptr;
-    if (!tracing || !function)
-        return;
+void printTraceLine(const char* kind, const UObject* object, const UFunction* function) {
     int indent = 2 * std::max(vmGlobals().callDepth, 0);
     std::string objectName = object ? object->name.str() : std::string("None");
     std::fprintf(stderr, "%*s%s %s.%s\n", indent, "", kind, objectName.c_str(), function->pathName().c_str());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -32,9 +33,19 @@ std::string frameLocation(const Frame& frame);
 // process are printed.
 void scriptWarning(const Frame& frame, const std::string& message);
 
+// The trace switch, read from the environment on first use.
+inline bool tracing() {
+    static const bool on = std::getenv("HV_TRACE") != nullptr;
+    return on;
+}
+// The trace line of one call, printed whatever the switch says.
+void printTraceLine(const char* kind, const UObject* object, const UFunction* function);
 // Prints one call-trace line when the environment variable HV_TRACE is set. Kinds: "call", "native",
 // "event".
-void traceCall(const char* kind, const UObject* object, const UFunction* function);
+inline void traceCall(const char* kind, const UObject* object, const UFunction* function) {
+    if (tracing() && function)
+        printTraceLine(kind, object, function);
+}
 
 } // namespace vm
 

@@ -7,6 +7,7 @@
 #include "core/UStruct.h"
 #include "vm/ErrorReporting.h"
 #include "vm/FrameOperations.h"
+#include "vm/StorageTypes.h"
 #include "vm/Tokens.h"
 #include "vm/VmGlobals.h"
 
@@ -115,7 +116,11 @@ void copyOut(const Frame& frame, void* result, const ResultType& type, const UPr
              const void* source) {
     if (!result)
         return;
-    const ResultType value = ResultType::of(property);
+    if (type.form() == ResultType::Form::Any) {
+        property->copyValue(result, source);
+        return;
+    }
+    const ResultType value = storageType(property);
     if (type.accepts(value)) {
         property->copyValue(result, source);
         return;

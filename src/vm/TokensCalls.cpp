@@ -11,9 +11,10 @@
 #include "package/ObjectSystem.h"
 #include "vm/CallFunction.h"
 #include "vm/ErrorReporting.h"
-#include "vm/FrameOperations.h"
 #include "vm/Interpreter.h"
 #include "vm/NativeRegistry.h"
+#include "vm/PreparedCode.h"
+#include "vm/StorageTypes.h"
 #include "vm/Tokens.h"
 #include "vm/VmGlobals.h"
 
@@ -39,7 +40,7 @@ void skipMember(Frame& frame, void* result, const char* warning) {
 void call(Frame& frame, UObject* object, UFunction* function, void* result, const ResultType& type) {
     if (result && function) {
         if (function->returnProperty)
-            checkResult(frame, type, ResultType::of(function->returnProperty));
+            checkResult(frame, type, storageType(function->returnProperty));
         else
             result = nullptr;
     }
@@ -81,10 +82,19 @@ void classContext(Frame& frame, UObject*, void* result, const ResultType& type) 
 }
 
 void finalCall(Frame& frame, UObject* object, void* result, const ResultType& type) {
-    UObject* operand = readObject(frame);
+    PreparedOperand* slot = vm::preparedOperand(frame);
+    if (vm::operandMatches(frame, slot)) {
+        frame.code += 4;
+        call(frame, object, static_cast<UFunction*>(const_cast<UObject*>(slot->object)), result, type);
+        return;
+    }
+    const uint32_t index = frame.readU32();
+    UObject* operand = objectFromIndex(index);
     auto* function = dynamic_cast<UFunction*>(operand);
     if (operand && !function)
         throwInvalidOperand(frame, token::FinalFunction);
+    if (slot && function)
+        *slot = {function, index};
     call(frame, object, function, result, type);
 }
 
@@ -117,7 +127,7 @@ void nativeCall(Frame& frame, UObject* object, void* result, const ResultType& t
     if (result && type.form() != ResultType::Form::Any) {
         // What a native writes is what its function declares.
         if (function && function->returnProperty)
-            checkResult(frame, type, ResultType::of(function->returnProperty));
+            checkResult(frame, type, storageType(function->returnProperty));
         else if (function)
             result = nullptr;
         else if (native != unimplementedNative)

@@ -11,6 +11,7 @@
 #include "vm/ErrorReporting.h"
 #include "vm/Interpreter.h"
 #include "vm/States.h"
+#include "vm/StorageTypes.h"
 #include "vm/Tokens.h"
 #include "vm/VmGlobals.h"
 
@@ -85,7 +86,7 @@ void returnToken(Frame& frame, UObject*, void*, const ResultType&) {
         if (!frame.locals || returned->offset < 0 ||
             returned->offset + returned->elementSize() > function->size)
             throwInvalidOperand(frame, token::Return);
-        stepFrame(frame, frame.object, frame.locals + returned->offset, ResultType::of(returned));
+        stepFrame(frame, frame.object, frame.locals + returned->offset, storageType(returned));
     } else {
         stepFrame(frame, frame.object, nullptr);
     }

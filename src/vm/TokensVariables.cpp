@@ -12,7 +12,9 @@
 #include "package/ObjectSystem.h"
 #include "vm/ErrorReporting.h"
 #include "vm/Interpreter.h"
+#include "vm/PreparedCode.h"
 #include "vm/ScratchValue.h"
+#include "vm/StorageTypes.h"
 #include "vm/Tokens.h"
 
 #include <algorithm>
@@ -22,10 +24,46 @@ namespace hv::tokens {
 
 namespace {
 
+int64_t extentOf(const UProperty* property) {
+    return property->elementSize() * std::max<int64_t>(property->arrayDim, 1);
+}
+
+// True when `extent` bytes at `offset` lie inside storage of `size` bytes.
+bool fitsIn(int64_t offset, int64_t extent, int64_t size) {
+    return offset >= 0 && offset <= size && extent <= size - offset;
+}
+
 // True when every element of the property lies inside storage of `size` bytes.
 bool fitsIn(const UProperty* property, int64_t size) {
-    const int64_t extent = property->elementSize() * std::max<int64_t>(property->arrayDim, 1);
-    return property->offset >= 0 && property->offset <= size && extent <= size - property->offset;
+    return fitsIn(property->offset, extentOf(property), size);
+}
+
+// The property a prepared operand slot holds when it still applies at the frame's position; the
+// position is then moved past the operand.
+UProperty* takePrepared(Frame& frame, const PreparedOperand* slot) {
+    if (!vm::operandMatches(frame, slot))
+        return nullptr;
+    auto* property = static_cast<UProperty*>(const_cast<UObject*>(slot->object));
+    if (property->offset != slot->offset)
+        return nullptr;
+    frame.code += 4;
+    return property;
+}
+
+// Keeps a property operand found valid at the slot's place.
+void prepare(PreparedOperand* slot, uint32_t index, const UProperty* property, const UClass* owner) {
+    if (!slot)
+        return;
+    *slot = {property, index, property->offset, extentOf(property), owner, nullptr};
+}
+
+// A property operand with its raw object index: throws when the operand names no property.
+UProperty* readPropertyIndex(Frame& frame, uint8_t token, uint32_t& index) {
+    index = frame.readU32();
+    auto* property = dynamic_cast<UProperty*>(objectFromIndex(index));
+    if (!property)
+        throwInvalidOperand(frame, token);
+    return property;
 }
 
 // True when the struct laid the property out: it is among the struct's properties under its own name.
@@ -43,11 +81,23 @@ void nameVariable(Frame& frame, uint8_t* address, UProperty* property, void* res
 
 // The property of an instance or default variable, checked against the object whose block it reads.
 UProperty* readMemberOf(Frame& frame, const UObject* holder, uint8_t token) {
-    UProperty* property = readProperty(frame, token);
+    PreparedOperand* slot = vm::preparedOperand(frame);
+    if (vm::operandMatches(frame, slot) && holder && holder->propertyBlock && holder->objectClass) {
+        auto* property = static_cast<UProperty*>(const_cast<UObject*>(slot->object));
+        if (property->offset == slot->offset && fitsIn(slot->offset, slot->extent, holder->propertyBlockSize) &&
+            (holder->objectClass == slot->holderClass || holder->objectClass->isChildOf(slot->owner))) {
+            slot->holderClass = holder->objectClass;
+            frame.code += 4;
+            return property;
+        }
+    }
+    uint32_t index = 0;
+    UProperty* property = readPropertyIndex(frame, token, index);
     const auto* owner = dynamic_cast<const UClass*>(property->outer);
     if (!holder || !holder->propertyBlock || !holder->objectClass || !laidOutBy(owner, property) ||
         !holder->objectClass->isChildOf(owner) || !fitsIn(property, holder->propertyBlockSize))
         throwInvalidOperand(frame, token);
+    prepare(slot, index, property, owner);
     return property;
 }
 
@@ -62,10 +112,19 @@ bool holdsStruct(const UProperty* property, const UStruct* structType) {
 
 void localVariable(Frame& frame, UObject*, void* result, const ResultType& type) {
     const uint8_t token = frame.code[-1];
-    UProperty* property = readProperty(frame, token);
+    PreparedOperand* slot = vm::preparedOperand(frame);
+    if (frame.locals) {
+        if (UProperty* property = takePrepared(frame, slot); property && property->outer == frame.node) {
+            nameVariable(frame, frame.locals + property->offset, property, result, type);
+            return;
+        }
+    }
+    uint32_t index = 0;
+    UProperty* property = readPropertyIndex(frame, token, index);
     if (!frame.locals || !frame.node || property->outer != frame.node || !laidOutBy(frame.node, property) ||
         !fitsIn(property, frame.node->size))
         throwInvalidOperand(frame, token);
+    prepare(slot, index, property, nullptr);
     nameVariable(frame, frame.locals + property->offset, property, result, type);
 }
 
@@ -137,7 +196,7 @@ void assignment(Frame& frame, UObject*, void*, const ResultType&) {
         return;
     }
     frame.skippedResult = nullptr;
-    stepFrame(frame, frame.object, target, ResultType::of(property));
+    stepFrame(frame, frame.object, target, storageType(property));
     if (frame.skippedResult == target)
         property->resetValue(target);
     frame.skippedResult = nullptr;

@@ -2,11 +2,6 @@
 
 namespace hv {
 
-VmGlobals& vmGlobals() {
-    static VmGlobals globals;
-    return globals;
-}
-
 CurrentFrameScope::CurrentFrameScope(Frame* frame) : saved_(vmGlobals().currentFrame) {
     vmGlobals().currentFrame = frame;
 }

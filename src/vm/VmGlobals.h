@@ -31,7 +31,10 @@ struct VmGlobals {
 };
 
 // The record, made on first use.
-VmGlobals& vmGlobals();
+inline VmGlobals& vmGlobals() {
+    static VmGlobals globals;
+    return globals;
+}
 
 // Makes a frame the current one for its lifetime and restores the frame that was current before.
 class CurrentFrameScope {

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in a Release build (no sanitizers, no tests) and runs them.
+#   ./bench.sh [filter]     Google Benchmark programs, optionally only those matching the filter
+#   ./bench.sh peers [rounds]
+#                           the same workloads in script bytecode and in Lua 5.4, each pair run back to
+#                           back for several rounds (alternating which goes first); prints the median of
+#                           the per-round time ratios
+#   HV_JOBS=n               parallel build jobs (default: all cores)
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+build=build-bench
+jobs=${HV_JOBS:-$(nproc 2>/dev/null || echo 2)}
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHV_SANITIZE=OFF -DHV_BUILD_TESTS=OFF \
+  -DHV_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" -j "$jobs"
+
+if [ "${1:-}" = peers ]; then
+  # Lua is a benchmark-only dependency: installed here, not by the project's dependency script.
+  if ! command -v lua5.4 >/dev/null; then
+    SUDO=""
+    if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+    $SUDO apt-get install -y -qq --no-install-recommends lua5.4 >/dev/null
+  fi
+  exec python3 bench/peers/run_peers.py "$build/bench/hv_peers" bench/peers "${2:-5}"
+fi
+
+filter=()
+if [ $# -gt 0 ]; then filter=(--benchmark_filter="$1"); fi
+"$build/bench/hv_bench" "${filter[@]}"

@@ -1,0 +1,59 @@
+#include "vm/PreparedCode.h"
+
+#include "core/UFunction.h"
+#include "vm/Probes.h"
+
+#include <memory>
+
+namespace hv::vm {
+
+namespace {
+
+bool enabled = true;
+
+// Indexed by the node's object index.
+std::vector<std::unique_ptr<PreparedCode>>& preparedTable() {
+    static std::vector<std::unique_ptr<PreparedCode>> table;
+    return table;
+}
+
+void renew(PreparedCode& prepared, const UStruct* node) {
+    prepared.node = node;
+    prepared.codeStart = node->code.data();
+    prepared.codeSize = node->code.size();
+    prepared.properties = node->properties.data();
+    prepared.propertyCount = node->properties.size();
+    prepared.nodeSize = node->size;
+    prepared.layoutCount = structLayoutCount;
+    prepared.probe = probeIndex(node->name);
+    prepared.operands.assign(node->code.size(), PreparedOperand{});
+}
+
+} // namespace
+
+void setPreparedCodeEnabled(bool on) {
+    enabled = on;
+}
+
+bool preparedCodeEnabled() {
+    return enabled;
+}
+
+PreparedCode* preparedCode(const UStruct* node) {
+    const uint32_t index = node->objectIndex;
+    if (!enabled || index == 0)
+        return nullptr;
+    auto& table = preparedTable();
+    if (index >= table.size())
+        table.resize(index + 1);
+    std::unique_ptr<PreparedCode>& prepared = table[index];
+    if (!prepared) {
+        prepared = std::make_unique<PreparedCode>();
+        renew(*prepared, node);
+    } else if (!prepared->current(node)) {
+        renew(*prepared, node);
+    }
+    return prepared.get();
+}
+
+} // namespace hv::vm

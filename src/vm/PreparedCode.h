@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/Frame.h"
+#include "core/UStruct.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace hv {
+
+class UClass;
+class UObject;
+
+// What the interpreter has found valid in a node's code, so that running it again skips the checks:
+// each operand that named a fitting variable or function the first time it ran is kept with the object
+// it resolved to. An operand is trusted again only while its bytes, the node's code and the layouts it
+// was checked against are unchanged; anything else goes the checked way, with the same warnings and
+// faults as before. Code that never passes a check is simply never prepared.
+struct PreparedOperand {
+    const UObject* object = nullptr; // null: not prepared
+    uint32_t index = 0;              // the operand's object index
+    int64_t offset = 0;              // the property's offset when it was checked
+    int64_t extent = 0;              // the bytes of all its elements
+    const UClass* owner = nullptr;   // instance and default variables: the class that laid it out
+    const UClass* holderClass = nullptr; // the class of the object last found to hold it
+};
+
+struct PreparedCode {
+    const UStruct* node = nullptr;
+    const uint8_t* codeStart = nullptr;
+    size_t codeSize = 0;
+    const void* properties = nullptr;
+    size_t propertyCount = 0;
+    int64_t nodeSize = 0;
+    uint64_t layoutCount = 0;
+    int32_t probe = -1; // the probe event of a function's name; -1 for none
+    std::vector<PreparedOperand> operands; // by the code offset of the operand
+
+    bool current(const UStruct* node) const {
+        return this->node == node && codeStart == node->code.data() && codeSize == node->code.size() &&
+               properties == node->properties.data() && propertyCount == node->properties.size() &&
+               nodeSize == node->size && layoutCount == structLayoutCount;
+    }
+};
+
+namespace vm {
+
+// Off, every piece of code runs the checked way (the differential tests compare both).
+void setPreparedCodeEnabled(bool enabled);
+bool preparedCodeEnabled();
+
+// The node's prepared form, made or renewed when it is not current; null for a node outside the object
+// list and while prepared code is off.
+PreparedCode* preparedCode(const UStruct* node);
+
+// The prepared slot of the operand at the frame's position (just after its token), or null when the
+// position lies outside the node's own code.
+inline PreparedOperand* preparedOperand(const Frame& frame) {
+    if (!frame.node)
+        return nullptr;
+    const std::vector<uint8_t>& code = frame.node->code;
+    if (!code.data() || frame.code < code.data() || frame.code >= code.data() + code.size())
+        return nullptr;
+    PreparedCode* prepared = preparedCode(frame.node);
+    return prepared ? &prepared->operands[static_cast<size_t>(frame.code - code.data())] : nullptr;
+}
+
+// The 32-bit operand at the frame's position when the slot was prepared for exactly these bytes.
+inline bool operandMatches(const Frame& frame, const PreparedOperand* slot) {
+    if (!slot || !slot->object)
+        return false;
+    uint32_t index;
+    std::memcpy(&index, frame.code, sizeof index);
+    return index == slot->index;
+}
+
+} // namespace vm
+
+} // namespace hv

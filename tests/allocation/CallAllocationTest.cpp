@@ -1,0 +1,95 @@
+// A script call allocates nothing once warm: every allocation of this process is counted.
+
+#include "core/Frame.h"
+#include "core/TokenCodes.h"
+#include "support/Bytecode.h"
+#include "support/ClassBuilder.h"
+#include "vm/FrameOperations.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+void* counted(std::size_t size) {
+    ++allocations;
+    if (void* block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    return counted(size);
+}
+void* operator new[](std::size_t size) {
+    return counted(size);
+}
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
+}
+
+namespace hv::test {
+namespace {
+
+using K = PropertyKind;
+
+TEST(CallAllocation, AWarmScriptCallAllocatesNothing) {
+    ClassBuilder builder("Caller", makeObjectClass());
+    // Pick(int A, out int B, string S) returns int { B = A; return A; }
+    UFunction* pick = builder.function("Pick")
+                          .param(K::Int, "A")
+                          .outParam(K::Int, "B")
+                          .param(K::String, "S")
+                          .returns(K::Int)
+                          .build();
+    UFunction* run = builder.function("Run").local(K::Int, "Count").build();
+    UClass* cls = builder.build();
+    UObject* object = makeObject<UObject>("Caller0", package("Test"), cls);
+
+    Bytecode body;
+    body.let().local(pick->findProperty(Name("B"))).local(pick->findProperty(Name("A")));
+    body.op(token::Return).local(pick->findProperty(Name("A")));
+    pick->code = body.bytes();
+    // Count = Pick(1, Count)
+    Bytecode code;
+    const UProperty* count = run->findProperty(Name("Count"));
+    code.let().local(count).op(token::FinalFunction).object(pick).intConst(1).local(count).end();
+    run->code = code.bytes();
+
+    std::vector<uint8_t> locals(static_cast<size_t>(run->size + 16));
+    auto call = [&] {
+        Frame frame;
+        frame.object = object;
+        frame.node = run;
+        frame.code = run->code.data();
+        frame.locals = locals.data();
+        runToEnd(frame);
+    };
+    call();
+    call();
+    const long before = allocations.load();
+    for (int i = 0; i < 100; ++i)
+        call();
+    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(*reinterpret_cast<int32_t*>(locals.data() + count->offset), 1);
+}
+
+} // namespace
+} // namespace hv::test

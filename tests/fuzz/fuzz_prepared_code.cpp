@@ -1,0 +1,106 @@
+// Runs arbitrary bytes as the body of a script function three times: on the checked path only, then
+// twice with prepared code on (the first run prepares what it finds valid, the second trusts it). All
+// three must end the same way: the same fault or none, the same end position, the same values in the
+// locals and in both objects, the same assertion count. A difference aborts.
+
+#include "StepFrameClass.h"
+
+#include "vm/PreparedCode.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace hv;
+using namespace hv::fuzz;
+using hv::fuzz::step::Synthetic;
+
+namespace {
+
+// One value as text. Objects made by the run are named by a counter that differs from run to run:
+// they are shown by their class.
+std::string valueOf(const UProperty* property, const uint8_t* at, uint32_t firstNew) {
+    if (property->kind == PropertyKind::Object || property->kind == PropertyKind::Class) {
+        const UObject* object = *reinterpret_cast<UObject* const*>(at);
+        if (object && object->objectIndex >= firstNew)
+            return "new " + (object->objectClass ? object->objectClass->name.str() : std::string("?"));
+    }
+    return property->exportText(at);
+}
+
+// Every value of the struct as text, one property after the other.
+std::string valuesOf(const UStruct* layout, const uint8_t* block, uint32_t firstNew) {
+    std::string text;
+    for (const UProperty* property : layout->properties) {
+        for (int32_t i = 0; i < property->arrayDim; ++i)
+            text += valueOf(property, block + property->offset + i * property->elementSize(), firstNew) + '|';
+    }
+    return text;
+}
+
+struct Outcome {
+    std::string fault;
+    int64_t end = -1; // offset of the position in the code; -1 once the code has ended
+    std::string values;
+    int32_t assertions = 0;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome runOnce(Synthetic& s, const uint8_t* data, size_t size) {
+    loadInput(s.thing, s.run, data, size);
+    s.cls->copyStruct(s.other->propertyBlock, s.cls->defaultObject->propertyBlock);
+    UState* state = s.thing->stateFrame->state;
+    *s.thing->stateFrame = StateFrame{};
+    s.thing->stateFrame->state = state;
+    std::vector<uint8_t> locals(static_cast<size_t>(s.run->size + 16));
+    s.run->initStruct(locals.data());
+
+    Outcome outcome;
+    const int32_t assertionsBefore = vm::assertionFailures();
+    const auto firstNew = static_cast<uint32_t>(allObjects().size());
+    Frame frame;
+    frame.object = s.thing;
+    frame.node = s.run;
+    frame.code = s.run->code.data();
+    frame.locals = locals.data();
+    vm::resetTickCounters();
+    vmGlobals().runawayCount = 10000000 - 20000;
+    {
+        CurrentFrameScope current(&frame);
+        try {
+            while (frame.code && frame.codeEnd() && frame.code < frame.codeEnd())
+                runStatement(frame);
+        } catch (const std::exception& e) {
+            outcome.fault = e.what();
+        }
+    }
+    outcome.end = frame.code ? frame.code - s.run->code.data() : -1;
+    outcome.values = valuesOf(s.run, locals.data(), firstNew) + valuesOf(s.cls, s.thing->propertyBlock, firstNew) +
+                     valuesOf(s.cls, s.other->propertyBlock, firstNew);
+    outcome.assertions = vm::assertionFailures() - assertionsBefore;
+    s.run->destroyStruct(locals.data());
+    return outcome;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Synthetic* synthetic = new Synthetic;
+    Synthetic& s = *synthetic;
+    vm::setPreparedCodeEnabled(false);
+    const Outcome checked = runOnce(s, data, size);
+    vm::setPreparedCodeEnabled(true);
+    const Outcome preparing = runOnce(s, data, size);
+    const Outcome prepared = runOnce(s, data, size);
+    if (!(checked == preparing) || !(checked == prepared)) {
+        std::fprintf(stderr, "prepared code differs: fault '%s' / '%s' / '%s', end %lld / %lld / %lld\n",
+                     checked.fault.c_str(), preparing.fault.c_str(), prepared.fault.c_str(),
+                     static_cast<long long>(checked.end), static_cast<long long>(preparing.end),
+                     static_cast<long long>(prepared.end));
+        std::abort();
+    }
+    return 0;
+}

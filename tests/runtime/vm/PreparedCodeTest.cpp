@@ -1,0 +1,102 @@
+// Prepared code: operands found valid the first time a piece of code runs are trusted when it runs again,
+// with the same values, warnings and faults as the checked way; changed bytes or layouts are checked
+// again.
+
+#include "ScriptTest.h"
+
+#include "core/UProperty.h"
+#include "support/StderrCapture.h"
+#include "vm/FrameOperations.h"
+#include "vm/PreparedCode.h"
+
+#include <stdexcept>
+
+namespace hv::test {
+namespace {
+
+using K = PropertyKind;
+
+class PreparedCode : public ScriptTest {
+protected:
+    PreparedCode() {
+        // Copy(int A, out int B) returns int { B = A; return A; }
+        FunctionBuilder copy(thingClass, "Copy");
+        copy.param(K::Int, "A").outParam(K::Int, "B").returns(K::Int);
+        copyFunction = copy.build();
+        const UProperty* a = copyFunction->findProperty(Name("A"));
+        const UProperty* b = copyFunction->findProperty(Name("B"));
+        Bytecode body;
+        body.let().local(b).local(a);
+        body.op(token::Return).local(a);
+        copyFunction->code = body.bytes();
+    }
+
+    // Reads and writes every kind of variable operand, calls a script function, warns once.
+    Bytecode program() const {
+        Bytecode code;
+        code.let().local(local("Count")).instance(field("Count"));
+        code.let().local(local("Label")).defaults(field("Label"));
+        code.let().element().intConst(9).local(local("Numbers")).local(local("Count"));
+        code.let().member(member(taggedStruct, "Value")).instance(field("Pair")).local(local("Count"));
+        code.let().instance(field("Count")).op(token::FinalFunction).object(copyFunction);
+        code.intConst(3).local(local("Count")).end();
+        code.let().local(local("Count")).op(token::FinalFunction).object(copyFunction);
+        code.instance(field("Count")).instance(field("Count")).end();
+        return code;
+    }
+
+    // The program run `times` times over; its values and what it printed.
+    std::string runProgram(int times) {
+        StderrCapture capture;
+        load(program());
+        for (int i = 0; i < times; ++i) {
+            frame.code = runFunction->code.data();
+            runToEnd(frame);
+        }
+        std::string values;
+        for (const char* name : {"Count", "Label"})
+            values += localText(name) + ",";
+        for (int i = 0; i < 4; ++i)
+            values += localText("Numbers", i) + ",";
+        for (const char* name : {"Count", "Pair"})
+            values += fieldText(name) + ",";
+        return values + capture.text();
+    }
+
+    UFunction* copyFunction = nullptr;
+};
+
+TEST_F(PreparedCode, RunningAgainGivesWhatTheCheckedWayGives) {
+    vm::setPreparedCodeEnabled(false);
+    const std::string checked = runProgram(3);
+    fieldValue<int32_t>("Count") = 7;
+    vm::setPreparedCodeEnabled(true);
+    EXPECT_EQ(runProgram(3), checked);
+    EXPECT_NE(checked.find("array index out of bounds 9/4"), std::string::npos);
+}
+
+TEST_F(PreparedCode, AnOperandChangedInPlaceIsCheckedAgain) {
+    load(Bytecode().let().local(local("Count")).intConst(5));
+    runToEnd(frame);
+    ASSERT_EQ(localValue<int32_t>("Count"), 5);
+    // The same bytes with the local operand turned into the class's variable of the same name: a local
+    // token naming no local of the function is a fault, prepared or not.
+    const uint32_t index = field("Count")->objectIndex;
+    for (int i = 0; i < 4; ++i)
+        runFunction->code[2 + i] = static_cast<uint8_t>(index >> (8 * i));
+    frame.code = runFunction->code.data();
+    EXPECT_THROW(runToEnd(frame), std::runtime_error);
+}
+
+TEST_F(PreparedCode, AVariableMovedOutOfItsBlockIsCheckedAgain) {
+    load(Bytecode().let().local(local("Count")).instance(field("Count")));
+    runToEnd(frame);
+    runToEnd((frame.code = runFunction->code.data(), frame));
+    ASSERT_EQ(localValue<int32_t>("Count"), 7);
+    field("Count")->offset = thing->propertyBlockSize;
+    frame.code = runFunction->code.data();
+    EXPECT_THROW(runToEnd(frame), std::runtime_error);
+}
+
+} // namespace
+} // namespace hv::test
