@@ -36,8 +36,11 @@ void skipMember(Frame& frame, void* result, const char* warning) {
 }
 
 // Calls the function, first making sure its value fits the result. A function without a return value
-// writes nothing.
+// writes nothing. The function is laid out first: one whose class has not been bound yet learns its
+// return value only then.
 void call(Frame& frame, UObject* object, UFunction* function, void* result, const ResultType& type) {
+    if (function)
+        function->ensureLinked();
     if (result && function) {
         if (function->returnProperty)
             checkResult(frame, type, storageType(function->returnProperty));

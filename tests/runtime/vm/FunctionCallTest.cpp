@@ -63,6 +63,15 @@ protected:
     UFunction* recordFunction = nullptr;
 };
 
+TEST_F(FunctionCalls, AFunctionNotLaidOutYetDeliversItsResultOnItsFirstCall) {
+    // As a function of a class that has not been bound looks: read, but not laid out.
+    recordFunction->linked = 0;
+    recordFunction->returnProperty = nullptr;
+    recordFunction->parameters.clear();
+    callIntoCount(recordFunction, Bytecode().intConst(9).end());
+    EXPECT_EQ(localValue<int32_t>("Count"), 9);
+}
+
 TEST_F(FunctionCalls, ArgumentsDefaultsAndOutParameters) {
     struct Case {
         const char* what;
