@@ -4,6 +4,7 @@
 #include "core/CLocale.h"
 #include "core/Name.h"
 #include "core/UObject.h"
+#include "core/VectorMath.h"
 
 #include <array>
 #include <cmath>
@@ -30,17 +31,6 @@ template <typename T> T load(const void* p) {
 
 template <typename T> void store(void* p, const T& v) {
     std::memcpy(p, &v, sizeof v);
-}
-
-// Angle of one rotator component: its low 16 bits as unsigned turns of 65536.
-double rotatorAngle(int32_t units) {
-    return static_cast<double>(static_cast<uint16_t>(units)) * std::numbers::pi / 32768.0;
-}
-
-// Radians to rotator units, truncated toward zero and kept to 16 bits. The
-// multiplication comes first so that pi and -pi/2 land on whole units.
-int32_t rotatorUnits(double radians) {
-    return floatToInt(static_cast<float>(radians * 32768.0 / std::numbers::pi)) & 0xFFFF;
 }
 
 long leadingInteger(const std::string& s) {
@@ -156,28 +146,6 @@ bool convertValue(uint8_t token, const void* from, void* to) {
         return false;
     c->rule(from, to);
     return true;
-}
-
-Vector rotatorToVector(const Rotator& r) {
-    double p = rotatorAngle(r.pitch);
-    double y = rotatorAngle(r.yaw);
-    return {static_cast<float>(std::cos(p) * std::cos(y)), static_cast<float>(std::cos(p) * std::sin(y)),
-            static_cast<float>(std::sin(p))};
-}
-
-Rotator vectorToRotator(const Vector& v) {
-    double x = v.x, y = v.y, z = v.z;
-    Rotator r;
-    r.yaw = rotatorUnits(std::atan2(y, x));
-    r.pitch = rotatorUnits(std::atan2(z, std::sqrt(x * x + y * y)));
-    return r;
-}
-
-int32_t floatToInt(float f) {
-    // Both bounds are exact floats; NaN fails the test and lands on INT32_MIN too.
-    if (f >= -2147483648.0f && f < 2147483648.0f)
-        return static_cast<int32_t>(f);
-    return std::numeric_limits<int32_t>::min();
 }
 
 int32_t stringToInt(const std::string& s) {

@@ -37,10 +37,6 @@ std::optional<ConversionTypes> conversionTypes(uint8_t token);
 bool convertValue(uint8_t token, const void* from, void* to);
 
 // The rules that are more than a cast, for native code that converts the same way.
-Vector rotatorToVector(const Rotator& r);
-Rotator vectorToRotator(const Vector& v);
-// Truncation toward zero; NaN and values outside the int range give INT32_MIN.
-int32_t floatToInt(float f);
 // The leading decimal integer as strtol reads it (0 when there is none), low 32 bits.
 int32_t stringToInt(const std::string& s);
 bool stringToBool(const std::string& s);

@@ -1,6 +1,6 @@
 // The float operators and mathematical functions, in single precision.
 
-#include "vm/system/FloatMath.h"
+#include "core/FloatMath.h"
 #include "vm/system/NativeTable.h"
 #include "vm/system/NativeTemplates.h"
 #include "vm/system/RandomSource.h"

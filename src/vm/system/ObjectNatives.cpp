@@ -4,6 +4,7 @@
 
 #include "core/ChainBounds.h"
 #include "core/ConfigStore.h"
+#include "core/IntMath.h"
 #include "core/Localization.h"
 #include "core/TokenCodes.h"
 #include "core/UClass.h"
@@ -15,7 +16,6 @@
 #include "vm/FrameOperations.h"
 #include "vm/Probes.h"
 #include "vm/States.h"
-#include "vm/system/IntMath.h"
 #include "vm/system/NativeTable.h"
 #include "vm/system/NativeTemplates.h"
 #include "vm/system/ObjectIterator.h"

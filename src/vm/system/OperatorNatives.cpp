@@ -1,10 +1,11 @@
 // The operators of script ints, bytes, bools, names and objects.
 
+#include "core/IntMath.h"
 #include "core/UObject.h"
+#include "core/VectorMath.h"
 #include "vm/Conversions.h"
 #include "vm/ErrorReporting.h"
 #include "vm/FrameOperations.h"
-#include "vm/system/IntMath.h"
 #include "vm/system/NativeTable.h"
 #include "vm/system/NativeTemplates.h"
 #include "vm/system/RandomSource.h"

@@ -1,10 +1,11 @@
 // The vector and rotator operators and functions.
 
+#include "core/FloatMath.h"
+#include "core/VectorMath.h"
 #include "vm/FrameOperations.h"
-#include "vm/system/FloatMath.h"
 #include "vm/system/NativeTable.h"
 #include "vm/system/NativeTemplates.h"
-#include "vm/system/VectorMath.h"
+#include "vm/system/RandomVectors.h"
 
 namespace hv::vm {
 namespace {

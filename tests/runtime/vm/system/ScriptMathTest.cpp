@@ -1,5 +1,5 @@
-#include "vm/system/FloatMath.h"
-#include "vm/system/IntMath.h"
+#include "core/FloatMath.h"
+#include "core/IntMath.h"
 #include "vm/system/RandomSource.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
-#include "vm/system/VectorMath.h"
+#include "core/VectorMath.h"
 #include "vm/system/RandomSource.h"
+#include "vm/system/RandomVectors.h"
 
 #include <gtest/gtest.h>
 

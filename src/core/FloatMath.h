@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // The float operators and functions of script code, in single precision.
-namespace hv::vm {
+namespace hv {
 
 // Below this difference two floats count as about equal (strictly below).
 inline constexpr float aboutEqualTolerance = 9.9999997e-05f;
@@ -52,4 +52,4 @@ inline float floatSmerp(float alpha, float a, float b) {
     return factor * (b - a) + a;
 }
 
-} // namespace hv::vm
+} // namespace hv

@@ -1,13 +1,13 @@
-#include "vm/system/VectorMath.h"
+#include "core/VectorMath.h"
 
-#include "vm/Conversions.h"
-#include "vm/system/FloatMath.h"
-#include "vm/system/IntMath.h"
-#include "vm/system/RandomSource.h"
+#include "core/FloatMath.h"
+#include "core/IntMath.h"
 
 #include <cmath>
+#include <limits>
+#include <numbers>
 
-namespace hv::vm {
+namespace hv {
 namespace {
 
 constexpr float unitsPerHalfTurn = 32768.0f;
@@ -27,6 +27,17 @@ SinCos angleSinCos(int32_t component) {
 
 int32_t radiansToUnits(float radians) {
     return floatToInt(radians * unitsPerHalfTurn / pi);
+}
+
+// Angle of one rotator component: its low 16 bits as unsigned turns of 65536.
+double rotatorAngle(int32_t units) {
+    return static_cast<double>(static_cast<uint16_t>(units)) * std::numbers::pi / 32768.0;
+}
+
+// Radians to rotator units, truncated toward zero and kept to 16 bits. The
+// multiplication comes first so that pi and -pi/2 land on whole units.
+int32_t rotatorUnits(double radians) {
+    return floatToInt(static_cast<float>(radians * 32768.0 / std::numbers::pi)) & 0xFFFF;
 }
 
 } // namespace
@@ -112,24 +123,26 @@ Rotator subtractRotators(const Rotator& a, const Rotator& b) {
     return {intSubtract(a.pitch, b.pitch), intSubtract(a.yaw, b.yaw), intSubtract(a.roll, b.roll)};
 }
 
-Vector randomUnitVector() {
-    for (;;) {
-        const float x = 2.0f * randomUnitFloat() - 1.0f;
-        const float y = 2.0f * randomUnitFloat() - 1.0f;
-        const float z = 2.0f * randomUnitFloat() - 1.0f;
-        const float squared = x * x + y * y + z * z;
-        if (squared <= 1.0f && squared >= minimumRandomSquaredLength)
-            return unitVector({x, y, z});
-    }
+Vector rotatorToVector(const Rotator& r) {
+    double p = rotatorAngle(r.pitch);
+    double y = rotatorAngle(r.yaw);
+    return {static_cast<float>(std::cos(p) * std::cos(y)), static_cast<float>(std::cos(p) * std::sin(y)),
+            static_cast<float>(std::sin(p))};
 }
 
-Rotator randomRotator(bool withRoll) {
+Rotator vectorToRotator(const Vector& v) {
+    double x = v.x, y = v.y, z = v.z;
     Rotator r;
-    r.pitch = static_cast<int32_t>(randomDraw() & 0xFFFFu);
-    r.yaw = static_cast<int32_t>(randomDraw() & 0xFFFFu);
-    if (withRoll)
-        r.roll = static_cast<int32_t>(randomDraw() & 0xFFFFu);
+    r.yaw = rotatorUnits(std::atan2(y, x));
+    r.pitch = rotatorUnits(std::atan2(z, std::sqrt(x * x + y * y)));
     return r;
 }
 
-} // namespace hv::vm
+int32_t floatToInt(float f) {
+    // Both bounds are exact floats; NaN fails the test and lands on INT32_MIN too.
+    if (f >= -2147483648.0f && f < 2147483648.0f)
+        return static_cast<int32_t>(f);
+    return std::numeric_limits<int32_t>::min();
+}
+
+} // namespace hv

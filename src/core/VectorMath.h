@@ -4,16 +4,14 @@
 
 #include <cstdint>
 
-// Vector and rotator maths of script code. Rotator components are angles of 65536 units per turn; a
-// rotation uses each component's low 16 bits, while the arithmetic keeps all 32.
-namespace hv::vm {
+// Vector and rotator maths, as script code does them. Rotator components are angles of 65536 units per turn;
+// a rotation uses each component's low 16 bits, while the arithmetic keeps all 32.
+namespace hv {
 
 // 2π/65536 as a float.
 inline constexpr float angleUnitToRadians = 9.58738e-05f;
 // Below this squared length a vector has no direction.
 inline constexpr double minimumNormalSquaredLength = 1e-8;
-// A random direction is drawn again when its squared length is above 1 or below this.
-inline constexpr float minimumRandomSquaredLength = 9.9999997e-05f;
 
 // The coordinate axes of a rotation.
 struct RotatorAxes {
@@ -48,10 +46,11 @@ Rotator divideRotator(const Rotator& r, float f);
 Rotator addRotators(const Rotator& a, const Rotator& b);
 Rotator subtractRotators(const Rotator& a, const Rotator& b);
 
-// A random unit vector: three unit floats per try, retried until they fall inside the unit ball and
-// away from its centre.
-Vector randomUnitVector();
-// Pitch and Yaw from one draw each; Roll from a third draw only when withRoll is set.
-Rotator randomRotator(bool withRoll);
+// The direction a rotator faces, computed in double precision from each component's low 16 bits.
+Vector rotatorToVector(const Rotator& r);
+// The rotator facing along v (roll 0), components kept to 16 bits.
+Rotator vectorToRotator(const Vector& v);
+// Truncation toward zero; NaN and values outside the int range give INT32_MIN.
+int32_t floatToInt(float f);
 
-} // namespace hv::vm
+} // namespace hv

@@ -4,7 +4,7 @@
 
 // The arithmetic of script ints and bytes. Ints are 32-bit two's complement and every result wraps modulo
 // 2^32; the work is done on unsigned values so that no overflow is undefined.
-namespace hv::vm {
+namespace hv {
 
 constexpr int32_t wrapInt(uint32_t bits) {
     return static_cast<int32_t>(bits);
@@ -68,4 +68,4 @@ constexpr uint8_t byteMultiply(uint8_t a, uint8_t b) {
     return static_cast<uint8_t>(a * b);
 }
 
-} // namespace hv::vm
+} // namespace hv
