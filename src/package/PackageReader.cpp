@@ -59,6 +59,14 @@ void PackageReader::requireCount(uint64_t count, uint64_t recordSize) const {
         throwReadPastEnd();
 }
 
+size_t PackageReader::readArrayCount(uint64_t minRecordSize, const char* negativeMessage) {
+    const int32_t count = readCompactIndex();
+    if (count < 0)
+        throw std::runtime_error(negativeMessage);
+    requireCount(static_cast<uint64_t>(count), minRecordSize);
+    return static_cast<size_t>(count);
+}
+
 void PackageReader::readBytes(void* destination, uint64_t n) {
     require(n);
     if (n > 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,10 @@ public:
     // Throws unless count records of recordSize bytes each remain: a count read
     // from the file is checked before anything is allocated for it.
     void requireCount(uint64_t count, uint64_t recordSize) const;
+    // A compact array count. A negative count throws `negativeMessage`; a count whose records, at
+    // `minRecordSize` stored bytes each, would not fit the bytes left throws "read past end of package
+    // data", so nothing is allocated for data that is not there.
+    size_t readArrayCount(uint64_t minRecordSize, const char* negativeMessage = "negative array count");
 
     void readBytes(void* destination, uint64_t n);
     uint8_t readU8();

@@ -47,7 +47,7 @@ MeshSequence readSequence(PackageReader& reader, Linker& linker) {
 } // namespace
 
 size_t readMeshCount(PackageReader& reader, uint64_t minRecordSize) {
-    return readArrayCount(reader, minRecordSize, "negative array count in mesh");
+    return reader.readArrayCount(minRecordSize, "negative array count in mesh");
 }
 
 void readU16Array(PackageReader& reader, std::vector<uint16_t>& array) {

@@ -2,7 +2,6 @@
 
 #include "package/PackageReader.h"
 
-#include <stdexcept>
 
 namespace hv {
 
@@ -19,11 +18,7 @@ void readMipMaps(PackageReader& reader, uint16_t fileVersion, std::vector<MipMap
     for (MipMap& mip : mips) {
         if (fileVersion >= firstVersionWithMipEnd)
             reader.readU32();
-        int32_t count = reader.readCompactIndex();
-        if (count < 0)
-            throw std::runtime_error("negative array count");
-        reader.require(static_cast<uint64_t>(count));
-        mip.data.resize(static_cast<size_t>(count));
+        mip.data.resize(reader.readArrayCount(1));
         reader.readBytes(mip.data.data(), mip.data.size());
         mip.uSize = reader.readU32();
         mip.vSize = reader.readU32();

@@ -11,7 +11,7 @@ namespace hv {
 void readStoredAudio(PackageReader& reader, Linker& linker, Name& format, std::vector<uint8_t>& data) {
     format = linker.readName(reader);
     reader.readU32();
-    data.resize(readArrayCount(reader, 1));
+    data.resize(reader.readArrayCount(1));
     reader.readBytes(data.data(), data.size());
 }
 

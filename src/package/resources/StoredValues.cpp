@@ -2,17 +2,8 @@
 
 #include "package/PackageReader.h"
 
-#include <stdexcept>
 
 namespace hv {
-
-size_t readArrayCount(PackageReader& reader, uint64_t minRecordSize, const char* negativeMessage) {
-    int32_t count = reader.readCompactIndex();
-    if (count < 0)
-        throw std::runtime_error(negativeMessage);
-    reader.requireCount(static_cast<uint64_t>(count), minRecordSize);
-    return static_cast<size_t>(count);
-}
 
 Vector readVector(PackageReader& reader) {
     Vector v;

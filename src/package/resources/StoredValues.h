@@ -12,12 +12,6 @@ class PackageReader;
 
 // Pieces shared by the stored forms of the resource classes.
 
-// A compact array count. A negative count throws `negativeMessage`; a count whose records, at
-// `minRecordSize` stored bytes each, would not fit the bytes left throws the reader's
-// "read past end of package data", so nothing is allocated for data that is not there.
-size_t readArrayCount(PackageReader& reader, uint64_t minRecordSize,
-                      const char* negativeMessage = "negative array count");
-
 // Three floats x, y, z.
 Vector readVector(PackageReader& reader);
 // Min, max and a valid byte that becomes 1 when nonzero.

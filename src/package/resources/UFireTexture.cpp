@@ -2,17 +2,12 @@
 
 #include "package/PackageReader.h"
 
-#include <stdexcept>
 
 namespace hv {
 
 void UFireTexture::serialize(PackageReader& reader, Linker& linker) {
     UTexture::serialize(reader, linker);
-    int32_t count = reader.readCompactIndex();
-    if (count < 0)
-        throw std::runtime_error("negative array count in mesh");
-    reader.requireCount(static_cast<uint64_t>(count), sizeof(Spark));
-    sparks.resize(static_cast<size_t>(count));
+    sparks.resize(reader.readArrayCount(sizeof(Spark), "negative array count in mesh"));
     for (Spark& spark : sparks) {
         spark.type = reader.readU8();
         spark.heat = reader.readU8();

@@ -15,10 +15,10 @@ constexpr uint64_t storedGlyphSize = 16;
 } // namespace
 
 void UFont::serialize(PackageReader& reader, Linker& linker) {
-    pages.resize(readArrayCount(reader, storedPageSize));
+    pages.resize(reader.readArrayCount(storedPageSize));
     for (FontPage& page : pages) {
         page.texture = dynamic_cast<UTexture*>(linker.readObject(reader));
-        page.glyphs.resize(readArrayCount(reader, storedGlyphSize));
+        page.glyphs.resize(reader.readArrayCount(storedGlyphSize));
         for (FontGlyph& glyph : page.glyphs) {
             glyph.x = reader.readI32();
             glyph.y = reader.readI32();

@@ -27,7 +27,7 @@ constexpr size_t zoneTableSize = 64;
 // A compact count, then `read` into each of that many new records.
 template <typename T, typename Read>
 void readArray(PackageReader& reader, std::vector<T>& array, uint64_t minRecordSize, Read read) {
-    array.resize(readArrayCount(reader, minRecordSize));
+    array.resize(reader.readArrayCount(minRecordSize));
     for (T& record : array)
         read(record);
 }
@@ -128,7 +128,7 @@ void UModel::serialize(PackageReader& reader, Linker& linker) {
         readZones(reader, linker, zones);
         polys = dynamic_cast<UPolys*>(linker.readObject(reader));
         readArray(reader, lightMaps, storedLightMapSize, [&](LightMapIndex& m) { m = readLightMap(reader); });
-        lightBits.resize(readArrayCount(reader, 1));
+        lightBits.resize(reader.readArrayCount(1));
         reader.readBytes(lightBits.data(), lightBits.size());
         readArray(reader, bounds, storedBoxSize, [&](Box& box) { box = readBox(reader); });
         readArray(reader, leafHulls, 4, [&](int32_t& word) { word = reader.readI32(); });

@@ -12,7 +12,7 @@ namespace {
 constexpr uint64_t storedPolySize = 1 + 4 * storedVectorSize + 4 + 1 + 1 + 1 + 1 + 1 + 2 + 2;
 
 void readPoly(PackageReader& reader, Linker& linker, Poly& poly) {
-    size_t vertexCount = readArrayCount(reader, storedVectorSize);
+    size_t vertexCount = reader.readArrayCount(storedVectorSize);
     poly.base = readVector(reader);
     poly.normal = readVector(reader);
     poly.textureU = readVector(reader);
