@@ -36,6 +36,7 @@ void addUnique(std::vector<Name>& names, Name name) {
 
 // The class's package, then each superclass's package and imports, outward, without repeats.
 void rebuildPackageImports(UClass* cls) {
+    cls->packageImports.clear();
     std::vector<Name> imports;
     const UClass* current = cls;
     for (int step = 0; current && step < maxChainSteps; ++step, current = current->superClass()) {
