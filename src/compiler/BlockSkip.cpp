@@ -4,6 +4,16 @@
 
 namespace hv::compiler {
 
+DeclarationDepth::DeclarationDepth(ClassCompiler& compiler) : compiler_(compiler) {
+    if (compiler_.declarationDepth_ >= maxDeclarationDepth)
+        throwCompileError("Declarations nested too deeply");
+    ++compiler_.declarationDepth_;
+}
+
+DeclarationDepth::~DeclarationDepth() {
+    --compiler_.declarationDepth_;
+}
+
 void ClassCompiler::compileBlock(int32_t depth, const std::string& what) {
     Token token;
     while (depth > 0) {

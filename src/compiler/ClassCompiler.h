@@ -21,7 +21,7 @@
 //   ConstEnum.cpp      constants and enumerations
 //   StructDecl.cpp     structs
 //   Ignores.cpp        a state's ignored probes and functions
-//   BlockSkip.cpp      skipping a block up to its closing brace
+//   BlockSkip.cpp      skipping a block up to its closing brace; the nesting bound of declarations
 
 #include "compiler/Nest.h"
 #include "compiler/Token.h"
@@ -185,6 +185,23 @@ private:
                                 const ScriptPosition& specifierEnd);
 
     int32_t commentDepth_ = 0;
+    int32_t declarationDepth_ = 0; // structs and array types being read inside one another
+
+    friend class DeclarationDepth;
+};
+
+// Counts one level of declarations read inside one another; a source nesting them deeper than
+// maxDeclarationDepth fails instead of exhausting the stack.
+inline constexpr int32_t maxDeclarationDepth = 64;
+class DeclarationDepth {
+public:
+    explicit DeclarationDepth(ClassCompiler& compiler);
+    ~DeclarationDepth();
+    DeclarationDepth(const DeclarationDepth&) = delete;
+    DeclarationDepth& operator=(const DeclarationDepth&) = delete;
+
+private:
+    ClassCompiler& compiler_;
 };
 
 // NUL, LF and CR.

@@ -19,6 +19,7 @@ bool isWord(const Token& token, Keyword word) {
 } // namespace
 
 UStruct* ClassCompiler::compileStruct(UStruct* outer) {
+    DeclarationDepth depth(*this);
     if (!topNest || topNest->type != NestType::Class)
         throwCompileError("Structs can only be declared in class or struct scope");
     Token nameToken;

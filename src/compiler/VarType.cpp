@@ -91,6 +91,7 @@ bool ClassCompiler::compileVarType(UStruct* scope, PropertyType& type, uint32_t&
         type = makeType(TypeCode::Name);
     } else if (name == keyword(Keyword::Array)) {
         requireSymbol("<", "'array'");
+        DeclarationDepth depth(*this);
         PropertyType element;
         compileVarType(scope, element, objectFlags, refused, "'array'");
         if (element.arrayDim == 0)

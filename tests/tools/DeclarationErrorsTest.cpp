@@ -153,5 +153,23 @@ TEST_F(DeclarationErrors, TheLastEnumeratorIsThe255th) {
     EXPECT_EQ(parseBody("enum E { " + tags + ", T255 };"), "Exceeded maximum of 255 enumerators");
 }
 
+// Structs and array types read inside one another are bounded, so a hostile source cannot exhaust the stack.
+TEST_F(DeclarationErrors, NestingDepthIsBounded) {
+    auto nestedStructs = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "struct S" + std::to_string(i) + (i ? " { " : " { var int A; ");
+        for (int i = 0; i < depth; ++i)
+            text += i + 1 < depth ? "}; " : "};";
+        return text;
+    };
+    EXPECT_EQ(parseBody(nestedStructs(64)), "");
+    EXPECT_EQ(parseBody(nestedStructs(65)), "Declarations nested too deeply");
+    std::string arrays = "var ";
+    for (int i = 0; i < 100000; ++i)
+        arrays += "array<";
+    EXPECT_EQ(parseBody(arrays + "int A;"), "Declarations nested too deeply");
+}
+
 } // namespace
 } // namespace hv::test
