@@ -12,6 +12,16 @@
 //   Nests.cpp          the nest stack, permissions, fixup resolution
 //   NestClose.cpp      the code that ends a nest, label tables
 //   ProbeMasks.cpp     probe masks after the parse pass
+//   Declarations.cpp   the declaration dispatcher: import, var and local, state headers, replication
+//   ClassHeader.cpp    the class statement
+//   VarType.cpp        modifiers and types of declarations
+//   Variable.cpp       declarators: the property objects
+//   FunctionHead.cpp   function, event and operator heads
+//   FunctionOverride.cpp  the function a new one overrides
+//   ConstEnum.cpp      constants and enumerations
+//   StructDecl.cpp     structs
+//   Ignores.cpp        a state's ignored probes and functions
+//   BlockSkip.cpp      skipping a block up to its closing brace; the nesting bound of declarations
 
 #include "compiler/Nest.h"
 #include "compiler/Token.h"
@@ -25,9 +35,11 @@
 
 namespace hv {
 class UClass;
+class UEnum;
 class UField;
 class UFunction;
 class UObject;
+class UProperty;
 class UStruct;
 } // namespace hv
 
@@ -113,6 +125,25 @@ public:
     int32_t findNest(NestType type) const;
     void computeProbeMasks(UStruct* structType);
 
+    // Declarations. compileDeclaration takes the first token of a statement: true when the statement was a
+    // declaration and is compiled; needSemicolon is cleared by those that end with their own terminator.
+    bool compileDeclaration(const Token& first, bool& needSemicolon);
+    // Modifiers and a type into `type`; objectFlags comes back 0x4, or 0 for "Private". Modifiers meeting
+    // `refused` fail. Without `where` a missing or unknown type word is put back and the result is false.
+    bool compileVarType(UStruct* scope, PropertyType& type, uint32_t& objectFlags, uint32_t refused,
+                        const char* where);
+    // One declarator: the property made in `scope` (appended after its last property), or null in a dry
+    // run, which only reads.
+    UProperty* compileVariable(UStruct* scope, PropertyType& type, uint32_t objectFlags, bool noArrays,
+                               const char* fixedName, const char* where, Name category, bool dryRun);
+    void compileFunctionDeclaration(const Token& first, bool& needSemicolon);
+    void compileConst(UStruct* scope);
+    UEnum* compileEnum(UStruct* outer);
+    UStruct* compileStruct(UStruct* outer);
+    void compileIgnores();
+    // Skips to the brace that closes the block whose opening brace has been read.
+    void compileBlock(int32_t depth, const std::string& what);
+
     PackageCompiler& compiler;
     ClassRegistry& registry;
     UClass* classObject;
@@ -145,8 +176,32 @@ private:
     void writeClosingCode(Nest& nest);
     void writeLabelTable(Nest& nest);
     void resolveFixups(Nest& nest);
+    void compileClassHeader(bool& needSemicolon);
+    void compileImport();
+    void compileVariableDeclaration(const Token& first);
+    void compileStateHeader(const Token& first, bool& needSemicolon);
+    void compileReplicationStart(bool& needSemicolon);
+    void findOverriddenFunction(UFunction* function, const std::string& kindText,
+                                const ScriptPosition& specifierEnd);
 
     int32_t commentDepth_ = 0;
+    int32_t declarationDepth_ = 0; // structs and array types being read inside one another
+
+    friend class DeclarationDepth;
+};
+
+// Counts one level of declarations read inside one another; a source nesting them deeper than
+// maxDeclarationDepth fails instead of exhausting the stack.
+inline constexpr int32_t maxDeclarationDepth = 64;
+class DeclarationDepth {
+public:
+    explicit DeclarationDepth(ClassCompiler& compiler);
+    ~DeclarationDepth();
+    DeclarationDepth(const DeclarationDepth&) = delete;
+    DeclarationDepth& operator=(const DeclarationDepth&) = delete;
+
+private:
+    ClassCompiler& compiler_;
 };
 
 // NUL, LF and CR.

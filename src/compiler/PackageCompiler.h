@@ -7,6 +7,7 @@
 
 namespace hv {
 class UClass;
+class UStruct;
 } // namespace hv
 
 namespace hv::compiler {
@@ -21,6 +22,9 @@ struct DirectiveLine {
 // pass 0, which run between the passes.
 class PackageCompiler {
 public:
+    // Brings the registry up to date with the objects made since its last scan and adds the struct.
+    void registerStruct(UStruct* structType) { registry.scanAndAdd(structType); }
+
     ClassRegistry registry;
     std::vector<DirectiveLine> directives;
 };
