@@ -72,6 +72,15 @@ void UClass::bindAt(int depth) {
     makeDefaultObject();
 }
 
+uint8_t* UClass::initObjectBlock(UObject& object) const {
+    uint8_t* block = object.allocatePropertyBlock(size);
+    initStruct(block);
+    const UObject* defaults = defaultObject.get();
+    if (defaults && defaults != &object && defaults->propertyBlock && defaults->propertyBlockSize >= size)
+        copyStruct(block, defaults->propertyBlock);
+    return block;
+}
+
 void UClass::makeDefaultObject() {
     std::unique_ptr<UObject> object = constructThroughHooks(this);
     object->name = Name("Default__" + name.str());

@@ -44,6 +44,9 @@ public:
     // Once per class (nothing when the default object exists): binds the super class, lays the class out,
     // builds classFunctions and states, lays out the other child structs and makes the default object.
     void bind();
+    // Gives the object a property block of this class's size holding the class's initial values, with the
+    // default object's values copied in when its block is large enough. The class must be bound.
+    uint8_t* initObjectBlock(UObject& object) const;
 
     // The configName of this class or of its nearest super class that has one; "System" when none has.
     Name effectiveConfigName() const;

@@ -26,11 +26,7 @@ void makeLoadedBlock(UObject& object) {
     if (cls && !system.bootstrapping) {
         preloadObject(cls);
         cls->bind();
-        uint8_t* block = object.allocatePropertyBlock(cls->size);
-        cls->initStruct(block);
-        const UObject* defaults = cls->defaultObject.get();
-        if (defaults && defaults->propertyBlock && defaults->propertyBlockSize >= cls->size)
-            cls->copyStruct(block, defaults->propertyBlock);
+        cls->initObjectBlock(object);
     } else if (!dynamic_cast<UClass*>(&object)) {
         system.deferredObjects.push_back(&object);
     }

@@ -101,11 +101,7 @@ UObject* newObject(UClass* cls, UObject* outer, Name name, uint32_t objectFlags)
     made->outer = outer;
     made->name = name.isNone() ? makeUniqueObjectName(cls) : name;
     made->objectFlags = objectFlags;
-    uint8_t* block = made->allocatePropertyBlock(cls->size);
-    cls->initStruct(block);
-    const UObject* defaults = cls->defaultObject.get();
-    if (defaults && defaults->propertyBlock && defaults->propertyBlockSize >= cls->size)
-        cls->copyStruct(block, defaults->propertyBlock);
+    cls->initObjectBlock(*made);
     // Owned by the object system from here on.
     UObject* object = made.release();
     registerObject(object);

@@ -13,11 +13,7 @@ void initPropertyBlock(UObject& object) {
         preloadObject(cls);
         cls->bind();
     }
-    object.allocatePropertyBlock(cls->size);
-    cls->initStruct(object.propertyBlock);
-    UObject* defaults = cls->defaultObject.get();
-    if (defaults && defaults != &object && defaults->propertyBlockSize >= cls->size)
-        cls->copyStruct(object.propertyBlock, defaults->propertyBlock);
+    cls->initObjectBlock(object);
     syncBuiltinProperties(object);
 }
 

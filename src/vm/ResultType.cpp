@@ -46,37 +46,6 @@ bool isPlainProperty(const UProperty* property, int depth) {
     }
 }
 
-bool ownsMemory(const UProperty* property, int depth);
-
-bool structOwnsMemory(const UStruct* structType, int depth) {
-    if (depth > maxNesting)
-        return true;
-    for (const UProperty* member : structType->properties) {
-        if (ownsMemory(member, depth + 1))
-            return true;
-    }
-    return false;
-}
-
-bool ownsMemory(const UProperty* property, int depth) {
-    if (!property || depth > maxNesting)
-        return true;
-    switch (property->kind) {
-    case PropertyKind::Str:
-    case PropertyKind::String:
-    case PropertyKind::Array:
-        return true;
-    case PropertyKind::Struct:
-        return property->structType && structOwnsMemory(property->structType, depth);
-    case PropertyKind::FixedArray: {
-        const UProperty* element = property->fixedArrayInner();
-        return element && ownsMemory(element, depth + 1);
-    }
-    default:
-        return false;
-    }
-}
-
 // Kinds whose values have the same form in memory compare alike.
 PropertyKind formOfKind(PropertyKind kind) {
     switch (kind) {
@@ -176,8 +145,8 @@ bool ResultType::accepts(const ResultType& value) const {
         if (value.size_ > size_)
             return false;
         if (value.form_ == Form::Composite)
-            return value.structType_ ? !structOwnsMemory(value.structType_, 0)
-                                     : !ownsMemory(value.fixedArray_, 0);
+            return value.structType_ ? value.structType_->destructibleProperties.empty()
+                                     : value.fixedArray_ && !value.fixedArray_->needsDestruction();
         return value.form_ == Form::Bytes || value.form_ == Form::Reference || value.form_ == Form::Name;
     case Form::Composite:
         if (value.form_ != Form::Composite)
