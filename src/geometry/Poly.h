@@ -50,8 +50,8 @@ struct Poly {
     // split mark.
     void splitInHalf(Poly& second);
     // Classifies against the plane through `planeBase` with `planeNormal` within a band of ±0.25 and,
-    // when it straddles and `front` is not null, writes the two halves to `front` and `back`. `front`
-    // and `back` may not be this poly.
+    // when it straddles and `front` is not null, writes the two halves to `front` and `back` (either may
+    // be this poly: they are written last).
     SplitResult splitWithPlane(const Vector& planeBase, const Vector& planeNormal, Poly* front, Poly* back) const;
     // The same with a band of ±0.01 when `precise` is set.
     SplitResult splitWithPlanePrecise(const Vector& planeBase, const Vector& planeNormal, Poly* front, Poly* back,

@@ -245,6 +245,28 @@ TEST(BspBuild, EmptyPolysLeaveAnEmptyModel) {
     EXPECT_TRUE(model.nodes.empty());
 }
 
+TEST(BspBuild, AppendHangsANewTreeUnderNoParentAndLeavesBoundsToTheCaller) {
+    std::vector<Poly> first = test::boxFaces({-8, -8, -8}, {8, 8, 8});
+    std::vector<Poly> second = test::boxFaces({20, 20, 20}, {30, 30, 30});
+    BspModel model;
+    buildBsp(model, &first, Good, 15, Fresh);
+    ASSERT_EQ(model.nodes.size(), 6u);
+    buildBsp(model, &second, Good, 15, Append);
+    ASSERT_EQ(model.nodes.size(), 12u);
+    EXPECT_EQ(model.surfs.size(), 12u);
+    for (const Poly& poly : second) {
+        EXPECT_GE(poly.link, 6);
+        EXPECT_LT(poly.link, 12);
+    }
+    for (size_t i = 0; i < 6; ++i) {
+        for (const int32_t link : {model.nodes[i].front, model.nodes[i].back, model.nodes[i].nextCoplanar})
+            EXPECT_LT(link, 6); // nothing of the first tree points at the appended one
+    }
+    EXPECT_EQ(model.nodes[6].zoneMask, ~uint64_t{0}); // a root
+    EXPECT_TRUE(model.bounds.empty());
+    EXPECT_TRUE(model.leafHulls.empty());
+}
+
 TEST(BspBuild, RebuildKeepsSurfacesAndRefreshes) {
     std::vector<Poly> polys = test::boxFaces({-8, -8, -8}, {8, 8, 8});
     BspModel model;
