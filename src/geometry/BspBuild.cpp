@@ -49,7 +49,9 @@ float splitterScore(const std::vector<Poly*>& polys, size_t candidate, size_t st
             break;
         }
     }
-    return static_cast<float>(balance * std::abs(front - back) + (100 - balance) * splits);
+    // In 64 bits, so that a balance outside 0..100 cannot overflow.
+    const int64_t weight = balance;
+    return static_cast<float>(weight * std::abs(front - back) + (100 - weight) * splits);
 }
 
 size_t chooseSplitter(const std::vector<Poly*>& polys, BspSplitMode mode, int32_t balance) {

@@ -211,12 +211,17 @@ void insertNodeVertex(BspModel& model, VertexRefTable& refs, int32_t node, int32
         return;
     for (int32_t k = 0; k < old.vertexCount; ++k)
         refs.unlink(slotOf(model, old, k).pointIndex, node);
+    std::vector<Vert> pool;
+    pool.reserve(static_cast<size_t>(old.vertexCount) + 1);
+    for (int32_t k = 0; k < old.vertexCount; ++k) {
+        if (k == slot)
+            pool.push_back({point, -1});
+        pool.push_back(slotOf(model, old, k));
+    }
+    if (slot == old.vertexCount)
+        pool.push_back({point, -1});
     const size_t first = model.verts.size();
-    for (int32_t k = 0; k < slot; ++k)
-        model.verts.push_back(slotOf(model, old, k));
-    model.verts.push_back({point, -1});
-    for (int32_t k = slot; k < old.vertexCount; ++k)
-        model.verts.push_back(slotOf(model, old, k));
+    model.verts.insert(model.verts.end(), pool.begin(), pool.end());
     BspNode& grown = model.nodes[static_cast<size_t>(node)];
     grown.firstVert = static_cast<int32_t>(first);
     ++grown.vertexCount;

@@ -58,6 +58,37 @@ TEST(BspBounds, ARoomHasCellsBoundedByItsWalls) {
     EXPECT_EQ(hulls, 6);
 }
 
+TEST(BspBounds, LeafHullsNameThePlanesAroundEachSolidCell) {
+    // Lame with balance 0 takes the faces in list order: node 0 is the wall x = 10 facing −x, its front
+    // child node 1 the wall x = −10 facing +x, then node 2 the wall y = 10 facing −y. Behind each lies
+    // solid space: node 0's cell is bounded by its own plane only, node 1's too (the cap of node 0 lies
+    // in front of it), node 2's by the caps of nodes 0 and 1 from their front sides and its own.
+    std::vector<Poly> polys = test::boxFaces({-10, -10, -10}, {10, 10, 10}, true);
+    BspModel model;
+    buildBsp(model, &polys, Lame, 0, Fresh);
+    buildBounds(model);
+    ASSERT_EQ(model.nodes[0].plane.x, -1.0f);
+    ASSERT_EQ(model.nodes[1].plane.x, 1.0f);
+    ASSERT_EQ(model.nodes[2].plane.y, -1.0f);
+    const float h = 32768.0f;
+    const int32_t flip = 0x40000000;
+    auto hullOf = [&](size_t node) {
+        std::vector<int32_t> record;
+        const int32_t start = model.nodes[node].collisionBound;
+        EXPECT_GE(start, 0);
+        size_t i = static_cast<size_t>(start);
+        while (i < model.leafHulls.size() && model.leafHulls[i] != -1)
+            record.push_back(model.leafHulls[i++]);
+        for (size_t k = i; k < i + 7 && k < model.leafHulls.size(); ++k)
+            record.push_back(model.leafHulls[k]);
+        return record;
+    };
+    EXPECT_EQ(hullOf(0), (std::vector<int32_t>{0, -1, bits(10), bits(-h), bits(-h), bits(h), bits(h), bits(h)}));
+    EXPECT_EQ(hullOf(1), (std::vector<int32_t>{1, -1, bits(-h), bits(-h), bits(-h), bits(-10), bits(h), bits(h)}));
+    EXPECT_EQ(hullOf(2), (std::vector<int32_t>{flip | 0, flip | 1, 2, -1, bits(-10), bits(10), bits(-h), bits(10),
+                                               bits(h), bits(h)}));
+}
+
 TEST(BspBounds, SolidCubeBoundsComeChildrenFirst) {
     std::vector<Poly> polys = test::boxFaces({-10, -10, -10}, {10, 10, 10});
     polys.push_back(test::axisQuad(0, 50, 1, {0, -5, -5}, {0, 5, 5})); // a second piece makes front subtrees

@@ -57,5 +57,22 @@ TEST(DamagedModel, APolyLinkPastTheSurfacesGetsASurfaceOfItsOwn) {
     EXPECT_EQ(model.nodes[0].surf, 0);
 }
 
+TEST(DamagedModel, PolysWithNonFiniteCornersDoNotStopTheBuild) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<Poly> polys = test::boxFaces({-8, -8, -8}, {8, 8, 8});
+    for (const float bad : {nan, inf}) {
+        Poly broken = test::axisQuad(2, 0, 1, {-20, -20, 0}, {20, 20, 0});
+        broken.vertices[1].x = bad;
+        polys.insert(polys.begin() + 2, broken);
+    }
+    for (const BspSplitMode mode : {Lame, Good, Optimal}) {
+        std::vector<Poly> list = polys;
+        BspModel model;
+        buildBsp(model, &list, mode, 15, Fresh);
+        EXPECT_LT(model.nodes.size(), 100u);
+    }
+}
+
 } // namespace
 } // namespace hv
