@@ -211,9 +211,9 @@ TEST(BspAddNode, SeventeenVerticesBecomeTwoCoplanarNodes) {
 }
 
 TEST(BspBuild, BigSplitHalvesAreCutInTwo) {
-    // A 16-gon cut through its middle by the splitter's plane leaves halves of 10 vertices (kept whole);
-    // a 24-gon leaves halves of 14, each cut in two before it is built.
-    for (const int sides : {16, 24}) {
+    // An n-gon cut through its middle by the splitter's plane leaves halves of n / 2 + 2 vertices: 13
+    // for a 22-gon, kept whole; 14 for a 24-gon, each cut in two before it is built.
+    for (const int sides : {16, 22, 24}) {
         std::vector<Poly> polys;
         polys.push_back(axisQuad(0, 0, 1, {0, -1, 500}, {0, 1, 501})); // splitter x = 0, cuts nothing else first
         Poly ring;
@@ -229,7 +229,7 @@ TEST(BspBuild, BigSplitHalvesAreCutInTwo) {
         size_t polygons = 0;
         for (const BspNode& node : model.nodes)
             polygons += node.vertexCount != 0;
-        EXPECT_EQ(polygons, sides == 16 ? 3u : 5u) << sides;
+        EXPECT_EQ(polygons, sides == 24 ? 5u : 3u) << sides;
     }
 }
 
