@@ -20,4 +20,16 @@ struct Rotator {
 
 static_assert(sizeof(Vector) == 12 && sizeof(Rotator) == 12, "script vectors and rotators take 12 bytes");
 
+// Single-precision arithmetic, each component evaluated left to right.
+inline Vector operator+(const Vector& a, const Vector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vector operator-(const Vector& a, const Vector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vector operator-(const Vector& a) { return {-a.x, -a.y, -a.z}; }
+inline Vector operator*(const Vector& a, float f) { return {a.x * f, a.y * f, a.z * f}; }
+inline float dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vector cross(const Vector& a, const Vector& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float sizeSquared(const Vector& a) { return dot(a, a); }
+inline bool operator==(const Vector& a, const Vector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
 } // namespace hv

@@ -30,6 +30,12 @@ struct BspNode {
     std::array<uint8_t, 2> zone{}; // back [0] and front [1] zone; 0 for none, at most 63
     uint8_t vertexCount = 0;       // 0 when the node has no polygon
     std::array<int32_t, 2> leaf{}; // back [0] and front [1] leaf in leaves
+
+    // Blocks a walk: has a polygon and none of the flags Not solid, New this step or `extraFlags`.
+    bool isSolid(uint8_t extraFlags = 0) const {
+        return vertexCount != 0 && (nodeFlags & (extraFlags | solidityMask)) == 0;
+    }
+    static constexpr uint8_t solidityMask = 0x21;
 };
 
 // A surface shared by coplanar nodes.

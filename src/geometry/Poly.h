@@ -2,6 +2,7 @@
 
 #include "core/Name.h"
 #include "core/Vector.h"
+#include "geometry/Plane.h"
 
 #include <cstdint>
 #include <vector>
@@ -9,6 +10,14 @@
 namespace hv {
 
 class UObject;
+
+// The outcome of classifying or splitting a poly against a plane.
+enum SplitResult : int32_t {
+    SplitCoplanar = 0,
+    SplitFront = 1,
+    SplitBack = 2,
+    SplitBoth = 3,
+};
 
 // One editable polygon: an element of a Polys list and the working polygon of the geometry build. It is
 // usable as geometry when it has at least 3 vertices and a normal. Copying copies every field and gives
@@ -27,6 +36,34 @@ struct Poly {
     int32_t brushPoly = -1;     // the originating poly in its brush's Polys list
     int16_t panU = 0;
     int16_t panV = 0;
+
+    // Drops vertices that repeat the vertex kept before them (the first is compared with the last).
+    // Returns the count kept, or 0 with the vertices emptied when fewer than 3 remain.
+    int32_t fix();
+    // Sets the unit normal from the vertex fan; false (the unnormalised sum kept) when it is too short.
+    bool calcNormal();
+    // fix, then a normal and default texture axes where missing. 0 when usable, −1 otherwise.
+    int32_t finalize();
+    // Flips the normal and the vertex order.
+    void reverse();
+    // Keeps v0..vh and gives `second` a copy of the poly with vh..vn−1, v0 (h = n / 2); both get the
+    // split mark.
+    void splitInHalf(Poly& second);
+    // Classifies against the plane through `planeBase` with `planeNormal` within a band of ±0.25 and,
+    // when it straddles and `front` is not null, writes the two halves to `front` and `back` (either may
+    // be this poly: they are written last).
+    SplitResult splitWithPlane(const Vector& planeBase, const Vector& planeNormal, Poly* front, Poly* back) const;
+    // The same with a band of ±0.01 when `precise` is set.
+    SplitResult splitWithPlanePrecise(const Vector& planeBase, const Vector& planeNormal, Poly* front, Poly* back,
+                                      bool precise) const;
+    // Decides the side with the ±0.25 band but cuts at the exact plane; the halves are not fixed.
+    SplitResult splitWithPlaneFast(const Plane& plane, Poly* front, Poly* back) const;
+    // Drops degenerate and collinear vertices; false when the rest is concave or fewer than 3 remain
+    // (then the vertices are emptied).
+    bool removeCollinears();
 };
+
+// The unit vector, or (0, 0, 0) when the squared length is below 1e-8.
+Vector safeNormal(const Vector& v);
 
 } // namespace hv

@@ -1,0 +1,149 @@
+#include "geometry/BspBuild.h"
+#include "geometry/BspModel.h"
+#include "geometry/ModelQueries.h"
+#include "geometry/NodeWalk.h"
+#include "geometry/PointPool.h"
+#include "geometry/PolyFlags.h"
+#include "geometry/Tolerances.h"
+
+namespace hv {
+
+uint64_t bspDiscardCount = 0;
+bool fastPointMode = false;
+
+namespace {
+
+// Most vertices a node polygon takes from one poly.
+constexpr size_t maxNodeVertices = 16;
+
+// A point index for p: the tree's nearest point within `tolerance`, else the pool (unless fastPointMode),
+// else a new point.
+int32_t sharedPoint(BspModel& model, const Vector& p, float tolerance) {
+    if (!model.nodes.empty()) {
+        Vector found;
+        int32_t index = -1;
+        const float d = nearestVertex(model, p, found, 0, index, tolerance);
+        if (d >= 0.0f && d <= tolerance)
+            return index;
+    }
+    return PointPool::find(model.points, p, !fastPointMode, tolerance);
+}
+
+int32_t appendSurface(BspModel& model, const Poly& poly) {
+    BspSurf surf;
+    surf.basePoint = sharedPoint(model, poly.base, tolerance::exactPoint);
+    surf.normalVector = addVector(model, poly.normal, true);
+    surf.textureUVector = addVector(model, poly.textureU, false);
+    surf.textureVVector = addVector(model, poly.textureV, false);
+    surf.texture = poly.texture;
+    surf.brushPoly = poly.brushPoly;
+    surf.panU = poly.panU;
+    surf.panV = poly.panV;
+    surf.actor = poly.actor;
+    surf.polyFlags = poly.polyFlags & PolyFlags::SurfaceKeeps;
+    surf.lightMap = -1;
+    model.surfs.push_back(surf);
+    return static_cast<int32_t>(model.surfs.size() - 1);
+}
+
+uint8_t surfaceNodeFlags(uint32_t polyFlags) {
+    uint8_t flags = 0;
+    if (polyFlags & PolyFlags::NotSolid)
+        flags |= NodeFlags::NotSolid;
+    if (polyFlags & (PolyFlags::Invisible | PolyFlags::ZonePortal))
+        flags |= NodeFlags::Passable;
+    if (polyFlags & PolyFlags::Masked)
+        flags |= NodeFlags::Masked;
+    return flags;
+}
+
+} // namespace
+
+int32_t addNode(BspModel& model, int32_t parent, BspNodePlace place, uint8_t nodeFlags, const Poly& poly) {
+    if (place == Coplanar && isNode(model, parent)) {
+        NodeWalk walk(model);
+        while (isNode(model, model.nodes[static_cast<size_t>(parent)].nextCoplanar) && walk.step())
+            parent = model.nodes[static_cast<size_t>(parent)].nextCoplanar;
+    }
+    if (place != Root && !isNode(model, parent))
+        place = Root;
+
+    // A link past the surfaces (a damaged Polys list) makes a new surface rather than a node that names
+    // none.
+    int32_t surf = poly.link;
+    if (surf < 0 || static_cast<size_t>(surf) >= model.surfs.size())
+        surf = appendSurface(model, poly);
+    const uint8_t flags = nodeFlags | surfaceNodeFlags(model.surfs[static_cast<size_t>(surf)].polyFlags);
+
+    const size_t n = poly.vertices.size();
+    if (n > maxNodeVertices) {
+        Poly first = poly;
+        first.link = surf;
+        first.vertices.resize(maxNodeVertices);
+        Poly second = first;
+        second.vertices.assign(1, poly.vertices[0]);
+        second.vertices.insert(second.vertices.end(), poly.vertices.begin() + (maxNodeVertices - 1),
+                               poly.vertices.end());
+        const int32_t index = addNode(model, parent, place, flags, first);
+        addNode(model, index, Coplanar, flags, second);
+        return index;
+    }
+
+    BspNode node;
+    node.plane = {poly.normal.x, poly.normal.y, poly.normal.z, dot(poly.normal, poly.base)};
+    node.nodeFlags = flags;
+    node.surf = surf;
+    node.firstVert = static_cast<int32_t>(model.verts.size());
+    node.collisionBound = -1;
+    node.renderBound = -1;
+    if (place == Root) {
+        node.zoneMask = ~uint64_t{0};
+        node.leaf = {-1, -1};
+    } else {
+        const BspNode& above = model.nodes[static_cast<size_t>(parent)];
+        node.zoneMask = above.zoneMask;
+        if (place == Coplanar) {
+            const bool flipped = dot(poly.normal, planeNormal(above.plane)) < 0.0f;
+            node.zone = flipped ? std::array<uint8_t, 2>{above.zone[1], above.zone[0]} : above.zone;
+            node.leaf = flipped ? std::array<int32_t, 2>{above.leaf[1], above.leaf[0]} : above.leaf;
+        } else {
+            const size_t side = place == Front ? 1 : 0;
+            node.zone = {above.zone[side], above.zone[side]};
+            node.leaf = {above.leaf[side], above.leaf[side]};
+        }
+    }
+    const int32_t index = static_cast<int32_t>(model.nodes.size());
+    model.nodes.push_back(node);
+    if (place != Root) {
+        BspNode& above = model.nodes[static_cast<size_t>(parent)];
+        (place == Front ? above.front : place == Back ? above.back : above.nextCoplanar) = index;
+    }
+
+    model.verts.resize(model.verts.size() + n);
+    for (const Vector& vertex : poly.vertices) {
+        const int32_t point = sharedPoint(model, vertex, tolerance::nearPoint);
+        BspNode& added = model.nodes[static_cast<size_t>(index)];
+        const size_t slot = static_cast<size_t>(added.firstVert) + added.vertexCount;
+        if (added.vertexCount > 0 && model.verts[slot - 1].pointIndex == point)
+            continue;
+        model.verts[slot] = {point, -1};
+        ++added.vertexCount;
+    }
+
+    BspNode& added = model.nodes[static_cast<size_t>(index)];
+    if (added.vertexCount <= 1) {
+        added.vertexCount = 0;
+        ++bspDiscardCount;
+    } else {
+        const size_t first = static_cast<size_t>(added.firstVert);
+        if (model.verts[first + added.vertexCount - 1].pointIndex == model.verts[first].pointIndex)
+            --added.vertexCount;
+        if (added.vertexCount <= 2) {
+            added.vertexCount = 0;
+            ++bspDiscardCount;
+        }
+    }
+    return index;
+}
+
+} // namespace hv

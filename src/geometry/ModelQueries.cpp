@@ -1,0 +1,173 @@
+#include "geometry/ModelQueries.h"
+
+#include "geometry/BspModel.h"
+#include "geometry/NodeWalk.h"
+#include "geometry/Tolerances.h"
+
+#include <cmath>
+
+namespace hv {
+
+namespace {
+
+struct NearestSearch {
+    const BspModel& model;
+    const Vector& p;
+    Vector& found;
+    int32_t& foundIndex;
+    NodeWalk walk;
+
+    // Takes the point at `index` when it is closer than r, shrinking r.
+    void consider(int32_t index, float& r, float& result) {
+        if (index < 0 || static_cast<size_t>(index) >= model.points.size())
+            return;
+        const Vector& x = model.points[static_cast<size_t>(index)];
+        const float s = sizeSquared(p - x);
+        if (r * r > s) {
+            foundIndex = index;
+            found = x;
+            r = std::sqrt(s);
+            result = r;
+        }
+    }
+
+    void considerChain(int32_t start, float& r, float& result) {
+        for (int32_t c = start; isNode(model, c) && walk.step();) {
+            const BspNode& node = model.nodes[static_cast<size_t>(c)];
+            if (node.surf >= 0 && static_cast<size_t>(node.surf) < model.surfs.size())
+                consider(model.surfs[static_cast<size_t>(node.surf)].basePoint, r, result);
+            for (int32_t k = 0; k < node.vertexCount; ++k) {
+                const size_t slot = static_cast<size_t>(node.firstVert) + static_cast<size_t>(k);
+                if (node.firstVert < 0 || slot >= model.verts.size())
+                    break;
+                consider(model.verts[slot].pointIndex, r, result);
+            }
+            c = node.nextCoplanar;
+        }
+    }
+
+    float search(int32_t a, float r) {
+        float result = -1.0f;
+        while (isNode(model, a) && walk.step()) {
+            const BspNode& node = model.nodes[static_cast<size_t>(a)];
+            const float d = planeDistance(node.plane, p);
+            const int32_t back = node.back;
+            if (d >= -r && node.front >= 0) {
+                const float inFront = search(node.front, r);
+                if (inFront >= 0.0f) {
+                    result = inFront;
+                    r = inFront;
+                }
+            }
+            if (-r < d && d <= r)
+                considerChain(a, r, result);
+            if (d > r)
+                break;
+            a = back;
+        }
+        return result;
+    }
+};
+
+struct LineWalk {
+    const BspModel& model;
+    Vector& hit;
+    NodeWalk walk;
+
+    bool check(int32_t a, bool outside, Vector s, const Vector& e) {
+        const float t = tolerance::lineCheckPlane;
+        while (isNode(model, a) && walk.step()) {
+            const BspNode& node = model.nodes[static_cast<size_t>(a)];
+            const bool solid = node.isSolid();
+            const bool frontOutside = outside || solid;
+            const bool backOutside = outside && !solid;
+            const float dS = planeDistance(node.plane, s);
+            const float dE = planeDistance(node.plane, e);
+            if (dS > -t && dE > -t) {
+                outside = frontOutside;
+                a = node.front;
+            } else if (dS < t && dE < t) {
+                outside = backOutside;
+                a = node.back;
+            } else {
+                const Vector m = s + (s - e) * (dS / (dE - dS));
+                const int32_t front = node.front;
+                const int32_t back = node.back;
+                if (dS > 0.0f) {
+                    if (!check(front, frontOutside, s, m))
+                        return false;
+                    a = back;
+                    outside = backOutside;
+                } else {
+                    if (!check(back, backOutside, s, m))
+                        return false;
+                    a = front;
+                    outside = frontOutside;
+                }
+                s = m;
+            }
+        }
+        if (outside)
+            return true;
+        hit = s;
+        return false;
+    }
+};
+
+} // namespace
+
+float nearestVertex(const BspModel& model, const Vector& p, Vector& found, int32_t startNode, int32_t& foundIndex,
+                    float radius) {
+    NearestSearch search{model, p, found, foundIndex, NodeWalk(model)};
+    return search.search(startNode, radius);
+}
+
+bool lineCheck(const BspModel& model, int32_t node, bool outside, const Vector& start, const Vector& end,
+               Vector& hit) {
+    LineWalk line{model, hit, NodeWalk(model)};
+    return line.check(node, outside, start, end);
+}
+
+uint8_t pointRegion(const BspModel& model, const Vector& p, int32_t* leaf) {
+    if (leaf != nullptr)
+        *leaf = -1;
+    if (model.nodes.empty())
+        return 0;
+    NodeWalk walk(model);
+    int32_t a = 0;
+    while (walk.step()) {
+        const BspNode& node = model.nodes[static_cast<size_t>(a)];
+        const size_t side = planeDistance(node.plane, p) >= 0.0f ? 1 : 0;
+        const int32_t next = side == 1 ? node.front : node.back;
+        if (!isNode(model, next)) {
+            if (leaf != nullptr)
+                *leaf = node.leaf[side];
+            return node.zone[side];
+        }
+        a = next;
+    }
+    return 0;
+}
+
+void collectOpenLinks(const BspModel& model, std::vector<int32_t>& noFront, std::vector<int32_t>& noBack,
+                      int32_t node) {
+    NodeWalk walk(model);
+    auto collect = [&](auto& self, int32_t a) -> void {
+        while (isNode(model, a) && walk.step()) {
+            const BspNode& n = model.nodes[static_cast<size_t>(a)];
+            if (n.front == -1)
+                noFront.push_back(a);
+            else
+                self(self, n.front);
+            const BspNode& again = model.nodes[static_cast<size_t>(a)];
+            if (again.back == -1) {
+                noBack.push_back(a);
+                return;
+            }
+            a = again.back;
+        }
+    };
+    collect(collect, node);
+}
+
+} // namespace hv

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "geometry/Poly.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace hv {
+
+struct BspModel;
+class UObject;
+
+// The Polys list of the brush model of a brush actor, or null. The geometry layer cannot read actor
+// properties; the layer that binds them installs the lookup (none installed: no brush polys).
+using BrushPolysLookup = const std::vector<Poly>* (*)(const UObject* actor);
+void setBrushPolysLookup(BrushPolysLookup lookup);
+const std::vector<Poly>* brushPolysOf(const UObject* actor);
+
+// Resets `poly` to the polygon of `node` (surface fields, flags without the transient and unstored bits,
+// the item name of the brush poly it came from) with collinear vertices removed; returns its vertex count.
+int32_t nodePolygon(const BspModel& model, int32_t node, Poly& poly);
+
+// A square of half-size 65536 in the plane of the node's surface, clockwise seen from the front.
+Poly nodePlaneQuad(const BspModel& model, int32_t node);
+
+// Records the leaf hull of `node` from a cell: its distinct plane indices, −1, then the bit patterns of
+// the cell's box (min.x, min.y, min.z, max.x, max.y, max.z; all 0 without vertices).
+void addLeafHull(BspModel& model, int32_t node, const std::vector<const Poly*>& cell);
+
+} // namespace hv

@@ -1,0 +1,52 @@
+#include "package/resources/ModelPolys.h"
+
+#include "core/UClass.h"
+#include "geometry/ModelTree.h"
+#include "geometry/PolyBounds.h"
+#include "package/ClassRegistry.h"
+#include "package/IntrinsicClasses.h"
+#include "package/ObjectLookup.h"
+#include "package/resources/UModel.h"
+#include "package/resources/UPolys.h"
+
+namespace hv {
+
+namespace {
+
+// Object flags of a model's Polys object made in memory.
+constexpr uint32_t polysObjectFlags = 0x70001;
+
+std::vector<Poly>* polysOf(UModel& model) { return model.polys != nullptr ? &model.polys->polys : nullptr; }
+
+} // namespace
+
+UPolys* ensurePolys(UModel& model) {
+    if (model.polys != nullptr)
+        return model.polys;
+    UClass* polysClass = findClass("Engine.Polys");
+    if (polysClass == nullptr)
+        polysClass = intrinsicClass(Name("Polys"));
+    UPolys* made = nullptr;
+    if (model.outer != nullptr && polysClass != nullptr) {
+        UObject* object = newObject(polysClass, model.outermost(), Name(), polysObjectFlags);
+        made = dynamic_cast<UPolys*>(object);
+        if (made != nullptr)
+            made->loaded = 1;
+    }
+    model.polys = made;
+    return made;
+}
+
+void createPolys(UModel& model) { ensurePolys(model); }
+
+void emptyModel(UModel& model, bool all, bool polysToo) {
+    emptyModel(static_cast<BspModel&>(model), all, polysToo ? polysOf(model) : nullptr);
+}
+
+void updateBounds(UModel& model) { polysBounds(polysOf(model), model.boundingBox, model.boundingSphere); }
+
+void buildBsp(UModel& model, BspSplitMode mode, int32_t balance, BspBuildKind kind) {
+    buildBsp(static_cast<BspModel&>(model), polysOf(model), mode, balance, kind);
+}
+
+} // namespace hv
