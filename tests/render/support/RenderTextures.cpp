@@ -65,6 +65,23 @@ bool convert(const std::string& arguments) {
     return std::system(("convert " + arguments + " 2>/dev/null").c_str()) == 0;
 }
 
+bool writeRedPng(const std::filesystem::path& file, int width, int height) {
+    const std::string script =
+        "import struct, sys, zlib\n"
+        "w, h = int(sys.argv[2]), int(sys.argv[3])\n"
+        "def chunk(kind, data):\n"
+        "    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))\n"
+        "rows = b''.join(b'\\x00' + b'\\xff\\x00\\x00\\xff' * w for _ in range(h))\n"
+        "png = b'\\x89PNG\\r\\n\\x1a\\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0))\n"
+        "png += chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b'')\n"
+        "open(sys.argv[1], 'wb').write(png)\n";
+    TempDir dir;
+    const std::filesystem::path writer = dir.write("write_png.py", script);
+    const std::string command = "python3 '" + writer.string() + "' '" + file.string() + "' " +
+                                std::to_string(width) + " " + std::to_string(height);
+    return std::system(command.c_str()) == 0;
+}
+
 std::vector<uint8_t> convertToRgba(const std::filesystem::path& image) {
     TempDir dir;
     const std::filesystem::path raw = dir.path() / "pixels.rgba";

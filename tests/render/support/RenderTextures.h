@@ -32,6 +32,9 @@ template <class T> void setProperty(UObject* object, std::uint64_t offset, T val
 
 // Runs ImageMagick's convert with the arguments (a shell command line); true on success.
 bool convert(const std::string& arguments);
+// Writes an opaque red RGBA PNG of that size with a stdlib-only Python writer (ImageMagick refuses images
+// beyond its policy's width); true on success.
+bool writeRedPng(const std::filesystem::path& file, int width, int height);
 // The pixels of an image file as ImageMagick decodes them: RGBA8, top row first.
 std::vector<uint8_t> convertToRgba(const std::filesystem::path& image);
 
