@@ -1,7 +1,6 @@
 #include "render/gl/GLTextureCache.h"
 #include "render/gl/TextureProperties.h"
 
-#include "package/ExportObjects.h"
 #include "package/resources/UTexture.h"
 #include "vm/Offsets.h"
 
@@ -16,7 +15,7 @@ UObject* animNext(const UObject* texture) {
 // Moves the chain one frame on; a link to anything but a texture goes back to the head.
 void step(UTexture* head, TextureAnimationState& state) {
     UObject* next = animNext(state.current ? state.current : head);
-    preloadObject(next);
+    preloadForDrawing(next);
     auto* frame = dynamic_cast<UTexture*>(next);
     state.current = frame ? frame : head;
 }

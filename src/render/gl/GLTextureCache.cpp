@@ -1,6 +1,6 @@
 #include "render/gl/GLTextureCache.h"
+#include "render/gl/TextureProperties.h"
 
-#include "package/ExportObjects.h"
 #include "package/resources/UTexture.h"
 #include "vm/procedural/Procedural.h"
 
@@ -27,7 +27,7 @@ GLTextureCache::~GLTextureCache() {
 GLTextureEntry* GLTextureCache::textureFor(UTexture* texture) {
     if (!texture)
         return nullptr;
-    preloadObject(texture);
+    preloadForDrawing(texture);
     if (auto found = textures_.find(texture); found != textures_.end()) {
         GLTextureEntry& entry = found->second;
         if (entry.procedural)
@@ -64,7 +64,7 @@ GLTextureEntry* GLTextureCache::updateProcedural(UTexture* texture) {
 GLTextureEntry* GLTextureCache::maskedTextureFor(UTexture* texture) {
     if (!texture)
         return nullptr;
-    preloadObject(texture);
+    preloadForDrawing(texture);
     if (texture->isMasked() || texture->format() != TextureFormat::P8 || isProceduralTexture(texture) ||
         !texture->hasDecodableData())
         return textureFor(texture);
