@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hv::OverrideImage image;
     if (hv::decodePng(std::vector<uint8_t>(data, data + size), image, 1024)) {
         if (image.width < 1 || image.height < 1 || image.width > 1024 || image.height > 1024 ||
-            image.pixels.size() != size_t{4} * static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+            image.pixels.size() !=
+                size_t{4} * static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
             std::abort();
     }
     return 0;

@@ -12,7 +12,8 @@ namespace {
 class TextureAnimation : public test::GLTest {};
 
 // A chain of `count` textures, each linking to the next and the last back to the first.
-std::vector<UTexture*> chain(const std::string& name, int count, float maxRate, float minRate, uint8_t primeCount = 0) {
+std::vector<UTexture*> chain(const std::string& name, int count, float maxRate, float minRate,
+                             uint8_t primeCount = 0) {
     std::vector<UTexture*> frames;
     for (int i = 0; i < count; ++i)
         frames.push_back(test::makePalettedTexture(name + std::to_string(i), 1, 1, {1}));
@@ -33,7 +34,8 @@ struct Step {
 void run(GLTextureCache& cache, const std::vector<UTexture*>& frames, std::initializer_list<Step> steps) {
     for (const Step& step : steps) {
         cache.setTime(step.time);
-        EXPECT_EQ(cache.animationFrame(frames[0]), frames[static_cast<size_t>(step.frame)]) << "at " << step.time;
+        EXPECT_EQ(cache.animationFrame(frames[0]), frames[static_cast<size_t>(step.frame)])
+            << "at " << step.time;
     }
 }
 
@@ -63,7 +65,8 @@ TEST_F(TextureAnimation, PrimingComesFirstAndOnlyOnceAndNotAtTimeZero) {
 TEST_F(TextureAnimation, LinksToNonTexturesGoBackToTheHeadAndStillTexturesStay) {
     GLTextureCache cache;
     std::vector<UTexture*> frames = chain("Broken", 2, 0, 0);
-    test::setProperty<UObject*>(frames[1], offsets::Texture::AnimNext, test::makeGroup("NotATexture", nullptr));
+    test::setProperty<UObject*>(frames[1], offsets::Texture::AnimNext,
+                                test::makeGroup("NotATexture", nullptr));
     run(cache, frames, {{1.0, 1}, {2.0, 0}, {3.0, 1}});
     UTexture* still = test::makePalettedTexture("Still", 1, 1, {1});
     EXPECT_EQ(cache.animationFrame(still), still);

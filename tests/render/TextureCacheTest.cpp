@@ -62,7 +62,8 @@ TEST_F(TextureCache, PalettisedIndexZeroIsTransparentAndInTheMaskedVariantAlsoBl
 
 TEST_F(TextureCache, MaskedLookupsOfOtherTexturesAreTheirOwnEntries) {
     GLTextureCache cache;
-    UTexture* dxt = test::makeTexture("Engine.Texture", "Dxt", TextureFormat::DXT1, 4, 4, std::vector<uint8_t>(8, 0x55));
+    UTexture* dxt =
+        test::makeTexture("Engine.Texture", "Dxt", TextureFormat::DXT1, 4, 4, std::vector<uint8_t>(8, 0x55));
     UTexture* rgba = test::makeTexture("Engine.Texture", "Rgba", TextureFormat::RGBA8, 1, 1, {1, 2, 3, 4});
     UTexture* maskedP8 = test::makePalettedTexture("MaskedP8", 1, 1, {0});
     test::setProperty<uint32_t>(maskedP8, offsets::Texture::bMasked, 1);
@@ -114,8 +115,9 @@ TEST_F(TextureCache, MipChainsMustHalveExactly) {
         {"BadSecond", {{4, 4}, {2, 2}}, false, 1, GL_LINEAR},
     };
     for (const Case& c : cases) {
-        UTexture* texture = test::makePalettedTexture(c.name, c.sizes[0].first, c.sizes[0].second,
-                                                      std::vector<uint8_t>(c.sizes[0].first * c.sizes[0].second, 5));
+        UTexture* texture =
+            test::makePalettedTexture(c.name, c.sizes[0].first, c.sizes[0].second,
+                                      std::vector<uint8_t>(c.sizes[0].first * c.sizes[0].second, 5));
         for (size_t i = 1; i < c.sizes.size(); ++i) {
             MipMap mip;
             mip.uSize = c.sizes[i].first;
@@ -205,7 +207,8 @@ TEST_F(TextureCache, ProceduralTexturesUploadOncePerFrame) {
 TEST_F(TextureCache, AProceduralTextureWithoutAnImageGetsNoEntryAndIsAskedAgain) {
     GLTextureCache cache;
     // Too large for a simulation: the first update has no image.
-    UTexture* fire = test::makeTexture("Fire.FireTexture", "Unsized", TextureFormat::P8, 1u << 20, 1u << 20, {});
+    UTexture* fire =
+        test::makeTexture("Fire.FireTexture", "Unsized", TextureFormat::P8, 1u << 20, 1u << 20, {});
     cache.setTime(1.0);
     EXPECT_EQ(cache.textureFor(fire), nullptr);
     // Repainted at a usable size, as the editor does.
@@ -225,7 +228,8 @@ struct OverrideFixture {
 TEST_F(TextureCache, APngReplacesTheMipsButKeepsTheObjectsSize) {
     OverrideFixture fixture;
     ASSERT_TRUE(test::convert("-size 4x2 xc:'rgba(90,80,70,1)' -fill 'rgba(9,8,7,0)' -draw 'point 1,0' "
-                              "'PNG32:" + (fixture.hd / "Swapped.png").string() + "'"));
+                              "'PNG32:" +
+                              (fixture.hd / "Swapped.png").string() + "'"));
     GLTextureCache cache;
     UTexture* texture = test::makePalettedTexture("Swapped", 1, 1, {4});
     GLTextureEntry* entry = cache.textureFor(texture);

@@ -18,7 +18,8 @@ UTexture* texture(const std::vector<std::string_view>& names) {
     UObject* outer = test::package(names.front());
     for (size_t i = 1; i + 1 < names.size(); ++i)
         outer = test::makeGroup(names[i], outer);
-    return test::makeTexture("Engine.Texture", names.back(), TextureFormat::RGBA8, 1, 1, {0, 0, 0, 255}, outer);
+    return test::makeTexture("Engine.Texture", names.back(), TextureFormat::RGBA8, 1, 1, {0, 0, 0, 255},
+                             outer);
 }
 
 // Two roots: the user's first, then the game's.
@@ -69,7 +70,8 @@ TEST(TextureOverrideIndex, FindsFilesByFullThenShortKeyRootByRoot) {
     }
     UTexture* page = test::makeTexture("Engine.Texture", "Page", TextureFormat::P8, 1, 1, {}, font);
     EXPECT_EQ(index.findOverride(page), fs::path()) << "font page";
-    UTexture* flame = test::makeTexture("Fire.FireTexture", "Flame", TextureFormat::P8, 8, 8, {}, test::package("Pkg"));
+    UTexture* flame =
+        test::makeTexture("Fire.FireTexture", "Flame", TextureFormat::P8, 8, 8, {}, test::package("Pkg"));
     EXPECT_EQ(index.findOverride(flame), fs::path()) << "procedural";
     EXPECT_EQ(index.findOverride(nullptr), fs::path());
 }
@@ -112,7 +114,8 @@ TEST(TextureOverrideImage, DecodesAsImageMagickDoesAndRejectsBadFiles) {
     test::TempDir root;
     const fs::path hd = root.mkdir("textures/hd/P");
     ASSERT_TRUE(test::convert("-size 3x2 xc:'rgba(10,20,30,0.5)' -fill 'rgba(200,100,0,1)' -draw 'point 2,0' "
-                              "-fill 'rgba(1,2,3,0)' -draw 'point 0,1' 'PNG32:" + (hd / "Good.png").string() + "'"));
+                              "-fill 'rgba(1,2,3,0)' -draw 'point 0,1' 'PNG32:" +
+                              (hd / "Good.png").string() + "'"));
     root.write("textures/hd/P/Empty.png", "");
     root.write("textures/hd/P/Garbage.png", "\x89PNG\r\n\x1a\nnot really");
     TextureOverrideIndex index({root.path()});

@@ -3,6 +3,7 @@
 
 #include "render/gl/GLWorldProgram.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -34,8 +35,8 @@ std::vector<WorldVertex> quad(const ShadingInput& in) {
     return vertices;
 }
 
-DeviceLight light(float height, float radius, std::array<float, 3> color, std::array<float, 3> direction = {0, 0, 1},
-                  float coneCosine = 1.0f) {
+DeviceLight light(float height, float radius, std::array<float, 3> color,
+                  std::array<float, 3> direction = {0, 0, 1}, float coneCosine = 1.0f) {
     DeviceLight l;
     l.position[2] = height;
     l.radius = radius;
@@ -72,7 +73,8 @@ void expectPixels(const std::vector<float>& pixels, const ShadingInput& in, bool
         for (int i = 0; i < targetSize; ++i) {
             const double x = ((i + 0.5) / targetSize * 2 - 1) * quadHalf;
             const double y = ((j + 0.5) / targetSize * 2 - 1) * quadHalf;
-            auto expected = test::shadeReference(in, x, y, alphaTestProgram).value_or(std::array<double, 4>{});
+            auto expected =
+                test::shadeReference(in, x, y, alphaTestProgram).value_or(std::array<double, 4>{});
             for (int c = 0; c < 4; ++c) {
                 ASSERT_NEAR(pixels[static_cast<size_t>((j * targetSize + i) * 4 + c)], expected[c], tolerance)
                     << label << " pixel " << i << "," << j << " channel " << c;
@@ -144,9 +146,10 @@ std::vector<ShadingCase> shadingCases() {
         in.lights = {light(100.04f, 100, {1e6f, 1e6f, 1e6f})};
         cases.push_back({"light at 1.0004 of its radius is skipped", in, 0.25});
     }
-    for (auto [direction, label] : {std::pair{std::array<float, 3>{0.0f, 0.0f, 1.0f}, "spot inside its cone"},
-                                    std::pair{std::array<float, 3>{0.3122499f, 0.0f, 0.95f}, "spot at half its cone"},
-                                    std::pair{std::array<float, 3>{0.6f, 0.0f, 0.8f}, "spot outside its cone"}}) {
+    for (auto [direction, label] :
+         {std::pair{std::array<float, 3>{0.0f, 0.0f, 1.0f}, "spot inside its cone"},
+          std::pair{std::array<float, 3>{0.3122499f, 0.0f, 0.95f}, "spot at half its cone"},
+          std::pair{std::array<float, 3>{0.6f, 0.0f, 0.8f}, "spot outside its cone"}}) {
         ShadingInput in = with(DynamicLights);
         in.color = {0.1f, 0.1f, 0.1f, 1};
         in.lights = {light(50, 100, {0.5f, 0.5f, 0.5f}, direction, 0.9f)};
@@ -161,7 +164,8 @@ std::vector<ShadingCase> shadingCases() {
     for (float depth : {0.0f, 190.0f, 380.0f}) {
         ShadingInput in = with(Detail);
         in.eye = {0, 0, -depth};
-        cases.push_back({"detail fade", in, 128 / 255.0 + 127 / 255.0 * std::nearbyint((1 - depth / 380) * 128) / 255});
+        cases.push_back(
+            {"detail fade", in, 128 / 255.0 + 127 / 255.0 * std::nearbyint((1 - depth / 380) * 128) / 255});
     }
     {
         // (1 - 127/256) * 128 = 64.5, which rounds to the even 64.
@@ -224,8 +228,90 @@ TEST_F(WorldProgramPixels, ClipPlanesCutTheQuadAndCountsAboveEightKeepEight) {
     for (int i = 0; i < 8; ++i)
         glEnable(GL_CLIP_DISTANCE0 + static_cast<GLenum>(i));
     std::vector<float> pixels = draw(programs, in);
-    EXPECT_EQ(pixels[(4 * targetSize + 1) * 4], 0.0f);  // left half clipped
-    EXPECT_EQ(pixels[(4 * targetSize + 6) * 4], 1.0f);  // right half kept
+    EXPECT_EQ(pixels[(4 * targetSize + 1) * 4], 0.0f); // left half clipped
+    EXPECT_EQ(pixels[(4 * targetSize + 6) * 4], 1.0f); // right half kept
+}
+
+} // namespace
+} // namespace hv
+
+namespace hv {
+namespace {
+
+// Bilinear sampling of a square RGBA8 texture with clamped edges, as LINEAR filtering does.
+double bilinear(const std::vector<uint8_t>& texels, int size, double u, double v, int channel) {
+    const double x = u * size - 0.5, y = v * size - 0.5;
+    const double x0 = std::floor(x), y0 = std::floor(y);
+    const double fx = x - x0, fy = y - y0;
+    auto at = [&](double tx, double ty) {
+        const int cx = std::clamp(static_cast<int>(tx), 0, size - 1);
+        const int cy = std::clamp(static_cast<int>(ty), 0, size - 1);
+        return texels[static_cast<size_t>((cy * size + cx) * 4 + channel)] / 255.0;
+    };
+    return (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) +
+           (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
+}
+
+// The cubic B-spline of the lightmap from four bilinear samples.
+double bicubic(const std::vector<uint8_t>& texels, int size, double u, double v, int channel) {
+    double c0[2], c1[2], s0[2], s1[2];
+    const double uv[2] = {u, v};
+    for (int axis = 0; axis < 2; ++axis) {
+        double t = uv[axis] * size - 0.5;
+        const double f = t - std::floor(t);
+        t -= f;
+        const double w0 = (1 - 3 * f + 3 * f * f - f * f * f) / 6, w1 = (4 - 6 * f * f + 3 * f * f * f) / 6;
+        const double w2 = (1 + 3 * f + 3 * f * f - 3 * f * f * f) / 6, w3 = f * f * f / 6;
+        s0[axis] = w0 + w1;
+        s1[axis] = w2 + w3;
+        c0[axis] = (t - 0.5 + w1 / s0[axis]) / size;
+        c1[axis] = (t + 1.5 + w3 / s1[axis]) / size;
+    }
+    auto s = [&](double x, double y) { return bilinear(texels, size, x, y, channel); };
+    return (s(c0[0], c0[1]) * s0[0] + s(c1[0], c0[1]) * s1[0]) * s0[1] +
+           (s(c0[0], c1[1]) * s0[0] + s(c1[0], c1[1]) * s1[0]) * s1[1];
+}
+
+TEST_F(WorldProgramPixels, SmoothLightmapsFollowTheCubicBSpline) {
+    // The GPU's bilinear weights have 8 bits: one 8-bit step of tolerance.
+    constexpr double filteredTolerance = 1.0 / 255.0;
+    GLWorldProgram programs;
+    constexpr int lightmapSize = 4;
+    std::vector<uint8_t> texels;
+    for (int i = 0; i < lightmapSize * lightmapSize; ++i)
+        texels.insert(texels.end(),
+                      {static_cast<uint8_t>(100 + 2 * (7 * i % 30)), static_cast<uint8_t>(120 - i), 50, 255});
+    test::RenderTarget target(targetSize, targetSize, GL_RGBA32F);
+    GLuint lightmap = test::makeTexture(lightmapSize, lightmapSize, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const float viewProj[16] = {1 / quadHalf, 0, 0, 0, 0, 1 / quadHalf, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    programs.flags(ShaderFlags::LightmapOnly);
+    programs.viewProjection(viewProj);
+    programs.lightmapOptions(true, 380.0f);
+    programs.bindLightmap(lightmap);
+    std::vector<WorldVertex> vertices = quad(ShadingInput{});
+    for (WorldVertex& v : vertices) {
+        v.lightmapUv[0] = v.position[0] > 0 ? 1.0f : 0.0f;
+        v.lightmapUv[1] = v.position[1] > 0 ? 1.0f : 0.0f;
+    }
+    programs.drawStreamed(vertices, GL_TRIANGLES);
+    std::vector<float> pixels = target.floats();
+    for (int j = 0; j < targetSize; ++j) {
+        for (int i = 0; i < targetSize; ++i) {
+            const double u = (i + 0.5) / targetSize, v = (j + 0.5) / targetSize;
+            for (int c = 0; c < 3; ++c) {
+                ASSERT_NEAR(pixels[static_cast<size_t>((j * targetSize + i) * 4 + c)],
+                            bicubic(texels, lightmapSize, u, v, c), filteredTolerance)
+                    << "pixel " << i << "," << j << " channel " << c;
+            }
+        }
+    }
+    // Not the plain sample: the filter smooths the texel steps.
+    EXPECT_GT(std::abs(pixels[0] - texels[0] / 255.0), 3 * filteredTolerance);
+    glDeleteTextures(1, &lightmap);
 }
 
 } // namespace

@@ -107,7 +107,8 @@ public:
 
     // Raw textures (the lightmap atlas pages): square RGBA8, one level, linear, clamped to the edge.
     virtual uint32_t createTexture(int size, const uint8_t* rgba) = 0;
-    virtual void updateTexture(uint32_t texture, int x, int y, int width, int height, const uint8_t* rgba) = 0;
+    virtual void updateTexture(uint32_t texture, int x, int y, int width, int height,
+                               const uint8_t* rgba) = 0;
     virtual void deleteTextures(const std::vector<uint32_t>& textures) = 0;
 
     // Canvas.

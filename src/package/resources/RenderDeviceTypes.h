@@ -25,10 +25,10 @@ static_assert(offsetof(WorldVertex, position) == 0 && offsetof(WorldVertex, uv) 
 // One dynamic light, twelve 32-bit words.
 struct DeviceLight {
     float position[3]{};
-    float radius = 0.0f;      // the distance at which the contribution ends
-    float color[3]{};         // per channel, before attenuation
-    float direction[3]{};     // unit vector: the axis of a spot light's cone
-    float coneCosine = 1.0f;  // below 1 a spot with this cone-edge cosine; 1 or more omnidirectional
+    float radius = 0.0f;       // the distance at which the contribution ends
+    float color[3]{};          // per channel, before attenuation
+    float direction[3]{};      // unit vector: the axis of a spot light's cone
+    float coneCosine = 1.0f;   // below 1 a spot with this cone-edge cosine; 1 or more omnidirectional
     uint32_t rendererData = 0; // the scene renderer's own word; the device never reads it
 };
 

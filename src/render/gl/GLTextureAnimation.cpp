@@ -41,7 +41,8 @@ UTexture* GLTextureCache::animationFrame(UTexture* texture) {
     return state.current ? state.current : texture;
 }
 
-void GLTextureCache::advanceAnimation(UTexture* head, TextureAnimationState& state, double now, float defaultRate) {
+void GLTextureCache::advanceAnimation(UTexture* head, TextureAnimationState& state, double now,
+                                      float defaultRate) {
     if (now == state.lastTime)
         return;
     const double last = state.lastTime;

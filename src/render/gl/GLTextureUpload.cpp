@@ -136,8 +136,8 @@ bool GLTextureCache::uploadOverride(UTexture* texture, GLTextureEntry& entry) {
     return true;
 }
 
-void GLTextureCache::uploadProcedural(UTexture* texture, GLTextureEntry& entry, const std::vector<uint8_t>& pixels,
-                                      uint32_t width, uint32_t height) {
+void GLTextureCache::uploadProcedural(UTexture* texture, GLTextureEntry& entry,
+                                      const std::vector<uint8_t>& pixels, uint32_t width, uint32_t height) {
     entry.procedural = 1;
     if (entry.name == 0)
         glGenTextures(1, &entry.name);

@@ -78,9 +78,9 @@ int32_t GLWorldProgram::streamVertices(const std::vector<WorldVertex>& vertices)
     }
     // A zero-length mapping is an error, so an empty list maps nothing.
     if (bytes != 0) {
-        void* target = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(writePosition_),
-                                        static_cast<GLsizeiptr>(bytes),
-                                        GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+        void* target = glMapBufferRange(
+            GL_ARRAY_BUFFER, static_cast<GLintptr>(writePosition_), static_cast<GLsizeiptr>(bytes),
+            GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
         if (target) {
             std::memcpy(target, vertices.data(), bytes);
             glUnmapBuffer(GL_ARRAY_BUFFER);

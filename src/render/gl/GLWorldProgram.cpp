@@ -10,9 +10,9 @@ namespace hv {
 
 namespace {
 
-const char* const uniformNames[] = {"uViewProj", "uFlags", "uPan", "uScale", "uTint", "uLightCount",
-                                    "uLightPosition", "uLightColor", "uLightDirection", "uEye", "uForward",
-                                    "uClipPlanes", "uClipCount", "uOcclusion"};
+const char* const uniformNames[] = {
+    "uViewProj",   "uFlags",          "uPan", "uScale",   "uTint",       "uLightCount", "uLightPosition",
+    "uLightColor", "uLightDirection", "uEye", "uForward", "uClipPlanes", "uClipCount",  "uOcclusion"};
 
 const char* const fragmentPrefixes[2] = {"#version 330 core\n", "#version 330 core\n#define ALPHA_TEST\n"};
 
@@ -84,21 +84,50 @@ void GLWorldProgram::makeCurrent(int index) {
 void GLWorldProgram::upload(Uniform uniform) {
     GLint at = location(uniform);
     switch (uniform) {
-    case ViewProj: glUniformMatrix4fv(at, 1, GL_FALSE, viewProj_); break;
-    case Flags: glUniform1i(at, static_cast<GLint>(flags_)); break;
-    case Pan: glUniform2fv(at, 1, pan_); break;
-    case Scale: glUniform2fv(at, 1, scale_); break;
-    case Tint: glUniform4fv(at, 1, tint_); break;
-    case LightCount: glUniform1i(at, lightCount_); break;
-    case LightPosition: glUniform4fv(at, 8, &lightPositions_[0][0]); break;
-    case LightColor: glUniform4fv(at, 8, &lightColors_[0][0]); break;
-    case LightDirection: glUniform4fv(at, 8, &lightDirections_[0][0]); break;
-    case Eye: glUniform3fv(at, 1, eye_); break;
-    case Forward: glUniform3fv(at, 1, forward_); break;
-    case ClipPlanes: glUniform4fv(at, 8, &clipPlanes_[0][0]); break;
-    case ClipCount: glUniform1i(at, clipCount_); break;
-    case Occlusion: glUniform1f(at, occlusion_); break;
-    case UniformCount: break;
+    case ViewProj:
+        glUniformMatrix4fv(at, 1, GL_FALSE, viewProj_);
+        break;
+    case Flags:
+        glUniform1i(at, static_cast<GLint>(flags_));
+        break;
+    case Pan:
+        glUniform2fv(at, 1, pan_);
+        break;
+    case Scale:
+        glUniform2fv(at, 1, scale_);
+        break;
+    case Tint:
+        glUniform4fv(at, 1, tint_);
+        break;
+    case LightCount:
+        glUniform1i(at, lightCount_);
+        break;
+    case LightPosition:
+        glUniform4fv(at, 8, &lightPositions_[0][0]);
+        break;
+    case LightColor:
+        glUniform4fv(at, 8, &lightColors_[0][0]);
+        break;
+    case LightDirection:
+        glUniform4fv(at, 8, &lightDirections_[0][0]);
+        break;
+    case Eye:
+        glUniform3fv(at, 1, eye_);
+        break;
+    case Forward:
+        glUniform3fv(at, 1, forward_);
+        break;
+    case ClipPlanes:
+        glUniform4fv(at, 8, &clipPlanes_[0][0]);
+        break;
+    case ClipCount:
+        glUniform1i(at, clipCount_);
+        break;
+    case Occlusion:
+        glUniform1f(at, occlusion_);
+        break;
+    case UniformCount:
+        break;
     }
 }
 

@@ -74,8 +74,21 @@ public:
 
 private:
     enum Uniform {
-        ViewProj, Flags, Pan, Scale, Tint, LightCount, LightPosition, LightColor, LightDirection,
-        Eye, Forward, ClipPlanes, ClipCount, Occlusion, UniformCount
+        ViewProj,
+        Flags,
+        Pan,
+        Scale,
+        Tint,
+        LightCount,
+        LightPosition,
+        LightColor,
+        LightDirection,
+        Eye,
+        Forward,
+        ClipPlanes,
+        ClipCount,
+        Occlusion,
+        UniformCount
     };
 
     void build(int index);

@@ -34,7 +34,8 @@ bool decodePng(const std::vector<uint8_t>& bytes, OverrideImage& image, int32_t 
     return true;
 }
 
-bool TextureOverrideIndex::loadOverrideImage(const UObject* texture, OverrideImage& image, int32_t maxDimension) {
+bool TextureOverrideIndex::loadOverrideImage(const UObject* texture, OverrideImage& image,
+                                             int32_t maxDimension) {
     std::filesystem::path path = findOverride(texture);
     if (path.empty())
         return false;

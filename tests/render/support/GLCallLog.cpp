@@ -23,18 +23,18 @@ template <class... Args> std::vector<int64_t> integers(Args... args) {
 // Each wrapper records the call, then calls what libepoxy had in place. libepoxy's first pointer is a stub
 // that resolves the driver's function, stores it in the pointer when the pointer still holds the stub, and
 // calls through the pointer; so the original goes back in place for the call and is read again after it.
-#define HV_WRAP(name, ret, params, args)                                                                   \
-    decltype(epoxy_##name) original_##name = nullptr;                                                      \
-    ret wrapped_##name params {                                                                            \
-        recorded.push_back({#name, integers args});                                                        \
-        epoxy_##name = original_##name;                                                                    \
-        struct Reinstall {                                                                                 \
-            ~Reinstall() {                                                                                 \
-                original_##name = epoxy_##name;                                                            \
-                epoxy_##name = &wrapped_##name;                                                            \
-            }                                                                                              \
-        } reinstall;                                                                                       \
-        return original_##name args;                                                                       \
+#define HV_WRAP(name, ret, params, args)                                                                     \
+    decltype(epoxy_##name) original_##name = nullptr;                                                        \
+    ret wrapped_##name params {                                                                              \
+        recorded.push_back({#name, integers args});                                                          \
+        epoxy_##name = original_##name;                                                                      \
+        struct Reinstall {                                                                                   \
+            ~Reinstall() {                                                                                   \
+                original_##name = epoxy_##name;                                                              \
+                epoxy_##name = &wrapped_##name;                                                              \
+            }                                                                                                \
+        } reinstall;                                                                                         \
+        return original_##name args;                                                                         \
     }
 
 HV_WRAP(glUniform1i, void, (GLint location, GLint v0), (location, v0))
@@ -59,7 +59,8 @@ HV_WRAP(glTexImage2D, void,
         (target, level, internalFormat, width, height, border, format, type, pixels))
 
 decltype(epoxy_glShaderSource) original_glShaderSource = nullptr;
-void wrapped_glShaderSource(GLuint shader, GLsizei count, const GLchar* const* strings, const GLint* lengths) {
+void wrapped_glShaderSource(GLuint shader, GLsizei count, const GLchar* const* strings,
+                            const GLint* lengths) {
     recorded.push_back({"glShaderSource", {shader, count}});
     std::string joined;
     for (GLsizei i = 0; i < count; ++i)
@@ -71,18 +72,19 @@ void wrapped_glShaderSource(GLuint shader, GLsizei count, const GLchar* const* s
     epoxy_glShaderSource = &wrapped_glShaderSource;
 }
 
-#define HV_EACH_WRAPPED(X)                                                                                 \
-    X(glUniform1i) X(glUniform1f) X(glUniform2fv) X(glUniform3fv) X(glUniform4fv) X(glUniformMatrix4fv)    \
-    X(glUseProgram) X(glBufferData) X(glMapBufferRange) X(glDrawArrays) X(glMultiDrawArrays)               \
-    X(glDeleteTextures) X(glTexImage2D) X(glShaderSource)
+#define HV_EACH_WRAPPED(X)                                                                                   \
+    X(glUniform1i)                                                                                           \
+    X(glUniform1f) X(glUniform2fv) X(glUniform3fv) X(glUniform4fv) X(glUniformMatrix4fv) X(glUseProgram)     \
+        X(glBufferData) X(glMapBufferRange) X(glDrawArrays) X(glMultiDrawArrays) X(glDeleteTextures)         \
+            X(glTexImage2D) X(glShaderSource)
 
 } // namespace
 
 GLCallLog::GLCallLog() {
     recorded.clear();
     sources.clear();
-#define HV_INSTALL(name)                                                                                   \
-    original_##name = epoxy_##name;                                                                        \
+#define HV_INSTALL(name)                                                                                     \
+    original_##name = epoxy_##name;                                                                          \
     epoxy_##name = &wrapped_##name;
     HV_EACH_WRAPPED(HV_INSTALL)
 #undef HV_INSTALL

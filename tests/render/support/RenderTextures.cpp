@@ -44,9 +44,10 @@ UTexture* makeTexture(std::string_view className, std::string_view name, uint8_t
     return texture;
 }
 
-UTexture* makePalettedTexture(std::string_view name, uint32_t width, uint32_t height, std::vector<uint8_t> indices,
-                              UObject* outer) {
-    UTexture* texture = makeTexture("Engine.Texture", name, TextureFormat::P8, width, height, std::move(indices), outer);
+UTexture* makePalettedTexture(std::string_view name, uint32_t width, uint32_t height,
+                              std::vector<uint8_t> indices, UObject* outer) {
+    UTexture* texture =
+        makeTexture("Engine.Texture", name, TextureFormat::P8, width, height, std::move(indices), outer);
     static UPalette* const palette = [] {
         auto* made = makeObject<UPalette>("Colours", package("Test"));
         for (uint32_t i = 0; i < 256; ++i)

@@ -20,8 +20,8 @@ void prepareTextureClasses();
 UTexture* makeTexture(std::string_view className, std::string_view name, uint8_t format, uint32_t width,
                       uint32_t height, std::vector<uint8_t> data, UObject* outer = nullptr);
 // A P8 texture with a 256-colour palette: colour i is (i, 255 - i, i / 2).
-UTexture* makePalettedTexture(std::string_view name, uint32_t width, uint32_t height, std::vector<uint8_t> indices,
-                              UObject* outer = nullptr);
+UTexture* makePalettedTexture(std::string_view name, uint32_t width, uint32_t height,
+                              std::vector<uint8_t> indices, UObject* outer = nullptr);
 // A plain object (a package or group) of that name inside `outer`.
 UObject* makeGroup(std::string_view name, UObject* outer);
 

@@ -49,7 +49,8 @@ std::optional<std::array<double, 4>> shadeReference(const ShadingInput& in, doub
         const double depth = (0.0 - in.eye[0]) * in.forward[0] + (0.0 - in.eye[1]) * in.forward[1] +
                              (0.0 - in.eye[2]) * in.forward[2];
         const double fade =
-            std::nearbyint((1.0 - std::clamp<double>(depth, 0.0, in.detailDistance) / in.detailDistance) * 128.0) /
+            std::nearbyint((1.0 - std::clamp<double>(depth, 0.0, in.detailDistance) / in.detailDistance) *
+                           128.0) /
             255.0;
         std::array<double, 4> out{};
         for (int c = 0; c < 3; ++c)
