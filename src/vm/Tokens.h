@@ -5,7 +5,6 @@
 // that is set and `type` takes it.
 
 #include "vm/ResultType.h"
-#include "vm/States.h"
 
 #include <cstdint>
 #include <cstring>
