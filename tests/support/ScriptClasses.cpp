@@ -7,6 +7,9 @@
 #include "package/NativeFactories.h"
 #include "package/ObjectSystem.h"
 #include "package/PropertyBlock.h"
+#include "package/resources/ResourceFactories.h"
+#include "vm/ClassOffsetResolver.h"
+#include "vm/OffsetBinding.h"
 #include "vm/OffsetTables.h"
 
 #include <algorithm>
@@ -240,6 +243,19 @@ UObject* makeScriptObject(std::string_view className, std::string_view objectNam
     registerObject(object);
     initPropertyBlock(*object);
     return object;
+}
+
+void prepareEngineAndFireClasses() {
+    static const bool prepared = [] {
+        registerEngineResources();
+        registerMeshResources();
+        buildScriptClasses({"Engine", "Fire"});
+        ClassOffsetResolver resolver;
+        bindEngineOffsets(resolver);
+        bindFireOffsets(resolver);
+        return true;
+    }();
+    (void)prepared;
 }
 
 } // namespace hv::test

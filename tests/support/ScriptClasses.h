@@ -37,6 +37,10 @@ namespace hv::test {
 // packages adds theirs.
 void buildScriptClasses(std::initializer_list<std::string_view> packages = {});
 
+// Once per process: the resource factories registered, the Engine and Fire classes built and their
+// offset slots bound, as texture code needs them.
+void prepareEngineAndFireClasses();
+
 // A built class by "Package.Class" or by bare name; throws std::logic_error when it was not built.
 UClass* scriptClass(std::string_view name);
 // One of the structs above.

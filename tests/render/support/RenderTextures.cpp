@@ -14,22 +14,9 @@
 
 namespace hv::test {
 
-void prepareTextureClasses() {
-    static const bool prepared = [] {
-        registerEngineResources();
-        registerMeshResources();
-        buildScriptClasses({"Engine", "Fire"});
-        ClassOffsetResolver resolver;
-        bindEngineOffsets(resolver);
-        bindFireOffsets(resolver);
-        return true;
-    }();
-    (void)prepared;
-}
-
 UTexture* makeTexture(std::string_view className, std::string_view name, uint8_t format, uint32_t width,
                       uint32_t height, std::vector<uint8_t> data, UObject* outer) {
-    prepareTextureClasses();
+    prepareEngineAndFireClasses();
     auto* texture = dynamic_cast<UTexture*>(makeScriptObject(className, name));
     if (!texture)
         throw std::logic_error("not a texture class");

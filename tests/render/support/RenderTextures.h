@@ -12,9 +12,6 @@
 
 namespace hv::test {
 
-// The Engine and Fire script classes with the resource factories, the offsets bound.
-void prepareTextureClasses();
-
 // A texture of a script class ("Engine.Texture", "Fire.FireTexture", ...) named `name` inside `outer`
 // (the package "Test" when null), of the format, with one mip of the given size and data.
 UTexture* makeTexture(std::string_view className, std::string_view name, uint8_t format, uint32_t width,

@@ -8,22 +8,9 @@
 
 namespace hv::test {
 
-void prepareProceduralClasses() {
-    static const bool prepared = [] {
-        registerEngineResources();
-        registerMeshResources();
-        buildScriptClasses({"Engine", "Fire"});
-        ClassOffsetResolver resolver;
-        bindEngineOffsets(resolver);
-        bindFireOffsets(resolver);
-        return true;
-    }();
-    (void)prepared;
-}
-
 UTexture* makeTexture(std::string_view className, std::string_view name, uint32_t width, uint32_t height,
                       std::vector<uint8_t> data) {
-    prepareProceduralClasses();
+    prepareEngineAndFireClasses();
     auto* texture = dynamic_cast<UTexture*>(makeScriptObject(className, name));
     if (!texture)
         return nullptr;

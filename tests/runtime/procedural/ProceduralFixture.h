@@ -11,9 +11,6 @@
 
 namespace hv::test {
 
-// The Engine and Fire script classes with the resource factories, and the Engine and Fire offsets bound.
-void prepareProceduralClasses();
-
 // A texture of a script class ("Fire.FireTexture", "Engine.Texture", ...), format P8, with one mip level of
 // the given size holding `data` (which may be short or empty).
 UTexture* makeTexture(std::string_view className, std::string_view name, uint32_t width, uint32_t height,
