@@ -15,6 +15,8 @@ using compiler::NestType;
 
 CodeTest::CodeTest() {
     registerSystemNatives();
+    package.registerStruct(vectorStruct);
+    package.registerStruct(rotatorStruct);
 }
 
 std::string CodeTest::operatorDeclarations() {
