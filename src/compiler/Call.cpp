@@ -71,6 +71,9 @@ void ClassCompiler::compileCallArguments(UFunction* function) {
                     fail("Named parameter " + named.name.str() + " not found");
                 if (parameters[j]->name == named.name)
                     break;
+                // The return value ends the parameters: an unknown name is not found, not a skipped value.
+                if (parameters[j]->propertyFlags & propertyReturnValue)
+                    fail("Named parameter " + named.name.str() + " not found");
                 if (!(parameters[j]->propertyFlags & propertyOptional))
                     fail("Required parameter " + parameters[j]->name.str() + " skipped");
                 emitByte(token::Nothing);

@@ -72,9 +72,12 @@ std::string CodeTest::compileThing(std::string_view body) {
         return error.what();
     }
     // Laying out a native function binds its number to it, as the VM's direct native tokens need.
+    // Calls by name find the new functions.
     for (UField* field : thingClass->childFields()) {
-        if (auto* function = dynamic_cast<UFunction*>(field))
+        if (auto* function = dynamic_cast<UFunction*>(field)) {
             function->ensureLinked();
+            thingClass->classFunctions[function->name] = function;
+        }
     }
     return {};
 }

@@ -2,6 +2,9 @@
 
 #include "CodeFixture.h"
 
+#include "core/UFunction.h"
+#include "vm/ScriptCall.h"
+
 namespace hv::test {
 namespace {
 
@@ -60,6 +63,40 @@ TEST_F(CompiledCodeRuns, ArithmeticLoopsAndSwitch) {
     EXPECT_FLOAT_EQ(callFloat("Mixed", {3}), 3.5f);
     EXPECT_EQ(callInt("Narrow", {21}), 42);
     EXPECT_EQ(callInt("Continued", {7}), 3);
+}
+
+} // namespace
+} // namespace hv::test
+
+namespace hv::test {
+namespace {
+
+// The right side of && and || runs only when it decides the result: its call counts in an out argument.
+TEST_F(CompiledCodeRuns, ShortCircuitSkipsTheRightSide) {
+    ASSERT_EQ(compileWithOperators("static function bool Bump(out int Calls) { Calls += 1; return true; }\n"
+                                   "static function int Count(bool A, bool B) {\n"
+                                   "  local int Calls;\n"
+                                   "  if (A && Bump(Calls)) Calls += 10;\n"
+                                   "  if (B || Bump(Calls)) Calls += 100;\n"
+                                   "  return Calls;\n"
+                                   "}\n"),
+              "");
+    UFunction* count = thingFunction("Count");
+    ASSERT_NE(count, nullptr);
+    count->ensureLinked();
+    struct Case {
+        bool a, b;
+        int32_t calls;
+    };
+    for (const Case& row : {Case{false, true, 100}, Case{true, true, 111}, Case{false, false, 101},
+                            Case{true, false, 112}}) {
+        vm::ScriptCall call;
+        call.prepareFunction(thingClass->defaultObject.get(), count);
+        call.pushBool(row.a).pushBool(row.b);
+        call.invoke();
+        ASSERT_NE(call.returnValue(), nullptr);
+        EXPECT_EQ(*static_cast<int32_t*>(call.returnValue()), row.calls) << row.a << row.b;
+    }
 }
 
 } // namespace
