@@ -22,6 +22,17 @@
 //   StructDecl.cpp     structs
 //   Ignores.cpp        a state's ignored probes and functions
 //   BlockSkip.cpp      skipping a block up to its closing brace; the nesting bound of declarations
+//   Expression.cpp     compileExpression: primaries, the fitting of the result, parenthesised forms
+//   ExpressionPostfix.cpp  array elements and members of structs, objects and classes; new
+//   Identifier.cpp     compileIdentifier: prefixes, variables, enumerators, named constants
+//   Call.cpp           a call's arguments
+//   Casts.cpp          type-word conversions and class casts
+//   Operators.cpp      the operator loop and overload resolution
+//   Statements.cpp     compileStatement and the statements of code
+//   StatementFlow.cpp  the control statements: if, loops, switch, foreach, goto, labels
+//   NestElse.cpp       the else chain, until and the for increment when a nest closes
+//   Bodies.cpp         compileBodies: the code of functions and states in pass 1
+//   Replication.cpp    the replication block in pass 1
 
 #include "compiler/Nest.h"
 #include "compiler/Token.h"
@@ -144,6 +155,25 @@ public:
     // Skips to the brace that closes the block whose opening brace has been read.
     void compileBlock(int32_t depth, const std::string& what);
 
+    // Expressions. `where` names the place for messages; without it a misfit is answered -1, not thrown.
+    // 1: compiled and fitting; 0: no expression here; -1: a misfit without `where`.
+    int compileExpression(const char* where, Token* result, int32_t limit, const PropertyType* hint,
+                          PropertyType required);
+    // "(" expression ")" for its type only: its code is cut away again.
+    void compileParenthesized(Token& result, const char* where);
+    bool compileIdentifier(UStruct* scope, const PropertyType& required, Token name, Token& result, bool bare,
+                           bool instanceAllowed);
+    bool compileCast(const Token& name, Token& result);
+
+    // Statements. compileStatement is false only when the text has ended before a token.
+    bool compileStatement();
+    void compileCompleteStatement();
+    void compileCommand(const Token& first, bool& needSemicolon);
+    void compileExpressionStatement();
+    void compileBodies(UStruct* structType);
+    void compileReplication();
+    static void resetFunctionReplication(UStruct* structType);
+
     PackageCompiler& compiler;
     ClassRegistry& registry;
     UClass* classObject;
@@ -173,7 +203,8 @@ private:
     void readSymbol(Token& out, char first);
     bool isActorClass(const UClass* cls);
     void checkCodeTarget(uint32_t target);
-    void writeClosingCode(Nest& nest);
+    // True when the close was taken over: an else chain goes on in the nest, or closed it itself.
+    bool writeClosingCode(Nest& nest);
     void writeLabelTable(Nest& nest);
     void resolveFixups(Nest& nest);
     void compileClassHeader(bool& needSemicolon);
@@ -183,6 +214,30 @@ private:
     void compileReplicationStart(bool& needSemicolon);
     void findOverriddenFunction(UFunction* function, const std::string& kindText,
                                 const ScriptPosition& specifierEnd);
+    void compileTypeConversion(const Token& word, Token& result);
+    void compileNew(Token& result);
+    // The postfix chain after a primary: indexes and members. `lastName` names the indexed variable.
+    void compilePostfix(Token& value, const ScriptPosition& start, const PropertyType& required,
+                        std::string& lastName);
+    void compileOperators(Token& left, int32_t limit, const ScriptPosition& start);
+    void compileCallArguments(UFunction* function);
+    bool compileIdentifierPrefix(UStruct*& scope, Token& name, const char*& kind, bool bare,
+                                 bool instanceAllowed, bool& isDefault, bool& staticCall, bool& finalCall,
+                                 bool& globalCall);
+    bool closeIf(Nest& nest);
+    void closeLoop(Nest& nest);
+    void closeFor(Nest& nest);
+    void compileSwitch();
+    void compileReturn();
+    void compileIf();
+    void compileLoop(bool isWhile);
+    void compileFor();
+    void compileForEach();
+    void compileGoto();
+    void compileLabel(const Token& token);
+    void compileJumpOut(bool isContinue);
+    // After a control statement's head: a block opened by "{", or one complete statement closing the nest.
+    void compileControlledStatement(NestType type, const std::string& what);
 
     int32_t commentDepth_ = 0;
     int32_t declarationDepth_ = 0; // structs and array types being read inside one another

@@ -25,6 +25,14 @@ void ClassCompiler::readWordConstant(Token& out, const PropertyType* hint, bool 
         out.type = makeType(TypeCode::Bool);
         out.boolValue = out.name == keyword(Keyword::True) ? 1 : 0;
         out.kind = TokenKind::Const;
+    } else if (out.name == keyword(Keyword::ArrayCount)) {
+        Token array;
+        compileParenthesized(array, "'ArrayCount'");
+        if (array.type.arrayDim <= 1)
+            throwCompileError("ArrayCount argument is not an array");
+        out.type = makeType(TypeCode::Int);
+        out.intValue = array.type.arrayDim;
+        out.kind = TokenKind::Const;
     } else if (equalsIgnoreCase(out.text, "None")) {
         out.type = makeType(TypeCode::Object);
         out.objectValue = nullptr;

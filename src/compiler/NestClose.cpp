@@ -8,7 +8,7 @@
 
 namespace hv::compiler {
 
-void ClassCompiler::writeClosingCode(Nest& nest) {
+bool ClassCompiler::writeClosingCode(Nest& nest) {
     switch (nest.type) {
     case NestType::State:
         emitByte(token::Stop);
@@ -24,16 +24,12 @@ void ClassCompiler::writeClosingCode(Nest& nest) {
         break;
     }
     case NestType::If:
-        patchSkip(nest);
-        nest.targets[FixupIfEnd] = static_cast<uint32_t>(codeOffset());
-        break;
+        return closeIf(nest);
     case NestType::Loop:
-        nest.targets[FixupLoopContinue] = static_cast<uint32_t>(codeOffset());
-        if (peekIdentifier(keyword(Keyword::While)) && !(nest.permits & OpenedByWhile))
-            throwCompileError("The loop syntax is do...until, not do...while");
-        emitByte(token::Jump);
-        emitJumpFixup(nest, FixupLoopStart, Name());
-        nest.targets[FixupLoopEnd] = static_cast<uint32_t>(codeOffset());
+        closeLoop(nest);
+        break;
+    case NestType::For:
+        closeFor(nest);
         break;
     case NestType::Switch:
         // Without a default the last case link leads to an implicit one.
@@ -52,6 +48,7 @@ void ClassCompiler::writeClosingCode(Nest& nest) {
     default:
         break;
     }
+    return false;
 }
 
 // 0x0B until the length is 3 modulo 4, 0x0C, then {name, offset} per label, newest first, and {None, 0xFFFF}.

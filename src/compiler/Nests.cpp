@@ -152,7 +152,8 @@ void ClassCompiler::popNest(NestType expected, const std::string& what) {
             throwCompileError("Bad first pass NestType");
         }
     } else {
-        writeClosingCode(nest);
+        if (writeClosingCode(nest))
+            return;
         resolveFixups(nest);
     }
 

@@ -200,7 +200,7 @@ TEST_F(Nests, FixupsResolveNewestFirst) {
 
 TEST_F(Nests, StatementNestsCloseTheirJumps) {
     UFunction* function = FunctionBuilder(thingClass, "Flow").build();
-    inClass(1, "until");
+    inClass(1);
     compiler->pushNest(NestType::Function, function->name, function);
 
     // if: the skip and the end of the chain land after the body.
