@@ -16,7 +16,6 @@ namespace hv::compiler {
 namespace {
 
 constexpr int32_t anyPrecedence = 0x7FFFFFFF;
-constexpr uint8_t dynamicArrayElement = 0x10;
 constexpr uint32_t memberKeptFlags = 0x2 | 0x1000 | 0x2000; // const, native, transient
 
 std::string nameOf(const UObject* object) {
@@ -32,7 +31,7 @@ void ClassCompiler::compilePostfix(Token& value, const ScriptPosition& start, co
             if (!matchSymbol("["))
                 return;
             const ScriptPosition index = saveScriptPosition();
-            emitByte(value.type.arrayDim >= 2 ? token::ArrayElement : dynamicArrayElement);
+            emitByte(value.type.arrayDim >= 2 ? token::ArrayElement : token::DynamicArrayElement);
             value.type.arrayDim = 1;
             compileExpression("array index", nullptr, anyPrecedence, nullptr, makeType(TypeCode::Int));
             if (!matchSymbol("]"))

@@ -20,6 +20,7 @@ inline constexpr uint8_t LabelTable = 0x0C;
 inline constexpr uint8_t GotoLabel = 0x0D;
 inline constexpr uint8_t EvaluateString = 0x0E;
 inline constexpr uint8_t Let = 0x0F;
+inline constexpr uint8_t DynamicArrayElement = 0x10;
 inline constexpr uint8_t New = 0x11;
 inline constexpr uint8_t ClassContext = 0x12;
 inline constexpr uint8_t ClassCast = 0x13;
