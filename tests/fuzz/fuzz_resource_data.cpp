@@ -28,8 +28,14 @@ namespace {
 
 class NullCanvas : public hv::Canvas2D {
 public:
-    void drawTile(hv::UTexture*, uint8_t, uint8_t, float, float, float, float, float, float, float, float,
+    float width() override { return 1; }
+    float height() override { return 1; }
+    void setClip(float, float, float, float) override {}
+    void clearClip() override {}
+    void drawTile(hv::UTexture*, uint8_t, bool, float, float, float, float, float, float, float, float,
                   hv::CanvasColor) override {}
+    void drawRect(uint8_t, float, float, float, float, hv::CanvasColor) override {}
+    void drawLine(float, float, float, float, hv::CanvasColor) override {}
 };
 
 void exerciseFont(const hv::UFont& font) {

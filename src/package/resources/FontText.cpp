@@ -50,7 +50,7 @@ void UFont::drawText(Canvas2D& canvas, const UFont* font, size_t length, const u
         if (texture != nullptr && g->width > 0 && g->height > 0) {
             float w = static_cast<float>(g->width);
             float h = static_cast<float>(g->height);
-            canvas.drawTile(texture, tileStyle, 0, penX, y, w, h, static_cast<float>(g->x),
+            canvas.drawTile(texture, tileStyle, false, penX, y, w, h, static_cast<float>(g->x),
                             static_cast<float>(g->y), w, h, color);
         }
         penX += static_cast<float>(g->width) + spacing;

@@ -81,7 +81,7 @@ TEST(FontStoredForm, BadCountsThrow) {
 struct Tile {
     UTexture* texture;
     int style;
-    int flags;
+    bool smooth;
     std::vector<float> rect; // x, y, w, h, texU, texV, texUL, texVL
     float red;
     float alpha;
@@ -89,10 +89,16 @@ struct Tile {
 
 class RecordingCanvas : public Canvas2D {
 public:
-    void drawTile(UTexture* texture, uint8_t style, uint8_t flags, float x, float y, float w, float h,
+    float width() override { return 640; }
+    float height() override { return 480; }
+    void setClip(float, float, float, float) override {}
+    void clearClip() override {}
+    void drawTile(UTexture* texture, uint8_t style, bool smooth, float x, float y, float w, float h,
                   float texU, float texV, float texUL, float texVL, CanvasColor color) override {
-        tiles.push_back({texture, style, flags, {x, y, w, h, texU, texV, texUL, texVL}, color.r, color.a});
+        tiles.push_back({texture, style, smooth, {x, y, w, h, texU, texV, texUL, texVL}, color.r, color.a});
     }
+    void drawRect(uint8_t, float, float, float, float, CanvasColor) override {}
+    void drawLine(float, float, float, float, CanvasColor) override {}
     std::vector<Tile> tiles;
 };
 
@@ -129,7 +135,7 @@ TEST(FontText, DrawsGlyphTilesAndAdvancesThePen) {
     EXPECT_EQ(canvas.tiles[2].rect, (std::vector<float>{122, 50, 7, 9, 10, 20, 7, 9}));
     for (const Tile& tile : canvas.tiles) {
         EXPECT_EQ(tile.style, 2); // style 1 is drawn masked
-        EXPECT_EQ(tile.flags, 0);
+        EXPECT_FALSE(tile.smooth);
         EXPECT_EQ(tile.red, 0.5f);
         EXPECT_EQ(tile.alpha, 0.25f);
     }
