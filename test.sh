@@ -16,5 +16,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHV_SANITIZE=ON -DHV_W
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g -ffile-prefix-map=$PWD/="
 cmake --build "$build" -j "$jobs"
 cd "$build"
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+# GL tests draw on Mesa's llvmpipe; one rasteriser thread per test process keeps many tests in parallel
+# from oversubscribing the cores (and LeakSanitizer's stop of every thread at exit cheap).
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=1
 ctest --output-on-failure -j "$jobs" --timeout 300 "$@"

@@ -1,6 +1,7 @@
 #include "support/GLCallLog.h"
 #include "support/GLContext.h"
 #include "support/RenderTextures.h"
+#include "support/ScriptClasses.h"
 
 #include "render/gl/GLRenderDevice.h"
 
@@ -122,7 +123,7 @@ TEST_F(Canvas, UntexturedAlphaBlendsAndModulatedIgnoresItsColour) {
 }
 
 TEST_F(Canvas, TileMapsTexelsThroughTheTextureSize) {
-    test::prepareTextureClasses();
+    test::prepareEngineAndFireClasses();
     test::RenderTarget target(size, size);
     GLRenderDevice device;
     device.beginCanvas(size, size);
