@@ -27,6 +27,10 @@ void renew(PreparedCode& prepared, const UStruct* node) {
     prepared.layoutCount = structLayoutCount;
     prepared.probe = probeIndex(node->name);
     prepared.operands.assign(node->code.size(), PreparedOperand{});
+    std::erase_if(prepared.retired, [](const std::unique_ptr<VerifiedCode>& old) { return old->users == 0; });
+    if (prepared.verified && prepared.verified->users > 0)
+        prepared.retired.push_back(std::move(prepared.verified));
+    prepared.verified.reset();
 }
 
 } // namespace
@@ -54,6 +58,14 @@ PreparedCode* preparedCode(const UStruct* node) {
         renew(*prepared, node);
     }
     return prepared.get();
+}
+
+const VerifiedCode* verifiedCode(PreparedCode& prepared, UFunction* function) {
+    if (!enabled)
+        return nullptr;
+    if (!prepared.verified)
+        prepared.verified = std::make_unique<VerifiedCode>(verifyCode(function));
+    return prepared.verified.get();
 }
 
 } // namespace hv::vm

@@ -2,14 +2,17 @@
 
 #include "core/Frame.h"
 #include "core/UStruct.h"
+#include "vm/VerifiedCode.h"
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace hv {
 
 class UClass;
+class UFunction;
 class UObject;
 
 // What the interpreter has found valid in a node's code, so that running it again skips the checks:
@@ -36,6 +39,9 @@ struct PreparedCode {
     uint64_t layoutCount = 0;
     int32_t probe = -1; // the probe event of a function's name; -1 for none
     std::vector<PreparedOperand> operands; // by the code offset of the operand
+    // A function's code verified at its first run under these layouts.
+    std::unique_ptr<VerifiedCode> verified;
+    std::vector<std::unique_ptr<VerifiedCode>> retired; // renewed while bodies still ran on them
 
     bool current(const UStruct* node) const {
         return this->node == node && codeStart == node->code.data() && codeSize == node->code.size() &&
@@ -74,6 +80,9 @@ inline bool operandMatches(const Frame& frame, const PreparedOperand* slot) {
     std::memcpy(&index, frame.code, sizeof index);
     return index == slot->index;
 }
+
+// The verified form of the function's code, built on first use; null while prepared code is off.
+const VerifiedCode* verifiedCode(PreparedCode& prepared, UFunction* function);
 
 } // namespace vm
 
