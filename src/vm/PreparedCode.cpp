@@ -9,14 +9,6 @@ namespace hv::vm {
 
 namespace {
 
-bool enabled = true;
-
-// Indexed by the node's object index.
-std::vector<std::unique_ptr<PreparedCode>>& preparedTable() {
-    static std::vector<std::unique_ptr<PreparedCode>> table;
-    return table;
-}
-
 void renew(PreparedCode& prepared, const UStruct* node) {
     prepared.node = node;
     prepared.codeStart = node->code.data();
@@ -36,16 +28,16 @@ void renew(PreparedCode& prepared, const UStruct* node) {
 } // namespace
 
 void setPreparedCodeEnabled(bool on) {
-    enabled = on;
+    preparedCodeOn = on;
 }
 
 bool preparedCodeEnabled() {
-    return enabled;
+    return preparedCodeOn;
 }
 
-PreparedCode* preparedCode(const UStruct* node) {
+PreparedCode* renewPreparedCode(const UStruct* node) {
     const uint32_t index = node->objectIndex;
-    if (!enabled || index == 0)
+    if (!preparedCodeOn || index == 0)
         return nullptr;
     auto& table = preparedTable();
     if (index >= table.size())
@@ -61,7 +53,7 @@ PreparedCode* preparedCode(const UStruct* node) {
 }
 
 const VerifiedCode* verifiedCode(PreparedCode& prepared, UFunction* function) {
-    if (!enabled)
+    if (!preparedCodeOn)
         return nullptr;
     if (!prepared.verified)
         prepared.verified = std::make_unique<VerifiedCode>(verifyCode(function));

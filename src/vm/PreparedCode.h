@@ -56,9 +56,29 @@ namespace vm {
 void setPreparedCodeEnabled(bool enabled);
 bool preparedCodeEnabled();
 
+// The switch and the prepared forms by the node's object index, read inline by preparedCode.
+inline bool preparedCodeOn = true;
+inline std::vector<std::unique_ptr<PreparedCode>>& preparedTable() {
+    static std::vector<std::unique_ptr<PreparedCode>> table;
+    return table;
+}
+// preparedCode when the node's form is missing or not current: makes or renews it.
+PreparedCode* renewPreparedCode(const UStruct* node);
+
 // The node's prepared form, made or renewed when it is not current; null for a node outside the object
 // list and while prepared code is off.
-PreparedCode* preparedCode(const UStruct* node);
+inline PreparedCode* preparedCode(const UStruct* node) {
+    const uint32_t index = node->objectIndex;
+    if (!preparedCodeOn || index == 0)
+        return nullptr;
+    const auto& table = preparedTable();
+    if (index < table.size()) {
+        PreparedCode* prepared = table[index].get();
+        if (prepared && prepared->current(node))
+            return prepared;
+    }
+    return renewPreparedCode(node);
+}
 
 // The prepared slot of the operand at the frame's position (just after its token), or null when the
 // position lies outside the node's own code.
