@@ -57,7 +57,7 @@ const VerifiedCode* verifiedCode(PreparedCode& prepared, UFunction* function) {
         return nullptr;
     if (!prepared.verified)
         prepared.verified = std::make_unique<VerifiedCode>(verifyCode(function));
-    return prepared.verified.get();
+    return prepared.verified->usable ? prepared.verified.get() : nullptr;
 }
 
 } // namespace hv::vm

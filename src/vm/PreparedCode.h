@@ -101,7 +101,8 @@ inline bool operandMatches(const Frame& frame, const PreparedOperand* slot) {
     return index == slot->index;
 }
 
-// The verified form of the function's code, built on first use; null while prepared code is off.
+// The verified form of the function's code, built on first use; null while prepared code is off and for
+// code that did not pass.
 const VerifiedCode* verifiedCode(PreparedCode& prepared, UFunction* function);
 
 } // namespace vm

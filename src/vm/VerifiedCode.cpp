@@ -22,7 +22,8 @@ namespace hv::vm {
 
 namespace {
 
-// Deeper expressions run the checked way, under its nesting guard: verified ones recurse without one.
+// The deepest sub-expression a load accepts: code nested deeper runs the checked way, under its nesting
+// guard, as verified expressions recurse without one.
 constexpr int maxVerifiedDepth = 64;
 
 ResultType conversionType(ValueType type) {
@@ -68,15 +69,31 @@ public:
     explicit Verifier(UFunction* function, VerifiedCode& verified)
         : function_(function), code_(function->code), ops_(verified.ops), state_(code_.size(), 0) {}
 
-    void run() {
+    // Verifies every statement; false when the code may run an expression again from inside itself.
+    bool run() {
+        std::vector<uint8_t> statementStart(code_.size() + 1, 0);
         size_t offset = 0;
         while (offset < code_.size()) {
+            statementStart[offset] = 1;
             compile(offset, 0);
             const std::optional<size_t> end = expressionEnd(offset, 0);
             if (!end)
-                return;
+                break;
             offset = *end;
         }
+        statementStart[std::min(offset, code_.size())] = 1;
+        // Well-formed code nests no deeper than a load allows and jumps only as statements and only to
+        // statements, so that an expression never runs into itself again and the verified handlers,
+        // which recurse without the checked interpreter's stack guard, nest no deeper than the code
+        // does. Code that does otherwise runs the checked way whole, where the guard ends it at the same
+        // place as ever.
+        if (jumpInsideExpression_ || tooDeep_)
+            return false;
+        for (size_t target : targets_) {
+            if (target < code_.size() && !statementStart[target])
+                return false;
+        }
+        return true;
     }
 
 private:
@@ -84,6 +101,9 @@ private:
     const std::vector<uint8_t>& code_;
     std::vector<VerifiedOp>& ops_;
     std::vector<uint8_t> state_; // 0 not seen, 1 being verified, 2 done
+    std::vector<size_t> targets_; // where jumps, case links and foreach loops lead
+    bool jumpInsideExpression_ = false;
+    bool tooDeep_ = false;
 
     const uint8_t* at(size_t offset) const { return code_.data() + offset; }
     bool has(size_t offset, size_t count) const { return offset <= code_.size() && count <= code_.size() - offset; }
@@ -111,6 +131,8 @@ private:
     // Walks the expression at `offset` by the operand layout of its token to its end; with `verify`,
     // verifies each sub-expression on the way, so that those of a checked expression run verified.
     std::optional<size_t> walk(size_t offset, int depth, bool verify) {
+        if (depth > maxVerifiedDepth)
+            tooDeep_ = true;
         if (depth > maxVerifiedDepth || offset >= code_.size())
             return std::nullopt;
         const TokenLayout& layout = tokenLayout(code_[offset]);
@@ -124,7 +146,11 @@ private:
                 next = position + 1;
                 break;
             case Operand::Word:
+                next = position + 2;
+                break;
             case Operand::Offset:
+                if (verify && has(position, 2))
+                    noteTarget(code_[offset], u16(position));
                 next = position + 2;
                 break;
             case Operand::Int:
@@ -148,6 +174,8 @@ private:
                 next = paramsEnd(position, depth, verify);
                 break;
             case Operand::CaseLink:
+                if (verify && has(position, 2) && u16(position) != token::DefaultCase)
+                    noteTarget(code_[offset], u16(position));
                 if (has(position, 2))
                     next = u16(position) == token::DefaultCase ? std::optional<size_t>(position + 2)
                                                                : subExpression(position + 2, depth, verify);
@@ -161,6 +189,13 @@ private:
             position = *next;
         }
         return position;
+    }
+
+    void noteTarget(uint8_t t, uint16_t target) {
+        targets_.push_back(target);
+        // A foreach loop goes on after its closing token.
+        if (t == token::Iterator)
+            targets_.push_back(static_cast<uint16_t>(target + 1));
     }
 
     std::optional<size_t> subExpression(size_t position, int depth, bool verify) {
@@ -185,6 +220,9 @@ private:
         if (offset >= code_.size() || depth > maxVerifiedDepth)
             return nullptr;
         if (state_[offset] == 0) {
+            const uint8_t t = code_[offset];
+            if (depth > 0 && (t == token::Jump || t == token::JumpIfNot || t == token::Iterator))
+                jumpInsideExpression_ = true;
             state_[offset] = 1;
             VerifiedOp op;
             op.token = code_[offset];
@@ -508,7 +546,7 @@ VerifiedCode verifyCode(UFunction* function) {
         verified.parameterTypes.push_back(storageType(parameter));
     if (function->returnProperty)
         verified.returnCopySize = plainCopySize(function->returnProperty);
-    Verifier(function, verified).run();
+    verified.usable = Verifier(function, verified).run();
     return verified;
 }
 

@@ -70,7 +70,7 @@ Outcome runOnce(Synthetic& s, const uint8_t* data, size_t size) {
     frame.locals = locals.data();
     // The body is verified afresh: its bytes were changed in place.
     const VerifiedCode verified = vm::preparedCodeEnabled() ? vm::verifyCode(s.run) : VerifiedCode{};
-    if (vm::preparedCodeEnabled())
+    if (verified.usable)
         frame.verified = &verified;
     vm::resetTickCounters();
     vmGlobals().runawayCount = 10000000 - 20000;
