@@ -30,6 +30,9 @@ struct Frame {
     // the code from it without searching while the node stays the same. Kept by codeEnd.
     mutable const UStruct* rangeNode = nullptr;
     mutable const std::vector<uint8_t>* rangeCode = nullptr;
+    // The interpreter's verified form of the node's code while the frame runs a function body that
+    // passed verification; null runs every expression the checked way.
+    const void* verified = nullptr;
 
     // Operand reads. Each is bounded by the end of the code the position lies in (the node's code, or a
     // function's parameter code) and throws std::runtime_error past it.

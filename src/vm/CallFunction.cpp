@@ -29,10 +29,11 @@ namespace {
 // At most this many out parameters of one call are copied back.
 constexpr int maxOutParameters = 32;
 
-// An out parameter and the caller's variable its value goes back to.
+// An out parameter and the caller's variable its value goes back to. No member initialisers: the
+// record array of a call is left uninitialised, only its first `outCount` entries are written and read.
 struct OutParameter {
-    void* address = nullptr;
-    const UProperty* parameter = nullptr;
+    void* address;
+    const UProperty* parameter;
 };
 
 // The parameters and locals of one script call: a value of the function on the thread's locals arena,
@@ -41,13 +42,14 @@ class LocalsBlock {
 public:
     explicit LocalsBlock(const UFunction* function)
         : function_(function), size_(static_cast<size_t>(function->size) + 16),
-          bytes_(LocalsArena::forThisThread().take(size_)) {
-        std::memset(bytes_, 0, size_);
+          arena_(LocalsArena::forThisThread()), bytes_(arena_.take(size_)) {
+        // initStruct zeroes the function's own bytes; the 16 after them are zeroed here.
+        std::memset(bytes_ + function->size, 0, 16);
         function_->initStruct(bytes_);
     }
     ~LocalsBlock() {
         function_->destroyStruct(bytes_);
-        LocalsArena::forThisThread().giveBack(size_);
+        arena_.giveBack(size_);
     }
     LocalsBlock(const LocalsBlock&) = delete;
     LocalsBlock& operator=(const LocalsBlock&) = delete;
@@ -57,6 +59,7 @@ public:
 private:
     const UFunction* function_;
     size_t size_;
+    LocalsArena& arena_;
     uint8_t* bytes_;
 };
 
@@ -76,24 +79,29 @@ bool takesValueOf(const UProperty* variable, const UProperty* parameter) {
 
 // Evaluates the arguments into the locals block and records the out parameters whose arguments are
 // variables. Returns the number recorded.
+// The storage types of the parameters come from the function's verified form while its layouts hold.
 int evaluateArguments(Frame& frame, const UFunction* function, uint8_t* locals,
-                      std::array<OutParameter, maxOutParameters>& outs) {
+                      std::array<OutParameter, maxOutParameters>& outs, const VerifiedCode* verified) {
     int outCount = 0;
-    for (const UProperty* parameter : function->parameters) {
+    for (size_t i = 0; i < function->parameters.size(); ++i) {
+        const UProperty* parameter = function->parameters[i];
         if (frame.peekToken() == token::EndOfParameters) {
             frame.readByte();
             return outCount;
         }
+        const ResultType type = verified && verified->layoutCount == structLayoutCount
+                                    ? verified->parameterTypes[i]
+                                    : storageType(parameter);
         uint8_t* value = locals + parameter->offset;
         frame.skippedResult = nullptr;
         if (parameter->propertyFlags & PropertyFlags::OutParameter) {
             frame.lvalueAddress = nullptr;
-            stepFrame(frame, frame.object, value, storageType(parameter));
+            stepFrame(frame, frame.object, value, type);
             if (frame.lvalueAddress && outCount < maxOutParameters &&
                 takesValueOf(frame.lvalueProperty, parameter))
                 outs[outCount++] = {frame.lvalueAddress, parameter};
         } else {
-            stepFrame(frame, frame.object, value, storageType(parameter));
+            stepFrame(frame, frame.object, value, type);
         }
         if (frame.skippedResult == value)
             parameter->resetValue(value);
@@ -109,10 +117,9 @@ int evaluateArguments(Frame& frame, const UFunction* function, uint8_t* locals,
 // True when the body of the function is to run on the object. Bodies are skipped on no object, on a
 // deleted one, for a probe event the object's state keeps from it, and for a singular function that
 // already runs on the object.
-bool bodyRuns(const UObject* object, const UFunction* function) {
+bool bodyRuns(const UObject* object, const UFunction* function, const PreparedCode* prepared) {
     if (!object || object->pendingKill)
         return false;
-    const PreparedCode* prepared = vm::preparedCode(function);
     if (probeBlocked(*object, prepared ? prepared->probe : probeIndex(function->name)))
         return false;
     return !((function->functionFlags & FunctionFlags::Singular) && object->inSingular);
@@ -129,7 +136,8 @@ void callFunction(Frame& frame, UObject* object, UFunction* function, void* resu
         runNative(frame, object, function, result);
         return;
     }
-    preloadObject(function);
+    if (!function->loaded)
+        preloadObject(function);
     function->ensureLinked();
     if (vmGlobals().callDepth > maxCallDepth) {
         vm::criticalScriptError(frame, recursionMessage);
@@ -137,18 +145,28 @@ void callFunction(Frame& frame, UObject* object, UFunction* function, void* resu
         return;
     }
 
+    PreparedCode* prepared = vm::preparedCode(function);
+    const VerifiedCode* verified = prepared ? vm::verifiedCode(*prepared, function) : nullptr;
+    VerifiedUse argumentsUse(verified);
     LocalsBlock locals(function);
     std::array<OutParameter, maxOutParameters> outs;
-    const int outCount = evaluateArguments(frame, function, locals.data(), outs);
+    const int outCount = evaluateArguments(frame, function, locals.data(), outs, verified);
     vm::traceCall("call", object, function);
 
-    if (bodyRuns(object, function)) {
+    // A layout run by an argument renews the function's prepared and verified forms.
+    if (!verified || verified->layoutCount != structLayoutCount) {
+        prepared = vm::preparedCode(function);
+        verified = prepared ? vm::verifiedCode(*prepared, function) : nullptr;
+    }
+    if (bodyRuns(object, function, prepared)) {
         Frame body;
         body.object = object;
         body.node = function;
         body.code = function->code.data();
         body.locals = locals.data();
         body.previous = &frame;
+        body.verified = verified;
+        VerifiedUse use(verified);
         BodyGuard guard(object, function);
         CurrentFrameScope current(&body);
         runCode(body);
@@ -156,8 +174,13 @@ void callFunction(Frame& frame, UObject* object, UFunction* function, void* resu
 
     for (int i = outCount - 1; i >= 0; --i)
         outs[i].parameter->copyValue(outs[i].address, locals.data() + outs[i].parameter->offset);
-    if (result && function->returnProperty)
-        function->returnProperty->copyValue(result, locals.data() + function->returnProperty->offset);
+    if (result && function->returnProperty) {
+        const uint8_t* value = locals.data() + function->returnProperty->offset;
+        if (verified && verified->layoutCount == structLayoutCount && verified->returnCopySize && result != value)
+            std::memcpy(result, value, verified->returnCopySize);
+        else
+            function->returnProperty->copyValue(result, value);
+    }
 }
 
 } // namespace hv

@@ -6,9 +6,11 @@
 #include "core/UProperty.h"
 #include "core/UStruct.h"
 #include "vm/ErrorReporting.h"
+#include "vm/ExpressionGuard.h"
 #include "vm/FrameOperations.h"
 #include "vm/StorageTypes.h"
 #include "vm/Tokens.h"
+#include "vm/VerifiedCode.h"
 #include "vm/VmGlobals.h"
 
 #include <array>
@@ -18,29 +20,6 @@ namespace hv {
 namespace {
 
 using namespace tokens;
-
-// Expressions nest inside each other, across script calls and natives that evaluate their arguments.
-// Well-formed code nests a few levels per statement and at most 251 script calls run at once; code from
-// a file may nest without end. The interpreter therefore bounds the stack it uses: the frames from the
-// outermost expression running to the innermost may take this many bytes, whatever the size of each.
-constexpr uintptr_t maxExpressionStack = uintptr_t{3} << 20;
-int expressionNesting = 0;
-uintptr_t outermostExpression = 0;
-
-class NestingGuard {
-public:
-    explicit NestingGuard(const Frame& frame) {
-        const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-        if (expressionNesting == 0)
-            outermostExpression = here;
-        else if (outermostExpression > here && outermostExpression - here > maxExpressionStack)
-            throwBytecodeFault(frame, "bytecode nesting too deep");
-        ++expressionNesting;
-    }
-    ~NestingGuard() { --expressionNesting; }
-    NestingGuard(const NestingGuard&) = delete;
-    NestingGuard& operator=(const NestingGuard&) = delete;
-};
 
 constexpr size_t handledTokenCount = token::LastConversion + 1;
 
@@ -154,7 +133,17 @@ void stepFrame(Frame& frame, UObject* object, void* result) {
 }
 
 void stepFrame(Frame& frame, UObject* object, void* result, const ResultType& type) {
-    NestingGuard guard(frame);
+    if (const VerifiedOp* op = vm::verifiedOp(frame)) {
+        if (!result || op->writesNothing || vm::takes(type, op->valueType)) {
+            op->run(*op, frame, object, result, type);
+            return;
+        }
+    }
+    stepFrameChecked(frame, object, result, type);
+}
+
+void stepFrameChecked(Frame& frame, UObject* object, void* result, const ResultType& type) {
+    ExpressionGuard guard(frame);
     for (;;) {
         const uint8_t t = frame.readByte();
         // Prefix tokens go on with the expression that follows them, with the same result.

@@ -17,6 +17,10 @@ void stepFrame(Frame& frame, UObject* object, void* result);
 // The same, with the value written only when `type` takes it; otherwise std::runtime_error.
 void stepFrame(Frame& frame, UObject* object, void* result, const ResultType& type);
 
+// The same, reading and checking the code as it goes even where the frame runs verified code: what a
+// verified expression falls back to when its checks would not pass.
+void stepFrameChecked(Frame& frame, UObject* object, void* result, const ResultType& type);
+
 // Runs one statement against the frame's own object. An end-of-parameters token met as a statement
 // belongs to no argument list: it ends the frame.
 void runStatement(Frame& frame);

@@ -8,14 +8,9 @@ namespace {
 
 constexpr size_t chunkSize = size_t{64} << 10;
 
-size_t rounded(size_t size) {
-    return (size + 15) & ~size_t{15};
-}
-
 } // namespace
 
-uint8_t* LocalsArena::take(size_t size) {
-    size = rounded(size);
+uint8_t* LocalsArena::takeFromNextChunk(size_t size) {
     if (!chunks_.empty() && chunks_[current_].size - chunks_[current_].used < size) {
         // The next chunk is empty: every block after the current chunk has been given back.
         ++current_;
@@ -32,18 +27,6 @@ uint8_t* LocalsArena::take(size_t size) {
     uint8_t* block = chunk.bytes.get() + chunk.used;
     chunk.used += size;
     return block;
-}
-
-void LocalsArena::giveBack(size_t size) {
-    Chunk& chunk = chunks_[current_];
-    chunk.used -= rounded(size);
-    if (chunk.used == 0 && current_ > 0)
-        --current_;
-}
-
-LocalsArena& LocalsArena::forThisThread() {
-    thread_local LocalsArena arena;
-    return arena;
 }
 
 } // namespace hv

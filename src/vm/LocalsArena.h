@@ -13,13 +13,36 @@ namespace hv {
 class LocalsArena {
 public:
     // `size` bytes, 16-byte aligned and not initialised.
-    uint8_t* take(size_t size);
+    uint8_t* take(size_t size) {
+        size = rounded(size);
+        if (!chunks_.empty()) {
+            Chunk& chunk = chunks_[current_];
+            if (chunk.size - chunk.used >= size) {
+                uint8_t* block = chunk.bytes.get() + chunk.used;
+                chunk.used += size;
+                return block;
+            }
+        }
+        return takeFromNextChunk(size);
+    }
     // Gives back the block taken last, of the same size.
-    void giveBack(size_t size);
+    void giveBack(size_t size) {
+        Chunk& chunk = chunks_[current_];
+        chunk.used -= rounded(size);
+        if (chunk.used == 0 && current_ > 0)
+            --current_;
+    }
 
-    static LocalsArena& forThisThread();
+    static LocalsArena& forThisThread() {
+        thread_local LocalsArena arena;
+        return arena;
+    }
 
 private:
+    static size_t rounded(size_t size) { return (size + 15) & ~size_t{15}; }
+    // take when the current chunk has no room: moves to the next chunk, made or grown as needed.
+    uint8_t* takeFromNextChunk(size_t size);
+
     struct Chunk {
         std::unique_ptr<uint8_t[]> bytes;
         size_t size = 0;

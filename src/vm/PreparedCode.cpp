@@ -9,14 +9,6 @@ namespace hv::vm {
 
 namespace {
 
-bool enabled = true;
-
-// Indexed by the node's object index.
-std::vector<std::unique_ptr<PreparedCode>>& preparedTable() {
-    static std::vector<std::unique_ptr<PreparedCode>> table;
-    return table;
-}
-
 void renew(PreparedCode& prepared, const UStruct* node) {
     prepared.node = node;
     prepared.codeStart = node->code.data();
@@ -27,21 +19,25 @@ void renew(PreparedCode& prepared, const UStruct* node) {
     prepared.layoutCount = structLayoutCount;
     prepared.probe = probeIndex(node->name);
     prepared.operands.assign(node->code.size(), PreparedOperand{});
+    std::erase_if(prepared.retired, [](const std::unique_ptr<VerifiedCode>& old) { return old->users == 0; });
+    if (prepared.verified && prepared.verified->users > 0)
+        prepared.retired.push_back(std::move(prepared.verified));
+    prepared.verified.reset();
 }
 
 } // namespace
 
 void setPreparedCodeEnabled(bool on) {
-    enabled = on;
+    preparedCodeOn = on;
 }
 
 bool preparedCodeEnabled() {
-    return enabled;
+    return preparedCodeOn;
 }
 
-PreparedCode* preparedCode(const UStruct* node) {
+PreparedCode* renewPreparedCode(const UStruct* node) {
     const uint32_t index = node->objectIndex;
-    if (!enabled || index == 0)
+    if (!preparedCodeOn || index == 0)
         return nullptr;
     auto& table = preparedTable();
     if (index >= table.size())
@@ -54,6 +50,14 @@ PreparedCode* preparedCode(const UStruct* node) {
         renew(*prepared, node);
     }
     return prepared.get();
+}
+
+const VerifiedCode* verifiedCode(PreparedCode& prepared, UFunction* function) {
+    if (!preparedCodeOn)
+        return nullptr;
+    if (!prepared.verified)
+        prepared.verified = std::make_unique<VerifiedCode>(verifyCode(function));
+    return prepared.verified->usable ? prepared.verified.get() : nullptr;
 }
 
 } // namespace hv::vm

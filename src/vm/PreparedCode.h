@@ -2,14 +2,17 @@
 
 #include "core/Frame.h"
 #include "core/UStruct.h"
+#include "vm/VerifiedCode.h"
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace hv {
 
 class UClass;
+class UFunction;
 class UObject;
 
 // What the interpreter has found valid in a node's code, so that running it again skips the checks:
@@ -36,6 +39,9 @@ struct PreparedCode {
     uint64_t layoutCount = 0;
     int32_t probe = -1; // the probe event of a function's name; -1 for none
     std::vector<PreparedOperand> operands; // by the code offset of the operand
+    // A function's code verified at its first run under these layouts.
+    std::unique_ptr<VerifiedCode> verified;
+    std::vector<std::unique_ptr<VerifiedCode>> retired; // renewed while bodies still ran on them
 
     bool current(const UStruct* node) const {
         return this->node == node && codeStart == node->code.data() && codeSize == node->code.size() &&
@@ -50,9 +56,29 @@ namespace vm {
 void setPreparedCodeEnabled(bool enabled);
 bool preparedCodeEnabled();
 
+// The switch and the prepared forms by the node's object index, read inline by preparedCode.
+inline bool preparedCodeOn = true;
+inline std::vector<std::unique_ptr<PreparedCode>>& preparedTable() {
+    static std::vector<std::unique_ptr<PreparedCode>> table;
+    return table;
+}
+// preparedCode when the node's form is missing or not current: makes or renews it.
+PreparedCode* renewPreparedCode(const UStruct* node);
+
 // The node's prepared form, made or renewed when it is not current; null for a node outside the object
 // list and while prepared code is off.
-PreparedCode* preparedCode(const UStruct* node);
+inline PreparedCode* preparedCode(const UStruct* node) {
+    const uint32_t index = node->objectIndex;
+    if (!preparedCodeOn || index == 0)
+        return nullptr;
+    const auto& table = preparedTable();
+    if (index < table.size()) {
+        PreparedCode* prepared = table[index].get();
+        if (prepared && prepared->current(node))
+            return prepared;
+    }
+    return renewPreparedCode(node);
+}
 
 // The prepared slot of the operand at the frame's position (just after its token), or null when the
 // position lies outside the node's own code.
@@ -74,6 +100,10 @@ inline bool operandMatches(const Frame& frame, const PreparedOperand* slot) {
     std::memcpy(&index, frame.code, sizeof index);
     return index == slot->index;
 }
+
+// The verified form of the function's code, built on first use; null while prepared code is off and for
+// code that did not pass.
+const VerifiedCode* verifiedCode(PreparedCode& prepared, UFunction* function);
 
 } // namespace vm
 

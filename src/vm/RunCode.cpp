@@ -2,6 +2,7 @@
 
 #include "core/Frame.h"
 #include "vm/Interpreter.h"
+#include "vm/VerifiedOps.h"
 
 namespace hv {
 
@@ -13,6 +14,10 @@ bool codeRemains(const Frame& frame) {
 }
 
 void runCode(Frame& frame) {
+    if (frame.verified) {
+        verified::runBody(frame);
+        return;
+    }
     while (codeRemains(frame))
         runStatement(frame);
 }

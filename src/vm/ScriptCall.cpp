@@ -10,6 +10,7 @@
 #include "package/ObjectSystem.h"
 #include "vm/CallGuards.h"
 #include "vm/ErrorReporting.h"
+#include "vm/PreparedCode.h"
 #include "vm/Probes.h"
 #include "vm/ResultType.h"
 #include "vm/RunCode.h"
@@ -244,6 +245,10 @@ void ScriptCall::invokeScript() {
             criticalScriptError(frame, recursionMessage);
             return;
         }
+        PreparedCode* prepared = preparedCode(function_);
+        const VerifiedCode* verified = prepared ? verifiedCode(*prepared, function_) : nullptr;
+        frame.verified = verified;
+        VerifiedUse use(verified);
         BodyGuard guard(object_, function_);
         CurrentFrameScope current(&frame);
         runCode(frame);

@@ -2,14 +2,6 @@
 
 namespace hv {
 
-CurrentFrameScope::CurrentFrameScope(Frame* frame) : saved_(vmGlobals().currentFrame) {
-    vmGlobals().currentFrame = frame;
-}
-
-CurrentFrameScope::~CurrentFrameScope() {
-    vmGlobals().currentFrame = saved_;
-}
-
 namespace vm {
 
 void resetTickCounters() {

@@ -39,8 +39,8 @@ inline VmGlobals& vmGlobals() {
 // Makes a frame the current one for its lifetime and restores the frame that was current before.
 class CurrentFrameScope {
 public:
-    explicit CurrentFrameScope(Frame* frame);
-    ~CurrentFrameScope();
+    explicit CurrentFrameScope(Frame* frame) : saved_(vmGlobals().currentFrame) { vmGlobals().currentFrame = frame; }
+    ~CurrentFrameScope() { vmGlobals().currentFrame = saved_; }
     CurrentFrameScope(const CurrentFrameScope&) = delete;
     CurrentFrameScope& operator=(const CurrentFrameScope&) = delete;
 

@@ -1,11 +1,13 @@
 // Runs arbitrary bytes as the body of a script function three times: on the checked path only, then
-// twice with prepared code on (the first run prepares what it finds valid, the second trusts it). All
-// three must end the same way: the same fault or none, the same end position, the same values in the
+// twice with prepared code on (the first run prepares what it finds valid, the second trusts it), the body
+// verified and run on the fast path where it passes verification. All three must end the same way: the same fault or none, the same end position, the same values in the
 // locals and in both objects, the same assertion count. A difference aborts.
 
 #include "StepFrameClass.h"
 
 #include "vm/PreparedCode.h"
+#include "vm/RunCode.h"
+#include "vm/VerifiedCode.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -66,13 +68,16 @@ Outcome runOnce(Synthetic& s, const uint8_t* data, size_t size) {
     frame.node = s.run;
     frame.code = s.run->code.data();
     frame.locals = locals.data();
+    // The body is verified afresh: its bytes were changed in place.
+    const VerifiedCode verified = vm::preparedCodeEnabled() ? vm::verifyCode(s.run) : VerifiedCode{};
+    if (verified.usable)
+        frame.verified = &verified;
     vm::resetTickCounters();
     vmGlobals().runawayCount = 10000000 - 20000;
     {
         CurrentFrameScope current(&frame);
         try {
-            while (frame.code && frame.codeEnd() && frame.code < frame.codeEnd())
-                runStatement(frame);
+            runCode(frame);
         } catch (const std::exception& e) {
             outcome.fault = e.what();
         }

@@ -1,0 +1,553 @@
+// The verifier: walks a function's code once with the checks the interpreter makes as it runs, and keeps
+// what passes as verified expressions. An expression that would fail a check, or that the fast handlers
+// do not cover, is left out and runs the checked way, with the same warnings and faults as before.
+
+#include "vm/VerifiedCode.h"
+
+#include "core/TokenCodes.h"
+#include "core/UFunction.h"
+#include "core/UProperty.h"
+#include "package/ObjectSystem.h"
+#include "package/TokenLayout.h"
+#include "vm/Conversions.h"
+#include "vm/StorageTypes.h"
+#include "vm/VerifiedOps.h"
+#include "vm/VmGlobals.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace hv::vm {
+
+namespace {
+
+// The deepest sub-expression a load accepts: code nested deeper runs the checked way, under its nesting
+// guard, as verified expressions recurse without one.
+constexpr int maxVerifiedDepth = 64;
+
+ResultType conversionType(ValueType type) {
+    switch (type) {
+    case ValueType::Byte:
+        return ResultType::bytes(1);
+    case ValueType::Int:
+    case ValueType::Bool:
+    case ValueType::Float:
+        return ResultType::bytes(4);
+    case ValueType::Object:
+    case ValueType::Class:
+        return ResultType::reference();
+    case ValueType::Name:
+        return ResultType::name();
+    case ValueType::String:
+        return ResultType::string();
+    case ValueType::Vector:
+    case ValueType::Rotator:
+        return ResultType::bytes(12);
+    }
+    return ResultType::bytes(0);
+}
+
+// Plain values that UProperty::copyValue copies byte by byte.
+uint8_t plainCopySize(const UProperty* property) {
+    switch (property->kind) {
+    case PropertyKind::Byte:
+    case PropertyKind::Int:
+    case PropertyKind::Bool:
+    case PropertyKind::Float:
+    case PropertyKind::Name:
+    case PropertyKind::Object:
+    case PropertyKind::Class:
+        return static_cast<uint8_t>(property->elementSize());
+    default:
+        return 0;
+    }
+}
+
+class Verifier {
+public:
+    explicit Verifier(UFunction* function, VerifiedCode& verified)
+        : function_(function), code_(function->code), ops_(verified.ops), state_(code_.size(), 0) {}
+
+    // Verifies every statement; false when the code may run an expression again from inside itself.
+    bool run() {
+        std::vector<uint8_t> statementStart(code_.size() + 1, 0);
+        size_t offset = 0;
+        while (offset < code_.size()) {
+            statementStart[offset] = 1;
+            compile(offset, 0);
+            const std::optional<size_t> end = expressionEnd(offset, 0);
+            if (!end)
+                break;
+            offset = *end;
+        }
+        statementStart[std::min(offset, code_.size())] = 1;
+        // Well-formed code nests no deeper than a load allows and jumps only as statements and only to
+        // statements, so that an expression never runs into itself again and the verified handlers,
+        // which recurse without the checked interpreter's stack guard, nest no deeper than the code
+        // does. Code that does otherwise runs the checked way whole, where the guard ends it at the same
+        // place as ever.
+        if (jumpInsideExpression_ || tooDeep_)
+            return false;
+        for (size_t target : targets_) {
+            if (target < code_.size() && !statementStart[target])
+                return false;
+        }
+        return true;
+    }
+
+private:
+    UFunction* function_;
+    const std::vector<uint8_t>& code_;
+    std::vector<VerifiedOp>& ops_;
+    std::vector<uint8_t> state_; // 0 not seen, 1 being verified, 2 done
+    std::vector<size_t> targets_; // where jumps, case links and foreach loops lead
+    bool jumpInsideExpression_ = false;
+    bool tooDeep_ = false;
+
+    const uint8_t* at(size_t offset) const { return code_.data() + offset; }
+    bool has(size_t offset, size_t count) const { return offset <= code_.size() && count <= code_.size() - offset; }
+    uint16_t u16(size_t offset) const { return static_cast<uint16_t>(code_[offset] | (code_[offset + 1] << 8)); }
+    uint32_t u32(size_t offset) const {
+        uint32_t value;
+        std::memcpy(&value, at(offset), sizeof value);
+        return value;
+    }
+    size_t offsetOf(const uint8_t* position) const { return static_cast<size_t>(position - code_.data()); }
+
+    // The object of an operand when it is there and loaded: verifying loads nothing, so that objects
+    // are loaded when the code first reaches them, as on the checked way.
+    static UObject* loadedObject(uint32_t index) {
+        const std::vector<UObject*>& objects = objectSystem().objects;
+        if (index == 0 || index >= objects.size() || !objects[index] || !objects[index]->loaded)
+            return nullptr;
+        return objects[index];
+    }
+
+    // The end of the expression at `offset`, by the operand layout of each token; none when it runs
+    // past the code or nests deeper than the walk follows.
+    std::optional<size_t> expressionEnd(size_t offset, int depth) { return walk(offset, depth, false); }
+
+    // Walks the expression at `offset` by the operand layout of its token to its end; with `verify`,
+    // verifies each sub-expression on the way, so that those of a checked expression run verified.
+    std::optional<size_t> walk(size_t offset, int depth, bool verify) {
+        if (depth > maxVerifiedDepth)
+            tooDeep_ = true;
+        if (depth > maxVerifiedDepth || offset >= code_.size())
+            return std::nullopt;
+        const TokenLayout& layout = tokenLayout(code_[offset]);
+        if (!layout.valid)
+            return std::nullopt;
+        size_t position = offset + 1;
+        for (uint8_t i = 0; i < layout.count; ++i) {
+            std::optional<size_t> next;
+            switch (layout.operands[i]) {
+            case Operand::Byte:
+                next = position + 1;
+                break;
+            case Operand::Word:
+                next = position + 2;
+                break;
+            case Operand::Offset:
+                if (verify && has(position, 2))
+                    noteTarget(code_[offset], u16(position));
+                next = position + 2;
+                break;
+            case Operand::Int:
+            case Operand::Float:
+            case Operand::Object:
+            case Operand::Name:
+                next = position + 4;
+                break;
+            case Operand::String: {
+                const void* zero = position < code_.size()
+                                       ? std::memchr(at(position), 0, code_.size() - position)
+                                       : nullptr;
+                if (zero)
+                    next = offsetOf(static_cast<const uint8_t*>(zero)) + 1;
+                break;
+            }
+            case Operand::Expr:
+                next = subExpression(position, depth, verify);
+                break;
+            case Operand::Params:
+                next = paramsEnd(position, depth, verify);
+                break;
+            case Operand::CaseLink:
+                if (verify && has(position, 2) && u16(position) != token::DefaultCase)
+                    noteTarget(code_[offset], u16(position));
+                if (has(position, 2))
+                    next = u16(position) == token::DefaultCase ? std::optional<size_t>(position + 2)
+                                                               : subExpression(position + 2, depth, verify);
+                break;
+            case Operand::WideString:
+            case Operand::Labels:
+                break;
+            }
+            if (!next || *next > code_.size())
+                return std::nullopt;
+            position = *next;
+        }
+        return position;
+    }
+
+    void noteTarget(uint8_t t, uint16_t target) {
+        targets_.push_back(target);
+        // A foreach loop goes on after its closing token.
+        if (t == token::Iterator)
+            targets_.push_back(static_cast<uint16_t>(target + 1));
+    }
+
+    std::optional<size_t> subExpression(size_t position, int depth, bool verify) {
+        if (verify)
+            compile(position, depth + 1);
+        return expressionEnd(position, depth + 1);
+    }
+
+    std::optional<size_t> paramsEnd(size_t position, int depth, bool verify) {
+        while (position < code_.size()) {
+            if (code_[position] == token::EndOfParameters)
+                return position + 1;
+            const std::optional<size_t> next = subExpression(position, depth, verify);
+            if (!next)
+                return std::nullopt;
+            position = *next;
+        }
+        return std::nullopt;
+    }
+
+    const VerifiedOp* compile(size_t offset, int depth) {
+        if (offset >= code_.size() || depth > maxVerifiedDepth)
+            return nullptr;
+        if (state_[offset] == 0) {
+            const uint8_t t = code_[offset];
+            if (depth > 0 && (t == token::Jump || t == token::JumpIfNot || t == token::Iterator))
+                jumpInsideExpression_ = true;
+            state_[offset] = 1;
+            VerifiedOp op;
+            op.token = code_[offset];
+            op.at = at(offset);
+            op.layoutCount = structLayoutCount;
+            if (!build(op, offset, depth) || !keepOperand(op, offset))
+                op.run = nullptr;
+            ops_[offset] = op;
+            state_[offset] = 2;
+            walk(offset, depth, true);
+        }
+        const VerifiedOp& op = ops_[offset];
+        return state_[offset] == 2 && op.run ? &op : nullptr;
+    }
+
+    // Keeps the fixed operand bytes the op was verified with.
+    bool keepOperand(VerifiedOp& op, size_t offset) const {
+        const uint8_t t = op.token;
+        if (t == token::LocalVariable || t == token::NativeParameter || t == token::IntConstant ||
+            t == token::FloatConstant || t == token::FinalFunction)
+            op.operandSize = 4;
+        else if (t == token::Jump || t == token::JumpIfNot)
+            op.operandSize = 2;
+        else if (t == token::ByteConstant || t == token::IntConstantByte ||
+                 (t >= token::ExtendedNative && t < token::FirstNative))
+            op.operandSize = 1;
+        if (!has(offset + 1, op.operandSize))
+            return false;
+        op.operand = 0;
+        for (uint8_t i = 0; i < op.operandSize; ++i)
+            op.operand |= static_cast<uint32_t>(code_[offset + 1 + i]) << (8 * i);
+        size_t end = offset + 1 + op.operandSize;
+        if (op.next)
+            end = std::max(end, offsetOf(op.next));
+        for (const VerifiedOp* sub : op.direct) {
+            if (sub && sub->next)
+                end = std::max(end, offsetOf(sub->next));
+        }
+        op.longSpan = end - offset > 16;
+        op.spanSize = static_cast<uint8_t>(std::min<size_t>(end - offset, 16));
+        op.spanLoad = has(offset, 16) ? 16 : op.spanSize <= 8 && has(offset, 8) ? 8 : 0;
+        for (size_t i = 0; i < op.spanSize; ++i) {
+            op.span[i / 8] |= uint64_t{code_[offset + i]} << (8 * (i % 8));
+            op.spanMask[i / 8] |= uint64_t{0xFF} << (8 * (i % 8));
+        }
+        return true;
+    }
+
+    // A verified sub-expression whose value storage of `type` takes, or null.
+    const VerifiedOp* child(size_t offset, const ResultType& type, int depth) {
+        const VerifiedOp* op = compile(offset, depth + 1);
+        return op && (op->writesNothing || takes(type, op->valueType)) ? op : nullptr;
+    }
+
+    // A sub-expression with a fixed end that writes a 32-bit value for sure, or null.
+    const VerifiedOp* fixedOperand(size_t offset, int depth) {
+        const VerifiedOp* op = child(offset, ResultType::bytes(4), depth);
+        return op && op->next && !op->writesNothing ? op : nullptr;
+    }
+
+    void setChild(VerifiedOp& op, bool first, size_t offset, const ResultType& type, int depth) {
+        const VerifiedOp* sub = child(offset, type, depth);
+        (first ? op.a : op.b) = sub;
+        (first ? op.aAt : op.bAt) = at(offset);
+        (first ? op.aType : op.bType) = type;
+    }
+
+    static void setConstant(VerifiedOp& op, const void* value, uint8_t size, const ResultType& type) {
+        std::memcpy(op.constant, value, size);
+        op.copySize = size;
+        op.valueType = type;
+        op.run = verified::constant;
+    }
+
+    bool build(VerifiedOp& op, size_t offset, int depth) {
+        const uint8_t t = code_[offset];
+        op.args = at(offset + 1);
+        switch (t) {
+        case token::LocalVariable:
+        case token::NativeParameter:
+            return buildLocal(op, offset);
+        case token::IntConstant:
+        case token::FloatConstant:
+            if (!has(offset + 1, 4))
+                return false;
+            op.next = at(offset + 5);
+            setConstant(op, at(offset + 1), 4, ResultType::bytes(4));
+            return true;
+        case token::ByteConstant:
+            if (!has(offset + 1, 1))
+                return false;
+            op.next = at(offset + 2);
+            setConstant(op, at(offset + 1), 1, ResultType::bytes(1));
+            return true;
+        case token::IntConstantByte: {
+            if (!has(offset + 1, 1))
+                return false;
+            const int32_t value = code_[offset + 1];
+            op.next = at(offset + 2);
+            setConstant(op, &value, 4, ResultType::bytes(4));
+            return true;
+        }
+        case token::IntZero:
+        case token::IntOne:
+        case token::True:
+        case token::False: {
+            const int32_t value = t == token::IntOne || t == token::True ? 1 : 0;
+            op.next = at(offset + 1);
+            setConstant(op, &value, 4, ResultType::bytes(4));
+            return true;
+        }
+        case token::NoObject: {
+            const UObject* none = nullptr;
+            op.next = at(offset + 1);
+            setConstant(op, &none, sizeof none, ResultType::reference());
+            return true;
+        }
+        case token::Self:
+            op.next = at(offset + 1);
+            op.valueType = ResultType::reference();
+            op.run = verified::self;
+            return true;
+        case token::Nothing:
+        case token::NoOperation:
+            op.next = at(offset + 1);
+            op.writesNothing = true;
+            op.run = verified::nothing;
+            return true;
+        case token::Stop:
+            op.writesNothing = true;
+            op.run = verified::stop;
+            return true;
+        case token::Let:
+        case token::LetBool:
+            return buildAssignment(op, offset, depth);
+        case token::Jump:
+        case token::JumpIfNot:
+            return buildJump(op, offset, depth);
+        case token::Return:
+            return buildReturn(op, offset, depth);
+        case token::FinalFunction:
+            return buildCall(op, offset);
+        default:
+            break;
+        }
+        if (t >= token::FirstConversion && t <= token::LastConversion)
+            return buildConversion(op, offset, depth);
+        if (t >= token::FirstNative)
+            return buildNative(op, t, offset + 1, depth);
+        if (t >= token::ExtendedNative && has(offset + 1, 1))
+            return buildNative(op, (static_cast<uint32_t>(t - token::ExtendedNative) << 8) | code_[offset + 1],
+                               offset + 2, depth);
+        return false;
+    }
+
+    // A local variable or native parameter: a property of this function under its own name, inside the
+    // locals block.
+    bool buildLocal(VerifiedOp& op, size_t offset) {
+        if (!has(offset + 1, 4))
+            return false;
+        auto* property = dynamic_cast<UProperty*>(loadedObject(u32(offset + 1)));
+        if (!property || property->outer != function_ || function_->findProperty(property->name) != property)
+            return false;
+        const int64_t extent = property->elementSize() * std::max<int64_t>(property->arrayDim, 1);
+        if (property->offset < 0 || property->offset > function_->size || extent > function_->size - property->offset)
+            return false;
+        op.property = property;
+        op.offset = property->offset;
+        op.copySize = plainCopySize(property);
+        op.valueType = storageType(property);
+        op.next = at(offset + 5);
+        op.run = verified::localVariable;
+        return true;
+    }
+
+    bool buildAssignment(VerifiedOp& op, size_t offset, int depth) {
+        const VerifiedOp* target = compile(offset + 1, depth + 1);
+        if (!target || target->run != verified::localVariable)
+            return false;
+        op.a = target;
+        op.direct[0] = target;
+        op.property = target->property;
+        op.offset = target->offset;
+        setChild(op, false, offsetOf(target->next), storageType(target->property), depth);
+        op.writesNothing = true;
+        op.run = verified::assignment;
+        return true;
+    }
+
+    bool buildJump(VerifiedOp& op, size_t offset, int depth) {
+        if (!has(offset + 1, 2))
+            return false;
+        const uint16_t target = u16(offset + 1);
+        // As Frame::jumpTo: a target at or past the end leaves the position at the end.
+        op.target = code_.empty() ? nullptr : at(std::min<size_t>(target, code_.size()));
+        op.writesNothing = true;
+        if (code_[offset] == token::Jump) {
+            op.run = verified::jump;
+            return true;
+        }
+        setChild(op, true, offset + 3, ResultType::bytes(4), depth);
+        // A condition with a fixed end is compared with the jump and run without a dispatch.
+        if (op.a && op.a->next && !op.a->writesNothing)
+            op.direct[0] = op.a;
+        op.run = verified::jumpIfNot;
+        return true;
+    }
+
+    bool buildReturn(VerifiedOp& op, size_t offset, int depth) {
+        const UProperty* returned = function_->returnProperty;
+        if (offset + 1 >= code_.size())
+            return false;
+        op.writesNothing = true;
+        op.run = verified::returnValue;
+        if (returned && code_[offset + 1] != token::Nothing) {
+            if (returned->offset < 0 || returned->offset + returned->elementSize() > function_->size)
+                return false;
+            op.property = const_cast<UProperty*>(returned);
+            op.offset = returned->offset;
+            setChild(op, true, offset + 1, storageType(returned), depth);
+            return true;
+        }
+        setChild(op, true, offset + 1, ResultType::any(), depth);
+        return true;
+    }
+
+    // A final call of a loaded function whose layout has run.
+    bool buildCall(VerifiedOp& op, size_t offset) {
+        if (!has(offset + 1, 4))
+            return false;
+        auto* function = dynamic_cast<UFunction*>(loadedObject(u32(offset + 1)));
+        if (!function || !function->linked)
+            return false;
+        op.function = function;
+        op.args = at(offset + 5);
+        if (function->returnProperty)
+            op.valueType = storageType(function->returnProperty);
+        else
+            op.writesNothing = true;
+        op.run = verified::finalCall;
+        return true;
+    }
+
+    bool buildNative(VerifiedOp& op, uint32_t index, size_t args, int depth) {
+        const VmGlobals& vm = vmGlobals();
+        if (index >= vm.natives.size() || !vm.natives[index] || !vm.nativeFunctions[index])
+            return false;
+        op.nativeIndex = index;
+        op.native = vm.natives[index];
+        op.function = vm.nativeFunctions[index];
+        op.args = at(args);
+        const UProperty* returned = op.function->returnProperty;
+        if (returned)
+            op.valueType = storageType(returned);
+        else
+            op.writesNothing = true;
+        op.run = verified::nativeCall;
+        if (returned && storageType(returned).form() == ResultType::Form::Bytes && storageType(returned).size() == 4)
+            fuse(op, args, depth);
+        return true;
+    }
+
+    // An operator native whose arithmetic the handlers know, on operands with a fixed end.
+    void fuse(VerifiedOp& op, size_t args, int depth) {
+        const uint8_t operation = verified::fusedOperation(op.nativeIndex, op.native);
+        if (!operation)
+            return;
+        if (operation >= verified::PreIncrement) {
+            const VerifiedOp* variable = compile(args, depth + 1);
+            if (!variable || variable->run != verified::localVariable || variable->property->kind != PropertyKind::Int)
+                return;
+            const size_t end = offsetOf(variable->next);
+            if (end >= code_.size() || code_[end] != token::EndOfParameters)
+                return;
+            op.a = variable;
+            op.direct[0] = variable;
+            op.aType = ResultType::bytes(4);
+            op.next = at(end + 1);
+            op.operation = operation;
+            op.run = verified::fusedStep;
+            return;
+        }
+        const VerifiedOp* a = fixedOperand(args, depth);
+        const VerifiedOp* b = a ? fixedOperand(offsetOf(a->next), depth) : nullptr;
+        if (!b)
+            return;
+        const size_t end = offsetOf(b->next);
+        if (end >= code_.size() || code_[end] != token::EndOfParameters)
+            return;
+        op.a = a;
+        op.b = b;
+        op.direct[0] = a;
+        op.direct[1] = b;
+        op.aType = op.bType = ResultType::bytes(4);
+        op.next = at(end + 1);
+        op.operation = operation;
+        op.run = verified::fusedBinary;
+    }
+
+    bool buildConversion(VerifiedOp& op, size_t offset, int depth) {
+        const std::optional<ConversionTypes> types = conversionTypes(code_[offset]);
+        if (!types || types->from == ValueType::String)
+            return false;
+        op.valueType = conversionType(types->to);
+        setChild(op, true, offset + 1, conversionType(types->from), depth);
+        op.next = op.a ? op.a->next : nullptr;
+        op.run = verified::conversion;
+        return true;
+    }
+};
+
+} // namespace
+
+VerifiedCode verifyCode(UFunction* function) {
+    VerifiedCode verified;
+    verified.start = reinterpret_cast<uintptr_t>(function->code.data());
+    verified.size = function->code.size();
+    verified.layoutCount = structLayoutCount;
+    verified.ops.resize(function->code.size());
+    for (const UProperty* parameter : function->parameters)
+        verified.parameterTypes.push_back(storageType(parameter));
+    if (function->returnProperty)
+        verified.returnCopySize = plainCopySize(function->returnProperty);
+    verified.usable = Verifier(function, verified).run();
+    return verified;
+}
+
+} // namespace hv::vm

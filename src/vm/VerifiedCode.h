@@ -1,0 +1,161 @@
+#pragma once
+
+#include "core/Frame.h"
+#include "core/NativeFunction.h"
+#include "core/UStruct.h"
+#include "vm/ResultType.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace hv {
+
+class UFunction;
+class UObject;
+class UProperty;
+struct VerifiedOp;
+
+// Runs the verified expression `op` on the frame; the caller has checked that `type` takes its value.
+using VerifiedHandler = void (*)(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
+                                 const ResultType& type);
+
+// One expression of a function's code that passed verification: its operands resolved (properties to
+// offsets, functions and natives to pointers, jump targets to positions) and its checks done once, so that
+// running it reads nothing from the code and looks nothing up. Each handler sets the frame's position
+// itself and leaves it where the checked interpreter would.
+struct VerifiedOp {
+    VerifiedHandler run = nullptr; // null: the expression at this offset runs the checked way
+    uint8_t token = 0;
+    const uint8_t* at = nullptr;     // the token
+    const uint8_t* args = nullptr;   // after the token and its fixed operands
+    const uint8_t* next = nullptr;   // after the whole expression when that is fixed; else null
+    const uint8_t* target = nullptr; // jumps: where they lead (null: the code ends)
+    ResultType valueType = ResultType::any(); // what it writes to its result
+    // It writes no value of its own: the checked way does not check the result's type for it.
+    bool writesNothing = false;
+    uint64_t layoutCount = 0; // the layouts it was verified against
+    // Sub-expressions: the verified one when there is one, else run the checked way at its position
+    // against storage of its type.
+    const VerifiedOp* a = nullptr;
+    const VerifiedOp* b = nullptr;
+    const uint8_t* aAt = nullptr;
+    const uint8_t* bAt = nullptr;
+    ResultType aType = ResultType::any();
+    ResultType bType = ResultType::any();
+    UProperty* property = nullptr; // variables; the return value of a return
+    int64_t offset = 0;
+    uint8_t copySize = 0; // plain values copied byte by byte; 0 copies through the property
+    alignas(8) uint8_t constant[12] = {};
+    UFunction* function = nullptr;
+    NativeFunction native = nullptr;
+    uint32_t nativeIndex = 0;
+    uint8_t operation = 0; // the arithmetic of a fused operator native
+    // The fixed operand bytes after the token (0, 1, 2 or 4 of them, little-endian).
+    uint8_t operandSize = 0;
+    uint32_t operand = 0;
+    // Sub-expressions the handler runs itself, without a dispatch that would compare theirs.
+    const VerifiedOp* direct[2] = {nullptr, nullptr};
+    // The bytes the op reads without a dispatch (its token, its fixed operands and those of its direct
+    // sub-expressions), the first 16 of them kept as verified under a mask: compared before the op runs,
+    // so that code changed in place runs the checked way. Longer spans compare their direct
+    // sub-expressions as well.
+    uint64_t span[2] = {0, 0};
+    uint64_t spanMask[2] = {0, 0};
+    uint8_t spanLoad = 0; // 16 or 8: that many bytes can be read at the token; 0: the span byte by byte
+    uint8_t spanSize = 0;
+    bool longSpan = false;
+};
+
+// The verified form of one function's code, by code offset. Built once per layout of the function; a
+// layout elsewhere makes every frame fall back to the checked way until the form is built again.
+struct VerifiedCode {
+    uintptr_t start = 0;
+    size_t size = 0;
+    uint64_t layoutCount = 0;
+    std::vector<VerifiedOp> ops;
+    // The storage type of each parameter, in declaration order.
+    std::vector<ResultType> parameterTypes;
+    // False when the code did not pass: every frame of the function runs it the checked way.
+    bool usable = false;
+    // The bytes of a plain return value, copied byte by byte; 0 copies through the property.
+    uint8_t returnCopySize = 0;
+    // Function bodies running on this form; a form renewed while some run is kept until they end.
+    mutable int users = 0;
+};
+
+// Counts a body as running on the verified form for the holder's lifetime.
+class VerifiedUse {
+public:
+    explicit VerifiedUse(const VerifiedCode* verified) : verified_(verified) {
+        if (verified_)
+            ++verified_->users;
+    }
+    ~VerifiedUse() {
+        if (verified_)
+            --verified_->users;
+    }
+    VerifiedUse(const VerifiedUse&) = delete;
+    VerifiedUse& operator=(const VerifiedUse&) = delete;
+
+private:
+    const VerifiedCode* verified_;
+};
+
+// True while the code under the op is as it was verified.
+inline bool intact(const VerifiedOp& op) {
+    if (op.spanLoad == 16) {
+        uint64_t low, high;
+        std::memcpy(&low, op.at, sizeof low);
+        std::memcpy(&high, op.at + 8, sizeof high);
+        if (((low ^ op.span[0]) & op.spanMask[0]) | ((high ^ op.span[1]) & op.spanMask[1]))
+            return false;
+    } else if (op.spanLoad == 8) {
+        uint64_t low;
+        std::memcpy(&low, op.at, sizeof low);
+        if ((low ^ op.span[0]) & op.spanMask[0])
+            return false;
+    } else {
+        for (int i = 0; i < op.spanSize; ++i) {
+            if (op.at[i] != ((op.span[i / 8] >> (8 * (i % 8))) & 0xFF))
+                return false;
+        }
+    }
+    if (op.longSpan) {
+        for (const VerifiedOp* sub : op.direct) {
+            if (sub && !intact(*sub))
+                return false;
+        }
+    }
+    return true;
+}
+
+namespace vm {
+
+// Verifies the function's code with the interpreter's rules and builds its verified form.
+VerifiedCode verifyCode(UFunction* function);
+
+// The verified expression at the frame's position, or null when it runs the checked way.
+inline const VerifiedOp* verifiedOp(const Frame& frame) {
+    const auto* verified = static_cast<const VerifiedCode*>(frame.verified);
+    if (!verified)
+        return nullptr;
+    const size_t offset = reinterpret_cast<uintptr_t>(frame.code) - verified->start;
+    if (offset >= verified->size || verified->layoutCount != structLayoutCount)
+        return nullptr;
+    const VerifiedOp& op = verified->ops[offset];
+    return op.run && intact(op) ? &op : nullptr;
+}
+
+// True when storage of `storage` takes a value of `value`, with the common cases decided inline.
+inline bool takes(const ResultType& storage, const ResultType& value) {
+    if (storage.form() == ResultType::Form::Any)
+        return true;
+    if (storage.form() == ResultType::Form::Bytes && value.form() == ResultType::Form::Bytes)
+        return value.size() <= storage.size();
+    return storage.accepts(value);
+}
+
+} // namespace vm
+
+} // namespace hv

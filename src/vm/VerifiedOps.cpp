@@ -1,0 +1,384 @@
+// The handlers of verified expressions. Each does what the checked token handler does for code that
+// passed its checks, in the same order and with the same effects on the frame and the VM record; the
+// checks themselves were done once by the verifier.
+
+#include "vm/VerifiedOps.h"
+
+#include "core/UFunction.h"
+#include "core/UProperty.h"
+#include "vm/CallFunction.h"
+#include "vm/Conversions.h"
+#include "vm/ErrorReporting.h"
+#include "vm/ExpressionGuard.h"
+#include "vm/Interpreter.h"
+#include "vm/RunCode.h"
+#include "vm/Tokens.h"
+#include "vm/VmGlobals.h"
+#include "vm/system/FloatMath.h"
+#include "vm/system/IntMath.h"
+#include "vm/system/NativeTable.h"
+
+#include <cstring>
+
+namespace hv::verified {
+
+namespace {
+
+constexpr int32_t runawayLimit = 10000000;
+constexpr uint8_t intToFloatToken = 0x3F;
+constexpr uint8_t floatToIntToken = 0x44;
+
+// Runs the expression the checked way, from its token.
+void runChecked(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    frame.code = op.at;
+    stepFrameChecked(frame, object, result, type);
+}
+
+// A local variable: names it as the frame's lvalue and copies it to the result when wanted.
+inline void readLocal(const VerifiedOp& op, Frame& frame, void* result) {
+    frame.code = op.next;
+    uint8_t* address = frame.locals + op.offset;
+    frame.lvalueAddress = address;
+    frame.lvalueBase = address;
+    frame.lvalueProperty = op.property;
+    if (!result || result == address)
+        return;
+    if (op.copySize == 4) {
+        uint32_t value;
+        std::memcpy(&value, address, sizeof value);
+        std::memcpy(result, &value, sizeof value);
+    } else if (op.copySize) {
+        std::memcpy(result, address, op.copySize);
+    } else {
+        op.property->copyValue(result, address);
+    }
+}
+
+// A sub-expression whose bytes the op's own comparison covered, against the frame's object.
+inline void runDirect(const VerifiedOp& child, Frame& frame, void* result, const ResultType& type) {
+    // The common conditions and operands are called directly, so that they are inlined here.
+    if (child.run == fusedBinary)
+        fusedBinary(child, frame, frame.object, result, type);
+    else if (child.run == localVariable)
+        readLocal(child, frame, result);
+    else
+        child.run(child, frame, frame.object, result, type);
+}
+
+// A sub-expression against the frame's object: verified when it was and the layouts it was verified
+// against still hold, else the checked way at its position.
+inline void evalChild(const VerifiedOp* child, const uint8_t* at, const ResultType& type, Frame& frame,
+                      void* result) {
+    if (child && child->layoutCount == structLayoutCount && intact(*child)) {
+        runDirect(*child, frame, result, type);
+        return;
+    }
+    frame.code = at;
+    stepFrame(frame, frame.object, result, type);
+}
+
+// An operand of a fused native with a fixed end, into its 32-bit value.
+inline void readOperand(const VerifiedOp& operand, Frame& frame, void* value) {
+    if (operand.run == localVariable)
+        readLocal(operand, frame, value);
+    else if (operand.run == conversion)
+        conversion(operand, frame, frame.object, value, ResultType::bytes(4));
+    else
+        operand.run(operand, frame, frame.object, value, ResultType::bytes(4));
+}
+
+inline void countJump(const VerifiedOp& op, Frame& frame) {
+    VmGlobals& vm = vmGlobals();
+    if (vm.runawayCount < runawayLimit) {
+        ++vm.runawayCount;
+        return;
+    }
+    frame.code = op.at + 1;
+    tokens::countJump(frame);
+}
+
+// True while the native number still leads to the native and the function it was verified with.
+inline bool nativeHolds(const VerifiedOp& op, const VmGlobals& vm) {
+    return vm.natives[op.nativeIndex] == op.native && vm.nativeFunctions[op.nativeIndex] == op.function;
+}
+
+inline void enterNative(const VerifiedOp& op, VmGlobals& vm, const UObject* object) {
+    vm::traceCall("native", object, op.function);
+    vm.currentNative = op.function;
+}
+
+int32_t intOperation(uint8_t operation, int32_t a, int32_t b) {
+    switch (operation) {
+    case IntAdd:
+        return vm::intAdd(a, b);
+    case IntSubtract:
+        return vm::intSubtract(a, b);
+    case IntMultiply:
+        return vm::intMultiply(a, b);
+    case IntLess:
+        return a < b;
+    case IntGreater:
+        return a > b;
+    case IntLessEqual:
+        return a <= b;
+    case IntGreaterEqual:
+        return a >= b;
+    case IntEqual:
+        return a == b;
+    case IntNotEqual:
+        return a != b;
+    case IntAnd:
+        return a & b;
+    case IntXor:
+        return a ^ b;
+    default:
+        return a | b;
+    }
+}
+
+// Float results are floats; comparisons are bools stored as 32-bit 0 or 1.
+void floatOperation(uint8_t operation, float a, float b, uint8_t* out) {
+    float value = 0.0f;
+    uint32_t truth = 0;
+    switch (operation) {
+    case FloatAdd:
+        value = a + b;
+        break;
+    case FloatSubtract:
+        value = a - b;
+        break;
+    case FloatMultiply:
+        value = a * b;
+        break;
+    case FloatRemainder:
+        value = vm::floatRemainder(a, b);
+        break;
+    case FloatLess:
+        truth = a < b;
+        break;
+    case FloatGreater:
+        truth = a > b;
+        break;
+    case FloatLessEqual:
+        truth = a <= b;
+        break;
+    default:
+        truth = a >= b;
+        break;
+    }
+    if (operation <= FloatRemainder)
+        std::memcpy(out, &value, sizeof value);
+    else
+        std::memcpy(out, &truth, sizeof truth);
+}
+
+struct Fused {
+    int32_t number;
+    uint8_t operation;
+};
+
+constexpr Fused fusedNatives[] = {
+    {146, IntAdd},          {147, IntSubtract},   {144, IntMultiply},   {150, IntLess},
+    {151, IntGreater},      {152, IntLessEqual},  {153, IntGreaterEqual}, {154, IntEqual},
+    {155, IntNotEqual},     {156, IntAnd},        {157, IntXor},        {158, IntOr},
+    {174, FloatAdd},        {175, FloatSubtract}, {171, FloatMultiply}, {173, FloatRemainder},
+    {176, FloatLess},       {177, FloatGreater},  {178, FloatLessEqual}, {179, FloatGreaterEqual},
+    {163, PreIncrement},    {164, PreDecrement},  {165, PostIncrement}, {166, PostDecrement},
+};
+
+NativeFunction systemNative(int32_t number) {
+    for (const auto family : {vm::operatorNatives(), vm::floatNatives()}) {
+        for (const vm::NumberedNative& native : family) {
+            if (native.number == number)
+                return native.function;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+uint8_t fusedOperation(uint32_t nativeIndex, NativeFunction native) {
+    for (const Fused& fused : fusedNatives) {
+        if (static_cast<uint32_t>(fused.number) == nativeIndex)
+            return native && native == systemNative(fused.number) ? fused.operation : 0;
+    }
+    return 0;
+}
+
+void localVariable(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
+    readLocal(op, frame, result);
+}
+
+void constant(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
+    frame.code = op.next;
+    if (result)
+        std::memcpy(result, op.constant, op.copySize);
+}
+
+void self(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType&) {
+    frame.code = op.next;
+    if (result)
+        std::memcpy(result, &object, sizeof object);
+}
+
+void nothing(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType&) {
+    frame.code = op.next;
+}
+
+void stop(const VerifiedOp&, Frame& frame, UObject*, void*, const ResultType&) {
+    frame.code = nullptr;
+}
+
+void assignment(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType&) {
+    readLocal(*op.a, frame, nullptr);
+    void* target = frame.lvalueAddress;
+    frame.skippedResult = nullptr;
+    evalChild(op.b, op.bAt, op.bType, frame, target);
+    if (frame.skippedResult == target)
+        op.property->resetValue(target);
+    frame.skippedResult = nullptr;
+}
+
+void jump(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType&) {
+    countJump(op, frame);
+    frame.code = op.target;
+}
+
+void jumpIfNot(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType&) {
+    countJump(op, frame);
+    int32_t condition = 0;
+    if (op.direct[0])
+        runDirect(*op.direct[0], frame, &condition, op.aType);
+    else
+        evalChild(op.a, op.aAt, op.aType, frame, &condition);
+    if (condition == 0)
+        frame.code = op.target;
+}
+
+void returnValue(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType&) {
+    evalChild(op.a, op.aAt, op.aType, frame, op.property ? frame.locals + op.offset : nullptr);
+    frame.code = nullptr;
+}
+
+void finalCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType&) {
+    frame.code = op.args;
+    UFunction* function = op.function;
+    function->ensureLinked();
+    if (!function->returnProperty)
+        result = nullptr;
+    callFunction(frame, object, function, result);
+}
+
+void nativeCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    VmGlobals& vm = vmGlobals();
+    if (!nativeHolds(op, vm)) {
+        runChecked(op, frame, object, result, type);
+        return;
+    }
+    enterNative(op, vm, object);
+    if (result && type.form() != ResultType::Form::Any && !op.function->returnProperty)
+        result = nullptr;
+    frame.code = op.args;
+    op.native(object, frame, result);
+}
+
+void fusedBinary(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    VmGlobals& vm = vmGlobals();
+    if (!nativeHolds(op, vm)) {
+        runChecked(op, frame, object, result, type);
+        return;
+    }
+    enterNative(op, vm, object);
+    // Each operand into a zeroed 32-bit value, as the native reads it.
+    alignas(4) uint8_t a[4] = {};
+    alignas(4) uint8_t b[4] = {};
+    readOperand(*op.a, frame, a);
+    readOperand(*op.b, frame, b);
+    frame.code = op.next;
+    if (!result)
+        return;
+    if (op.operation >= FloatAdd) {
+        float x, y;
+        std::memcpy(&x, a, sizeof x);
+        std::memcpy(&y, b, sizeof y);
+        floatOperation(op.operation, x, y, static_cast<uint8_t*>(result));
+        return;
+    }
+    int32_t x, y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    const int32_t value = intOperation(op.operation, x, y);
+    std::memcpy(result, &value, sizeof value);
+}
+
+void fusedStep(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    VmGlobals& vm = vmGlobals();
+    if (!nativeHolds(op, vm)) {
+        runChecked(op, frame, object, result, type);
+        return;
+    }
+    enterNative(op, vm, object);
+    readLocal(*op.a, frame, nullptr);
+    frame.code = op.next;
+    auto* variable = static_cast<uint8_t*>(frame.lvalueAddress);
+    int32_t old;
+    std::memcpy(&old, variable, sizeof old);
+    const bool up = op.operation == PreIncrement || op.operation == PostIncrement;
+    const int32_t updated = up ? vm::intAdd(old, 1) : vm::intSubtract(old, 1);
+    std::memcpy(variable, &updated, sizeof updated);
+    const bool post = op.operation == PostIncrement || op.operation == PostDecrement;
+    if (result)
+        std::memcpy(result, post ? &old : &updated, sizeof old);
+}
+
+void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
+    // Large enough and aligned for every source value but a string; zero is each one's default.
+    alignas(8) uint8_t value[16] = {};
+    evalChild(op.a, op.aAt, op.aType, frame, value);
+    if (!result)
+        return;
+    // Those of the numeric loops, inline.
+    if (op.token == intToFloatToken) {
+        int32_t from;
+        std::memcpy(&from, value, sizeof from);
+        const auto to = static_cast<float>(from);
+        std::memcpy(result, &to, sizeof to);
+        return;
+    }
+    if (op.token == floatToIntToken) {
+        float from;
+        std::memcpy(&from, value, sizeof from);
+        const int32_t to = vm::floatToInt(from);
+        std::memcpy(result, &to, sizeof to);
+        return;
+    }
+    vm::convertValue(op.token, value, result);
+}
+
+void runBody(Frame& frame) {
+    ExpressionGuard guard(frame);
+    const ResultType none = ResultType::any();
+    for (;;) {
+        const VerifiedOp* op = vm::verifiedOp(frame);
+        if (!op) {
+            if (!codeRemains(frame))
+                return;
+            runStatement(frame);
+            continue;
+        }
+        // The statements of loops are called directly, so that they are inlined here.
+        if (op->run == jumpIfNot)
+            jumpIfNot(*op, frame, frame.object, nullptr, none);
+        else if (op->run == jump)
+            jump(*op, frame, frame.object, nullptr, none);
+        else if (op->run == fusedStep)
+            fusedStep(*op, frame, frame.object, nullptr, none);
+        else if (op->run == assignment)
+            assignment(*op, frame, frame.object, nullptr, none);
+        else
+            op->run(*op, frame, frame.object, nullptr, none);
+    }
+}
+
+} // namespace hv::verified

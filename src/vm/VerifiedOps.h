@@ -1,0 +1,59 @@
+#pragma once
+
+#include "vm/VerifiedCode.h"
+
+// The handlers of verified expressions (VerifiedOps.cpp); the verifier picks them.
+namespace hv::verified {
+
+// The arithmetic of the fused operator natives.
+enum Operation : uint8_t {
+    IntAdd = 1,
+    IntSubtract,
+    IntMultiply,
+    IntLess,
+    IntGreater,
+    IntLessEqual,
+    IntGreaterEqual,
+    IntEqual,
+    IntNotEqual,
+    IntAnd,
+    IntXor,
+    IntOr,
+    FloatAdd,
+    FloatSubtract,
+    FloatMultiply,
+    FloatRemainder,
+    FloatLess,
+    FloatGreater,
+    FloatLessEqual,
+    FloatGreaterEqual,
+    PreIncrement,
+    PreDecrement,
+    PostIncrement,
+    PostDecrement,
+};
+
+void localVariable(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+void constant(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+void self(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+void nothing(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+void stop(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+void assignment(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+void jump(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+void jumpIfNot(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+void returnValue(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+void finalCall(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+void nativeCall(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+void fusedBinary(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+void fusedStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+void conversion(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+
+// Runs the statements of a frame that runs verified code, until its code ends; statements that were not
+// verified run the checked way.
+void runBody(Frame& frame);
+
+// The fused arithmetic of the system native with that number, when `native` is that system native and
+// its operands and result are 32-bit values; 0 otherwise.
+uint8_t fusedOperation(uint32_t nativeIndex, NativeFunction native);
+
+} // namespace hv::verified

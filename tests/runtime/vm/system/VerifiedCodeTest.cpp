@@ -1,0 +1,155 @@
+// Verified code: a called function's body checked once and run on the fast path gives the values, the
+// messages and the fault places of the checked way; code changed in place runs the checked way again.
+
+#include "NativeTest.h"
+
+#include "core/TokenCodes.h"
+#include "core/UFunction.h"
+#include "support/StderrCapture.h"
+#include "vm/ErrorReporting.h"
+#include "vm/PreparedCode.h"
+#include "vm/VmGlobals.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace hv::test {
+namespace {
+
+using K = PropertyKind;
+
+constexpr uint16_t intAdd = 146;
+constexpr uint16_t intLess = 150;
+constexpr uint16_t intPreIncrement = 163;
+constexpr uint16_t floatRemainder = 173;
+constexpr uint8_t intToFloat = 0x3F;
+constexpr uint8_t floatToInt = 0x44;
+
+std::vector<std::string> criticalMessages;
+
+// What one call left behind: its value or fault, what it printed and the critical errors it raised.
+struct Outcome {
+    int32_t value = 0;
+    std::string fault;
+    std::string printed;
+    std::vector<std::string> critical;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+class VerifiedCode : public NativeTest {
+protected:
+    VerifiedCode() {
+        declareNative(intAdd, K::Int);
+        declareNative(intLess, K::Bool);
+        declareNative(intPreIncrement, K::Int);
+        declareNative(floatRemainder, K::Float);
+        vm::setCriticalHandler([](const std::string& message) { criticalMessages.push_back(message); });
+
+        // int Sum(int N) { for (I = 0; I < N; ++I) S = S + int(float(I) % 7.0); return S; }
+        FunctionBuilder builder(thingClass, "Sum");
+        builder.param(K::Int, "N").local(K::Int, "I").local(K::Int, "S").returns(K::Int);
+        sum = builder.build();
+        const UProperty* n = sum->findProperty(Name("N"));
+        const UProperty* i = sum->findProperty(Name("I"));
+        const UProperty* s = sum->findProperty(Name("S"));
+        Bytecode code;
+        code.let().local(i).intConst(0);
+        loopTop = static_cast<uint16_t>(code.bytes().size());
+        code.op(token::JumpIfNot);
+        const size_t exit = code.bytes().size();
+        code.u16(0);
+        code.native(intLess).local(i).local(n).end();
+        code.let().local(s).native(intAdd).local(s);
+        // The operand of the float constant: after both conversions, the remainder, I and its token.
+        divisor = code.bytes().size() + 9;
+        code.op(floatToInt).native(floatRemainder).op(intToFloat).local(i).floatConst(7.0f).end().end();
+        code.native(intPreIncrement).local(i).end();
+        code.op(token::Jump).u16(loopTop);
+        const auto end = static_cast<uint16_t>(code.bytes().size());
+        code.op(token::Return).local(s);
+        sum->code = code.bytes();
+        sum->code[exit] = static_cast<uint8_t>(end);
+        sum->code[exit + 1] = static_cast<uint8_t>(end >> 8);
+    }
+
+    // Count = Sum(n), on the verified way or the checked one.
+    Outcome call(int32_t n, bool verified) {
+        vm::setPreparedCodeEnabled(verified);
+        criticalMessages.clear();
+        Outcome outcome;
+        StderrCapture capture;
+        try {
+            outcome.value = eval<int32_t>(functionCall(sum, {intArg(n)}));
+        } catch (const std::exception& e) {
+            outcome.fault = e.what();
+        }
+        outcome.printed = capture.text();
+        outcome.critical = criticalMessages;
+        return outcome;
+    }
+
+    // The same call on both ways, which must agree.
+    Outcome both(int32_t n, int32_t runawayCount = 0) {
+        vmGlobals().runawayCount = runawayCount;
+        const Outcome checked = call(n, false);
+        vmGlobals().runawayCount = runawayCount;
+        const Outcome verified = call(n, true);
+        EXPECT_EQ(verified, checked);
+        return verified;
+    }
+
+    bool conditionVerified() {
+        const PreparedCode* prepared = vm::preparedCode(sum);
+        return prepared && prepared->verified && prepared->verified->ops[loopTop].run;
+    }
+
+    UFunction* sum = nullptr;
+    uint16_t loopTop = 0;
+    size_t divisor = 0;
+};
+
+TEST_F(VerifiedCode, ALoopOfOperatorsGivesTheCheckedValues) {
+    // Sums of i % 7 worked out by hand: 0+1+...+6 per seven, then the rest.
+    EXPECT_EQ(both(0).value, 0);
+    EXPECT_EQ(both(10).value, 21 + 0 + 1 + 2);
+    EXPECT_EQ(both(100).value, 14 * 21 + 0 + 1);
+    EXPECT_TRUE(conditionVerified());
+}
+
+TEST_F(VerifiedCode, TheRunawayErrorNamesTheSamePlace) {
+    // Two jumps per iteration: the limit is passed inside the loop, at the jump back or the condition.
+    for (int32_t left : {1, 2, 3}) {
+        const Outcome outcome = both(10, 10000000 - left);
+        ASSERT_EQ(outcome.critical.size(), 1u);
+        EXPECT_NE(outcome.critical[0].find("(Function Test.Thing.Sum:"), std::string::npos) << outcome.critical[0];
+        EXPECT_NE(outcome.critical[0].find("Runaway loop detected"), std::string::npos);
+        EXPECT_EQ(outcome.value, 24);
+    }
+}
+
+TEST_F(VerifiedCode, CodeChangedInPlaceRunsTheCheckedWay) {
+    ASSERT_EQ(both(10).value, 24);
+    ASSERT_TRUE(conditionVerified());
+    // The divisor 7.0 becomes 3.0 in the same bytes: i % 3 summed over ten.
+    const float three = 3.0f;
+    std::memcpy(sum->code.data() + divisor, &three, sizeof three);
+    EXPECT_EQ(both(10).value, 0 + 1 + 2 + 0 + 1 + 2 + 0 + 1 + 2 + 0);
+    // The local I of the condition turned into the class's Count: a local token naming no local faults.
+    const uint32_t count = field("Count")->objectIndex;
+    std::memcpy(sum->code.data() + loopTop + 4, &count, sizeof count);
+    EXPECT_FALSE(both(10).fault.empty());
+}
+
+TEST_F(VerifiedCode, TheTraceShowsEveryNativeAndCall) {
+    setenv("HV_TRACE", "", 1);
+    const Outcome outcome = both(3);
+    EXPECT_NE(outcome.printed.find("call Thing0.Test.Thing.Sum"), std::string::npos) << outcome.printed;
+    EXPECT_NE(outcome.printed.find("native Thing0"), std::string::npos) << outcome.printed;
+}
+
+} // namespace
+} // namespace hv::test
