@@ -14,8 +14,9 @@
 #include "vm/RunCode.h"
 #include "vm/Tokens.h"
 #include "vm/VmGlobals.h"
-#include "vm/system/FloatMath.h"
-#include "vm/system/IntMath.h"
+#include "core/FloatMath.h"
+#include "core/VectorMath.h"
+#include "core/IntMath.h"
 #include "vm/system/NativeTable.h"
 
 #include <cstring>
@@ -110,11 +111,11 @@ inline void enterNative(const VerifiedOp& op, VmGlobals& vm, const UObject* obje
 int32_t intOperation(uint8_t operation, int32_t a, int32_t b) {
     switch (operation) {
     case IntAdd:
-        return vm::intAdd(a, b);
+        return intAdd(a, b);
     case IntSubtract:
-        return vm::intSubtract(a, b);
+        return intSubtract(a, b);
     case IntMultiply:
-        return vm::intMultiply(a, b);
+        return intMultiply(a, b);
     case IntLess:
         return a < b;
     case IntGreater:
@@ -151,7 +152,7 @@ void floatOperation(uint8_t operation, float a, float b, uint8_t* out) {
         value = a * b;
         break;
     case FloatRemainder:
-        value = vm::floatRemainder(a, b);
+        value = floatRemainder(a, b);
         break;
     case FloatLess:
         truth = a < b;
@@ -325,7 +326,7 @@ void fusedStep(const VerifiedOp& op, Frame& frame, UObject* object, void* result
     int32_t old;
     std::memcpy(&old, variable, sizeof old);
     const bool up = op.operation == PreIncrement || op.operation == PostIncrement;
-    const int32_t updated = up ? vm::intAdd(old, 1) : vm::intSubtract(old, 1);
+    const int32_t updated = up ? intAdd(old, 1) : intSubtract(old, 1);
     std::memcpy(variable, &updated, sizeof updated);
     const bool post = op.operation == PostIncrement || op.operation == PostDecrement;
     if (result)
@@ -349,7 +350,7 @@ void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, cons
     if (op.token == floatToIntToken) {
         float from;
         std::memcpy(&from, value, sizeof from);
-        const int32_t to = vm::floatToInt(from);
+        const int32_t to = floatToInt(from);
         std::memcpy(result, &to, sizeof to);
         return;
     }
