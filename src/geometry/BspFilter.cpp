@@ -17,8 +17,12 @@ FilterOutcome onPlaneOutcome(bool behindOutside, bool frontOutside) {
 }
 
 // The states on the two sides of a node, given the state above it.
-bool frontStateOf(const BspNode& node, bool outside) { return outside || node.isSolid(); }
-bool backStateOf(const BspNode& node, bool outside) { return outside && !node.isSolid(); }
+bool frontStateOf(const BspNode& node, bool outside) {
+    return outside || node.isSolid();
+}
+bool backStateOf(const BspNode& node, bool outside) {
+    return outside && !node.isSolid();
+}
 
 // The splitting plane of a node: its surface's base point and normal, or the node's own plane when the
 // surface's indices are out of range.
@@ -55,8 +59,8 @@ void filterPolyFromRoot(FilterCallback callback, BspModel& model, const Poly& po
     filterPoly(callback, model, 0, poly, CoplanarRecord{}, model.rootOutside != 0);
 }
 
-void filterPoly(FilterCallback callback, BspModel& model, int32_t node, const Poly& poly, CoplanarRecord record,
-                bool outside) {
+void filterPoly(FilterCallback callback, BspModel& model, int32_t node, const Poly& poly,
+                CoplanarRecord record, bool outside) {
     Poly work = poly;
     NodeWalk walk(model);
     while (isNode(model, node) && walk.step()) {

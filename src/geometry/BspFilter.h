@@ -40,8 +40,8 @@ struct CoplanarRecord {
 void filterPolyFromRoot(FilterCallback callback, BspModel& model, const Poly& poly);
 
 // Filters a copy of the poly from `node`, `outside` telling the state above it.
-void filterPoly(FilterCallback callback, BspModel& model, int32_t node, const Poly& poly, CoplanarRecord record,
-                bool outside);
+void filterPoly(FilterCallback callback, BspModel& model, int32_t node, const Poly& poly,
+                CoplanarRecord record, bool outside);
 
 // Hands a fragment that reached a leaf of `node` to the callback, or carries it over to the other side of
 // the coplanar node it lies on.

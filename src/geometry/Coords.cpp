@@ -14,8 +14,12 @@ std::array<float, 16384> makeSineTable() {
     return table;
 }
 
-Vector scaled(const Vector& a, const Vector& s) { return {a.x * s.x, a.y * s.y, a.z * s.z}; }
-Vector divided(const Vector& a, const Vector& s) { return {a.x / s.x, a.y / s.y, a.z / s.z}; }
+Vector scaled(const Vector& a, const Vector& s) {
+    return {a.x * s.x, a.y * s.y, a.z * s.z};
+}
+Vector divided(const Vector& a, const Vector& s) {
+    return {a.x / s.x, a.y / s.y, a.z / s.z};
+}
 
 Coords rotationFrame(Vector x, Vector y, Vector z) {
     Coords c;
@@ -40,13 +44,17 @@ float productSign(const Vector& s) {
 const std::array<float, 16384> sineTable = makeSineTable();
 
 // The arithmetic shift keeps negative angles and angles past one turn on the table.
-float angleSine(int32_t angle) { return sineTable[static_cast<size_t>((angle >> 2) & 16383)]; }
+float angleSine(int32_t angle) {
+    return sineTable[static_cast<size_t>((angle >> 2) & 16383)];
+}
 float angleCosine(int32_t angle) {
     const int32_t shifted = static_cast<int32_t>(static_cast<uint32_t>(angle) + 16384u);
     return sineTable[static_cast<size_t>((shifted >> 2) & 16383)];
 }
 
-Vector transformVector(const Vector& v, const Coords& c) { return {dot(c.xAxis, v), dot(c.yAxis, v), dot(c.zAxis, v)}; }
+Vector transformVector(const Vector& v, const Coords& c) {
+    return {dot(c.xAxis, v), dot(c.yAxis, v), dot(c.zAxis, v)};
+}
 
 Coords& Coords::transformBy(const Coords& t) {
     origin = transformVector(origin - t.origin, t);
@@ -101,19 +109,32 @@ float snapSheerRate(float r) {
 Coords sheerFrame(uint8_t axis, float rate) {
     Coords c;
     switch (axis) {
-    case 1: c.xAxis.y = rate; break;
-    case 2: c.xAxis.z = rate; break;
-    case 3: c.yAxis.x = rate; break;
-    case 4: c.yAxis.z = rate; break;
-    case 5: c.zAxis.x = rate; break;
-    case 6: c.zAxis.y = rate; break;
-    default: break;
+    case 1:
+        c.xAxis.y = rate;
+        break;
+    case 2:
+        c.xAxis.z = rate;
+        break;
+    case 3:
+        c.yAxis.x = rate;
+        break;
+    case 4:
+        c.yAxis.z = rate;
+        break;
+    case 5:
+        c.zAxis.x = rate;
+        break;
+    case 6:
+        c.zAxis.y = rate;
+        break;
+    default:
+        break;
     }
     return c;
 }
 
-float brushFrames(const Scale& mainScale, const Scale& postScale, const Rotator& rotation, ModelCoords* coords,
-                  ModelCoords* uncoords) {
+float brushFrames(const Scale& mainScale, const Scale& postScale, const Rotator& rotation,
+                  ModelCoords* coords, ModelCoords* uncoords) {
     const float cy = angleCosine(rotation.yaw), sy = angleSine(rotation.yaw);
     const float cp = angleCosine(rotation.pitch), sp = angleSine(rotation.pitch);
     const float cr = angleCosine(rotation.roll), sr = angleSine(rotation.roll);

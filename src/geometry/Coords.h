@@ -57,7 +57,7 @@ Coords sheerFrame(uint8_t axis, float rate);
 // The frames of a brush with these properties: its brush-to-world pair into `coords` and the inverse pair
 // into `uncoords` (either may be null). Returns the orientation: 1 or −1 by the signs of the two scales'
 // products, 0 when either product is zero or not a number (the inverse frame is then unusable).
-float brushFrames(const Scale& mainScale, const Scale& postScale, const Rotator& rotation, ModelCoords* coords,
-                  ModelCoords* uncoords);
+float brushFrames(const Scale& mainScale, const Scale& postScale, const Rotator& rotation,
+                  ModelCoords* coords, ModelCoords* uncoords);
 
 } // namespace hv

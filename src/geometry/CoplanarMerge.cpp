@@ -97,7 +97,8 @@ void mergeCoplanars(std::vector<Poly>* list, bool remapLinks, bool ignoreTexture
         polys[h].polyFlags |= PolyFlags::CoplanarGrouped;
         std::vector<size_t> group{h};
         for (size_t q = h + 1; q < polys.size(); ++q) {
-            if ((polys[q].polyFlags & PolyFlags::CoplanarGrouped) || !joinsGroup(polys[h], polys[q], ignoreTextureAxes))
+            if ((polys[q].polyFlags & PolyFlags::CoplanarGrouped) ||
+                !joinsGroup(polys[h], polys[q], ignoreTextureAxes))
                 continue;
             polys[q].polyFlags |= PolyFlags::CoplanarGrouped;
             group.push_back(q);

@@ -19,7 +19,9 @@ constexpr uint32_t nonAddMask = 0xFFFFFFD7u;
 // A base farther than this from the plane of vertex 0 is moved onto it.
 constexpr float basePlaneBand = 1e-4f;
 
-bool isSolidCall(uint32_t polyFlags) { return (polyFlags & PolyFlags::NotSolidOrSemisolid) == 0; }
+bool isSolidCall(uint32_t polyFlags) {
+    return (polyFlags & PolyFlags::NotSolidOrSemisolid) == 0;
+}
 
 // The temporary model of one call: the brush in world space with its own tree, empty space outside.
 struct BrushTree {

@@ -15,7 +15,6 @@ class UObject;
 
 // The brush's CsgOper values.
 enum CsgOperation : int32_t {
-    CsgActive = 0,
     CsgAdd = 1,
     CsgSubtract = 2,
     CsgIntersect = 3,
@@ -24,22 +23,22 @@ enum CsgOperation : int32_t {
 
 // What the CSG filter callbacks share; overwritten by every level-node filtering and by the intersect path.
 struct CsgFilterContext {
-    BspModel* target = nullptr;           // the model receiving nodes
+    BspModel* target = nullptr;               // the model receiving nodes
     std::vector<Poly>* targetPolys = nullptr; // the Polys list receiving polys (intersect and deintersect)
-    int32_t node = -1;                    // the level node whose polygon is being filtered
-    int32_t chainEnd = -1;                // the last node of its coplanar chain
-    uint64_t savedNodeCount = 0;          // the level's node count before the polygon was filtered
-    int32_t removed = 0;                  // pieces the brush covers
+    int32_t node = -1;                        // the level node whose polygon is being filtered
+    int32_t chainEnd = -1;                    // the last node of its coplanar chain
+    uint64_t savedNodeCount = 0;              // the level's node count before the polygon was filtered
+    int32_t removed = 0;                      // pieces the brush covers
 };
 extern CsgFilterContext csgFilterContext;
 
 // A brush as the CSG takes it: its polys in brush space and its frames, read from the actor by the caller.
 struct CsgBrushInput {
-    UObject* actor = nullptr;             // recorded in the polys and surfaces made
+    UObject* actor = nullptr;                 // recorded in the polys and surfaces made
     const std::vector<Poly>* polys = nullptr; // the brush model's Polys list, or null
     ModelCoords toWorld;
     ModelCoords toLocal;
-    float orientation = 1.0f;             // brushFrames' result; 0 skips the brush
+    float orientation = 1.0f; // brushFrames' result; 0 skips the brush
     Vector prePivot;
     Vector location;
 };
@@ -52,12 +51,15 @@ struct CsgBrushModel {
 
 // First-half callbacks: brush fragments filtered through the level.
 void csgAddFilter(BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome, BspNodePlace place);
-void csgSubtractFilter(BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome, BspNodePlace place);
-void csgIntersectFilter(BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome, BspNodePlace place);
+void csgSubtractFilter(BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome,
+                       BspNodePlace place);
+void csgIntersectFilter(BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome,
+                        BspNodePlace place);
 void csgDeintersectFilter(BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome,
                           BspNodePlace place);
 // Second-half callbacks: level polygons filtered through the brush's tree.
-void csgAddLevelFilter(BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome, BspNodePlace place);
+void csgAddLevelFilter(BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome,
+                       BspNodePlace place);
 void csgSubtractLevelFilter(BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome,
                             BspNodePlace place);
 void csgIntersectLevelFilter(BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome,

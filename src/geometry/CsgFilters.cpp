@@ -51,7 +51,8 @@ void csgAddFilter(BspModel& model, int32_t node, Poly& fragment, FilterOutcome o
         addNode(model, node, place, stepNodeFlags, fragment);
 }
 
-void csgSubtractFilter(BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome, BspNodePlace place) {
+void csgSubtractFilter(BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome,
+                       BspNodePlace place) {
     if (outcome != Inside && outcome != OnPlaneInside)
         return;
     fragment.reverse();
@@ -106,10 +107,11 @@ void csgLevelAgainstBrush(BspModel& level, BspModel& brushTree, int32_t operatio
                     c.node = c.chainEnd = node;
                     c.savedNodeCount = level.nodes.size();
                     NodeWalk chain(level);
-                    while (isNode(level, level.nodes[static_cast<size_t>(c.chainEnd)].nextCoplanar) && chain.step())
+                    while (isNode(level, level.nodes[static_cast<size_t>(c.chainEnd)].nextCoplanar) &&
+                           chain.step())
                         c.chainEnd = level.nodes[static_cast<size_t>(c.chainEnd)].nextCoplanar;
-                    filterPolyFromRoot(operation == CsgAdd ? csgAddLevelFilter : csgSubtractLevelFilter, brushTree,
-                                       polygon);
+                    filterPolyFromRoot(operation == CsgAdd ? csgAddLevelFilter : csgSubtractLevelFilter,
+                                       brushTree, polygon);
                     if (c.removed > 0) {
                         level.nodes[static_cast<size_t>(node)].vertexCount = 0;
                     } else {

@@ -5,7 +5,8 @@
 
 namespace hv {
 
-void Poly::transform(const ModelCoords& coords, const Vector& pivot, const Vector& location, float orientation) {
+void Poly::transform(const ModelCoords& coords, const Vector& pivot, const Vector& location,
+                     float orientation) {
     textureU = transformVector(textureU, coords.vectorXform);
     textureV = transformVector(textureV, coords.vectorXform);
     base = transformVector(base - pivot, coords.pointXform) + location;

@@ -22,7 +22,8 @@ Scale scaleProperty(const UObject& actor, uint64_t offset) {
 }
 
 float brushCoords(const UObject& actor, ModelCoords* coords, ModelCoords* uncoords) {
-    return brushFrames(scaleProperty(actor, offsets::Brush::MainScale), scaleProperty(actor, offsets::Brush::PostScale),
+    return brushFrames(scaleProperty(actor, offsets::Brush::MainScale),
+                       scaleProperty(actor, offsets::Brush::PostScale),
                        scriptValueAt<Rotator>(actor, offsets::Actor::Rotation), coords, uncoords);
 }
 

@@ -14,7 +14,9 @@ namespace {
 using Matrix = std::array<std::array<double, 3>, 3>;
 
 Matrix rows(const Coords& c) {
-    return {{{c.xAxis.x, c.xAxis.y, c.xAxis.z}, {c.yAxis.x, c.yAxis.y, c.yAxis.z}, {c.zAxis.x, c.zAxis.y, c.zAxis.z}}};
+    return {{{c.xAxis.x, c.xAxis.y, c.xAxis.z},
+             {c.yAxis.x, c.yAxis.y, c.yAxis.z},
+             {c.zAxis.x, c.zAxis.y, c.zAxis.z}}};
 }
 
 Matrix multiply(const Matrix& a, const Matrix& b) {
@@ -26,12 +28,17 @@ Matrix multiply(const Matrix& a, const Matrix& b) {
     return m;
 }
 
-Matrix diagonal(double x, double y, double z) { return {{{x, 0, 0}, {0, y, 0}, {0, 0, z}}}; }
+Matrix diagonal(double x, double y, double z) {
+    return {{{x, 0, 0}, {0, y, 0}, {0, 0, z}}};
+}
 
 // The brush-to-world map worked out independently in double: post scale and sheer, yaw, pitch, roll (as
 // rotations of column vectors), main sheer and scale, applied right to left.
-Matrix expectedForward(const Scale& main, const Scale& post, const Rotator& r, double mainSheer, double postSheer) {
-    auto angle = [](int32_t a) { return 2.0 * std::numbers::pi * static_cast<double>((a >> 2) & 16383) / 16384.0; };
+Matrix expectedForward(const Scale& main, const Scale& post, const Rotator& r, double mainSheer,
+                       double postSheer) {
+    auto angle = [](int32_t a) {
+        return 2.0 * std::numbers::pi * static_cast<double>((a >> 2) & 16383) / 16384.0;
+    };
     const double y = angle(r.yaw), p = angle(r.pitch), o = angle(r.roll);
     const Matrix yaw = {{{std::cos(y), -std::sin(y), 0}, {std::sin(y), std::cos(y), 0}, {0, 0, 1}}};
     const Matrix pitch = {{{std::cos(p), 0, -std::sin(p)}, {0, 1, 0}, {std::sin(p), 0, std::cos(p)}}};
@@ -49,9 +56,16 @@ Matrix expectedForward(const Scale& main, const Scale& post, const Rotator& r, d
 }
 
 TEST(BrushFrames, SnapSheerRate) {
-    const std::array<std::array<float, 2>, 10> cases{{{0.6f, 0.5f}, {0.04f, 0.0f}, {0.3f, 0.25f}, {1.0f, 0.85f},
-                                                      {-0.6f, -0.5f}, {-0.3f, -0.25f}, {0.05f, 0.0f},
-                                                      {0.55f, 0.5f}, {0.65f, 0.5f}, {-1.0f, -0.85f}}};
+    const std::array<std::array<float, 2>, 10> cases{{{0.6f, 0.5f},
+                                                      {0.04f, 0.0f},
+                                                      {0.3f, 0.25f},
+                                                      {1.0f, 0.85f},
+                                                      {-0.6f, -0.5f},
+                                                      {-0.3f, -0.25f},
+                                                      {0.05f, 0.0f},
+                                                      {0.55f, 0.5f},
+                                                      {0.65f, 0.5f},
+                                                      {-1.0f, -0.85f}}};
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(snapSheerRate(c[0]), c[1]) << c[0];
 }
@@ -59,8 +73,8 @@ TEST(BrushFrames, SnapSheerRate) {
 TEST(BrushFrames, SineTableIndexing) {
     EXPECT_EQ(angleSine(16384), 1.0f);
     EXPECT_EQ(angleCosine(0), 1.0f);
-    EXPECT_EQ(angleSine(-16384), -1.0f);        // negative angles wrap
-    EXPECT_EQ(angleSine(65536 + 16384), 1.0f);  // so do angles past one turn
+    EXPECT_EQ(angleSine(-16384), -1.0f);           // negative angles wrap
+    EXPECT_EQ(angleSine(65536 + 16384), 1.0f);     // so do angles past one turn
     EXPECT_EQ(angleSine(16387), angleSine(16384)); // the two low bits are dropped
     EXPECT_EQ(angleCosine(32768), -1.0f);
 }
@@ -86,8 +100,8 @@ TEST(BrushFrames, ForwardInverseAndOrientation) {
         Scale main{c.main, c.mainSheer, 1}, post{c.post, c.postSheer, 1};
         ModelCoords coords, uncoords;
         EXPECT_EQ(brushFrames(main, post, c.rotation, &coords, &uncoords), c.orientation);
-        const Matrix expected = expectedForward(main, post, c.rotation, snapSheerRate(c.mainSheer),
-                                                snapSheerRate(c.postSheer));
+        const Matrix expected =
+            expectedForward(main, post, c.rotation, snapSheerRate(c.mainSheer), snapSheerRate(c.postSheer));
         const Matrix a = rows(coords.pointXform);
         const Matrix product = multiply(a, rows(uncoords.pointXform));
         for (size_t i = 0; i < 3; ++i)
@@ -133,7 +147,8 @@ TEST(PolyTransform, IdentityMovesByPivotAndLocation) {
 TEST(PolyTransform, MirroringReversesAndTextureCoordinatesStay) {
     for (const Vector& mainScale : {Vector{-1, 1, 1}, Vector{-1, -1, 1}, Vector{2, 0.5f, 3}}) {
         ModelCoords coords;
-        const float orientation = brushFrames(Scale{mainScale, 0.3f, 4}, Scale{}, {1000, 2000, 3000}, &coords, nullptr);
+        const float orientation =
+            brushFrames(Scale{mainScale, 0.3f, 4}, Scale{}, {1000, 2000, 3000}, &coords, nullptr);
         Poly p = test::axisQuad(0, 1, 1, {0, 0, 0}, {0, 3, 2});
         p.textureU = {0.2f, 1.0f, 0.5f};
         p.textureV = {0.0f, 0.3f, -1.0f};
@@ -142,8 +157,10 @@ TEST(PolyTransform, MirroringReversesAndTextureCoordinatesStay) {
         const size_t n = p.vertices.size();
         for (size_t k = 0; k < n; ++k) {
             const size_t from = orientation < 0 ? n - 1 - k : k;
-            EXPECT_NEAR(dot(q.vertices[k] - q.base, q.textureU), dot(p.vertices[from] - p.base, p.textureU), 1e-4f);
-            EXPECT_NEAR(dot(q.vertices[k] - q.base, q.textureV), dot(p.vertices[from] - p.base, p.textureV), 1e-4f);
+            EXPECT_NEAR(dot(q.vertices[k] - q.base, q.textureU), dot(p.vertices[from] - p.base, p.textureU),
+                        1e-4f);
+            EXPECT_NEAR(dot(q.vertices[k] - q.base, q.textureV), dot(p.vertices[from] - p.base, p.textureV),
+                        1e-4f);
         }
         // The transformed normal is still the polygon's own: the winding agrees with it.
         Poly check = q;

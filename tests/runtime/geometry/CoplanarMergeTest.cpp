@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace hv {
 namespace {
 
@@ -40,11 +39,11 @@ Poly squareWithExtraVertices(int extra) {
 
 TEST(CoplanarMerge, PairsThatStayApart) {
     const std::vector<std::vector<Poly>> cases{
-        {square(0, 1, 0), square(1, 2, 1)},                       // different links
-        {square(0, 1, 0, 1), square(1, 2, 0, -1)},                // facing opposite ways
+        {square(0, 1, 0), square(1, 2, 1)},                     // different links
+        {square(0, 1, 0, 1), square(1, 2, 0, -1)},              // facing opposite ways
         {test::polyOf({{0, 0, 0}, {2, 0, 0}, {0.5f, 0.5f, 0}}), // a concave pair
          test::polyOf({{0, 0, 0}, {0.5f, 0.5f, 0}, {0, 2, 0}})},
-        {square(0, 1), squareWithExtraVertices(9)},               // 4 + 13 vertices
+        {square(0, 1), squareWithExtraVertices(9)}, // 4 + 13 vertices
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         std::vector<Poly> polys = cases[i];
@@ -63,7 +62,8 @@ TEST(CoplanarMerge, PairsThatStayApart) {
 TEST(CoplanarMerge, EmptyPolysAreDroppedAndLinksFollow) {
     Poly emptyHead = square(5, 6, 1);
     emptyHead.vertices.clear();
-    std::vector<Poly> polys{square(10, 11, 0), emptyHead, square(0, 1, 1), square(3, 4, 1), square(20, 21, 3)};
+    std::vector<Poly> polys{square(10, 11, 0), emptyHead, square(0, 1, 1), square(3, 4, 1),
+                            square(20, 21, 3)};
     mergeCoplanars(&polys, true, false);
     ASSERT_EQ(polys.size(), 4u);
     EXPECT_EQ(polys[0].link, 0);

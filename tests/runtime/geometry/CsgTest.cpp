@@ -61,7 +61,8 @@ TEST(Csg, RandomBoxSequencesMatchTheAnalyticSolid) {
         for (int k = 0; k < 6; ++k) {
             Vector lo{static_cast<float>(16 * cell(random)), static_cast<float>(16 * cell(random)),
                       static_cast<float>(16 * cell(random))};
-            Vector hi{lo.x + static_cast<float>(16 * size(random)), lo.y + static_cast<float>(16 * size(random)),
+            Vector hi{lo.x + static_cast<float>(16 * size(random)),
+                      lo.y + static_cast<float>(16 * size(random)),
                       lo.z + static_cast<float>(16 * size(random))};
             ops.push_back({lo, hi, k == 0 || random() % 3 != 0 ? CsgSubtract : CsgAdd});
         }
@@ -78,7 +79,8 @@ TEST(Csg, RandomBoxSequencesMatchTheAnalyticSolid) {
                     for (const BoxOp& op : ops)
                         if (inBox(p, op))
                             solid = op.operation == CsgAdd;
-                    ASSERT_EQ(pointInSolid(level, p), solid) << round << " " << p.x << " " << p.y << " " << p.z;
+                    ASSERT_EQ(pointInSolid(level, p), solid)
+                        << round << " " << p.x << " " << p.y << " " << p.z;
                 }
     }
 }
@@ -96,6 +98,16 @@ TEST(Csg, FirstBrushInASolidLevel) {
         EXPECT_EQ(planeDistance(n.plane, {32, 32, 32}), 32.0f);
     // One surface per face: each face is its own link group.
     EXPECT_EQ(carved.surfs.size(), 6u);
+
+    // Faces 2 and 3 share a link group and so one surface; a link naming a later poly starts a group.
+    faces[3].link = 2;
+    faces[1].link = 4;
+    BspModel linked;
+    csgBrushPolys(boxBrush(faces), linked, 0, CsgSubtract, false, {});
+    ASSERT_EQ(linked.nodes.size(), 6u);
+    EXPECT_EQ(linked.surfs.size(), 5u);
+    EXPECT_EQ(linked.nodes[2].surf, linked.nodes[3].surf);
+    EXPECT_NE(linked.nodes[1].surf, linked.nodes[4].surf);
 }
 
 // A room, and a box lying on its floor; returns the level after the room is carved.

@@ -55,9 +55,7 @@ protected:
         return actor;
     }
 
-    UModel* levelModel() {
-        return test::makeObject<UModel>("LevelModel");
-    }
+    UModel* levelModel() { return test::makeObject<UModel>("LevelModel"); }
 };
 
 TEST_F(BrushCsg, FramesReadTheScaleAndRotationProperties) {
@@ -119,7 +117,8 @@ TEST_F(BrushCsg, IntersectRewritesTheBrushAndKeepsTheLevel) {
     UObject* builder = cubeBrush("Builder", {16, 0, 0});
     ASSERT_TRUE(csgIntersectBrush(level, builder, 0));
     EXPECT_EQ(model->nodes.size(), nodes);
-    auto* brush = dynamic_cast<UModel*>(*reinterpret_cast<UObject**>(builder->propertyBlock + offsets::Actor::Brush));
+    auto* brush =
+        dynamic_cast<UModel*>(*reinterpret_cast<UObject**>(builder->propertyBlock + offsets::Actor::Brush));
     ASSERT_NE(brush->polys, nullptr);
     EXPECT_EQ(brush->linked, 1);
     float minX = 1e9f, maxX = -1e9f;
