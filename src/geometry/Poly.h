@@ -10,6 +10,7 @@
 namespace hv {
 
 class UObject;
+struct ModelCoords;
 
 // The outcome of classifying or splitting a poly against a plane.
 enum SplitResult : int32_t {
@@ -61,6 +62,10 @@ struct Poly {
     // Drops degenerate and collinear vertices; false when the rest is concave or fewer than 3 remain
     // (then the vertices are emptied).
     bool removeCollinears();
+    // Takes the poly through a brush frame: positions by (p − pivot) through the point frame, plus
+    // `location`; normal and texture axes through the vector frame (the texture axes unnormalised, so
+    // (P − base)·textureU is kept). A negative orientation (a mirroring frame) reverses the vertex order.
+    void transform(const ModelCoords& coords, const Vector& pivot, const Vector& location, float orientation);
 };
 
 // The unit vector, or (0, 0, 0) when the squared length is below 1e-8.

@@ -1,6 +1,7 @@
 #include "package/resources/ModelPolys.h"
 
 #include "core/UClass.h"
+#include "geometry/CoplanarMerge.h"
 #include "geometry/ModelTree.h"
 #include "geometry/PolyBounds.h"
 #include "package/ClassRegistry.h"
@@ -44,6 +45,10 @@ void emptyModel(UModel& model, bool all, bool polysToo) {
 }
 
 void updateBounds(UModel& model) { polysBounds(polysOf(model), model.boundingBox, model.boundingSphere); }
+
+void mergeCoplanars(UModel& model, bool remapLinks, bool ignoreTextureAxes) {
+    mergeCoplanars(polysOf(model), remapLinks, ignoreTextureAxes);
+}
 
 void buildBsp(UModel& model, BspSplitMode mode, int32_t balance, BspBuildKind kind) {
     buildBsp(static_cast<BspModel&>(model), polysOf(model), mode, balance, kind);

@@ -18,6 +18,9 @@ void emptyModel(UModel& model, bool all, bool polysToo);
 // The model's bounding box and sphere from the vertices of its Polys list.
 void updateBounds(UModel& model);
 
+// mergeCoplanars over the model's Polys list (nothing without a Polys object).
+void mergeCoplanars(UModel& model, bool remapLinks, bool ignoreTextureAxes);
+
 // buildBsp over the model's Polys list (nothing is built without a Polys object).
 void buildBsp(UModel& model, BspSplitMode mode, int32_t balance, BspBuildKind kind);
 

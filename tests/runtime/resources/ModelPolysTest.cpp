@@ -65,5 +65,22 @@ TEST_F(ModelPolys, BuildsBoundsAndTheTreeFromThePolysList) {
     EXPECT_TRUE(model->nodes.empty());
 }
 
+TEST_F(ModelPolys, MergesTheCoplanarsOfThePolysList) {
+    auto* model = test::makeObject<UModel>("Merged", test::makeObject<UObject>("Brushes"));
+    mergeCoplanars(*model, false, false); // no Polys object: nothing to do
+    UPolys* polys = ensurePolys(*model);
+    ASSERT_NE(polys, nullptr);
+    for (float x : {0.0f, 4.0f}) {
+        Poly poly;
+        poly.vertices = {{x, 0, 0}, {x + 4, 0, 0}, {x + 4, 4, 0}, {x, 4, 0}};
+        ASSERT_EQ(poly.finalize(), 0);
+        poly.link = 0;
+        polys->polys.push_back(poly);
+    }
+    mergeCoplanars(*model, true, false);
+    ASSERT_EQ(polys->polys.size(), 1u);
+    EXPECT_EQ(polys->polys[0].vertices.size(), 4u);
+}
+
 } // namespace
 } // namespace hv

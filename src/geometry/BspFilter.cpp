@@ -1,0 +1,138 @@
+#include "geometry/BspFilter.h"
+
+#include "geometry/BspModel.h"
+#include "geometry/NodeWalk.h"
+
+namespace hv {
+
+namespace {
+
+// Polys above this many vertices are filtered as two halves.
+constexpr size_t maxFilteredVertices = 13;
+
+FilterOutcome onPlaneOutcome(bool behindOutside, bool frontOutside) {
+    if (behindOutside)
+        return frontOutside ? OnPlaneOutside : OnPlaneIntoSolid;
+    return frontOutside ? OnPlaneOutOfSolid : OnPlaneInside;
+}
+
+// The states on the two sides of a node, given the state above it.
+bool frontStateOf(const BspNode& node, bool outside) {
+    return outside || node.isSolid();
+}
+bool backStateOf(const BspNode& node, bool outside) {
+    return outside && !node.isSolid();
+}
+
+// The splitting plane of a node: its surface's base point and normal, or the node's own plane when the
+// surface's indices are out of range.
+void nodeSplitPlane(const BspModel& model, const BspNode& node, Vector& base, Vector& normal) {
+    normal = planeNormal(node.plane);
+    base = normal * node.plane.w;
+    if (node.surf < 0 || static_cast<size_t>(node.surf) >= model.surfs.size())
+        return;
+    const BspSurf& surf = model.surfs[static_cast<size_t>(node.surf)];
+    if (surf.basePoint >= 0 && static_cast<size_t>(surf.basePoint) < model.points.size() &&
+        surf.normalVector >= 0 && static_cast<size_t>(surf.normalVector) < model.vectors.size()) {
+        base = model.points[static_cast<size_t>(surf.basePoint)];
+        normal = model.vectors[static_cast<size_t>(surf.normalVector)];
+    }
+}
+
+// Filters `poly` down `child` of `node` with `state`, or delivers it at that leaf when there is none.
+void goOrDeliver(FilterCallback callback, BspModel& model, int32_t node, int32_t child, Poly& poly,
+                 const CoplanarRecord& record, bool state, BspNodePlace place) {
+    if (isNode(model, child))
+        filterPoly(callback, model, child, poly, record, state);
+    else
+        deliverFilteredPoly(callback, model, node, poly, record, state, place);
+}
+
+} // namespace
+
+void filterPolyFromRoot(FilterCallback callback, BspModel& model, const Poly& poly) {
+    if (model.nodes.empty()) {
+        Poly fragment = poly;
+        callback(model, 0, fragment, model.rootOutside != 0 ? Outside : Inside, Root);
+        return;
+    }
+    filterPoly(callback, model, 0, poly, CoplanarRecord{}, model.rootOutside != 0);
+}
+
+void filterPoly(FilterCallback callback, BspModel& model, int32_t node, const Poly& poly,
+                CoplanarRecord record, bool outside) {
+    Poly work = poly;
+    NodeWalk walk(model);
+    while (isNode(model, node) && walk.step()) {
+        if (work.vertices.size() > maxFilteredVertices) {
+            Poly second;
+            work.splitInHalf(second);
+            filterPoly(callback, model, node, second, record, outside);
+        }
+        const BspNode n = model.nodes[static_cast<size_t>(node)];
+        Vector base, normal;
+        nodeSplitPlane(model, n, base, normal);
+        Poly front, back;
+        SplitResult side = work.splitWithPlane(base, normal, &front, &back);
+
+        if (side == SplitCoplanar && record.coplanarNode < 0) {
+            const bool sameWay = dot(work.normal, planeNormal(n.plane)) >= 0.0f;
+            const int32_t frontChild = sameWay ? n.front : n.back;
+            const int32_t otherChild = sameWay ? n.back : n.front;
+            const bool inFront = sameWay ? frontStateOf(n, outside) : backStateOf(n, outside);
+            const bool behind = sameWay ? backStateOf(n, outside) : frontStateOf(n, outside);
+            record.coplanarNode = node;
+            record.otherChild = isNode(model, otherChild) ? otherChild : -1;
+            record.behindState = behind;
+            if (isNode(model, frontChild)) {
+                node = frontChild;
+                outside = inFront;
+                continue;
+            }
+            record.frontState = inFront;
+            record.frontDone = true;
+            if (record.otherChild < 0) {
+                deliverFilteredPoly(callback, model, node, work, record, behind, Coplanar);
+                return;
+            }
+            node = record.otherChild;
+            outside = behind;
+            continue;
+        }
+        if (side == SplitCoplanar) {
+            ++bspDiscardCount;
+            side = SplitFront;
+        }
+        if (side == SplitFront || side == SplitBack) {
+            const bool isFront = side == SplitFront;
+            outside = isFront ? frontStateOf(n, outside) : backStateOf(n, outside);
+            const int32_t child = isFront ? n.front : n.back;
+            if (!isNode(model, child)) {
+                deliverFilteredPoly(callback, model, node, work, record, outside, isFront ? Front : Back);
+                return;
+            }
+            node = child;
+            continue;
+        }
+        goOrDeliver(callback, model, node, n.front, front, record, frontStateOf(n, outside), Front);
+        goOrDeliver(callback, model, node, n.back, back, record, backStateOf(n, outside), Back);
+        return;
+    }
+}
+
+void deliverFilteredPoly(FilterCallback callback, BspModel& model, int32_t node, Poly& fragment,
+                         CoplanarRecord record, bool outside, BspNodePlace place) {
+    if (record.coplanarNode < 0) {
+        callback(model, node, fragment, outside ? Outside : Inside, place);
+    } else if (record.frontDone) {
+        callback(model, record.coplanarNode, fragment, onPlaneOutcome(outside, record.frontState), Coplanar);
+    } else if (record.otherChild < 0) {
+        callback(model, record.coplanarNode, fragment, onPlaneOutcome(record.behindState, outside), Coplanar);
+    } else {
+        record.frontState = outside;
+        record.frontDone = true;
+        filterPoly(callback, model, record.otherChild, fragment, record, record.behindState);
+    }
+}
+
+} // namespace hv

@@ -1,0 +1,61 @@
+#include "world/BrushCsg.h"
+
+#include "geometry/Csg.h"
+#include "package/ExportObjects.h"
+#include "package/resources/ModelPolys.h"
+#include "package/resources/ULevel.h"
+#include "package/resources/UModel.h"
+#include "package/resources/UPolys.h"
+#include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
+#include "world/BrushCoords.h"
+
+namespace hv {
+
+namespace {
+
+UModel* brushModelOf(const UObject& actor) {
+    return dynamic_cast<UModel*>(scriptValueAt<UObject*>(actor, offsets::Actor::Brush));
+}
+
+} // namespace
+
+int32_t csgBrush(UObject* actor, UModel& level, uint32_t polyFlags, int32_t operation, bool buildBounds) {
+    bspDiscardCount = 0;
+    if (actor == nullptr)
+        return 0;
+    UModel* brush = brushModelOf(*actor);
+    if (brush == nullptr)
+        return 0;
+    preloadObject(brush);
+    preloadObject(brush->polys);
+
+    CsgBrushInput input;
+    input.actor = actor;
+    input.polys = brush->polys != nullptr ? &brush->polys->polys : nullptr;
+    input.orientation = brushCoords(*actor, &input.toWorld, &input.toLocal);
+    input.prePivot = scriptValueAt<Vector>(*actor, offsets::Actor::PrePivot);
+    input.location = scriptValueAt<Vector>(*actor, offsets::Actor::Location);
+
+    CsgBrushModel target{brush, input.polys != nullptr ? &brush->polys->polys : nullptr};
+    const int32_t result = csgBrushPolys(input, level, polyFlags, operation, buildBounds, target);
+    if (result != 0 && (operation == CsgIntersect || operation == CsgDeintersect))
+        updateBounds(*brush);
+    return result;
+}
+
+bool csgIntersectBrush(ULevel* level, UObject* actor, int32_t mode) {
+    if (level == nullptr || level->model == nullptr || actor == nullptr)
+        return false;
+    UModel* brush = brushModelOf(*actor);
+    if (brush == nullptr)
+        return false;
+    preloadObject(brush);
+    preloadObject(brush->polys);
+    if (brush->polys == nullptr)
+        return false;
+    csgBrush(actor, *level->model, 0, mode + CsgIntersect, false);
+    return true;
+}
+
+} // namespace hv

@@ -1,0 +1,214 @@
+#include "GeometryFixtures.h"
+
+#include "geometry/BspModel.h"
+#include "geometry/Csg.h"
+#include "geometry/NodeWalk.h"
+#include "geometry/PolyFlags.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace hv {
+namespace {
+
+// Solid space by the walk of the map check: at each node a point on or in front of the plane goes front
+// (the state there is outside when it was outside or the node is solid), one behind goes back (outside
+// only when it was outside and the node is not solid).
+bool pointInSolid(const BspModel& model, const Vector& p) {
+    if (model.nodes.empty())
+        return model.rootOutside == 0;
+    bool outside = model.rootOutside != 0;
+    int32_t node = 0;
+    while (node >= 0) {
+        const BspNode& n = model.nodes.at(static_cast<size_t>(node));
+        const bool solid = n.isSolid();
+        if (planeDistance(n.plane, p) >= 0) {
+            outside = outside || solid;
+            node = n.front;
+        } else {
+            outside = outside && !solid;
+            node = n.back;
+        }
+    }
+    return !outside;
+}
+
+CsgBrushInput boxBrush(const std::vector<Poly>& faces) {
+    CsgBrushInput brush;
+    brush.polys = &faces;
+    brush.orientation = brushFrames(Scale{}, Scale{}, {}, &brush.toWorld, &brush.toLocal);
+    return brush;
+}
+
+struct BoxOp {
+    Vector lo, hi;
+    int32_t operation;
+};
+
+bool inBox(const Vector& p, const BoxOp& b) {
+    return b.lo.x < p.x && p.x < b.hi.x && b.lo.y < p.y && p.y < b.hi.y && b.lo.z < p.z && p.z < b.hi.z;
+}
+
+// Random grid-aligned boxes added to and subtracted from a solid level: every lattice point away from the
+// faces is solid exactly when the last box holding it was added (or none holds it).
+TEST(Csg, RandomBoxSequencesMatchTheAnalyticSolid) {
+    std::mt19937 random(25);
+    for (int round = 0; round < 6; ++round) {
+        BspModel level;
+        std::vector<BoxOp> ops;
+        std::uniform_int_distribution<int> cell(0, 7), size(1, 4);
+        for (int k = 0; k < 6; ++k) {
+            Vector lo{static_cast<float>(16 * cell(random)), static_cast<float>(16 * cell(random)),
+                      static_cast<float>(16 * cell(random))};
+            Vector hi{lo.x + static_cast<float>(16 * size(random)),
+                      lo.y + static_cast<float>(16 * size(random)),
+                      lo.z + static_cast<float>(16 * size(random))};
+            ops.push_back({lo, hi, k == 0 || random() % 3 != 0 ? CsgSubtract : CsgAdd});
+        }
+        for (const BoxOp& op : ops) {
+            std::vector<Poly> faces = test::boxFaces(op.lo, op.hi);
+            EXPECT_GT(csgBrushPolys(boxBrush(faces), level, 0, op.operation, false, {}), 0);
+        }
+        for (int x = 0; x < 12; ++x)
+            for (int y = 0; y < 12; ++y)
+                for (int z = 0; z < 12; ++z) {
+                    const Vector p{16.0f * static_cast<float>(x) + 5.0f, 16.0f * static_cast<float>(y) + 7.0f,
+                                   16.0f * static_cast<float>(z) + 9.0f};
+                    bool solid = true;
+                    for (const BoxOp& op : ops)
+                        if (inBox(p, op))
+                            solid = op.operation == CsgAdd;
+                    ASSERT_EQ(pointInSolid(level, p), solid)
+                        << round << " " << p.x << " " << p.y << " " << p.z;
+                }
+    }
+}
+
+TEST(Csg, FirstBrushInASolidLevel) {
+    std::vector<Poly> faces = test::boxFaces({0, 0, 0}, {64, 64, 64});
+    BspModel added;
+    csgBrushPolys(boxBrush(faces), added, 0, CsgAdd, false, {});
+    EXPECT_TRUE(added.nodes.empty());
+    BspModel carved;
+    csgBrushPolys(boxBrush(faces), carved, 0, CsgSubtract, false, {});
+    ASSERT_EQ(carved.nodes.size(), 6u);
+    // Inside out: every face looks into the box.
+    for (const BspNode& n : carved.nodes)
+        EXPECT_EQ(planeDistance(n.plane, {32, 32, 32}), 32.0f);
+    // One surface per face: each face is its own link group.
+    EXPECT_EQ(carved.surfs.size(), 6u);
+
+    // Faces 2 and 3 share a link group and so one surface; a link naming a later poly starts a group.
+    faces[3].link = 2;
+    faces[1].link = 4;
+    BspModel linked;
+    csgBrushPolys(boxBrush(faces), linked, 0, CsgSubtract, false, {});
+    ASSERT_EQ(linked.nodes.size(), 6u);
+    EXPECT_EQ(linked.surfs.size(), 5u);
+    EXPECT_EQ(linked.nodes[2].surf, linked.nodes[3].surf);
+    EXPECT_NE(linked.nodes[1].surf, linked.nodes[4].surf);
+}
+
+// A room, and a box lying on its floor; returns the level after the room is carved.
+BspModel room() {
+    BspModel level;
+    std::vector<Poly> faces = test::boxFaces({0, 0, 0}, {256, 256, 256});
+    csgBrushPolys(boxBrush(faces), level, 0, CsgSubtract, false, {});
+    return level;
+}
+
+TEST(Csg, SemiSolidBrushAddsFragmentsButRemovesNothing) {
+    struct Case {
+        Vector lo, hi;
+        size_t added;
+    };
+    // On the floor: five faces in the room; the bottom lies on the floor facing into solid (outcome 4).
+    // Below the floor: the top lies on the floor facing out of solid (outcome 5), the rest is in solid.
+    const Case cases[] = {{{64, 64, 0}, {128, 128, 64}, 5}, {{64, 64, -64}, {128, 128, 0}, 0}};
+    for (const Case& c : cases) {
+        BspModel level = room();
+        const size_t before = level.nodes.size();
+        std::vector<Poly> faces = test::boxFaces(c.lo, c.hi);
+        // The rebuild passes the brush's own flags.
+        csgBrushPolys(boxBrush(faces), level, PolyFlags::Semisolid, CsgAdd, false, {});
+        EXPECT_EQ(level.nodes.size(), before + c.added);
+        for (size_t i = 0; i < before; ++i)
+            EXPECT_NE(level.nodes[i].vertexCount, 0) << i;
+    }
+}
+
+TEST(Csg, SolidBrushOnTheFloorSkipsItsBottomAndCutsTheFloor) {
+    BspModel level = room();
+    std::vector<Poly> faces = test::boxFaces({64, 64, 0}, {128, 128, 64});
+    csgBrushPolys(boxBrush(faces), level, 0, CsgAdd, false, {});
+    double floorArea = 0;
+    size_t boxFacesAdded = 0;
+    for (const BspNode& n : level.nodes) {
+        const std::vector<Vector> corners = test::nodeCorners(level, n);
+        if (corners.empty())
+            continue;
+        if (n.plane.z > 0.5f && n.plane.w == 0.0f)
+            floorArea += test::polygonArea(corners);
+        if (corners[0].x >= 64 && corners[0].x <= 128 && corners[0].y >= 64 && corners[0].y <= 128 &&
+            n.plane.z < 0.5f)
+            ++boxFacesAdded;
+    }
+    EXPECT_DOUBLE_EQ(floorArea, 256.0 * 256.0 - 64.0 * 64.0);
+    EXPECT_GE(boxFacesAdded, 4u);
+}
+
+TEST(Csg, UncoveredLevelPolygonLeavesTheNodeArray) {
+    BspModel level = room();
+    const size_t before = level.nodes.size();
+    // A box away from every wall and floor: nothing of the room is covered.
+    std::vector<Poly> faces = test::boxFaces({100, 100, 100}, {120, 120, 120});
+    csgBrushPolys(boxBrush(faces), level, 0, CsgAdd, false, {});
+    EXPECT_EQ(level.nodes.size(), before + 6);
+    for (size_t i = 0; i < before; ++i)
+        EXPECT_EQ(level.nodes[i].nextCoplanar, -1);
+}
+
+TEST(Csg, UnknownOperationAndZeroScaleChangeNothing) {
+    BspModel level = room();
+    const size_t before = level.nodes.size();
+    std::vector<Poly> faces = test::boxFaces({64, 64, 0}, {128, 128, 64});
+    bspDiscardCount = 9;
+    EXPECT_EQ(csgBrushPolys(boxBrush(faces), level, 0, 7, false, {}), 0);
+    EXPECT_EQ(bspDiscardCount, 0u);
+    CsgBrushInput flat = boxBrush(faces);
+    flat.orientation = brushFrames(Scale{{1, 0, 1}, 0, 0}, Scale{}, {}, &flat.toWorld, &flat.toLocal);
+    EXPECT_EQ(csgBrushPolys(flat, level, 0, CsgSubtract, false, {}), 0);
+    EXPECT_EQ(level.nodes.size(), before);
+    for (const BspNode& n : level.nodes)
+        EXPECT_EQ(n.nodeFlags & NodeFlags::NewThisStep, 0);
+}
+
+TEST(Csg, IntersectWithAnEmptyLevelKeepsEveryPoly) {
+    std::vector<Poly> brushPolys = test::boxFaces({0, 0, 0}, {32, 32, 32});
+    const std::vector<int32_t> links{-1, 0, 5, 1, 5, 3};
+    for (size_t i = 0; i < brushPolys.size(); ++i)
+        brushPolys[i].link = links[i];
+    const std::vector<Poly> original = brushPolys;
+    BspModel brushModel, level;
+    CsgBrushInput brush = boxBrush(original);
+    brush.location = {100, 0, 0};
+    EXPECT_EQ(csgBrushPolys(brush, level, 0, CsgIntersect, false, {&brushModel, &brushPolys}), 1);
+    ASSERT_EQ(brushPolys.size(), 6u);
+    EXPECT_EQ(brushModel.linked, 1);
+    // Prepared links 0 0 2 1 4 3 (−1 and links to later polys become the poly's own), renumbered to first
+    // occurrences.
+    const std::vector<int32_t> expected{0, 0, 2, 3, 4, 5};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(brushPolys[i].link, expected[i]) << i;
+        EXPECT_EQ(brushPolys[i].vertices.size(), 4u);
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_EQ(brushPolys[i].vertices[k], original[i].vertices[k]);
+        EXPECT_EQ(brushPolys[i].actor, nullptr);
+    }
+    // Without a Polys list nothing happens.
+    EXPECT_EQ(csgBrushPolys(brush, level, 0, CsgDeintersect, false, {&brushModel, nullptr}), 0);
+}
+
+} // namespace
+} // namespace hv
