@@ -1,6 +1,7 @@
+#include "HiddenGLContext.h"
+
 #include "render/gl/GLRenderDevice.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -12,33 +13,9 @@ namespace {
 constexpr int targetSize = 512;
 constexpr int tileCount = 10000;
 
-// A hidden window with an OpenGL 3.3 core context; the offscreen driver unless another one is chosen.
-struct HiddenContext {
-    HiddenContext() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        // The GL library stays loaded to the end of the process, as the driver's allocations expect.
-        if (SDL_Init(SDL_INIT_VIDEO) != 0 || SDL_GL_LoadLibrary(nullptr) != 0)
-            return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window = SDL_CreateWindow("bench", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window)
-            context = SDL_GL_CreateContext(window);
-    }
-    ~HiddenContext() {
-        if (context)
-            SDL_GL_DeleteContext(context);
-        if (window)
-            SDL_DestroyWindow(window);
-    }
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-};
-
 // 10,000 untextured tiles in one batch, flushed into an offscreen target and finished.
 void BM_CanvasTenThousandTiles(benchmark::State& state) {
-    HiddenContext gl;
+    HiddenGLContext gl(16);
     if (!gl.context) {
         state.SkipWithError("no OpenGL 3.3 context");
         return;

@@ -7,7 +7,6 @@
 #include "vm/ScriptCall.h"
 #include "vm/system/SystemNatives.h"
 
-
 namespace hv::test {
 
 using compiler::ClassCompiler;
@@ -86,52 +85,48 @@ UFunction* CodeTest::thingFunction(std::string_view name) {
     return function(thingClass, name);
 }
 
-int32_t CodeTest::callInt(std::string_view name, std::initializer_list<int32_t> arguments) {
-    UFunction* target = thingFunction(name);
+namespace {
+
+// Calls the function `name` (`target`) on `object` with the arguments pushed by `push`, and reads its
+// return value with `read`; `fallback` when the function or its value is missing.
+template <typename Argument, typename Result, typename Push, typename Read>
+Result callOn(UObject* object, UFunction* target, std::string_view name,
+              std::initializer_list<Argument> arguments, Push push, Read read, Result fallback) {
     EXPECT_NE(target, nullptr) << name;
     if (!target)
-        return 0;
+        return fallback;
     target->ensureLinked();
     vm::ScriptCall call;
-    call.prepareFunction(thingClass->defaultObject.get(), target);
-    for (int32_t argument : arguments)
-        call.pushInt(argument);
+    call.prepareFunction(object, target);
+    for (Argument argument : arguments)
+        push(call, argument);
     call.invoke();
     void* value = call.returnValue();
     EXPECT_NE(value, nullptr) << name;
-    return value ? *static_cast<int32_t*>(value) : 0;
+    return value ? read(value) : fallback;
+}
+
+} // namespace
+
+int32_t CodeTest::callInt(std::string_view name, std::initializer_list<int32_t> arguments) {
+    return callOn<int32_t, int32_t>(
+        thingClass->defaultObject.get(), thingFunction(name), name, arguments,
+        [](vm::ScriptCall& call, int32_t a) { call.pushInt(a); },
+        [](void* value) { return *static_cast<int32_t*>(value); }, 0);
 }
 
 bool CodeTest::callBool(std::string_view name, std::initializer_list<bool> arguments) {
-    UFunction* target = thingFunction(name);
-    EXPECT_NE(target, nullptr) << name;
-    if (!target)
-        return false;
-    target->ensureLinked();
-    vm::ScriptCall call;
-    call.prepareFunction(thingClass->defaultObject.get(), target);
-    for (bool argument : arguments)
-        call.pushBool(argument);
-    call.invoke();
-    void* value = call.returnValue();
-    EXPECT_NE(value, nullptr) << name;
-    return value && *static_cast<uint32_t*>(value) != 0;
+    return callOn<bool, bool>(
+        thingClass->defaultObject.get(), thingFunction(name), name, arguments,
+        [](vm::ScriptCall& call, bool a) { call.pushBool(a); },
+        [](void* value) { return *static_cast<uint32_t*>(value) != 0; }, false);
 }
 
 float CodeTest::callFloat(std::string_view name, std::initializer_list<int32_t> arguments) {
-    UFunction* target = thingFunction(name);
-    EXPECT_NE(target, nullptr) << name;
-    if (!target)
-        return 0;
-    target->ensureLinked();
-    vm::ScriptCall call;
-    call.prepareFunction(thingClass->defaultObject.get(), target);
-    for (int32_t argument : arguments)
-        call.pushInt(argument);
-    call.invoke();
-    void* value = call.returnValue();
-    EXPECT_NE(value, nullptr) << name;
-    return value ? *static_cast<float*>(value) : 0;
+    return callOn<int32_t, float>(
+        thingClass->defaultObject.get(), thingFunction(name), name, arguments,
+        [](vm::ScriptCall& call, int32_t a) { call.pushInt(a); },
+        [](void* value) { return *static_cast<float*>(value); }, 0.0f);
 }
 
 } // namespace hv::test
