@@ -2,6 +2,7 @@
 
 #include "core/AsciiCase.h"
 
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <unordered_map>
@@ -10,14 +11,32 @@ namespace hv {
 
 namespace {
 
+// Hashing and equality that fold ASCII case as they go, so that a lookup needs no folded copy.
+struct FoldedHash {
+    size_t operator()(std::string_view text) const {
+        // FNV-1a over the folded bytes.
+        uint64_t hash = 14695981039346656037ull;
+        for (char c : text) {
+            hash ^= static_cast<unsigned char>(foldAscii(c));
+            hash *= 1099511628211ull;
+        }
+        return static_cast<size_t>(hash);
+    }
+};
+
+struct FoldedEqual {
+    bool operator()(std::string_view a, std::string_view b) const { return equalsIgnoreCase(a, b); }
+};
+
 struct NameTable {
-    // A deque keeps every entry's address stable, so str() references stay valid as the table grows.
+    // A deque keeps every entry's address stable, so str() references and the lookup's keys, which view
+    // the texts, stay valid as the table grows.
     std::deque<std::string> texts;
-    std::unordered_map<std::string, uint32_t> lookup;
+    std::unordered_map<std::string_view, uint32_t, FoldedHash, FoldedEqual> lookup;
 
     NameTable() {
         texts.emplace_back("None");
-        lookup.emplace("none", 0);
+        lookup.emplace(texts.back(), 0);
     }
 };
 
@@ -30,13 +49,12 @@ uint32_t intern(std::string_view text) {
     if (text.empty())
         return 0;
     NameTable& t = table();
-    std::string folded = foldedCopy(text);
-    auto it = t.lookup.find(folded);
+    auto it = t.lookup.find(text);
     if (it != t.lookup.end())
         return it->second;
     auto index = static_cast<uint32_t>(t.texts.size());
     t.texts.emplace_back(text);
-    t.lookup.emplace(std::move(folded), index);
+    t.lookup.emplace(t.texts.back(), index);
     return index;
 }
 
@@ -54,7 +72,7 @@ Name Name::find(std::string_view text) {
     if (text.empty())
         return Name();
     NameTable& t = table();
-    auto it = t.lookup.find(foldedCopy(text));
+    auto it = t.lookup.find(text);
     return it == t.lookup.end() ? Name() : Name(it->second, 0);
 }
 

@@ -1,6 +1,8 @@
-// A script call allocates nothing once warm: every allocation of this process is counted.
+// A script call allocates nothing once warm, nor does looking up a name already in the table: every
+// allocation of this process is counted.
 
 #include "core/Frame.h"
+#include "core/Name.h"
 #include "core/TokenCodes.h"
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
@@ -11,6 +13,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -89,6 +92,19 @@ TEST(CallAllocation, AWarmScriptCallAllocatesNothing) {
         call();
     EXPECT_EQ(allocations.load() - before, 0);
     EXPECT_EQ(*reinterpret_cast<int32_t*>(locals.data() + count->offset), 1);
+}
+
+TEST(NameAllocation, FindingANameAlreadyInTheTableAllocatesNothing) {
+    const std::string text = "AVeryLongNameThatNoSmallStringHolds";
+    const Name interned(text);
+    const std::string shouted = "AVERYLONGNAMETHATNOSMALLSTRINGHOLDS";
+    const long before = allocations.load();
+    const Name again(shouted);
+    const Name found = Name::find(shouted);
+    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(again, interned);
+    EXPECT_EQ(found, interned);
+    EXPECT_EQ(again.str(), text);
 }
 
 } // namespace
