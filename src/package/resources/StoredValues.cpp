@@ -2,8 +2,16 @@
 
 #include "package/PackageReader.h"
 
-
 namespace hv {
+
+size_t readTwiceStoredCount(PackageReader& reader, uint64_t minRecordSize) {
+    const int32_t count = reader.readI32();
+    reader.readI32();
+    if (count <= 0)
+        return 0;
+    reader.requireCount(static_cast<uint64_t>(count), minRecordSize);
+    return static_cast<size_t>(count);
+}
 
 Vector readVector(PackageReader& reader) {
     Vector v;

@@ -12,6 +12,11 @@ class PackageReader;
 
 // Pieces shared by the stored forms of the resource classes.
 
+// An int32 count that writers store twice (the second copy is ignored); a negative count reads as none. A
+// count whose records, at `minRecordSize` stored bytes each, would not fit the bytes left throws the
+// reader's "read past end of package data".
+size_t readTwiceStoredCount(PackageReader& reader, uint64_t minRecordSize);
+
 // Three floats x, y, z.
 Vector readVector(PackageReader& reader);
 // Min, max and a valid byte that becomes 1 when nonzero.

@@ -2,13 +2,14 @@
 
 #include "package/Linker.h"
 #include "package/PackageReader.h"
+#include "package/resources/StoredValues.h"
 #include "package/resources/UModel.h"
 
 namespace hv {
 
 namespace {
 
-// Smallest stored sizes: a reference, a string, a reach spec.
+// Smallest stored sizes: a reference, a string, a reach record.
 constexpr uint64_t storedReferenceSize = 1;
 constexpr uint64_t storedStringSize = 1;
 constexpr uint64_t storedReachSpecSize = 4 + 1 + 1 + 4 + 4 + 4 + 1;
@@ -41,12 +42,7 @@ std::string readUrl(PackageReader& reader) {
 } // namespace
 
 void ULevel::serialize(PackageReader& reader, Linker& linker) {
-    int32_t actorCount = reader.readI32();
-    reader.readI32(); // writers store the count twice
-    if (actorCount < 0)
-        actorCount = 0;
-    reader.requireCount(static_cast<uint64_t>(actorCount), storedReferenceSize);
-    actors.resize(static_cast<size_t>(actorCount));
+    actors.resize(readTwiceStoredCount(reader, storedReferenceSize));
     for (UObject*& actor : actors)
         actor = linker.readObject(reader);
 
@@ -55,15 +51,15 @@ void ULevel::serialize(PackageReader& reader, Linker& linker) {
 
     int32_t reachSpecCount = readCountOrNone(reader, storedReachSpecSize);
     for (int32_t i = 0; i < reachSpecCount; ++i) {
-        ReachSpec spec;
-        spec.distance = reader.readI32();
-        spec.start = linker.readObject(reader);
-        spec.end = linker.readObject(reader);
-        spec.collisionRadius = reader.readI32();
-        spec.collisionHeight = reader.readI32();
-        spec.reachFlags = reader.readI32();
-        spec.pruned = reader.readU8();
-        reachSpecs.push_back(spec);
+        ReachSpec reach;
+        reach.distance = reader.readI32();
+        reach.start = linker.readObject(reader);
+        reach.end = linker.readObject(reader);
+        reach.collisionRadius = reader.readI32();
+        reach.collisionHeight = reader.readI32();
+        reach.reachFlags = reader.readI32();
+        reach.pruned = reader.readU8();
+        reachSpecs.push_back(reach);
     }
 
     timeSeconds = reader.readFloat();

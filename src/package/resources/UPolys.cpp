@@ -33,12 +33,7 @@ void readPoly(PackageReader& reader, Linker& linker, Poly& poly) {
 } // namespace
 
 void UPolys::serialize(PackageReader& reader, Linker& linker) {
-    int32_t count = reader.readI32();
-    reader.readI32(); // writers store the count twice
-    if (count < 0)
-        count = 0;
-    reader.requireCount(static_cast<uint64_t>(count), storedPolySize);
-    polys.resize(static_cast<size_t>(count));
+    polys.resize(readTwiceStoredCount(reader, storedPolySize));
     for (Poly& poly : polys)
         readPoly(reader, linker, poly);
 }
