@@ -16,12 +16,13 @@
 #include <string>
 #include <vector>
 
+// Every allocation of the process; the other tests of this program read it too.
+std::atomic<long> allocationCount{0};
+
 namespace {
 
-std::atomic<long> allocations{0};
-
 void* counted(std::size_t size) {
-    ++allocations;
+    ++allocationCount;
     if (void* block = std::malloc(size ? size : 1))
         return block;
     throw std::bad_alloc();
@@ -87,10 +88,10 @@ TEST(CallAllocation, AWarmScriptCallAllocatesNothing) {
     };
     call();
     call();
-    const long before = allocations.load();
+    const long before = allocationCount.load();
     for (int i = 0; i < 100; ++i)
         call();
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(allocationCount.load() - before, 0);
     EXPECT_EQ(*reinterpret_cast<int32_t*>(locals.data() + count->offset), 1);
 }
 
@@ -98,10 +99,10 @@ TEST(NameAllocation, FindingANameAlreadyInTheTableAllocatesNothing) {
     const std::string text = "AVeryLongNameThatNoSmallStringHolds";
     const Name interned(text);
     const std::string shouted = "AVERYLONGNAMETHATNOSMALLSTRINGHOLDS";
-    const long before = allocations.load();
+    const long before = allocationCount.load();
     const Name again(shouted);
     const Name found = Name::find(shouted);
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(allocationCount.load() - before, 0);
     EXPECT_EQ(again, interned);
     EXPECT_EQ(found, interned);
     EXPECT_EQ(again.str(), text);
