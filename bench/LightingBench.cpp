@@ -23,7 +23,8 @@ std::vector<hv::ScreenPoint> screenQuads(int count) {
     std::vector<hv::ScreenPoint> quads;
     for (int i = 0; i < count; ++i) {
         const float left = x(rng), top = y(rng), w = size(rng), h = size(rng);
-        quads.insert(quads.end(), {{left, top}, {left + w, top + 0.3f * h}, {left + 0.8f * w, top + h}, {left, top + h}});
+        quads.insert(quads.end(),
+                     {{left, top}, {left + w, top + 0.3f * h}, {left + 0.8f * w, top + h}, {left, top + h}});
     }
     return quads;
 }

@@ -38,7 +38,14 @@ bool isBakedSteadyLight(const UObject& actor) {
 
 bool isAnimatedEffect(uint8_t effect) {
     switch (effect) {
-    case 4: case 5: case 6: case 7: case 9: case 10: case 16: case 18:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 9:
+    case 10:
+    case 16:
+    case 18:
         return true;
     default:
         return false;

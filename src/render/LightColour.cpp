@@ -113,7 +113,8 @@ void paletteLightColour(const UObject& light, int32_t index, float& brightness, 
 }
 
 RgbColour lightActorColour(const UObject& light, float t, float* brightnessOut) {
-    float brightness = static_cast<float>(scriptValueAt<uint8_t>(light, offsets::Actor::LightBrightness)) / 255.0f;
+    float brightness =
+        static_cast<float>(scriptValueAt<uint8_t>(light, offsets::Actor::LightBrightness)) / 255.0f;
     RgbColour colour = lightColour(scriptValueAt<uint8_t>(light, offsets::Actor::LightHue),
                                    scriptValueAt<uint8_t>(light, offsets::Actor::LightSaturation), 255);
     const double T = static_cast<double>(t) * timeUnitsPerSecond;

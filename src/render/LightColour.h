@@ -13,8 +13,12 @@ struct RgbColour {
     float b = 0.0f;
 };
 
-inline RgbColour operator*(const RgbColour& c, float f) { return {c.r * f, c.g * f, c.b * f}; }
-inline bool operator==(const RgbColour& a, const RgbColour& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+inline RgbColour operator*(const RgbColour& c, float f) {
+    return {c.r * f, c.g * f, c.b * f};
+}
+inline bool operator==(const RgbColour& a, const RgbColour& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 
 // The colour of a hue, saturation and brightness triple: hue 0 red, 85 green, 170 blue; saturation 0 full
 // colour, 255 white; the brightness curve peaks at 0.82130986.

@@ -1,9 +1,9 @@
 #include "render/LightEffects.h"
 
 #include "core/VectorMath.h"
+#include "render/ClampedInt.h"
 #include "render/LightActors.h"
 #include "render/LightTables.h"
-#include "render/ClampedInt.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 
@@ -62,8 +62,8 @@ float effectFactor(const LightSource& light, const Vector& p, const Vector& dire
     switch (light.effect) {
     case effectSearchlight: {
         const double sweep = light.period != 0 ? time * 35.0 / light.period : 0.0;
-        const float y = static_cast<float>(std::fmod(scaledAngle(4.0, X, Y) + light.phase * pi / 32.0 + 2.0 * pi + sweep,
-                                                     8.0 * pi));
+        const float y = static_cast<float>(
+            std::fmod(scaledAngle(4.0, X, Y) + light.phase * pi / 32.0 + 2.0 * pi + sweep, 8.0 * pi));
         if (y < pi || y > 3.0 * pi)
             return 0.0f;
         const float c = halfCosine(y, 1.0f);
@@ -77,7 +77,8 @@ float effectFactor(const LightSource& light, const Vector& p, const Vector& dire
     case effectSpotlight:
     case effectStaticSpot: {
         const float w = light.spot[3];
-        const float c = light.spot[0] * direction.x + light.spot[1] * direction.y + light.spot[2] * direction.z;
+        const float c =
+            light.spot[0] * direction.x + light.spot[1] * direction.y + light.spot[2] * direction.z;
         if (w >= 1.0f || !(c > w))
             return 0.0f;
         const float f = (c - w) / (1.0f - w);
@@ -126,7 +127,8 @@ LightSource makeLightSource(const UObject& light, const Vector& position) {
         source.spot[0] = -forward.x;
         source.spot[1] = -forward.y;
         source.spot[2] = -forward.z;
-        source.spot[3] = 1.0f - static_cast<float>(scriptValueAt<uint8_t>(light, offsets::Actor::LightCone)) / 256.0f;
+        source.spot[3] =
+            1.0f - static_cast<float>(scriptValueAt<uint8_t>(light, offsets::Actor::LightCone)) / 256.0f;
     }
     return source;
 }
@@ -175,9 +177,18 @@ uint8_t lightEffectByte(const LightSource& light, const Vector& p, const Vector&
     const float scaled = v * static_cast<float>(scale);
     float rounded = 0.0f;
     switch (light.effect) {
-    case effectSearchlight: case effectSlowWave: case effectFastWave: case effectSpotlight:
-    case effectInterference: case effectRotor: case effectStaticSpot: case effectNonIncidence:
-    case effectShell: case effectVerticalRotor: case effectCylinder: case effectSpiral:
+    case effectSearchlight:
+    case effectSlowWave:
+    case effectFastWave:
+    case effectSpotlight:
+    case effectInterference:
+    case effectRotor:
+    case effectStaticSpot:
+    case effectNonIncidence:
+    case effectShell:
+    case effectVerticalRotor:
+    case effectCylinder:
+    case effectSpiral:
         rounded = std::nearbyint(scaled - 0.5f);
         break;
     default:
@@ -187,7 +198,8 @@ uint8_t lightEffectByte(const LightSource& light, const Vector& p, const Vector&
     return static_cast<uint8_t>(clampedInt(rounded, 0, 255));
 }
 
-float actorLightEffectAt(const UObject& light, const Vector& position, const Vector& p, const Vector& n, float t) {
+float actorLightEffectAt(const UObject& light, const Vector& position, const Vector& p, const Vector& n,
+                         float t) {
     return lightEffectAt(makeLightSource(light, position), p, n, t);
 }
 

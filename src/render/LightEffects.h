@@ -35,7 +35,8 @@ float lightEffectAt(const LightSource& light, const Vector& p, const Vector& n, 
 uint8_t lightEffectByte(const LightSource& light, const Vector& p, const Vector& n, int32_t scale, float t);
 
 // lightEffectAt of a source made on the spot from the actor at `position`.
-float actorLightEffectAt(const UObject& light, const Vector& position, const Vector& p, const Vector& n, float t);
+float actorLightEffectAt(const UObject& light, const Vector& position, const Vector& p, const Vector& n,
+                         float t);
 
 // a + b − ⌊a·b / 127⌋.
 int32_t screenBlend127(uint8_t a, uint8_t b);

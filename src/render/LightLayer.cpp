@@ -37,7 +37,8 @@ float noiseModulated(uint8_t effect, uint8_t counter, float v) {
 } // namespace
 
 void lightLayer(const BspModel& model, int32_t surface, const SurfaceLightmap& lightmap, const UObject& light,
-                const std::vector<uint8_t>& shadow, LightRect& rect, float time, std::vector<uint8_t>& layer) {
+                const std::vector<uint8_t>& shadow, LightRect& rect, float time,
+                std::vector<uint8_t>& layer) {
     const Vector location = scriptValueAt<Vector>(light, offsets::Actor::Location);
     const LightSource source = makeLightSource(light, location);
     rect = lightRect(model, surface, lightmap.transform.toModel(location), source.radius);
@@ -62,7 +63,8 @@ void accumulateLight(const UObject& light, const LightRect& rect, const std::vec
     const int64_t c[3] = {fixedColour(colour.r), fixedColour(colour.g), fixedColour(colour.b)};
     const uint8_t effect = scriptValueAt<uint8_t>(light, offsets::Actor::LightEffect);
     const bool noisy = isNoiseEffect(effect);
-    const int32_t rows = static_cast<int32_t>(std::min(layer.size(), texels.size() / 3) / static_cast<size_t>(width));
+    const int32_t rows =
+        static_cast<int32_t>(std::min(layer.size(), texels.size() / 3) / static_cast<size_t>(width));
     uint8_t counter = 0;
     for (int32_t y = std::max(rect.vLo, 0); y < std::min(rect.vHi, rows); ++y)
         for (int32_t x = std::max(rect.uLo, 0); x < std::min(rect.uHi, width); ++x) {

@@ -58,7 +58,8 @@ bool LightmapAtlas::allocate(int32_t width, int32_t height, AtlasEntry& entry) {
             page.shelfHeight = 0;
         }
         if (page.shelfY + H <= pageSize_) {
-            entry = {static_cast<int32_t>(pages_.size() - 1), page.shelfX + border, page.shelfY + border, width, height};
+            entry = {static_cast<int32_t>(pages_.size() - 1), page.shelfX + border, page.shelfY + border,
+                     width, height};
             page.shelfX += static_cast<int32_t>(W);
             page.shelfHeight = std::max(page.shelfHeight, static_cast<int32_t>(H));
             return true;
@@ -68,8 +69,8 @@ bool LightmapAtlas::allocate(int32_t width, int32_t height, AtlasEntry& entry) {
 }
 
 void LightmapAtlas::addSurface(const BspModel& model, int32_t surface, const RgbColour& ambient,
-                               const SurfaceTransform& transform, const std::vector<UObject*>* lights, float time,
-                               AtlasEntry& entry, int32_t variant, std::vector<int32_t>* table) {
+                               const SurfaceTransform& transform, const std::vector<UObject*>* lights,
+                               float time, AtlasEntry& entry, int32_t variant, std::vector<int32_t>* table) {
     // Everything that would make the build throw, divide by zero or allocate for a lightmap the page cannot
     // hold is refused here, before anything is built.
     if (!surfaceHasLightmap(model, surface))
@@ -91,7 +92,8 @@ void LightmapAtlas::addSurface(const BspModel& model, int32_t surface, const Rgb
     AtlasPage& page = pages_[static_cast<size_t>(entry.page)];
     for (int32_t row = 0; row < lightmap.height + 2 * border; ++row) {
         const size_t at = (static_cast<size_t>(entry.y - border + row) * static_cast<size_t>(pageSize_) +
-                           static_cast<size_t>(entry.x - border)) * 4;
+                           static_cast<size_t>(entry.x - border)) *
+                          4;
         std::memcpy(page.pixels.data() + at, image.data() + static_cast<size_t>(row) * rowBytes, rowBytes);
     }
     if (lightmap.lights.empty())
@@ -127,7 +129,8 @@ void LightmapAtlas::build(const BspModel& model, const std::vector<RgbColour>& a
     for (int32_t s = 0; static_cast<size_t>(s) < model.surfs.size(); ++s) {
         const int32_t l = lightMapOf(s);
         if (l >= 0 && entries_[static_cast<size_t>(l)].page < 0)
-            addSurface(model, s, ambientOf(s), transform, lights, time, entries_[static_cast<size_t>(l)], -1, &table);
+            addSurface(model, s, ambientOf(s), transform, lights, time, entries_[static_cast<size_t>(l)], -1,
+                       &table);
     }
     if (variants) {
         for (const LightmapVariant& v : *variants) {
@@ -137,7 +140,8 @@ void LightmapAtlas::build(const BspModel& model, const std::vector<RgbColour>& a
             const int32_t index = static_cast<int32_t>(variants_.size());
             variants_.push_back({static_cast<uint64_t>(l) * 256u + v.key, {}});
             variantIndex_[variants_.back().key] = index;
-            addSurface(model, v.surface, v.ambient, transform, lights, time, variants_.back().entry, index, nullptr);
+            addSurface(model, v.surface, v.ambient, transform, lights, time, variants_.back().entry, index,
+                       nullptr);
         }
     }
     // Zones that see an animated lightmap: the front zones of the nodes of its surface. A variant lights
@@ -151,7 +155,8 @@ void LightmapAtlas::build(const BspModel& model, const std::vector<RgbColour>& a
     }
     for (AnimatedLightmap& record : animated_) {
         if (record.variant >= 0 && table[static_cast<size_t>(record.surface)] >= 0)
-            record.zoneMask = uint64_t{1} << ((variants_[static_cast<size_t>(record.variant)].key & 255u) % 64);
+            record.zoneMask = uint64_t{1}
+                              << ((variants_[static_cast<size_t>(record.variant)].key & 255u) % 64);
     }
     for (AtlasPage& page : pages_) {
         pageTextures_.push_back(device_.createTexture(pageSize_, page.pixels.data()));

@@ -74,8 +74,9 @@ public:
     // share it), then one per variant; the pages become device textures. Ambient colours are per surface,
     // black past the end of the list. A surface with indices out of range, a zero or non-finite sample
     // spacing, or a lightmap too large for a page is left unplaced.
-    void build(const BspModel& model, const std::vector<RgbColour>& ambients, const SurfaceTransform& transform,
-               const std::vector<UObject*>* lights, const std::vector<LightmapVariant>* variants, float time);
+    void build(const BspModel& model, const std::vector<RgbColour>& ambients,
+               const SurfaceTransform& transform, const std::vector<UObject*>* lights,
+               const std::vector<LightmapVariant>* variants, float time);
     // Deletes the device textures and forgets everything.
     void clear();
     int32_t isBuilt() const { return built_; }
@@ -98,7 +99,8 @@ public:
     // texels changed.
     void updateAnimated(const BspModel& model, uint64_t frameKey, const ZoneFilter& filter, float time);
     // Writes an additive image over the surface's lightmap and its variants, on the overlay pages.
-    void setSurfaceOverlay(const BspSurf& surface, int32_t width, int32_t height, const std::vector<uint8_t>& texels);
+    void setSurfaceOverlay(const BspSurf& surface, int32_t width, int32_t height,
+                           const std::vector<uint8_t>& texels);
 
     uint32_t pageTexture(int32_t page) const;
     uint32_t overlayTexture(int32_t page) const;

@@ -15,7 +15,8 @@ const AtlasEntry* LightmapAtlas::findEntry(int32_t lightMap, int32_t key) const 
         return nullptr;
     if (key < 0)
         return &entries_[static_cast<size_t>(lightMap)];
-    const auto found = variantIndex_.find(static_cast<uint64_t>(lightMap) * 256u + static_cast<uint64_t>(key % 256));
+    const auto found =
+        variantIndex_.find(static_cast<uint64_t>(lightMap) * 256u + static_cast<uint64_t>(key % 256));
     if (found == variantIndex_.end())
         return &entries_[static_cast<size_t>(lightMap)];
     return &variants_[static_cast<size_t>(found->second)].entry;
@@ -33,13 +34,18 @@ bool LightmapAtlas::lightmapCoordinates(const BspModel& model, int32_t surface, 
     const LightMapIndex& map = model.lightMaps[static_cast<size_t>(lightMap)];
     const Vector d = point - frame.base;
     const float size = static_cast<float>(pageSize_);
-    s = ((dot(d, frame.textureU) - map.pan.x + 0.5f * map.spacingU) / map.spacingU + static_cast<float>(entry->x)) / size;
-    t = ((dot(d, frame.textureV) - map.pan.y + 0.5f * map.spacingV) / map.spacingV + static_cast<float>(entry->y)) / size;
+    s = ((dot(d, frame.textureU) - map.pan.x + 0.5f * map.spacingU) / map.spacingU +
+         static_cast<float>(entry->x)) /
+        size;
+    t = ((dot(d, frame.textureV) - map.pan.y + 0.5f * map.spacingV) / map.spacingV +
+         static_cast<float>(entry->y)) /
+        size;
     page = entry->page;
     return true;
 }
 
-void LightmapAtlas::updateAnimated(const BspModel& model, uint64_t frameKey, const ZoneFilter& filter, float time) {
+void LightmapAtlas::updateAnimated(const BspModel& model, uint64_t frameKey, const ZoneFilter& filter,
+                                   float time) {
     for (AnimatedLightmap& record : animated_) {
         if (record.lastFrameKey == frameKey || (filter && !filter(record.surface, record.zoneMask)))
             continue;
@@ -68,7 +74,8 @@ void LightmapAtlas::setSurfaceOverlay(const BspSurf& surface, int32_t width, int
         texels.size() / 3 / static_cast<size_t>(width) < static_cast<size_t>(height))
         return;
     if (overlayTextures_.empty() && !pageTextures_.empty()) {
-        const std::vector<uint8_t> black(static_cast<size_t>(pageSize_) * static_cast<size_t>(pageSize_) * 4, 0);
+        const std::vector<uint8_t> black(static_cast<size_t>(pageSize_) * static_cast<size_t>(pageSize_) * 4,
+                                         0);
         for (size_t i = 0; i < pageTextures_.size(); ++i)
             overlayTextures_.push_back(device_.createTexture(pageSize_, black.data()));
     }
@@ -91,12 +98,15 @@ void LightmapAtlas::setSurfaceOverlay(const BspSurf& surface, int32_t width, int
 }
 
 uint32_t LightmapAtlas::pageTexture(int32_t page) const {
-    return page >= 0 && static_cast<size_t>(page) < pageTextures_.size() ? pageTextures_[static_cast<size_t>(page)] : 0;
+    return page >= 0 && static_cast<size_t>(page) < pageTextures_.size()
+               ? pageTextures_[static_cast<size_t>(page)]
+               : 0;
 }
 
 uint32_t LightmapAtlas::overlayTexture(int32_t page) const {
-    return page >= 0 && static_cast<size_t>(page) < overlayTextures_.size() ? overlayTextures_[static_cast<size_t>(page)]
-                                                                             : 0;
+    return page >= 0 && static_cast<size_t>(page) < overlayTextures_.size()
+               ? overlayTextures_[static_cast<size_t>(page)]
+               : 0;
 }
 
 } // namespace hv

@@ -44,7 +44,8 @@ void shadowMap(const BspModel& model, int64_t dataOffset, int32_t width, int32_t
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
             out[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
-                static_cast<uint8_t>(rowSum(x, y - 1, outerRow) + rowSum(x, y, middleRow) + rowSum(x, y + 1, outerRow));
+                static_cast<uint8_t>(rowSum(x, y - 1, outerRow) + rowSum(x, y, middleRow) +
+                                     rowSum(x, y + 1, outerRow));
 }
 
 } // namespace hv

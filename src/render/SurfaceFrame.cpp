@@ -64,12 +64,14 @@ SurfaceFrame surfaceFrame(const BspModel& model, int32_t surface) {
     // A negative index converts to a huge one, which at() refuses too.
     return {model.vectors.at(static_cast<size_t>(s.textureUVector)),
             model.vectors.at(static_cast<size_t>(s.textureVVector)),
-            model.vectors.at(static_cast<size_t>(s.normalVector)), model.points.at(static_cast<size_t>(s.basePoint))};
+            model.vectors.at(static_cast<size_t>(s.normalVector)),
+            model.points.at(static_cast<size_t>(s.basePoint))};
 }
 
 Vector lightmapSamplePosition(const BspModel& model, int32_t surface, int32_t a, int32_t b) {
     const SurfaceFrame f = surfaceFrame(model, surface);
-    const LightMapIndex& map = model.lightMaps.at(static_cast<size_t>(model.surfs[static_cast<size_t>(surface)].lightMap));
+    const LightMapIndex& map =
+        model.lightMaps.at(static_cast<size_t>(model.surfs[static_cast<size_t>(surface)].lightMap));
     // Solve x·Tu = ru, x·Tv = rv, x·N = 0 by Cramer's rule, in double.
     const double u[3] = {f.textureU.x, f.textureU.y, f.textureU.z};
     const double v[3] = {f.textureV.x, f.textureV.y, f.textureV.z};
@@ -95,7 +97,8 @@ Vector lightmapSamplePosition(const BspModel& model, int32_t surface, int32_t a,
 
 LightRect lightRect(const BspModel& model, int32_t surface, const Vector& light, float radius) {
     const SurfaceFrame f = surfaceFrame(model, surface);
-    const LightMapIndex& map = model.lightMaps.at(static_cast<size_t>(model.surfs[static_cast<size_t>(surface)].lightMap));
+    const LightMapIndex& map =
+        model.lightMaps.at(static_cast<size_t>(model.surfs[static_cast<size_t>(surface)].lightMap));
     const float t = dot(light - f.base, f.normal);
     const float rho = fastSqrt(std::max(0.0f, 1.05f * radius * radius - t * t));
     const Vector q = light - f.normal * t;

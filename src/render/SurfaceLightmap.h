@@ -61,9 +61,9 @@ struct LightmapLightEntry {
 struct SurfaceLightmap {
     int32_t width = 1;
     int32_t height = 1;
-    Vector normal;                // world space, normalised
-    std::vector<Vector> samples;  // world positions, row by row
-    std::vector<uint8_t> texels;  // ambient and the baked lights
+    Vector normal;               // world space, normalised
+    std::vector<Vector> samples; // world positions, row by row
+    std::vector<uint8_t> texels; // ambient and the baked lights
     std::vector<LightmapLightEntry> lights;
     SurfaceTransform transform;
 };
@@ -109,7 +109,8 @@ void updateSurfaceLightmap(SurfaceLightmap& lightmap, const BspModel& model, int
 
 // The RGBA image of the texels, (w + 4) × (h + 4) with a two-pixel border copied from the edges; each
 // channel doubled, alpha 255.
-void expandLightmap(const std::vector<uint8_t>& texels, int32_t width, int32_t height, std::vector<uint8_t>& image);
+void expandLightmap(const std::vector<uint8_t>& texels, int32_t width, int32_t height,
+                    std::vector<uint8_t>& image);
 
 // A surface's lightmap as colours, texel × 2 / 255, from an identity build and one update.
 struct LightmapImage {

@@ -50,12 +50,14 @@ void addListedLights(const BspModel& model, int32_t surface, SurfaceLightmap& li
 }
 
 // The model's own run of lights for the lightmap, with their shadows from the light bits.
-void addModelLights(const BspModel& model, int32_t surface, SurfaceLightmap& lightmap, const LightMapIndex& map) {
+void addModelLights(const BspModel& model, int32_t surface, SurfaceLightmap& lightmap,
+                    const LightMapIndex& map) {
     if (map.firstLight < 0)
         return;
     std::vector<uint8_t> shadow;
     int64_t number = 0;
-    for (size_t i = static_cast<size_t>(map.firstLight); i < model.lights.size() && model.lights[i]; ++i, ++number) {
+    for (size_t i = static_cast<size_t>(map.firstLight); i < model.lights.size() && model.lights[i];
+         ++i, ++number) {
         UObject* light = model.lights[i];
         preloadObject(light);
         if (!isLightmapLight(light))
@@ -65,7 +67,8 @@ void addModelLights(const BspModel& model, int32_t surface, SurfaceLightmap& lig
         if (!baked)
             entry = lightEntry(*light);
         if (baked || !entry.dynamic)
-            shadowMap(model, map.bitsOffset, lightmap.width, lightmap.height, number, baked ? shadow : entry.shadow);
+            shadowMap(model, map.bitsOffset, lightmap.width, lightmap.height, number,
+                      baked ? shadow : entry.shadow);
         if (baked)
             bake(model, surface, lightmap, *light, shadow);
         else
@@ -78,7 +81,8 @@ void addModelLights(const BspModel& model, int32_t surface, SurfaceLightmap& lig
 SurfaceLightmap buildSurfaceLightmap(const BspModel& model, int32_t surface, const RgbColour& ambient,
                                      const SurfaceTransform& transform, const std::vector<UObject*>* lights) {
     const SurfaceFrame frame = surfaceFrame(model, surface);
-    const LightMapIndex& map = model.lightMaps.at(static_cast<size_t>(model.surfs[static_cast<size_t>(surface)].lightMap));
+    const LightMapIndex& map =
+        model.lightMaps.at(static_cast<size_t>(model.surfs[static_cast<size_t>(surface)].lightMap));
     SurfaceLightmap lightmap;
     lightmap.width = std::max(1, map.samplesU);
     lightmap.height = std::max(1, map.samplesV);
@@ -119,7 +123,8 @@ void updateSurfaceLightmap(SurfaceLightmap& lightmap, const BspModel& model, int
     }
 }
 
-void expandLightmap(const std::vector<uint8_t>& texels, int32_t width, int32_t height, std::vector<uint8_t>& image) {
+void expandLightmap(const std::vector<uint8_t>& texels, int32_t width, int32_t height,
+                    std::vector<uint8_t>& image) {
     const int32_t w = std::max(width, 1), h = std::max(height, 1);
     image.resize(static_cast<size_t>(w + 4) * static_cast<size_t>(h + 4) * 4);
     const bool complete = texels.size() >= static_cast<size_t>(w) * static_cast<size_t>(h) * 3;
@@ -127,14 +132,16 @@ void expandLightmap(const std::vector<uint8_t>& texels, int32_t width, int32_t h
     for (int32_t y = -2; y < h + 2; ++y)
         for (int32_t x = -2; x < w + 2; ++x, pixel += 4) {
             const size_t i = (static_cast<size_t>(std::clamp(y, 0, h - 1)) * static_cast<size_t>(w) +
-                              static_cast<size_t>(std::clamp(x, 0, w - 1))) * 3;
+                              static_cast<size_t>(std::clamp(x, 0, w - 1))) *
+                             3;
             for (size_t ch = 0; ch < 3; ++ch)
                 pixel[ch] = complete ? static_cast<uint8_t>(std::min(255, texels[i + ch] * 2)) : 0;
             pixel[3] = 255;
         }
 }
 
-LightmapImage bakeLightmapImage(const BspModel& model, int32_t surface, const RgbColour& ambient, float time) {
+LightmapImage bakeLightmapImage(const BspModel& model, int32_t surface, const RgbColour& ambient,
+                                float time) {
     SurfaceLightmap lightmap = buildSurfaceLightmap(model, surface, ambient, SurfaceTransform{}, nullptr);
     std::vector<uint8_t> texels;
     updateSurfaceLightmap(lightmap, model, surface, texels, time);

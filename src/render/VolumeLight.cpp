@@ -7,7 +7,8 @@
 
 namespace hv {
 
-VolumeLight makeVolumeLight(const Vector& offset, uint8_t volumeRadius, uint8_t volumeBrightness, float brightness) {
+VolumeLight makeVolumeLight(const Vector& offset, uint8_t volumeRadius, uint8_t volumeBrightness,
+                            float brightness) {
     VolumeLight v;
     v.offset = offset;
     v.radius = (static_cast<float>(volumeRadius) + 1.0f) * 25.0f;

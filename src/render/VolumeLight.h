@@ -19,7 +19,8 @@ struct VolumeLight {
 };
 
 // Radius (volumeRadius + 1) × 25, strength volumeBrightness × brightness / 64.
-VolumeLight makeVolumeLight(const Vector& offset, uint8_t volumeRadius, uint8_t volumeBrightness, float brightness);
+VolumeLight makeVolumeLight(const Vector& offset, uint8_t volumeRadius, uint8_t volumeBrightness,
+                            float brightness);
 
 // The fog a ray from the viewer to `ray` (end point minus viewer) collects from the light: the integral of
 // strength × 3(1 − d²/r²) / r along the part of the ray inside the sphere, clamped to [0, 1].

@@ -20,7 +20,8 @@ TEST(SpanBufferAllocation, ASecondFrameAllocatesNothing) {
     std::vector<ScreenPoint> quads;
     for (int i = 0; i < 5000; ++i) {
         const float left = x(rng), top = y(rng), w = size(rng), h = size(rng);
-        quads.insert(quads.end(), {{left, top}, {left + w, top + 0.3f * h}, {left + 0.8f * w, top + h}, {left, top + h}});
+        quads.insert(quads.end(),
+                     {{left, top}, {left + w, top + 0.3f * h}, {left + 0.8f * w, top + h}, {left, top + h}});
     }
     SpanBuffer buffer;
     std::vector<RegionSpan> region;

@@ -1,10 +1,10 @@
-#include "render/LightActors.h"
 #include "render/LightColour.h"
-#include "render/LightTables.h"
 #include "package/resources/UPalette.h"
 #include "package/resources/UTexture.h"
-#include "support/ClassBuilder.h"
+#include "render/LightActors.h"
+#include "render/LightTables.h"
 #include "render/lighting/LightFixture.h"
+#include "support/ClassBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,8 @@ TEST(LightColour, HueWheelAndSaturation) {
     EXPECT_EQ(lightColour(0, 0, 0).r, 0.0f);
     // The curve rises monotonically to its peak.
     for (int b = 1; b < 256; ++b)
-        EXPECT_GT(lightColour(0, 0, static_cast<uint8_t>(b)).r, lightColour(0, 0, static_cast<uint8_t>(b - 1)).r);
+        EXPECT_GT(lightColour(0, 0, static_cast<uint8_t>(b)).r,
+                  lightColour(0, 0, static_cast<uint8_t>(b - 1)).r);
 }
 
 using LightActorColour = test::LightActorTest;
@@ -135,8 +136,8 @@ TEST_F(LightActorColour, StrobesShareOneToggleThatFlipsPerNewTime) {
 TEST_F(LightActorColour, PaletteLightsTakeTheirSkinsPalette) {
     auto* palette = test::makeObject<UPalette>("FlamePalette");
     palette->colors.assign(256, 0);
-    palette->colors[3] = 0x00000300u;      // green 3
-    palette->colors[254] = 0x00040003u;    // red 3, blue 4
+    palette->colors[3] = 0x00000300u;   // green 3
+    palette->colors[254] = 0x00040003u; // red 3, blue 4
     UObject* skin = test::makeScriptObject("Engine.Texture", "FlameSkin");
     ASSERT_NE(dynamic_cast<UTexture*>(skin), nullptr);
     test::setProperty<UObject*>(skin, offsets::Bitmap::Palette, palette);

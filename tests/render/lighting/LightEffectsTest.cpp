@@ -70,8 +70,8 @@ TEST_F(LightEffectAt, BytesOfShapedEffectsRoundDown) {
     const LightSource cylinder = source(17);
     const Vector p{0.0f, std::sqrt(7500.0f), 0.0f};
     ASSERT_FLOAT_EQ(lightEffectAt(cylinder, p, {0, 0, 1}, 0.0f), 0.25f);
-    EXPECT_EQ(lightEffectByte(cylinder, p, {0, 0, 1}, 10, 0.0f), 2);  // nearbyint(2.0)
-    EXPECT_EQ(lightEffectByte(cylinder, p, {0, 0, 1}, 14, 0.0f), 3);  // nearbyint(3.0)
+    EXPECT_EQ(lightEffectByte(cylinder, p, {0, 0, 1}, 10, 0.0f), 2); // nearbyint(2.0)
+    EXPECT_EQ(lightEffectByte(cylinder, p, {0, 0, 1}, 14, 0.0f), 3); // nearbyint(3.0)
     EXPECT_EQ(lightEffectByte(cylinder, p, {0, 0, 1}, 4000, 0.0f), 255);
     EXPECT_EQ(lightEffectByte(cylinder, p, {0, 0, 1}, -10, 0.0f), 0);
 }
@@ -103,7 +103,7 @@ TEST_F(LightEffectAt, RadialWaveWrapsLargeAndNegativeAngles) {
 }
 
 TEST_F(LightEffectAt, SpotConeAndDirection) {
-    UObject* actor = light({0, 0, 100}, 7, 1, 8); // radius 200
+    UObject* actor = light({0, 0, 100}, 7, 1, 8);                        // radius 200
     setProperty(actor, offsets::Actor::Rotation, Rotator{-16384, 0, 0}); // pointing straight down
     setProperty<uint8_t>(actor, offsets::Actor::LightCone, 128);         // edge cosine 0.5
     const LightSource spot = makeLightSource(*actor, {0, 0, 100});
@@ -165,7 +165,8 @@ TEST(VolumeLight, MatchesTheIntegralAlongTheRay) {
     };
     for (const Case& c : cases) {
         const VolumeLight v = makeVolumeLight(c.offset, 3, 64, 0.25f); // strength 0.25
-        EXPECT_NEAR(volumeLightAlongRay(v, c.ray), fogIntegral(c.offset, 100.0f, 0.25f, c.ray), 2e-3) << c.what;
+        EXPECT_NEAR(volumeLightAlongRay(v, c.ray), fogIntegral(c.offset, 100.0f, 0.25f, c.ray), 2e-3)
+            << c.what;
     }
     const VolumeLight strong = makeVolumeLight({300, 0, 0}, 3, 255, 1.0f);
     EXPECT_EQ(volumeLightAlongRay(strong, {600, 0, 0}), 1.0f);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Vector.h"
 #include "core/UObject.h"
+#include "core/Vector.h"
 #include "support/ScriptClasses.h"
 #include "vm/Offsets.h"
 

@@ -1,5 +1,5 @@
-#include "geometry/Coords.h"
 #include "render/LightTables.h"
+#include "geometry/Coords.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,8 @@ TEST(LightTables, TruncationGuard) {
 
 TEST(LightTables, TableAnglesWrapAnyWidth) {
     // A quarter turn from anywhere that is the same angle mod 65536, however far out.
-    for (const int64_t turns : {int64_t{0}, int64_t{-1}, int64_t{32768}, int64_t{1} << 40, -(int64_t{1} << 46)}) {
+    for (const int64_t turns :
+         {int64_t{0}, int64_t{-1}, int64_t{32768}, int64_t{1} << 40, -(int64_t{1} << 46)}) {
         const int64_t a = turns * 65536 + 16384;
         EXPECT_EQ(tableSine(a), 1.0f) << turns;
         EXPECT_NEAR(tableCosine(a), 0.0f, 1e-6f) << turns;

@@ -33,9 +33,12 @@ TEST(LightmapAtlasAllocate, ShelvesAndPages) {
         ASSERT_TRUE(shelves.allocate(500, 10, e));
         p[0] = e.page, p[1] = e.x, p[2] = e.y;
     }
-    EXPECT_EQ((std::vector<int32_t>{placed[0][0], placed[0][1], placed[0][2]}), (std::vector<int32_t>{0, 2, 2}));
-    EXPECT_EQ((std::vector<int32_t>{placed[1][0], placed[1][1], placed[1][2]}), (std::vector<int32_t>{0, 506, 2}));
-    EXPECT_EQ((std::vector<int32_t>{placed[2][0], placed[2][1], placed[2][2]}), (std::vector<int32_t>{0, 2, 16}));
+    EXPECT_EQ((std::vector<int32_t>{placed[0][0], placed[0][1], placed[0][2]}),
+              (std::vector<int32_t>{0, 2, 2}));
+    EXPECT_EQ((std::vector<int32_t>{placed[1][0], placed[1][1], placed[1][2]}),
+              (std::vector<int32_t>{0, 506, 2}));
+    EXPECT_EQ((std::vector<int32_t>{placed[2][0], placed[2][1], placed[2][2]}),
+              (std::vector<int32_t>{0, 2, 16}));
 
     // A lightmap that does not fit below the last shelf opens a page; earlier pages are not revisited.
     LightmapAtlas small(device, 64);
@@ -64,8 +67,9 @@ TEST(LightmapAtlasAllocate, RandomSizesNeverOverlap) {
         ASSERT_LE(e.x + e.width + 2, 256);
         ASSERT_LE(e.y + e.height + 2, 256);
         for (const AtlasEntry& o : placed) {
-            const bool apart = o.page != e.page || e.x + e.width + 2 <= o.x - 2 || o.x + o.width + 2 <= e.x - 2 ||
-                               e.y + e.height + 2 <= o.y - 2 || o.y + o.height + 2 <= e.y - 2;
+            const bool apart = o.page != e.page || e.x + e.width + 2 <= o.x - 2 ||
+                               o.x + o.width + 2 <= e.x - 2 || e.y + e.height + 2 <= o.y - 2 ||
+                               o.y + o.height + 2 <= e.y - 2;
             ASSERT_TRUE(apart) << i;
         }
         placed.push_back(e);
@@ -79,7 +83,8 @@ protected:
     // Pixel (x, y) of a recorded texture of the given size.
     static Bytes pixel(const Bytes& page, int32_t size, int32_t x, int32_t y) {
         const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4;
-        return Bytes(page.begin() + static_cast<std::ptrdiff_t>(i), page.begin() + static_cast<std::ptrdiff_t>(i) + 4);
+        return Bytes(page.begin() + static_cast<std::ptrdiff_t>(i),
+                     page.begin() + static_cast<std::ptrdiff_t>(i) + 4);
     }
 };
 
@@ -89,8 +94,8 @@ TEST_F(LightmapAtlasBuild, PagesHoldTheImagesAndStayWhiteElsewhere) {
     BspSurf sharing = model.surfs[0]; // shares lightmap 0
     model.surfs.push_back(sharing);
     LightmapAtlas atlas(device, 32);
-    atlas.build(model, {{0.25f, 0.5f, 1.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}}, SurfaceTransform{}, nullptr,
-                nullptr, 0.0f);
+    atlas.build(model, {{0.25f, 0.5f, 1.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}}, SurfaceTransform{},
+                nullptr, nullptr, 0.0f);
     EXPECT_EQ(atlas.isBuilt(), 1);
     ASSERT_EQ(device.created.size(), 1u);
     const Bytes& page = device.texture(atlas.pageTexture(0));
@@ -112,7 +117,8 @@ TEST_F(LightmapAtlasBuild, PagesHoldTheImagesAndStayWhiteElsewhere) {
     for (const auto& [a, b] : {std::pair{0, 0}, {2, 1}}) {
         float s = 0, t = 0;
         int32_t pageIndex = -1;
-        ASSERT_TRUE(atlas.lightmapCoordinates(model, 0, lightmapSamplePosition(model, 0, a, b), s, t, pageIndex, -1));
+        ASSERT_TRUE(
+            atlas.lightmapCoordinates(model, 0, lightmapSamplePosition(model, 0, a, b), s, t, pageIndex, -1));
         EXPECT_FLOAT_EQ(s, (2 + a + 0.5f) / 32.0f);
         EXPECT_FLOAT_EQ(t, (2 + b + 0.5f) / 32.0f);
         EXPECT_EQ(pageIndex, 0);
@@ -127,7 +133,7 @@ TEST_F(LightmapAtlasBuild, PagesHoldTheImagesAndStayWhiteElsewhere) {
 
 TEST_F(LightmapAtlasBuild, BrokenRecordsAreLeftUnplaced) {
     BspModel model = floorModel(4, 4);
-    const int32_t oversized = addFloorSurface(model, 29, 1);    // 33 wide with its border
+    const int32_t oversized = addFloorSurface(model, 29, 1); // 33 wide with its border
     const int32_t huge = addFloorSurface(model, 1 << 30, 1 << 30);
     const int32_t flat = addFloorSurface(model, 2, 2, 0.0f);
     const int32_t notFinite = addFloorSurface(model, 2, 2, NAN);
@@ -179,8 +185,10 @@ TEST_F(LightmapAtlasBuild, AnimatedLightmapsVariantsAndZones) {
     LightmapAtlas atlas(device, 64);
     atlas.build(model, {}, SurfaceTransform{}, nullptr, &variants, 0.0f);
     ASSERT_EQ(atlas.animated().size(), 3u);
-    EXPECT_EQ(atlas.animated()[0].zoneMask, (uint64_t{1} << 5) | (uint64_t{1} << 6)) << "front zones 5 and 70";
-    EXPECT_EQ(atlas.animated()[1].zoneMask, uint64_t{1} << 44) << "a variant of a surface with its own record";
+    EXPECT_EQ(atlas.animated()[0].zoneMask, (uint64_t{1} << 5) | (uint64_t{1} << 6))
+        << "front zones 5 and 70";
+    EXPECT_EQ(atlas.animated()[1].zoneMask, uint64_t{1} << 44)
+        << "a variant of a surface with its own record";
     EXPECT_EQ(atlas.animated()[2].zoneMask, 0u) << "surface 1 never had its own record";
     ASSERT_EQ(atlas.variants().size(), 2u) << "the variant of a missing surface is dropped";
 
@@ -206,8 +214,8 @@ TEST_F(LightmapAtlasBuild, AnimatedLightmapsVariantsAndZones) {
     atlas.updateAnimated(model, 1, count, 0.3f);
     EXPECT_EQ(evaluations, 3);
     EXPECT_TRUE(device.updates.empty());
-    atlas.updateAnimated(model, 2, [](int32_t surface, uint64_t mask) { return surface == 0 && mask == 0x60; },
-                         0.3f);
+    atlas.updateAnimated(
+        model, 2, [](int32_t surface, uint64_t mask) { return surface == 0 && mask == 0x60; }, 0.3f);
     ASSERT_EQ(device.updates.size(), 1u) << "only the record the filter passes";
     const auto& up = device.updates[0];
     const AtlasEntry* own = atlas.findEntry(0, -1);

@@ -88,7 +88,8 @@ TEST(SpanBuffer, CoverSpanSplitsTrimsAndEmpties) {
 
 TEST(SpanBuffer, ResetFromRegionClipsSortsAndMerges) {
     SpanBuffer buffer;
-    buffer.resetFromRegion(100, 2, {{0, 40, 50}, {0, 10, 20}, {0, 20, 25}, {3, -5, 500}, {1, 80, 80}, {0, 45, 48}});
+    buffer.resetFromRegion(100, 2,
+                           {{0, 40, 50}, {0, 10, 20}, {0, 20, 25}, {3, -5, 500}, {1, 80, 80}, {0, 45, 48}});
     EXPECT_EQ(spansOf(buffer, 0), (Spans{{10, 25}, {40, 50}}));
     EXPECT_TRUE(buffer.row(1).empty());
     EXPECT_EQ(buffer.freeRows(), 1);
@@ -101,7 +102,7 @@ TEST(SpanBuffer, RectVisibility) {
     buffer.reset(100, 10);
     EXPECT_FALSE(buffer.isRectVisible(5, 0, 5, 10));
     EXPECT_FALSE(buffer.isRectVisible(6, 0, 5, 10));
-    EXPECT_FALSE(buffer.isRectVisible(-10, 0, 0, 10)); // left of the view
+    EXPECT_FALSE(buffer.isRectVisible(-10, 0, 0, 10));  // left of the view
     EXPECT_FALSE(buffer.isRectVisible(0, 10, 100, 20)); // below it
     EXPECT_TRUE(buffer.isRectVisible(-10, -10, 1, 1));
     for (int32_t y = 0; y < 10; ++y)
@@ -206,7 +207,8 @@ TEST(SpanBuffer, CoverMatchesPixelCentresAndTestFindsEveryCoveredPixel) {
             for (int32_t x = 0; x < 80; ++x) {
                 const bool wasFree = isFree(before, x, y);
                 const bool expectFree = wasFree && !centreCovered(poly, x, y);
-                ASSERT_EQ(isFree(buffer, x, y), expectFree) << "polygon " << polygon << " pixel " << x << "," << y;
+                ASSERT_EQ(isFree(buffer, x, y), expectFree)
+                    << "polygon " << polygon << " pixel " << x << "," << y;
                 if (wasFree && !expectFree) {
                     ASSERT_TRUE(visible);
                     const bool reported = std::any_of(pieces.begin(), pieces.end(), [&](const RegionSpan& p) {

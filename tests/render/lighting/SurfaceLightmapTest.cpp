@@ -1,5 +1,5 @@
-#include "render/LightTables.h"
 #include "render/SurfaceLightmap.h"
+#include "render/LightTables.h"
 #include "render/lighting/LightFixture.h"
 #include "render/lighting/LightmapModel.h"
 
@@ -117,17 +117,24 @@ TEST_F(SurfaceLightmapBuild, BakesSteadyLightsThroughTheirShadows) {
     EXPECT_EQ(lightmap.texels, (Bytes{41, 41, 41, 40, 40, 40, 37, 37, 37}));
     EXPECT_EQ(lightmap.normal, (Vector{0, 0, 1}));
     EXPECT_EQ(lightmap.samples[2], (Vector{32, 0, 0}));
+    const LightmapImage image = bakeLightmapImage(model, 0, {}, 0.0f);
+    ASSERT_EQ(image.colours.size(), 3u);
+    EXPECT_EQ(image.width, 3);
+    EXPECT_FLOAT_EQ(image.colours[2].g, 37 * 2.0f / 255.0f);
 
     model.lightBits = {0x00};
-    EXPECT_EQ(buildSurfaceLightmap(model, 0, {}, SurfaceTransform{}, nullptr).texels, Bytes(9, 0)) << "in shadow";
+    EXPECT_EQ(buildSurfaceLightmap(model, 0, {}, SurfaceTransform{}, nullptr).texels, Bytes(9, 0))
+        << "in shadow";
     model.lightBits = {};
-    EXPECT_EQ(buildSurfaceLightmap(model, 0, {}, SurfaceTransform{}, nullptr).texels, Bytes(9, 0)) << "no bits";
+    EXPECT_EQ(buildSurfaceLightmap(model, 0, {}, SurfaceTransform{}, nullptr).texels, Bytes(9, 0))
+        << "no bits";
 }
 
 TEST_F(SurfaceLightmapBuild, AmbientAndSaturation) {
     BspModel model = floorModel(0, 1);
     giveLights(model, {cylinder({0, 0, 50})}, {0xFF, 0xFF});
-    SurfaceLightmap lightmap = buildSurfaceLightmap(model, 0, {0.5f, 1.0f, 9.0f}, SurfaceTransform{}, nullptr);
+    SurfaceLightmap lightmap =
+        buildSurfaceLightmap(model, 0, {0.5f, 1.0f, 9.0f}, SurfaceTransform{}, nullptr);
     EXPECT_EQ(lightmap.width, 1);
     EXPECT_EQ(lightmap.texels, (Bytes{32, 64, 255})) << "uClamp 0: one sample, and no light reaches it";
 
@@ -149,7 +156,8 @@ TEST_F(SurfaceLightmapBuild, NegativeLevelBrightnessAddsNothing) {
     UObject* light = cylinder({0, 0, 50});
     setProperty<UObject*>(light, offsets::Actor::Level, levelInfo(-3.0f));
     giveLights(model, {light}, {0x07});
-    const SurfaceLightmap lightmap = buildSurfaceLightmap(model, 0, {0.5f, 0.5f, 0.5f}, SurfaceTransform{}, nullptr);
+    const SurfaceLightmap lightmap =
+        buildSurfaceLightmap(model, 0, {0.5f, 0.5f, 0.5f}, SurfaceTransform{}, nullptr);
     EXPECT_EQ(lightmap.texels, Bytes(9, 32));
 }
 
@@ -217,7 +225,8 @@ TEST(SurfaceLightmap, ExpandCopiesTheEdgesIntoTheBorder) {
     ASSERT_EQ(image.size(), 6u * 5u * 4u);
     auto pixel = [&](int x, int y) {
         const size_t i = (static_cast<size_t>(y) * 6 + static_cast<size_t>(x)) * 4;
-        return Bytes(image.begin() + static_cast<std::ptrdiff_t>(i), image.begin() + static_cast<std::ptrdiff_t>(i) + 4);
+        return Bytes(image.begin() + static_cast<std::ptrdiff_t>(i),
+                     image.begin() + static_cast<std::ptrdiff_t>(i) + 4);
     };
     EXPECT_EQ(pixel(0, 0), (Bytes{2, 4, 6, 255}));
     EXPECT_EQ(pixel(2, 2), (Bytes{2, 4, 6, 255}));
