@@ -26,6 +26,12 @@ bool isLeaf(const BspModel& model, int32_t leaf) {
 // The piece a split left on one side: the splitter's output, or the poly itself when it was not cut.
 Poly& pieceOr(Poly& whole, Poly& piece) { return piece.vertices.empty() ? whole : piece; }
 
+// Makes `poly` the piece a split left on its side (it stays as it is when it was not cut).
+void keepPiece(Poly& poly, Poly& piece) {
+    if (!piece.vertices.empty())
+        poly = std::move(piece);
+}
+
 SplitResult splitByNode(const BspModel& model, int32_t node, const Poly& poly, Poly& front, Poly& back) {
     Vector base, normal;
     nodeSurfacePlane(model, model.nodes[static_cast<size_t>(node)], base, normal);
@@ -132,12 +138,12 @@ void clipPolyToPath(ZoneBuildContext& context, int32_t node, Poly poly, size_t f
         case SplitFront:
             if (backSide)
                 return;
-            poly = std::move(pieceOr(poly, front));
+            keepPiece(poly, front);
             break;
         case SplitBack:
             if (!backSide)
                 return;
-            poly = std::move(pieceOr(poly, back));
+            keepPiece(poly, back);
             break;
         case SplitBoth:
             poly = std::move(backSide ? back : front);
@@ -175,10 +181,7 @@ void filterPolyToLeaves(ZoneBuildContext& context, int32_t phase, int32_t node, 
             if (side == SplitFront)
                 return;
         }
-        if (side == SplitBack)
-            poly = std::move(pieceOr(poly, back));
-        else
-            poly = std::move(back);
+        keepPiece(poly, back);
         leaf = n.leaf[0];
         s = n.back;
     }
