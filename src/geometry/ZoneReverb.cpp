@@ -104,8 +104,11 @@ void mergeEchoes(std::vector<Echo>& echoes, size_t keep) {
         }
         const Echo& a = echoes[bi];
         Echo& b = echoes[bj];
-        const float weight = a.weight + b.weight;
-        b = {(a.weight * a.time + b.weight * b.time) / weight, weight};
+        // The mean in double is exact for two equal times (weights stay far below 2^29), so echoes of
+        // one time keep merging into the first pair rather than drifting apart by rounding.
+        const double weight = double{a.weight} + double{b.weight};
+        const double mean = (double{a.weight} * a.time + double{b.weight} * b.time) / weight;
+        b = {static_cast<float>(mean), static_cast<float>(weight)};
         echoes.erase(echoes.begin() + static_cast<std::ptrdiff_t>(bi));
     }
 }
