@@ -57,22 +57,6 @@ struct BoundsBuild {
         }
     }
 
-    // The node's plane as its surface gives it, falling back on the node's own plane for a damaged
-    // surface.
-    std::pair<Vector, Vector> surfacePlane(const BspNode& node) const {
-        if (node.surf >= 0 && static_cast<size_t>(node.surf) < model.surfs.size()) {
-            const BspSurf& surf = model.surfs[static_cast<size_t>(node.surf)];
-            const bool valid = surf.basePoint >= 0 && static_cast<size_t>(surf.basePoint) < model.points.size() &&
-                               surf.normalVector >= 0 &&
-                               static_cast<size_t>(surf.normalVector) < model.vectors.size();
-            if (valid)
-                return {model.points[static_cast<size_t>(surf.basePoint)],
-                        model.vectors[static_cast<size_t>(surf.normalVector)]};
-        }
-        const Vector normal = planeNormal(node.plane);
-        return {normal * node.plane.w, normal};
-    }
-
     // Carves the node's plane quad down to the cell and adds what remains to both sides.
     void addCaps(int32_t a, const Cell& cell, Cell& front, Cell& back) {
         Poly quad = nodePlaneQuad(model, a);
@@ -117,7 +101,8 @@ struct BoundsBuild {
         if (!isNode(model, a) || !walk.step())
             return;
         const BspNode node = model.nodes[static_cast<size_t>(a)];
-        const auto [base, normal] = surfacePlane(node);
+        Vector base, normal;
+        nodeSurfacePlane(model, node, base, normal);
         Box box = emptyWorkingBox();
 
         Cell front;

@@ -1,6 +1,7 @@
 #include "geometry/BspFilter.h"
 
 #include "geometry/BspModel.h"
+#include "geometry/NodePolygon.h"
 #include "geometry/NodeWalk.h"
 
 namespace hv {
@@ -22,21 +23,6 @@ bool frontStateOf(const BspNode& node, bool outside) {
 }
 bool backStateOf(const BspNode& node, bool outside) {
     return outside && !node.isSolid();
-}
-
-// The splitting plane of a node: its surface's base point and normal, or the node's own plane when the
-// surface's indices are out of range.
-void nodeSplitPlane(const BspModel& model, const BspNode& node, Vector& base, Vector& normal) {
-    normal = planeNormal(node.plane);
-    base = normal * node.plane.w;
-    if (node.surf < 0 || static_cast<size_t>(node.surf) >= model.surfs.size())
-        return;
-    const BspSurf& surf = model.surfs[static_cast<size_t>(node.surf)];
-    if (surf.basePoint >= 0 && static_cast<size_t>(surf.basePoint) < model.points.size() &&
-        surf.normalVector >= 0 && static_cast<size_t>(surf.normalVector) < model.vectors.size()) {
-        base = model.points[static_cast<size_t>(surf.basePoint)];
-        normal = model.vectors[static_cast<size_t>(surf.normalVector)];
-    }
 }
 
 // Filters `poly` down `child` of `node` with `state`, or delivers it at that leaf when there is none.
@@ -71,7 +57,7 @@ void filterPoly(FilterCallback callback, BspModel& model, int32_t node, const Po
         }
         const BspNode n = model.nodes[static_cast<size_t>(node)];
         Vector base, normal;
-        nodeSplitPlane(model, n, base, normal);
+        nodeSurfacePlane(model, n, base, normal);
         Poly front, back;
         SplitResult side = work.splitWithPlane(base, normal, &front, &back);
 

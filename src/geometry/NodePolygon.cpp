@@ -76,6 +76,18 @@ int32_t nodePolygon(const BspModel& model, int32_t node, Poly& poly) {
     return static_cast<int32_t>(poly.vertices.size());
 }
 
+void nodeSurfacePlane(const BspModel& model, const BspNode& node, Vector& base, Vector& normal) {
+    normal = planeNormal(node.plane);
+    base = normal * node.plane.w;
+    if (!inRange(model.surfs, node.surf))
+        return;
+    const BspSurf& surf = model.surfs[static_cast<size_t>(node.surf)];
+    if (inRange(model.points, surf.basePoint) && inRange(model.vectors, surf.normalVector)) {
+        base = model.points[static_cast<size_t>(surf.basePoint)];
+        normal = model.vectors[static_cast<size_t>(surf.normalVector)];
+    }
+}
+
 Poly nodePlaneQuad(const BspModel& model, int32_t node) {
     Poly quad;
     const BspSurf* surf = surfaceOf(model, node);

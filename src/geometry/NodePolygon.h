@@ -8,6 +8,7 @@
 namespace hv {
 
 struct BspModel;
+struct BspNode;
 class UObject;
 
 // The Polys list of the brush model of a brush actor, or null. The geometry layer cannot read actor
@@ -19,6 +20,10 @@ const std::vector<Poly>* brushPolysOf(const UObject* actor);
 // Resets `poly` to the polygon of `node` (surface fields, flags without the transient and unstored bits,
 // the item name of the brush poly it came from) with collinear vertices removed; returns its vertex count.
 int32_t nodePolygon(const BspModel& model, int32_t node, Poly& poly);
+
+// The plane of a node as its surface gives it (base point and unit normal), falling back on the node's
+// own plane when the surface's indices are out of range.
+void nodeSurfacePlane(const BspModel& model, const BspNode& node, Vector& base, Vector& normal);
 
 // A square of half-size 65536 in the plane of the node's surface, clockwise seen from the front.
 Poly nodePlaneQuad(const BspModel& model, int32_t node);

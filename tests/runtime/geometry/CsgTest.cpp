@@ -4,6 +4,7 @@
 #include "geometry/Csg.h"
 #include "geometry/NodeWalk.h"
 #include "geometry/PolyFlags.h"
+#include "geometry/TreePolys.h"
 
 #include <gtest/gtest.h>
 
@@ -11,35 +12,6 @@
 
 namespace hv {
 namespace {
-
-// Solid space by the walk of the map check: at each node a point on or in front of the plane goes front
-// (the state there is outside when it was outside or the node is solid), one behind goes back (outside
-// only when it was outside and the node is not solid).
-bool pointInSolid(const BspModel& model, const Vector& p) {
-    if (model.nodes.empty())
-        return model.rootOutside == 0;
-    bool outside = model.rootOutside != 0;
-    int32_t node = 0;
-    while (node >= 0) {
-        const BspNode& n = model.nodes.at(static_cast<size_t>(node));
-        const bool solid = n.isSolid();
-        if (planeDistance(n.plane, p) >= 0) {
-            outside = outside || solid;
-            node = n.front;
-        } else {
-            outside = outside && !solid;
-            node = n.back;
-        }
-    }
-    return !outside;
-}
-
-CsgBrushInput boxBrush(const std::vector<Poly>& faces) {
-    CsgBrushInput brush;
-    brush.polys = &faces;
-    brush.orientation = brushFrames(Scale{}, Scale{}, {}, &brush.toWorld, &brush.toLocal);
-    return brush;
-}
 
 struct BoxOp {
     Vector lo, hi;
@@ -68,7 +40,7 @@ TEST(Csg, RandomBoxSequencesMatchTheAnalyticSolid) {
         }
         for (const BoxOp& op : ops) {
             std::vector<Poly> faces = test::boxFaces(op.lo, op.hi);
-            EXPECT_GT(csgBrushPolys(boxBrush(faces), level, 0, op.operation, false, {}), 0);
+            EXPECT_GT(csgBrushPolys(test::boxBrush(faces), level, 0, op.operation, false, {}), 0);
         }
         for (int x = 0; x < 12; ++x)
             for (int y = 0; y < 12; ++y)
@@ -88,10 +60,10 @@ TEST(Csg, RandomBoxSequencesMatchTheAnalyticSolid) {
 TEST(Csg, FirstBrushInASolidLevel) {
     std::vector<Poly> faces = test::boxFaces({0, 0, 0}, {64, 64, 64});
     BspModel added;
-    csgBrushPolys(boxBrush(faces), added, 0, CsgAdd, false, {});
+    csgBrushPolys(test::boxBrush(faces), added, 0, CsgAdd, false, {});
     EXPECT_TRUE(added.nodes.empty());
     BspModel carved;
-    csgBrushPolys(boxBrush(faces), carved, 0, CsgSubtract, false, {});
+    csgBrushPolys(test::boxBrush(faces), carved, 0, CsgSubtract, false, {});
     ASSERT_EQ(carved.nodes.size(), 6u);
     // Inside out: every face looks into the box.
     for (const BspNode& n : carved.nodes)
@@ -103,7 +75,7 @@ TEST(Csg, FirstBrushInASolidLevel) {
     faces[3].link = 2;
     faces[1].link = 4;
     BspModel linked;
-    csgBrushPolys(boxBrush(faces), linked, 0, CsgSubtract, false, {});
+    csgBrushPolys(test::boxBrush(faces), linked, 0, CsgSubtract, false, {});
     ASSERT_EQ(linked.nodes.size(), 6u);
     EXPECT_EQ(linked.surfs.size(), 5u);
     EXPECT_EQ(linked.nodes[2].surf, linked.nodes[3].surf);
@@ -114,7 +86,7 @@ TEST(Csg, FirstBrushInASolidLevel) {
 BspModel room() {
     BspModel level;
     std::vector<Poly> faces = test::boxFaces({0, 0, 0}, {256, 256, 256});
-    csgBrushPolys(boxBrush(faces), level, 0, CsgSubtract, false, {});
+    csgBrushPolys(test::boxBrush(faces), level, 0, CsgSubtract, false, {});
     return level;
 }
 
@@ -131,7 +103,7 @@ TEST(Csg, SemiSolidBrushAddsFragmentsButRemovesNothing) {
         const size_t before = level.nodes.size();
         std::vector<Poly> faces = test::boxFaces(c.lo, c.hi);
         // The rebuild passes the brush's own flags.
-        csgBrushPolys(boxBrush(faces), level, PolyFlags::Semisolid, CsgAdd, false, {});
+        csgBrushPolys(test::boxBrush(faces), level, PolyFlags::Semisolid, CsgAdd, false, {});
         EXPECT_EQ(level.nodes.size(), before + c.added);
         for (size_t i = 0; i < before; ++i)
             EXPECT_NE(level.nodes[i].vertexCount, 0) << i;
@@ -141,7 +113,7 @@ TEST(Csg, SemiSolidBrushAddsFragmentsButRemovesNothing) {
 TEST(Csg, SolidBrushOnTheFloorSkipsItsBottomAndCutsTheFloor) {
     BspModel level = room();
     std::vector<Poly> faces = test::boxFaces({64, 64, 0}, {128, 128, 64});
-    csgBrushPolys(boxBrush(faces), level, 0, CsgAdd, false, {});
+    csgBrushPolys(test::boxBrush(faces), level, 0, CsgAdd, false, {});
     double floorArea = 0;
     size_t boxFacesAdded = 0;
     for (const BspNode& n : level.nodes) {
@@ -163,7 +135,7 @@ TEST(Csg, UncoveredLevelPolygonLeavesTheNodeArray) {
     const size_t before = level.nodes.size();
     // A box away from every wall and floor: nothing of the room is covered.
     std::vector<Poly> faces = test::boxFaces({100, 100, 100}, {120, 120, 120});
-    csgBrushPolys(boxBrush(faces), level, 0, CsgAdd, false, {});
+    csgBrushPolys(test::boxBrush(faces), level, 0, CsgAdd, false, {});
     EXPECT_EQ(level.nodes.size(), before + 6);
     for (size_t i = 0; i < before; ++i)
         EXPECT_EQ(level.nodes[i].nextCoplanar, -1);
@@ -174,9 +146,9 @@ TEST(Csg, UnknownOperationAndZeroScaleChangeNothing) {
     const size_t before = level.nodes.size();
     std::vector<Poly> faces = test::boxFaces({64, 64, 0}, {128, 128, 64});
     bspDiscardCount = 9;
-    EXPECT_EQ(csgBrushPolys(boxBrush(faces), level, 0, 7, false, {}), 0);
+    EXPECT_EQ(csgBrushPolys(test::boxBrush(faces), level, 0, 7, false, {}), 0);
     EXPECT_EQ(bspDiscardCount, 0u);
-    CsgBrushInput flat = boxBrush(faces);
+    CsgBrushInput flat = test::boxBrush(faces);
     flat.orientation = brushFrames(Scale{{1, 0, 1}, 0, 0}, Scale{}, {}, &flat.toWorld, &flat.toLocal);
     EXPECT_EQ(csgBrushPolys(flat, level, 0, CsgSubtract, false, {}), 0);
     EXPECT_EQ(level.nodes.size(), before);
@@ -191,7 +163,7 @@ TEST(Csg, IntersectWithAnEmptyLevelKeepsEveryPoly) {
         brushPolys[i].link = links[i];
     const std::vector<Poly> original = brushPolys;
     BspModel brushModel, level;
-    CsgBrushInput brush = boxBrush(original);
+    CsgBrushInput brush = test::boxBrush(original);
     brush.location = {100, 0, 0};
     EXPECT_EQ(csgBrushPolys(brush, level, 0, CsgIntersect, false, {&brushModel, &brushPolys}), 1);
     ASSERT_EQ(brushPolys.size(), 6u);

@@ -48,6 +48,13 @@ std::vector<Poly> boxFaces(Vector lo, Vector hi, bool inward) {
     return faces;
 }
 
+CsgBrushInput boxBrush(const std::vector<Poly>& faces) {
+    CsgBrushInput brush;
+    brush.polys = &faces;
+    brush.orientation = brushFrames(Scale{}, Scale{}, {}, &brush.toWorld, &brush.toLocal);
+    return brush;
+}
+
 double polygonArea(const std::vector<Vector>& corners) {
     if (corners.size() < 3)
         return 0.0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/BspModel.h"
+#include "geometry/Csg.h"
 #include "geometry/Poly.h"
 
 #include <cstdint>
@@ -18,6 +19,9 @@ Poly axisQuad(int axis, float at, float facing, Vector lo, Vector hi, uint32_t f
 
 // The six faces of the box [lo, hi], facing out of it, or into it when `inward`.
 std::vector<Poly> boxFaces(Vector lo, Vector hi, bool inward = false);
+
+// A brush of these polys in world space: identity frames, no pivot, at the origin.
+CsgBrushInput boxBrush(const std::vector<Poly>& faces);
 
 // The area of a planar polygon, in double.
 double polygonArea(const std::vector<Vector>& corners);

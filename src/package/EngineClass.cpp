@@ -1,0 +1,17 @@
+#include "package/EngineClass.h"
+
+#include "core/Name.h"
+#include "package/ClassRegistry.h"
+#include "package/IntrinsicClasses.h"
+
+#include <string>
+
+namespace hv {
+
+UClass* findEngineClass(std::string_view shortName) {
+    if (UClass* found = findClass("Engine." + std::string(shortName)))
+        return found;
+    return intrinsicClass(Name(shortName));
+}
+
+} // namespace hv

@@ -1,0 +1,217 @@
+#include "world/LevelRebuild.h"
+
+#include "geometry/BspBounds.h"
+#include "geometry/Csg.h"
+#include "geometry/ModelOptimize.h"
+#include "geometry/ModelQueries.h"
+#include "geometry/ModelRefresh.h"
+#include "geometry/PolyFlags.h"
+#include "geometry/ZoneBuild.h"
+#include "package/ClassRegistry.h"
+#include "package/ExportObjects.h"
+#include "package/resources/ModelPolys.h"
+#include "package/resources/ModelRebuild.h"
+#include "package/resources/ULevel.h"
+#include "package/resources/UModel.h"
+#include "package/resources/UPolys.h"
+#include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
+#include "world/BrushCsg.h"
+#include "world/ZoneBuild.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace hv {
+
+namespace {
+
+constexpr int32_t levelBalance = 12;
+constexpr int32_t brushBalance = 15;
+
+CsgRebuildProbe csgRebuildProbe = nullptr;
+
+// Sets fastPointMode for the life of a rebuild and clears it however the rebuild ends.
+struct FastPointScope {
+    FastPointScope() { fastPointMode = true; }
+    ~FastPointScope() { fastPointMode = false; }
+    FastPointScope(const FastPointScope&) = delete;
+    FastPointScope& operator=(const FastPointScope&) = delete;
+};
+
+UModel* brushModelOf(const UObject& actor) {
+    return dynamic_cast<UModel*>(scriptValueAt<UObject*>(actor, offsets::Actor::Brush));
+}
+
+// The brushes a full rebuild takes, in actor order.
+std::vector<UObject*> staticBrushes(const ULevel& level) {
+    std::vector<UObject*> brushes;
+    UClass* brushClass = findClass("Engine.Brush");
+    if (brushClass == nullptr)
+        return brushes;
+    const UObject* builder = level.actors.size() > 1 ? level.actors[1] : nullptr;
+    for (UObject* actor : level.actors) {
+        if (actor == nullptr || actor->pendingKill != 0 || actor->propertyBlock == nullptr || actor == builder ||
+            !actor->isA(brushClass) || brushModelOf(*actor) == nullptr ||
+            !scriptBoolAt(*actor, offsets::Actor::bStatic))
+            continue;
+        brushes.push_back(actor);
+    }
+    return brushes;
+}
+
+uint32_t polyFlagsOf(const UObject& brush) { return scriptValueAt<uint32_t>(brush, offsets::Brush::PolyFlags); }
+int32_t csgOperOf(const UObject& brush) { return scriptValueAt<uint8_t>(brush, offsets::Brush::CsgOper); }
+
+// Semi-solid additive brushes (zone portals aside) go into the tree after the zones are built.
+bool addedAfterZones(uint32_t flags, int32_t operation) {
+    return (flags & PolyFlags::Semisolid) != 0 && (flags & PolyFlags::ZonePortal) == 0 && operation == CsgAdd;
+}
+
+uint64_t zoneCountOf(const UModel& model) {
+    if (model.leaves.empty())
+        return 0;
+    int32_t largest = 0;
+    for (const Leaf& leaf : model.leaves)
+        largest = std::max(largest, leaf.zone);
+    return static_cast<uint64_t>(largest) + 1;
+}
+
+void fillCounts(RebuildResult& result, const UModel& model) {
+    result.nodeCount = model.nodes.size();
+    result.surfCount = model.surfs.size();
+    result.leafCount = model.leaves.size();
+    result.zoneCount = zoneCountOf(model);
+}
+
+// Rebuilds the tree from its own polygons (links kept, merged) with the given mode, balance and kind.
+void rebuildTree(UModel& model, BspSplitMode mode, int32_t balance) {
+    polysFromBsp(model, true, 0);
+    mergeCoplanars(model, false, false);
+    buildBsp(model, mode, balance, Rebuild);
+}
+
+} // namespace
+
+void setCsgRebuildProbe(CsgRebuildProbe probe) { csgRebuildProbe = probe; }
+
+RebuildResult rebuildGeometry(ULevel* level, const RebuildOptions& options) {
+    RebuildResult result;
+    if (level == nullptr || level->model == nullptr)
+        return result;
+    if (options.csg)
+        result = csgRebuild(level);
+    if (options.bsp) {
+        const uint64_t brushes = result.brushCount;
+        result = bspRebuild(level, static_cast<BspSplitMode>(options.splitMode), options.balance,
+                            options.makeZones, options.optimize);
+        result.brushCount = brushes;
+    }
+    return result;
+}
+
+RebuildResult csgRebuild(ULevel* level) {
+    RebuildResult result;
+    if (level == nullptr || level->model == nullptr)
+        return result;
+    UModel& model = *level->model;
+    preloadObject(&model);
+    // Without a Polys list the tree could not be rebuilt: emptying the model would only lose it.
+    if (ensurePolys(model) == nullptr)
+        return result;
+    FastPointScope fastPoints;
+    emptyModel(model, true, true);
+    if (model.zones.size() < zoneTableSize)
+        model.zones.resize(zoneTableSize);
+
+    const std::vector<UObject*> brushes = staticBrushes(*level);
+    uint64_t discards = 0;
+    auto step = [&](UObject* brush, uint32_t flags, int32_t operation) {
+        csgBrush(brush, model, flags, operation, false);
+        ++result.brushCount;
+        discards += bspDiscardCount;
+    };
+    for (UObject* brush : brushes) {
+        uint32_t flags = polyFlagsOf(*brush);
+        const int32_t operation = csgOperOf(*brush);
+        if (addedAfterZones(flags, operation))
+            continue;
+        if (flags & PolyFlags::ZonePortal) {
+            flags = (flags & ~(PolyFlags::Semisolid | PolyFlags::NotSolid)) | PolyFlags::NotSolid;
+            setScriptValueAt(*brush, offsets::Brush::PolyFlags, flags);
+        }
+        step(brush, flags, operation);
+    }
+
+    rebuildTree(model, Good, levelBalance);
+    refresh(model, true);
+    buildZones(level, model);
+    if (csgRebuildProbe != nullptr)
+        csgRebuildProbe();
+
+    std::vector<int32_t> noFront;
+    std::vector<int32_t> noBack;
+    if (!model.nodes.empty())
+        collectOpenLinks(model, noFront, noBack, 0);
+    for (UObject* brush : brushes) {
+        const uint32_t flags = polyFlagsOf(*brush);
+        if (addedAfterZones(flags, csgOperOf(*brush)))
+            step(brush, flags, CsgAdd);
+    }
+    // The subtrees the semi-solids grew are built again on their own; the appended trees hang under no
+    // node, so the refresh drops them and the tree stays as the semi-solids left it.
+    for (const bool front : {true, false}) {
+        for (const int32_t node : front ? noFront : noBack) {
+            if (node < 0 || static_cast<size_t>(node) >= model.nodes.size())
+                continue;
+            const BspNode& n = model.nodes[static_cast<size_t>(node)];
+            const int32_t grown = front ? n.front : n.back;
+            if (grown >= 0)
+                repartitionSubtree(model, grown, Append);
+        }
+    }
+    optimizeGeometry(model);
+    buildBounds(model);
+
+    result.discardCount = discards;
+    bspDiscardCount = discards;
+    fillCounts(result, model);
+    ++model.revision;
+    return result;
+}
+
+RebuildResult bspRebuild(ULevel* level, BspSplitMode splitMode, int32_t balance, bool makeZones, bool optimize) {
+    RebuildResult result;
+    if (level == nullptr || level->model == nullptr)
+        return result;
+    UModel& model = *level->model;
+    bspDiscardCount = 0;
+    if (ensurePolys(model) == nullptr)
+        return result;
+    rebuildTree(model, splitMode, balance);
+    if (makeZones)
+        buildZones(level, model);
+    if (optimize)
+        optimizeGeometry(model);
+    model.polys->polys.clear();
+    fillCounts(result, model);
+    result.discardCount = bspDiscardCount;
+    ++model.revision;
+    return result;
+}
+
+void rebuildBrushBsp(UObject* brushActor) {
+    if (brushActor == nullptr)
+        return;
+    UModel* brush = brushModelOf(*brushActor);
+    if (brush == nullptr)
+        return;
+    preloadObject(brush);
+    preloadObject(brush->polys);
+    updateBounds(*brush);
+    buildBsp(*brush, Good, brushBalance, Fresh);
+    refresh(*brush, true);
+    buildBounds(*brush);
+}
+
+} // namespace hv

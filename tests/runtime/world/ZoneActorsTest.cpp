@@ -1,0 +1,136 @@
+#include "LevelFixture.h"
+
+#include "geometry/Csg.h"
+#include "geometry/ModelQueries.h"
+#include "geometry/PolyFlags.h"
+#include "geometry/ZoneReverb.h"
+#include "package/resources/ULevel.h"
+#include "package/resources/UModel.h"
+#include "runtime/geometry/GeometryFixtures.h"
+#include "vm/Offsets.h"
+#include "world/LevelRebuild.h"
+#include "world/ZoneBuild.h"
+
+#include <array>
+#include <cmath>
+
+namespace hv {
+namespace {
+
+using ZoneActors = test::LevelFixture;
+
+// Draws that make every probe direction (−1, 0, 0): 0 becomes −1 and 2^30 becomes 0.
+uint32_t drawsAlongMinusX() {
+    static int k = 0;
+    return k++ % 3 == 0 ? 0u : 0x40000000u;
+}
+
+template <class T> bool sameVector(const Vector& v, const T& expected) {
+    return v.x == expected.x && v.y == expected.y && v.z == expected.z;
+}
+
+// A room [0, 512] × [0, 256]² cut in two zones by a zone-portal sheet at x = 128 (zone a below, b above),
+// with zone, warp-zone, light and plain actors standing in it.
+TEST_F(ZoneActors, ZoneActorsRegionsReverbWarpFramesAndLights) {
+    addBox({0, 0, 0}, {512, 256, 256}, CsgSubtract);
+    Poly sheet = test::axisQuad(0, 128, 1, {128, 0, 0}, {128, 256, 256});
+    sheet.textureU = {0, 2, 0};
+    sheet.textureV = {0, 0, 3};
+    addBrush({sheet}, CsgAdd, PolyFlags::ZonePortal);
+
+    auto reverbZone = [&](Vector at) {
+        UObject* zone = addActor("Engine.ZoneInfo", at);
+        set<uint32_t>(zone, offsets::ZoneInfo::bReverbZone, 1);
+        set<uint32_t>(zone, offsets::ZoneInfo::bRaytraceReverb, 1);
+        set<uint8_t>(zone, offsets::ZoneInfo::SpeedOfSound, 255);
+        return zone;
+    };
+    UObject* first = reverbZone({64, 128, 128});
+    set<uint32_t>(first, offsets::ZoneInfo::bFogZone, 1);
+    UObject* second = reverbZone({96, 128, 128});
+    UObject* buried = addActor("Engine.ZoneInfo", {-100, 128, 128});
+    UObject* warp = addActor("Engine.WarpZoneInfo", {300, 128, 128});
+    UObject* plain = addActor("Engine.Actor", {400, 128, 128});
+    UObject* light = addActor("Engine.Light", {32, 128, 128});
+    set<uint8_t>(light, offsets::Actor::LightType, 1);
+    set<uint32_t>(light, offsets::Actor::bStatic, 1);
+    set<uint8_t>(light, offsets::Actor::VolumeRadius, 1);
+    set<uint8_t>(light, offsets::Actor::VolumeBrightness, 1);
+
+    setReverbRandom(drawsAlongMinusX);
+    csgRebuild(level);
+    setReverbRandom(nullptr);
+
+    int32_t leafA = -1, leafB = -1;
+    const uint8_t a = pointRegion(*model, {64, 128, 128}, &leafA);
+    const uint8_t b = pointRegion(*model, {300, 128, 128}, &leafB);
+    ASSERT_NE(a, b);
+    ASSERT_NE(a, 0);
+    ASSERT_NE(b, 0);
+    EXPECT_EQ(model->zones[a].zoneActor, first);
+    EXPECT_EQ(model->zones[b].zoneActor, warp);
+    EXPECT_EQ(model->zones[a].connectivity, (1u << a) | (1u << b));
+    for (size_t z = 3; z < 64; ++z)
+        EXPECT_EQ(model->zones[z].zoneActor, nullptr);
+
+    struct Expected {
+        UObject* actor;
+        Region region;
+    };
+    for (const auto& [actor, region] : {Expected{first, {first, leafA, a}}, Expected{second, {first, leafA, a}},
+                                        Expected{buried, {levelInfo, -1, 0}}, Expected{plain, {warp, leafB, b}}}) {
+        const Region got = regionOf(actor);
+        EXPECT_EQ(got.zone, region.zone);
+        EXPECT_EQ(got.leaf, region.leaf);
+        EXPECT_EQ(got.number, region.number);
+    }
+
+    // Every probe runs 63.5 units to the wall at x = 0: 63.5 / 255 s × 1000 = 249.
+    using Bytes = std::array<uint8_t, 6>;
+    EXPECT_EQ(get<Bytes>(first, offsets::ZoneInfo::Delay), (Bytes{249, 249, 249, 249, 249, 249}));
+    EXPECT_EQ(get<Bytes>(first, offsets::ZoneInfo::Gain), (Bytes{250, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(get<Bytes>(second, offsets::ZoneInfo::Gain), Bytes{});
+
+    // The warp frame: the sheet's centre, its texture axes and normal normalised, the zone beyond it.
+    const uint64_t frame = offsets::WarpZoneInfo::WarpCoords;
+    EXPECT_TRUE(sameVector(get<Vector>(warp, frame), Vector{128, 128, 128}));
+    EXPECT_TRUE(sameVector(get<Vector>(warp, frame + 12), Vector{0, 1, 0}));
+    EXPECT_TRUE(sameVector(get<Vector>(warp, frame + 24), Vector{0, 0, 1}));
+    const Vector z = get<Vector>(warp, frame + 36);
+    EXPECT_EQ(std::abs(z.x), 1.0f);
+    EXPECT_EQ(get<int32_t>(warp, offsets::WarpZoneInfo::iWarpZone), a);
+
+    // The light lists its own leaf; its fog volume (zone a is a fog zone) fills that leaf, not zone b's.
+    const Leaf& lit = model->leaves[static_cast<size_t>(leafA)];
+    ASSERT_GE(lit.firstPermeating, 0);
+    EXPECT_EQ(model->lights[static_cast<size_t>(lit.firstPermeating)], light);
+    ASSERT_GE(lit.firstVolumetric, 0);
+    EXPECT_EQ(model->lights[static_cast<size_t>(lit.firstVolumetric)], light);
+    EXPECT_EQ(model->leaves[static_cast<size_t>(leafB)].firstVolumetric, -1);
+}
+
+TEST_F(ZoneActors, ZoneBuildUndoesTheLightBuildAndSkipsAnEmptyModel) {
+    UObject* plain = addActor("Engine.Actor", {64, 64, 64});
+    set<UObject*>(plain, offsets::Actor::Region, plain);
+    buildZones(level, *model);
+    EXPECT_TRUE(model->zones.empty());
+    EXPECT_EQ(regionOf(plain).zone, plain);
+
+    addBox({0, 0, 0}, {256, 256, 256}, CsgSubtract);
+    csgRebuild(level);
+    ASSERT_FALSE(model->surfs.empty());
+    for (BspSurf& surf : model->surfs)
+        surf.lightMap = 0;
+    model->lights = {plain, nullptr};
+    model->zones[5].zoneActor = plain;
+    buildZones(level, *model);
+    for (const BspSurf& surf : model->surfs)
+        EXPECT_EQ(surf.lightMap, -1);
+    EXPECT_TRUE(model->lights.empty());
+    EXPECT_EQ(model->zones[5].zoneActor, nullptr);
+    EXPECT_EQ(regionOf(plain).zone, levelInfo);
+    EXPECT_EQ(regionOf(plain).number, 1);
+}
+
+} // namespace
+} // namespace hv
