@@ -17,8 +17,8 @@ public:
     UObject* player() const { return player_; }
     void setPlayer(UObject* pawn) { player_ = pawn; }
 
-    // The objects reached from `root` (not null) through travel object properties, breadth first and
-    // each once, one block per object with its changed travel values:
+    // The objects reached from `root` (empty text for null) through travel object properties, breadth first
+    // and each once, one block per object with its changed travel values:
     //   Class=<class path> Name=<name> Ptr=<objectIndex, %08x>\r\n{\r\n
     //   <property>[<index>]=<value>\r\n   (the index only for arrays)
     //   }\r\n

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <unordered_set>
+#include <utility>
 
 namespace hv {
 
@@ -75,6 +77,8 @@ std::string valueText(const UProperty& property, const uint8_t* element) {
 
 std::string World::travelText(UObject* root) const {
     std::string text;
+    if (!root)
+        return text;
     Walk walk(root);
     while (!walk.empty()) {
         UObject* object = walk.next();

@@ -99,6 +99,10 @@ TEST(TravelText, AHeaderLongerThanItsBufferIsCutTo511Characters) {
     EXPECT_EQ(text, header("Test.Plain", root).substr(0, 511) + "}\r\n");
 }
 
+TEST(TravelText, ANullRootGivesNoText) {
+    EXPECT_EQ(World().travelText(nullptr), "");
+}
+
 // Actor classes below Engine.Actor with the Engine offsets bound.
 class TravelData : public ::testing::Test {
 protected:
