@@ -73,6 +73,23 @@ std::string valueText(const UProperty& property, const uint8_t* element) {
     return text;
 }
 
+// One changed element; a reference written is followed.
+void appendValueLine(std::string& text, Walk& walk, const UProperty& property, int32_t index,
+                     const uint8_t* element) {
+    text += property.name.str();
+    if (property.arrayDim > 1)
+        text += "[" + std::to_string(index) + "]";
+    text += '=';
+    if (property.kind == PropertyKind::Object) {
+        UObject* target = referenceAt(element);
+        text += referenceText(target);
+        walk.follow(target);
+    } else {
+        text += valueText(property, element);
+    }
+    text += "\r\n";
+}
+
 } // namespace
 
 std::string World::travelText(UObject* root) const {
@@ -85,20 +102,8 @@ std::string World::travelText(UObject* root) const {
         appendHeader(text, *object);
         forEachTravelElement(*object,
                              [&](UProperty& property, int32_t index, const uint8_t* element, bool changed) {
-                                 if (!changed)
-                                     return;
-                                 text += property.name.str();
-                                 if (property.arrayDim > 1)
-                                     text += "[" + std::to_string(index) + "]";
-                                 text += '=';
-                                 if (property.kind == PropertyKind::Object) {
-                                     UObject* target = referenceAt(element);
-                                     text += referenceText(target);
-                                     walk.follow(target);
-                                 } else {
-                                     text += valueText(property, element);
-                                 }
-                                 text += "\r\n";
+                                 if (changed)
+                                     appendValueLine(text, walk, property, index, element);
                              });
         text += "}\r\n";
     }
