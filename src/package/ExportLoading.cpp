@@ -69,9 +69,7 @@ void preloadObject(UObject* object) {
 
     if (entry.serialSize > 0) {
         std::span<const uint8_t> bytes = linker->packageFile().bytes();
-        // A negative offset lies beyond every file: the first read fails.
-        uint64_t start =
-            entry.serialOffset < 0 ? bytes.size() + 1 : static_cast<uint64_t>(entry.serialOffset);
+        uint64_t start = linker->packageFile().serialStart(entry);
         PackageReader reader(bytes.data(), bytes.size(), start);
         StateFrameRecord frame;
         if (entry.objectFlags & hasStateFrameFlag)

@@ -70,6 +70,11 @@ const std::string& PackageFile::className(int32_t reference) const {
     return classRef == 0 ? kClassText : objectName(classRef);
 }
 
+uint64_t PackageFile::serialStart(const ExportEntry& entry) const {
+    // A negative offset lies beyond every file: the first read there fails.
+    return entry.serialOffset < 0 ? bytes_.size() + 1 : static_cast<uint64_t>(entry.serialOffset);
+}
+
 int32_t PackageFile::findExport(std::string_view className, std::string_view objectName) const {
     for (size_t i = 0; i < exports_.size(); ++i) {
         const int32_t reference = static_cast<int32_t>(i + 1);

@@ -9,6 +9,8 @@
 
 namespace hv {
 
+class RawProperties;
+
 // One package file read whole into memory, with its header versions and its
 // name, import and export tables decoded in file order. Read-only once made;
 // lists a package's contents without creating any object.
@@ -72,6 +74,12 @@ public:
     // 1-based index of the first export whose class name and object name equal
     // the texts ignoring ASCII case; 0 when there is none.
     int32_t findExport(std::string_view className, std::string_view objectName) const;
+
+    // Where an export's data begins in bytes(); a negative serial offset gives a position past the end.
+    uint64_t serialStart(const ExportEntry& entry) const;
+    // Lists the tagged properties of export `reference` without creating or loading anything
+    // (package/RawProperties.h). Throws the range and reader errors; nothing is caught.
+    RawProperties scanProperties(int32_t reference) const;
 
 private:
     PackageFile() = default;

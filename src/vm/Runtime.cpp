@@ -7,6 +7,7 @@
 #include "package/resources/ResourceFactories.h"
 #include "vm/ClassOffsetResolver.h"
 #include "vm/OffsetBinding.h"
+#include "vm/RuntimeStartHooks.h"
 #include "vm/system/SystemNatives.h"
 
 #include <stdexcept>
@@ -73,6 +74,8 @@ void startRuntime(const std::filesystem::path& root) {
         bindRidAruOffsets(resolver);
         bindGameOffsets(resolver);
         flushLoadQueue();
+        if (runtimeStartHooks().fillEngineClasses)
+            runtimeStartHooks().fillEngineClasses();
     });
 }
 

@@ -1,10 +1,12 @@
 // Opens arbitrary bytes as a package file and looks up every entry, then reads
-// a compact index and a string at each export's data. Any exception is an
-// accepted answer; a crash, hang, leak or over-read is a fault.
+// a compact index and a string at each export's data and scans its tags with
+// every typed lookup. Any exception is an accepted answer; a crash, hang, leak
+// or over-read is a fault.
 #include "TryCall.h"
 
 #include "package/PackageFile.h"
 #include "package/PackageReader.h"
+#include "package/RawProperties.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +32,22 @@ void readExportData(const hv::PackageFile& file, const hv::PackageFile::ExportEn
     tryCall([&] { reader.readFloat(); });
 }
 
+void scanTags(const hv::PackageFile& file, int32_t reference) {
+    tryCall([&] {
+        const hv::RawProperties raw = file.scanProperties(reference);
+        for (const hv::RawTag& tag : raw.tags()) {
+            const int32_t index = tag.arrayIndex;
+            tryCall([&] { raw.byteValue(tag.name, index); });
+            tryCall([&] { raw.intValue(tag.name, index); });
+            tryCall([&] { raw.floatValue(tag.name, index); });
+            tryCall([&] { raw.objectValue(tag.name, index); });
+            tryCall([&] { raw.nameValue(tag.name, index); });
+            tryCall([&] { raw.vectorValue(tag.name, index); });
+        }
+        tryCall([&] { raw.dataReader().readCompactIndex(); });
+    });
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -42,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int32_t reference = 1; reference <= exports; ++reference) {
             tryCall([&] { file.findExport(file.className(reference), file.objectName(reference)); });
             readExportData(file, file.exportAt(reference));
+            scanTags(file, reference);
         }
     } catch (const std::exception&) {
     }

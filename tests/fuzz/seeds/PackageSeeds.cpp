@@ -29,7 +29,8 @@ struct CoreImports {
 CoreImports addCoreImports(PackageLayout& p) {
     p.name("None");
     int32_t core = p.addImport("Core", "Package", 0, "Core");
-    return {core, p.addImport("Core", "Class", core, "Package"), p.addImport("Core", "Class", core, "Texture")};
+    return {core, p.addImport("Core", "Class", core, "Package"),
+            p.addImport("Core", "Class", core, "Texture")};
 }
 
 // Two groups, each the other's outer.
@@ -61,6 +62,29 @@ std::vector<uint8_t> smallPackage(uint16_t version) {
     return p.build();
 }
 
+// An object with a state frame and a tag of every type the typed lookups read (an array element, a bool
+// with an explicit size, a 12-byte struct, a name spelt "NONE" as the end), and a class with a state frame.
+std::vector<uint8_t> taggedExports() {
+    PackageLayout p;
+    CoreImports core = addCoreImports(p);
+    auto n = [&](const char* text) { return p.name(text); };
+    PackageBytes data;
+    data.compact(0).compact(core.textureClass).u64(0).i32(0);
+    data.compact(n("B")).u8(0x01).u8(7);
+    data.compact(n("I")).u8(0xA2).u8(3).i32(-2);
+    data.compact(n("Flag")).u8(0xD3).u8(0);
+    data.compact(n("F")).u8(0x24).f32(0.5f);
+    data.compact(n("Tex")).u8(0x05).compact(core.textureClass);
+    data.compact(n("N")).u8(0x06).compact(n("Texture"));
+    data.compact(n("V")).u8(0x3A).compact(n("Vector")).f32(1).f32(2).f32(3);
+    data.compact(n("NONE")).u32(0xFFFFFFFF);
+    p.addExport(core.textureClass, "Tex", 0, data.bytes(), writerExportFlags | hasStateFrameFlag);
+    PackageBytes frame;
+    frame.compact(1).compact(0).u64(0).i32(0).compact(0);
+    p.addExport(0, "Texture", 0, frame.bytes(), writerExportFlags | hasStateFrameFlag);
+    return p.build();
+}
+
 // The linker entry point runs in editor mode when the input's size is even: a trailing byte, which no
 // table reaches, sets the parity.
 std::vector<uint8_t> withEditorMode(std::vector<uint8_t> bytes, bool editor) {
@@ -70,8 +94,8 @@ std::vector<uint8_t> withEditorMode(std::vector<uint8_t> bytes, bool editor) {
 }
 
 void addLinkerNames(PackageLayout& p) {
-    for (const char* name : {"None", "Core", "Package", "Class", "Engine", "Texture", "Stone", "Light", "Lamp",
-                             "Group", "Self"})
+    for (const char* name :
+         {"None", "Core", "Package", "Class", "Engine", "Texture", "Stone", "Light", "Lamp", "Group", "Self"})
         p.name(name);
 }
 
@@ -117,7 +141,8 @@ std::vector<Seed> packageFileSeeds() {
     return {{"seed-header-only", headerOnly()},
             {"seed-outer-cycle", outerCycle()},
             {"seed-small-v63", smallPackage(63)},
-            {"seed-small-v68", smallPackage(68)}};
+            {"seed-small-v68", smallPackage(68)},
+            {"seed-tagged-exports", taggedExports()}};
 }
 
 std::vector<Seed> linkerSeeds() {

@@ -6,6 +6,7 @@
 #include "package/Linker.h"
 #include "package/PackageFile.h"
 #include "package/PackageReader.h"
+#include "runtime/package/TaggedStreamFixture.h"
 #include "support/ClassBuilder.h"
 #include "support/ErrorText.h"
 #include "support/PackageBytes.h"
@@ -26,78 +27,7 @@ using test::ClassBuilder;
 using test::errorText;
 using test::PackageBytes;
 using test::StructValue;
-
-constexpr int32_t bigDim = 65537; // room for the element 65536 of a four-byte array index
-
-class TaggedStream : public ::testing::Test {
-protected:
-    TaggedStream() {
-        texture = ClassBuilder("Texture").build();
-        sound = ClassBuilder("Sound").build();
-        fireTexture = ClassBuilder("FireTexture", texture).build();
-        vector = ClassBuilder("Vectors")
-                     .structType("Vector")
-                     .floatProperty("X")
-                     .floatProperty("Y")
-                     .floatProperty("Z")
-                     .build();
-        plane = ClassBuilder("Planes")
-                    .structType("Plane")
-                    .floatProperty("X")
-                    .floatProperty("Y")
-                    .floatProperty("Z")
-                    .floatProperty("W")
-                    .build();
-
-        ClassBuilder builder("Thing");
-        builder.byteProperty("B").intProperty("I").boolProperty("Flag").floatProperty("F").nameProperty("N");
-        builder.strProperty("S").intProperty("Arr").dim(bigDim).intProperty("Next");
-        builder.structProperty("V", vector).structProperty("P", plane);
-        builder.objectProperty("Tex", texture).objectProperty("AnyObject").classProperty("TexClass", texture);
-        cls = builder.build();
-
-        test::PackageLayout layout;
-        for (const char* text : {"None", "B", "I", "Flag", "F", "N", "S", "Arr", "Next", "V", "P", "Tex",
-                                 "AnyObject", "TexClass", "Vector", "Plane", "Hello", "Missing"})
-            names[text] = layout.name(text);
-        int32_t core = layout.addImport("Core", "Package", 0, "Core");
-        int32_t classClass = layout.addImport("Core", "Class", core, "Class");
-        for (const char* text : {"E1", "E2", "E3", "E4"})
-            layout.addExport(classClass, text);
-        auto file = std::make_unique<PackageFile>(decodePackageFile("Test.q", layout.build()));
-        linker = std::make_unique<Linker>(Name("Test"), std::move(file));
-
-        // The export slots hold made objects, so references need no export creation.
-        fireTex = test::makeObject("Fire", nullptr, fireTexture);
-        linker->setExport(1, fireTex);
-        beep = test::makeObject("Beep", nullptr, sound);
-        linker->setExport(2, beep);
-        linker->setExport(3, fireTexture);
-        linker->setExport(4, sound);
-    }
-
-    int32_t n(const std::string& text) const { return names.at(text); }
-
-    // The stream's bytes, a tag Next = 7 that shows where reading went on, and the terminator.
-    std::vector<uint8_t> withTail(const PackageBytes& tags) const {
-        PackageBytes bytes = tags;
-        bytes.compact(n("Next")).u8(0x22).i32(7).compact(0);
-        return bytes.bytes();
-    }
-
-    // Reads the bytes into the value; returns where the reader stopped.
-    uint64_t read(const std::vector<uint8_t>& bytes, StructValue& value) {
-        PackageReader reader(bytes.data(), bytes.size());
-        readTaggedProperties(cls, value.data(), reader, *linker);
-        return reader.tell();
-    }
-
-    UClass *texture, *sound, *fireTexture, *cls;
-    UStruct *vector, *plane;
-    UObject *fireTex, *beep;
-    std::map<std::string, int32_t> names;
-    std::unique_ptr<Linker> linker;
-};
+using test::TaggedStream;
 
 float floatOf(const uint8_t* bytes) {
     float value;

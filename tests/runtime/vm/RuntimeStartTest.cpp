@@ -5,6 +5,7 @@
 #include "vm/Offsets.h"
 #include "vm/Runtime.h"
 #include "vm/VmGlobals.h"
+#include "world/EngineClasses.h"
 
 #include "support/ErrorText.h"
 #include "support/PackageBytes.h"
@@ -93,6 +94,20 @@ TEST_F(RuntimeStart, ReadsTheConfigurationRegistersFactoriesAndNativesAndOpensTh
         EXPECT_TRUE(objectSystem().linkers.contains(Name(package))) << package;
     for (const char* package : {"Fire", "HalvanText", "Halvan"})
         EXPECT_FALSE(objectSystem().linkers.contains(Name(package))) << package;
+}
+
+TEST_F(RuntimeStart, FillsTheEngineClassCacheAfterBinding) {
+    const EngineClasses& cache = engineClasses();
+    EXPECT_EQ(cache.actor, nullptr);
+    EXPECT_EQ(cache.playerPawnExt, nullptr);
+
+    startRuntime(root.path());
+
+    EXPECT_EQ(cache.actor, test::scriptClass("Engine.Actor"));
+    EXPECT_EQ(cache.playerPawnExt, test::scriptClass("Extension.PlayerPawnExt"));
+    // No Halvan package, and so no game classes.
+    EXPECT_EQ(cache.scriptedPawn, nullptr);
+    EXPECT_EQ(cache.gamePlayer, nullptr);
 }
 
 TEST_F(RuntimeStart, ASecondStartDoesNothing) {

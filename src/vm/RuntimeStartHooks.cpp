@@ -1,0 +1,10 @@
+#include "vm/RuntimeStartHooks.h"
+
+namespace hv {
+
+RuntimeStartHooks& runtimeStartHooks() {
+    static RuntimeStartHooks hooks;
+    return hooks;
+}
+
+} // namespace hv

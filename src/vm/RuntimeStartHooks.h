@@ -1,0 +1,15 @@
+#pragma once
+
+namespace hv {
+
+// Start-up steps that live in layers above the VM. Each layer installs its own entry when the program
+// starts; startRuntime calls the ones installed, in its own fixed order, and passes over the others.
+struct RuntimeStartHooks {
+    // Fills the engine class cache; runs after the core packages are loaded, the offsets bound and the
+    // load queue flushed.
+    void (*fillEngineClasses)() = nullptr;
+};
+
+RuntimeStartHooks& runtimeStartHooks();
+
+} // namespace hv
