@@ -99,7 +99,8 @@ UClass* findPackageClass(UObject* package, std::string_view text) {
     return nullptr;
 }
 
-// The class loses its default object (which stays in the object list, deleted) and its layout.
+} // namespace
+
 void unlinkClass(UClass* cls) {
     if (cls->defaultObject)
         markObjectDeleted(cls->defaultObject.release());
@@ -109,8 +110,6 @@ void unlinkClass(UClass* cls) {
     cls->alignment = 1;
     cls->linked = 0;
 }
-
-} // namespace
 
 UClass* PackageCompiler::addClassSource(const std::string& file, const std::string& source) {
     try {

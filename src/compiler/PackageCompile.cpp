@@ -89,6 +89,9 @@ bool PackageCompiler::parseWalk(ClassCompiler& compiler, const ChildTable& child
         if (!compiler.compileClass(cls, 0))
             return false;
         try {
+            // A class parsed again after a failed second pass still has the layout of its old declarations.
+            if (cls->defaultObject)
+                unlinkClass(cls);
             cls->bind();
         } catch (const std::exception& error) {
             reportFailure(cls, error);

@@ -84,6 +84,10 @@ private:
     int32_t errorCount_ = 0;
 };
 
+// The class loses its default object (which stays in the object list, deleted) and its layout; binding it
+// lays it out again.
+void unlinkClass(UClass* cls);
+
 // A package compiler for the package, its registry brought up to date over the global object list.
 std::unique_ptr<PackageCompiler> makePackageCompiler(UObject* package, CompileLog log);
 

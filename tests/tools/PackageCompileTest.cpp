@@ -3,8 +3,11 @@
 
 #include "DriverFixture.h"
 
+#include <algorithm>
+
 #include "compiler/ClassFlags.h"
 #include "core/UClass.h"
+#include "core/UProperty.h"
 #include "core/UTextBuffer.h"
 #include "package/IntrinsicClasses.h"
 #include "package/ObjectSystem.h"
@@ -56,6 +59,35 @@ TEST_F(PackageCompile, AFailureStopsTheWalkWithOneResultLine) {
     EXPECT_EQ(driver->errorCount(), 1);
     EXPECT_EQ(b->classFlags & 0x12u, 0u);
     EXPECT_TRUE(b->code.empty());
+}
+
+TEST_F(PackageCompile, AClassParsedAgainIsLaidOutAgain) {
+    UClass* a = add("A.qc", "class A expands Object;\nvar int X;\nfunction F()\n{\n    Bogus;\n}\n");
+    EXPECT_FALSE(compileAll());
+    UObject* first = a->defaultObject.get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(compileAll());
+    EXPECT_TRUE(first->pendingKill);
+    UProperty* x = a->findProperty(Name("X"));
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->outer, a);
+    // The property of the latest parse, not the one of the first.
+    std::vector<UField*> fields = a->childFields();
+    EXPECT_NE(std::find(fields.begin(), fields.end(), x), fields.end());
+}
+
+TEST_F(PackageCompile, TheSecondPassResetsReplication) {
+    UClass* a = add("A.qc", "class A expands Object;\nvar int X;\n");
+    ASSERT_TRUE(compileAll());
+    UProperty* x = a->findProperty(Name("X"));
+    x->propertyFlags |= 0x20;
+    x->replicationOffset = 5;
+    a->classFlags &= ~0x02u;
+    takeLines();
+    ASSERT_TRUE(compileAll());
+    EXPECT_EQ(takeLines(), Lines{"Compiling A"});
+    EXPECT_EQ(x->propertyFlags & 0x20u, 0u);
+    EXPECT_EQ(x->replicationOffset, 0xFFFF);
 }
 
 TEST_F(PackageCompile, ScriptEndsThatLeaveNestsOpen) {
