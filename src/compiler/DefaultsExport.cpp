@@ -8,7 +8,7 @@
 #include "core/UProperty.h"
 #include "core/UTextBuffer.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
