@@ -1,0 +1,77 @@
+// Reads arbitrary bytes as the defaultproperties block of a class compiled once from a source declaring
+// properties of many kinds (enum, static array, structs with member arrays, references, names, strings),
+// then writes the class's defaults back as text. The reader must stay inside the text and end.
+#include "compiler/DefaultsExport.h"
+#include "compiler/DefaultsImport.h"
+#include "compiler/PackageCompiler.h"
+#include "core/UClass.h"
+#include "core/UTextBuffer.h"
+#include "package/IntrinsicClasses.h"
+#include "package/ObjectSystem.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr const char* source = "class Kinds expands Object;\n"
+                               "enum EMode { M_A, M_B, M_C };\n"
+                               "struct Vec { var float X, Y, Z; };\n"
+                               "struct Pair { var int V[2]; var string S; var Vec W; };\n"
+                               "var EMode Mode;\n"
+                               "var byte B;\n"
+                               "var int I, Slots[3];\n"
+                               "var bool bOn;\n"
+                               "var float F;\n"
+                               "var name N;\n"
+                               "var string S;\n"
+                               "var Vec V;\n"
+                               "var Pair P[2];\n"
+                               "var Object Ref;\n"
+                               "var class<Object> Kind;\n";
+
+hv::UObject* makePackage(const char* name) {
+    auto* package = new hv::UObject();
+    package->name = hv::Name(name);
+    hv::registerObject(package);
+    return package;
+}
+
+// Core.Object in memory, counted as compiled, and the class Kinds compiled under it.
+hv::compiler::PackageCompiler& compiled() {
+    static hv::compiler::PackageCompiler* const compiler = [] {
+        auto* object = new hv::UClass();
+        object->name = hv::Name("Object");
+        object->outer = makePackage("Core");
+        object->objectClass = hv::metaClass();
+        hv::registerObject(object);
+        auto* text = new hv::UTextBuffer();
+        text->text = "class Object;\r\n";
+        object->scriptText = text;
+        object->classFlags = 0x12;
+        hv::objectSystem().cachedObjectClass = object;
+        object->bind();
+
+        auto made = hv::compiler::makePackageCompiler(makePackage("Test"), {});
+        if (!made->addClassSource("Test/Classes/Kinds.qc", source) || !made->compile())
+            std::abort();
+        return made.release();
+    }();
+    return *compiler;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    hv::compiler::PackageCompiler& compiler = compiled();
+    hv::UClass* kinds = compiler.addedClasses.front();
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    hv::compiler::importDefaultProperties(compiler, kinds, text);
+    hv::compiler::DefaultValues values(*kinds);
+    hv::compiler::exportDefaultProperties(*kinds, values.data(), nullptr, nullptr, 4);
+    std::string token;
+    for (size_t at = 0; at < size; at = at * 2 + 1)
+        hv::compiler::readDefaultsToken(text, at, token, true);
+    return 0;
+}
