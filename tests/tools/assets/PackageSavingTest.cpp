@@ -33,9 +33,9 @@ TEST(PackageSaving, ExportFlagsKeepTheMaskAndAddTheUnpairedBits) {
     };
     const Case cases[] = {
         {0, 0x70000},
-        {0x4000 | 0x8 | 0x2, 0x70000},              // bits outside the mask go
-        {0x1 | 0x4 | 0x20, 0x70025},                // bits inside it stay
-        {0x100000 | 0x200000, 0x340000},            // both pairs kept, only 0x40000 added
+        {0x4000 | 0x8 | 0x2, 0x70000},   // bits outside the mask go
+        {0x1 | 0x4 | 0x20, 0x70025},     // bits inside it stay
+        {0x100000 | 0x200000, 0x340000}, // both pairs kept, only 0x40000 added
         {0x400000 | 0x10000, 0x430000},
         {0xFFFFFFFF, 0x067F0025},
     };

@@ -70,8 +70,8 @@ std::string describe(UObject* package) {
             line << " super=" << path(field->superField) << " next=" << path(field->next);
         if (auto* node = dynamic_cast<UStruct*>(object)) {
             line << " children=" << path(node->children) << " text=" << path(node->scriptText)
-                 << " declared=" << node->declaredName.str() << " line=" << node->line << " pos=" << node->textPos
-                 << " codeSize=" << node->code.size() << " code=";
+                 << " declared=" << node->declaredName.str() << " line=" << node->line
+                 << " pos=" << node->textPos << " codeSize=" << node->code.size() << " code=";
             Writer code;
             PathOperands operands;
             walkBytecode(node->code, operands, code);
@@ -147,7 +147,8 @@ protected:
                "static function int Twice(int A) { return Add3(A, A, 0); }\n"
                "static function string Greet(string S) { return \"Hi \" $ S; }\n"
                "static function bool Between(int A, int B) { return A < B && !(A == B) || B == Limit; }\n"
-               "static function int Loop(int N) { local int I, T; for (I = 0; I < N; I++) T += I; return T; }\n";
+               "static function int Loop(int N) { local int I, T; for (I = 0; I < N; I++) T += I; return T; "
+               "}\n";
     }
 };
 
@@ -201,11 +202,14 @@ TEST(ScriptPackageReloadChild, LoadsWhatTheParentSaved) {
         prepared->invoke();
         return prepared;
     };
-    auto intOf = [](const std::unique_ptr<vm::ScriptCall>& c) { return *static_cast<int32_t*>(c->returnValue()); };
+    auto intOf = [](const std::unique_ptr<vm::ScriptCall>& c) {
+        return *static_cast<int32_t*>(c->returnValue());
+    };
     EXPECT_EQ(intOf(call("Add3", [](vm::ScriptCall& c) { c.pushInt(1).pushInt(20).pushInt(300); })), 321);
     EXPECT_EQ(intOf(call("Twice", [](vm::ScriptCall& c) { c.pushInt(21); })), 42);
     EXPECT_EQ(intOf(call("Loop", [](vm::ScriptCall& c) { c.pushInt(5); })), 10);
-    EXPECT_EQ(*static_cast<std::string*>(call("Greet", [](vm::ScriptCall& c) { c.pushString("Bo"); })->returnValue()),
+    EXPECT_EQ(*static_cast<std::string*>(
+                  call("Greet", [](vm::ScriptCall& c) { c.pushString("Bo"); })->returnValue()),
               "Hi Bo");
     auto between = [&](int a, int b) {
         return *static_cast<uint32_t*>(

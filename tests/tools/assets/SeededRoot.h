@@ -6,8 +6,8 @@
 
 namespace hv::test {
 
-// A game-data root of its own holding the seed Core (written by the seed program before the tests run, SeedCore.Write)
-// as System/Core.q, with a fake home around it.
+// A game-data root of its own holding the seed Core (written by the seed program before the tests run,
+// SeedCore.Write) as System/Core.q, with a fake home around it.
 class SeededRoot {
 public:
     SeededRoot();
