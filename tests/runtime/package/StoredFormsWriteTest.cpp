@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace hv {
 namespace {
 
@@ -63,11 +65,20 @@ TEST_F(StoredFormsWrite, PropertiesWriteTheReferencesOfTheirKind) {
         std::vector<uint8_t> tail; // after the category
     };
     const Case cases[] = {
-        {PropertyKind::Byte, {1}},       {PropertyKind::Int, {}},      {PropertyKind::Bool, {}},
-        {PropertyKind::Float, {}},       {PropertyKind::Object, {2}},  {PropertyKind::Class, {2, 3}},
-        {PropertyKind::Name, {}},        {PropertyKind::Str, {}},      {PropertyKind::String, {}},
-        {PropertyKind::Struct, {4}},     {PropertyKind::Array, {5}},   {PropertyKind::Map, {5, 6}},
-        {PropertyKind::FixedArray, {5, 7, 0, 0, 0}}, {PropertyKind::Pointer, {}},
+        {PropertyKind::Byte, {1}},
+        {PropertyKind::Int, {}},
+        {PropertyKind::Bool, {}},
+        {PropertyKind::Float, {}},
+        {PropertyKind::Object, {2}},
+        {PropertyKind::Class, {2, 3}},
+        {PropertyKind::Name, {}},
+        {PropertyKind::Str, {}},
+        {PropertyKind::String, {}},
+        {PropertyKind::Struct, {4}},
+        {PropertyKind::Array, {5}},
+        {PropertyKind::Map, {5, 6}},
+        {PropertyKind::FixedArray, {5, 7, 0, 0, 0}},
+        {PropertyKind::Pointer, {}},
     };
     for (const Case& c : cases) {
         auto* p = test::makeProperty(c.kind, "Q", game);
@@ -113,8 +124,19 @@ TEST_F(StoredFormsWrite, FunctionsAndStatesFollowTheirStructPart) {
     state->labelTableOffset = 0xFFFF;
     state->stateFlags = 6;
     EXPECT_EQ(write(state), PackageBytes()
-                                .u8(0).u8(0).u8(0).u8(0).u8(0).i32(0).i32(0).u32(0) // empty code: size 0
-                                .u64(0x0102030405060708).u64(~uint64_t{0}).u16(0xFFFF).u32(6).bytes());
+                                .u8(0)
+                                .u8(0)
+                                .u8(0)
+                                .u8(0)
+                                .u8(0)
+                                .i32(0)
+                                .i32(0)
+                                .u32(0) // empty code: size 0
+                                .u64(0x0102030405060708)
+                                .u64(~uint64_t{0})
+                                .u16(0xFFFF)
+                                .u32(6)
+                                .bytes());
 }
 
 TEST_F(StoredFormsWrite, SmallDeclarationsAndText) {
@@ -148,6 +170,48 @@ TEST_F(StoredFormsWrite, AFaultInTheCodeFailsTheWholeWrite) {
     EXPECT_FALSE(saving.write(dir.path() / "Game.q", &error));
     EXPECT_EQ(error, "bytecode overrun");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Game.q"));
+}
+
+TEST_F(StoredFormsWrite, AClassWritesItsRecordThenTheDefaultsThatDifferFromItsSuperClass) {
+    UClass* object = test::makeObjectClass();
+    // Name, Class, Outer and ObjectFlags mirror the object's own fields and are not stored.
+    for (UProperty* builtin : object->collectProperties())
+        builtin->propertyFlags |= 0x1000;
+    test::ClassBuilder parentBuilder("Parent", object, game);
+    parentBuilder.intProperty("X");
+    UClass* parent = parentBuilder.build();
+    UClass* child = test::ClassBuilder("Child", parent, game).build();
+    child->classFlags = 0x11;
+    child->guid = {1, 2, 3, 4};
+    child->dependencies = {{parent, 7, 8}};
+    child->packageImports = {Name("Game"), Name("Core")};
+    child->classWithin = parent;
+    child->configName = Name("System");
+    PackageWriter classes(Name("Game"));
+    classes.addExport(child, nullptr);  // 1
+    classes.addExport(parent, nullptr); // 2
+    test::valueOf<int32_t>(parent->defaultObject.get(), "X") = 1;
+    test::valueOf<int32_t>(child->defaultObject.get(), "X") = 1;
+
+    Writer out;
+    ASSERT_TRUE(writeStoredForm(classes, child, out));
+    // The names are numbered as the writer met them.
+    const auto n = [&](Name name) { return static_cast<uint8_t>(classes.nameIndex(name)); };
+    PackageBytes record;
+    record.u8(2).u8(0).u8(0).u8(0).u8(n(child->declaredName)).i32(child->line).i32(child->textPos).u32(0);
+    record.u64(child->probeMask).u64(child->ignoreMask).u16(child->labelTableOffset).u32(child->stateFlags);
+    record.u32(0x11).u32(1).u32(2).u32(3).u32(4).compact(1).u8(2).u32(7).u32(8);
+    record.compact(2).u8(n(Name("Game"))).u8(n(Name("Core"))).u8(2).u8(n(Name("System")));
+    std::vector<uint8_t> expected = PackageBytes(record).u8(0).bytes(); // defaults equal: None alone
+    EXPECT_EQ(out.bytes(), expected);
+
+    test::valueOf<int32_t>(child->defaultObject.get(), "X") = 5;
+    Writer differing;
+    writeStoredForm(classes, child, differing);
+    ASSERT_GT(differing.size(), record.size() + 1);
+    EXPECT_TRUE(std::equal(record.bytes().begin(), record.bytes().end(), differing.bytes().begin()));
+    EXPECT_EQ(differing.bytes()[record.size()], n(Name("X"))); // the tag of X opens the stream
+    EXPECT_EQ(differing.bytes().back(), 0);                    // and None ends it
 }
 
 } // namespace
