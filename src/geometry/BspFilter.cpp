@@ -7,9 +7,6 @@ namespace hv {
 
 namespace {
 
-// Polys above this many vertices are filtered as two halves.
-constexpr size_t maxFilteredVertices = 13;
-
 FilterOutcome onPlaneOutcome(bool behindOutside, bool frontOutside) {
     if (behindOutside)
         return frontOutside ? OnPlaneOutside : OnPlaneIntoSolid;
@@ -24,8 +21,17 @@ bool backStateOf(const BspNode& node, bool outside) {
     return outside && !node.isSolid();
 }
 
-// The splitting plane of a node: its surface's base point and normal, or the node's own plane when the
-// surface's indices are out of range.
+// Filters `poly` down `child` of `node` with `state`, or delivers it at that leaf when there is none.
+void goOrDeliver(FilterCallback callback, BspModel& model, int32_t node, int32_t child, Poly& poly,
+                 const CoplanarRecord& record, bool state, BspNodePlace place) {
+    if (isNode(model, child))
+        filterPoly(callback, model, child, poly, record, state);
+    else
+        deliverFilteredPoly(callback, model, node, poly, record, state, place);
+}
+
+} // namespace
+
 void nodeSplitPlane(const BspModel& model, const BspNode& node, Vector& base, Vector& normal) {
     normal = planeNormal(node.plane);
     base = normal * node.plane.w;
@@ -38,17 +44,6 @@ void nodeSplitPlane(const BspModel& model, const BspNode& node, Vector& base, Ve
         normal = model.vectors[static_cast<size_t>(surf.normalVector)];
     }
 }
-
-// Filters `poly` down `child` of `node` with `state`, or delivers it at that leaf when there is none.
-void goOrDeliver(FilterCallback callback, BspModel& model, int32_t node, int32_t child, Poly& poly,
-                 const CoplanarRecord& record, bool state, BspNodePlace place) {
-    if (isNode(model, child))
-        filterPoly(callback, model, child, poly, record, state);
-    else
-        deliverFilteredPoly(callback, model, node, poly, record, state, place);
-}
-
-} // namespace
 
 void filterPolyFromRoot(FilterCallback callback, BspModel& model, const Poly& poly) {
     if (model.nodes.empty()) {

@@ -3,11 +3,16 @@
 #include "geometry/BspBuild.h"
 #include "geometry/Poly.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace hv {
 
 struct BspModel;
+struct BspNode;
+
+// Polys above this many vertices are filtered as two halves.
+inline constexpr size_t maxFilteredVertices = 13;
 
 // Where a fragment came to rest in a tree; outside means empty space, inside solid, and "in front" of a
 // fragment the side its normal points to.
@@ -34,6 +39,10 @@ struct CoplanarRecord {
     bool frontState = false;   // the state found at the leaf in front
     bool frontDone = false;    // the side in front has been reached
 };
+
+// The splitting plane of a node: its surface's base point and normal, or the node's own plane when the
+// surface's indices are out of range.
+void nodeSplitPlane(const BspModel& model, const BspNode& node, Vector& base, Vector& normal);
 
 // Filters the poly from the root; an empty tree gives one call with node 0, place Root and Outside or
 // Inside by the model's rootOutside.
