@@ -46,8 +46,10 @@ bool lightRayClear(const BspModel& model, int32_t node, bool outside, uint8_t fl
                    const Vector& to) {
     const uint8_t transparent = flags & static_cast<uint8_t>(~LightRayFlags::ToleratesSolid);
     // The pieces on the `from` side of each crossing wait here while the piece nearer `to` is walked
-    // first; a sound tree enters every node at most once per ray.
-    std::vector<RayPiece> pending;
+    // first; a sound tree enters every node at most once per ray. Kept between rays: a build traces
+    // millions of them.
+    thread_local std::vector<RayPiece> pending;
+    pending.clear();
     RayPiece piece{node, outside, from, to};
     NodeWalk walk(model);
     for (;;) {
