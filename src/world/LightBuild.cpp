@@ -109,6 +109,7 @@ public:
         try {
             build();
         } catch (...) {
+            // Movers left at their raytrace keys would be saved there with the map.
             for (UObject* mover : movers_)
                 restoreMoverToKeyNum(*mover);
             throw;
@@ -123,6 +124,7 @@ public:
 
 private:
     void build() {
+        // The light list also holds the leaves' runs of permeating lights: it is only appended to.
         model_.lightMaps.clear();
         model_.lightBits.clear();
         for (BspSurf& surf : model_.surfs)

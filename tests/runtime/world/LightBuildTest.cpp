@@ -53,6 +53,7 @@ TEST_F(LightBuild, FloorBitmapMatchesSegmentTestsAgainstTheBox) {
     EXPECT_EQ(record.samplesU, 15);
     EXPECT_EQ(record.samplesV, 15);
     // The ray to the floor's middle is blocked by the box; an inset corner ray gathers the light.
+    EXPECT_FALSE(segmentClear(overhead, {240, 240, 1}, {floating}));
     const auto [lit, dark] = expectShadows(model, floor, light, {floating});
     EXPECT_GT(lit, 20);
     EXPECT_GT(dark, 20);
@@ -160,19 +161,23 @@ TEST_F(LightBuild, AFailedBuildStillPutsMoversBackAtKeyNum) {
 TEST_F(LightBuild, MoverPolysFollowTheMoversLightingFlags) {
     struct Case {
         uint32_t dynamicLight;
-        uint32_t specialLit;
+        uint32_t specialMover;
+        uint32_t specialLight;
         int32_t topSamples;
         bool bitmaps;
     };
-    // A box of 256: 8 samples at 32 a texel, 4 at the coarser 64.
-    const std::vector<Case> cases{{0, 0, 8, true}, {1, 0, 4, false}, {0, 1, 8, false}};
+    // A box of 256: 8 samples at 32 a texel, 4 at the coarser 64. Special lighting must match both ways.
+    const std::vector<Case> cases{
+        {0, 0, 0, 8, true}, {1, 0, 0, 4, false}, {0, 1, 0, 8, false}, {0, 1, 1, 8, true}, {0, 0, 1, 8, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "dynamic " << c.dynamicLight << ", special " << c.specialLit);
+        SCOPED_TRACE(testing::Message() << "dynamic " << c.dynamicLight << ", special mover " << c.specialMover
+                                        << ", special light " << c.specialLight);
         ULevel* level = roomLevel();
-        addLight(level, overhead, 19);
-        UObject* block = addMover(level, "Block", 256, {100, 100, 50});
+        UObject* light = addLight(level, overhead, 19);
+        setProperty(light, offsets::Actor::bSpecialLit, c.specialLight);
+        UObject* block = addMover(level, "Block", 256, {20, 20, 50});
         setProperty(block, offsets::Mover::bDynamicLightMover, c.dynamicLight);
-        setProperty(block, offsets::Actor::bSpecialLit, c.specialLit);
+        setProperty(block, offsets::Actor::bSpecialLit, c.specialMover);
         buildLighting(level, nullptr);
         const UModel& brush = *test::brushModel(block);
         ASSERT_EQ(brush.lightMaps.size(), 6u);
@@ -181,6 +186,11 @@ TEST_F(LightBuild, MoverPolysFollowTheMoversLightingFlags) {
         EXPECT_EQ(top.samplesU, c.topSamples);
         EXPECT_EQ(!brush.lights.empty(), c.bitmaps);
         EXPECT_EQ(top.firstLight >= 0, c.bitmaps);
+        // The level's floor is not special lit.
+        const UModel& model = *level->model;
+        const int32_t floor = floorSurface(model);
+        EXPECT_EQ(model.lightMaps.at(static_cast<size_t>(model.surfs[floor].lightMap)).firstLight >= 0,
+                  c.specialLight == 0);
     }
 }
 
