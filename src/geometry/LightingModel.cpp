@@ -8,17 +8,6 @@ namespace hv {
 
 namespace {
 
-uint8_t moverNodeFlags(uint32_t polyFlags) {
-    uint8_t flags = NodeFlags::NewThisStep;
-    if (polyFlags & PolyFlags::NotSolid)
-        flags |= NodeFlags::NotSolid;
-    if (polyFlags & PolyFlags::Masked)
-        flags |= NodeFlags::Masked;
-    if (polyFlags & (PolyFlags::Invisible | PolyFlags::ZonePortal))
-        flags |= NodeFlags::Passable;
-    return flags;
-}
-
 int32_t appendEntry(std::vector<Vector>& pool, const Vector& v) {
     pool.push_back(v);
     return static_cast<int32_t>(pool.size() - 1);
@@ -133,7 +122,7 @@ void LightingModel::addNode(int32_t parent, int32_t coplanar, BspNodePlace place
     BspNode node;
     node.plane = {poly.normal.x, poly.normal.y, poly.normal.z, dot(poly.base, poly.normal)};
     node.zoneMask = above.zoneMask;
-    node.nodeFlags = moverNodeFlags(poly.polyFlags);
+    node.nodeFlags = NodeFlags::NewThisStep | surfaceNodeFlags(poly.polyFlags);
     node.firstVert = static_cast<int32_t>(verts.size());
     node.surf = currentSurf;
     node.vertexCount = static_cast<uint8_t>(poly.vertices.size());

@@ -87,6 +87,20 @@ TEST(LightingModel, CopiesTheLevelsTreeAndAddsSurfacesForEveryPoly) {
         EXPECT_EQ(n.nodeFlags & NodeFlags::NewThisStep, 0);
 }
 
+TEST(LightingModel, NodeFlagsComeFromThePolysFlags) {
+    const std::vector<std::pair<uint32_t, uint8_t>> cases{{PolyFlags::NotSolid, 0x21},
+                                                           {PolyFlags::Masked, 0x22},
+                                                           {PolyFlags::Invisible, 0x24},
+                                                           {PolyFlags::ZonePortal, 0x24},
+                                                           {PolyFlags::Semisolid | PolyFlags::Unlit, 0x20}};
+    for (const auto& [polyFlags, nodeFlags] : cases) {
+        LightingModel model(floorLevel());
+        model.addPoly(nullptr, 0, test::axisQuad(2, 10, 1, {0, 0, 10}, {10, 10, 10}, polyFlags), 0, true);
+        ASSERT_EQ(model.nodes.size(), 2u);
+        EXPECT_EQ(model.nodes[1].nodeFlags, nodeFlags) << polyFlags;
+    }
+}
+
 TEST(LightingModel, PolysAboveThirteenCornersAreFilteredInHalves) {
     LightingModel model(floorLevel());
     const Poly poly = regularPoly(20, 10, 50);
