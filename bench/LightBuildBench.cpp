@@ -37,8 +37,8 @@ hv::ULevel* pillarHall(int pillars, int lights) {
     auto* level = hv::test::makeObject<hv::ULevel>("Hall" + tag);
     level->model = hv::test::makeObject<hv::UModel>("HallModel" + tag);
     level->actors.push_back(hv::test::makeScriptObject("Engine.LevelInfo", "HallInfo" + tag));
-    hv::csgBrush(hv::test::boxBrush("Engine.Brush", "Hall" + tag, {0, 0, 0}, {4096, 4096, 1024}, {}), *level->model,
-                 0, hv::CsgSubtract, false);
+    hv::csgBrush(hv::test::boxBrush("Engine.Brush", "Hall" + tag, {0, 0, 0}, {4096, 4096, 1024}, {}),
+                 *level->model, 0, hv::CsgSubtract, false);
 
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> place(64.0f, 3900.0f);
@@ -53,8 +53,10 @@ hv::ULevel* pillarHall(int pillars, int lights) {
     std::uniform_real_distribution<float> above(600.0f, 1000.0f);
     std::uniform_int_distribution<int> radius(10, 40);
     for (int i = 0; i < lights; ++i) {
-        hv::UObject* light = hv::test::makeScriptObject("Engine.Light", "Lamp" + tag + "_" + std::to_string(i));
-        hv::test::setProperty(light, hv::offsets::Actor::Location, Vector{place(rng), place(rng), above(rng)});
+        hv::UObject* light =
+            hv::test::makeScriptObject("Engine.Light", "Lamp" + tag + "_" + std::to_string(i));
+        hv::test::setProperty(light, hv::offsets::Actor::Location,
+                              Vector{place(rng), place(rng), above(rng)});
         hv::test::setProperty(light, hv::offsets::Actor::LightRadius, static_cast<uint8_t>(radius(rng)));
         hv::test::setProperty<uint8_t>(light, hv::offsets::Actor::LightType, 1);
         hv::test::setProperty<uint32_t>(light, hv::offsets::Actor::bStatic, 1);

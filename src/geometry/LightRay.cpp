@@ -71,8 +71,8 @@ bool lightRayClear(const BspModel& model, int32_t node, bool outside, uint8_t fl
             } else {
                 const Vector mid = crossing(piece.from, piece.to, dS, dE);
                 const bool endInFront = dE > 0.0f;
-                pending.push_back({endInFront ? n.back : n.front, endInFront ? backState : frontState, piece.from,
-                                   mid});
+                pending.push_back(
+                    {endInFront ? n.back : n.front, endInFront ? backState : frontState, piece.from, mid});
                 piece = {endInFront ? n.front : n.back, endInFront ? frontState : backState, mid, piece.to};
             }
         }

@@ -10,8 +10,8 @@ struct BspModel;
 
 // Bits of the ray-test flags. Any other bit is a node flag that makes nodes carrying it transparent.
 namespace LightRayFlags {
-inline constexpr uint8_t Passable = 0x04;        // invisible and zone-portal nodes never block
-inline constexpr uint8_t ToleratesSolid = 0x10;  // a start in solid space is tolerated until open space
+inline constexpr uint8_t Passable = 0x04;       // invisible and zone-portal nodes never block
+inline constexpr uint8_t ToleratesSolid = 0x10; // a start in solid space is tolerated until open space
 } // namespace LightRayFlags
 
 // Set when the ray being traced has reached a leaf of open space. Callers clear it before each top-level

@@ -13,7 +13,9 @@ int32_t appendEntry(std::vector<Vector>& pool, const Vector& v) {
     return static_cast<int32_t>(pool.size() - 1);
 }
 
-uint64_t zoneBit(uint8_t zone) { return uint64_t{1} << (zone & 63); }
+uint64_t zoneBit(uint8_t zone) {
+    return uint64_t{1} << (zone & 63);
+}
 
 } // namespace
 
@@ -26,8 +28,8 @@ LightingModel::LightingModel(const BspModel& level) {
     rootOutside = level.rootOutside;
 }
 
-int32_t LightingModel::addPoly(UObject* actor, int32_t polyIndex, const Poly& worldPoly, uint32_t extraSurfaceFlags,
-                               bool filterIntoBsp) {
+int32_t LightingModel::addPoly(UObject* actor, int32_t polyIndex, const Poly& worldPoly,
+                               uint32_t extraSurfaceFlags, bool filterIntoBsp) {
     BspSurf surf;
     surf.texture = worldPoly.texture;
     surf.polyFlags = (worldPoly.polyFlags & PolyFlags::SurfaceKeeps) | extraSurfaceFlags;
@@ -70,7 +72,8 @@ void LightingModel::filterPoly(int32_t node, int32_t coplanar, Poly& poly, bool 
         Vector base, normal;
         nodeSplitPlane(*this, n, base, normal);
         Poly front, back;
-        SplitResult side = poly.splitWithPlaneFast({normal.x, normal.y, normal.z, dot(base, normal)}, &front, &back);
+        SplitResult side =
+            poly.splitWithPlaneFast({normal.x, normal.y, normal.z, dot(base, normal)}, &front, &back);
         if (side == SplitCoplanar) {
             if (dot(normal, currentNormal) >= 0.0f)
                 coplanar = node;

@@ -46,7 +46,7 @@ public:
     void addNode(int32_t parent, int32_t coplanar, BspNodePlace place, const Poly& poly);
 
     std::vector<LightingPolyRef> polyMap;
-    Vector currentNormal; // of the poly being filtered
+    Vector currentNormal;    // of the poly being filtered
     int32_t currentSurf = 0; // given to every node added for the poly being filtered
 };
 

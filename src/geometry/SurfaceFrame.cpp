@@ -10,7 +10,8 @@ namespace hv {
 namespace {
 
 Vector entryOf(const std::vector<Vector>& pool, int32_t index) {
-    return index >= 0 && static_cast<size_t>(index) < pool.size() ? pool[static_cast<size_t>(index)] : Vector{};
+    return index >= 0 && static_cast<size_t>(index) < pool.size() ? pool[static_cast<size_t>(index)]
+                                                                  : Vector{};
 }
 
 } // namespace

@@ -61,8 +61,8 @@ std::vector<UObject*> moversOf(const ULevel& level) {
     if (moverClass == nullptr)
         return movers;
     for (UObject* actor : level.actors)
-        if (actor != nullptr && !actor->pendingKill && actor->propertyBlock != nullptr && actor->isA(moverClass) &&
-            scriptValueAt<UObject*>(*actor, offsets::Actor::Brush) != nullptr)
+        if (actor != nullptr && !actor->pendingKill && actor->propertyBlock != nullptr &&
+            actor->isA(moverClass) && scriptValueAt<UObject*>(*actor, offsets::Actor::Brush) != nullptr)
             movers.push_back(actor);
     return movers;
 }
@@ -211,8 +211,8 @@ private:
             if (found == surfaceInWorld.end() || lights[static_cast<size_t>(found->second)].empty())
                 continue;
             const BspSurf& surf = rays.surfs[static_cast<size_t>(ref.surfIndex)];
-            buildShadowBitmaps(rays, *brush, record, surf.polyFlags, lights[static_cast<size_t>(found->second)],
-                               stats_, surfaceFrame(rays, surf));
+            buildShadowBitmaps(rays, *brush, record, surf.polyFlags,
+                               lights[static_cast<size_t>(found->second)], stats_, surfaceFrame(rays, surf));
         }
     }
 

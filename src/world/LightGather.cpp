@@ -27,12 +27,14 @@ bool isStaticLight(const UObject& actor) {
     return scriptBoolAt(actor, offsets::Actor::bStatic) || scriptBoolAt(actor, offsets::Actor::bNoDelete);
 }
 
-bool isSelected(const ULevel& level, const UObject& actor, const std::unordered_set<const UObject*>& selected) {
+bool isSelected(const ULevel& level, const UObject& actor,
+                const std::unordered_set<const UObject*>& selected) {
     if (selected.contains(&actor))
         return true;
     // The zone begins the actor's Region; the level's first actor stands for no zone.
     const UObject* zone = scriptValueAt<UObject*>(actor, offsets::Actor::Region);
-    return zone != nullptr && (level.actors.empty() || zone != level.actors.front()) && selected.contains(zone);
+    return zone != nullptr && (level.actors.empty() || zone != level.actors.front()) &&
+           selected.contains(zone);
 }
 
 class Gatherer {

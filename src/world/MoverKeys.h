@@ -8,7 +8,9 @@ class UObject;
 
 // Movers have keys 0 to 7; larger key numbers mean key 7.
 inline constexpr uint8_t maxMoverKey = 7;
-inline uint8_t clampMoverKey(uint8_t key) { return key > maxMoverKey ? maxMoverKey : key; }
+inline uint8_t clampMoverKey(uint8_t key) {
+    return key > maxMoverKey ? maxMoverKey : key;
+}
 
 // Puts the mover at key `key` (clamped): Location = BasePos + KeyPos[key] and Rotation = BaseRot +
 // KeyRot[key], the rotator components added as wrapping 32-bit integers.

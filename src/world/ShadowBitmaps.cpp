@@ -59,8 +59,9 @@ float lightReach(const UObject& light) {
     return (static_cast<float>(scriptValueAt<uint8_t>(light, offsets::Actor::LightRadius)) + 1.0f) * 25.0f;
 }
 
-void buildShadowBitmaps(const BspModel& rayModel, BspModel& storeModel, LightMapIndex& record, uint32_t polyFlags,
-                        const std::vector<UObject*>& lights, LightingStats& stats, const SurfaceFrame& frame) {
+void buildShadowBitmaps(const BspModel& rayModel, BspModel& storeModel, LightMapIndex& record,
+                        uint32_t polyFlags, const std::vector<UObject*>& lights, LightingStats& stats,
+                        const SurfaceFrame& frame) {
     const int32_t samplesU = std::max(record.samplesU, 0);
     const int32_t samplesV = std::max(record.samplesV, 0);
     const auto stride = static_cast<size_t>((samplesU + 7) / 8);

@@ -31,7 +31,8 @@ Poly regularPoly(size_t n, float height, float radius) {
     std::vector<Vector> corners;
     for (size_t k = 0; k < n; ++k) {
         const double a = 2 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(n);
-        corners.push_back({static_cast<float>(radius * std::cos(a)), static_cast<float>(radius * std::sin(a)), height});
+        corners.push_back(
+            {static_cast<float>(radius * std::cos(a)), static_cast<float>(radius * std::sin(a)), height});
     }
     return test::polyOf(corners);
 }
@@ -46,7 +47,8 @@ TEST(LightingModel, CopiesTheLevelsTreeAndAddsSurfacesForEveryPoly) {
 
     UObject moverObject;
     UObject* mover = &moverObject;
-    Poly poly = test::axisQuad(2, 10, 1, {0, 0, 10}, {10, 10, 10}, PolyFlags::SplitFragment | PolyFlags::TwoSided);
+    Poly poly =
+        test::axisQuad(2, 10, 1, {0, 0, 10}, {10, 10, 10}, PolyFlags::SplitFragment | PolyFlags::TwoSided);
     poly.brushPoly = 4;
     const size_t points = model.points.size(), vectors = model.vectors.size();
     const int32_t surf = model.addPoly(mover, 7, poly, PolyFlags::SpecialLit, false);
@@ -89,10 +91,10 @@ TEST(LightingModel, CopiesTheLevelsTreeAndAddsSurfacesForEveryPoly) {
 
 TEST(LightingModel, NodeFlagsComeFromThePolysFlags) {
     const std::vector<std::pair<uint32_t, uint8_t>> cases{{PolyFlags::NotSolid, 0x21},
-                                                           {PolyFlags::Masked, 0x22},
-                                                           {PolyFlags::Invisible, 0x24},
-                                                           {PolyFlags::ZonePortal, 0x24},
-                                                           {PolyFlags::Semisolid | PolyFlags::Unlit, 0x20}};
+                                                          {PolyFlags::Masked, 0x22},
+                                                          {PolyFlags::Invisible, 0x24},
+                                                          {PolyFlags::ZonePortal, 0x24},
+                                                          {PolyFlags::Semisolid | PolyFlags::Unlit, 0x20}};
     for (const auto& [polyFlags, nodeFlags] : cases) {
         LightingModel model(floorLevel());
         model.addPoly(nullptr, 0, test::axisQuad(2, 10, 1, {0, 0, 10}, {10, 10, 10}, polyFlags), 0, true);
@@ -128,7 +130,6 @@ TEST(LightingModel, KeepsOnlyThePiecesInOpenSpace) {
     for (const Vector& v : corners)
         EXPECT_GE(v.z, 0.0f);
     EXPECT_NEAR(test::polygonArea(corners), 20.0 * 30.0, 1e-3);
-
 }
 
 TEST(LightingModel, JoinsTheCoplanarChainOnlyFacingTheSameWay) {
@@ -161,8 +162,8 @@ TEST(LightMapAssign, RecordsFollowFrontBackThenCoplanarOrder) {
     model.surfs.resize(6);
     model.points = {{0, 0, 0}};
     model.verts = {{0, -1}};
-    const std::vector<std::array<int32_t, 4>> links{{1, 2, 3, 0}, {-1, -1, 4, 1}, {-1, -1, -1, 2},
-                                                     {-1, -1, -1, 3}, {-1, -1, -1, 4}, {-1, -1, -1, 5}};
+    const std::vector<std::array<int32_t, 4>> links{{1, 2, 3, 0},    {-1, -1, 4, 1},  {-1, -1, -1, 2},
+                                                    {-1, -1, -1, 3}, {-1, -1, -1, 4}, {-1, -1, -1, 5}};
     for (const auto& [front, back, coplanar, surf] : links) {
         BspNode node;
         node.front = front;

@@ -1,5 +1,5 @@
-#include "geometry/BspRecords.h"
 #include "geometry/LightmapGrid.h"
+#include "geometry/BspRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,10 @@ TEST(LightmapGrid, LaysOutEachAxisFromItsOwnTexelSize) {
         {0, 5, 5, 5, 5, 2, 2, 0.25f, 0.25f},
         {0, 1e7f, 1e7f, -1e7f, -1e7f, 2, 2, static_cast<float>(-2e7 + 0.25), static_cast<float>(-2e7 + 0.25)},
         // Texel sizes 16, 64 and 128 over an extent of 1000.
-        {0x800000, 0, 0, 1000, 1000, 63, 63, static_cast<float>(1000.25 / 62), static_cast<float>(1000.25 / 62)},
-        {0x8000, 0, 0, 1000, 1000, 16, 16, static_cast<float>(1000.25 / 15), static_cast<float>(1000.25 / 15)},
+        {0x800000, 0, 0, 1000, 1000, 63, 63, static_cast<float>(1000.25 / 62),
+         static_cast<float>(1000.25 / 62)},
+        {0x8000, 0, 0, 1000, 1000, 16, 16, static_cast<float>(1000.25 / 15),
+         static_cast<float>(1000.25 / 15)},
         {0x808000, 0, 0, 1000, 1000, 8, 8, static_cast<float>(1000.25 / 7), static_cast<float>(1000.25 / 7)},
         // An extent that never fits stops at the largest grid; one that is not a number keeps two samples.
         {0, -inf, nan, inf, 0, 256, 2, inf, nan},

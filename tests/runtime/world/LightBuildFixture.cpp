@@ -27,7 +27,9 @@ namespace {
 constexpr float roomSize = 480.0f;
 int objects = 0;
 
-std::string uniqueName(std::string_view base) { return std::string(base) + std::to_string(++objects); }
+std::string uniqueName(std::string_view base) {
+    return std::string(base) + std::to_string(++objects);
+}
 
 struct Point {
     double x, y, z;
@@ -73,17 +75,20 @@ void LightBuildFixture::SetUp() {
     bindEngineOffsets(resolver);
 }
 
-void LightBuildFixture::TearDown() { lightBuildCheckpoint = nullptr; }
+void LightBuildFixture::TearDown() {
+    lightBuildCheckpoint = nullptr;
+}
 
 ULevel* LightBuildFixture::roomLevel(const std::vector<Box3>& solids) {
     auto* level = makeObject<ULevel>(uniqueName("Level"));
     level->model = makeObject<UModel>(uniqueName("LevelModel"));
     level->actors.push_back(makeScriptObject("Engine.LevelInfo", uniqueName("LevelInfo")));
-    UObject* room = boxBrush("Engine.Brush", uniqueName("Room"), {0, 0, 0}, {roomSize, roomSize, roomSize}, {});
+    UObject* room =
+        boxBrush("Engine.Brush", uniqueName("Room"), {0, 0, 0}, {roomSize, roomSize, roomSize}, {});
     csgBrush(room, *level->model, 0, CsgSubtract, false);
     for (const Box3& solid : solids)
-        csgBrush(boxBrush("Engine.Brush", uniqueName("Solid"), solid.lo, solid.hi, {}), *level->model, 0, CsgAdd,
-                 false);
+        csgBrush(boxBrush("Engine.Brush", uniqueName("Solid"), solid.lo, solid.hi, {}), *level->model, 0,
+                 CsgAdd, false);
     return level;
 }
 
@@ -152,9 +157,10 @@ std::pair<int, int> LightBuildFixture::expectShadows(const UModel& model, int32_
             const Point p{frame.base.x + 4.0 * frame.normal.x + u * frame.textureU.x + v * frame.textureV.x,
                           frame.base.y + 4.0 * frame.normal.y + u * frame.textureU.y + v * frame.textureV.y,
                           frame.base.z + 4.0 * frame.normal.z + u * frame.textureU.z + v * frame.textureV.z};
-            const int bit = (bits[static_cast<size_t>(j) * stride + static_cast<size_t>(i) / 8] >> (i % 8)) & 1;
-            const double distance = std::sqrt((p.x - l.x) * (p.x - l.x) + (p.y - l.y) * (p.y - l.y) +
-                                              (p.z - l.z) * (p.z - l.z));
+            const int bit =
+                (bits[static_cast<size_t>(j) * stride + static_cast<size_t>(i) / 8] >> (i % 8)) & 1;
+            const double distance =
+                std::sqrt((p.x - l.x) * (p.x - l.x) + (p.y - l.y) * (p.y - l.y) + (p.z - l.z) * (p.z - l.z));
             if (distance < reach)
                 lastInRange = bit;
             const double edge = std::min({p.x, p.y, p.z, roomSize - p.x, roomSize - p.y, roomSize - p.z});
@@ -162,7 +168,8 @@ std::pair<int, int> LightBuildFixture::expectShadows(const UModel& model, int32_
                 hitsAny(l, p, occluders, 1.0) != hitsAny(l, p, occluders, -1.0))
                 continue;
             const bool expected = distance < reach && edge > 0 && !hitsAny(l, p, occluders, 0.0);
-            EXPECT_EQ(bit, expected ? 1 : 0) << "sample " << i << ", " << j << " at " << p.x << " " << p.y << " " << p.z;
+            EXPECT_EQ(bit, expected ? 1 : 0)
+                << "sample " << i << ", " << j << " at " << p.x << " " << p.y << " " << p.z;
             (expected ? lit : shadowed) += 1;
         }
         for (int32_t k = record.samplesU % 8; k != 0 && k < 8; ++k) {

@@ -64,7 +64,8 @@ TEST_F(LightBuild, FloorBitmapMatchesSegmentTestsAgainstTheBox) {
 TEST_F(LightBuild, LightWhoseGatherRaysAreAllBlockedGetsNoBitmap) {
     // Small boxes over the floor's middle and over each corner's inset point (5% in from the corner).
     std::vector<Box3> caps;
-    for (const auto& [x, y] : std::vector<std::pair<float, float>>{{240, 240}, {12, 12}, {468, 12}, {468, 468}, {12, 468}})
+    for (const auto& [x, y] :
+         std::vector<std::pair<float, float>>{{240, 240}, {12, 12}, {468, 12}, {468, 468}, {12, 468}})
         caps.push_back({{x - 8, y - 8, 8}, {x + 8, y + 8, 20}});
     ULevel* level = roomLevel(caps);
     addLight(level, overhead, 19);
@@ -167,11 +168,14 @@ TEST_F(LightBuild, MoverPolysFollowTheMoversLightingFlags) {
         bool bitmaps;
     };
     // A box of 256: 8 samples at 32 a texel, 4 at the coarser 64. Special lighting must match both ways.
-    const std::vector<Case> cases{
-        {0, 0, 0, 8, true}, {1, 0, 0, 4, false}, {0, 1, 0, 8, false}, {0, 1, 1, 8, true}, {0, 0, 1, 8, false}};
+    const std::vector<Case> cases{{0, 0, 0, 8, true},
+                                  {1, 0, 0, 4, false},
+                                  {0, 1, 0, 8, false},
+                                  {0, 1, 1, 8, true},
+                                  {0, 0, 1, 8, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "dynamic " << c.dynamicLight << ", special mover " << c.specialMover
-                                        << ", special light " << c.specialLight);
+        SCOPED_TRACE(testing::Message() << "dynamic " << c.dynamicLight << ", special mover "
+                                        << c.specialMover << ", special light " << c.specialLight);
         ULevel* level = roomLevel();
         UObject* light = addLight(level, overhead, 19);
         setProperty(light, offsets::Actor::bSpecialLit, c.specialLight);
@@ -252,8 +256,11 @@ TEST_F(LightBuild, SelectionTakesLightsByActorOrZone) {
         bool all;
         uint64_t lights;
     };
-    const std::vector<Case> cases{
-        {{}, false, 0}, {{zone}, false, 1}, {{levelInfo}, false, 0}, {{plain, dying}, false, 1}, {{}, true, 3}};
+    const std::vector<Case> cases{{{}, false, 0},
+                                  {{zone}, false, 1},
+                                  {{levelInfo}, false, 0},
+                                  {{plain, dying}, false, 1},
+                                  {{}, true, 3}};
     for (const Case& c : cases) {
         const std::unordered_set<const UObject*> selected(c.selected.begin(), c.selected.end());
         const LightingStats stats = buildLighting(level, c.all ? nullptr : &selected);

@@ -68,7 +68,8 @@ TEST_F(ShadowBitmaps, RowsArePaddedWithTheLastSampleInRange) {
     UObject* reachesNothing = light({1000, 0, 4}, 0);
     UObject* reachesOnlyNine = light({33.5f, 0, 4}, 0);
     LightingStats stats;
-    buildShadowBitmaps(rays, store, record, 0, {reachesZeroToEight, reachesNothing, reachesOnlyNine}, stats, floor);
+    buildShadowBitmaps(rays, store, record, 0, {reachesZeroToEight, reachesNothing, reachesOnlyNine}, stats,
+                       floor);
     EXPECT_EQ(record.bitsOffset, 3);
     EXPECT_EQ(record.firstLight, 1);
     EXPECT_EQ(store.lightBits, (std::vector<uint8_t>{0xAA, 0xAA, 0xAA, 0xFF, 0xFD, 0x00, 0xFE}));
