@@ -46,6 +46,8 @@ int32_t appendSurface(BspModel& model, const Poly& poly) {
     return static_cast<int32_t>(model.surfs.size() - 1);
 }
 
+} // namespace
+
 uint8_t surfaceNodeFlags(uint32_t polyFlags) {
     uint8_t flags = 0;
     if (polyFlags & PolyFlags::NotSolid)
@@ -56,8 +58,6 @@ uint8_t surfaceNodeFlags(uint32_t polyFlags) {
         flags |= NodeFlags::Masked;
     return flags;
 }
-
-} // namespace
 
 int32_t addNode(BspModel& model, int32_t parent, BspNodePlace place, uint8_t nodeFlags, const Poly& poly) {
     if (place == Coplanar && isNode(model, parent)) {

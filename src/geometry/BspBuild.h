@@ -49,6 +49,9 @@ void buildBsp(BspModel& model, std::vector<Poly>* polys, BspSplitMode mode, int3
 void bspSplitPolyList(BspModel& model, int32_t parent, BspNodePlace place, const std::vector<Poly*>& polys,
                       BspSplitMode mode, int32_t balance, BspBuildKind kind, FragmentStore& store);
 
+// The node flags a surface's poly flags imply: Not solid, Masked, and Passable for Invisible or Zone portal.
+uint8_t surfaceNodeFlags(uint32_t polyFlags);
+
 // Appends the node (and, when the poly's link is the surface count, its surface) for one poly; returns
 // the node's index. Polys above 16 vertices become two coplanar nodes.
 int32_t addNode(BspModel& model, int32_t parent, BspNodePlace place, uint8_t nodeFlags, const Poly& poly);

@@ -8,9 +8,6 @@ namespace hv {
 
 namespace {
 
-// Polys above this many vertices are filtered as two halves.
-constexpr size_t maxFilteredVertices = 13;
-
 FilterOutcome onPlaneOutcome(bool behindOutside, bool frontOutside) {
     if (behindOutside)
         return frontOutside ? OnPlaneOutside : OnPlaneIntoSolid;

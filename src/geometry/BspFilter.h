@@ -3,11 +3,15 @@
 #include "geometry/BspBuild.h"
 #include "geometry/Poly.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace hv {
 
 struct BspModel;
+
+// Polys above this many vertices are filtered as two halves.
+inline constexpr size_t maxFilteredVertices = 13;
 
 // Where a fragment came to rest in a tree; outside means empty space, inside solid, and "in front" of a
 // fragment the side its normal points to.

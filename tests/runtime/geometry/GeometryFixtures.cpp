@@ -1,5 +1,7 @@
 #include "GeometryFixtures.h"
 
+#include "geometry/SurfaceNodes.h"
+
 #include <array>
 #include <cmath>
 
@@ -74,8 +76,7 @@ double polygonArea(const std::vector<Vector>& corners) {
 
 std::vector<Vector> nodeCorners(const BspModel& model, const BspNode& node) {
     std::vector<Vector> corners;
-    for (int32_t k = 0; k < node.vertexCount; ++k)
-        corners.push_back(model.points[static_cast<size_t>(model.verts[static_cast<size_t>(node.firstVert + k)].pointIndex)]);
+    hv::nodeCorners(model, node, corners);
     return corners;
 }
 

@@ -1,4 +1,5 @@
 #include "runtime/geometry/GeometryFixtures.h"
+#include "runtime/world/BrushActors.h"
 
 #include "geometry/Csg.h"
 #include "geometry/PolyFlags.h"
@@ -23,15 +24,8 @@
 namespace hv {
 namespace {
 
-template <class T> void setProperty(UObject* object, uint64_t offset, const T& value) {
-    std::memcpy(object->propertyBlock + offset, &value, sizeof value);
-}
-
-void setScale(UObject* actor, uint64_t offset, Vector factors, float sheerRate = 0, uint8_t sheerAxis = 0) {
-    setProperty(actor, offset, factors);
-    setProperty(actor, offset + 12, sheerRate);
-    setProperty(actor, offset + 16, sheerAxis);
-}
+using test::setProperty;
+using test::setScale;
 
 class BrushCsg : public ::testing::Test {
 protected:
@@ -44,15 +38,7 @@ protected:
 
     // A brush actor with a cube [0, 32]³ in brush space, unit scales, at `location`.
     UObject* cubeBrush(std::string_view name, Vector location) {
-        UObject* actor = test::makeScriptObject("Engine.Brush", name);
-        auto* model = test::makeObject<UModel>(std::string(name) + "Model");
-        model->polys = test::makeObject<UPolys>(std::string(name) + "Polys");
-        model->polys->polys = test::boxFaces({0, 0, 0}, {32, 32, 32});
-        setProperty<UObject*>(actor, offsets::Actor::Brush, model);
-        setProperty(actor, offsets::Actor::Location, location);
-        setScale(actor, offsets::Brush::MainScale, {1, 1, 1});
-        setScale(actor, offsets::Brush::PostScale, {1, 1, 1});
-        return actor;
+        return test::boxBrush("Engine.Brush", name, {0, 0, 0}, {32, 32, 32}, location);
     }
 
     UModel* levelModel() { return test::makeObject<UModel>("LevelModel"); }
@@ -117,8 +103,7 @@ TEST_F(BrushCsg, IntersectRewritesTheBrushAndKeepsTheLevel) {
     UObject* builder = cubeBrush("Builder", {16, 0, 0});
     ASSERT_TRUE(csgIntersectBrush(level, builder, 0));
     EXPECT_EQ(model->nodes.size(), nodes);
-    auto* brush =
-        dynamic_cast<UModel*>(*reinterpret_cast<UObject**>(builder->propertyBlock + offsets::Actor::Brush));
+    UModel* brush = test::brushModel(builder);
     ASSERT_NE(brush->polys, nullptr);
     EXPECT_EQ(brush->linked, 1);
     float minX = 1e9f, maxX = -1e9f;

@@ -1,0 +1,239 @@
+#include "world/LightBuild.h"
+
+#include "geometry/LightMapAssign.h"
+#include "geometry/LightingModel.h"
+#include "geometry/LightmapGrid.h"
+#include "geometry/PolyFlags.h"
+#include "geometry/SurfaceFrame.h"
+#include "geometry/SurfaceNodes.h"
+#include "package/ClassRegistry.h"
+#include "package/ExportObjects.h"
+#include "package/resources/ULevel.h"
+#include "package/resources/UModel.h"
+#include "package/resources/UPolys.h"
+#include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
+#include "world/LightGather.h"
+#include "world/LightingMovers.h"
+#include "world/MoverKeys.h"
+#include "world/ShadowBitmaps.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace hv {
+
+void (*lightBuildCheckpoint)() = nullptr;
+
+namespace {
+
+// A mover's WorldRaytraceKey of this value leaves it where it stands while the level is lit.
+constexpr uint8_t keepPlace = 255;
+// The texture-space search of a surface's extent starts from these.
+constexpr float extentStart = 10000000.0f;
+
+struct Extent {
+    float minU = extentStart;
+    float minV = extentStart;
+    float maxU = -extentStart;
+    float maxV = -extentStart;
+
+    void add(const Vector& p, const SurfaceFrame& frame) {
+        const Vector d = p - frame.base;
+        const float u = dot(d, frame.textureU);
+        const float v = dot(d, frame.textureV);
+        minU = std::min(minU, u);
+        minV = std::min(minV, v);
+        maxU = std::max(maxU, u);
+        maxV = std::max(maxV, v);
+    }
+};
+
+UModel* brushModelOf(const UObject& actor) {
+    return dynamic_cast<UModel*>(scriptValueAt<UObject*>(actor, offsets::Actor::Brush));
+}
+
+std::vector<UObject*> moversOf(const ULevel& level) {
+    std::vector<UObject*> movers;
+    const UClass* moverClass = findClass("Engine.Mover");
+    if (moverClass == nullptr)
+        return movers;
+    for (UObject* actor : level.actors)
+        if (actor != nullptr && !actor->pendingKill && actor->propertyBlock != nullptr &&
+            actor->isA(moverClass) && scriptValueAt<UObject*>(*actor, offsets::Actor::Brush) != nullptr)
+            movers.push_back(actor);
+    return movers;
+}
+
+// Clamps the mover's key property at `offset`, writes it back and returns it.
+uint8_t clampedKey(UObject& mover, uint64_t offset) {
+    const uint8_t key = clampMoverKey(scriptValueAt<uint8_t>(mover, offset));
+    setScriptValueAt(mover, offset, key);
+    return key;
+}
+
+// Puts the mover at its world-raytrace key and gives each lit poly of its brush a fresh lightmap record,
+// its index kept in the poly's brushPoly.
+void prepareMover(UObject& mover) {
+    if (scriptValueAt<uint8_t>(mover, offsets::Mover::WorldRaytraceKey) != keepPlace)
+        placeMoverAtKey(mover, clampedKey(mover, offsets::Mover::WorldRaytraceKey));
+    UModel* brush = brushModelOf(mover);
+    if (brush == nullptr)
+        return;
+    preloadObject(brush);
+    preloadObject(brush->polys);
+    if (brush->polys == nullptr)
+        return;
+    // Earlier runs are reached only through the records rewritten here.
+    brush->lightMaps.clear();
+    brush->lightBits.clear();
+    brush->lights.clear();
+    for (Poly& poly : brush->polys->polys) {
+        if (poly.polyFlags & PolyFlags::LightBuildSkips) {
+            poly.brushPoly = -1;
+        } else {
+            poly.brushPoly = static_cast<int32_t>(brush->lightMaps.size());
+            brush->lightMaps.push_back(LightMapIndex{});
+        }
+    }
+}
+
+class LightBuild {
+public:
+    LightBuild(ULevel& level, UModel& model, const std::unordered_set<const UObject*>* selected)
+        : level_(level), model_(model), selected_(selected), movers_(moversOf(level)) {}
+
+    LightingStats run() {
+        try {
+            build();
+        } catch (...) {
+            // Movers left at their raytrace keys would be saved there with the map.
+            for (UObject* mover : movers_)
+                restoreMoverToKeyNum(*mover);
+            throw;
+        }
+        for (UObject* actor : level_.actors)
+            if (actor != nullptr && actor->propertyBlock != nullptr)
+                setScriptValueAt<uint32_t>(*actor, offsets::Actor::bDynamicLight, 0);
+        for (UObject* mover : movers_)
+            restoreMoverToKeyNum(*mover);
+        return stats_;
+    }
+
+private:
+    void build() {
+        // The light list also holds the leaves' runs of permeating lights: it is only appended to.
+        model_.lightMaps.clear();
+        model_.lightBits.clear();
+        for (BspSurf& surf : model_.surfs)
+            surf.lightMap = -1;
+        for (UObject* mover : movers_)
+            prepareMover(*mover);
+
+        LightingModel world(model_);
+        for (UObject* mover : movers_)
+            addMover(world, *mover, true);
+        assignLightMaps(model_, 0);
+        for (size_t s = 0; s < model_.surfs.size(); ++s)
+            world.surfs[s].lightMap = model_.surfs[s].lightMap;
+        const SurfaceLights lights = gatherLights(level_, world, selected_, stats_);
+
+        for (LightMapIndex& record : model_.lightMaps)
+            record.firstLight = -1;
+        lightLevelSurfaces(world, lights);
+        if (lightBuildCheckpoint != nullptr)
+            lightBuildCheckpoint();
+        for (UObject* mover : movers_)
+            lightMoverPolys(*mover, world, lights);
+    }
+
+    void lightLevelSurfaces(const LightingModel& world, const SurfaceLights& lights) {
+        const SurfaceNodes nodesOfSurface(model_);
+        std::vector<Vector> corners;
+        for (size_t i = 0; i < model_.surfs.size(); ++i) {
+            const BspSurf& surf = model_.surfs[i];
+            if (surf.lightMap < 0 || static_cast<size_t>(surf.lightMap) >= model_.lightMaps.size())
+                continue;
+            const SurfaceFrame frame = surfaceFrame(model_, surf);
+            Extent extent;
+            for (const int32_t node : nodesOfSurface.of(static_cast<int32_t>(i)))
+                if (nodeCorners(model_, model_.nodes[static_cast<size_t>(node)], corners))
+                    for (const Vector& p : corners)
+                        extent.add(p, frame);
+            LightMapIndex& record = model_.lightMaps[static_cast<size_t>(surf.lightMap)];
+            lightmapGrid(record, surf.polyFlags, extent.minU, extent.minV, extent.maxU, extent.maxV);
+            record.firstLight = -1;
+            ++stats_.lightMaps;
+            stats_.texels += static_cast<uint64_t>(record.samplesU) * static_cast<uint64_t>(record.samplesV);
+            if (!lights[i].empty())
+                buildShadowBitmaps(world, model_, record, surf.polyFlags, lights[i], stats_, frame);
+        }
+    }
+
+    // Lays out the records of the mover's lit polys in its brush model, lighting them with the mover at
+    // its brush-raytrace key, where it then stays for the rest of the build.
+    void lightMoverPolys(UObject& mover, const LightingModel& world, const SurfaceLights& lights) {
+        UModel* brush = brushModelOf(mover);
+        if (brush == nullptr || brush->polys == nullptr)
+            return;
+        placeMoverAtKey(mover, clampedKey(mover, offsets::Mover::BrushRaytraceKey));
+        // The mover's own polys become surfaces of this model but no nodes: a mover does not shadow itself.
+        LightingModel rays(model_);
+        for (UObject* other : movers_)
+            addMover(rays, *other, other != &mover);
+        const uint32_t extra =
+            scriptBoolAt(mover, offsets::Mover::bDynamicLightMover) ? PolyFlags::LightmapSizeLow : 0;
+
+        std::map<int32_t, int32_t> surfaceInWorld; // the mover's poly index → its surface in `world`
+        for (const LightingPolyRef& ref : world.polyMap)
+            if (ref.actor == &mover)
+                surfaceInWorld.emplace(ref.polyIndex, ref.surfIndex);
+
+        const std::vector<Poly>& polys = brush->polys->polys;
+        for (const LightingPolyRef& ref : rays.polyMap) {
+            if (ref.actor != &mover)
+                continue;
+            const Poly& poly = polys[static_cast<size_t>(ref.polyIndex)];
+            if (poly.brushPoly < 0 || static_cast<size_t>(poly.brushPoly) >= brush->lightMaps.size())
+                continue;
+            const SurfaceFrame own{poly.base, poly.normal, poly.textureU, poly.textureV};
+            Extent extent;
+            for (const Vector& p : poly.vertices)
+                extent.add(p, own);
+            LightMapIndex& record = brush->lightMaps[static_cast<size_t>(poly.brushPoly)];
+            lightmapGrid(record, poly.polyFlags | extra, extent.minU, extent.minV, extent.maxU, extent.maxV);
+            ++stats_.lightMaps;
+            if (extra != 0)
+                continue;
+            const auto found = surfaceInWorld.find(ref.polyIndex);
+            if (found == surfaceInWorld.end() || lights[static_cast<size_t>(found->second)].empty())
+                continue;
+            const BspSurf& surf = rays.surfs[static_cast<size_t>(ref.surfIndex)];
+            buildShadowBitmaps(rays, *brush, record, surf.polyFlags,
+                               lights[static_cast<size_t>(found->second)], stats_, surfaceFrame(rays, surf));
+        }
+    }
+
+    ULevel& level_;
+    UModel& model_;
+    const std::unordered_set<const UObject*>* selected_;
+    std::vector<UObject*> movers_;
+    LightingStats stats_;
+};
+
+} // namespace
+
+LightingStats buildLighting(ULevel* level, const std::unordered_set<const UObject*>* selected) {
+    if (level == nullptr || level->model == nullptr)
+        return {};
+    for (UObject* actor : level->actors)
+        preloadObject(actor);
+    flushLoadQueue();
+    if (level->model->nodes.empty())
+        return {};
+    return LightBuild(*level, *level->model, selected).run();
+}
+
+} // namespace hv

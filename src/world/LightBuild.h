@@ -1,0 +1,24 @@
+#pragma once
+
+#include "geometry/LightingStats.h"
+
+#include <unordered_set>
+
+namespace hv {
+
+class ULevel;
+class UObject;
+
+// Builds the level's static lighting: a lightmap grid for every lit surface of its model and for every
+// mover poly, and a shadow bitmap for each light that reaches a surface's samples. The level is lit with
+// every mover at its WorldRaytraceKey, each mover's polys with it at its BrushRaytraceKey; afterwards every
+// mover stands at its KeyNum again, also when the build fails. `selected` null takes every static light;
+// otherwise only those in the set or in a zone in it. A null level, a level without a model or a model
+// without nodes gives zero counts.
+LightingStats buildLighting(ULevel* level, const std::unordered_set<const UObject*>* selected);
+
+// Called, when set, once the level's surfaces are lit and before the mover passes; a caller may watch or
+// abort (by throwing) a build in progress there.
+extern void (*lightBuildCheckpoint)();
+
+} // namespace hv

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace hv {
+
+struct BspModel;
+struct LightingStats;
+struct LightMapIndex;
+struct SurfaceFrame;
+class UObject;
+
+// Builds the shadow bitmaps of one surface whose grid `record` is laid out: for each candidate light, one
+// bit a sample (least significant first, rows of (samplesU + 7) / 8 bytes) telling whether the sample,
+// four units in front of the surface, sees the light through `rayModel` within the light's radius. The
+// bitmaps of the lights that reach a sample, and those lights, are appended to `storeModel` and counted;
+// the run of lights ends with a null entry in every case. `frame` is the surface's in world space.
+void buildShadowBitmaps(const BspModel& rayModel, BspModel& storeModel, LightMapIndex& record,
+                        uint32_t polyFlags, const std::vector<UObject*>& lights, LightingStats& stats,
+                        const SurfaceFrame& frame);
+
+// The reach of a light: (LightRadius + 1) × 25.
+float lightReach(const UObject& light);
+
+} // namespace hv
