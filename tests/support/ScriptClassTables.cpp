@@ -1,5 +1,10 @@
 #include "ScriptClassTables.h"
 
+#include "core/UClass.h"
+#include "core/UProperty.h"
+
+#include <cctype>
+
 namespace hv::test {
 
 namespace {
@@ -551,10 +556,6 @@ const ScriptPropertyKind kinds[] = {
     {"Canvas", "BigFont", "object"},
     {"Canvas", "LargeFont", "object"},
     {"Canvas", "Viewport", "object Player"},
-    {"Canvas", "FramePtr", "pointer"},
-    {"Canvas", "RenderPtr", "pointer"},
-    {"Player", "vfOut", "pointer"},
-    {"Player", "vfExec", "pointer"},
     {"Player", "Actor", "object PlayerPawn"},
     {"Player", "Console", "object Console"},
     {"Player", "WindowsMouseX", "float"},
@@ -598,7 +599,6 @@ const ScriptPropertyKind kinds[] = {
     {"WaterTexture", "FX_Depth", "byte"},
     {"WaterTexture", "FX_Time", "byte"},
     {"WaterTexture", "Drops", "byte[2048]"},
-    {"WaterTexture", "SourceFields", "pointer"},
     {"WaterTexture", "RenderTable", "byte[1028]"},
     {"WaterTexture", "WaterTable", "byte[1536]"},
     {"WaterTexture", "WaterParity", "byte"},
@@ -609,7 +609,6 @@ const ScriptPropertyKind kinds[] = {
     {"WaveTexture", "PhongSize", "byte"},
     {"WetTexture", "SourceTexture", "object Texture"},
     {"WetTexture", "OldSourceTex", "object Texture"},
-    {"WetTexture", "LocalSourceBitmap", "pointer"},
     {"IceTexture", "GlassTexture", "object Texture"},
     {"IceTexture", "SourceTexture", "object Texture"},
     {"IceTexture", "PanningStyle", "byte"},
@@ -625,12 +624,11 @@ const ScriptPropertyKind kinds[] = {
     {"IceTexture", "UPosition", "float"},
     {"IceTexture", "VPosition", "float"},
     {"IceTexture", "TickAccu", "float"},
-    {"IceTexture", "OldUDisplace", "int"},
-    {"IceTexture", "OldVDisplace", "int"},
     {"IceTexture", "OldGlassTex", "object Texture"},
     {"IceTexture", "OldSourceTex", "object Texture"},
-    {"IceTexture", "LocalSource", "pointer"},
-    {"IceTexture", "ForceRefresh", "int"},
+    // Halvan: the lock target of a weapon and the target of a projectile are Actor's own
+    {"HalvanWeapon", "Target", "object Actor"},
+    {"HalvanProjectile", "Target", "object Actor"},
 };
 
 } // namespace
@@ -641,6 +639,46 @@ std::span<const ScriptClassParent> scriptClassParents() {
 
 std::span<const ScriptPropertyKind> scriptPropertyKinds() {
     return kinds;
+}
+
+std::string_view expectedPropertyKind(std::string_view className, std::string_view property) {
+    for (const ScriptPropertyKind& kind : kinds)
+        if (kind.className == className && kind.property == property)
+            return kind.kind;
+    bool boolName = property.size() > 1 && property[0] == 'b' &&
+                    (std::isupper(static_cast<unsigned char>(property[1])) ||
+                     std::isdigit(static_cast<unsigned char>(property[1])));
+    if (boolName)
+        return "bool";
+    if (property.starts_with("msg"))
+        return "str";
+    return "int";
+}
+
+std::string propertyKindText(const UProperty& property) {
+    std::string text;
+    switch (property.kind) {
+    case PropertyKind::Byte: text = "byte"; break;
+    case PropertyKind::Int: text = "int"; break;
+    case PropertyKind::Bool: text = "bool"; break;
+    case PropertyKind::Float: text = "float"; break;
+    case PropertyKind::Name: text = "name"; break;
+    case PropertyKind::Str: text = "str"; break;
+    case PropertyKind::Class: text = "class"; break;
+    case PropertyKind::Array: text = "array"; break;
+    case PropertyKind::Object:
+        text = "object";
+        if (property.propertyClass && property.propertyClass->name.str() != "Object")
+            text += " " + property.propertyClass->name.str();
+        break;
+    case PropertyKind::Struct:
+        text = "struct " + (property.structType ? property.structType->name.str() : std::string("?"));
+        break;
+    default: text = "kind " + std::to_string(static_cast<int>(property.kind)); break;
+    }
+    if (property.arrayDim > 1)
+        text += "[" + std::to_string(property.arrayDim) + "]";
+    return text;
 }
 
 } // namespace hv::test

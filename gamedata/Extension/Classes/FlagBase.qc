@@ -1,0 +1,4 @@
+class FlagBase expands ExtensionObject native;
+
+var int hashTable;
+var int defaultFlagExpiration;

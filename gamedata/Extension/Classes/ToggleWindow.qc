@@ -1,0 +1,4 @@
+class ToggleWindow expands ButtonWindow native;
+
+var int enableSound;
+var int disableSound;

@@ -1,0 +1,22 @@
+class ViewportWindow expands Window native;
+
+var bool bEnableViewport;
+var bool bClearZ;
+var bool bShowActor;
+var bool bShowWeapons;
+var bool bUseViewRotation;
+var bool bUseEyeHeight;
+var bool bWatchEyeHeight;
+var int FOV;
+var int DefaultTexture;
+var int DefaultColor;
+var int originActor;
+var int watchActor;
+var int Location;
+var int relLocation;
+var int Rotation;
+var int relRotation;
+var bool bOriginActorDestroyed;
+var int lastLocation;
+var int lastRotation;
+var int viewportFrame;

@@ -1,0 +1,20 @@
+class HalvanTextParser expands Object native;
+
+var int Text;
+var int textPos;
+var int tagEndPos;
+var int lastText;
+var int lastTag;
+var int lastName;
+var int lastColor;
+var int DefaultColor;
+var bool bParagraphStarted;
+var int PlayerName;
+var int playerFirstName;
+var int lastEmailName;
+var int lastEmailSubject;
+var int lastEmailFrom;
+var int lastEmailTo;
+var int lastEmailCC;
+var int lastFileName;
+var int lastFileDescription;

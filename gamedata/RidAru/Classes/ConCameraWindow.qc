@@ -1,0 +1,3 @@
+class ConCameraWindow expands Window;
+
+var int Camera;

@@ -1,0 +1,4 @@
+class ConEventAddNote expands ConEvent;
+
+var int noteText;
+var bool bNoteAdded;

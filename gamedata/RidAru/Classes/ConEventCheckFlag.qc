@@ -1,0 +1,4 @@
+class ConEventCheckFlag expands ConEvent;
+
+var int flagRef;
+var int setLabel;

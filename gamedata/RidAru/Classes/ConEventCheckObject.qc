@@ -1,0 +1,5 @@
+class ConEventCheckObject expands ConEvent;
+
+var int ObjectName;
+var int checkObject;
+var int failLabel;

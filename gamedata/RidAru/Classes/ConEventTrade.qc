@@ -1,0 +1,4 @@
+class ConEventTrade expands ConEvent;
+
+var int eventOwner;
+var int eventOwnerName;

@@ -1,0 +1,6 @@
+class ConFlagRef expands ConObject;
+
+var int FlagName;
+var int Value;
+var int expiration;
+var int nextFlagRef;

@@ -1,0 +1,6 @@
+class ConHistoryEvent expands ConObject;
+
+var int conSpeaker;
+var int Speech;
+var int soundID;
+var int Next;

@@ -1,0 +1,4 @@
+class ConItem expands ConObject;
+
+var int ConObject;
+var int Next;

@@ -1,0 +1,4 @@
+class ConListItem expands ConObject;
+
+var int con;
+var int Next;

@@ -1,0 +1,4 @@
+class ConSpeech expands ConObject;
+
+var int Speech;
+var int soundID;

@@ -1,0 +1,25 @@
+class Conversation expands ConObject;
+
+var int conName;
+var int Description;
+var int CreatedBy;
+var int conOwnerName;
+var bool bDataLinkCon;
+var bool bDisplayOnce;
+var bool bFirstPerson;
+var bool bNonInteractive;
+var bool bRandomCamera;
+var bool bCanBeInterrupted;
+var bool bCannotBeInterrupted;
+var bool bGenerateAudioNames;
+var bool bInvokeBump;
+var bool bInvokeFrob;
+var bool bInvokeSight;
+var bool bInvokeRadius;
+var int radiusDistance;
+var int eventList;
+var int flagRefList;
+var int conversationID;
+var int audioPackageName;
+var int lastPlayedTime;
+var int ownerRefCount;

@@ -1,0 +1,5 @@
+class ConversationList expands ConObject;
+
+var int conversations;
+var int missionDescription;
+var int missionNumber;
