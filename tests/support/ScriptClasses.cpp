@@ -110,6 +110,24 @@ void buildStructs(ScriptClassSet& set) {
                                 .structProperty("YAxis", vector)
                                 .structProperty("ZAxis", vector)
                                 .build();
+    // The element structs of the fixed arrays that game natives walk by member name.
+    set.structs["ActorReference"] =
+        StructBuilder("ActorReference", object).objectProperty("Actor").intProperty("RefCount").build();
+    set.structs["AllianceInfoEx"] = StructBuilder("AllianceInfoEx", object)
+                                        .nameProperty("AllianceName")
+                                        .floatProperty("AllianceLevel")
+                                        .floatProperty("AgitationLevel")
+                                        .boolProperty("bPermanent")
+                                        .build();
+    set.structs["ParticleData"] = StructBuilder("ParticleData", object)
+                                      .boolProperty("bActive")
+                                      .floatProperty("LifeSpan")
+                                      .structProperty("initVel", vector)
+                                      .structProperty("Velocity", vector)
+                                      .floatProperty("DrawScale")
+                                      .floatProperty("ScaleGlow")
+                                      .structProperty("Location", vector)
+                                      .build();
 }
 
 std::string_view parentOf(std::string_view className) {

@@ -1,6 +1,6 @@
 class PlayerPawn expands Pawn;
 
-var int Player;
+var Player Player;
 var int Password;
 var int DodgeClickTimer;
 var int DodgeClickTime;

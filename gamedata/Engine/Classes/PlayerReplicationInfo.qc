@@ -4,7 +4,7 @@ var int PlayerName;
 var int OldName;
 var int PlayerID;
 var int TeamName;
-var int Team;
+var byte Team;
 var int TeamID;
 var int Score;
 var int Deaths;

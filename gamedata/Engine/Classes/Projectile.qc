@@ -1,6 +1,6 @@
 class Projectile expands Actor;
 
-var int speed;
+var float speed;
 var int MaxSpeed;
 var int Damage;
 var int MomentumTransfer;

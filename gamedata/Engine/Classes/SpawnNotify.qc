@@ -1,4 +1,4 @@
 class SpawnNotify expands Actor;
 
 var int ActorClass;
-var int Next;
+var SpawnNotify Next;

@@ -1,10 +1,10 @@
 class CheckboxWindow expands ToggleWindow native;
 
-var int toggleOff;
-var int toggleOn;
-var int textureWidth;
-var int textureHeight;
-var int checkboxSpacing;
+var Texture toggleOff;
+var Texture toggleOn;
+var float textureWidth;
+var float textureHeight;
+var float checkboxSpacing;
 var bool bRightSide;
-var int checkboxStyle;
-var int checkboxColor;
+var byte checkboxStyle;
+var Color checkboxColor;

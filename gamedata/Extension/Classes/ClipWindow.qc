@@ -12,5 +12,5 @@ var int areaHSize;
 var int areaVSize;
 var int childHSize;
 var int childVSize;
-var int hMult;
-var int vMult;
+var float hMult;
+var float vMult;

@@ -1,4 +1,4 @@
 class ExtString expands ExtensionObject native;
 
 var int speechPage;
-var int Text;
+var string Text;

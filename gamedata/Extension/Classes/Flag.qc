@@ -1,8 +1,8 @@
 class Flag expands ExtensionObject;
 
-var int FlagName;
+var name FlagName;
 var int flagHash;
-var int FlagBase;
-var int nextFlag;
-var int flagType;
+var FlagBase FlagBase;
+var Flag nextFlag;
+var byte flagType;
 var int expiration;

@@ -1,4 +1,4 @@
 class FlagBase expands ExtensionObject native;
 
-var int hashTable;
+var Flag hashTable[64];
 var int defaultFlagExpiration;

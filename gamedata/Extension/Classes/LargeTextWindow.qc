@@ -1,6 +1,6 @@
 class LargeTextWindow expands TextWindow native;
 
-var int vSpace;
+var float vSpace;
 var int lineHeight;
 var int textParams;
 var int rowData;

@@ -1,7 +1,7 @@
 class ModalWindow expands TabGroupWindow native;
 
-var int focusMode;
-var int preferredFocus;
+var byte focusMode;
+var Window preferredFocus;
 var int tabGroupWindowList;
 var int acceleratorTable;
 var bool bDirtyAccelerators;

@@ -1,6 +1,12 @@
 class PlayerPawnExt expands PlayerPawn;
 
-var int FlagBase;
-var int RootWindow;
-var int actorList;
+struct ActorReference
+{
+	var Actor Actor;
+	var int RefCount;
+};
+
+var FlagBase FlagBase;
+var RootWindow RootWindow;
+var ActorReference actorList[32];
 var int actorCount;

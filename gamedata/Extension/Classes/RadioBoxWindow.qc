@@ -2,4 +2,4 @@ class RadioBoxWindow expands TabGroupWindow native;
 
 var bool bOneCheck;
 var int toggleButtons;
-var int currentSelection;
+var Window currentSelection;

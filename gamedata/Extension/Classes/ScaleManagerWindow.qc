@@ -1,14 +1,14 @@
 class ScaleManagerWindow expands Window native;
 
-var int decButton;
-var int incButton;
-var int valueField;
-var int Scale;
-var int orientation;
+var Window decButton;
+var Window incButton;
+var Window valueField;
+var Window Scale;
+var byte orientation;
 var bool bStretchScaleField;
 var bool bStretchValueField;
-var int marginWidth;
-var int marginHeight;
-var int Spacing;
-var int childHAlign;
-var int childVAlign;
+var float marginWidth;
+var float marginHeight;
+var float Spacing;
+var byte childHAlign;
+var byte childVAlign;

@@ -1,6 +1,6 @@
 class TextLogWindow expands TextWindow native;
 
-var int textTimeout;
+var float textTimeout;
 var int Lines;
 var bool bTooTall;
 var bool bPaused;

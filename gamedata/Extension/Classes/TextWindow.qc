@@ -1,12 +1,12 @@
 class TextWindow expands Window native;
 
-var int HAlign;
-var int VAlign;
+var byte HAlign;
+var byte VAlign;
 var bool bWordWrap;
 var bool bTextIsAccelerator;
-var int hMargin;
-var int vMargin;
+var float hMargin;
+var float vMargin;
 var int minLines;
 var int MaxLines;
-var int MinWidth;
-var int Text;
+var float MinWidth;
+var string Text;

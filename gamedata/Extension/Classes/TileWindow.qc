@@ -1,14 +1,14 @@
 class TileWindow expands Window native;
 
-var int orientation;
-var int hDirection;
-var int vDirection;
-var int hMargin;
-var int vMargin;
-var int minorSpacing;
-var int majorSpacing;
-var int hChildAlign;
-var int vChildAlign;
+var byte orientation;
+var byte hDirection;
+var byte vDirection;
+var float hMargin;
+var float vMargin;
+var float minorSpacing;
+var float majorSpacing;
+var byte hChildAlign;
+var byte vChildAlign;
 var bool bWrap;
 var bool bFillParent;
 var bool bEqualWidth;

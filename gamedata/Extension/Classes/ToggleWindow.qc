@@ -1,4 +1,4 @@
 class ToggleWindow expands ButtonWindow native;
 
-var int enableSound;
-var int disableSound;
+var Sound enableSound;
+var Sound disableSound;

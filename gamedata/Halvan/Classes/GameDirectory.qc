@@ -1,7 +1,7 @@
 class GameDirectory expands Object;
 
-var int gameDirectoryType;
-var int currentFilter;
+var byte gameDirectoryType;
+var string currentFilter;
 var int directoryList;
 var int loadedSaveInfoPointers;
-var int tempSaveInfo;
+var HalvanSaveInfo tempSaveInfo;

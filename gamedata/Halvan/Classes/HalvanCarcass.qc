@@ -8,7 +8,7 @@ var int KillerBindName;
 var int KillerAlliance;
 var bool bGenerateFlies;
 var int flyGen;
-var int Alliance;
+var name Alliance;
 var int CarcassName;
 var int MaxDamage;
 var bool bNotDead;

@@ -1,11 +1,11 @@
 class HalvanLevelInfo expands Info;
 
-var int MapName;
-var int MapAuthor;
-var int MissionLocation;
+var string MapName;
+var string MapAuthor;
+var string MissionLocation;
 var int missionNumber;
 var bool bMultiPlayerMap;
 var int Script;
 var int TrueNorth;
 var int startupMessage;
-var int ConversationPackage;
+var string ConversationPackage;

@@ -8,7 +8,7 @@ var bool bStuck;
 var int initDir;
 var int blastRadius;
 var int damagee;
-var int DamageType;
+var name DamageType;
 var int AccurateRange;
 var int maxRange;
 var int initLoc;

@@ -1,3 +1,3 @@
 class ConCameraWindow expands Window;
 
-var int Camera;
+var ConCamera Camera;

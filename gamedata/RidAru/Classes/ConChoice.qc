@@ -1,10 +1,10 @@
 class ConChoice expands ConObject;
 
-var int choiceText;
-var int choiceLabel;
+var string choiceText;
+var string choiceLabel;
 var bool bDisplayAsSpeech;
 var int soundID;
-var int skillNeeded;
+var class skillNeeded;
 var int skillLevelNeeded;
-var int flagRef;
-var int nextChoice;
+var ConFlagRef flagRef;
+var ConChoice nextChoice;

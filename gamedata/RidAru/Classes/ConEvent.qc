@@ -1,6 +1,6 @@
 class ConEvent expands ConObject native;
 
-var int eventType;
-var int Label;
-var int nextEvent;
-var int Conversation;
+var byte eventType;
+var string Label;
+var ConEvent nextEvent;
+var Conversation Conversation;

@@ -1,6 +1,6 @@
 class ConEventAddGoal expands ConEvent;
 
-var int goalName;
+var name goalName;
 var bool bGoalCompleted;
-var int goalText;
+var string goalText;
 var bool bPrimaryGoal;

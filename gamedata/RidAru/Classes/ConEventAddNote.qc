@@ -1,4 +1,4 @@
 class ConEventAddNote expands ConEvent;
 
-var int noteText;
+var string noteText;
 var bool bNoteAdded;

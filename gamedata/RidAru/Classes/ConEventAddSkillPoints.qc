@@ -1,4 +1,4 @@
 class ConEventAddSkillPoints expands ConEvent;
 
 var int pointsToAdd;
-var int awardMessage;
+var string awardMessage;

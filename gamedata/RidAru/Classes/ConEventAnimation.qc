@@ -1,7 +1,7 @@
 class ConEventAnimation expands ConEvent;
 
-var int eventOwner;
-var int eventOwnerName;
-var int Sequence;
+var Actor eventOwner;
+var string eventOwnerName;
+var name Sequence;
 var bool bFinishAnim;
 var bool bLoopAnim;

@@ -1,4 +1,4 @@
 class ConEventCheckFlag expands ConEvent;
 
-var int flagRef;
-var int setLabel;
+var ConFlagRef flagRef;
+var string setLabel;

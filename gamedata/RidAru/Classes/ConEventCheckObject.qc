@@ -1,5 +1,5 @@
 class ConEventCheckObject expands ConEvent;
 
-var int ObjectName;
-var int checkObject;
-var int failLabel;
+var string ObjectName;
+var class checkObject;
+var string failLabel;

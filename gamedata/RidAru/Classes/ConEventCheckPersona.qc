@@ -1,6 +1,6 @@
 class ConEventCheckPersona expands ConEvent;
 
-var int personaType;
-var int condition;
+var byte personaType;
+var byte condition;
 var int Value;
-var int jumpLabel;
+var string jumpLabel;

@@ -1,4 +1,4 @@
 class ConEventChoice expands ConEvent;
 
 var bool bClearScreen;
-var int ChoiceList;
+var ConChoice ChoiceList;

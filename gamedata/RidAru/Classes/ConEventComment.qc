@@ -1,3 +1,3 @@
 class ConEventComment expands ConEvent;
 
-var int commentText;
+var string commentText;

@@ -1,5 +1,5 @@
 class ConEventJump expands ConEvent;
 
-var int jumpLabel;
-var int jumpCon;
+var string jumpLabel;
+var Conversation jumpCon;
 var int conID;

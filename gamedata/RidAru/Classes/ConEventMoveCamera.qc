@@ -1,12 +1,12 @@
 class ConEventMoveCamera expands ConEvent;
 
-var int cameraType;
-var int cameraPosition;
-var int cameraTransition;
-var int cameraOffset;
-var int Rotation;
-var int heightModifier;
-var int centerModifier;
-var int distanceMultiplier;
-var int cameraActor;
-var int cameraActorName;
+var byte cameraType;
+var byte cameraPosition;
+var byte cameraTransition;
+var Vector cameraOffset;
+var Rotator Rotation;
+var float heightModifier;
+var float centerModifier;
+var float distanceMultiplier;
+var Actor cameraActor;
+var string cameraActorName;

@@ -1,3 +1,3 @@
 class ConEventSetFlag expands ConEvent;
 
-var int flagRef;
+var ConFlagRef flagRef;

@@ -1,10 +1,10 @@
 class ConEventSpeech expands ConEvent;
 
-var int speaker;
-var int speakerName;
-var int speakingTo;
-var int speakingToName;
-var int ConSpeech;
+var Actor speaker;
+var string speakerName;
+var Actor speakingTo;
+var string speakingToName;
+var ConSpeech ConSpeech;
 var bool bContinued;
 var bool bBold;
-var int speechFont;
+var byte speechFont;

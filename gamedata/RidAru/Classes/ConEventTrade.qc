@@ -1,4 +1,4 @@
 class ConEventTrade expands ConEvent;
 
-var int eventOwner;
-var int eventOwnerName;
+var Actor eventOwner;
+var string eventOwnerName;

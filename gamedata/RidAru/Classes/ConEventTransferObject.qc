@@ -1,10 +1,10 @@
 class ConEventTransferObject expands ConEvent;
 
-var int ObjectName;
-var int giveObject;
+var string ObjectName;
+var class giveObject;
 var int transferCount;
-var int fromActor;
-var int fromName;
-var int toActor;
-var int toName;
-var int failLabel;
+var Actor fromActor;
+var string fromName;
+var Actor toActor;
+var string toName;
+var string failLabel;

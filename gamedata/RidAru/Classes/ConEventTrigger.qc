@@ -1,3 +1,3 @@
 class ConEventTrigger expands ConEvent;
 
-var int triggerTag;
+var name triggerTag;

@@ -1,6 +1,6 @@
 class ConFlagRef expands ConObject;
 
-var int FlagName;
+var name FlagName;
 var int Value;
 var int expiration;
-var int nextFlagRef;
+var ConFlagRef nextFlagRef;

@@ -1,9 +1,9 @@
 class ConHistory expands ConObject;
 
-var int conOwnerName;
-var int strLocation;
-var int strDescription;
+var string conOwnerName;
+var string strLocation;
+var string strDescription;
 var bool bDiveRizo;
-var int firstEvent;
-var int lastEvent;
-var int Next;
+var ConHistoryEvent firstEvent;
+var ConHistoryEvent lastEvent;
+var ConHistory Next;

@@ -1,6 +1,6 @@
 class ConHistoryEvent expands ConObject;
 
-var int conSpeaker;
-var int Speech;
+var string conSpeaker;
+var string Speech;
 var int soundID;
-var int Next;
+var ConHistoryEvent Next;

@@ -1,4 +1,4 @@
 class ConItem expands ConObject;
 
-var int ConObject;
-var int Next;
+var Object ConObject;
+var ConItem Next;

@@ -1,4 +1,4 @@
 class ConListItem expands ConObject;
 
-var int con;
-var int Next;
+var Conversation con;
+var ConListItem Next;

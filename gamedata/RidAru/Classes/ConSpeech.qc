@@ -1,4 +1,4 @@
 class ConSpeech expands ConObject;
 
-var int Speech;
+var string Speech;
 var int soundID;

@@ -1,9 +1,9 @@
 class Conversation expands ConObject;
 
-var int conName;
-var int Description;
-var int CreatedBy;
-var int conOwnerName;
+var name conName;
+var string Description;
+var string CreatedBy;
+var string conOwnerName;
 var bool bDataLinkCon;
 var bool bDisplayOnce;
 var bool bFirstPerson;
@@ -17,9 +17,9 @@ var bool bInvokeFrob;
 var bool bInvokeSight;
 var bool bInvokeRadius;
 var int radiusDistance;
-var int eventList;
-var int flagRefList;
+var ConEvent eventList;
+var ConFlagRef flagRefList;
 var int conversationID;
-var int audioPackageName;
-var int lastPlayedTime;
+var string audioPackageName;
+var float lastPlayedTime;
 var int ownerRefCount;

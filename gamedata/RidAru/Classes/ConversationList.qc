@@ -1,5 +1,5 @@
 class ConversationList expands ConObject;
 
-var int conversations;
-var int missionDescription;
+var ConItem conversations;
+var string missionDescription;
 var int missionNumber;

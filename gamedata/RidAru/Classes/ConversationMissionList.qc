@@ -1,3 +1,3 @@
 class ConversationMissionList expands ConObject;
 
-var int missions;
+var ConItem missions;
