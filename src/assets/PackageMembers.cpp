@@ -41,7 +41,7 @@ bool isLinkedField(UObject* object) {
             return false;
         if (const auto* owner = dynamic_cast<const UStruct*>(outer)) {
             const bool linked = dynamic_cast<const UTextBuffer*>(below) ? owner->scriptText == below
-                                                                       : linksChild(*owner, below);
+                                                                        : linksChild(*owner, below);
             if (!linked)
                 return false;
         }

@@ -33,8 +33,8 @@ void writeObjectData(PackageWriter& writer, UObject* object, Writer& out) {
         dispatchNativeData(writer, object, out);
 }
 
-bool saveScriptPackage(UObject* package, const std::vector<UObject*>& objects, const std::filesystem::path& path,
-                       std::string* error) {
+bool saveScriptPackage(UObject* package, const std::vector<UObject*>& objects,
+                       const std::filesystem::path& path, std::string* error) {
     PackageWriter writer(package->name);
     for (UObject* object : objects)
         writer.addExport(object, object->outer == package ? nullptr : object->outer);

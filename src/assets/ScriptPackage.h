@@ -24,7 +24,7 @@ void writeObjectData(PackageWriter& writer, UObject* object, Writer& out);
 // Writes the objects, in list order, as the exports of the package's file at `path`; an object directly
 // in the package gets no outer. False with the reason in `error` (when given) on any failure, the
 // bytecode's "bytecode overrun" and "unknown bytecode token <n>" included; the target is then untouched.
-bool saveScriptPackage(UObject* package, const std::vector<UObject*>& objects, const std::filesystem::path& path,
-                       std::string* error);
+bool saveScriptPackage(UObject* package, const std::vector<UObject*>& objects,
+                       const std::filesystem::path& path, std::string* error);
 
 } // namespace hv::compiler

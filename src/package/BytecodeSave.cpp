@@ -27,8 +27,8 @@ TokenLayout saveLayout(uint8_t token) {
 
 class CodeWalk {
 public:
-    CodeWalk(PackageWriter& writer, Writer& out, const std::vector<uint8_t>& code)
-        : writer_(writer), out_(out), code_(code) {}
+    CodeWalk(CodeOperandSink& sink, Writer& out, const std::vector<uint8_t>& code)
+        : sink_(sink), out_(out), code_(code) {}
 
     bool atEnd() const { return position_ >= code_.size(); }
 
@@ -60,7 +60,7 @@ private:
             copy(4);
             break;
         case Operand::Object:
-            writer_.writeObjectRef(out_, objectFromIndex(read32()));
+            sink_.writeCodeObject(out_, read32());
             break;
         case Operand::Name:
             name();
@@ -92,11 +92,7 @@ private:
         }
     }
 
-    Name name() {
-        const Name converted = Name::fromIndex(read32());
-        writer_.writeName(out_, converted);
-        return converted;
-    }
+    Name name() { return sink_.writeCodeName(out_, read32()); }
 
     uint32_t read32() {
         need(4);
@@ -122,18 +118,41 @@ private:
             throw std::runtime_error("bytecode overrun");
     }
 
-    PackageWriter& writer_;
+    CodeOperandSink& sink_;
     Writer& out_;
     const std::vector<uint8_t>& code_;
     size_t position_ = 0;
 };
 
+// Package references for objects, the package's name table for names.
+class PackageOperands final : public CodeOperandSink {
+public:
+    explicit PackageOperands(PackageWriter& writer) : writer_(writer) {}
+
+    void writeCodeObject(Writer& out, uint32_t objectIndex) override {
+        writer_.writeObjectRef(out, objectFromIndex(objectIndex));
+    }
+    Name writeCodeName(Writer& out, uint32_t nameIndex) override {
+        const Name name = Name::fromIndex(nameIndex);
+        writer_.writeName(out, name);
+        return name;
+    }
+
+private:
+    PackageWriter& writer_;
+};
+
 } // namespace
 
-void saveBytecode(PackageWriter& writer, Writer& out, const std::vector<uint8_t>& code) {
-    CodeWalk walk(writer, out, code);
+void walkBytecode(const std::vector<uint8_t>& code, CodeOperandSink& sink, Writer& out) {
+    CodeWalk walk(sink, out, code);
     while (!walk.atEnd())
         walk.expression(0);
+}
+
+void saveBytecode(PackageWriter& writer, Writer& out, const std::vector<uint8_t>& code) {
+    PackageOperands operands(writer);
+    walkBytecode(code, operands, out);
 }
 
 } // namespace hv

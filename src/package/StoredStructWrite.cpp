@@ -67,7 +67,8 @@ void writeStoredClass(PackageWriter& writer, Writer& out, const UClass& cls) {
         against = superDefaults->propertyBlock;
         againstSize = std::min(super->size, superDefaults->propertyBlockSize);
     }
-    writer.writeTaggedProperties(out, &cls, complete ? defaults->propertyBlock : nullptr, against, againstSize);
+    writer.writeTaggedProperties(out, &cls, complete ? defaults->propertyBlock : nullptr, against,
+                                 againstSize);
 }
 
 } // namespace hv

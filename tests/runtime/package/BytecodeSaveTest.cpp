@@ -1,7 +1,7 @@
 // The stored form of in-memory bytecode: object and name operands turned into the package's references,
 // everything else copied, and the faults that stop a save. Expected bytes are worked out by hand.
-#include "package/BytecodeLoad.h"
 #include "package/BytecodeSave.h"
+#include "package/BytecodeLoad.h"
 #include "package/PackageReader.h"
 #include "package/PackageWriter.h"
 #include "support/ClassBuilder.h"
@@ -72,18 +72,23 @@ TEST_F(BytecodeSave, OperandsAreConvertedOrCopiedByToken) {
         {"instance variable", cat({{0x01}, obj(second)}), {0x01, 0x02}},
         {"no object", cat({{0x20}, obj(nullptr)}), {0x20, 0x00}},
         {"index past the object list", {0x00, 0xFF, 0xFF, 0xFF, 0x7F}, {0x00, 0x00}},
-        {"final call with parameters", cat({{0x1C}, obj(first), {0x25, 0x1D, 1, 2, 3, 4, 0x16}}),
+        {"final call with parameters",
+         cat({{0x1C}, obj(first), {0x25, 0x1D, 1, 2, 3, 4, 0x16}}),
          {0x1C, 0x01, 0x25, 0x1D, 1, 2, 3, 4, 0x16}},
-        {"virtual call and names", cat({{0x1B}, name(alpha), {0x21}, name(beta), {0x16}}),
+        {"virtual call and names",
+         cat({{0x1B}, name(alpha), {0x21}, name(beta), {0x16}}),
          {0x1B, 0x01, 0x21, 0x02, 0x16}},
         {"name outside the table", cat({{0x21, 0xFF, 0xFF, 0xFF, 0x7F}}), {0x21, 0x00}},
-        {"label table", cat({{0x0C}, name(alpha), {9, 0, 0, 0}, name(Name()), {0xFF, 0xFF, 0, 0}}),
+        {"label table",
+         cat({{0x0C}, name(alpha), {9, 0, 0, 0}, name(Name()), {0xFF, 0xFF, 0, 0}}),
          {0x0C, 0x01, 9, 0, 0, 0, 0x00, 0xFF, 0xFF, 0, 0}},
         {"label table of None alone", cat({{0x0C}, name(Name()), {1, 2, 3, 4}}), {0x0C, 0x00, 1, 2, 3, 4}},
         {"strings", {0x1F, 'a', 'b', 0, 0x34, 'c', 0, 0, 0}, {0x1F, 'a', 'b', 0, 0x34, 'c', 0, 0, 0}},
-        {"default case and case", {0x0A, 0xFF, 0xFF, 0x0A, 0x05, 0x00, 0x27},
+        {"default case and case",
+         {0x0A, 0xFF, 0xFF, 0x0A, 0x05, 0x00, 0x27},
          {0x0A, 0xFF, 0xFF, 0x0A, 0x05, 0x00, 0x27}},
-        {"contexts", cat({{0x19, 0x17, 0x05, 0x00, 0x04, 0x01}, obj(first)}),
+        {"contexts",
+         cat({{0x19, 0x17, 0x05, 0x00, 0x04, 0x01}, obj(first)}),
          {0x19, 0x17, 0x05, 0x00, 0x04, 0x01, 0x01}},
         {"struct compare", cat({{0x32}, obj(second), {0x26, 0x25}}), {0x32, 0x02, 0x26, 0x25}},
         {"after the conversions one expression", {0x5B, 0x27, 0x5F, 0x28}, {0x5B, 0x27, 0x5F, 0x28}},
@@ -135,9 +140,21 @@ private:
 
 TEST_F(BytecodeSave, TheLoaderRebuildsTheCodeFromItsStoredForm) {
     const Name alpha("Alpha");
-    const Bytes code = cat({{0x0F, 0x00}, obj(first), {0x1C}, obj(second), {0x21}, name(alpha),
-                            {0x12, 0x20}, obj(first), {0x05, 0x00, 0x04, 0x01}, obj(second),
-                            {0x16, 0x0C}, name(alpha), {3, 0, 0, 0}, name(Name()), {0, 0, 0, 0}});
+    const Bytes code = cat({{0x0F, 0x00},
+                            obj(first),
+                            {0x1C},
+                            obj(second),
+                            {0x21},
+                            name(alpha),
+                            {0x12, 0x20},
+                            obj(first),
+                            {0x05, 0x00, 0x04, 0x01},
+                            obj(second),
+                            {0x16, 0x0C},
+                            name(alpha),
+                            {3, 0, 0, 0},
+                            name(Name()),
+                            {0, 0, 0, 0}});
     const Bytes stored = save(code);
     EXPECT_LT(stored.size(), code.size());
     Renumbered operands({{0, 0}, {1, first->objectIndex}, {2, second->objectIndex}},

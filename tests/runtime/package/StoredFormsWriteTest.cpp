@@ -63,11 +63,20 @@ TEST_F(StoredFormsWrite, PropertiesWriteTheReferencesOfTheirKind) {
         std::vector<uint8_t> tail; // after the category
     };
     const Case cases[] = {
-        {PropertyKind::Byte, {1}},       {PropertyKind::Int, {}},      {PropertyKind::Bool, {}},
-        {PropertyKind::Float, {}},       {PropertyKind::Object, {2}},  {PropertyKind::Class, {2, 3}},
-        {PropertyKind::Name, {}},        {PropertyKind::Str, {}},      {PropertyKind::String, {}},
-        {PropertyKind::Struct, {4}},     {PropertyKind::Array, {5}},   {PropertyKind::Map, {5, 6}},
-        {PropertyKind::FixedArray, {5, 7, 0, 0, 0}}, {PropertyKind::Pointer, {}},
+        {PropertyKind::Byte, {1}},
+        {PropertyKind::Int, {}},
+        {PropertyKind::Bool, {}},
+        {PropertyKind::Float, {}},
+        {PropertyKind::Object, {2}},
+        {PropertyKind::Class, {2, 3}},
+        {PropertyKind::Name, {}},
+        {PropertyKind::Str, {}},
+        {PropertyKind::String, {}},
+        {PropertyKind::Struct, {4}},
+        {PropertyKind::Array, {5}},
+        {PropertyKind::Map, {5, 6}},
+        {PropertyKind::FixedArray, {5, 7, 0, 0, 0}},
+        {PropertyKind::Pointer, {}},
     };
     for (const Case& c : cases) {
         auto* p = test::makeProperty(c.kind, "Q", game);
@@ -113,8 +122,19 @@ TEST_F(StoredFormsWrite, FunctionsAndStatesFollowTheirStructPart) {
     state->labelTableOffset = 0xFFFF;
     state->stateFlags = 6;
     EXPECT_EQ(write(state), PackageBytes()
-                                .u8(0).u8(0).u8(0).u8(0).u8(0).i32(0).i32(0).u32(0) // empty code: size 0
-                                .u64(0x0102030405060708).u64(~uint64_t{0}).u16(0xFFFF).u32(6).bytes());
+                                .u8(0)
+                                .u8(0)
+                                .u8(0)
+                                .u8(0)
+                                .u8(0)
+                                .i32(0)
+                                .i32(0)
+                                .u32(0) // empty code: size 0
+                                .u64(0x0102030405060708)
+                                .u64(~uint64_t{0})
+                                .u16(0xFFFF)
+                                .u32(6)
+                                .bytes());
 }
 
 TEST_F(StoredFormsWrite, SmallDeclarationsAndText) {

@@ -98,9 +98,8 @@ TEST(CommandParams, AByteOfZeroCountsOnlyWhenItsTextStartsWithADigit) {
         uint8_t value;
     };
     const Case cases[] = {
-        {"B=0", true, 0},  {"B=256", true, 0}, {"B=257", true, 1},  {"B= 5", true, 5},
-        {"B= 0", false, 0}, {"B=", false, 0},  {"B=x", false, 0},   {"B=-1", true, 255},
-        {"C=3", false, 77},
+        {"B=0", true, 0}, {"B=256", true, 0}, {"B=257", true, 1},  {"B= 5", true, 5},  {"B= 0", false, 0},
+        {"B=", false, 0}, {"B=x", false, 0},  {"B=-1", true, 255}, {"C=3", false, 77},
     };
     for (const Case& c : cases) {
         uint8_t out = 77;
@@ -116,8 +115,8 @@ TEST(CommandParams, BoolValues) {
         bool value;
     };
     const Case cases[] = {
-        {"M=On", true, true},   {"M=TRUE", true, true},  {"M=1", true, true},  {"M=\"true\"", true, true},
-        {"M=yes", true, false}, {"M=0", true, false},    {"M=Off", true, false}, {"M=", true, false},
+        {"M=On", true, true},   {"M=TRUE", true, true}, {"M=1", true, true},    {"M=\"true\"", true, true},
+        {"M=yes", true, false}, {"M=0", true, false},   {"M=Off", true, false}, {"M=", true, false},
         {"M=10", true, false},  {"N=1", false, true},
     };
     for (const Case& c : cases) {
