@@ -1,6 +1,7 @@
 // The script sources of the project's own game data (gamedata/<Package>/Classes/*.qc) read by the
-// compiler's declaration pass: every class the offset tables bind is declared in the package its table
-// names, with every bound property, each of the kind native code reads it as.
+// compiler's declaration pass alone, so that a fault shows with its file and line: every class the
+// offset tables bind is declared in the package its table names, with every bound property, each of the
+// kind native code reads it as. The compiled tree is checked by tests/runtime/gamedata.
 
 #include "support/ClassBuilder.h"
 #include "support/ScriptClassTables.h"
@@ -10,16 +11,14 @@
 #include "compiler/Declarations.h"
 #include "compiler/PackageCompiler.h"
 #include "core/UClass.h"
-#include "core/UFunction.h"
 #include "core/UProperty.h"
 #include "package/IntrinsicClasses.h"
 #include "vm/OffsetTables.h"
-#include "vm/system/NativeTable.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -28,11 +27,8 @@ namespace hv::test {
 namespace {
 
 namespace fs = std::filesystem;
-using compiler::functionFinal;
-using compiler::functionNative;
 using compiler::NestType;
 using compiler::objectNativeClass;
-using compiler::propertySkip;
 using compiler::Token;
 using compiler::TokenKind;
 
@@ -204,54 +200,6 @@ TEST_F(GameDataSources, DeclareEveryBoundPropertyWithItsKind) {
     }
 }
 
-TEST_F(GameDataSources, TextureFlagsFollowTheirTableOrderFromBInvisible) {
-    std::vector<std::string> flags;
-    bool started = false;
-    for (UField* field : sourceClass("Texture")->childFields()) {
-        auto* property = dynamic_cast<UProperty*>(field);
-        started = started || (property && property->name.str() == "bInvisible");
-        if (started && property && property->kind == PropertyKind::Bool)
-            flags.push_back(property->name.str());
-    }
-    std::vector<std::string> tableFlags;
-    bool inTexture = false;
-    for (const OffsetEntry& entry : offsetTable(OffsetGroup::Engine)) {
-        if (entry.kind == OffsetEntry::Kind::Class)
-            inTexture = entry.name == "Engine.Texture";
-        else if (inTexture && (entry.name.starts_with("b") || !tableFlags.empty()) &&
-                 expectedPropertyKind("Texture", entry.name) == "bool")
-            tableFlags.emplace_back(entry.name);
-    }
-    ASSERT_EQ(tableFlags.front(), "bInvisible");
-    EXPECT_EQ(flags, tableFlags);
-    // Nothing above Texture is a bool, so bit 0 of the flag word is bInvisible.
-    for (const UStruct* up = sourceClass("Texture")->superStruct(); up; up = up->superStruct()) {
-        for (UField* field : up->childFields()) {
-            if (auto* property = dynamic_cast<UProperty*>(field)) {
-                EXPECT_NE(property->kind, PropertyKind::Bool) << property->name.str();
-            }
-        }
-    }
-}
-
-TEST_F(GameDataSources, DeclareTheClassesBeyondTheOffsetTables) {
-    const std::pair<const char*, const char*> extra[] = {
-        {"Engine", "Player"},          {"Engine", "Viewport"},   {"Engine", "Mesh"},
-        {"Engine", "LodMesh"},         {"Engine", "Camera"},     {"Engine", "InterpolationPoint"},
-        {"Engine", "PlayerStart"},     {"Engine", "LevelInfo"},  {"Engine", "Brush"},
-        {"Halvan", "HalvanLevelInfo"}, {"Core", "Commandlet"},
-    };
-    for (const auto& [package, name] : extra) {
-        ASSERT_TRUE(sources.contains(name)) << name;
-        EXPECT_EQ(sources[name].package, package) << name;
-    }
-    EXPECT_TRUE(sourceClass("Viewport")->isChildOf(sourceClass("Player")));
-    EXPECT_TRUE(sourceClass("LodMesh")->isChildOf(sourceClass("Mesh")));
-    EXPECT_TRUE(sourceClass("PlayerStart")->isChildOf(sourceClass("NavigationPoint")));
-    EXPECT_TRUE(sourceClass("Camera")->isChildOf(sourceClass("PlayerPawn")));
-    EXPECT_TRUE(sourceClass("InterpolationPoint")->isChildOf(sourceClass("Actor")));
-}
-
 // A class with a native factory is a native class, and so is every class above it.
 TEST_F(GameDataSources, MarkTheClassesWithFactoriesNative) {
     const char* const factoryClasses[] = {
@@ -269,53 +217,6 @@ TEST_F(GameDataSources, MarkTheClassesWithFactoriesNative) {
             EXPECT_TRUE(cls->objectFlags & objectNativeClass) << name << ": " << cls->name.str();
     }
     EXPECT_TRUE(sourceClass("FireTexture")->isChildOf(sourceClass("Texture")));
-}
-
-// Every system native is declared by Core.Object (Main by Core.Commandlet): a numbered one final, with its
-// number; a named one native, without a number.
-TEST_F(GameDataSources, DeclareEverySystemNative) {
-    std::map<int32_t, const UFunction*> numbered;
-    std::map<std::string, const UFunction*> named;
-    for (const char* owner : {"Object", "Commandlet"}) {
-        for (UField* field : sourceClass(owner)->childFields()) {
-            auto* function = dynamic_cast<UFunction*>(field);
-            if (!function)
-                continue;
-            EXPECT_TRUE(function->functionFlags & functionNative) << function->name.str();
-            if (function->nativeIndex == 0) {
-                named[std::string(owner) + "." + function->name.str()] = function;
-            } else {
-                EXPECT_TRUE(numbered.emplace(function->nativeIndex, function).second)
-                    << "number " << function->nativeIndex << " declared twice";
-            }
-        }
-    }
-    size_t count = 0;
-    for (auto family : {vm::operatorNatives(), vm::floatNatives(), vm::stringNatives(), vm::vectorNatives(),
-                        vm::objectNatives()})
-        for (const vm::NumberedNative& native : family) {
-            ++count;
-            auto found = numbered.find(native.number);
-            ASSERT_NE(found, numbered.end()) << "native " << native.number << " is not declared";
-            EXPECT_TRUE(found->second->functionFlags & functionFinal) << native.number;
-        }
-    EXPECT_EQ(count, numbered.size()) << "a declared number that no native has";
-    for (auto family : {vm::vectorNamedNatives(), vm::objectNamedNatives()})
-        for (const vm::NamedNative& native : family)
-            EXPECT_TRUE(named.contains(std::string(native.className) + "." + native.functionName))
-                << native.className << "." << native.functionName;
-
-    // The second operand of && and || is skipped when the first decides.
-    for (int32_t number : {130, 132}) {
-        const UFunction* function = numbered.at(number);
-        std::vector<const UProperty*> parameters;
-        for (UField* field : function->childFields())
-            if (auto* property = dynamic_cast<UProperty*>(field))
-                parameters.push_back(property);
-        ASSERT_GE(parameters.size(), 2u);
-        EXPECT_FALSE(parameters[0]->propertyFlags & propertySkip) << number;
-        EXPECT_TRUE(parameters[1]->propertyFlags & propertySkip) << number;
-    }
 }
 
 } // namespace

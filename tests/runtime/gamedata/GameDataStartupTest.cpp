@@ -75,6 +75,7 @@ TEST_F(GameDataStartup, EngineExportsItsIntrinsicNamedClassesAsScriptClasses) {
         UClass* cls = findClass(std::string("Engine.") + name);
         ASSERT_NE(cls, nullptr) << name;
         EXPECT_EQ(cls->outer, engine->packageObject) << name;
+        EXPECT_FALSE(objectSystem().classes.contains(Name(name))) << name << " is the intrinsic class";
     }
     EXPECT_TRUE(findClass("Engine.LodMesh")->isChildOf(findClass("Engine.Mesh")));
     EXPECT_TRUE(findClass("Engine.Viewport")->isChildOf(findClass("Engine.Player")));
@@ -145,6 +146,17 @@ TEST_F(GameDataStartup, CoreDeclaresEverySystemNative) {
         for (const vm::NamedNative& native : family)
             EXPECT_TRUE(named.contains(std::string(native.className) + "." + native.functionName))
                 << native.className << "." << native.functionName;
+
+    // The second operand of && and || is skipped when the first decides.
+    for (int32_t number : {130, 132}) {
+        std::vector<const UProperty*> parameters;
+        for (UField* field : numbered.at(number)->loadChildFields())
+            if (auto* property = dynamic_cast<UProperty*>(field))
+                parameters.push_back(property);
+        ASSERT_GE(parameters.size(), 2u) << number;
+        EXPECT_FALSE(parameters[0]->propertyFlags & 0x200) << number;
+        EXPECT_TRUE(parameters[1]->propertyFlags & 0x200) << number;
+    }
 }
 
 } // namespace
