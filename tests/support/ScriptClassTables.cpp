@@ -626,7 +626,8 @@ const ScriptPropertyKind kinds[] = {
     {"IceTexture", "TickAccu", "float"},
     {"IceTexture", "OldGlassTex", "object Texture"},
     {"IceTexture", "OldSourceTex", "object Texture"},
-    // PlayerPawn, PlayerReplicationInfo, Inventory, Projectile, SpawnNotify
+    // Console, PlayerPawn, PlayerReplicationInfo, Inventory, Projectile, SpawnNotify
+    {"Console", "Viewport", "object Player"},
     {"PlayerPawn", "Player", "object Player"},
     {"PlayerReplicationInfo", "Team", "byte"},
     {"Inventory", "myMarker", "object NavigationPoint"},

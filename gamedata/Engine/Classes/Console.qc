@@ -1,7 +1,7 @@
 class Console expands Object;
 
 var int vtblOut;
-var int Viewport;
+var Player Viewport;
 var int HistoryTop;
 var int HistoryBot;
 var int HistoryCur;
