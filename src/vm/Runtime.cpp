@@ -7,6 +7,7 @@
 #include "package/resources/ResourceFactories.h"
 #include "vm/ClassOffsetResolver.h"
 #include "vm/OffsetBinding.h"
+#include "vm/RuntimeResetParts.h"
 #include "vm/system/SystemNatives.h"
 
 #include <stdexcept>
@@ -59,6 +60,11 @@ void initRuntime(const std::filesystem::path& root) {
         registerSystemNatives();
         scanPackageDirectories(root);
     });
+}
+
+void forgetRuntimeStart() {
+    initStep = StartStep();
+    startStep = StartStep();
 }
 
 void startRuntime(const std::filesystem::path& root) {
