@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
-# Builds the fuzz entry points with clang and libFuzzer and runs one of them:
-#   scripts/fuzz.sh fuzz_package_file [libFuzzer options...]
-# New crashers belong in tests/fuzz/corpus/<name>/ as regression fixtures.
+# Builds the fuzz entry points with clang and libFuzzer and runs them:
+#   scripts/fuzz.sh fuzz_package_file [libFuzzer options...]   one entry point, until stopped
+#   scripts/fuzz.sh --all <seconds> [libFuzzer options...]     every entry point in turn, <seconds> each,
+#                                                              then one line each: executions, rate, peak
+#                                                              memory and findings; status 1 when a run
+#                                                              found something or stopped early
+#   HV_JOBS=n                                                  parallel build jobs (default: all cores)
+# New inputs go to build-fuzz/corpus-<name>; with --all the log of each run is build-fuzz/logs/<name>.log and
+# what it found lands in build-fuzz/findings-<name>/. New crashers belong in tests/fuzz/corpus/<name>/ as
+# regression fixtures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v clang++ >/dev/null || { echo "clang++ is needed for fuzzing" >&2; exit 1; }
@@ -9,8 +16,60 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHV_LIBFUZZER=ON \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DHV_BUILD_BENCH=OFF >/dev/null
-target=${1:?name of a fuzz entry point}
+jobs=${HV_JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+# The stat line `name` of a libFuzzer log (printed with -print_final_stats=1), or 0 when the run left none.
+final_stat() {
+  local value
+  value=$(grep -o "stat::$1: *[0-9]*" "$2" | tail -1 | grep -o '[0-9]*$' || true)
+  echo "${value:-0}"
+}
+
+run_all() {
+  local seconds=${1:?seconds per entry point}
+  shift
+  local names=()
+  for source in tests/fuzz/fuzz_*.cpp; do
+    names+=("$(basename "$source" .cpp)")
+  done
+  cmake --build build-fuzz -j "$jobs" --target "${names[@]}"
+  mkdir -p build-fuzz/logs
+  local summary=() failed=0
+  for name in "${names[@]}"; do
+    mkdir -p "build-fuzz/corpus-$name" "build-fuzz/findings-$name"
+    local log="build-fuzz/logs/$name.log"
+    local start end status=0
+    start=$(date +%s)
+    "build-fuzz/tests/fuzz/$name" "build-fuzz/corpus-$name" "tests/fuzz/corpus/$name" \
+      -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="build-fuzz/findings-$name/" "$@" \
+      >"$log" 2>&1 || status=$?
+    end=$(date +%s)
+    local executions peak elapsed findings
+    executions=$(final_stat number_of_executed_units "$log")
+    peak=$(final_stat peak_rss_mb "$log")
+    elapsed=$((end - start > 0 ? end - start : 1))
+    findings=$(find "build-fuzz/findings-$name" -type f | wc -l)
+    local line
+    line=$(printf '%-28s %12s executions %9s/s %6s MB peak %3s findings' \
+      "$name" "$executions" "$((executions / elapsed))" "$peak" "$findings")
+    [ "$status" -eq 0 ] || line+=" (stopped with status $status, see $log)"
+    [ "$status" -eq 0 ] && [ "$findings" -eq 0 ] || failed=1
+    echo "$line"
+    summary+=("$line")
+  done
+  echo
+  printf '%s\n' "${summary[@]}"
+  return "$failed"
+}
+
+if [ "${1:-}" = "--all" ]; then
+  shift
+  run_all "$@"
+  exit $?
+fi
+
+target=${1:?name of a fuzz entry point, or --all <seconds>}
 shift
-cmake --build build-fuzz --target "$target"
+cmake --build build-fuzz -j "$jobs" --target "$target"
 mkdir -p "build-fuzz/corpus-$target"
 exec "build-fuzz/tests/fuzz/$target" "build-fuzz/corpus-$target" "tests/fuzz/corpus/$target" "$@"

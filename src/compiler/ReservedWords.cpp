@@ -41,6 +41,13 @@ const std::array<hv::Name, keywordCount>& keywordNames() {
     return names;
 }
 
+namespace {
+
+// Interned before main, so that a trim of the name table between fuzzing inputs keeps them.
+const bool keywordNamesInterned = !keywordNames().empty();
+
+} // namespace
+
 hv::Name keyword(Keyword word) {
     return keywordNames()[static_cast<size_t>(word)];
 }

@@ -2,6 +2,7 @@
 
 #include "core/UClass.h"
 #include "core/UTextBuffer.h"
+#include "package/ObjectSystemClear.h"
 
 #include <array>
 #include <unordered_map>
@@ -40,8 +41,14 @@ uint32_t textCrc(std::string_view text) {
 }
 
 uint32_t scriptTextCrc(const UClass* cls) {
-    // Dependency records compare against the first value seen in this process, so it is never recomputed.
+    // Dependency records compare against the first value seen in this process, so it is never recomputed
+    // (until a reset of the object system frees the texts).
     static std::unordered_map<const UTextBuffer*, uint32_t> cache;
+    static uint64_t generation = objectSystemGeneration();
+    if (generation != objectSystemGeneration()) {
+        cache.clear();
+        generation = objectSystemGeneration();
+    }
     const UTextBuffer* text = cls ? cls->scriptText : nullptr;
     if (!text)
         return 0;

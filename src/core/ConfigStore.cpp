@@ -14,6 +14,10 @@ bool isSafeFileStem(std::string_view stem) {
            stem.find("..") == std::string_view::npos;
 }
 
+// Interned before main, so that a trim of the name table between fuzzing inputs keeps them.
+const Name systemName("System");
+const Name userName("User");
+
 } // namespace
 
 ConfigStore& ConfigStore::instance() {
@@ -29,6 +33,15 @@ void ConfigStore::load(const std::filesystem::path& systemDir) {
     store.user_.loadFirst(dataDir / "User.ini", systemDir / "User.ini", systemDir / "DefUser.ini");
 }
 
+void ConfigStore::clear() {
+    ConfigStore& store = instance();
+    store.systemDir_.clear();
+    store.system_ = IniFile();
+    store.user_ = IniFile();
+    store.configFiles_.clear();
+    store.localisationFiles_.clear();
+}
+
 IniFile& ConfigStore::systemIni() {
     return instance().system_;
 }
@@ -42,8 +55,6 @@ const std::filesystem::path& ConfigStore::systemDir() {
 }
 
 IniFile* ConfigStore::configFile(Name configName) {
-    static const Name systemName("System");
-    static const Name userName("User");
     ConfigStore& store = instance();
     if (configName.isNone() || configName == systemName)
         return &store.system_;

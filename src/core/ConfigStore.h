@@ -24,6 +24,9 @@ public:
     // then the System directory's copy, then the shipped default. Saving goes
     // to the user data directory.
     static void load(const std::filesystem::path& systemDir);
+    // Tests and fuzzing only: forgets every file read and the System directory, as before the first
+    // load. The system and user files handed out before are left empty; the others are freed.
+    static void clear();
 
     static IniFile& systemIni();
     static IniFile& userIni();

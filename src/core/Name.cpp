@@ -1,6 +1,7 @@
 #include "core/Name.h"
 
 #include "core/AsciiCase.h"
+#include "core/NameTableTrim.h"
 
 #include <cstdint>
 #include <cstring>
@@ -78,6 +79,16 @@ Name Name::find(std::string_view text) {
 
 size_t Name::tableSize() {
     return table().texts.size();
+}
+
+void trimNameTable(size_t size) {
+    NameTable& t = table();
+    if (size < 1)
+        size = 1; // None stays
+    while (t.texts.size() > size) {
+        t.lookup.erase(t.texts.back());
+        t.texts.pop_back();
+    }
 }
 
 const std::string& Name::str() const {

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 
 namespace hv {
@@ -64,17 +65,23 @@ bool importReference(const UProperty& property, uint8_t* element, std::string_vi
     }
 
     const ReferenceLookup& lookup = referenceLookup();
-    UClass* namedClass = !classText.empty() && lookup.findClass ? lookup.findClass(classText) : nullptr;
     UObject* found = nullptr;
-    if (!namedClass || !property.propertyClass || related(namedClass, property.propertyClass)) {
-        if (property.kind == PropertyKind::Object) {
-            UClass* required = namedClass ? namedClass : property.propertyClass;
-            found = lookup.loadObject ? lookup.loadObject(path, required) : nullptr;
-        } else {
-            found = lookup.findClass ? lookup.findClass(path) : nullptr;
+    // The lookups may open and load packages. One that cannot be (no Core package, a broken file) leaves
+    // the reference not found: an import fails by its result only.
+    try {
+        UClass* namedClass = !classText.empty() && lookup.findClass ? lookup.findClass(classText) : nullptr;
+        if (!namedClass || !property.propertyClass || related(namedClass, property.propertyClass)) {
+            if (property.kind == PropertyKind::Object) {
+                UClass* required = namedClass ? namedClass : property.propertyClass;
+                found = lookup.loadObject ? lookup.loadObject(path, required) : nullptr;
+            } else {
+                found = lookup.findClass ? lookup.findClass(path) : nullptr;
+            }
+            if (!acceptsReference(property, found))
+                found = nullptr;
         }
-        if (!acceptsReference(property, found))
-            found = nullptr;
+    } catch (const std::exception&) {
+        found = nullptr;
     }
     store<UObject*>(element, found);
     return found != nullptr;

@@ -17,9 +17,11 @@ namespace hv {
 
 namespace {
 
+// Interned before main, so that a trim of the name table between fuzzing inputs keeps it.
+const Name classNameValue("Class");
+
 const Name& classClassName() {
-    static const Name name("Class");
-    return name;
+    return classNameValue;
 }
 
 // The object of a linker's top-level class export named "Object", created but not loaded.

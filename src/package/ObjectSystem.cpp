@@ -8,6 +8,8 @@
 #include "package/Linker.h"
 #include "package/NativeFactories.h"
 #include "package/ObjectLookup.h"
+#include "package/ObjectOwnership.h"
+#include "package/ObjectSystemClear.h"
 #include "package/PropertyBlock.h"
 
 namespace hv {
@@ -16,6 +18,7 @@ namespace {
 
 uint64_t deletionCounter = 0;
 uint64_t linkerSerialCounter = 0;
+uint64_t clearCount = 0;
 
 // The object model reaches the object system through its hooks, set before main runs.
 const bool hooksInstalled = [] {
@@ -26,11 +29,6 @@ const bool hooksInstalled = [] {
 
 } // namespace
 
-// Objects are never freed, not even at exit: when the object system goes, its
-// object list is parked here, so the objects stay reachable until the process
-// ends. External linkage keeps the compiler from dropping the store.
-std::vector<UObject*>* parkedObjects = nullptr;
-
 // The text form of references finds classes and objects through the object system. A lookup installed
 // before the object system exists (a test's own) is left in place.
 ObjectSystem::ObjectSystem() {
@@ -40,12 +38,39 @@ ObjectSystem::ObjectSystem() {
 }
 
 ObjectSystem::~ObjectSystem() {
-    parkedObjects = new std::vector<UObject*>(std::move(objects));
+    freeRegisteredObjects(objects);
 }
 
+namespace {
+
+// The object system owns every registered object: none is freed while it lives, and all of them go with it,
+// at exit or when a test or fuzzing run clears it.
+std::unique_ptr<ObjectSystem>& instance() {
+    static std::unique_ptr<ObjectSystem> system = std::make_unique<ObjectSystem>();
+    return system;
+}
+
+} // namespace
+
 ObjectSystem& objectSystem() {
-    static ObjectSystem instance;
-    return instance;
+    return *instance();
+}
+
+void clearObjectSystem() {
+    // The old system is taken out first, so that anything its objects' destructors reach finds the
+    // new, empty one.
+    std::unique_ptr<ObjectSystem> old = std::move(instance());
+    // The text form of references goes back to the object system's lookup, even after a test's own.
+    setReferenceLookup({});
+    instance() = std::make_unique<ObjectSystem>();
+    old.reset();
+    deletionCounter = 0;
+    linkerSerialCounter = 0;
+    ++clearCount;
+}
+
+uint64_t objectSystemGeneration() {
+    return clearCount;
 }
 
 void registerObject(UObject* object) {

@@ -4,6 +4,7 @@
 #include "core/UFunction.h"
 #include "core/UState.h"
 #include "vm/CodePosition.h"
+#include "vm/RuntimeResetParts.h"
 #include "vm/VmGlobals.h"
 
 #include <algorithm>
@@ -30,6 +31,11 @@ constexpr int32_t lastPrintedWarning = 2000;
 CriticalHandler& criticalHandler() {
     static CriticalHandler handler = defaultCriticalHandler;
     return handler;
+}
+
+void resetErrorReporting() {
+    criticalHandler() = defaultCriticalHandler;
+    warningCount = 0;
 }
 
 CriticalHandler setCriticalHandler(CriticalHandler handler) {

@@ -1,5 +1,7 @@
 #include "vm/OffsetBinding.h"
 
+#include "vm/RuntimeResetParts.h"
+
 #include <cstdio>
 #include <string>
 #include <unordered_set>
@@ -62,6 +64,17 @@ void bindRidAruOffsets(OffsetResolver& resolver) {
 
 void bindGameOffsets(OffsetResolver& resolver) {
     bindOffsetTable(offsetTable(OffsetGroup::Game), resolver);
+}
+
+void unbindOffsets() {
+    for (OffsetGroup group :
+         {OffsetGroup::Engine, OffsetGroup::Fire, OffsetGroup::Extension, OffsetGroup::RidAru, OffsetGroup::Game}) {
+        for (const OffsetEntry& entry : offsetTable(group)) {
+            if (entry.slot)
+                *entry.slot = 0;
+        }
+    }
+    boundSlots().clear();
 }
 
 bool isOffsetBound(const std::uint64_t& slot) {

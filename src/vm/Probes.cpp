@@ -40,6 +40,9 @@ const std::unordered_map<Name, int32_t>& probeTable() {
     return table;
 }
 
+// Built before main, so that a trim of the name table between fuzzing inputs keeps its names.
+const bool probeTableBuilt = !probeTable().empty();
+
 } // namespace
 
 int32_t probeIndex(Name eventName) {

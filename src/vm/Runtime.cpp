@@ -7,6 +7,7 @@
 #include "package/resources/ResourceFactories.h"
 #include "vm/ClassOffsetResolver.h"
 #include "vm/OffsetBinding.h"
+#include "vm/RuntimeResetParts.h"
 #include "vm/RuntimeStartHooks.h"
 #include "vm/system/SystemNatives.h"
 
@@ -60,6 +61,11 @@ void initRuntime(const std::filesystem::path& root) {
         registerSystemNatives();
         scanPackageDirectories(root);
     });
+}
+
+void forgetRuntimeStart() {
+    initStep = StartStep();
+    startStep = StartStep();
 }
 
 void startRuntime(const std::filesystem::path& root) {

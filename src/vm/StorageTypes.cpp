@@ -2,6 +2,7 @@
 
 #include "core/UProperty.h"
 #include "core/UStruct.h"
+#include "vm/RuntimeResetParts.h"
 
 #include <vector>
 
@@ -22,6 +23,10 @@ std::vector<Entry>& storageTable() {
 }
 
 } // namespace
+
+void clearStorageTypes() {
+    storageTable().clear();
+}
 
 ResultType storageType(const UProperty* property) {
     if (!property || property->objectIndex == 0)

@@ -3,6 +3,8 @@
 // Building blocks of the synthetic classes the script fuzz entry points run code on, and the run of one
 // input as a function body. Header-only: each entry point is its own program linking only the runtime.
 
+#include "FreshRuntime.h"
+
 #include "core/Frame.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"

@@ -1,8 +1,9 @@
 // Opens arbitrary bytes as a package beside a minimal Core package, creates
 // and loads every export through the load queue, then looks objects up by
 // index and by path. Any exception is an accepted answer; a crash, hang or
-// over-read is a fault. Objects are never freed, so a long fuzzing run grows:
-// every input's objects stay registered.
+// over-read is a fault. Every input starts from an object system that holds
+// only Core.
+#include "FreshRuntime.h"
 #include "HandLaidPackage.h"
 #include "TryCall.h"
 
@@ -30,31 +31,45 @@ void writeFile(const std::filesystem::path& path, const uint8_t* data, size_t si
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-struct Fixture {
-    Fixture() {
+// The files, written once for the whole run.
+struct Files {
+    Files() {
         dir = std::filesystem::temp_directory_path() / ("hv-fuzz-export-loading-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         std::vector<uint8_t> core = hv::fuzz::handLaidPackage({"None", "Object"}, 1);
         writeFile(dir / "Core.q", core.data(), core.size());
-        hv::setPackageFile(hv::Name("Core"), dir / "Core.q");
-        hv::coreObjectClass();
-        hv::flushLoadQueue();
     }
-    ~Fixture() {
+    ~Files() {
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
-    Fixture(const Fixture&) = delete;
-    Fixture& operator=(const Fixture&) = delete;
+    Files(const Files&) = delete;
+    Files& operator=(const Files&) = delete;
 
     std::filesystem::path dir;
+};
+
+const Files& files() {
+    static const Files made;
+    return made;
+}
+
+// Core registered and its classes bootstrapped, again after every reset.
+struct CoreLoaded {
+    CoreLoaded() {
+        hv::setPackageFile(hv::Name("Core"), files().dir / "Core.q");
+        hv::coreObjectClass();
+        hv::flushLoadQueue();
+    }
 };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Fixture fixture;
-    std::filesystem::path path = fixture.dir / "Fuzz.q";
+    static hv::fuzz::FreshRuntime<CoreLoaded> runtime;
+    hv::fuzz::FreshRuntime<CoreLoaded>::Input input(runtime);
+    input.state();
+    std::filesystem::path path = files().dir / "Fuzz.q";
     writeFile(path, data, size);
     hv::Linker* linker = nullptr;
     // The last byte chooses a save game, whose state frames restore more.

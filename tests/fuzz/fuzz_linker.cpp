@@ -1,7 +1,9 @@
 // Opens arbitrary bytes as a package and follows every object reference of
 // its tables through a linker: export shells, imports across packages (none
 // of which exist here), export lookups, then the load queue. Any exception is
-// an accepted answer; a crash, hang or over-read is a fault.
+// an accepted answer; a crash, hang or over-read is a fault. Every input starts
+// from an empty object system.
+#include "FreshRuntime.h"
 #include "TryCall.h"
 
 #include "package/ExportObjects.h"
@@ -18,6 +20,8 @@
 using hv::fuzz::tryCall;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static hv::fuzz::FreshRuntime<> runtime;
+    hv::fuzz::FreshRuntime<>::Input input(runtime);
     std::unique_ptr<hv::PackageFile> file;
     try {
         file = std::make_unique<hv::PackageFile>(
@@ -25,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::exception&) {
         return 0;
     }
-    // Objects made from a linker point to it for good: keep it alive as a retired linker.
+    // Objects made from a linker point to it: it stays alive as a retired linker until the reset.
     auto& retired = hv::objectSystem().retiredLinkers;
     retired.push_back(std::make_unique<hv::Linker>(hv::Name("Fuzz"), std::move(file)));
     hv::Linker& linker = *retired.back();

@@ -93,8 +93,9 @@ Outcome runOnce(Synthetic& s, const uint8_t* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Synthetic* synthetic = new Synthetic;
-    Synthetic& s = *synthetic;
+    static FreshRuntime<Synthetic> runtime;
+    FreshRuntime<Synthetic>::Input input(runtime);
+    Synthetic& s = input.state();
     vm::setPreparedCodeEnabled(false);
     const Outcome checked = runOnce(s, data, size);
     vm::setPreparedCodeEnabled(true);

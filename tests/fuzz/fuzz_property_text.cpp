@@ -1,8 +1,11 @@
 // Reads arbitrary text into a struct value whose members cover every property kind, then writes the
-// value back as text.
+// value back as text. Every input starts from a fresh object system and name table.
+#include "FreshRuntime.h"
+
 #include "core/UEnum.h"
 #include "core/UProperty.h"
 #include "core/UStruct.h"
+#include "package/ObjectSystem.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -15,6 +18,7 @@ using hv::PropertyKind;
 
 hv::UProperty* member(hv::UStruct* owner, PropertyKind kind, const char* name, int32_t arrayDim = 1) {
     auto* property = new hv::UProperty(kind);
+    hv::registerObject(property);
     property->name = hv::Name(name);
     property->arrayDim = arrayDim;
     property->next = owner->children;
@@ -24,19 +28,23 @@ hv::UProperty* member(hv::UStruct* owner, PropertyKind kind, const char* name, i
 
 hv::UStruct* makeStruct(const char* name) {
     auto* s = new hv::UStruct();
+    hv::registerObject(s);
     s->name = hv::Name(name);
     return s;
 }
 
-// Built once; like every reflection object it lives until the process ends.
-hv::UStruct* holder() {
-    static hv::UStruct* const type = [] {
+// The struct of every kind, built again after every reset; the object system owns its parts.
+struct Holder {
+    hv::UStruct* type = make();
+
+    static hv::UStruct* make() {
         hv::UStruct* inner = makeStruct("Inner");
         member(inner, PropertyKind::Int, "X", 3);
         member(inner, PropertyKind::Str, "S");
         inner->link();
 
         auto* colours = new hv::UEnum();
+        hv::registerObject(colours);
         for (const char* n : {"Red", "Green", "Blue"})
             colours->names.push_back(hv::Name(n));
 
@@ -51,14 +59,15 @@ hv::UStruct* holder() {
         member(outer, PropertyKind::Struct, "In", 2)->structType = inner;
         outer->link();
         return outer;
-    }();
-    return type;
-}
+    }
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    hv::UStruct* type = holder();
+    static hv::fuzz::FreshRuntime<Holder> runtime;
+    hv::fuzz::FreshRuntime<Holder>::Input input(runtime);
+    hv::UStruct* type = input.state().type;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::vector<uint8_t> value(static_cast<size_t>(type->size));
     type->initStruct(value.data());

@@ -1,6 +1,9 @@
 // Runs the parse pass of the declaration compiler over arbitrary bytes as the source of a class Thing
 // without superclass. Every failure must be a compile error; the reader
-// must stay inside the text and end.
+// must stay inside the text and end. Every input starts from a fresh object system and name table.
+
+#include "FreshRuntime.h"
+
 #include "compiler/ClassCompiler.h"
 #include "compiler/CompileError.h"
 #include "compiler/PackageCompiler.h"
@@ -27,21 +30,22 @@ hv::UClass* makeClass(const char* name, const char* packageName) {
     return cls;
 }
 
-// Thing, and an empty Core.Object standing in for the Core package.
-hv::UClass* thingClass() {
-    static hv::UClass* const cls = [] {
-        hv::objectSystem().cachedObjectClass = makeClass("Object", "Core");
-        return makeClass("Thing", "Test");
-    }();
-    return cls;
-}
+// Thing, and an empty Core.Object standing in for the Core package; made again after every reset.
+struct ThingClass {
+    ThingClass() { hv::objectSystem().cachedObjectClass = object; }
+
+    hv::UClass* object = makeClass("Object", "Core");
+    hv::UClass* thing = makeClass("Thing", "Test");
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace hv::compiler;
+    static hv::fuzz::FreshRuntime<ThingClass> runtime;
+    hv::fuzz::FreshRuntime<ThingClass>::Input input(runtime);
     PackageCompiler package;
-    ClassCompiler compiler(package, thingClass(), 0);
+    ClassCompiler compiler(package, input.state().thing, 0);
     compiler.loadSource(std::string(reinterpret_cast<const char*>(data), size));
     try {
         compiler.pushNest(NestType::GlobalScope, hv::Name(), nullptr);

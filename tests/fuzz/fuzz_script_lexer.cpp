@@ -1,5 +1,8 @@
 // Cuts arbitrary bytes into tokens the way the script compiler reads a class source, running the '#'
 // directives it meets. Every failure must be a compile error; the lexer must stay inside the text and end.
+// Every input starts from a fresh object system and name table.
+
+#include "FreshRuntime.h"
 #include "compiler/ClassCompiler.h"
 #include "compiler/CompileError.h"
 #include "compiler/PackageCompiler.h"
@@ -9,6 +12,8 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static hv::fuzz::FreshRuntime<> runtime;
+    hv::fuzz::FreshRuntime<>::Input input(runtime);
     hv::compiler::PackageCompiler package;
     hv::compiler::ClassCompiler compiler(package, nullptr, 0);
     compiler.loadSource(std::string(reinterpret_cast<const char*>(data), size));

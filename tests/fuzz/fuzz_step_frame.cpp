@@ -13,8 +13,9 @@ using namespace hv::fuzz;
 using hv::fuzz::step::Synthetic;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Synthetic* synthetic = new Synthetic;
-    Synthetic& s = *synthetic;
+    static FreshRuntime<Synthetic> runtime;
+    FreshRuntime<Synthetic>::Input input(runtime);
+    Synthetic& s = input.state();
     loadInput(s.thing, s.run, data, size);
     std::vector<uint8_t> locals(static_cast<size_t>(s.run->size + 16));
     s.run->initStruct(locals.data());

@@ -3,7 +3,9 @@
 // function, state, class), the rest is the record. References resolve through
 // a small package whose exports are a class, an enum, an int property and a
 // text buffer. Any exception is an accepted answer; a crash, hang, leak or
-// over-read is a fault.
+// over-read is a fault. Every input starts from a fresh object system.
+#include "FreshRuntime.h"
+
 #include "core/UClass.h"
 #include "core/UConst.h"
 #include "core/UEnum.h"
@@ -64,23 +66,23 @@ template <class T> T* registered(const char* name) {
     return object;
 }
 
-hv::Linker& fuzzLinker() {
-    static hv::Linker* linker = [] {
-        auto* made = new hv::Linker(hv::Name("Fuzz"), std::make_unique<hv::PackageFile>(
-                                                          hv::decodePackageFile("Fuzz.q", packageBytes())));
+// The package the references resolve through, made again after every reset.
+struct FuzzPackage {
+    FuzzPackage() {
         auto* base = registered<hv::UClass>("Base");
         base->bind();
         auto* health = new hv::UProperty(hv::PropertyKind::Int);
         health->name = hv::Name("Health");
         hv::registerObject(health);
-        made->setExport(1, base);
-        made->setExport(2, registered<hv::UEnum>("Colors"));
-        made->setExport(3, health);
-        made->setExport(4, registered<hv::UTextBuffer>("Text"));
-        return made;
-    }();
-    return *linker;
-}
+        linker.setExport(1, base);
+        linker.setExport(2, registered<hv::UEnum>("Colors"));
+        linker.setExport(3, health);
+        linker.setExport(4, registered<hv::UTextBuffer>("Text"));
+    }
+
+    hv::Linker linker{hv::Name("Fuzz"),
+                      std::make_unique<hv::PackageFile>(hv::decodePackageFile("Fuzz.q", packageBytes()))};
+};
 
 std::unique_ptr<hv::UObject> makeRecord(uint8_t choice) {
     if (choice >= 4 && choice < 4 + hv::propertyKindCount)
@@ -108,9 +110,11 @@ std::unique_ptr<hv::UObject> makeRecord(uint8_t choice) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static hv::fuzz::FreshRuntime<FuzzPackage> runtime;
+    hv::fuzz::FreshRuntime<FuzzPackage>::Input input(runtime);
     if (size == 0)
         return 0;
-    hv::Linker& linker = fuzzLinker();
+    hv::Linker& linker = input.state().linker;
     std::unique_ptr<hv::UObject> object = makeRecord(data[0]);
     object->name = hv::Name("Record");
     hv::PackageReader reader(data + 1, size - 1);
@@ -118,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         hv::readNativeData(*object, reader, linker);
     } catch (const std::exception&) {
     }
-    // A class registers its default object: it stays, as every registered object does.
+    // A class registers its default object: the object system frees both at the reset.
     if (dynamic_cast<hv::UClass*>(object.get()))
         hv::registerObject(object.release());
     return 0;

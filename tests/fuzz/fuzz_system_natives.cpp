@@ -61,8 +61,9 @@ struct Synthetic {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Synthetic* synthetic = new Synthetic;
-    Synthetic& s = *synthetic;
+    static FreshRuntime<Synthetic> runtime;
+    FreshRuntime<Synthetic>::Input input(runtime);
+    Synthetic& s = input.state();
     loadInput(s.thing, s.run, data, size);
 
     runCode(s.thing, s.run, nullptr);

@@ -76,6 +76,7 @@ struct Fixture {
         addProperty(cls, last, PropertyKind::Struct, "V")->structType = vector;
         auto* array = addProperty(cls, last, PropertyKind::Array, "A");
         array->inner = new UProperty(PropertyKind::Int);
+        hv::registerObject(array->inner); // the object system owns it, as every registered object
         cls->bind();
 
         // Each property's name has the same index in every stream: B is 1, I is 2 and so on.

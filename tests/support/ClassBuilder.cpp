@@ -1,15 +1,34 @@
 #include "support/ClassBuilder.h"
 
 #include "core/UEnum.h"
+#include "support/TestReset.h"
 
 #include <string>
 #include <unordered_map>
 
 namespace hv::test {
 
+namespace {
+
+// What the helpers made once: forgotten when the object system is reset.
+struct BuiltOnce {
+    std::unordered_map<Name, UObject*> packages;
+    UClass* objectClass = nullptr;
+};
+
+BuiltOnce& builtOnce() {
+    static auto* built = new BuiltOnce;
+    return *built;
+}
+
+} // namespace
+
+void forgetBuiltPackages() {
+    builtOnce() = BuiltOnce();
+}
+
 UObject* package(std::string_view name) {
-    static auto* packages = new std::unordered_map<Name, UObject*>;
-    UObject*& found = (*packages)[Name(name)];
+    UObject*& found = builtOnce().packages[Name(name)];
     if (!found)
         found = makeObject<UObject>(name);
     return found;
@@ -283,7 +302,10 @@ UClass* ClassBuilder::build() {
 }
 
 UClass* makeObjectClass() {
-    static UClass* const objectClass = [] {
+    UClass*& objectClass = builtOnce().objectClass;
+    if (objectClass)
+        return objectClass;
+    objectClass = [] {
         ClassBuilder builder("Object", nullptr, package("Core"));
         builder.nameProperty("Name").classProperty("Class").objectProperty("Outer").intProperty(
             "ObjectFlags");

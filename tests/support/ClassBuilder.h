@@ -14,7 +14,7 @@
 //     hv::test::valueOf<int32_t>(actorClass->defaultObject.get(), "Health") = 100;
 //
 // Every object made here is registered in the global object list (so it has an objectIndex, as bytecode
-// and parameter code need) and, like the objects of the object system, lives until the process ends.
+// and parameter code need) and lives, like the objects of the object system, until the reset.
 // Declarations are chained in the order they are added; a field's outer is the struct it is declared in.
 
 #include "core/PropertyKind.h"

@@ -2,6 +2,7 @@
 
 #include "ClassBuilder.h"
 #include "ScriptClassTables.h"
+#include "TestReset.h"
 
 #include "package/ExportObjects.h"
 #include "package/NativeFactories.h"
@@ -246,17 +247,28 @@ UObject* makeScriptObject(std::string_view className, std::string_view objectNam
     return object;
 }
 
+namespace {
+
+bool enginePrepared = false;
+
+} // namespace
+
 void prepareEngineAndFireClasses() {
-    static const bool prepared = [] {
-        registerEngineResources();
-        registerMeshResources();
-        buildScriptClasses({"Engine", "Fire"});
-        ClassOffsetResolver resolver;
-        bindEngineOffsets(resolver);
-        bindFireOffsets(resolver);
-        return true;
-    }();
-    (void)prepared;
+    if (enginePrepared)
+        return;
+    registerEngineResources();
+    registerMeshResources();
+    buildScriptClasses({"Engine", "Fire"});
+    ClassOffsetResolver resolver;
+    bindEngineOffsets(resolver);
+    bindFireOffsets(resolver);
+    enginePrepared = true;
+}
+
+void forgetScriptClasses() {
+    classSet().built.clear();
+    classSet().structs.clear();
+    enginePrepared = false;
 }
 
 } // namespace hv::test

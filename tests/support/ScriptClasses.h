@@ -22,7 +22,7 @@
 // "ParticleData" (bActive bool, LifeSpan float, initVel and Velocity vectors, DrawScale and ScaleGlow
 // floats, Location vector).
 //
-// Everything made here lives until the process ends, like the objects of the object system.
+// Everything made here lives until the object system is reset, like the objects of the object system.
 
 #include <initializer_list>
 #include <string_view>
@@ -41,8 +41,8 @@ namespace hv::test {
 // packages adds theirs.
 void buildScriptClasses(std::initializer_list<std::string_view> packages = {});
 
-// Once per process: the resource factories registered, the Engine and Fire classes built and their
-// offset slots bound, as texture code needs them.
+// Once until the reset: the resource factories registered, the Engine and Fire classes built and
+// their offset slots bound, as texture code needs them.
 void prepareEngineAndFireClasses();
 
 // A built class by "Package.Class" or by bare name; throws std::logic_error when it was not built.

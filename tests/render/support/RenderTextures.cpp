@@ -9,6 +9,7 @@
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
 #include "support/TempDir.h"
+#include "support/TestReset.h"
 
 #include <cstdlib>
 
@@ -35,12 +36,13 @@ UTexture* makePalettedTexture(std::string_view name, uint32_t width, uint32_t he
                               std::vector<uint8_t> indices, UObject* outer) {
     UTexture* texture =
         makeTexture("Engine.Texture", name, TextureFormat::P8, width, height, std::move(indices), outer);
-    static UPalette* const palette = [] {
+    static UntilReset<UPalette*> colours;
+    UPalette* palette = colours.get([] {
         auto* made = makeObject<UPalette>("Colours", package("Test"));
         for (uint32_t i = 0; i < 256; ++i)
             made->colors.push_back(i | (255 - i) << 8 | (i / 2) << 16);
         return made;
-    }();
+    });
     setProperty<UObject*>(texture, offsets::Bitmap::Palette, palette);
     return texture;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -401,6 +402,22 @@ TEST(PropertyText, ClassReferenceImport) {
         EXPECT_EQ(slot, c.expected) << c.text;
     }
     EXPECT_TRUE(loadCalls.empty());
+}
+
+TEST(PropertyText, AReferenceWhoseLookupThrowsIsNotFound) {
+    References r;
+    // As the object system's lookups do when a package cannot be loaded.
+    setReferenceLookup({[](std::string_view) -> UClass* { throw std::runtime_error("Core package not found"); },
+                        [](std::string_view, UClass*) -> UObject* { throw std::runtime_error("broken"); }});
+    UObject* slot = r.tex;
+    EXPECT_FALSE(r.textureRef->importText(&slot, "Texture'RefPkg.Tex'"));
+    EXPECT_EQ(slot, nullptr);
+    slot = r.tex;
+    EXPECT_FALSE(r.anyRef->importText(&slot, "RefPkg.Tex"));
+    EXPECT_EQ(slot, nullptr);
+    UClass* cls = r.texture;
+    EXPECT_FALSE(r.textureClassRef->importText(&cls, "Core.Texture"));
+    EXPECT_EQ(cls, nullptr);
 }
 
 TEST(PropertyText, ReferencesAreNotFoundWithoutLookup) {

@@ -2,17 +2,20 @@
 
 #include "package/PropertyBlock.h"
 #include "support/ClassBuilder.h"
+#include "support/TestReset.h"
 
 namespace hv::test {
 
 UClass* textureTestClass() {
-    static UClass* const cls = ClassBuilder("Texture", makeObjectClass(), package("Engine"))
-                                   .byteProperty("Format")
-                                   .objectProperty("Palette")
-                                   .boolProperty("bMasked")
-                                   .boolProperty("bHasComp")
-                                   .build();
-    return cls;
+    static UntilReset<UClass*> cls;
+    return cls.get([] {
+        return ClassBuilder("Texture", makeObjectClass(), package("Engine"))
+            .byteProperty("Format")
+            .objectProperty("Palette")
+            .boolProperty("bMasked")
+            .boolProperty("bHasComp")
+            .build();
+    });
 }
 
 UTexture* makeTestTexture(uint8_t format, uint32_t width, uint32_t height, std::vector<uint8_t> data,

@@ -18,6 +18,7 @@ std::vector<std::string> messages;
 class CriticalError : public ScriptTest {
 protected:
     void recordCriticalErrors() {
+        messages.clear();
         vm::setCriticalHandler([](const std::string& message) { messages.push_back(message); });
     }
     void throwOnCriticalErrors() { vm::setCriticalHandler(nullptr); }

@@ -76,7 +76,7 @@ TEST(ScriptWarnings, OnlyTheFirst2001ArePrinted) {
     EXPECT_EQ(text.find("number 2002"), std::string::npos);
 }
 
-TEST_F(ErrorReporting, TheTraceIndentsTwoBlanksPerRunningCall) {
+TEST_F(ErrorReporting, TheTraceIndentsTwoBlanksPerRunningCallInOwnProcess) {
     ScopedEnv trace("HV_TRACE", "");
     StderrCapture err;
     vmGlobals().callDepth = 3;

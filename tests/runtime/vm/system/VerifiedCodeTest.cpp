@@ -144,7 +144,7 @@ TEST_F(VerifiedCode, CodeChangedInPlaceRunsTheCheckedWay) {
     EXPECT_FALSE(both(10).fault.empty());
 }
 
-TEST_F(VerifiedCode, TheTraceShowsEveryNativeAndCall) {
+TEST_F(VerifiedCode, TheTraceShowsEveryNativeAndCallInOwnProcess) {
     setenv("HV_TRACE", "", 1);
     const Outcome outcome = both(3);
     EXPECT_NE(outcome.printed.find("call Thing0.Test.Thing.Sum"), std::string::npos) << outcome.printed;

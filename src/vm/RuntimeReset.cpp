@@ -1,0 +1,38 @@
+#include "vm/RuntimeReset.h"
+
+#include "core/ConfigStore.h"
+#include "core/ObjectConfig.h"
+#include "geometry/BspBuild.h"
+#include "geometry/Csg.h"
+#include "geometry/CurrentTexture.h"
+#include "package/ObjectSystemClear.h"
+#include "vm/PreparedCode.h"
+#include "vm/RuntimeResetParts.h"
+#include "vm/VmGlobals.h"
+#include "vm/procedural/ProceduralTables.h"
+#include "vm/system/RandomSource.h"
+
+namespace hv {
+
+void resetObjectSystem() {
+    // The caches that name objects go before the objects do: a later object may reuse an address.
+    vm::preparedTable().clear();
+    clearStorageTypes();
+    vmGlobals() = VmGlobals();
+    setCurrentTexture(nullptr);
+    csgFilterContext = CsgFilterContext();
+    fastPointMode = false;
+    bspDiscardCount = 0;
+
+    clearObjectSystem();
+
+    ConfigStore::clear();
+    setLoadClassConfig(true);
+    unbindOffsets();
+    vm::resetErrorReporting();
+    forgetRuntimeStart();
+    vm::randomSource().seed(vm::randomSeed);
+    resetProceduralNoise();
+}
+
+} // namespace hv

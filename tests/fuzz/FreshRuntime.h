@@ -1,0 +1,70 @@
+#pragma once
+
+// What an entry point does around its inputs so that a run of millions of them does not grow: the state it
+// builds before its inputs (classes, packages, natives) is made on first use and made again after each
+// reset; every `inputsPerReset` inputs the object system is reset (vm/RuntimeReset.h) and the names the
+// inputs made up are dropped from the name table. Header-only: each entry point is its own program.
+//
+//     static hv::fuzz::FreshRuntime<Fixture> runtime;      // resets after every input
+//     hv::fuzz::FreshRuntime<Fixture>::Input input(runtime); // before anything the input makes
+//     Fixture& fixture = input.state();
+//
+// The state must not outlive the reset: it holds pointers to registered objects, never owns them.
+
+#include "core/Name.h"
+#include "core/NameTableTrim.h"
+#include "vm/RuntimeReset.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace hv::fuzz {
+
+// For an entry point whose inputs need nothing built first.
+struct NoState {};
+
+template <class State = NoState> class FreshRuntime {
+public:
+    // Made at the first input: every name interned from then on belongs to the inputs or to the state,
+    // and both are made again.
+    explicit FreshRuntime(uint32_t inputsPerReset = 1)
+        : inputsPerReset_(inputsPerReset), nameMark_(Name::tableSize()) {}
+
+    // One input: the state on request, and the count (with the reset it may bring) when it ends.
+    class Input {
+    public:
+        explicit Input(FreshRuntime& runtime) : runtime_(runtime) {}
+        ~Input() { runtime_.inputDone(); }
+        Input(const Input&) = delete;
+        Input& operator=(const Input&) = delete;
+
+        State& state() { return runtime_.state(); }
+
+    private:
+        FreshRuntime& runtime_;
+    };
+
+private:
+    State& state() {
+        if (!state_)
+            state_ = std::make_unique<State>();
+        return *state_;
+    }
+
+    void inputDone() {
+        if (++inputs_ < inputsPerReset_)
+            return;
+        inputs_ = 0;
+        state_.reset();
+        resetObjectSystem();
+        trimNameTable(nameMark_);
+    }
+
+    uint32_t inputsPerReset_;
+    uint32_t inputs_ = 0;
+    size_t nameMark_;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace hv::fuzz

@@ -1,0 +1,204 @@
+// The reset between tests and fuzzing inputs: everything the object system owns is freed (the sanitizer
+// build reports a leak or a double free), and a package or a whole start-up afterwards gives what it gave
+// in a fresh process.
+#include "runtime/package/PackageFixture.h"
+
+#include "core/ConfigStore.h"
+#include "core/NameTableTrim.h"
+#include "package/ExportObjects.h"
+#include "package/Linker.h"
+#include "package/NativeFactories.h"
+#include "package/ObjectLookup.h"
+#include "package/ObjectSystem.h"
+#include "package/ObjectSystemClear.h"
+#include "package/PackageRegistry.h"
+#include "vm/OffsetBinding.h"
+#include "vm/Offsets.h"
+#include "vm/Runtime.h"
+#include "vm/RuntimeReset.h"
+#include "vm/VmGlobals.h"
+
+#include "support/ClassBuilder.h"
+#include "support/ScriptClasses.h"
+#include "support/StderrCapture.h"
+#include "support/TempDir.h"
+#include "support/TestReset.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace hv {
+namespace {
+
+using test::PackageBytes;
+using test::PackageLayout;
+
+int thingsAlive = 0;
+
+// Counts its instances, so that a test sees the reset free them.
+class CountedThing : public UObject {
+public:
+    CountedThing() { ++thingsAlive; }
+    ~CountedThing() override { --thingsAlive; }
+};
+
+// What a load of the package shows, compared between the first process state and the one after a reset.
+struct Loaded {
+    std::vector<std::string> paths; // every registered object's full name, by index
+    std::string tag;
+    uint64_t gameSerial = 0;
+
+    bool operator==(const Loaded&) const = default;
+};
+
+// A long text, kept on the heap, so that a block the reset does not destroy shows as a leak.
+const std::string longTag = "a tag long enough not to fit inside the string object itself";
+
+// Core, a class Thing made in memory with a string property and a native class, and the package Game with
+// two Things whose tags are stored in the package; loads Game and reads one Thing back by path.
+Loaded loadGame(test::PackageFixture& packages) {
+    packages.bootstrapCore();
+    registerFactory(Name("Thing"), [] { return std::make_unique<CountedThing>(); });
+    test::ClassBuilder builder("Thing", test::makeObjectClass());
+    builder.intProperty("Health").strProperty("Tag");
+    UClass* thing = builder.build();
+    test::valueOf<std::string>(thing->defaultObject.get(), "Tag") = longTag + " (default)";
+
+    PackageLayout layout;
+    layout.name("None");
+    layout.addExport(0, "Thing");
+    for (const char* name : {"A", "B"}) {
+        PackageBytes data;
+        data.compact(layout.name("Tag")).u8(0x5D).u8(static_cast<uint8_t>(longTag.size() + 2)).string(longTag);
+        data.compact(0);
+        layout.addExport(1, name, 0, data.bytes());
+    }
+    Linker* linker = loadPackageFile(Name("Game"), packages.write("Game.q", layout), false);
+    linker->setExport(1, thing);
+    UObject* a = loadObject("Game.A", nullptr);
+    linker->objectAt(3);
+    flushLoadQueue();
+
+    Loaded loaded;
+    for (UObject* object : allObjects())
+        loaded.paths.push_back(object ? object->fullName() : "null");
+    loaded.tag = a ? test::valueOf<std::string>(a, "Tag") : "";
+    loaded.gameSerial = linker->serial;
+    return loaded;
+}
+
+TEST(RuntimeReset, APackageLoadedAgainAfterTheResetGivesTheSameObjects) {
+    Loaded first;
+    {
+        test::PackageFixture packages;
+        first = loadGame(packages);
+        ASSERT_EQ(first.tag, longTag);
+        EXPECT_EQ(thingsAlive, 3); // A, B and the class's default object
+    }
+
+    test::resetTestState();
+
+    EXPECT_EQ(thingsAlive, 0);
+    EXPECT_TRUE(allObjects().empty());
+    EXPECT_EQ(findLinker(Name("Game")), nullptr);
+    const ObjectSystem& system = objectSystem();
+    EXPECT_TRUE(system.packageFiles.empty());
+    EXPECT_TRUE(system.factories.empty());
+    EXPECT_TRUE(system.classes.empty());
+    EXPECT_TRUE(system.usedNames.empty());
+    EXPECT_TRUE(system.loadQueue.empty());
+    EXPECT_EQ(system.cachedObjectClass, nullptr);
+
+    test::PackageFixture packages;
+    const Loaded second = loadGame(packages);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(thingsAlive, 3);
+}
+
+TEST(RuntimeReset, ObjectsListedTwiceOrOwnedByTheirClassAreFreedOnce) {
+    UClass* cls = test::ClassBuilder("Holder", test::makeObjectClass()).strProperty("Text").build();
+    UObject* defaults = cls->defaultObject.get();
+    ASSERT_NE(defaults->objectIndex, 0u); // listed, yet its class frees it
+    test::valueOf<std::string>(defaults, "Text") = longTag;
+    UObject* twice = test::makeObject<UObject>("Twice", test::package("Test"), cls);
+    twice->allocatePropertyBlock(cls->size);
+    cls->initStruct(twice->propertyBlock);
+    test::valueOf<std::string>(twice, "Text") = longTag;
+    twice->ensureStateFrame();
+    registerObject(twice);
+    const uint64_t generation = objectSystemGeneration();
+    markObjectDeleted(twice);
+
+    resetObjectSystem();
+
+    EXPECT_TRUE(allObjects().empty());
+    EXPECT_EQ(deletionGeneration(), 0u);
+    EXPECT_EQ(objectSystemGeneration(), generation + 1);
+}
+
+// A game-data root with Core and Engine; the Engine classes are built in memory.
+void writeEngineRoot(const test::TempDir& root) {
+    PackageLayout empty;
+    empty.name("None");
+    root.write("System/Core.q", test::coreLayout().build());
+    root.write("System/Engine.q", empty.build());
+    root.write("System/Default.ini", "[Engine.Engine]\nGameRenderDevice=Fake\n");
+}
+
+TEST(RuntimeReset, StartUpRunsAgainAfterTheResetAsInAFreshProcess) {
+    test::FakeHome home;
+    test::TempDir root;
+    writeEngineRoot(root);
+    test::buildScriptClasses({"Engine"});
+    std::string firstLines;
+    {
+        test::StderrCapture capture;
+        startRuntime(root.path());
+        firstLines = capture.text();
+    }
+    ASSERT_TRUE(isOffsetBound(offsets::Actor::Location));
+    const uint64_t location = offsets::Actor::Location;
+    ASSERT_NE(vmGlobals().natives[112], nullptr);
+    ASSERT_EQ(ConfigStore::systemIni().get("Engine.Engine", "GameRenderDevice"), "Fake");
+
+    test::resetTestState();
+
+    EXPECT_FALSE(isOffsetBound(offsets::Actor::Location));
+    EXPECT_EQ(offsets::Actor::Location, 0u);
+    EXPECT_EQ(vmGlobals().natives[112], nullptr);
+    EXPECT_TRUE(vmGlobals().nativesByName.empty());
+    EXPECT_EQ(ConfigStore::systemDir(), "");
+    EXPECT_EQ(ConfigStore::systemIni().get("Engine.Engine", "GameRenderDevice"), std::nullopt);
+    EXPECT_TRUE(allObjects().empty());
+
+    test::buildScriptClasses({"Engine"});
+    test::StderrCapture capture;
+    startRuntime(root.path()); // not the no-op of a second start
+    EXPECT_EQ(capture.text(), firstLines);
+    EXPECT_TRUE(isOffsetBound(offsets::Actor::Location));
+    EXPECT_EQ(offsets::Actor::Location, location);
+    EXPECT_NE(vmGlobals().natives[112], nullptr);
+    EXPECT_EQ(ConfigStore::systemIni().get("Engine.Engine", "GameRenderDevice"), "Fake");
+}
+
+TEST(RuntimeReset, TheNameTableTrimDropsOnlyTheNamesAfterTheMark) {
+    const Name kept("KeptBeforeTheMark");
+    const size_t mark = Name::tableSize();
+    const Name dropped("DroppedAfterTheMark");
+    ASSERT_EQ(dropped.index(), mark);
+
+    trimNameTable(mark);
+
+    EXPECT_EQ(Name::tableSize(), mark);
+    EXPECT_TRUE(Name::find("droppedafterthemark").isNone());
+    EXPECT_EQ(Name::find("KEPTBEFORETHEMARK"), kept);
+    EXPECT_EQ(kept.str(), "KeptBeforeTheMark");
+    const Name again("Another");
+    EXPECT_EQ(again.index(), mark);
+    EXPECT_EQ(again.str(), "Another");
+}
+
+} // namespace
+} // namespace hv

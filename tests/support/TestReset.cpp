@@ -1,0 +1,13 @@
+#include "support/TestReset.h"
+
+#include "vm/RuntimeReset.h"
+
+namespace hv::test {
+
+void resetTestState() {
+    forgetScriptClasses();
+    forgetBuiltPackages();
+    resetObjectSystem();
+}
+
+} // namespace hv::test
