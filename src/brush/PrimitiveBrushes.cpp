@@ -47,8 +47,12 @@ void makeCubeBrush(UPolys& polys, UObject* texture, float sizeX, float sizeY, fl
     setBrushPolys(polys, vertices, faces, texture);
 }
 
+int32_t cylinderSides(int32_t sides) {
+    return intClamp(sides, 3, maxCylinderSides);
+}
+
 void makeCylinderBrush(UPolys& polys, int32_t sides, UObject* texture, float radius, float height) {
-    const int32_t n = intClamp(sides, 3, maxCylinderSides);
+    const int32_t n = cylinderSides(sides);
     const int32_t ring = 2 * n;
     std::vector<Vector> vertices;
     vertices.reserve(static_cast<size_t>(ring));

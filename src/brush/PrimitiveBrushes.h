@@ -22,7 +22,9 @@ void makeCubeBrush(UPolys& polys, UObject* texture, float sizeX, float sizeY, fl
 
 // The most sides a cylinder gets; more would overflow the vertex count and exhaust memory.
 inline constexpr int32_t maxCylinderSides = 1 << 20;
-// A cylinder along Z of `sides` walls (raised to 3, lowered to maxCylinderSides), its first edge at
+// The side count a cylinder is built with: raised to 3, lowered to maxCylinderSides.
+int32_t cylinderSides(int32_t sides);
+// A cylinder along Z of cylinderSides(sides) walls, its first edge at
 // (0, radius) and the angle growing towards +X; "Wall" quads and two "Cap" polys.
 void makeCylinderBrush(UPolys& polys, int32_t sides, UObject* texture, float radius, float height);
 
