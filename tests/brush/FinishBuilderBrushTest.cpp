@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
 
 namespace hv {
 namespace {
@@ -158,6 +159,61 @@ TEST_F(FinishBuilderBrush, LinkingComparesTextureAndPlaneStrictly) {
     linkCoplanarPolys(model, false);
     EXPECT_EQ(polysOf(brush)[1].link, 7);
     EXPECT_EQ(model.boundingBox.max.y, 6);
+}
+
+// The grouping written out plainly: every head against every later poly.
+std::vector<int32_t> plainLinks(const std::vector<Poly>& polys) {
+    std::vector<int32_t> link(polys.size());
+    for (size_t i = 0; i < polys.size(); ++i)
+        link[i] = static_cast<int32_t>(i);
+    for (size_t i = 0; i < polys.size(); ++i) {
+        if (link[i] != static_cast<int32_t>(i))
+            continue;
+        for (size_t j = i + 1; j < polys.size(); ++j) {
+            const float d = dot(polys[j].base - polys[i].base, polys[i].normal);
+            if (link[j] == static_cast<int32_t>(j) && polys[j].texture == polys[i].texture &&
+                dot(polys[i].normal, polys[j].normal) > 0.9999f && -0.001f < d && d < 0.001f)
+                link[j] = static_cast<int32_t>(i);
+        }
+    }
+    return link;
+}
+
+TEST_F(FinishBuilderBrush, LinkingManyPolysGroupsAsThePlainWalkDoes) {
+    // Normals clustered around a few directions (some just past the direction test), a few of other
+    // lengths, zero and NaN; bases on a few planes; two textures and none.
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> pick(0, 5), texturePick(0, 2), plane(0, 3);
+    std::normal_distribution<float> jitter(0.0f, 0.01f);
+    const Vector directions[] = {
+        {0, 0, 1}, {0, 0, -1}, {0.6f, 0.8f, 0}, {1, 0, 0}, {0.57735f, 0.57735f, 0.57735f}};
+    UObject* textures[] = {nullptr, brushActor(), brushActor()};
+    std::vector<Poly> polys;
+    for (int i = 0; i < 3000; ++i) {
+        Poly p;
+        const int kind = pick(random);
+        if (kind < 5) {
+            const Vector d = directions[kind];
+            p.normal = safeNormal(Vector{d.x + jitter(random), d.y + jitter(random), d.z + jitter(random)});
+        } else {
+            const float odd[] = {0.0f, 1.5f, 0.5f, std::numeric_limits<float>::quiet_NaN()};
+            p.normal = Vector{0, 0, 1} * odd[static_cast<size_t>(plane(random))];
+        }
+        p.base = p.normal * (static_cast<float>(plane(random)) + jitter(random) * 0.05f);
+        p.texture = textures[texturePick(random)];
+        p.vertices = {p.base};
+        polys.push_back(p);
+    }
+    const std::vector<int32_t> expected = plainLinks(polys);
+    UObject* brush = brushActor(polys);
+    linkCoplanarPolys(*modelOf(brush), true);
+    size_t grouped = 0;
+    for (size_t i = 0; i < polys.size(); ++i) {
+        ASSERT_EQ(polysOf(brush)[i].link, expected[i]) << i;
+        grouped += expected[i] != static_cast<int32_t>(i) ? 1 : 0;
+    }
+    EXPECT_GT(grouped, 100u) << "the fixture should form groups";
+    EXPECT_LT(grouped, 2900u) << "and leave polys apart";
 }
 
 TEST_F(FinishBuilderBrush, EmptyOutputStillSetsTheFrame) {
