@@ -25,9 +25,10 @@ int32_t snapAngle(int32_t r, int32_t grid) {
     return floatToIntWrapped(g * std::floor((static_cast<float>(r) + 0.5f * g) / g));
 }
 
-// Halves go upward: −8 on a grid of 16 gives 0, 8 gives 16.
+// Halves go upward: −8 on a grid of 16 gives 0, 8 gives 16. A grid size that is not a finite number
+// would turn the coordinate into NaN, so it leaves the coordinate alone like a size of 0.
 float snapCoordinate(float x, float g) {
-    return g == 0.0f ? x : g * std::floor((x + 0.5f * g) / g);
+    return g == 0.0f || !std::isfinite(g) ? x : g * std::floor((x + 0.5f * g) / g);
 }
 
 void snapFrame(UObject& actor) {

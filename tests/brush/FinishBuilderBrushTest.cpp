@@ -98,13 +98,13 @@ TEST_F(FinishBuilderBrush, SnapsLocationAndRotationWhenAsked) {
     EXPECT_EQ(r.yaw, 2048);
     EXPECT_EQ(r.roll, std::numeric_limits<int32_t>::min()) << "2^31 wraps to the same angle";
 
-    // A grid value of 0 leaves its component alone.
-    editorGrid()->gridSize = {0, 16, 16};
+    // A grid value of 0 (or one that is not finite) leaves its component alone.
+    editorGrid()->gridSize = {0, 16, std::numeric_limits<float>::infinity()};
     editorGrid()->rotationGrid = {0, 1024, 1024};
-    set(brush, offsets::Actor::Location, Vector{7.9f, 8.1f, 0});
+    set(brush, offsets::Actor::Location, Vector{7.9f, 8.1f, 5});
     set(brush, offsets::Actor::Rotation, Rotator{1500, 1500, 0});
     ASSERT_TRUE(finishBuilderBrush(brush, {}, {}, Name(), false));
-    EXPECT_EQ(get<Vector>(brush, offsets::Actor::Location), (Vector{7.9f, 16, 0}));
+    EXPECT_EQ(get<Vector>(brush, offsets::Actor::Location), (Vector{7.9f, 16, 5}));
     EXPECT_EQ(get<Rotator>(brush, offsets::Actor::Rotation).pitch, 1500);
 }
 
