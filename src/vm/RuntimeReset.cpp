@@ -8,6 +8,7 @@
 #include "package/ObjectSystemClear.h"
 #include "vm/PreparedCode.h"
 #include "vm/RuntimeResetParts.h"
+#include "vm/RuntimeStartHooks.h"
 #include "vm/VmGlobals.h"
 #include "vm/procedural/ProceduralTables.h"
 #include "vm/system/RandomSource.h"
@@ -16,6 +17,8 @@ namespace hv {
 
 void resetObjectSystem() {
     // The caches that name objects go before the objects do: a later object may reuse an address.
+    if (runtimeStartHooks().clearEngineClasses)
+        runtimeStartHooks().clearEngineClasses();
     vm::preparedTable().clear();
     clearStorageTypes();
     vmGlobals() = VmGlobals();

@@ -8,6 +8,8 @@ struct RuntimeStartHooks {
     // Fills the engine class cache; runs after the core packages are loaded, the offsets bound and the
     // load queue flushed.
     void (*fillEngineClasses)() = nullptr;
+    // Empties the engine class cache; the object system reset runs it before the objects go.
+    void (*clearEngineClasses)() = nullptr;
 };
 
 RuntimeStartHooks& runtimeStartHooks();

@@ -43,10 +43,11 @@ constexpr CacheEntry cacheEntries[] = {
     {&EngineClasses::gamePlayer, "Halvan.HalvanPlayer"},
 };
 
-// Start-up lives below this layer; it fills the cache through its hook. Installed wherever the cache is
+// Start-up lives below this layer; it fills the cache through its hook (and a reset empties it). Installed wherever the cache is
 // linked in, since reading the cache is what pulls this file into a program.
 const bool startHookInstalled = [] {
     runtimeStartHooks().fillEngineClasses = &fillEngineClasses;
+    runtimeStartHooks().clearEngineClasses = [] { engineClasses() = EngineClasses(); };
     return true;
 }();
 

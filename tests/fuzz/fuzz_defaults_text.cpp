@@ -48,6 +48,7 @@ hv::compiler::PackageCompiler& compiled() {
         hv::registerObject(object);
         auto* text = new hv::UTextBuffer();
         text->text = "class Object;\r\n";
+        hv::registerObject(text);
         object->scriptText = text;
         object->classFlags = 0x12;
         hv::objectSystem().cachedObjectClass = object;

@@ -1,13 +1,15 @@
 #include "CompilerFixture.h"
 
+#include "package/ClassRegistry.h"
 #include "package/IntrinsicClasses.h"
 #include "package/ObjectSystem.h"
+#include "vm/Runtime.h"
 
 namespace hv::test {
 
 CompilerTest::CompilerTest() {
-    objectClass = makeObjectClass();
-    objectSystem().cachedObjectClass = objectClass;
+    initRuntime(root.path());
+    objectClass = coreObjectClass();
     vectorStruct = StructBuilder("Vector", test::package("Core"))
                        .floatProperty("X")
                        .floatProperty("Y")

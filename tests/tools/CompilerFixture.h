@@ -2,6 +2,7 @@
 
 #include "compiler/ClassCompiler.h"
 #include "compiler/PackageCompiler.h"
+#include "assets/SeededRoot.h"
 #include "support/ClassBuilder.h"
 #include "support/ErrorText.h"
 
@@ -13,7 +14,7 @@
 
 namespace hv::test {
 
-// An object system with Core.Object (built in memory), the structs Vector {X, Y, Z} and Rotator {Pitch,
+// The runtime started on a root holding the seed Core (natives registered, Core.Object loaded), the structs Vector {X, Y, Z} and Rotator {Pitch,
 // Yaw, Roll} in Core, a class Thing in the package Test, and a class compiler for Thing over a given text.
 class CompilerTest : public ::testing::Test {
 protected:
@@ -24,6 +25,7 @@ protected:
     // The next token of the current compiler.
     compiler::Token next(bool noConsts = false, const compiler::PropertyType* hint = nullptr);
 
+    SeededRoot root;
     UClass* objectClass = nullptr;
     UStruct* vectorStruct = nullptr;
     UStruct* rotatorStruct = nullptr;
