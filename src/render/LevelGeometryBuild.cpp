@@ -121,13 +121,8 @@ void SceneRenderer::buildLevelGeometry(ULevel* level, const std::vector<UObject*
         if (validSurf(model, model.nodes[n].surf))
             g.surfaceNodes[static_cast<size_t>(model.nodes[n].surf)].push_back(static_cast<int32_t>(n));
     g.surfaceFlags.resize(surfCount);
-    for (size_t s = 0; s < surfCount; ++s) {
-        const BspSurf& surf = model.surfs[s];
-        UTexture* texture = textureOf(surf.texture);
-        if (!texture && g.levelInfo)
-            texture = textureOf(scriptValueAt<UObject*>(*g.levelInfo, offsets::LevelInfo::DefaultTexture));
-        g.surfaceFlags[s] = surf.polyFlags | texturePolyFlags(texture);
-    }
+    for (size_t s = 0; s < surfCount; ++s)
+        g.surfaceFlags[s] = model.surfs[s].polyFlags | texturePolyFlags(surfaceTexture(model.surfs[s]));
 
     LevelBuild build;
     std::vector<Vector> points;
@@ -172,6 +167,14 @@ void SceneRenderer::buildLevelGeometry(ULevel* level, const std::vector<UObject*
 
 void SceneRenderer::assembleBatches(LevelBuild& build, std::vector<WorldVertex>& detailVertices) {
     LevelGeometry& g = levelGeometry;
+    size_t total = 0, detailTotal = 0;
+    for (const auto& [key, keyed] : build.batches) {
+        total += keyed.vertices.size();
+        detailTotal += keyed.detailVertices.size();
+    }
+    g.surfaceVertices.reserve(total);
+    g.detailPositions.reserve(detailTotal);
+    detailVertices.reserve(detailTotal);
     for (auto& [key, keyed] : build.batches) {
         const auto N = static_cast<int32_t>(g.surfaceVertices.size());
         LevelBatch batch;
@@ -224,6 +227,10 @@ void SceneRenderer::assembleBatches(LevelBuild& build, std::vector<WorldVertex>&
 void SceneRenderer::buildEdgesAndPortals() {
     LevelGeometry& g = levelGeometry;
     const UModel& model = *g.model;
+    size_t edgeVertices = 0;
+    for (const BspNode& node : model.nodes)
+        edgeVertices += node.vertexCount >= 3 ? 2u * node.vertexCount : 0u;
+    g.edgeLines.reserve(edgeVertices);
     std::vector<Vector> points;
     for (size_t n = 0; n < model.nodes.size(); ++n) {
         const BspNode& node = model.nodes[n];

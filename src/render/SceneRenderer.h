@@ -6,6 +6,7 @@
 #include "render/LightColour.h"
 #include "render/LightmapAtlas.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +19,8 @@ class Canvas2D;
 class RenderDevice;
 class ULevel;
 class UObject;
+class UTexture;
+struct BspSurf;
 struct LevelBuild;
 struct SurfaceContext;
 
@@ -132,6 +135,8 @@ public:
     RenderMode renderMode = RenderMode::Textured;
 
 private:
+    // The surface's texture, else the LevelInfo's DefaultTexture; null when neither is a texture.
+    UTexture* surfaceTexture(const BspSurf& surface) const;
     void emitNodePolygon(LevelBuild& build, int32_t node, std::vector<Vector>& points);
     void assembleBatches(LevelBuild& build, std::vector<WorldVertex>& detailVertices);
     void buildEdgesAndPortals();

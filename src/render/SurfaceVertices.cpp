@@ -74,6 +74,14 @@ float unlightmappedColour(float c) {
     return std::min(1.0f, std::floor(c * 64.0f) * ambientStep);
 }
 
+UTexture* SceneRenderer::surfaceTexture(const BspSurf& surface) const {
+    UTexture* texture = textureOf(surface.texture);
+    if (!texture && levelGeometry.levelInfo)
+        texture =
+            textureOf(scriptValueAt<UObject*>(*levelGeometry.levelInfo, offsets::LevelInfo::DefaultTexture));
+    return texture;
+}
+
 void SceneRenderer::emitNodePolygon(LevelBuild& build, int32_t node, std::vector<Vector>& points) {
     const UModel& model = *levelGeometry.model;
     const BspNode& n = model.nodes[static_cast<size_t>(node)];
@@ -88,10 +96,7 @@ void SceneRenderer::emitNodePolygon(LevelBuild& build, int32_t node, std::vector
     context.zone = n.zone;
     context.panU = static_cast<float>(surface.panU);
     context.panV = static_cast<float>(surface.panV);
-    context.texture = textureOf(surface.texture);
-    if (!context.texture && levelGeometry.levelInfo)
-        context.texture =
-            textureOf(scriptValueAt<UObject*>(*levelGeometry.levelInfo, offsets::LevelInfo::DefaultTexture));
+    context.texture = surfaceTexture(surface);
     const TextureExtent extent = surfaceTextureExtent(context.texture);
     context.width = extent.width;
     context.height = extent.height;
