@@ -71,6 +71,7 @@ void RecordingRenderDevice::updateTexture(uint32_t texture, int x, int y, int wi
 }
 
 void RecordingRenderDevice::deleteTextures(const std::vector<uint32_t>& names) {
+    log("deleteTextures", names.size());
     for (uint32_t name : names) {
         deleted.push_back(name);
         textures.erase(name);

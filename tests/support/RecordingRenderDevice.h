@@ -3,8 +3,8 @@
 // A render device without GL for tests of what draws through hv::RenderDevice: raw textures are kept as
 // pixel arrays that updates write into, and every texture call is logged; static buffers keep their
 // vertices; the frame, state, canvas and buffer operations the scene renderer makes are logged in order
-// with their arguments in `calls`. Every other operation does nothing (queries never have a result,
-// texture entries are null).
+// with their arguments in `calls` (texture deletions too). Every other operation does nothing (queries never
+// have a result, texture entries are null).
 //
 //     hv::test::RecordingRenderDevice device;
 //     hv::LightmapAtlas atlas(device, 64);

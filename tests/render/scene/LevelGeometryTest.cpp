@@ -242,14 +242,14 @@ TEST_F(LevelGeometryBuild, ReleaseDeletesInOrderAndEmptiesTheBlock) {
     device->calls.clear();
     build(); // every build starts with a release
     Names names = device->callNames();
-    ASSERT_GE(names.size(), 6u);
-    EXPECT_EQ(Names(names.begin(), names.begin() + 6),
+    ASSERT_GE(names.size(), 7u);
+    EXPECT_EQ(Names(names.begin(), names.begin() + 7),
               (Names{"deleteStaticBuffer", "deleteStaticBuffer", "deleteStaticBuffer", "flushCanvas",
-                     "flushTextures", "deleteQuery"}));
+                     "flushTextures", "deleteTextures", "deleteQuery"}));
     EXPECT_EQ(device->calls[0].args[0], 1.0);
     EXPECT_EQ(device->calls[2].args[0], 3.0);
-    EXPECT_EQ(device->calls[5].args[0], 77.0);
-    EXPECT_EQ(device->deleted, (std::vector<uint32_t>{1})) << "the atlas page, after the texture flush";
+    EXPECT_EQ(device->calls[6].args[0], 77.0);
+    EXPECT_EQ(device->deleted, (std::vector<uint32_t>{1})) << "the atlas page";
     EXPECT_EQ(device->staticBuffers.size(), 3u) << "only the new build's buffers";
 
     scene->releaseLevel();
