@@ -6,9 +6,39 @@
 
 namespace hv::test {
 
+std::vector<std::string> RecordingRenderDevice::callNames() const {
+    std::vector<std::string> names;
+    for (const Call& call : calls)
+        names.push_back(call.name);
+    return names;
+}
+
+bool RecordingRenderDevice::isDefaultFramebuffer() {
+    log("isDefaultFramebuffer");
+    return defaultFramebuffer;
+}
+
 void RecordingRenderDevice::readPixels(int width, int height, uint8_t* rgba) {
-    if (width > 0 && height > 0)
-        std::memset(rgba, 0, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    log("readPixels", width, height);
+    if (width <= 0 || height <= 0)
+        return;
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    if (framePixels.size() == bytes)
+        std::memcpy(rgba, framePixels.data(), bytes);
+    else
+        std::memset(rgba, 0, bytes);
+}
+
+StaticBufferHandle RecordingRenderDevice::createStaticBuffer(const std::vector<WorldVertex>& vertices) {
+    const StaticBufferHandle handle = nextBuffer_++;
+    log("createStaticBuffer", handle, static_cast<double>(vertices.size()));
+    staticBuffers[handle] = vertices;
+    return handle;
+}
+
+void RecordingRenderDevice::deleteStaticBuffer(StaticBufferHandle handle) {
+    log("deleteStaticBuffer", handle);
+    staticBuffers.erase(handle);
 }
 
 uint32_t RecordingRenderDevice::createTexture(int size, const uint8_t* rgba) {
@@ -41,6 +71,7 @@ void RecordingRenderDevice::updateTexture(uint32_t texture, int x, int y, int wi
 }
 
 void RecordingRenderDevice::deleteTextures(const std::vector<uint32_t>& names) {
+    log("deleteTextures", names.size());
     for (uint32_t name : names) {
         deleted.push_back(name);
         textures.erase(name);

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "core/Vector.h"
+#include "geometry/Coords.h"
+#include "render/LevelGeometry.h"
+#include "render/LightColour.h"
+#include "render/LightmapAtlas.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace hv {
+
+class Canvas2D;
+class RenderDevice;
+class ULevel;
+class UObject;
+class UTexture;
+struct BspSurf;
+struct LevelBuild;
+struct SurfaceContext;
+
+// The editor panes' render modes.
+enum class RenderMode : uint8_t { Textured = 0, Wireframe, ZonePortal, BspCuts, LightingOnly, Unlit };
+
+struct RenderOptions {
+    float anisotropy = 1.0f;
+    bool trilinear = false;
+    int32_t samples = 0; // multisample count asked of the device
+    bool fxaa = false;
+    bool smoothLightmaps = false;
+    float detailDistance = 380.0f; // world units
+    float animationRate = 0.0f;    // default rate of animated and procedural textures
+    uint8_t occlusionQuality = 0;  // 0 off to 3
+};
+
+// Draws 3D views of the open level through a render device. One per editor; it owns the device, the
+// level's lightmap atlas and everything built from the level's BSP model. Main thread only.
+class SceneRenderer {
+public:
+    struct ViewVisibility;
+
+    // One camera pass. A fresh view sees every zone and has unit half-angle tangents.
+    struct View {
+        Vector location;
+        Rotator rotation;           // when the view was made from one
+        float viewProjection[16]{}; // column-major P · V
+        Coords coords;              // x forward, y right, z up
+        float fov = 0.0f;           // horizontal, degrees
+        float tanHalfX = 1.0f;
+        float tanHalfY = 1.0f;
+        uint64_t zoneMask = ~uint64_t{0};
+        int32_t depth = 0;
+        bool mirrored = false;
+        int32_t clipPlaneCount = 0;
+        float clipPlanes[8][4]{}; // inside where a x + b y + c z + d >= 0
+        std::vector<std::array<float, 4>> portalPlanes;
+        std::vector<Vector> portalOutline;
+        bool volumetric = false;
+        std::shared_ptr<ViewVisibility> visibility;
+    };
+
+    // Creates the OpenGL device; the context must be current.
+    SceneRenderer();
+    // Draws through the given device (tests and benchmarks use devices without GL).
+    explicit SceneRenderer(std::unique_ptr<RenderDevice> device);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Freezes `time` at the given value; the clock is no longer read.
+    void setFixedTime(double seconds);
+    // The animation time of the following frames; negative switches the override off.
+    void setAnimationTime(double seconds);
+    void setRenderMode(RenderMode mode) { renderMode = mode; }
+    Canvas2D* canvas();
+
+    void beginFrame(int width, int height);
+    void endFrame();
+    // Gamma 1 / (2.5 brightness), brightness at least 0.01, applied to the frame just drawn.
+    void setBrightness(float brightness);
+    void setRenderOptions(const RenderOptions& o);
+    // The last frame as RGBA8, top row first.
+    void readPixels(std::vector<uint8_t>& out, int& width, int& height);
+
+    View& makeView(View& out, const Vector& location, const Coords& coords, float fov, float nearDistance);
+    View& makeViewFromRotator(View& out, const Vector& location, const Rotator& rotation, float fov,
+                              float nearDistance);
+
+    // Walks of the level's BSP: 0 and −1 without geometry. A point on a plane is in front.
+    uint8_t zoneAt(const Vector& point) const;
+    int32_t leafAt(const Vector& point) const;
+    uint8_t zoneOf(UObject* actor) const;
+    UObject* zoneActorOf(UObject* actor) const;
+    uint64_t zoneVisibilityMask(uint8_t zone) const;
+    // The zone table's actor of the zone, else the LevelInfo.
+    UObject* actorOfZone(uint8_t zone) const;
+
+    // Rebuilds the level's buffers, batches, atlas, mirror records and per-node index (after a release).
+    void buildLevelGeometry(ULevel* level, const std::vector<UObject*>& actors);
+    // Deletes the level's buffers and empties everything built from it.
+    void releaseLevel();
+
+    // Emits one side of a node polygon into the running build.
+    void appendSurfaceVertices(LevelBuild& build, const SurfaceContext& context, uint8_t zone,
+                               const RgbColour& ambient, uint32_t flagMask, bool backSide);
+
+    std::function<bool(UObject*, const std::function<void(UObject*)>&)> actorDrawHook;
+    std::unique_ptr<RenderDevice> device;
+    LightmapAtlas lightmapAtlas;
+    LevelGeometry levelGeometry;
+    int32_t fadeStep = 0; // this frame's time step in 1/768 s, 0 to 255
+    int32_t frameCounter = 0;
+    double lastAnimationTime = -1.0;
+    std::vector<int32_t> activeBatches;
+    std::vector<int32_t> nodeSortKeys;
+    std::vector<int32_t> leafSortKeys;
+    // The actor pass's occlusion queries, by actor.
+    std::unordered_map<const UObject*, uint32_t> occlusionQueries;
+    int32_t width = 1;
+    int32_t height = 1;
+    float aspect = 1.0f;
+    double time = 0.0;
+    bool timeFixed = false;
+    double animationTimeOverride = -1.0;
+    double animationTime = 0.0;
+    double clockBase = 0.0;
+    float gamma = 1.0f;
+    bool gammaTargetActive = false;
+    RenderOptions options;
+    RenderMode renderMode = RenderMode::Textured;
+
+private:
+    // The surface's texture, else the LevelInfo's DefaultTexture; null when neither is a texture.
+    UTexture* surfaceTexture(const BspSurf& surface) const;
+    void emitNodePolygon(LevelBuild& build, int32_t node, std::vector<Vector>& points);
+    void assembleBatches(LevelBuild& build, std::vector<WorldVertex>& detailVertices);
+    void buildEdgesAndPortals();
+    void buildNodeRangeIndex();
+    void buildMirrors(LevelBuild& build);
+    bool isFogZone(uint8_t zone);
+    RgbColour zoneAmbient(uint8_t zone);
+
+    // Per-zone answers cached for the length of one build.
+    struct ZoneLook {
+        bool known = false;
+        bool fog = false;
+        RgbColour ambient;
+    };
+    std::vector<ZoneLook> zoneLooks_;
+};
+
+// The monotonic clock in whole microseconds, as seconds.
+double rendererClock();
+
+} // namespace hv
