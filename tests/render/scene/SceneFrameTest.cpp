@@ -106,7 +106,8 @@ TEST(SceneClock, MicrosecondsOfTheMonotonicClock) {
     clock_gettime(CLOCK_MONOTONIC, &before);
     const double reading = rendererClock();
     clock_gettime(CLOCK_MONOTONIC, &after);
-    EXPECT_EQ(reading * 1e6, std::floor(reading * 1e6 + 0.5)) << "whole microseconds";
+    // Whole microseconds: back in microseconds the reading is an integer up to the division's rounding.
+    EXPECT_NEAR(reading * 1e6, std::round(reading * 1e6), 1e-3) << "whole microseconds";
     EXPECT_GE(reading, static_cast<double>(before.tv_sec) + (before.tv_nsec / 1000) / 1e6 - 1e-9);
     EXPECT_LE(reading, static_cast<double>(after.tv_sec) + after.tv_nsec / 1e9 + 1e-9);
 }
