@@ -145,4 +145,12 @@ int32_t floatToInt(float f) {
     return std::numeric_limits<int32_t>::min();
 }
 
+int32_t floatToIntWrapped(float f) {
+    if (!std::isfinite(f))
+        return 0;
+    // fmod is exact, so the remainder is the wrapped value for every float.
+    const double wrapped = std::fmod(std::trunc(static_cast<double>(f)), 4294967296.0);
+    return wrapInt(static_cast<uint32_t>(static_cast<int64_t>(wrapped)));
+}
+
 } // namespace hv

@@ -52,5 +52,8 @@ Vector rotatorToVector(const Rotator& r);
 Rotator vectorToRotator(const Vector& v);
 // Truncation toward zero; NaN and values outside the int range give INT32_MIN.
 int32_t floatToInt(float f);
+// Truncation toward zero, wrapped modulo 2^32 like the int sums (2^31 gives INT32_MIN: the same angle);
+// NaN and infinities give 0.
+int32_t floatToIntWrapped(float f);
 
 } // namespace hv

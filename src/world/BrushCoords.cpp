@@ -1,5 +1,6 @@
 #include "world/BrushCoords.h"
 
+#include "package/resources/UModel.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 
@@ -12,6 +13,10 @@ constexpr uint64_t sheerRateOffset = 12;
 constexpr uint64_t sheerAxisOffset = 16;
 
 } // namespace
+
+UModel* brushModelOf(const UObject& actor) {
+    return dynamic_cast<UModel*>(scriptValueAt<UObject*>(actor, offsets::Actor::Brush));
+}
 
 Scale scaleProperty(const UObject& actor, uint64_t offset) {
     Scale s;

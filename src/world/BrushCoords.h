@@ -4,7 +4,11 @@
 
 namespace hv {
 
+class UModel;
 class UObject;
+
+// The actor's Brush property as a model; null when it is empty or refers to something else.
+UModel* brushModelOf(const UObject& actor);
 
 // The Scale struct property at `offset` of the actor's property block (zero when out of the block).
 Scale scaleProperty(const UObject& actor, uint64_t offset);

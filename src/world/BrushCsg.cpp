@@ -12,14 +12,6 @@
 
 namespace hv {
 
-namespace {
-
-UModel* brushModelOf(const UObject& actor) {
-    return dynamic_cast<UModel*>(scriptValueAt<UObject*>(actor, offsets::Actor::Brush));
-}
-
-} // namespace
-
 int32_t csgBrush(UObject* actor, UModel& level, uint32_t polyFlags, int32_t operation, bool buildBounds) {
     bspDiscardCount = 0;
     if (actor == nullptr)

@@ -16,6 +16,7 @@
 #include "package/resources/UPolys.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
+#include "world/BrushCoords.h"
 #include "world/BrushCsg.h"
 #include "world/ZoneBuild.h"
 
@@ -38,10 +39,6 @@ struct FastPointScope {
     FastPointScope(const FastPointScope&) = delete;
     FastPointScope& operator=(const FastPointScope&) = delete;
 };
-
-UModel* brushModelOf(const UObject& actor) {
-    return dynamic_cast<UModel*>(scriptValueAt<UObject*>(actor, offsets::Actor::Brush));
-}
 
 // The brushes a full rebuild takes, in actor order.
 std::vector<UObject*> staticBrushes(const ULevel& level) {

@@ -113,6 +113,25 @@ TEST(VectorMath, RotatorArithmetic) {
     expectEq(subtractRotators({intMinValue, 5, 0}, {1, 7, 0}), {2147483647, -2, 0});
 }
 
+TEST(VectorMath, WrappedTruncationKeepsTheAngle) {
+    const struct {
+        float in;
+        int32_t out;
+    } cases[] = {
+        {1.9f, 1},
+        {-1.9f, -1},
+        {2147483648.0f, intMinValue},  // 2^31
+        {-2147483648.0f, intMinValue}, // −2^31 fits
+        {4294967296.0f + 1024.0f * 1024.0f, 1048576},
+        {-3221225472.0f, 1073741824}, // −3·2^30
+        {1e30f, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {std::numeric_limits<float>::infinity(), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(floatToIntWrapped(c.in), c.out) << c.in;
+}
+
 TEST(VectorMath, RandomDrawsFollowTheSharedSource) {
     std::mt19937 reference(randomSeed);
     const Rotator two = randomRotator(false);

@@ -1,0 +1,10 @@
+#include "brush/EditorGrid.h"
+
+namespace hv {
+
+EditorGrid* editorGrid() {
+    static EditorGrid grid;
+    return &grid;
+}
+
+} // namespace hv
