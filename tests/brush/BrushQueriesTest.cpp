@@ -1,4 +1,5 @@
 #include "BrushFixture.h"
+#include "BrushPointHash.h"
 
 #include "brush/BrushQueries.h"
 #include "brush/PrimitiveBrushes.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace hv {
 namespace {
@@ -103,6 +105,26 @@ TEST_F(BrushQueries, AModelWithoutPolysHasNothing) {
     EXPECT_EQ(moveBrushVertices(*model, {{0, 0, 0}}, {1, 0, 0}), 0u);
     EXPECT_EQ(transformBrushVertices(*model, {{0, 0, 0}}, [](const Vector& v) { return v; }), 0u);
     EXPECT_EQ(findBrushFace(*model, {{0, 0, 0}}), -1);
+}
+
+TEST_F(BrushQueries, TheBenchmarksHashFindsWhatTheScansFind) {
+    // Corners on a 0.06 lattice, jittered: many pairs fall on either side of the 0.1 limit, across cells.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> step(0, 40);
+    std::uniform_real_distribution<float> jitter(-0.03f, 0.03f);
+    auto corner = [&] {
+        return Vector{0.06f * step(random) + jitter(random), 0.06f * step(random) + jitter(random) - 1.2f,
+                      0.06f * step(random) + jitter(random)};
+    };
+    std::vector<Poly> polys(3000);
+    for (Poly& p : polys)
+        p.vertices = {corner(), corner(), corner(), corner()};
+    UModel* model = modelOf(brushActor(polys));
+    const std::vector<Vector> vertices = brushUniqueVertices(*model);
+    EXPECT_GT(vertices.size(), 1000u);
+    EXPECT_EQ(bench::hashedUniqueVertices(polys), vertices);
+    const std::vector<BrushEdge> edges = brushUniqueEdges(*model);
+    EXPECT_EQ(bench::hashedUniqueEdges(polys), edges);
 }
 
 } // namespace
