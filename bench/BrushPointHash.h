@@ -44,7 +44,8 @@ private:
                 static_cast<int64_t>(std::floor(p.z * 8.0f))};
     }
     static uint64_t key(const Cell& c) {
-        return static_cast<uint64_t>(c.x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(c.y) * 0xC2B2AE3D27D4EB4Full ^
+        return static_cast<uint64_t>(c.x) * 0x9E3779B97F4A7C15ull ^
+               static_cast<uint64_t>(c.y) * 0xC2B2AE3D27D4EB4Full ^
                static_cast<uint64_t>(c.z) * 0x165667B19E3779F9ull;
     }
     // Cells whose keys collide share a list; the distance test sorts them out.

@@ -29,13 +29,19 @@ constexpr uint32_t brushObjectFlags = 0x370001;
 constexpr uint32_t moverObjectFlags = 0x70001;
 constexpr uint8_t lastMoverKey = 7;
 
-template <class T> T get(const UObject& object, uint64_t offset) { return scriptValueAt<T>(object, offset); }
+template <class T> T get(const UObject& object, uint64_t offset) {
+    return scriptValueAt<T>(object, offset);
+}
 template <class T> void put(UObject& object, uint64_t offset, const T& value) {
     setScriptValueAt(object, offset, value);
 }
 
-uint64_t keyPosOffset(uint8_t key) { return offsets::Mover::KeyPos + uint64_t{key} * sizeof(Vector); }
-uint64_t keyRotOffset(uint8_t key) { return offsets::Mover::KeyRot + uint64_t{key} * sizeof(Rotator); }
+uint64_t keyPosOffset(uint8_t key) {
+    return offsets::Mover::KeyPos + uint64_t{key} * sizeof(Vector);
+}
+uint64_t keyRotOffset(uint8_t key) {
+    return offsets::Mover::KeyRot + uint64_t{key} * sizeof(Rotator);
+}
 
 UObject* newLoaded(UClass* cls, UObject* outer, uint32_t flags) {
     UObject* object = cls != nullptr ? newObject(cls, outer, Name(), flags) : nullptr;
@@ -54,14 +60,17 @@ void copyPlacement(UObject& to, const UObject& builder, UModel* model) {
     put<UObject*>(to, offsets::Actor::Brush, model);
 }
 
-UObject* firstActor(const ULevel& level) { return level.actors.empty() ? nullptr : level.actors.front(); }
+UObject* firstActor(const ULevel& level) {
+    return level.actors.empty() ? nullptr : level.actors.front();
+}
 
 // Makes the mover's current key the selected one, rebasing from where it stands. Unlike selectMoverKey,
 // the offsets of keys past 0 are measured from BasePos + KeyPos[0].
 void selectFirstKey(UObject& mover) {
     const uint8_t k = std::min(get<uint8_t>(mover, offsets::Mover::KeyNum), lastMoverKey);
     put(mover, offsets::Mover::KeyNum, k);
-    Vector basePos = get<Vector>(mover, offsets::Actor::Location) - get<Vector>(mover, offsets::Mover::OldPos);
+    Vector basePos =
+        get<Vector>(mover, offsets::Actor::Location) - get<Vector>(mover, offsets::Mover::OldPos);
     Rotator baseRot = subtractRotators(get<Rotator>(mover, offsets::Actor::Rotation),
                                        get<Rotator>(mover, offsets::Mover::OldRot));
     Vector oldPos = get<Vector>(mover, keyPosOffset(k));

@@ -16,7 +16,8 @@ const std::vector<Poly>* polysOf(const UModel& model) {
 }
 
 bool inSelection(const std::vector<Vector>& selection, const Vector& v) {
-    return std::any_of(selection.begin(), selection.end(), [&](const Vector& s) { return sameBrushPoint(s, v); });
+    return std::any_of(selection.begin(), selection.end(),
+                       [&](const Vector& s) { return sameBrushPoint(s, v); });
 }
 
 } // namespace
@@ -86,7 +87,8 @@ int32_t findBrushFace(const UModel& model, const std::vector<Vector>& face) {
         const Poly& poly = (*polys)[i];
         if (poly.vertices.size() != face.size())
             continue;
-        if (std::all_of(face.begin(), face.end(), [&](const Vector& v) { return inSelection(poly.vertices, v); }))
+        if (std::all_of(face.begin(), face.end(),
+                        [&](const Vector& v) { return inSelection(poly.vertices, v); }))
             return static_cast<int32_t>(i);
     }
     return -1;

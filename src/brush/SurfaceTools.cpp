@@ -14,7 +14,9 @@ namespace {
 // Surface flag bits that belong to the built level only and never reach a brush poly.
 constexpr uint32_t writeBackFlags = 0x3CFEFFFF;
 
-int16_t low16(uint32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
+int16_t low16(uint32_t value) {
+    return static_cast<int16_t>(static_cast<uint16_t>(value));
+}
 
 Vector unitLength(const Vector& v) {
     const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);

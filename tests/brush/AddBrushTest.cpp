@@ -22,7 +22,8 @@ protected:
         BrushFixture::SetUp();
         // The model classes a real Engine package exports, made in memory beside the actor classes.
         for (const char* name : {"Model", "Polys"})
-            createSubclass(test::scriptClass("Object"), Name(name))->outer = test::scriptClass("Engine.Actor")->outer;
+            createSubclass(test::scriptClass("Object"), Name(name))->outer =
+                test::scriptClass("Engine.Actor")->outer;
         level = test::makeObject<ULevel>("MyLevel", test::makeObject<UObject>("MyMap"));
         level->model = test::makeObject<UModel>("MyLevelModel", level->outer);
         levelInfo = test::makeScriptObject("Engine.LevelInfo", "Info");

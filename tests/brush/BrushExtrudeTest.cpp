@@ -61,7 +61,8 @@ TEST_F(BrushExtrude, SideQuadsTakeTheFacesTextureAndFlags) {
             ++sides;
             EXPECT_EQ(p.polyFlags, 0x4u);
             EXPECT_EQ(p.itemName, Name("Lid"));
-            EXPECT_FLOAT_EQ(p.vertices[0].z + p.vertices[1].z + p.vertices[2].z + p.vertices[3].z, 2 * 128 + 2 * 192);
+            EXPECT_FLOAT_EQ(p.vertices[0].z + p.vertices[1].z + p.vertices[2].z + p.vertices[3].z,
+                            2 * 128 + 2 * 192);
         }
     EXPECT_EQ(sides, 4);
 }

@@ -46,8 +46,8 @@ TEST_F(BrushPolyRebuild, AFlatPolyStaysAndABentOneBecomesAFan) {
         EXPECT_EQ(p.polyFlags, 0x123u);
         EXPECT_EQ(p.panU, 7);
         EXPECT_EQ(p.itemName, Name("Bent"));
-        EXPECT_NEAR(std::sqrt(p.normal.x * p.normal.x + p.normal.y * p.normal.y + p.normal.z * p.normal.z), 1.0f,
-                    1e-6f);
+        EXPECT_NEAR(std::sqrt(p.normal.x * p.normal.x + p.normal.y * p.normal.y + p.normal.z * p.normal.z),
+                    1.0f, 1e-6f);
     }
     for (const Poly& p : polys)
         EXPECT_EQ(p.base, p.vertices.front());

@@ -59,8 +59,8 @@ TEST_F(BrushQueries, CornersAreOneWithinATenthInFloat) {
 }
 
 TEST_F(BrushQueries, EdgesMatchEitherWayRound) {
-    UObject* actor = brushActor({polyOf({{0, 0, 0}, {64, 0, 0}, {0, 64, 0}}),
-                                 polyOf({{64, 0, 0}, {0, 0, 0}, {0, -64, 0}})});
+    UObject* actor = brushActor(
+        {polyOf({{0, 0, 0}, {64, 0, 0}, {0, 64, 0}}), polyOf({{64, 0, 0}, {0, 0, 0}, {0, -64, 0}})});
     EXPECT_EQ(brushUniqueEdges(*modelOf(actor)).size(), 5u);
 }
 
