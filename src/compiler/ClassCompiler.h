@@ -1,6 +1,9 @@
 #pragma once
 
-// The per-class compile state: one per class and pass. Its members are defined by concern:
+// The per-class compile state: made once per package compile and reused for every class of both passes
+// (or made per class and pass by a caller that drives the passes itself). Its members are defined by
+// concern:
+//   ClassCompile.cpp   compileClass: one pass over one class, with the error handler
 //   LexerChars.cpp     characters, blanks and comments
 //   LexerTokens.cpp    getToken: identifiers, numbers, names, strings, symbols
 //   LexerWords.cpp     the constants made from words (vect, rot, True, None, enumerators, objects)
@@ -67,6 +70,10 @@ public:
     ClassCompiler(PackageCompiler& compiler, UClass* classObject, int32_t pass);
     ClassCompiler(const ClassCompiler&) = delete;
     ClassCompiler& operator=(const ClassCompiler&) = delete;
+
+    // One pass over the class's script text (0 declarations, 1 bodies); false after a failure, which is
+    // reported through the package compiler.
+    bool compileClass(UClass* cls, int32_t passNumber);
 
     // Takes a private copy of the text and starts reading it at position 0, line 1.
     void loadSource(std::string text);

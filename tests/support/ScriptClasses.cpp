@@ -13,7 +13,6 @@
 #include "vm/OffsetTables.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -111,6 +110,24 @@ void buildStructs(ScriptClassSet& set) {
                                 .structProperty("YAxis", vector)
                                 .structProperty("ZAxis", vector)
                                 .build();
+    // The element structs of the fixed arrays that game natives walk by member name.
+    set.structs["ActorReference"] =
+        StructBuilder("ActorReference", object).objectProperty("Actor").intProperty("RefCount").build();
+    set.structs["AllianceInfoEx"] = StructBuilder("AllianceInfoEx", object)
+                                        .nameProperty("AllianceName")
+                                        .floatProperty("AllianceLevel")
+                                        .floatProperty("AgitationLevel")
+                                        .boolProperty("bPermanent")
+                                        .build();
+    set.structs["ParticleData"] = StructBuilder("ParticleData", object)
+                                      .boolProperty("bActive")
+                                      .floatProperty("LifeSpan")
+                                      .structProperty("initVel", vector)
+                                      .structProperty("Velocity", vector)
+                                      .floatProperty("DrawScale")
+                                      .floatProperty("ScaleGlow")
+                                      .structProperty("Location", vector)
+                                      .build();
 }
 
 std::string_view parentOf(std::string_view className) {
@@ -118,20 +135,6 @@ std::string_view parentOf(std::string_view className) {
         if (parent.className == className)
             return parent.parent;
     throw std::logic_error("script class set: no parent for " + std::string(className));
-}
-
-std::string_view kindOf(std::string_view className, std::string_view property) {
-    for (const ScriptPropertyKind& kind : scriptPropertyKinds())
-        if (kind.className == className && kind.property == property)
-            return kind.kind;
-    bool boolName = property.size() > 1 && property[0] == 'b' &&
-                    (std::isupper(static_cast<unsigned char>(property[1])) ||
-                     std::isdigit(static_cast<unsigned char>(property[1])));
-    if (boolName)
-        return "bool";
-    if (property.starts_with("msg"))
-        return "str";
-    return "int";
 }
 
 // Adds one property of the given kind text to the class under construction.
@@ -157,8 +160,6 @@ void addProperty(ScriptClassSet& set, ClassBuilder& builder, std::string_view na
         builder.strProperty(name);
     else if (word == "class")
         builder.classProperty(name);
-    else if (word == "pointer")
-        builder.pointerProperty(name);
     else if (word == "array")
         builder.arrayProperty(name, makeProperty(PropertyKind::Byte));
     else if (word == "object") {
@@ -210,7 +211,7 @@ void buildScriptClasses(std::initializer_list<std::string_view> packages) {
     for (ClassBuilder& builder : made) {
         std::string_view className = builder.get()->name.str();
         for (std::string_view property : set.entries.at(std::string(className)).properties)
-            addProperty(set, builder, property, kindOf(className, property));
+            addProperty(set, builder, property, expectedPropertyKind(className, property));
     }
     for (ClassBuilder& builder : made)
         builder.build();

@@ -16,7 +16,11 @@
 // per property in ScriptClassTables.cpp; the rest are ints. Structs "Vector" (X, Y, Z floats),
 // "Rotator" (Pitch, Yaw, Roll ints), "Color" (R, G, B, A bytes), "Plane" (X, Y, Z, W floats), "Scale"
 // (Scale vector, SheerRate float, SheerAxis byte), "PointRegion" (Zone object, iLeaf int, ZoneNumber byte)
-// and "Coords" (Origin, XAxis, YAxis, ZAxis vectors) are declared in Core.Object.
+// and "Coords" (Origin, XAxis, YAxis, ZAxis vectors) are declared in Core.Object, with the element
+// structs of three fixed arrays of game classes: "ActorReference" (Actor object, RefCount int),
+// "AllianceInfoEx" (AllianceName name, AllianceLevel and AgitationLevel floats, bPermanent bool) and
+// "ParticleData" (bActive bool, LifeSpan float, initVel and Velocity vectors, DrawScale and ScaleGlow
+// floats, Location vector).
 //
 // Everything made here lives until the process ends, like the objects of the object system.
 

@@ -1,0 +1,1 @@
+class AIEvent expands Object native;

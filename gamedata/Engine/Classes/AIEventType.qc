@@ -1,0 +1,1 @@
+class AIEventType expands Object native;

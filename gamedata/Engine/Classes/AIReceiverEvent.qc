@@ -1,0 +1,1 @@
+class AIReceiverEvent expands AIEvent native;

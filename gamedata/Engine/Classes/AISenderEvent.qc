@@ -1,0 +1,1 @@
+class AISenderEvent expands AIEvent native;

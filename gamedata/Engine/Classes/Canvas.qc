@@ -1,0 +1,26 @@
+class Canvas expands Object;
+
+var Object Font;
+var float SpaceX;
+var float SpaceY;
+var float OrgX;
+var float OrgY;
+var float ClipX;
+var float ClipY;
+var float CurX;
+var float CurY;
+var float Z;
+var byte Style;
+var float CurYL;
+var Color DrawColor;
+var bool bCenter;
+var bool bNoSmooth;
+var int SizeX;
+var int SizeY;
+var Object SmallFont;
+var Object MedFont;
+var Object BigFont;
+var Object LargeFont;
+var Player Viewport;
+var int FramePtr;
+var int RenderPtr;

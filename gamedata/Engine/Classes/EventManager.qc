@@ -1,0 +1,1 @@
+class EventManager expands Object native;

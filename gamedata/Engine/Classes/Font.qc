@@ -1,0 +1,1 @@
+class Font expands Object native;

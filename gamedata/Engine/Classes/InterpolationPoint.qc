@@ -1,0 +1,1 @@
+class InterpolationPoint expands Keypoint;

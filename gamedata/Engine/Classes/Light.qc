@@ -1,0 +1,1 @@
+class Light expands Actor;

@@ -1,0 +1,1 @@
+class LodMesh expands Mesh native;

@@ -1,0 +1,1 @@
+class Mesh expands Primitive native;

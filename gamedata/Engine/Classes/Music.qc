@@ -1,0 +1,1 @@
+class Music expands Object native;

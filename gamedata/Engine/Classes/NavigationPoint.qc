@@ -1,0 +1,24 @@
+class NavigationPoint expands Actor;
+
+var name ownerTeam;
+var int taken;
+var int upstreamPaths[16];
+var int Paths[16];
+var int PrunedPaths[16];
+var NavigationPoint VisNoReachPaths[16];
+var int visitedWeight;
+var NavigationPoint RouteCache;
+var int bestPathWeight;
+var NavigationPoint nextNavigationPoint;
+var NavigationPoint nextOrdered;
+var NavigationPoint prevOrdered;
+var NavigationPoint startPath;
+var NavigationPoint previousPath;
+var int cost;
+var int ExtraCost;
+var bool bPlayerOnly;
+var bool bEndPoint;
+var bool bEndPointOnly;
+var bool bSpecialCost;
+var bool bOneWayPath;
+var bool bNeverUseStrafing;

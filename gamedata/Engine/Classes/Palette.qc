@@ -1,0 +1,1 @@
+class Palette expands Object native;

@@ -1,0 +1,1 @@
+class PathNode expands NavigationPoint;

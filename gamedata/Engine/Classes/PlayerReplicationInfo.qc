@@ -1,0 +1,26 @@
+class PlayerReplicationInfo expands Info;
+
+var int PlayerName;
+var int OldName;
+var int PlayerID;
+var int TeamName;
+var byte Team;
+var int TeamID;
+var int Score;
+var int Deaths;
+var int VoiceType;
+var int HasFlag;
+var int Ping;
+var int PacketLoss;
+var bool bIsFemale;
+var bool bIsABot;
+var bool bFeigningDeath;
+var bool bIsSpectator;
+var bool bWaitingPlayer;
+var bool bAdmin;
+var int TalkTexture;
+var int PlayerZone;
+var int PlayerLocation;
+var int StartTime;
+var int TimeAcc;
+var int Streak;

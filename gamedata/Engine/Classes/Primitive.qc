@@ -1,0 +1,1 @@
+class Primitive expands Object native;

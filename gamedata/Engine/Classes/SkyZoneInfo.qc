@@ -1,0 +1,1 @@
+class SkyZoneInfo expands ZoneInfo;

@@ -1,0 +1,1 @@
+class Sound expands Object native;

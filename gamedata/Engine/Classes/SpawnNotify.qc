@@ -1,0 +1,4 @@
+class SpawnNotify expands Actor;
+
+var int ActorClass;
+var SpawnNotify Next;

@@ -1,0 +1,4 @@
+class ExtString expands ExtensionObject native;
+
+var int speechPage;
+var string Text;

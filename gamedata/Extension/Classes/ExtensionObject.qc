@@ -1,0 +1,1 @@
+class ExtensionObject expands Object native;

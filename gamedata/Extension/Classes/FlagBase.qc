@@ -1,0 +1,4 @@
+class FlagBase expands ExtensionObject native;
+
+var Flag hashTable[64];
+var int defaultFlagExpiration;

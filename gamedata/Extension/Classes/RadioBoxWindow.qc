@@ -1,0 +1,5 @@
+class RadioBoxWindow expands TabGroupWindow native;
+
+var bool bOneCheck;
+var int toggleButtons;
+var Window currentSelection;

@@ -1,0 +1,4 @@
+class ToggleWindow expands ButtonWindow native;
+
+var Sound enableSound;
+var Sound disableSound;

@@ -1,0 +1,22 @@
+class ViewportWindow expands Window native;
+
+var bool bEnableViewport;
+var bool bClearZ;
+var bool bShowActor;
+var bool bShowWeapons;
+var bool bUseViewRotation;
+var bool bUseEyeHeight;
+var bool bWatchEyeHeight;
+var float FOV;
+var Texture DefaultTexture;
+var Color DefaultColor;
+var Actor originActor;
+var Actor watchActor;
+var Vector Location;
+var Vector relLocation;
+var Rotator Rotation;
+var Rotator relRotation;
+var bool bOriginActorDestroyed;
+var Vector lastLocation;
+var Rotator lastRotation;
+var int viewportFrame;

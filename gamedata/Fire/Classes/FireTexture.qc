@@ -1,0 +1,22 @@
+class FireTexture expands FractalTexture native;
+
+var byte SparkType;
+var byte RenderHeat;
+var bool bRising;
+var byte FX_Heat;
+var byte FX_Size;
+var byte FX_AuxSize;
+var byte FX_Area;
+var byte FX_Frequency;
+var byte FX_Phase;
+var byte FX_HorizSpeed;
+var byte FX_VertSpeed;
+var byte DrawMode;
+var int SparksLimit;
+var int NumSparks;
+var array<int> Sparks;
+var byte OldRenderHeat;
+var byte RenderTable[1028];
+var byte StarStatus;
+var byte PenDownX;
+var byte PenDownY;

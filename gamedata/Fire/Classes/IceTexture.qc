@@ -1,0 +1,23 @@
+class IceTexture expands FractalTexture;
+
+var Texture GlassTexture;
+var Texture SourceTexture;
+var byte PanningStyle;
+var byte TimeMethod;
+var byte HorizPanSpeed;
+var byte VertPanSpeed;
+var byte Frequency;
+var byte Amplitude;
+var bool MoveIce;
+var float MasterCount;
+var float UDisplace;
+var float VDisplace;
+var float UPosition;
+var float VPosition;
+var float TickAccu;
+var int OldUDisplace;
+var int OldVDisplace;
+var Texture OldGlassTex;
+var Texture OldSourceTex;
+var int LocalSource;
+var int ForceRefresh;

@@ -1,0 +1,5 @@
+class WetTexture expands WaterTexture;
+
+var Texture SourceTexture;
+var Texture OldSourceTex;
+var int LocalSourceBitmap;

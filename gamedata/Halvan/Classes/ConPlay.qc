@@ -1,0 +1,23 @@
+class ConPlay expands Info;
+
+var int currentEvent;
+var int conWinFirst;
+var int currentSpeaker;
+var int currentSpeakingTo;
+var int SetupInitialCamera;
+var int speakingActor;
+var int cameraInfo;
+var int randomCamera;
+var int interactiveCamera;
+var int pendingCameraEvent;
+var bool bSetupInitialCamera;
+var bool bEndingConversation;
+var bool bWaitingForConWin;
+var bool bActorsTurned;
+var bool bSaveContinueSpeech;
+var bool bSaveNoPlayedFlag;
+var int playerInHand;
+var int perCharDelay;
+var int minimumTextPause;
+var int ConversationSpeechFonts;
+var int ConversationNameFonts;

@@ -1,0 +1,27 @@
+class HalvanCarcass expands Carcass;
+
+var int Mesh2;
+var int Mesh3;
+var int InitialInventory;
+var bool bHighlight;
+var int KillerBindName;
+var int KillerAlliance;
+var bool bGenerateFlies;
+var int flyGen;
+var name Alliance;
+var int CarcassName;
+var int MaxDamage;
+var bool bNotDead;
+var bool bEmitCarcass;
+var bool bInit;
+var bool bSearchMsgPrinted;
+var string msgSearching;
+var string msgEmpty;
+var string msgNotDead;
+var string msgAnimalCarcass;
+var string msgCannotPickup;
+var int ItemName;
+var bool bInvincible;
+var bool bAnimalCarcass;
+var bool bQueuedDestroy;
+var string msgRecharged;

@@ -1,0 +1,21 @@
+class HalvanRootWindow expands RootWindow;
+
+var int HUD;
+var int actorDisplay;
+var int scopeView;
+var int MaxWinStack;
+var int winStack;
+var int winCount;
+var bool bIgnoreHotkeys;
+var int defaultMenuColorSchemes;
+var int defaultHUDColorSchemes;
+var int menuColorScheme;
+var bool bMenuTranslucency;
+var int HUDColorScheme;
+var bool bHUDTranslucency;
+var int colSnapshot;
+var int Snapshot;
+var bool bUIPaused;
+var int DataVaultFunctions;
+var int QuickLoadTitle;
+var int QuickLoadMessage;

@@ -1,0 +1,20 @@
+class HalvanTextParser expands Object native;
+
+var int Text;
+var int textPos;
+var int tagEndPos;
+var string lastText;
+var byte lastTag;
+var name lastName;
+var Color lastColor;
+var Color DefaultColor;
+var bool bParagraphStarted;
+var string PlayerName;
+var string playerFirstName;
+var string lastEmailName;
+var string lastEmailSubject;
+var string lastEmailFrom;
+var string lastEmailTo;
+var string lastEmailCC;
+var string lastFileName;
+var string lastFileDescription;

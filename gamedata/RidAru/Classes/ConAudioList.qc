@@ -1,0 +1,4 @@
+class ConAudioList expands ConObject native;
+
+var int ConAudioList;
+var int audioCount;

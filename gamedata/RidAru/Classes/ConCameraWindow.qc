@@ -1,0 +1,3 @@
+class ConCameraWindow expands Window;
+
+var ConCamera Camera;

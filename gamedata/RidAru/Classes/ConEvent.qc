@@ -1,0 +1,6 @@
+class ConEvent expands ConObject native;
+
+var byte eventType;
+var string Label;
+var ConEvent nextEvent;
+var Conversation Conversation;

@@ -1,0 +1,3 @@
+class ConEventAddCredits expands ConEvent;
+
+var int creditsToAdd;

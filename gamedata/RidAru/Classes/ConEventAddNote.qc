@@ -1,0 +1,4 @@
+class ConEventAddNote expands ConEvent;
+
+var string noteText;
+var bool bNoteAdded;

@@ -1,0 +1,4 @@
+class ConEventAddSkillPoints expands ConEvent;
+
+var int pointsToAdd;
+var string awardMessage;

@@ -1,0 +1,4 @@
+class ConEventCheckFlag expands ConEvent;
+
+var ConFlagRef flagRef;
+var string setLabel;

@@ -1,0 +1,6 @@
+class ConEventCheckPersona expands ConEvent;
+
+var byte personaType;
+var byte condition;
+var int Value;
+var string jumpLabel;

@@ -1,0 +1,4 @@
+class ConEventChoice expands ConEvent;
+
+var bool bClearScreen;
+var ConChoice ChoiceList;

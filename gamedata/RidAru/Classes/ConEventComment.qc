@@ -1,0 +1,3 @@
+class ConEventComment expands ConEvent;
+
+var string commentText;

@@ -1,0 +1,1 @@
+class ConEventEnd expands ConEvent;

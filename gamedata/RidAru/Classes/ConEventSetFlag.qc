@@ -1,0 +1,3 @@
+class ConEventSetFlag expands ConEvent;
+
+var ConFlagRef flagRef;

@@ -1,0 +1,4 @@
+class ConEventTrade expands ConEvent;
+
+var Actor eventOwner;
+var string eventOwnerName;

@@ -1,0 +1,3 @@
+class ConEventTrigger expands ConEvent;
+
+var name triggerTag;

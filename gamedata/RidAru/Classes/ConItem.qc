@@ -1,0 +1,4 @@
+class ConItem expands ConObject;
+
+var Object ConObject;
+var ConItem Next;

@@ -1,0 +1,4 @@
+class ConListItem expands ConObject;
+
+var Conversation con;
+var ConListItem Next;

@@ -1,0 +1,1 @@
+class ConObject expands Object native;

@@ -1,0 +1,4 @@
+class ConSpeech expands ConObject;
+
+var string Speech;
+var int soundID;

@@ -1,0 +1,25 @@
+class Conversation expands ConObject;
+
+var name conName;
+var string Description;
+var string CreatedBy;
+var string conOwnerName;
+var bool bDataLinkCon;
+var bool bDisplayOnce;
+var bool bFirstPerson;
+var bool bNonInteractive;
+var bool bRandomCamera;
+var bool bCanBeInterrupted;
+var bool bCannotBeInterrupted;
+var bool bGenerateAudioNames;
+var bool bInvokeBump;
+var bool bInvokeFrob;
+var bool bInvokeSight;
+var bool bInvokeRadius;
+var int radiusDistance;
+var ConEvent eventList;
+var ConFlagRef flagRefList;
+var int conversationID;
+var string audioPackageName;
+var float lastPlayedTime;
+var int ownerRefCount;

@@ -1,0 +1,3 @@
+class ConversationMissionList expands ConObject;
+
+var ConItem missions;

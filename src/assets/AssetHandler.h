@@ -1,0 +1,76 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace hv {
+class PackageWriter;
+class UObject;
+class Writer;
+} // namespace hv
+
+namespace hv::compiler {
+
+// What a handler gets with a command line; built by the caller for one call and never stored.
+struct AssetCommandContext {
+    UObject* package = nullptr; // default outer of the objects a command finds or makes
+    // Relative FILE= paths are joined to it; empty leaves them relative to the working directory.
+    std::filesystem::path baseDirectory;
+    std::function<void(const std::string&)> message; // receives whole lines ("Warning: ...")
+};
+
+// One asset handler's operations; a null slot is skipped.
+struct AssetHandler {
+    // True when the line's command words are this handler's, also when it then only warned.
+    bool (*runCommand)(const AssetCommandContext&, const std::string& line) = nullptr;
+    // Writes the asset a line imported back to the file the line names; true ends the dispatch.
+    bool (*exportCommand)(const AssetCommandContext&, const std::string& importLine) = nullptr;
+    // Writes one object to a file in a format given as a lower-case extension word.
+    bool (*exportObject)(UObject* object, const std::string& format,
+                         const std::filesystem::path& file) = nullptr;
+    // Appends an object's native data while its package is written; false, writing nothing, for objects
+    // not of its kind.
+    bool (*writeNativeData)(PackageWriter&, UObject* object, Writer& out) = nullptr;
+    // Finishes what this handler's commands deferred.
+    void (*afterCommands)(const AssetCommandContext&) = nullptr;
+};
+
+// The fixed registry, in dispatch order: texture and font, sound, mesh, conversation, text.
+const std::vector<AssetHandler>& assetHandlers();
+
+// Each asks the handlers in registry order and stops at the first that answers true.
+bool dispatchAssetCommand(const AssetCommandContext& context, const std::string& line);
+bool dispatchAssetExport(const AssetCommandContext& context, const std::string& importLine);
+bool dispatchObjectExport(UObject* object, const std::string& format, const std::filesystem::path& file);
+bool dispatchNativeData(PackageWriter& writer, UObject* object, Writer& out);
+// Calls every handler's afterCommands, in registry order.
+void dispatchAfterCommands(const AssetCommandContext& context);
+
+// The walks behind the dispatchers, over any list of handlers.
+namespace detail {
+bool dispatchCommand(std::span<const AssetHandler> handlers, const AssetCommandContext& context,
+                     const std::string& line);
+bool dispatchExport(std::span<const AssetHandler> handlers, const AssetCommandContext& context,
+                    const std::string& importLine);
+bool dispatchObject(std::span<const AssetHandler> handlers, UObject* object, const std::string& format,
+                    const std::filesystem::path& file);
+bool dispatchNative(std::span<const AssetHandler> handlers, PackageWriter& writer, UObject* object,
+                    Writer& out);
+void dispatchAfter(std::span<const AssetHandler> handlers, const AssetCommandContext& context);
+} // namespace detail
+
+// Creates and loads every export of the package's opened file, in export order, then empties the load
+// queue. A package without a file is left as it is.
+void loadPackageObjects(UObject* package);
+
+// Runs one line against the package: its stored objects loaded first, the line dispatched, every
+// handler's afterCommands run. The line's messages (with "Warning: unsupported command <line>" when no
+// handler took it) are appended to `messages`; true exactly when there were none. Exceptions of the
+// handlers and of the loading reach the caller, and then nothing is appended.
+bool runAssetCommand(UObject* package, const std::filesystem::path& baseDirectory, const std::string& line,
+                     std::vector<std::string>& messages);
+
+} // namespace hv::compiler
