@@ -39,12 +39,25 @@ TEST(Program, RunsFramesOnTheOwnGameData) {
     EXPECT_EQ(outcome.out, ""); // no expectation ran, so no summary
 }
 
-TEST(Program, VideoThatCannotStartEndsAtOnce) {
-    test::TempDir dir;
-    Outcome outcome = runProgram(dir, "SDL_VIDEODRIVER=nosuch", "--frames 1");
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err.rfind("SDL_Init failed: ", 0), 0u) << outcome.err;
-    EXPECT_EQ(outcome.out, "");
+// Each set-up failure prints its message and ends at once, before any editor output.
+TEST(Program, SetUpFailures) {
+    struct Case {
+        const char* env;
+        const char* messagePrefix;
+    };
+    const Case cases[] = {
+        {"SDL_VIDEODRIVER=nosuch", "SDL_Init failed: "},
+        // Mesa then offers no 3.3 core context.
+        {"SDL_VIDEODRIVER=offscreen MESA_GL_VERSION_OVERRIDE=3.1", "failed to create OpenGL 3.3 context\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env);
+        test::TempDir dir;
+        Outcome outcome = runProgram(dir, c.env, "--frames 1");
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err.rfind(c.messagePrefix, 0), 0u) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+    }
 }
 
 TEST(Program, GameDataWithoutMapsIsAnError) {
