@@ -62,8 +62,9 @@ BENCHMARK(BM_StderrCaptured);
 
 // The program from its start to the end of one frame on the built game data, hidden display.
 void BM_EditorStartupToFirstFrame(benchmark::State& state) {
-    const std::string command = "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy HALVAN_GAME_DATA='" HV_GAME_DATA_TREE
-                                "' '" HV_QUARNELED "' --frames 1 --width 640 --height 480 > /dev/null 2>&1";
+    const std::string command =
+        "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy HALVAN_GAME_DATA='" HV_GAME_DATA_TREE
+        "' '" HV_QUARNELED "' --frames 1 --width 640 --height 480 > /dev/null 2>&1";
     double total = 0;
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();

@@ -8,7 +8,9 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     frameCalls.swapWindow = [this] { SDL_GL_SwapWindow(this->window); };
     frameCalls.command = [this](const std::string& line) { command(line); };
     frameCalls.drawUi = [this](int width, int height) { drawUi(width, height); };
-    frameCalls.frameActions = [this](int frame, int width, int height) { runFrameActions(frame, width, height); };
+    frameCalls.frameActions = [this](int frame, int width, int height) {
+        runFrameActions(frame, width, height);
+    };
     frameCalls.screenshot = [this](const std::string& path) { screenshot(path); };
 }
 

@@ -5,16 +5,26 @@
 
 namespace hv::editor {
 
-bool Editor::command(const std::string&) { return false; }
+bool Editor::command(const std::string&) {
+    return false;
+}
 void Editor::drawUi(int, int) {}
 void Editor::injectScriptedInput(int) {}
 void Editor::runFrameActions(int, int, int) {}
 void Editor::queueAtEntry(int, const std::string&) {}
-bool Editor::screenshot(const std::string&) { return false; }
+bool Editor::screenshot(const std::string&) {
+    return false;
+}
 void Editor::buildClassList() {}
-bool Editor::newMap(const std::string&) { return false; }
-bool Editor::openMapFile(const std::filesystem::path&) { return false; }
-bool Editor::openMapByName(const std::string&) { return false; }
+bool Editor::newMap(const std::string&) {
+    return false;
+}
+bool Editor::openMapFile(const std::filesystem::path&) {
+    return false;
+}
+bool Editor::openMapByName(const std::string&) {
+    return false;
+}
 void Editor::releasePaneTargets() {}
 void Editor::shutDownAudio() {}
 

@@ -7,15 +7,11 @@
 
 namespace hv::editor {
 
-// The game-data tree this build makes: used only when no installed game data is found.
-#ifndef HV_GAME_DATA_FALLBACK
-#define HV_GAME_DATA_FALLBACK "game-data"
-#endif
-
 void Editor::startup() {
     // The editor's own gizmo draws no numeric read-out, so there is no gizmo style to quieten first.
     logCapture.start();
     setEditorMode(true);
+    // The fallback, set by the build, is the game-data tree the build makes: installed data comes first.
     std::filesystem::path root = findGameData(HV_GAME_DATA_FALLBACK);
     startRuntime(root);
     mapNames = listMapNames(root / "Maps");

@@ -8,7 +8,9 @@
 
 namespace hv::editor {
 
-LogCapture::~LogCapture() { stop(); }
+LogCapture::~LogCapture() {
+    stop();
+}
 
 bool LogCapture::start() {
     if (savedStderrFd >= 0)
@@ -76,11 +78,13 @@ void LogCapture::readerLoop() {
                 return;
             continue;
         }
-        ssize_t got = readFunction ? readFunction(readFd, buffer, sizeof buffer) : ::read(readFd, buffer, sizeof buffer);
+        ssize_t got = readFunction ? readFunction(readFd, buffer, sizeof buffer)
+                                   : ::read(readFd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            // Nobody would drain the pipe any more: once it filled, every write to standard error would block.
+            // Nobody would drain the pipe any more: once it filled, every write to standard error would
+            // block.
             ::dup2(savedStderrFd, 2);
             return;
         }
@@ -103,7 +107,8 @@ void LogCapture::splitChunk(const char* bytes, size_t size) {
     }
     if (capturedLines.size() > maxLines)
         capturedLines.erase(capturedLines.begin(),
-                            capturedLines.begin() + static_cast<std::ptrdiff_t>(capturedLines.size() - maxLines));
+                            capturedLines.begin() +
+                                static_cast<std::ptrdiff_t>(capturedLines.size() - maxLines));
 }
 
 } // namespace hv::editor

@@ -32,7 +32,12 @@ TEST(EditorOptions, CommandLines) {
         {"first colon splits", {"--at", "2:exec a:b"}, defaultMap, -1, 1600, {{2, "exec a:b"}}},
         {"no colon dropped, still consumed", {"--at", "act", "M"}, "M", -1, 1600, {}},
         {"empty at dropped", {"--at", ""}, defaultMap, -1, 1600, {}},
-        {"same frame keeps order", {"--at", "1:a", "--at", "1:b"}, defaultMap, -1, 1600, {{1, "a"}, {1, "b"}}},
+        {"same frame keeps order",
+         {"--at", "1:a", "--at", "1:b"},
+         defaultMap,
+         -1,
+         1600,
+         {{1, "a"}, {1, "b"}}},
         {"last width wins", {"--width", "800", "--width", "640"}, defaultMap, -1, 640, {}},
     };
     for (const OptionsCase& c : cases) {
@@ -51,8 +56,9 @@ TEST(EditorOptions, CommandLines) {
 }
 
 TEST(EditorOptions, StringOptions) {
-    EditorOptions options = parseEditorOptions(std::vector<std::string>{
-        "--screenshot", "a.bmp", "--new", "Fresh", "--select", "Light0", "--height", "-5", "--select", "Light1"});
+    EditorOptions options =
+        parseEditorOptions(std::vector<std::string>{"--screenshot", "a.bmp", "--new", "Fresh", "--select",
+                                                    "Light0", "--height", "-5", "--select", "Light1"});
     EXPECT_EQ(options.screenshot, "a.bmp");
     EXPECT_EQ(options.newMapName, "Fresh");
     EXPECT_EQ(options.select, "Light1");

@@ -83,8 +83,8 @@ TEST_F(FrameLoop, FrameLimitRunsExactlyThatManyFrames) {
     Editor editor(program.window, options, "halvan");
     record(editor);
     editor.run();
-    EXPECT_THAT(log, ElementsAre("draw", "actions 0", "swap", "draw", "actions 1", "swap", "draw", "actions 2",
-                                 "shot end.bmp", "swap"));
+    EXPECT_THAT(log, ElementsAre("draw", "actions 0", "swap", "draw", "actions 1", "swap", "draw",
+                                 "actions 2", "shot end.bmp", "swap"));
     EXPECT_EQ(editor.frameErrors, 0);
 }
 

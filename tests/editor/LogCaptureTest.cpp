@@ -30,8 +30,7 @@ ino_t inodeOf(int fd) {
 }
 
 // Waits, without asserting any time, until the condition holds or a generous bound passes.
-template <typename Condition>
-bool eventually(Condition condition) {
+template <typename Condition> bool eventually(Condition condition) {
     for (int i = 0; i < 1000; ++i) {
         if (condition())
             return true;
@@ -41,7 +40,9 @@ bool eventually(Condition condition) {
 }
 
 // One byte per read: every byte arrives as a chunk of its own.
-ssize_t readOneByte(int fd, void* buffer, size_t) { return ::read(fd, buffer, 1); }
+ssize_t readOneByte(int fd, void* buffer, size_t) {
+    return ::read(fd, buffer, 1);
+}
 
 TEST(LogCapture, SplitsLinesAndWritesEveryByteThrough) {
     struct Case {

@@ -19,8 +19,8 @@ struct Outcome {
 // Runs quarneled in a fresh directory with the given environment assignments and arguments.
 Outcome runProgram(const test::TempDir& dir, const std::string& env, const std::string& args) {
     std::string command = "cd '" + dir.path().string() + "' && env HOME='" + dir.path().string() +
-                          "' XDG_DATA_HOME='" + (dir.path() / "data").string() + "' SDL_AUDIODRIVER=dummy " + env +
-                          " '" HV_QUARNELED "' " + args + " > out.txt 2> err.txt";
+                          "' XDG_DATA_HOME='" + (dir.path() / "data").string() + "' SDL_AUDIODRIVER=dummy " +
+                          env + " '" HV_QUARNELED "' " + args + " > out.txt 2> err.txt";
     int raw = std::system(command.c_str());
     Outcome outcome;
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
