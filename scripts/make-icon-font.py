@@ -13,7 +13,7 @@ import sys
 import tempfile
 import zlib
 
-# The glyphs the interface uses, all in the Private Use Area. Keep in step with editor/IconFont.h.
+# The glyphs the interface uses, all in the Private Use Area (tests/editor/IconFontTest.cpp checks them).
 CODEPOINTS = [
     0xEA27, 0xEA4A, 0xEA77, 0xEA7A, 0xEA9A, 0xEAA4, 0xEAA7, 0xEABA, 0xEAEA, 0xEAF1, 0xEAFC, 0xEB04,
     0xEB0A, 0xEB0C, 0xEB1B, 0xEB1C, 0xEB40, 0xEB41, 0xEB4D, 0xEB51, 0xEB62, 0xEB77, 0xEB78, 0xEBB5,
