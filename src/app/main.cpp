@@ -1,0 +1,46 @@
+// quarneled: the editor program. Reads the options, opens the window and the GUI, runs the editor and
+// turns its outcome into the exit status.
+#include "editor/Editor.h"
+#include "editor/EditorOptions.h"
+#include "editor/ProgramSetup.h"
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+namespace {
+
+// Constructs, starts and runs the editor; returns the exit status. The editor is gone on return, so
+// standard error is the terminal again when an exception is reported.
+int runEditor(const hv::editor::ProgramWindow& program, const hv::editor::EditorOptions& options) {
+    std::optional<hv::editor::Editor> editor;
+    try {
+        editor.emplace(program.window, options, hv::editor::gameProgramPath());
+        editor->startup();
+        editor->run();
+    } catch (const std::exception& error) {
+        editor.reset();
+        std::fprintf(stderr, "error: %s\n", error.what());
+        return 1;
+    }
+    int passed = editor->expectationsPassed;
+    int failed = editor->expectationsFailed;
+    if (passed + failed > 0)
+        std::printf("expectations: %d passed, %d failed\n", passed, failed);
+    // A frame that threw counts as a failure, as an exception reaching this point would.
+    return failed > 0 || editor->frameErrors > 0 ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    hv::editor::EditorOptions options = hv::editor::parseEditorOptions(argc, argv);
+    hv::editor::ProgramWindow program;
+    if (!hv::editor::openProgramWindow(options, program))
+        return 1;
+    hv::editor::setUpGui(program);
+    int status = runEditor(program, options);
+    hv::editor::shutDownGui();
+    hv::editor::closeProgramWindow(program);
+    return status;
+}

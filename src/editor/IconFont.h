@@ -1,0 +1,18 @@
+#pragma once
+
+#include <imgui.h>
+
+namespace hv::editor {
+
+// The interface's icon glyphs: a subset of the Tabler Icons font in ImGui's compressed font form, made by
+// scripts/make-icon-font.py. Its 43 code points all lie in the range below.
+extern const unsigned char iconFontCompressed[];
+extern const unsigned iconFontCompressedSize;
+
+inline constexpr ImWchar iconFirstCodepoint = 0xEA27;
+inline constexpr ImWchar iconLastCodepoint = 0xFAFA;
+
+// Merges the icons into the font added last, at 13 pixels, one pixel lower and at least 13 wide.
+void mergeIconFont(ImFontAtlas& atlas);
+
+} // namespace hv::editor

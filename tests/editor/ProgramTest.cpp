@@ -1,0 +1,77 @@
+// The editor program run as a child process on the hidden display, as automated runs use it.
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace hv::editor {
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs quarneled in a fresh directory with the given environment assignments and arguments.
+Outcome runProgram(const test::TempDir& dir, const std::string& env, const std::string& args) {
+    std::string command = "cd '" + dir.path().string() + "' && env HOME='" + dir.path().string() +
+                          "' XDG_DATA_HOME='" + (dir.path() / "data").string() + "' SDL_AUDIODRIVER=dummy " +
+                          env + " '" HV_QUARNELED "' " + args + " > out.txt 2> err.txt";
+    int raw = std::system(command.c_str());
+    Outcome outcome;
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    outcome.out = test::readFile(dir.path() / "out.txt");
+    outcome.err = test::readFile(dir.path() / "err.txt");
+    return outcome;
+}
+
+const std::string onTree = "SDL_VIDEODRIVER=offscreen HALVAN_GAME_DATA='" HV_GAME_DATA_TREE "'";
+
+TEST(Program, RunsFramesOnTheOwnGameData) {
+    test::TempDir dir;
+    Outcome outcome = runProgram(dir, onTree, "--frames 5 --width 320 --height 200");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err.find("error:"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.out, ""); // no expectation ran, so no summary
+}
+
+// Each set-up failure prints its message and ends at once, before any editor output.
+TEST(Program, SetUpFailures) {
+    struct Case {
+        const char* env;
+        const char* messagePrefix;
+    };
+    const Case cases[] = {
+        {"SDL_VIDEODRIVER=nosuch", "SDL_Init failed: "},
+        // Mesa then offers no 3.3 core context.
+        {"SDL_VIDEODRIVER=offscreen MESA_GL_VERSION_OVERRIDE=3.1", "failed to create OpenGL 3.3 context\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env);
+        test::TempDir dir;
+        Outcome outcome = runProgram(dir, c.env, "--frames 1");
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err.rfind(c.messagePrefix, 0), 0u) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
+TEST(Program, GameDataWithoutMapsIsAnError) {
+    test::TempDir dir;
+    dir.mkdir("root/Textures");
+    std::filesystem::copy(std::filesystem::path(HV_GAME_DATA_TREE) / "System", dir.path() / "root" / "System",
+                          std::filesystem::copy_options::recursive);
+    Outcome outcome = runProgram(dir, "SDL_VIDEODRIVER=offscreen HALVAN_GAME_DATA=root", "--frames 2");
+    EXPECT_EQ(outcome.status, 1);
+    size_t line = outcome.err.find("error: ");
+    ASSERT_NE(line, std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("Maps", line), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+}
+
+} // namespace
+} // namespace hv::editor
