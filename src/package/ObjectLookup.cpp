@@ -6,6 +6,7 @@
 #include "package/ExportObjects.h"
 #include "package/IntrinsicClasses.h"
 #include "package/Linker.h"
+#include "package/ObjectNameIndex.h"
 #include "package/NativeFactories.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
@@ -44,22 +45,27 @@ bool matchesClass(const UObject* object, const UClass* cls) {
     return !cls || object->isA(cls);
 }
 
-UObject* findInMemoryByName(Name name, const UClass* cls) {
-    for (UObject* object : objectSystem().objects) {
-        if (object && object->name == name && matchesClass(object, cls))
+// The objects in memory of that name, first in the object list first, that pass `accept`.
+template <class Accept> UObject* findInMemory(Name name, Accept accept) {
+    const std::vector<UObject*>& objects = objectSystem().objects;
+    for (uint32_t position : objectsNamed(name)) {
+        UObject* object = position < objects.size() ? objects[position] : nullptr;
+        if (object && object->name == name && accept(object))
             return object;
     }
     return nullptr;
 }
 
+UObject* findInMemoryByName(Name name, const UClass* cls) {
+    return findInMemory(name, [cls](const UObject* object) { return matchesClass(object, cls); });
+}
+
 // Objects of a package that is not open: matched by name and outermost object; groups are not compared.
 UObject* findInMemoryByPackage(Name package, Name name, const UClass* cls) {
-    for (UObject* object : objectSystem().objects) {
-        if (object && !object->pendingKill && object->outer && object->name == name &&
-            object->outermost()->name == package && matchesClass(object, cls))
-            return object;
-    }
-    return nullptr;
+    return findInMemory(name, [package, cls](const UObject* object) {
+        return !object->pendingKill && object->outer && object->outermost()->name == package &&
+               matchesClass(object, cls);
+    });
 }
 
 UObject* loadedExport(Linker& linker, int32_t index) {

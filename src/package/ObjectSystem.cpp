@@ -74,11 +74,16 @@ uint64_t objectSystemGeneration() {
 }
 
 void registerObject(UObject* object) {
-    std::vector<UObject*>& objects = objectSystem().objects;
-    if (objects.empty())
+    ObjectSystem& system = objectSystem();
+    std::vector<UObject*>& objects = system.objects;
+    if (objects.empty()) {
+        // A fresh list: positions noted for an earlier one mean nothing now.
+        system.objectsByName.clear();
         objects.push_back(nullptr);
+    }
     object->objectIndex = static_cast<uint32_t>(objects.size());
     objects.push_back(object);
+    system.objectsByName[object->name].push_back(object->objectIndex);
 }
 
 const std::vector<UObject*>& allObjects() {

@@ -44,6 +44,9 @@ struct ObjectSystem {
     std::unordered_map<Name, UClass*> classes;
     // The global object list; entry 0 is always null once anything is registered.
     std::vector<UObject*> objects;
+    // Positions in `objects` by object name, each list ascending: lookups by name read this, not the
+    // whole list. Kept by registerObject and renameObject.
+    std::unordered_map<Name, std::vector<uint32_t>> objectsByName;
     std::deque<UObject*> loadQueue;
     std::unordered_map<Name, uint32_t> nameCounters;
     std::unordered_set<Name> usedNames;
@@ -65,6 +68,10 @@ ObjectSystem& objectSystem();
 // Appends the object to the global object list and stores its position in its objectIndex.
 void registerObject(UObject* object);
 const std::vector<UObject*>& allObjects();
+
+// Gives the object another name and keeps the lookup by name in step: a registered object is renamed
+// only through here.
+void renameObject(UObject* object, Name name);
 
 // Flags the object deleted (it stays in the list with its index) and bumps the deletion generation.
 void markObjectDeleted(UObject* object);

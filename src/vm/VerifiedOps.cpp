@@ -360,8 +360,18 @@ void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, cons
 void runBody(Frame& frame) {
     ExpressionGuard guard(frame);
     const ResultType none = ResultType::any();
+    // The body's form does not change while it runs (its use count keeps a renewed one alive), so its
+    // bounds are read once; the layouts it was verified against are compared at every statement.
+    const auto* verified = static_cast<const VerifiedCode*>(frame.verified);
+    const uintptr_t start = verified->start;
+    const size_t size = verified->size;
+    const uint64_t layoutCount = verified->layoutCount;
+    const VerifiedOp* ops = verified->ops.data();
     for (;;) {
-        const VerifiedOp* op = vm::verifiedOp(frame);
+        const size_t offset = reinterpret_cast<uintptr_t>(frame.code) - start;
+        const VerifiedOp* op = nullptr;
+        if (offset < size && layoutCount == structLayoutCount && ops[offset].run && intact(ops[offset]))
+            op = &ops[offset];
         if (!op) {
             if (!codeRemains(frame))
                 return;
