@@ -2,12 +2,14 @@
 
 #include "EditorOptions.h"
 #include "LogCapture.h"
+#include "render/SceneRenderer.h"
 #include "render/gl/GLTextureCache.h"
 
 #include <SDL.h>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,8 @@ public:
     SDL_Window* window;
     EditorOptions options;
     std::filesystem::path gameProgramPath;
+    // Made by start-up; declared early so that it goes after everything that draws through it.
+    std::unique_ptr<SceneRenderer> sceneRenderer;
 
     std::vector<std::string> mapNames;
     std::vector<std::string> texturePackageNames;

@@ -14,6 +14,7 @@ void Editor::startup() {
     // The fallback, set by the build, is the game-data tree the build makes: installed data comes first.
     std::filesystem::path root = findGameData(HV_GAME_DATA_FALLBACK);
     startRuntime(root);
+    sceneRenderer = std::make_unique<SceneRenderer>();
     mapNames = listMapNames(root / "Maps");
     texturePackageNames = listTexturePackageNames(root / "Textures");
     buildClassList();

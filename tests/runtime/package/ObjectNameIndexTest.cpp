@@ -107,12 +107,15 @@ TEST_F(ObjectNameIndex, AFreshObjectListForgetsTheObjectsOfTheOldOne) {
     newObject(light, nullptr, Name("Gone"), 0);
     UObject* kept = newObject(light, nullptr, Name("Kept"), 0);
 
-    objectSystem().objects.clear();
+    std::vector<UObject*> old;
+    old.swap(objectSystem().objects);
     UObject* again = newObject(light, nullptr, Name("Kept"), 0);
 
     EXPECT_EQ(findObject("Gone", nullptr), nullptr);
     EXPECT_EQ(findObject("Kept", nullptr), again);
     EXPECT_NE(again, kept);
+    // The object system owns what it lists: the old objects go back to be freed with it.
+    objectSystem().objects.insert(objectSystem().objects.end(), old.begin(), old.end());
 }
 
 } // namespace
