@@ -1,18 +1,46 @@
 #pragma once
 
+#include "core/Vector.h"
 #include "world/TravelData.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace hv {
 
 class UObject;
+class ULevel;
+class UTexture;
 
-// The running level. For now it holds only its player pawn and answers the travel walks; the actor
-// list, the collision hash and the tick come with the world simulation.
+// What a line check hit. time 1.0 means nothing was hit; actor is the LevelInfo for level geometry.
+struct TraceHit {
+    UObject* actor = nullptr;
+    Vector location;
+    Vector normal;
+    float time = 1.0f;
+    int32_t item = -1;
+    UTexture* texture = nullptr;
+};
+
+class World;
+
+// The running world, null while none runs (plain editing). Set by the world's constructor.
+extern World* currentWorld;
+
+// The running level. For now it holds its level, its player pawn and answers the travel walks; the
+// actor list, the collision hash and the tick come with the world simulation, and with them the real
+// line checks: until then both checks report no hit, and tests stand in a world of their own.
 class World {
 public:
+    World();
+    virtual ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The level object of the loaded map; null until a map is loaded.
+    ULevel* level = nullptr;
+
     // The player pawn; null when the world has none.
     UObject* player() const { return player_; }
     void setPlayer(UObject* pawn) { player_ = pawn; }
@@ -31,6 +59,16 @@ public:
     // bTravel clear is neither listed nor followed; other objects are followed, never listed. Empty when
     // there is no player, it is deleted, or the engine class cache has no Engine.Actor.
     std::vector<TravelObject> collectTravelData() const;
+
+    // Checks the segment (a box of `extent`; zero extent is a line) against what the trace flags select
+    // (1 pawns, 2 movers, 4 level geometry, 16 other colliding actors); true on a hit. `hit` is reset
+    // first: actor null, location end, normal zero, time 1, item -1, texture null.
+    virtual bool singleLineCheck(TraceHit& hit, const Vector& start, const Vector& end, const Vector& extent,
+                                 UObject* source, uint32_t traceFlags);
+
+    // Checks the segment against the level's BSP only; true when it is blocked.
+    virtual bool traceLevel(TraceHit& hit, const Vector& start, const Vector& end, const Vector& extent,
+                            uint32_t traceFlags);
 
 private:
     UObject* player_ = nullptr;
