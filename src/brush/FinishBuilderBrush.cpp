@@ -3,6 +3,7 @@
 #include "brush/BrushFrame.h"
 #include "brush/CoplanarLinks.h"
 #include "brush/EditorGrid.h"
+#include "brush/GridSnap.h"
 #include "core/VectorMath.h"
 #include "package/resources/ModelPolys.h"
 #include "package/resources/UModel.h"
@@ -25,12 +26,6 @@ int32_t snapAngle(int32_t r, int32_t grid) {
     return floatToIntWrapped(g * std::floor((static_cast<float>(r) + 0.5f * g) / g));
 }
 
-// Halves go upward: −8 on a grid of 16 gives 0, 8 gives 16. A grid size that is not a finite number
-// would turn the coordinate into NaN, so it leaves the coordinate alone like a size of 0.
-float snapCoordinate(float x, float g) {
-    return g == 0.0f || !std::isfinite(g) ? x : g * std::floor((x + 0.5f * g) / g);
-}
-
 void snapFrame(UObject& actor) {
     const EditorGrid& grid = *editorGrid();
     if (grid.rotationSnap) {
@@ -39,12 +34,9 @@ void snapFrame(UObject& actor) {
              snapAngle(r.roll, grid.rotationGrid.roll)};
         setScriptValueAt(actor, offsets::Actor::Rotation, r);
     }
-    if (grid.snap) {
-        Vector l = scriptValueAt<Vector>(actor, offsets::Actor::Location);
-        l = {snapCoordinate(l.x, grid.gridSize.x), snapCoordinate(l.y, grid.gridSize.y),
-             snapCoordinate(l.z, grid.gridSize.z)};
-        setScriptValueAt(actor, offsets::Actor::Location, l);
-    }
+    if (grid.snap)
+        setScriptValueAt(actor, offsets::Actor::Location,
+                         snapToGrid(scriptValueAt<Vector>(actor, offsets::Actor::Location)));
 }
 
 } // namespace

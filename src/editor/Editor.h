@@ -1,19 +1,37 @@
 #pragma once
 
+#include "EditorCameras.h"
+#include "EditorHistory.h"
 #include "EditorOptions.h"
 #include "LogCapture.h"
+#include "MapWriterSeam.h"
+#include "WorldSegment.h"
 #include "render/SceneRenderer.h"
 #include "render/gl/GLTextureCache.h"
 
 #include <SDL.h>
+#include <sys/types.h>
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+namespace hv {
+class UClass;
+class ULevel;
+class UObject;
+} // namespace hv
+
 namespace hv::editor {
+
 
 // What the frame loop calls outside itself. The editor fills them with SDL's event queue and buffer
 // swap and with its own members; tests put recorders in their place.
@@ -51,10 +69,6 @@ public:
     void runFrameActions(int frame, int width, int height);
     void queueAtEntry(int frame, const std::string& action);
     bool screenshot(const std::string& path);
-    void buildClassList();
-    bool newMap(const std::string& name);
-    bool openMapFile(const std::filesystem::path& path);
-    bool openMapByName(const std::string& name);
 
     SDL_Window* window;
     EditorOptions options;
@@ -82,6 +96,74 @@ public:
     // Frames and commands that ended in an exception; any makes the exit status 1.
     int frameErrors = 0;
     EditorFrameCalls frameCalls;
+
+    // ---- Level life cycle, undo history, cameras and grid (LevelLifeCycle.cpp, LevelRegions.cpp,
+    // LevelSpawn.cpp, PlayMap.cpp, EditorCameraViews.cpp, GridWindow.cpp) ----
+
+    // Each returns after the work is done and leaves its text in statusText. A failed new or open leaves
+    // the current level as it was; one that throws changes nothing before it does.
+    bool newMap(const std::string& name);
+    bool openMapByName(const std::string& name);
+    bool openMapFile(const std::filesystem::path& path);
+    bool openLevel(ULevel* newLevel, const std::string& name);
+    bool saveMap(const std::filesystem::path& path);
+    // Starts the game program on the map; does not wait. Children it started earlier that have ended are
+    // reaped first.
+    void playMap(const std::filesystem::path& path);
+    UObject* spawnActor(UClass* cls, const Vector& location, const Rotator& rotation,
+                        UObject* templateActor = nullptr);
+    void buildClassList();
+    UClass* qualifyClassName(const std::string& name) const;
+    void refreshActorList();
+    void refreshLevelViews();
+    void resetCameras();
+    void focusSelection();
+    UObject* levelInfo() const;
+    void stashActorRegions();
+    void restoreActorRegions(bool restore);
+    void selectActor(UObject* actor);
+
+    // Camera maths of the pane being drawn.
+    bool toCameraSpace(const Vector& p, CameraPoint& out) const;
+    ImVec2 projectToScreen(const CameraPoint& c, const ImVec2& origin, const ImVec2& size) const;
+    Vector pickRay(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size) const;
+    // A world segment in a perspective pane, cut at the near plane; nothing when wholly behind it.
+    void drawWorldSegment(ImDrawList* drawList, const Vector& a, const Vector& b, const ImVec2& origin,
+                          const ImVec2& size, ImU32 colour) const;
+    void gridWindow();
+
+    // Seams of the view parts not built yet: the level's wireframe edges, the panes' copies of the views
+    // and the brush component selection.
+    void rebuildLevelEdges();
+    void syncPaneViews();
+    void clearComponentSelection();
+
+    // The value of an actor's Region: zone reference, leaf index, zone number.
+    using RegionValue = std::array<uint8_t, 16>;
+
+    ULevel* level = nullptr;
+    std::vector<UObject*> actors;
+    std::vector<WorldSegment> levelEdges;
+    std::unordered_map<UObject*, std::vector<WorldSegment>> brushEdgeCache;
+    std::unordered_map<UObject*, RegionValue> regionStash;
+    std::string mapName;
+    std::filesystem::path mapPath;
+    std::map<UClass*, std::vector<UClass*>> classTree;
+    UClass* actorClass = nullptr;
+    bool selectionChanged = false;
+    UObject* primarySelection = nullptr;
+    std::set<int32_t> surfaceSelection;
+    std::unordered_set<UObject*> selectionSet;
+    UObject* contextActor = nullptr;
+    PerspectiveCamera camera;
+    std::array<OrthoView, 3> orthoViews = defaultOrthoViews();
+    bool gridWindowOpen = false;
+    EditorHistory history;
+    // What saveMap writes with.
+    MapWriter mapWriter = mapWriterSeam;
+    // Game program children this editor started and has not reaped yet.
+    std::vector<pid_t> playChildren;
+    // ---- end of level life cycle, undo history, cameras and grid ----
 
 private:
     void runFrame(int frame);

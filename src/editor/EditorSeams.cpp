@@ -1,6 +1,6 @@
-// Seams of the editor parts that are not built yet: the command language, the level life cycle, the
-// editor window, the scripted test harness, the viewport panes and audio. Each does nothing and reports
-// nothing until its part replaces it here.
+// Seams of the editor parts that are not built yet: the command language, the editor window, the
+// scripted test harness, the viewport panes and audio. Each does nothing and reports nothing until its
+// part replaces it here.
 #include "Editor.h"
 
 namespace hv::editor {
@@ -15,17 +15,12 @@ void Editor::queueAtEntry(int, const std::string&) {}
 bool Editor::screenshot(const std::string&) {
     return false;
 }
-void Editor::buildClassList() {}
-bool Editor::newMap(const std::string&) {
-    return false;
-}
-bool Editor::openMapFile(const std::filesystem::path&) {
-    return false;
-}
-bool Editor::openMapByName(const std::string&) {
-    return false;
-}
 void Editor::releasePaneTargets() {}
+void Editor::rebuildLevelEdges() {
+    levelEdges.clear();
+}
+void Editor::syncPaneViews() {}
+void Editor::clearComponentSelection() {}
 void Editor::shutDownAudio() {}
 
 } // namespace hv::editor
