@@ -13,6 +13,8 @@
 
 #include <gmock/gmock.h>
 
+#include <random>
+
 namespace hv::editor::test {
 namespace {
 
@@ -329,6 +331,105 @@ TEST_F(LevelLifeCycle, ClassNamesAndTheClassTree) {
         for (UClass* child : children)
             EXPECT_EQ(child->superClass(), parent);
     }
+}
+
+} // namespace
+} // namespace hv::editor::test
+
+namespace hv::editor::test {
+namespace {
+
+// What an undo must give back of one object: the deleted flag, the placement, the brush reference,
+// and for a brush its model's pools and polygons.
+std::string fingerprint(UObject* actor) {
+    std::string text = std::to_string(actor->pendingKill) + "@";
+    const Vector l = locationOf(actor);
+    const Rotator r = scriptValueAt<Rotator>(*actor, offsets::Actor::Rotation);
+    text += std::to_string(l.x) + "," + std::to_string(l.y) + "," + std::to_string(l.z) + "/" +
+            std::to_string(r.yaw);
+    if (UModel* model = brushOf(actor)) {
+        text += " model " + std::to_string(reinterpret_cast<uintptr_t>(model)) + " points " +
+                std::to_string(model->points.size()) + " polys " +
+                std::to_string(reinterpret_cast<uintptr_t>(model->polys));
+        if (model->polys != nullptr)
+            for (const Poly& poly : model->polys->polys)
+                for (const Vector& v : poly.vertices)
+                    text += " " + std::to_string(v.x) + ":" + std::to_string(v.y) + ":" + std::to_string(v.z);
+    }
+    return text;
+}
+
+std::string fingerprint(ULevel* level, const std::vector<UObject*>& tracked) {
+    std::string text;
+    for (UObject* actor : level->actors)
+        text += std::to_string(reinterpret_cast<uintptr_t>(actor)) + " ";
+    for (UObject* actor : tracked)
+        text += "\n" + fingerprint(actor);
+    return text;
+}
+
+TEST_F(LevelLifeCycle, RandomEditsUndoneAndRedone) {
+    ASSERT_TRUE(editor->newMap("T"));
+    ULevel* level = editor->level;
+    UObject* builder = level->actors[1];
+    const std::vector<UObject*> original = level->actors;
+    const std::string start = fingerprint(level, original);
+    UClass* brushClass = findClass("Engine.Brush");
+    UClass* lightClass = editor->qualifyClassName("Light");
+    std::mt19937 random(11);
+    std::vector<UObject*> spawned;
+    EditorHistory& history = editor->history;
+
+    for (int step = 0; step < 150; ++step) {
+        editor->refreshActorList();
+        std::vector<UObject*>& live = editor->actors;
+        UObject* actor = live[std::uniform_int_distribution<size_t>(1, live.size() - 1)(random)];
+        switch (random() % 4) {
+        case 0:
+            history.begin(level, {actor}, "Move");
+            setScriptValueAt(*actor, offsets::Actor::Location, Vector{float(random() % 512), float(step), 1.0f});
+            setScriptValueAt(*actor, offsets::Actor::Rotation, Rotator{0, int32_t(random() % 65536), 0});
+            break;
+        case 1: {
+            history.begin(level, {}, "Spawn");
+            const bool brush = random() % 2 == 0;
+            spawned.push_back(brush ? editor->spawnActor(brushClass, {float(step), 0, 0}, {}, builder)
+                                    : editor->spawnActor(lightClass, {0, float(step), 0}, {}));
+            break;
+        }
+        case 2:
+            if (actor == builder)
+                continue;
+            history.begin(level, {actor}, "Delete");
+            actor->pendingKill = 1;
+            std::erase(level->actors, actor);
+            break;
+        default: {
+            UModel* model = brushOf(actor);
+            if (model == nullptr || model->polys == nullptr)
+                continue;
+            history.begin(level, {actor, model, model->polys}, "Brush edit");
+            model->polys->polys[random() % model->polys->polys.size()].vertices[0].z += 8.0f;
+            model->points.resize(model->points.size() + 3);
+            if (random() % 3 == 0)
+                model->polys->polys.pop_back();
+            break;
+        }
+        }
+        history.commit();
+    }
+    std::vector<UObject*> tracked = original;
+    tracked.insert(tracked.end(), spawned.begin(), spawned.end());
+    const std::string end = fingerprint(level, tracked);
+
+    while (history.undo()) {
+    }
+    EXPECT_EQ(fingerprint(level, original), start);
+    for (UObject* actor : spawned)
+        EXPECT_EQ(actor->pendingKill, 1);
+    while (history.redo()) {
+    }
+    EXPECT_EQ(fingerprint(level, tracked), end);
 }
 
 } // namespace
