@@ -1,4 +1,7 @@
 #include "editor/EditorCameras.h"
+#include "editor/GridWindowInput.h"
+
+#include "brush/EditorGrid.h"
 
 #include "core/VectorMath.h"
 
@@ -143,6 +146,37 @@ TEST(OrthoViews, DefaultsProjectionZoomAndPan) {
     for (int i = 0; i < 60; ++i)
         wheelOrthoZoom(views[0], -1.0f);
     EXPECT_EQ(views[0].zoom, 0.002f);
+}
+
+} // namespace
+} // namespace hv::editor
+
+namespace hv::editor {
+namespace {
+
+TEST(GridWindowInput, StoresAtLeastOneOnEveryAxis) {
+    const struct {
+        float size;
+        float stored;
+    } sizes[] = {{0.0f, 1.0f}, {-16.0f, 1.0f}, {0.5f, 1.0f}, {NAN, 1.0f}, {1.0f, 1.0f}, {32.0f, 32.0f}};
+    for (const auto& c : sizes) {
+        EditorGrid grid;
+        storeGridSizeInput(grid, c.size);
+        EXPECT_EQ(grid.gridSize.x, c.stored);
+        EXPECT_EQ(grid.gridSize.y, c.stored);
+        EXPECT_EQ(grid.gridSize.z, c.stored);
+    }
+    const struct {
+        int32_t step;
+        int32_t stored;
+    } steps[] = {{-5, 1}, {0, 1}, {1, 1}, {2048, 2048}};
+    for (const auto& c : steps) {
+        EditorGrid grid;
+        storeRotationGridInput(grid, c.step);
+        EXPECT_EQ(grid.rotationGrid.pitch, c.stored);
+        EXPECT_EQ(grid.rotationGrid.yaw, c.stored);
+        EXPECT_EQ(grid.rotationGrid.roll, c.stored);
+    }
 }
 
 } // namespace
