@@ -264,6 +264,9 @@ TEST_F(LevelLifeCycle, SpawnedBrushesGetModelsOfTheirOwn) {
     EXPECT_EQ(locationOf(a).x, 10.0f);
     EXPECT_EQ(scriptValueAt<Rotator>(*a, offsets::Actor::Rotation).yaw, 100);
     EXPECT_EQ(scriptValueAt<UObject*>(*a, offsets::Actor::Level), editor->level->actors[0]);
+    // The copied block keeps the new actor's own name and outer, not the template's.
+    EXPECT_EQ(*reinterpret_cast<uint32_t*>(a->propertyValue(Name("Name"))), a->name.index());
+    EXPECT_EQ(*reinterpret_cast<UObject**>(a->propertyValue(Name("Outer"))), a->outer);
 
     UModel* modelA = brushOf(a);
     UModel* modelB = brushOf(b);
@@ -286,6 +289,14 @@ TEST_F(LevelLifeCycle, SpawnedBrushesGetModelsOfTheirOwn) {
     EXPECT_EQ(editor->actors.size(), 4u);
     editor->refreshActorList();
     EXPECT_EQ(editor->actors.size(), 7u);
+
+    // A template of an unrelated, smaller class is not read as a value of the larger class.
+    UClass* infoClass = findClass("Engine.LevelInfo");
+    UObject* start = editor->level->actors[3];
+    ASSERT_GT(infoClass->size, start->propertyBlockSize);
+    UObject* info = editor->spawnActor(infoClass, {}, {}, start);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->objectFlags, start->objectFlags);
 }
 
 TEST_F(LevelLifeCycle, ActorListAndSelectionFollowDeletes) {
