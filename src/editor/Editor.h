@@ -32,7 +32,6 @@ class UObject;
 
 namespace hv::editor {
 
-
 // What the frame loop calls outside itself. The editor fills them with SDL's event queue and buffer
 // swap and with its own members; tests put recorders in their place.
 struct EditorFrameCalls {
