@@ -1,6 +1,8 @@
 #include "render/scene/SceneFixture.h"
 #include "world/World.h"
 
+#include <array>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -48,6 +50,9 @@ public:
     const GLTextureEntry* textureEntry(UTexture* t) override {
         auto it = entries.find(t);
         return it == entries.end() ? nullptr : &it->second;
+    }
+    void drawStaticRange(StaticBufferHandle handle, int first, int count) override {
+        drawStaticRanges(handle, &first, &count, 1);
     }
     void drawStaticRanges(StaticBufferHandle handle, const int* firsts, const int* counts, int n) override {
         Draw d = state_;
@@ -343,6 +348,76 @@ TEST_F(SurfaceDrawing, APlayerSpriteReplacesEveryTexture) {
     setScriptValue(sprite, offsets::Texture::DrawScale, 2.0f);
     draw();
     EXPECT_EQ(recorder->draws[0].scale[0], 1.0f) << "drawn at its own DrawScale";
+}
+
+TEST_F(SurfaceDrawing, ColourCodedBuffers) {
+    UTexture* coloured = texture(64, 64);
+    setScriptValue(coloured, offsets::Bitmap::MipZero, std::array<uint8_t, 4>{10, 20, 30, 255});
+    LevelBatch zoned = batch(0);
+    zoned.zone = 3;
+    zoned.ranges = {{0, 3, 5}};
+    LevelBatch plain = batch(0);
+    plain.texture = coloured;
+    plain.ranges = {{3, 3, 2}};
+    level({zoned, plain}, {});
+    scene->setRenderMode(RenderMode::ZonePortal);
+    EXPECT_EQ(scene->colourCodedBuffer(), 0u) << "no vertices yet";
+    EXPECT_TRUE(recorder->staticBuffers.empty());
+    scene->levelGeometry.surfaceVertices.resize(6);
+    scene->levelGeometry.surfaceVertices[4].color[3] = 0.25f;
+    const StaticBufferHandle zones = scene->colourCodedBuffer();
+    ASSERT_NE(zones, 0u);
+    EXPECT_EQ(scene->colourCodedBuffer(), zones) << "made once";
+    const std::vector<WorldVertex>& z = recorder->staticBuffers.at(zones);
+    // Zone 3, node 5: (3 × 67, 3 × 1371, 3 × 1991) & 255 = (201, 17, 85), shaded by 5/16 + 1/2.
+    EXPECT_FLOAT_EQ(z[2].color[0], 201.0f / 256.0f * 0.8125f);
+    EXPECT_FLOAT_EQ(z[2].color[1], 17.0f / 256.0f * 0.8125f);
+    EXPECT_FLOAT_EQ(z[2].color[2], 85.0f / 256.0f * 0.8125f);
+    // Zone 0 keeps the texture's MipZero colour, node 2 shades it by 5/8; alpha is left alone.
+    EXPECT_FLOAT_EQ(z[4].color[0], 10.0f / 255.0f * 0.625f);
+    EXPECT_FLOAT_EQ(z[4].color[2], 30.0f / 255.0f * 0.625f);
+    EXPECT_EQ(z[4].color[3], 0.25f);
+
+    scene->setRenderMode(RenderMode::BspCuts);
+    const StaticBufferHandle cuts = scene->colourCodedBuffer();
+    ASSERT_NE(cuts, zones);
+    // Node 5: hue 5 × 67 & 255 = 79, full saturation: (6/85, 79/85, 0) at the curve's peak.
+    const float peak = 0.7f * (1.4f / (std::sqrt(1.4f) + 0.01f));
+    const std::vector<WorldVertex>& c = recorder->staticBuffers.at(cuts);
+    EXPECT_NEAR(c[0].color[0], 6.0f / 85.0f * peak, 1e-6f);
+    EXPECT_NEAR(c[0].color[1], 79.0f / 85.0f * peak, 1e-6f);
+    EXPECT_EQ(c[0].color[2], 0.0f);
+}
+
+TEST_F(SurfaceDrawing, DetailTexturesNearTheCamera) {
+    UTexture* detail = texture(16, 16);
+    recorder->entries[detail] = {66, 16, 16};
+    LevelBatch b = batch(0, -1, 100);
+    b.detailTexture = detail;
+    // Node 0's copy is 100 ahead, node 1's 1000 ahead, node 2's is near but node 2 is not visible.
+    b.detailRanges = {{0, 3, 0, 0}, {3, 3, 0, 1}, {6, 3, 0, 2}};
+    level({b}, {{{0, 0, 3}}, {{0, 3, 3}}, {{0, 6, 3}}});
+    LevelGeometry& g = scene->levelGeometry;
+    g.detailBuffer = 43;
+    for (float x : {100.0f, 100.0f, 100.0f, 1000.0f, 1000.0f, 1000.0f, 50.0f, 50.0f, 50.0f})
+        g.detailPositions.push_back({x, 0, 0});
+    visible({0, 1});
+    draw();
+    ASSERT_EQ(recorder->draws.size(), 2u);
+    EXPECT_EQ(recorder->draws[1].buffer, 43u);
+    EXPECT_EQ(recorder->draws[1].ranges, (Ranges{{0, 3}}));
+    EXPECT_EQ(recorder->draws[1].blend, BlendMode::Modulated);
+    EXPECT_EQ(recorder->draws[1].flags, ShaderFlags::Detail);
+    EXPECT_EQ(recorder->draws[1].texture, 66u);
+
+    // A batch whose nearest corner lies beyond the detail distance, or another mode, draws no detail.
+    scene->levelGeometry.batches[0].boundsMin[0] = 400;
+    draw();
+    EXPECT_EQ(recorder->draws.size(), 1u);
+    scene->levelGeometry.batches[0].boundsMin[0] = 100;
+    scene->setRenderMode(RenderMode::LightingOnly);
+    draw();
+    EXPECT_EQ(recorder->draws.size(), 1u);
 }
 
 } // namespace
