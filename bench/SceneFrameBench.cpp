@@ -76,7 +76,8 @@ struct MazeLevel {
             node.back = node.front = -1;
             node.renderBound = static_cast<int32_t>(model.bounds.size());
             model.bounds.push_back({{r.x0, r.y0, 0}, {r.x1, r.y1, height}, 1});
-            node.leaf = {static_cast<int32_t>(model.leaves.size()), static_cast<int32_t>(model.leaves.size() + 1)};
+            node.leaf = {static_cast<int32_t>(model.leaves.size()),
+                         static_cast<int32_t>(model.leaves.size() + 1)};
             model.leaves.resize(model.leaves.size() + 2);
             model.nodes.push_back(node);
             if (r.parent >= 0)

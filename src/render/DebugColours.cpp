@@ -7,7 +7,8 @@ RgbColour zoneColour(uint8_t zone, int32_t node, const RgbColour& base) {
     if (zone == 0)
         return base * shade;
     const uint32_t z = zone;
-    const RgbColour own{static_cast<float>((z * 67) & 255) / 256.0f, static_cast<float>((z * 1371) & 255) / 256.0f,
+    const RgbColour own{static_cast<float>((z * 67) & 255) / 256.0f,
+                        static_cast<float>((z * 1371) & 255) / 256.0f,
                         static_cast<float>((z * 1991) & 255) / 256.0f};
     return own * shade;
 }

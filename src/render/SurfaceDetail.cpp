@@ -21,12 +21,14 @@ void SceneRenderer::drawDetailRanges(const LevelBatch& batch, const View& view, 
         return;
     bool drawn = false;
     for (const DetailRange& r : batch.detailRanges) {
-        if ((node >= 0 && r.node != node) || r.node < 0 || static_cast<size_t>(r.node) >= g.nodeFrameStamps.size() ||
+        if ((node >= 0 && r.node != node) || r.node < 0 ||
+            static_cast<size_t>(r.node) >= g.nodeFrameStamps.size() ||
             g.nodeFrameStamps[static_cast<size_t>(r.node)] != visibilityFrame || r.vertexCount <= 0)
             continue;
         if (batch.fog && view.volumetric && r.surf >= 0 && static_cast<size_t>(r.surf) < g.fogStamps.size() &&
             static_cast<size_t>(r.surf) < g.fogFlags.size() &&
-            g.fogStamps[static_cast<size_t>(r.surf)] == volumetricGeneration && g.fogFlags[static_cast<size_t>(r.surf)])
+            g.fogStamps[static_cast<size_t>(r.surf)] == volumetricGeneration &&
+            g.fogFlags[static_cast<size_t>(r.surf)])
             continue;
         bool near = false;
         for (int32_t v = r.firstVertex; v < r.firstVertex + r.vertexCount && !near; ++v)

@@ -102,7 +102,8 @@ void SceneRenderer::drawLevelGeometry(const View& view, bool translucent) {
             }
             for (int32_t b : activeBatches) {
                 const LevelBatch& batch = g.batches[static_cast<size_t>(b)];
-                if ((batch.polyFlags & (flagTranslucent | flagModulated | flagMirror)) == 0 && inZones(batch, view))
+                if ((batch.polyFlags & (flagTranslucent | flagModulated | flagMirror)) == 0 &&
+                    inZones(batch, view))
                     drawMerged(b);
             }
         }
@@ -122,8 +123,9 @@ void SceneRenderer::drawLevelGeometry(const View& view, bool translucent) {
                 sortedSurfaceDraws.push_back({key, &batch, r.firstVertex, r.vertexCount, r.node});
             }
         }
-        std::stable_sort(sortedSurfaceDraws.begin(), sortedSurfaceDraws.end(),
-                         [](const SortedSurfaceDraw& a, const SortedSurfaceDraw& b) { return a.key < b.key; });
+        std::stable_sort(
+            sortedSurfaceDraws.begin(), sortedSurfaceDraws.end(),
+            [](const SortedSurfaceDraw& a, const SortedSurfaceDraw& b) { return a.key < b.key; });
         for (SortedSurfaceDraw& d : sortedSurfaceDraws)
             drawBatchRanges(*d.batch, view, &d.firstVertex, &d.vertexCount, 1, d.node, lastMask);
     }
@@ -155,8 +157,9 @@ void SceneRenderer::drawBatchRanges(const LevelBatch& batch, const View& view, c
         uint8_t occlusion = OcclusionClass::None;
         if ((batch.polyFlags & (flagUnlit | flagModulated)) == 0) {
             occlusion = OcclusionClass::Partial;
-            const uint32_t mask = dynamicLightMask(batch.boundsMin, batch.boundsMax,
-                                                   static_cast<uint8_t>((batch.polyFlags >> specialLitBit) & 1));
+            const uint32_t mask =
+                dynamicLightMask(batch.boundsMin, batch.boundsMax,
+                                 static_cast<uint8_t>((batch.polyFlags >> specialLitBit) & 1));
             if (mask != 0) {
                 if (mask != lastMask) {
                     selectedDeviceLights.clear();
@@ -200,7 +203,8 @@ void SceneRenderer::drawBatchRanges(const LevelBatch& batch, const View& view, c
 
     const float su = batch.textureSize[0], sv = batch.textureSize[1];
     if (override && entry) {
-        const float drawScale = frame->propertyBlock ? scriptValueAt<float>(*frame, offsets::Texture::DrawScale) : 0.0f;
+        const float drawScale =
+            frame->propertyBlock ? scriptValueAt<float>(*frame, offsets::Texture::DrawScale) : 0.0f;
         const float d = drawScale > 0.0f ? drawScale : 1.0f;
         const float w = static_cast<float>(entry->width) * d, h = static_cast<float>(entry->height) * d;
         device->scale(su / w, sv / h);

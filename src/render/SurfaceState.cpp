@@ -36,7 +36,8 @@ void SceneRenderer::applySurfaceState(uint32_t polyFlags, uint32_t shader) {
     device->culling((polyFlags & flagTwoSided) == 0);
 }
 
-uint32_t SceneRenderer::dynamicLightMask(const float boxMin[3], const float boxMax[3], uint8_t specialLit) const {
+uint32_t SceneRenderer::dynamicLightMask(const float boxMin[3], const float boxMax[3],
+                                         uint8_t specialLit) const {
     uint32_t mask = 0;
     for (size_t i = 0; i < deviceLights.size(); ++i) {
         const DeviceLight& light = deviceLights[i];

@@ -55,7 +55,8 @@ bool SceneRenderer::sphereTouchesVisibleLeaf(const View& view, const Vector& cen
             return true;
         const int32_t n = nodeStack.back();
         nodeStack.pop_back();
-        if (static_cast<size_t>(n) < culledStamps.size() && culledStamps[static_cast<size_t>(n)] == visibilityFrame)
+        if (static_cast<size_t>(n) < culledStamps.size() &&
+            culledStamps[static_cast<size_t>(n)] == visibilityFrame)
             continue;
         const BspNode& node = model->nodes[static_cast<size_t>(n)];
         const float d = planeDistance(node.plane, centre);

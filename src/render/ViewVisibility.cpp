@@ -88,10 +88,9 @@ struct Walk {
             if (corner == 0 || y > maxY)
                 maxY = y;
         }
-        return spans.isRectVisible(static_cast<int32_t>(std::floor(minX)) - 1,
-                                   static_cast<int32_t>(std::floor(minY)) - 1,
-                                   static_cast<int32_t>(std::ceil(maxX)) + 1,
-                                   static_cast<int32_t>(std::ceil(maxY)) + 1);
+        return spans.isRectVisible(
+            static_cast<int32_t>(std::floor(minX)) - 1, static_cast<int32_t>(std::floor(minY)) - 1,
+            static_cast<int32_t>(std::ceil(maxX)) + 1, static_cast<int32_t>(std::ceil(maxY)) + 1);
     }
 
     // Whether one of the node's batch ranges is in a zone the view sees.
@@ -104,7 +103,8 @@ struct Walk {
                 break;
             const int32_t batch = geometry.nodeRanges[static_cast<size_t>(e)].batch;
             if (inTable(batch, geometry.batches.size()) &&
-                (view.zoneMask & (uint64_t{1} << (geometry.batches[static_cast<size_t>(batch)].zone % 64))) != 0)
+                (view.zoneMask & (uint64_t{1} << (geometry.batches[static_cast<size_t>(batch)].zone % 64))) !=
+                    0)
                 return true;
         }
         return false;
@@ -273,7 +273,8 @@ void SceneRenderer::buildVisibility(View& view, const std::vector<RegionSpan>* c
             const bool records = mirror >= 0 || ((flags & flagSky) != 0 && levelGeometry.hasSkySurfaces);
             if (records)
                 spanScratch.clear();
-            if (!forceAllVisible && !spanBuffer.testPolygon(projected, count, records ? &spanScratch : nullptr))
+            if (!forceAllVisible &&
+                !spanBuffer.testPolygon(projected, count, records ? &spanScratch : nullptr))
                 continue;
             vis.visibleNodes.push_back(handled);
             vis.nodeOrders.push_back(counter++);
@@ -282,8 +283,9 @@ void SceneRenderer::buildVisibility(View& view, const std::vector<RegionSpan>* c
                     spanBuffer.testPolygon(projected, count, &spanScratch);
                 std::vector<RegionSpan>* target = &vis.skySpans;
                 if (mirror >= 0)
-                    target = inTable(mirror, vis.mirrorSpans.size()) ? &vis.mirrorSpans[static_cast<size_t>(mirror)]
-                                                                     : nullptr;
+                    target = inTable(mirror, vis.mirrorSpans.size())
+                                 ? &vis.mirrorSpans[static_cast<size_t>(mirror)]
+                                 : nullptr;
                 if (target)
                     target->insert(target->end(), spanScratch.begin(), spanScratch.end());
             }

@@ -44,17 +44,16 @@ void SceneRenderer::appendVolumetricLight(const View& view, UObject* light, std:
     float brightness = 0.0f;
     const RgbColour colour = lightActorColour(*light, static_cast<float>(time), &brightness);
     const Vector location = scriptValueAt<Vector>(*light, offsets::Actor::Location);
-    const VolumeLight entry = makeVolumeLight(location - view.location,
-                                              scriptValueAt<uint8_t>(*light, offsets::Actor::VolumeRadius),
-                                              scriptValueAt<uint8_t>(*light, offsets::Actor::VolumeBrightness),
-                                              brightness);
+    const VolumeLight entry = makeVolumeLight(
+        location - view.location, scriptValueAt<uint8_t>(*light, offsets::Actor::VolumeRadius),
+        scriptValueAt<uint8_t>(*light, offsets::Actor::VolumeBrightness), brightness);
     volumetricLights.push_back(entry);
     volumetricColourKeys.push_back({static_cast<int64_t>(std::floor(colour.r * 65536.0f)),
                                     static_cast<int64_t>(std::floor(colour.g * 65536.0f)),
                                     static_cast<int64_t>(std::floor(colour.b * 65536.0f))});
     volumetricColours.push_back(colour);
-    for (float word : {location.x, location.y, location.z, entry.radius, entry.strength, colour.r, colour.g,
-                       colour.b})
+    for (float word :
+         {location.x, location.y, location.z, entry.radius, entry.strength, colour.r, colour.g, colour.b})
         foldFloat(volumetricHash, word);
     added.push_back(light);
 }
@@ -69,7 +68,8 @@ void SceneRenderer::buildVolumetricLights(const View& view) {
 
     std::vector<VolumetricCandidate> candidates;
     for (UObject* light : lights) {
-        if (!isDynamicLightActor(*light) || scriptValueAt<uint8_t>(*light, offsets::Actor::LightRadius) == 0 ||
+        if (!isDynamicLightActor(*light) ||
+            scriptValueAt<uint8_t>(*light, offsets::Actor::LightRadius) == 0 ||
             scriptValueAt<uint8_t>(*light, offsets::Actor::VolumeRadius) == 0 ||
             scriptValueAt<uint8_t>(*light, offsets::Actor::VolumeBrightness) == 0)
             continue;
@@ -142,10 +142,7 @@ RgbColour SceneRenderer::volumetricColourAt(const Vector& point, const View& vie
             continue;
         const RgbColour& c = volumetricColours[i];
         const RgbColour t{std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k)};
-        if (i == 0) {
-            a = t;
-            continue;
-        }
+        // Screened over black, the first term is itself.
         a = {a.r + t.r - t.r * a.r, a.g + t.g - t.g * a.g, a.b + t.b - t.b * a.b};
     }
     return a;

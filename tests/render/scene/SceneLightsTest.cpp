@@ -48,7 +48,7 @@ TEST_F(SceneLights, TheEightNearestSpheresInOrder) {
     std::vector<UObject*> actors;
     for (int i = 8; i >= 0; --i)
         actors.push_back(light({static_cast<float>(1000 + 100 * i), 0, 0}, 3));
-    actors.push_back(light({-1050, 0, 0}, 9)); // key 1050 − 250 = 800: first
+    actors.push_back(light({-1050, 0, 0}, 9));                        // key 1050 − 250 = 800: first
     actors.push_back(test::makeScriptObject("Engine.Light", "Dark")); // no type: not a light source
     scene->collectLights(actors);
     EXPECT_EQ(scene->lights.size(), 10u);
@@ -67,7 +67,8 @@ TEST_F(SceneLights, NaNKeysGoLast) {
     std::vector<UObject*> actors;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (int i = 0; i < 40; ++i)
-        actors.push_back(light(i % 3 == 0 ? Vector{nan, 0, 0} : Vector{static_cast<float>(2000 - 10 * i), 0, 0}, 3));
+        actors.push_back(
+            light(i % 3 == 0 ? Vector{nan, 0, 0} : Vector{static_cast<float>(2000 - 10 * i), 0, 0}, 3));
     scene->collectLights(actors);
     scene->selectDynamicLights({0, 0, 0});
     EXPECT_EQ(deviceLightXs(), (std::vector<float>{1620, 1630, 1650, 1660, 1680, 1690, 1710, 1720}));
@@ -237,7 +238,8 @@ TEST_F(VolumetricLights, LeavesAndNodesCountInOrder) {
     }
     fold(3.0f);
     EXPECT_EQ(scene->volumetricHash, h);
-    EXPECT_EQ(scene->volumetricColourKeys[0][0], static_cast<int64_t>(std::floor(scene->volumetricColours[0].r * 65536.0f)));
+    EXPECT_EQ(scene->volumetricColourKeys[0][0],
+              static_cast<int64_t>(std::floor(scene->volumetricColours[0].r * 65536.0f)));
 }
 
 TEST_F(VolumetricLights, AMovingLightOutsideAFogZoneIsNoCandidate) {

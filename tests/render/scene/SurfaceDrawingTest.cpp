@@ -193,7 +193,8 @@ TEST_F(SurfaceDrawing, LightmappedTranslucentBatchesDrawTwice) {
         bool lit;
         uint32_t secondFlags;
     };
-    for (const Case& c : {Case{RenderMode::Textured, false, 2}, {RenderMode::Textured, true, 18},
+    for (const Case& c : {Case{RenderMode::Textured, false, 2},
+                          {RenderMode::Textured, true, 18},
                           {RenderMode::Unlit, false, 0}}) {
         SetUp();
         level({batch(0x4, 0)}, {{{0, 0, 3}}});
@@ -236,7 +237,8 @@ TEST_F(SurfaceDrawing, FakeBackdropsWithAndWithoutSky) {
                 ASSERT_EQ(recorder->draws.size(), 2u) << m;
                 EXPECT_TRUE(recorder->draws[0].colour);
                 const bool colourCoded = mode == RenderMode::ZonePortal || mode == RenderMode::BspCuts;
-                EXPECT_EQ(recorder->draws[1].blend, colourCoded ? BlendMode::Opaque : BlendMode::Translucent) << m;
+                EXPECT_EQ(recorder->draws[1].blend, colourCoded ? BlendMode::Opaque : BlendMode::Translucent)
+                    << m;
             }
         }
 }

@@ -25,7 +25,8 @@ protected:
     // back child is the next wall appended.
     int32_t wall(float x, float half, uint32_t flags = 0) {
         const int32_t s = addSurface(nullptr, flags, {-1, 0, 0}, {x, 0, 0});
-        const int32_t n = addNode(s, {{x, -half, -half}, {x, -half, half}, {x, half, half}, {x, half, -half}});
+        const int32_t n =
+            addNode(s, {{x, -half, -half}, {x, -half, half}, {x, half, half}, {x, half, -half}});
         model->nodes[static_cast<size_t>(n)].plane = {-1, 0, 0, -x};
         if (n > 0)
             model->nodes[static_cast<size_t>(n) - 1].back = n;
@@ -133,10 +134,8 @@ TEST_F(ViewVisibility, BackFacesCountWithinOneUnit) {
         uint32_t flags;
         bool visible;
     };
-    for (const Case& c : {Case{0.5f, 0, true},
-                          {1.5f, 0, false},
-                          {1.5f, 0x100, true},
-                          {1.5f, 0x4000000, true}}) {
+    for (const Case& c :
+         {Case{0.5f, 0, true}, {1.5f, 0, false}, {1.5f, 0x100, true}, {1.5f, 0x4000000, true}}) {
         SetUp();
         ceilingAtZero(c.flags);
         build();
