@@ -202,7 +202,8 @@ void SceneRenderer::drawBatchRanges(const LevelBatch& batch, const View& view, c
     }
 
     const float su = batch.textureSize[0], sv = batch.textureSize[1];
-    if (override && entry) {
+    // An entry without a size (a failed upload) would scale by infinity; it is drawn at the built scale.
+    if (override && entry && entry->width > 0 && entry->height > 0) {
         const float drawScale =
             frame->propertyBlock ? scriptValueAt<float>(*frame, offsets::Texture::DrawScale) : 0.0f;
         const float d = drawScale > 0.0f ? drawScale : 1.0f;

@@ -37,6 +37,11 @@ bool inTable(int32_t index, size_t size) {
     return index >= 0 && static_cast<size_t>(index) < size;
 }
 
+// v limited to [lo, hi]; a NaN (a bound at infinity projects to one) gives lo.
+float limit(float v, float lo, float hi) {
+    return v > lo ? (v < hi ? v : hi) : lo;
+}
+
 // What one buildVisibility call works with.
 struct Walk {
     const BspModel& model;
@@ -77,8 +82,8 @@ struct Walk {
             if (!(dot(p - location, forward) >= nearDistance))
                 return spans.isRectVisible(0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height));
             const ScreenPoint s = project(p);
-            const float x = std::fmin(std::fmax(s.x, -1.0f), width + 1.0f);
-            const float y = std::fmin(std::fmax(s.y, -1.0f), height + 1.0f);
+            const float x = limit(s.x, -1.0f, width + 1.0f);
+            const float y = limit(s.y, -1.0f, height + 1.0f);
             if (corner == 0 || x < minX)
                 minX = x;
             if (corner == 0 || x > maxX)
@@ -98,7 +103,12 @@ struct Walk {
         const std::vector<int32_t>& start = geometry.nodeRangeStart;
         if (!inTable(node + 1, start.size()))
             return false;
-        for (int32_t e = start[static_cast<size_t>(node)]; e < start[static_cast<size_t>(node) + 1]; ++e) {
+        const int32_t first = start[static_cast<size_t>(node)], end = start[static_cast<size_t>(node) + 1];
+        // A view of every zone needs only one range.
+        if (view.zoneMask == ~uint64_t{0})
+            return first < end && inTable(first, geometry.nodeRanges.size()) &&
+                   inTable(geometry.nodeRanges[static_cast<size_t>(first)].batch, geometry.batches.size());
+        for (int32_t e = first; e < end; ++e) {
             if (!inTable(e, geometry.nodeRanges.size()))
                 break;
             const int32_t batch = geometry.nodeRanges[static_cast<size_t>(e)].batch;

@@ -350,6 +350,10 @@ TEST_F(SurfaceDrawing, APlayerSpriteReplacesEveryTexture) {
     setScriptValue(sprite, offsets::Texture::DrawScale, 2.0f);
     draw();
     EXPECT_EQ(recorder->draws[0].scale[0], 1.0f) << "drawn at its own DrawScale";
+    recorder->entries[sprite] = {55, 0, 0};
+    draw();
+    EXPECT_EQ(recorder->draws[0].scale[0], 1.0f) << "a failed upload has no size to scale by";
+    EXPECT_EQ(recorder->draws[0].pan[0], 0.0f);
 }
 
 TEST_F(SurfaceDrawing, ColourCodedBuffers) {
