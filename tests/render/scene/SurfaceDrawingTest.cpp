@@ -25,11 +25,15 @@ public:
         bool colour = true;
         bool culling = false;
         float tint = 1.0f;
+        float tintAlpha = 1.0f;
         uint32_t texture = 0;
         uint32_t lightmap = 0;
         float scale[2]{};
         float pan[2]{};
         uint8_t occlusion = 0;
+        uint8_t depthFunc = 0;
+        float depthRange[2]{0.0f, 1.0f};
+        size_t streamed = 0; // vertices of a streamed draw
     };
     std::vector<Draw> draws;
     std::vector<std::vector<DeviceLight>> lightUploads;
@@ -39,12 +43,19 @@ public:
     void flags(uint32_t f) override { state_.flags = f; }
     void colourWrite(bool on) override { state_.colour = on; }
     void culling(bool on) override { state_.culling = on; }
-    void tint(float r, float, float, float) override { state_.tint = r; }
+    void tint(float r, float, float, float a) override { state_.tint = r, state_.tintAlpha = a; }
     void bindTexture(uint32_t t) override { state_.texture = t; }
     void bindLightmap(uint32_t t) override { state_.lightmap = t; }
     void scale(float u, float v) override { state_.scale[0] = u, state_.scale[1] = v; }
     void pan(float u, float v) override { state_.pan[0] = u, state_.pan[1] = v; }
     void setOcclusionClass(uint8_t c) override { state_.occlusion = c; }
+    void depthFunc(uint8_t f) override { state_.depthFunc = f; }
+    void depthRange(float n, float f) override { state_.depthRange[0] = n, state_.depthRange[1] = f; }
+    void drawStreamed(const std::vector<WorldVertex>& vertices, uint8_t) override {
+        Draw d = state_;
+        d.streamed = vertices.size();
+        draws.push_back(d);
+    }
     void dynamicLights(const std::vector<DeviceLight>& lights) override { lightUploads.push_back(lights); }
     uint32_t defaultTexture() override { return whiteTexture; }
     const GLTextureEntry* textureEntry(UTexture* t) override {
@@ -354,6 +365,30 @@ TEST_F(SurfaceDrawing, APlayerSpriteReplacesEveryTexture) {
     draw();
     EXPECT_EQ(recorder->draws[0].scale[0], 1.0f) << "a failed upload has no size to scale by";
     EXPECT_EQ(recorder->draws[0].pan[0], 0.0f);
+}
+
+TEST_F(SurfaceDrawing, MirrorDepthMaskAndPortalOverlay) {
+    level({}, {});
+    scene->levelGeometry.mirrorBuffer = 44;
+    MirrorSurface mirror;
+    mirror.firstVertex = 6;
+    mirror.vertexCount = 9;
+    scene->maskMirrorDepth(view, mirror);
+    ASSERT_EQ(recorder->draws.size(), 1u);
+    const auto& m = recorder->draws[0];
+    EXPECT_EQ(m.buffer, 44u);
+    EXPECT_EQ(m.ranges, (Ranges{{6, 9}}));
+    EXPECT_FALSE(m.colour);
+    EXPECT_EQ(m.depthFunc, 2) << "always";
+    EXPECT_EQ(m.depthRange[0], 1.0f) << "the mirror's pixels get the farthest depth";
+    recorder->draws.clear();
+    scene->levelGeometry.portalTriangles.resize(6);
+    scene->drawPortalOverlay(view);
+    ASSERT_EQ(recorder->draws.size(), 1u);
+    EXPECT_EQ(recorder->draws[0].streamed, 6u);
+    EXPECT_EQ(recorder->draws[0].blend, BlendMode::AlphaBlend);
+    EXPECT_EQ(recorder->draws[0].tintAlpha, 0.45f);
+    EXPECT_FALSE(recorder->draws[0].culling);
 }
 
 TEST_F(SurfaceDrawing, ColourCodedBuffers) {
