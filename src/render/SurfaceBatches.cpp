@@ -1,18 +1,11 @@
 #include "package/resources/UModel.h"
 #include "render/SceneRenderer.h"
 #include "render/SurfaceRanges.h"
+#include "render/TableIndex.h"
 
 #include <algorithm>
 
 namespace hv {
-
-namespace {
-
-bool inTable(int32_t index, size_t size) {
-    return index >= 0 && static_cast<size_t>(index) < size;
-}
-
-} // namespace
 
 bool rangeBefore(const PolygonRange& a, const PolygonRange& b) {
     if (a.firstVertex != b.firstVertex)

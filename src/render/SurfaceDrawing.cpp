@@ -1,3 +1,4 @@
+#include "geometry/PolyFlags.h"
 #include "package/resources/RenderDevice.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UTexture.h"
@@ -16,16 +17,9 @@ namespace hv {
 
 namespace {
 
-constexpr uint32_t flagTranslucent = 0x4;
-constexpr uint32_t flagModulated = 0x40;
-constexpr uint32_t flagSky = 0x80;
-constexpr uint32_t flagTwoSided = 0x100;
-constexpr uint32_t flagPanU = 0x200;
-constexpr uint32_t flagPanV = 0x400;
-constexpr uint32_t flagWavy = 0x2000;
-constexpr uint32_t flagUnlit = 0x400000;
-constexpr uint32_t flagMirror = 0x8000000;
+// The special-lit poly flag as a bit number: the batch's dynamic-light key.
 constexpr uint32_t specialLitBit = 20;
+static_assert(PolyFlags::SpecialLit == 1u << specialLitBit);
 // Views nested deeper than this draw mirrors like any surface; shallower ones leave them to a mirror view.
 constexpr int32_t maxMirrorDepth = 2;
 
@@ -81,7 +75,8 @@ void SceneRenderer::drawLevelGeometry(const View& view, bool translucent) {
         if (view.depth > maxMirrorDepth) {
             for (int32_t b : activeBatches) {
                 const LevelBatch& batch = g.batches[static_cast<size_t>(b)];
-                if ((batch.polyFlags & (flagTranslucent | flagModulated)) == 0 && inZones(batch, view))
+                if ((batch.polyFlags & (PolyFlags::Translucent | PolyFlags::Modulated)) == 0 &&
+                    inZones(batch, view))
                     drawMerged(b);
             }
         } else {
@@ -91,9 +86,9 @@ void SceneRenderer::drawLevelGeometry(const View& view, bool translucent) {
                 device->colourWrite(false);
                 for (int32_t b : activeBatches) {
                     const LevelBatch& batch = g.batches[static_cast<size_t>(b)];
-                    if ((batch.polyFlags & flagMirror) == 0 || !inZones(batch, view))
+                    if ((batch.polyFlags & PolyFlags::Mirrored) == 0 || !inZones(batch, view))
                         continue;
-                    device->culling((batch.polyFlags & flagTwoSided) == 0);
+                    device->culling((batch.polyFlags & PolyFlags::TwoSided) == 0);
                     mergeBatchRanges(b);
                     device->drawStaticRanges(g.surfaceBuffer, mergedFirsts.data(), mergedCounts.data(),
                                              static_cast<int>(mergedFirsts.size()));
@@ -102,7 +97,8 @@ void SceneRenderer::drawLevelGeometry(const View& view, bool translucent) {
             }
             for (int32_t b : activeBatches) {
                 const LevelBatch& batch = g.batches[static_cast<size_t>(b)];
-                if ((batch.polyFlags & (flagTranslucent | flagModulated | flagMirror)) == 0 &&
+                if ((batch.polyFlags &
+                     (PolyFlags::Translucent | PolyFlags::Modulated | PolyFlags::Mirrored)) == 0 &&
                     inZones(batch, view))
                     drawMerged(b);
             }
@@ -112,8 +108,9 @@ void SceneRenderer::drawLevelGeometry(const View& view, bool translucent) {
         for (size_t b = 0; b < g.batches.size() && b < g.batchVisibleRanges.size(); ++b) {
             const LevelBatch& batch = g.batches[b];
             std::vector<PolygonRange>& ranges = g.batchVisibleRanges[b];
-            if (ranges.empty() || (batch.polyFlags & (flagTranslucent | flagModulated)) == 0 ||
-                !inZones(batch, view) || ((batch.polyFlags & flagSky) != 0 && g.hasSkySurfaces))
+            if (ranges.empty() || (batch.polyFlags & (PolyFlags::Translucent | PolyFlags::Modulated)) == 0 ||
+                !inZones(batch, view) ||
+                ((batch.polyFlags & PolyFlags::FakeBackdrop) != 0 && g.hasSkySurfaces))
                 continue;
             std::sort(ranges.begin(), ranges.end(), rangeBefore);
             for (const PolygonRange& r : ranges) {
@@ -137,7 +134,7 @@ void SceneRenderer::drawLevelGeometry(const View& view, bool translucent) {
 void SceneRenderer::drawBatchRanges(const LevelBatch& batch, const View& view, const int* firsts,
                                     const int* counts, int n, int32_t node, uint32_t& lastMask) {
     const LevelGeometry& g = levelGeometry;
-    const bool depthOnly = (batch.polyFlags & flagSky) != 0 && g.hasSkySurfaces;
+    const bool depthOnly = (batch.polyFlags & PolyFlags::FakeBackdrop) != 0 && g.hasSkySurfaces;
     UTexture* override = playerSpriteTexture();
     UTexture* texture = override ? override : textureOf(batch.texture);
     UTexture* frame = texture ? device->animationFrame(texture) : nullptr;
@@ -151,11 +148,11 @@ void SceneRenderer::drawBatchRanges(const LevelBatch& batch, const View& view, c
         buffer = colourCodedBuffer();
         bound = device->defaultTexture();
         device->setOcclusionClass(OcclusionClass::None);
-        stateFlags = batch.polyFlags & flagTwoSided;
+        stateFlags = batch.polyFlags & PolyFlags::TwoSided;
     } else {
         bound = entry && renderMode != RenderMode::LightingOnly ? entry->name : device->defaultTexture();
         uint8_t occlusion = OcclusionClass::None;
-        if ((batch.polyFlags & (flagUnlit | flagModulated)) == 0) {
+        if ((batch.polyFlags & (PolyFlags::Unlit | PolyFlags::Modulated)) == 0) {
             occlusion = OcclusionClass::Partial;
             const uint32_t mask =
                 dynamicLightMask(batch.boundsMin, batch.boundsMax,
@@ -183,20 +180,20 @@ void SceneRenderer::drawBatchRanges(const LevelBatch& batch, const View& view, c
 
     const float t = static_cast<float>(time);
     float panU = 0.0f, panV = 0.0f;
-    if ((batch.polyFlags & (flagPanU | flagPanV)) != 0) {
+    if ((batch.polyFlags & (PolyFlags::UPan | PolyFlags::VPan)) != 0) {
         UObject* zone = g.levelInfo;
         if (g.model && batch.zone < g.model->zones.size() && g.model->zones[batch.zone].zoneActor) {
             zone = g.model->zones[batch.zone].zoneActor;
             preloadForDrawing(zone);
         }
         if (zone && zone->propertyBlock && zone->isA(nameZoneInfo)) {
-            if ((batch.polyFlags & flagPanU) != 0)
+            if ((batch.polyFlags & PolyFlags::UPan) != 0)
                 panU = panOffset(t, scriptValueAt<float>(*zone, offsets::ZoneInfo::TexUPanSpeed));
-            if ((batch.polyFlags & flagPanV) != 0)
+            if ((batch.polyFlags & PolyFlags::VPan) != 0)
                 panV = panOffset(t, scriptValueAt<float>(*zone, offsets::ZoneInfo::TexVPanSpeed));
         }
     }
-    if ((batch.polyFlags & flagWavy) != 0) {
+    if ((batch.polyFlags & PolyFlags::SmallWavy) != 0) {
         panU += wavyPanU(t);
         panV += wavyPanV(t);
     }
@@ -224,7 +221,7 @@ void SceneRenderer::drawBatchRanges(const LevelBatch& batch, const View& view, c
         device->colourWrite(true);
         return;
     }
-    if ((batch.polyFlags & flagTranslucent) != 0 && (shader & ShaderFlags::Lightmapped) != 0 &&
+    if ((batch.polyFlags & PolyFlags::Translucent) != 0 && (shader & ShaderFlags::Lightmapped) != 0 &&
         renderMode != RenderMode::Unlit) {
         applySurfaceState(batch.polyFlags, 0);
         device->drawStaticRanges(buffer, firsts, counts, n);

@@ -1,3 +1,4 @@
+#include "geometry/PolyFlags.h"
 #include "package/resources/RenderDevice.h"
 #include "render/SceneRenderer.h"
 
@@ -7,10 +8,6 @@ namespace hv {
 
 namespace {
 
-constexpr uint32_t flagMasked = 0x2;
-constexpr uint32_t flagTranslucent = 0x4;
-constexpr uint32_t flagModulated = 0x40;
-constexpr uint32_t flagTwoSided = 0x100;
 // Unlit keeps Textured and TintColor and drops Lightmapped, DynamicLights and bit 0x80 of the low byte.
 constexpr uint32_t unlitKeep = 0x6D;
 constexpr uint32_t unlitSet = ShaderFlags::Textured | ShaderFlags::TintColor;
@@ -23,17 +20,17 @@ void SceneRenderer::applySurfaceState(uint32_t polyFlags, uint32_t shader) {
     else
         shader |= ShaderFlags::Textured;
     uint8_t mode = BlendMode::Opaque;
-    if ((polyFlags & flagTranslucent) != 0)
+    if ((polyFlags & PolyFlags::Translucent) != 0)
         mode = BlendMode::Translucent;
-    else if ((polyFlags & flagModulated) != 0)
+    else if ((polyFlags & PolyFlags::Modulated) != 0)
         mode = BlendMode::Modulated;
-    else if ((polyFlags & flagMasked) != 0) {
+    else if ((polyFlags & PolyFlags::Masked) != 0) {
         mode = BlendMode::Masked;
         shader |= ShaderFlags::AlphaTest;
     }
     device->blendMode(mode);
     device->flags(shader);
-    device->culling((polyFlags & flagTwoSided) == 0);
+    device->culling((polyFlags & PolyFlags::TwoSided) == 0);
 }
 
 uint32_t SceneRenderer::dynamicLightMask(const float boxMin[3], const float boxMax[3],

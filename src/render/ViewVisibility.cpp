@@ -1,7 +1,9 @@
 #include "geometry/NodeWalk.h"
+#include "geometry/PolyFlags.h"
 #include "package/resources/RenderDevice.h"
 #include "package/resources/UModel.h"
 #include "render/SceneRenderer.h"
+#include "render/TableIndex.h"
 
 #include <cmath>
 
@@ -17,12 +19,10 @@ constexpr int32_t maxClippedPoints = 62;
 // Behind a polygon by more than this, it is seen from the back.
 constexpr float backFaceDistance = -1.0f;
 
-constexpr uint32_t flagSky = 0x80;
-constexpr uint32_t flagTwoSided = 0x100;
-constexpr uint32_t flagPortal = 0x4000000;
-constexpr uint32_t flagMirror = 0x8000000;
 // Invisible, masked, translucent, modulated or portal: such a polygon hides nothing behind it.
-constexpr uint32_t seeThroughFlags = 0x4000047;
+constexpr uint32_t seeThroughFlags = PolyFlags::Invisible | PolyFlags::Masked | PolyFlags::Translucent |
+                                     PolyFlags::Modulated | PolyFlags::ZonePortal;
+static_assert(seeThroughFlags == 0x4000047);
 
 struct ClipPlane {
     float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;
@@ -31,10 +31,6 @@ struct ClipPlane {
 
 ClipPlane planeThrough(const Vector& n, const Vector& p) {
     return {n.x, n.y, n.z, -dot(n, p)};
-}
-
-bool inTable(int32_t index, size_t size) {
-    return index >= 0 && static_cast<size_t>(index) < size;
 }
 
 // v limited to [lo, hi]; a NaN (a bound at infinity projects to one) gives lo.
@@ -269,7 +265,7 @@ void SceneRenderer::buildVisibility(View& view, const std::vector<RegionSpan>* c
                 continue;
             const uint32_t flags = surfaceFlags[static_cast<size_t>(member.surf)];
             const float d = planeDistance(member.plane, L);
-            if (d < backFaceDistance && (flags & (flagTwoSided | flagPortal)) == 0)
+            if (d < backFaceDistance && (flags & (PolyFlags::TwoSided | PolyFlags::ZonePortal)) == 0)
                 continue;
             if (!walk.inVisibleZone(handled))
                 continue;
@@ -277,10 +273,11 @@ void SceneRenderer::buildVisibility(View& view, const std::vector<RegionSpan>* c
             if (count < 3)
                 continue;
             int32_t mirror = -1;
-            if (mirrorsLooked && (flags & flagMirror) != 0 &&
+            if (mirrorsLooked && (flags & PolyFlags::Mirrored) != 0 &&
                 inTable(handled, levelGeometry.nodeMirror.size()))
                 mirror = levelGeometry.nodeMirror[static_cast<size_t>(handled)];
-            const bool records = mirror >= 0 || ((flags & flagSky) != 0 && levelGeometry.hasSkySurfaces);
+            const bool records =
+                mirror >= 0 || ((flags & PolyFlags::FakeBackdrop) != 0 && levelGeometry.hasSkySurfaces);
             if (records)
                 spanScratch.clear();
             if (!forceAllVisible &&
@@ -301,7 +298,7 @@ void SceneRenderer::buildVisibility(View& view, const std::vector<RegionSpan>* c
             }
             if (!records && (flags & seeThroughFlags) != 0)
                 continue;
-            if (d > 0.0f || (flags & (flagTwoSided | flagPortal)) != 0) {
+            if (d > 0.0f || (flags & (PolyFlags::TwoSided | PolyFlags::ZonePortal)) != 0) {
                 occluderPoints.insert(occluderPoints.end(), projected, projected + count);
                 occluderCounts.push_back(count);
             }
