@@ -14,6 +14,12 @@
 
 namespace hv::test {
 
+template <class T> T scriptValue(const UObject* object, uint64_t offset) {
+    T value{};
+    std::memcpy(&value, object->propertyBlock + offset, sizeof value);
+    return value;
+}
+
 struct CanvasTile {
     UTexture* texture = nullptr;
     uint8_t style = 0;
