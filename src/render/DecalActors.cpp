@@ -10,17 +10,11 @@
 #include "vm/procedural/ScriptValues.h"
 #include "world/World.h"
 
-#include <cmath>
+#include <iterator>
 
 namespace hv {
 
 namespace {
-
-// The vector made unit length; zero when it is too short to have a direction.
-Vector unitOrZero(const Vector& v) {
-    const float length2 = sizeSquared(v);
-    return length2 < minimumNormalSquaredLength ? Vector{} : v * (1.0f / std::sqrt(length2));
-}
 
 WorldVertex decalVertex(const Vector& p, float u, float v) {
     WorldVertex w;
@@ -48,7 +42,7 @@ void SceneRenderer::drawDecal(UObject* actor, const View& view) {
     UTexture* t = textureOf(scriptValueAt<UObject*>(*actor, offsets::Actor::Texture));
     if (!t && levelInfo)
         t = textureOf(scriptValueAt<UObject*>(*levelInfo, offsets::LevelInfo::DefaultTexture));
-    if (UTexture* override = playerSpriteOverride(actor))
+    if (UTexture* override = playerSpriteOverride())
         t = override;
     UTexture* f = t ? device->animationFrame(t) : nullptr;
     const GLTextureEntry* entry = f ? device->textureEntry(f) : nullptr;
@@ -69,10 +63,10 @@ void SceneRenderer::drawDecal(UObject* actor, const View& view) {
                                   ? model->vectors[static_cast<size_t>(normalIndex)]
                                   : Vector{};
         // Lifted off the surface so the decal wins the depth test against it.
-        const Vector lift = unitOrZero(normal) * 0.75f;
+        const Vector lift = unitVector(normal) * 0.75f;
         const Vector origin = q.corners[0];
-        const Vector a1 = unitOrZero(q.corners[1] - origin);
-        const Vector a2 = unitOrZero(q.corners[3] - origin);
+        const Vector a1 = unitVector(q.corners[1] - origin);
+        const Vector a2 = unitVector(q.corners[3] - origin);
         const std::vector<int32_t>* nodes = &q.nodes;
         if (nodes->empty()) {
             if (static_cast<size_t>(q.surf) >= levelGeometry.surfaceNodes.size())

@@ -89,7 +89,7 @@ UTexture* spriteAnimOnceFrame(UObject* actor, UTexture* texture) {
     return frame;
 }
 
-UTexture* playerSpriteOverride(UObject*) {
+UTexture* playerSpriteOverride() {
     if (!currentWorld)
         return nullptr;
     UObject* player = currentWorld->player();
@@ -110,7 +110,7 @@ void SceneRenderer::drawSprite(UObject* actor, const View& view) {
     const uint8_t style = scriptValueAt<uint8_t>(*actor, offsets::Actor::Style);
     if (!f || style == 0)
         return;
-    UTexture* override = playerSpriteOverride(actor);
+    UTexture* override = playerSpriteOverride();
     UTexture* bound = override ? device->animationFrame(override) : f;
     const uint32_t flags = styleFlags(style) | (texturePolyFlags(bound) & 0x46u);
     const GLTextureEntry* entry = device->textureEntry(bound);

@@ -14,8 +14,8 @@ UTexture* spriteAnimOnceFrame(UObject* actor, UTexture* texture);
 // Sprite draw types: 1 and 7.
 bool isSpriteDrawType(uint8_t drawType);
 
-// The texture that replaces drawn textures while the running world's player is a live PlayerPawn whose
-// Sprite holds a texture; null otherwise. The same for every actor.
-UTexture* playerSpriteOverride(UObject* actor);
+// The texture that replaces drawn textures (surfaces, sprites, decals) while the running world's player is
+// a live PlayerPawn whose Sprite holds a texture; null otherwise. The same for every actor.
+UTexture* playerSpriteOverride();
 
 } // namespace hv

@@ -166,9 +166,9 @@ TEST_F(SpriteActors, PlayerOverrideKeepsTheSpriteSize) {
     EXPECT_EQ(draws->trace()[5], "bindTexture(" + std::to_string(draws->nameOf(replacement)) + ")");
     ASSERT_EQ(draws->streamed.size(), 1u);
     EXPECT_EQ(position(draws->streamed[0][1]), (Vector{100, 32, 16}));
-    EXPECT_EQ(playerSpriteOverride(nullptr), replacement);
+    EXPECT_EQ(playerSpriteOverride(), replacement);
     world->player()->pendingKill = 1;
-    EXPECT_EQ(playerSpriteOverride(nullptr), nullptr);
+    EXPECT_EQ(playerSpriteOverride(), nullptr);
 }
 
 TEST(SpriteDrawTypes, OneAndSeven) {
