@@ -2,6 +2,7 @@
 
 #include "core/Vector.h"
 #include "geometry/Coords.h"
+#include "render/ActorBatches.h"
 #include "render/LevelGeometry.h"
 #include "render/LightColour.h"
 #include "render/LightEffects.h"
@@ -233,6 +234,45 @@ public:
     bool forceAllVisible = false;
     // The actor pass's occlusion queries, by actor.
     std::unordered_map<const UObject*, uint32_t> occlusionQueries;
+
+    // --- Actor draw batches, translucent queue, sprites, decals and coronas ---
+    // Sets the actor's order key (actorKey) and distance from the BSP walk and the current visibility
+    // stamps; returns the distance.
+    float actorSortKey(UObject* actor, const View& view);
+    void queueTranslucent(uint32_t polyFlags, uint32_t texture, const BatchLightState& lightState,
+                          const std::vector<WorldVertex>& vertices);
+    // Draws one vertex list now, lit by its lightmap and dynamic lights unless the mode is Unlit.
+    void drawStreamedBatch(uint32_t polyFlags, uint32_t texture, const BatchLightState& lightState,
+                           const std::vector<WorldVertex>& vertices);
+    void beginStreamedDraws(const View& view);
+    // Draws the queue far to near (key ascending, then distance descending) and empties it.
+    void flushTranslucent(const View& view);
+    // Queues translucent batches; merges the others into the collection under their keys.
+    void submitBatches(const std::vector<ActorBatch>& batches, BatchCollection& collection);
+    void flushBatches(BatchCollection& collection);
+    void flushMeshBatches() { flushBatches(meshBatches); }
+    void drawSprite(UObject* actor, const View& view);
+    void drawDecal(UObject* actor, const View& view);
+    // Fades the corona table and draws it over the view's pixel rectangle; inert without a running world
+    // with a player.
+    void drawCoronas(const View& view, int x, int y, int width, int height);
+    void traceCorona(UObject* light, const View& view, size_t& cursor, UObject* player, float step);
+    // Whether a sphere reaches the leaf; false after as many pops as the model has nodes.
+    bool sphereReachesLeaf(const Vector& centre, int32_t leaf, float radius) const;
+
+    std::vector<TranslucentDraw> translucentQueue; // the first translucentCount entries are in use
+    uint64_t translucentCount = 0;
+    int32_t actorKey = 0; // the order key of the actor being drawn
+    float actorDistance = 0.0f;
+    BatchCollection actorBatches;
+    BatchCollection meshBatches;
+    std::unordered_map<uint64_t, uint32_t> batchFlags;
+    std::unordered_map<uint64_t, uint32_t> batchTextures;
+    std::unordered_map<uint64_t, BatchLightState> batchLightStates;
+    std::array<CoronaSlot, coronaSlotCount> coronas{};
+    double lastCoronaTime = -1.0;
+    // --- end of the actor drawing block ---
+
     int32_t width = 1;
     int32_t height = 1;
     float aspect = 1.0f;
@@ -264,6 +304,9 @@ private:
         RgbColour ambient;
     };
     std::vector<ZoneLook> zoneLooks_;
+    std::vector<uint32_t> translucentOrder_; // flushTranslucent's sorted indices
+    std::vector<WorldVertex> streamScratch_; // a sprite's or a decal's vertices
+    std::vector<Vector> decalPoints_;        // one decal square clipped to one node
 };
 
 // The monotonic clock in whole microseconds, as seconds.

@@ -4,12 +4,12 @@
 #include "package/resources/UTexture.h"
 #include "render/SceneNames.h"
 #include "render/SceneRenderer.h"
+#include "render/SpriteActors.h"
 #include "render/SurfaceRanges.h"
 #include "render/SurfaceTextures.h"
 #include "render/gl/TextureProperties.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
-#include "world/World.h"
 
 #include <algorithm>
 
@@ -25,16 +25,6 @@ constexpr int32_t maxMirrorDepth = 2;
 
 bool inZones(const LevelBatch& b, const SceneRenderer::View& view) {
     return (view.zoneMask & (uint64_t{1} << (b.zone % 64))) != 0;
-}
-
-// The texture of the player pawn's Sprite, which replaces every surface texture while it is set.
-UTexture* playerSpriteTexture() {
-    if (!currentWorld)
-        return nullptr;
-    UObject* player = currentWorld->player();
-    if (!player || !player->propertyBlock || player->pendingKill || !player->isA(namePlayerPawn))
-        return nullptr;
-    return textureOf(scriptValueAt<UObject*>(*player, offsets::Actor::Sprite));
 }
 
 } // namespace
@@ -135,7 +125,7 @@ void SceneRenderer::drawBatchRanges(const LevelBatch& batch, const View& view, c
                                     const int* counts, int n, int32_t node, uint32_t& lastMask) {
     const LevelGeometry& g = levelGeometry;
     const bool depthOnly = (batch.polyFlags & PolyFlags::FakeBackdrop) != 0 && g.hasSkySurfaces;
-    UTexture* override = playerSpriteTexture();
+    UTexture* override = playerSpriteOverride();
     UTexture* texture = override ? override : textureOf(batch.texture);
     UTexture* frame = texture ? device->animationFrame(texture) : nullptr;
     const GLTextureEntry* entry = frame ? device->textureEntry(frame) : nullptr;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace hv {
@@ -21,6 +22,14 @@ struct TraceHit {
     float time = 1.0f;
     int32_t item = -1;
     UTexture* texture = nullptr;
+};
+
+// A decal's square laid on one BSP surface: corner 0 is the texture's origin, corner 1 lies along its first
+// axis and corner 3 along its second; the nodes of the surface it covers (empty: all the surface's nodes).
+struct DecalPolygon {
+    int32_t surf = -1;
+    Vector corners[4];
+    std::vector<int32_t> nodes;
 };
 
 class World;
@@ -40,6 +49,9 @@ public:
 
     // The level object of the loaded map; null until a map is loaded.
     ULevel* level = nullptr;
+
+    // Each attached decal actor's squares, in the order they were made; the renderer draws them.
+    std::unordered_map<const UObject*, std::vector<DecalPolygon>> decalAttachments;
 
     // The player pawn; null when the world has none.
     UObject* player() const { return player_; }
