@@ -25,6 +25,7 @@ namespace {
 // The deepest sub-expression a load accepts: code nested deeper runs the checked way, under its nesting
 // guard, as verified expressions recurse without one.
 constexpr int maxVerifiedDepth = 64;
+constexpr uint8_t intToFloatToken = 0x3F;
 
 ResultType conversionType(ValueType type) {
     switch (type) {
@@ -263,11 +264,7 @@ private:
         }
         op.longSpan = end - offset > 16;
         op.spanSize = static_cast<uint8_t>(std::min<size_t>(end - offset, 16));
-        op.spanLoad = has(offset, 16) ? 16 : op.spanSize <= 8 && has(offset, 8) ? 8 : 0;
-        for (size_t i = 0; i < op.spanSize; ++i) {
-            op.span[i / 8] |= uint64_t{code_[offset + i]} << (8 * (i % 8));
-            op.spanMask[i / 8] |= uint64_t{0xFF} << (8 * (i % 8));
-        }
+        spanWords(op.at, op.spanSize, op.span);
         return true;
     }
 
@@ -517,9 +514,23 @@ private:
         op.direct[0] = a;
         op.direct[1] = b;
         op.aType = op.bType = ResultType::bytes(4);
+        op.aSource = operandSource(*a);
+        op.bSource = operandSource(*b);
+        op.wordOperands = op.aSource != RunOperand && op.bSource != RunOperand;
         op.next = at(end + 1);
         op.operation = operation;
         op.run = verified::fusedBinary;
+    }
+
+    static uint8_t operandSource(const VerifiedOp& operand) {
+        if (operand.run == verified::localVariable && operand.copySize == 4)
+            return LocalWord;
+        if (operand.run == verified::constant && operand.copySize == 4)
+            return ConstantWord;
+        if (operand.run == verified::conversion && operand.token == intToFloatToken && operand.a &&
+            operandSource(*operand.a) == LocalWord)
+            return LocalIntFloat;
+        return RunOperand;
     }
 
     bool buildConversion(VerifiedOp& op, size_t offset, int depth) {
