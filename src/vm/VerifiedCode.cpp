@@ -502,24 +502,44 @@ private:
             op.run = verified::fusedStep;
             return;
         }
-        const VerifiedOp* a = fixedOperand(args, depth);
-        const VerifiedOp* b = a ? fixedOperand(offsetOf(a->next), depth) : nullptr;
-        if (!b)
+        const VerifiedOp* a = valueOperand(args, depth);
+        const std::optional<size_t> aEnd = a ? operandEnd(*a, args, depth) : std::nullopt;
+        const VerifiedOp* b = aEnd ? valueOperand(*aEnd, depth) : nullptr;
+        const std::optional<size_t> bEnd = b ? operandEnd(*b, *aEnd, depth) : std::nullopt;
+        if (!bEnd)
             return;
-        const size_t end = offsetOf(b->next);
+        const size_t end = *bEnd;
         if (end >= code_.size() || code_[end] != token::EndOfParameters)
             return;
         op.a = a;
         op.b = b;
+        op.aAt = at(args);
+        op.bAt = at(*aEnd);
+        op.aType = op.bType = ResultType::bytes(4);
+        op.operation = operation;
+        op.run = verified::fusedBinary;
+        if (!a->next || !b->next) {
+            // An operand that is a call ends where the call leaves the position: the operands are run
+            // from where the one before ended, as the native reads them.
+            op.looseEnd = at(end + 1);
+            return;
+        }
         op.direct[0] = a;
         op.direct[1] = b;
-        op.aType = op.bType = ResultType::bytes(4);
         op.aSource = operandSource(*a);
         op.bSource = operandSource(*b);
         op.wordOperands = op.aSource != RunOperand && op.bSource != RunOperand;
         op.next = at(end + 1);
-        op.operation = operation;
-        op.run = verified::fusedBinary;
+    }
+
+    // A sub-expression that writes a 32-bit value for sure, or null.
+    const VerifiedOp* valueOperand(size_t offset, int depth) {
+        const VerifiedOp* op = child(offset, ResultType::bytes(4), depth);
+        return op && !op->writesNothing ? op : nullptr;
+    }
+
+    std::optional<size_t> operandEnd(const VerifiedOp& operand, size_t offset, int depth) {
+        return operand.next ? std::optional<size_t>(offsetOf(operand.next)) : expressionEnd(offset, depth + 1);
     }
 
     static uint8_t operandSource(const VerifiedOp& operand) {

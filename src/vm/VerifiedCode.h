@@ -63,6 +63,8 @@ struct VerifiedOp {
     uint8_t aSource = 0; // OperandSource
     uint8_t bSource = 0;
     bool wordOperands = false; // both operands are of those
+    // A fused operator with an operand of no fixed end: after the end-of-parameters token it ends with.
+    const uint8_t* looseEnd = nullptr;
     // The fixed operand bytes after the token (0, 1, 2 or 4 of them, little-endian).
     uint8_t operandSize = 0;
     uint32_t operand = 0;

@@ -4,6 +4,7 @@
 
 #include "vm/VerifiedOps.h"
 
+#include "core/TokenCodes.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
 #include "vm/CallFunction.h"
@@ -112,7 +113,7 @@ inline void enterNative(const VerifiedOp& op, VmGlobals& vm, const UObject* obje
     vm.currentNative = op.function;
 }
 
-inline int32_t intOperation(uint8_t operation, int32_t a, int32_t b) {
+[[gnu::always_inline]] inline int32_t intOperation(uint8_t operation, int32_t a, int32_t b) {
     switch (operation) {
     case IntAdd:
         return intAdd(a, b);
@@ -142,7 +143,7 @@ inline int32_t intOperation(uint8_t operation, int32_t a, int32_t b) {
 }
 
 // Float results are floats; comparisons are bools stored as 32-bit 0 or 1.
-inline void floatOperation(uint8_t operation, float a, float b, uint8_t* out) {
+[[gnu::always_inline]] inline void floatOperation(uint8_t operation, float a, float b, uint8_t* out) {
     float value = 0.0f;
     uint32_t truth = 0;
     switch (operation) {
@@ -220,6 +221,22 @@ NativeFunction systemNative(int32_t number) {
     return bits;
 }
 
+// The operands of a fused operator of which one is a call, each from where the one before left the
+// position, and the end of its parameters, as the native reads them.
+inline void readLooseOperands(const VerifiedOp& op, Frame& frame, uint8_t* a, uint8_t* b) {
+    frame.code = op.args;
+    evalChild(op.a, op.aAt, op.aType, frame, a);
+    if (frame.code == op.bAt)
+        evalChild(op.b, op.bAt, op.bType, frame, b);
+    else
+        stepFrame(frame, frame.object, b, op.bType);
+    const uint8_t* parametersEnd = op.looseEnd - 1;
+    if (frame.code == parametersEnd && *parametersEnd == token::EndOfParameters)
+        frame.code = op.looseEnd;
+    else
+        frame.endParameters();
+}
+
 // A fused operand into its 32-bit value: locals and constants read here, the rest by their handler.
 inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, uint8_t* value) {
     if (source == LocalWord) {
@@ -263,9 +280,13 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     // Each operand into a zeroed 32-bit value, as the native reads it.
     alignas(4) uint8_t a[4] = {};
     alignas(4) uint8_t b[4] = {};
-    readFused(*op.a, op.aSource, frame, a);
-    readFused(*op.b, op.bSource, frame, b);
-    frame.code = op.next;
+    if (op.looseEnd) {
+        readLooseOperands(op, frame, a, b);
+    } else {
+        readFused(*op.a, op.aSource, frame, a);
+        readFused(*op.b, op.bSource, frame, b);
+        frame.code = op.next;
+    }
     if (!result)
         return;
     if (op.operation >= FloatAdd) {
