@@ -17,9 +17,21 @@ inline float floatAbs(float a) {
     return std::bit_cast<float>(std::bit_cast<uint32_t>(a) & 0x7FFFFFFFu);
 }
 
-// Remainder with the sign of a; a zero divisor gives 0.
+// Remainder with the sign of a; a zero divisor gives 0. Whole operands below 2^31 take the integer
+// remainder, which is exact as fmod is (a zero keeps the sign of a); the rest go to fmod.
 inline float floatRemainder(float a, float b) {
-    return b == 0.0f ? 0.0f : std::fmod(a, b);
+    if (b == 0.0f)
+        return 0.0f;
+    constexpr float wholeLimit = 2147483648.0f;
+    if (std::fabs(a) < wholeLimit && std::fabs(b) < wholeLimit) {
+        const auto x = static_cast<int32_t>(a);
+        const auto y = static_cast<int32_t>(b);
+        if (static_cast<float>(x) == a && static_cast<float>(y) == b) {
+            const int32_t remainder = x % y;
+            return remainder == 0 ? std::copysign(0.0f, a) : static_cast<float>(remainder);
+        }
+    }
+    return std::fmod(a, b);
 }
 
 inline bool floatAboutEqual(float a, float b) {

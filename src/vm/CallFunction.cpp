@@ -17,6 +17,7 @@
 #include "vm/ResultType.h"
 #include "vm/RunCode.h"
 #include "vm/StorageTypes.h"
+#include "vm/VerifiedOps.h"
 #include "vm/VmGlobals.h"
 
 #include <array>
@@ -43,12 +44,18 @@ public:
     explicit LocalsBlock(const UFunction* function)
         : function_(function), size_(static_cast<size_t>(function->size) + 16),
           arena_(LocalsArena::forThisThread()), bytes_(arena_.take(size_)) {
-        // initStruct zeroes the function's own bytes; the 16 after them are zeroed here.
+        // initStruct zeroes the function's own bytes; the 16 after them are zeroed here. Locals that own
+        // nothing need only the zeroes.
+        if (function->destructibleProperties.empty()) {
+            std::memset(bytes_, 0, size_);
+            return;
+        }
         std::memset(bytes_ + function->size, 0, 16);
         function_->initStruct(bytes_);
     }
     ~LocalsBlock() {
-        function_->destroyStruct(bytes_);
+        if (!function_->destructibleProperties.empty())
+            function_->destroyStruct(bytes_);
         arena_.giveBack(size_);
     }
     LocalsBlock(const LocalsBlock&) = delete;
@@ -120,7 +127,8 @@ int evaluateArguments(Frame& frame, const UFunction* function, uint8_t* locals,
 bool bodyRuns(const UObject* object, const UFunction* function, const PreparedCode* prepared) {
     if (!object || object->pendingKill)
         return false;
-    if (probeBlocked(*object, prepared ? prepared->probe : probeIndex(function->name)))
+    // Only a state frame keeps a probe event from the object.
+    if (object->stateFrame && probeBlocked(*object, prepared ? prepared->probe : probeIndex(function->name)))
         return false;
     return !((function->functionFlags & FunctionFlags::Singular) && object->inSingular);
 }
@@ -138,7 +146,8 @@ void callFunction(Frame& frame, UObject* object, UFunction* function, void* resu
     }
     if (!function->loaded)
         preloadObject(function);
-    function->ensureLinked();
+    if (!function->linked)
+        function->ensureLinked();
     if (vmGlobals().callDepth > maxCallDepth) {
         vm::criticalScriptError(frame, recursionMessage);
         discardArguments(frame);
@@ -169,7 +178,10 @@ void callFunction(Frame& frame, UObject* object, UFunction* function, void* resu
         VerifiedUse use(verified);
         BodyGuard guard(object, function);
         CurrentFrameScope current(&body);
-        runCode(body);
+        if (verified)
+            verified::runBody(body);
+        else
+            runCode(body);
     }
 
     for (int i = outCount - 1; i >= 0; --i)

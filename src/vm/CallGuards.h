@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/UFunction.h"
+#include "core/UObject.h"
+#include "vm/VmGlobals.h"
+
 #include <cstdint>
 
 namespace hv {
-
-class UFunction;
-class UObject;
 
 // A script body starts only while at most this many bodies run, so one more than this can run nested.
 inline constexpr int32_t maxCallDepth = 250;
@@ -15,8 +16,18 @@ inline constexpr const char* recursionMessage = "Infinite script recursion (250 
 // object as running one. Both are undone however the body ends.
 class BodyGuard {
 public:
-    BodyGuard(UObject* object, const UFunction* function);
-    ~BodyGuard();
+    BodyGuard(UObject* object, const UFunction* function) {
+        if (function->functionFlags & FunctionFlags::Singular) {
+            singularObject_ = object;
+            object->inSingular = 1;
+        }
+        ++vmGlobals().callDepth;
+    }
+    ~BodyGuard() {
+        --vmGlobals().callDepth;
+        if (singularObject_)
+            singularObject_->inSingular = 0;
+    }
     BodyGuard(const BodyGuard&) = delete;
     BodyGuard& operator=(const BodyGuard&) = delete;
 

@@ -52,11 +52,8 @@ PreparedCode* renewPreparedCode(const UStruct* node) {
     return prepared.get();
 }
 
-const VerifiedCode* verifiedCode(PreparedCode& prepared, UFunction* function) {
-    if (!preparedCodeOn)
-        return nullptr;
-    if (!prepared.verified)
-        prepared.verified = std::make_unique<VerifiedCode>(verifyCode(function));
+const VerifiedCode* buildVerifiedCode(PreparedCode& prepared, UFunction* function) {
+    prepared.verified = std::make_unique<VerifiedCode>(verifyCode(function));
     return prepared.verified->usable ? prepared.verified.get() : nullptr;
 }
 

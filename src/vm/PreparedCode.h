@@ -101,9 +101,18 @@ inline bool operandMatches(const Frame& frame, const PreparedOperand* slot) {
     return index == slot->index;
 }
 
+// verifiedCode when the form is not built yet: builds it.
+const VerifiedCode* buildVerifiedCode(PreparedCode& prepared, UFunction* function);
+
 // The verified form of the function's code, built on first use; null while prepared code is off and for
 // code that did not pass.
-const VerifiedCode* verifiedCode(PreparedCode& prepared, UFunction* function);
+inline const VerifiedCode* verifiedCode(PreparedCode& prepared, UFunction* function) {
+    if (!preparedCodeOn)
+        return nullptr;
+    if (!prepared.verified)
+        return buildVerifiedCode(prepared, function);
+    return prepared.verified->usable ? prepared.verified.get() : nullptr;
+}
 
 } // namespace vm
 

@@ -25,6 +25,7 @@ namespace {
 // The deepest sub-expression a load accepts: code nested deeper runs the checked way, under its nesting
 // guard, as verified expressions recurse without one.
 constexpr int maxVerifiedDepth = 64;
+constexpr uint8_t intToFloatToken = 0x3F;
 
 ResultType conversionType(ValueType type) {
     switch (type) {
@@ -263,11 +264,7 @@ private:
         }
         op.longSpan = end - offset > 16;
         op.spanSize = static_cast<uint8_t>(std::min<size_t>(end - offset, 16));
-        op.spanLoad = has(offset, 16) ? 16 : op.spanSize <= 8 && has(offset, 8) ? 8 : 0;
-        for (size_t i = 0; i < op.spanSize; ++i) {
-            op.span[i / 8] |= uint64_t{code_[offset + i]} << (8 * (i % 8));
-            op.spanMask[i / 8] |= uint64_t{0xFF} << (8 * (i % 8));
-        }
+        spanWords(op.at, op.spanSize, op.span);
         return true;
     }
 
@@ -505,21 +502,55 @@ private:
             op.run = verified::fusedStep;
             return;
         }
-        const VerifiedOp* a = fixedOperand(args, depth);
-        const VerifiedOp* b = a ? fixedOperand(offsetOf(a->next), depth) : nullptr;
-        if (!b)
+        const VerifiedOp* a = valueOperand(args, depth);
+        const std::optional<size_t> aEnd = a ? operandEnd(*a, args, depth) : std::nullopt;
+        const VerifiedOp* b = aEnd ? valueOperand(*aEnd, depth) : nullptr;
+        const std::optional<size_t> bEnd = b ? operandEnd(*b, *aEnd, depth) : std::nullopt;
+        if (!bEnd)
             return;
-        const size_t end = offsetOf(b->next);
+        const size_t end = *bEnd;
         if (end >= code_.size() || code_[end] != token::EndOfParameters)
             return;
         op.a = a;
         op.b = b;
-        op.direct[0] = a;
-        op.direct[1] = b;
+        op.aAt = at(args);
+        op.bAt = at(*aEnd);
         op.aType = op.bType = ResultType::bytes(4);
-        op.next = at(end + 1);
         op.operation = operation;
         op.run = verified::fusedBinary;
+        if (!a->next || !b->next) {
+            // An operand that is a call ends where the call leaves the position: the operands are run
+            // from where the one before ended, as the native reads them.
+            op.looseEnd = at(end + 1);
+            return;
+        }
+        op.direct[0] = a;
+        op.direct[1] = b;
+        op.aSource = operandSource(*a);
+        op.bSource = operandSource(*b);
+        op.wordOperands = op.aSource != RunOperand && op.bSource != RunOperand;
+        op.next = at(end + 1);
+    }
+
+    // A sub-expression that writes a 32-bit value for sure, or null.
+    const VerifiedOp* valueOperand(size_t offset, int depth) {
+        const VerifiedOp* op = child(offset, ResultType::bytes(4), depth);
+        return op && !op->writesNothing ? op : nullptr;
+    }
+
+    std::optional<size_t> operandEnd(const VerifiedOp& operand, size_t offset, int depth) {
+        return operand.next ? std::optional<size_t>(offsetOf(operand.next)) : expressionEnd(offset, depth + 1);
+    }
+
+    static uint8_t operandSource(const VerifiedOp& operand) {
+        if (operand.run == verified::localVariable && operand.copySize == 4)
+            return LocalWord;
+        if (operand.run == verified::constant && operand.copySize == 4)
+            return ConstantWord;
+        if (operand.run == verified::conversion && operand.token == intToFloatToken && operand.a &&
+            operandSource(*operand.a) == LocalWord)
+            return LocalIntFloat;
+        return RunOperand;
     }
 
     bool buildConversion(VerifiedOp& op, size_t offset, int depth) {

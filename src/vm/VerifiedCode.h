@@ -20,6 +20,14 @@ struct VerifiedOp;
 using VerifiedHandler = void (*)(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
                                  const ResultType& type);
 
+// Where a fused operator takes an operand from.
+enum OperandSource : uint8_t {
+    RunOperand = 0, // its handler
+    LocalWord,      // a local variable of 4 bytes copied as they are
+    ConstantWord,   // a 4-byte constant
+    LocalIntFloat,  // a 4-byte int local converted to float
+};
+
 // One expression of a function's code that passed verification: its operands resolved (properties to
 // offsets, functions and natives to pointers, jump targets to positions) and its checks done once, so that
 // running it reads nothing from the code and looks nothing up. Each handler sets the frame's position
@@ -51,18 +59,22 @@ struct VerifiedOp {
     NativeFunction native = nullptr;
     uint32_t nativeIndex = 0;
     uint8_t operation = 0; // the arithmetic of a fused operator native
+    // Operands of a fused operator that are 32-bit locals or constants, read without a call.
+    uint8_t aSource = 0; // OperandSource
+    uint8_t bSource = 0;
+    bool wordOperands = false; // both operands are of those
+    // A fused operator with an operand of no fixed end: after the end-of-parameters token it ends with.
+    const uint8_t* looseEnd = nullptr;
     // The fixed operand bytes after the token (0, 1, 2 or 4 of them, little-endian).
     uint8_t operandSize = 0;
     uint32_t operand = 0;
     // Sub-expressions the handler runs itself, without a dispatch that would compare theirs.
     const VerifiedOp* direct[2] = {nullptr, nullptr};
     // The bytes the op reads without a dispatch (its token, its fixed operands and those of its direct
-    // sub-expressions), the first 16 of them kept as verified under a mask: compared before the op runs,
+    // sub-expressions), the first 16 of them kept as verified (spanWords): compared before the op runs,
     // so that code changed in place runs the checked way. Longer spans compare their direct
     // sub-expressions as well.
     uint64_t span[2] = {0, 0};
-    uint64_t spanMask[2] = {0, 0};
-    uint8_t spanLoad = 0; // 16 or 8: that many bytes can be read at the token; 0: the span byte by byte
     uint8_t spanSize = 0;
     bool longSpan = false;
 };
@@ -102,25 +114,30 @@ private:
     const VerifiedCode* verified_;
 };
 
+// The first `size` (1 to 16) bytes at `at` as two words, in two loads that may overlap: every byte is in
+// one of them, and nothing past the span is read.
+inline void spanWords(const uint8_t* at, uint8_t size, uint64_t words[2]) {
+    if (size >= 8) {
+        std::memcpy(&words[0], at, 8);
+        std::memcpy(&words[1], at + size - 8, 8);
+    } else if (size >= 4) {
+        uint32_t first, last;
+        std::memcpy(&first, at, sizeof first);
+        std::memcpy(&last, at + size - 4, sizeof last);
+        words[0] = first;
+        words[1] = last;
+    } else {
+        words[0] = at[0] | (uint32_t{at[size / 2]} << 8);
+        words[1] = at[size - 1];
+    }
+}
+
 // True while the code under the op is as it was verified.
 inline bool intact(const VerifiedOp& op) {
-    if (op.spanLoad == 16) {
-        uint64_t low, high;
-        std::memcpy(&low, op.at, sizeof low);
-        std::memcpy(&high, op.at + 8, sizeof high);
-        if (((low ^ op.span[0]) & op.spanMask[0]) | ((high ^ op.span[1]) & op.spanMask[1]))
-            return false;
-    } else if (op.spanLoad == 8) {
-        uint64_t low;
-        std::memcpy(&low, op.at, sizeof low);
-        if ((low ^ op.span[0]) & op.spanMask[0])
-            return false;
-    } else {
-        for (int i = 0; i < op.spanSize; ++i) {
-            if (op.at[i] != ((op.span[i / 8] >> (8 * (i % 8))) & 0xFF))
-                return false;
-        }
-    }
+    uint64_t words[2];
+    spanWords(op.at, op.spanSize, words);
+    if ((words[0] ^ op.span[0]) | (words[1] ^ op.span[1]))
+        return false;
     if (op.longSpan) {
         for (const VerifiedOp* sub : op.direct) {
             if (sub && !intact(*sub))

@@ -4,6 +4,7 @@
 
 #include "vm/VerifiedOps.h"
 
+#include "core/TokenCodes.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
 #include "vm/CallFunction.h"
@@ -19,6 +20,7 @@
 #include "core/IntMath.h"
 #include "vm/system/NativeTable.h"
 
+#include <bit>
 #include <cstring>
 
 namespace hv::verified {
@@ -55,11 +57,14 @@ inline void readLocal(const VerifiedOp& op, Frame& frame, void* result) {
     }
 }
 
+[[gnu::always_inline]] inline void runFused(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
+                                            const ResultType& type);
+
 // A sub-expression whose bytes the op's own comparison covered, against the frame's object.
 inline void runDirect(const VerifiedOp& child, Frame& frame, void* result, const ResultType& type) {
     // The common conditions and operands are called directly, so that they are inlined here.
     if (child.run == fusedBinary)
-        fusedBinary(child, frame, frame.object, result, type);
+        runFused(child, frame, frame.object, result, type);
     else if (child.run == localVariable)
         readLocal(child, frame, result);
     else
@@ -108,7 +113,7 @@ inline void enterNative(const VerifiedOp& op, VmGlobals& vm, const UObject* obje
     vm.currentNative = op.function;
 }
 
-int32_t intOperation(uint8_t operation, int32_t a, int32_t b) {
+[[gnu::always_inline]] inline int32_t intOperation(uint8_t operation, int32_t a, int32_t b) {
     switch (operation) {
     case IntAdd:
         return intAdd(a, b);
@@ -138,7 +143,7 @@ int32_t intOperation(uint8_t operation, int32_t a, int32_t b) {
 }
 
 // Float results are floats; comparisons are bools stored as 32-bit 0 or 1.
-void floatOperation(uint8_t operation, float a, float b, uint8_t* out) {
+[[gnu::always_inline]] inline void floatOperation(uint8_t operation, float a, float b, uint8_t* out) {
     float value = 0.0f;
     uint32_t truth = 0;
     switch (operation) {
@@ -197,6 +202,147 @@ NativeFunction systemNative(int32_t number) {
     return nullptr;
 }
 
+// The 32 bits of an operand that is a local, a constant or an int local as float, read as its handlers
+// would read it.
+[[gnu::always_inline]] inline uint32_t wordOperand(const VerifiedOp& operand, uint8_t source, Frame& frame) {
+    uint32_t bits;
+    if (source == ConstantWord) {
+        std::memcpy(&bits, operand.constant, sizeof bits);
+        return bits;
+    }
+    const VerifiedOp& local = source == LocalWord ? operand : *operand.a;
+    uint8_t* address = frame.locals + local.offset;
+    frame.lvalueAddress = address;
+    frame.lvalueBase = address;
+    frame.lvalueProperty = local.property;
+    std::memcpy(&bits, address, sizeof bits);
+    if (source == LocalIntFloat)
+        bits = std::bit_cast<uint32_t>(static_cast<float>(std::bit_cast<int32_t>(bits)));
+    return bits;
+}
+
+// The operands of a fused operator of which one is a call, each from where the one before left the
+// position, and the end of its parameters, as the native reads them.
+inline void readLooseOperands(const VerifiedOp& op, Frame& frame, uint8_t* a, uint8_t* b) {
+    frame.code = op.args;
+    evalChild(op.a, op.aAt, op.aType, frame, a);
+    if (frame.code == op.bAt)
+        evalChild(op.b, op.bAt, op.bType, frame, b);
+    else
+        stepFrame(frame, frame.object, b, op.bType);
+    const uint8_t* parametersEnd = op.looseEnd - 1;
+    if (frame.code == parametersEnd && *parametersEnd == token::EndOfParameters)
+        frame.code = op.looseEnd;
+    else
+        frame.endParameters();
+}
+
+// A fused operand into its 32-bit value: locals and constants read here, the rest by their handler.
+inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, uint8_t* value) {
+    if (source == LocalWord) {
+        uint8_t* address = frame.locals + operand.offset;
+        frame.code = operand.next;
+        frame.lvalueAddress = address;
+        frame.lvalueBase = address;
+        frame.lvalueProperty = operand.property;
+        std::memcpy(value, address, 4);
+    } else if (source == ConstantWord) {
+        frame.code = operand.next;
+        std::memcpy(value, operand.constant, 4);
+    } else {
+        readOperand(operand, frame, value);
+    }
+}
+
+[[gnu::always_inline]] inline void runFused(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
+                                            const ResultType& type) {
+    VmGlobals& vm = vmGlobals();
+    if (!nativeHolds(op, vm)) {
+        runChecked(op, frame, object, result, type);
+        return;
+    }
+    enterNative(op, vm, object);
+    if (op.wordOperands) {
+        const uint32_t x = wordOperand(*op.a, op.aSource, frame);
+        const uint32_t y = wordOperand(*op.b, op.bSource, frame);
+        frame.code = op.next;
+        if (!result)
+            return;
+        if (op.operation >= FloatAdd) {
+            floatOperation(op.operation, std::bit_cast<float>(x), std::bit_cast<float>(y),
+                           static_cast<uint8_t*>(result));
+            return;
+        }
+        const int32_t value = intOperation(op.operation, std::bit_cast<int32_t>(x), std::bit_cast<int32_t>(y));
+        std::memcpy(result, &value, sizeof value);
+        return;
+    }
+    // Each operand into a zeroed 32-bit value, as the native reads it.
+    alignas(4) uint8_t a[4] = {};
+    alignas(4) uint8_t b[4] = {};
+    if (op.looseEnd) {
+        readLooseOperands(op, frame, a, b);
+    } else {
+        readFused(*op.a, op.aSource, frame, a);
+        readFused(*op.b, op.bSource, frame, b);
+        frame.code = op.next;
+    }
+    if (!result)
+        return;
+    if (op.operation >= FloatAdd) {
+        float x, y;
+        std::memcpy(&x, a, sizeof x);
+        std::memcpy(&y, b, sizeof y);
+        floatOperation(op.operation, x, y, static_cast<uint8_t*>(result));
+        return;
+    }
+    int32_t x, y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    const int32_t value = intOperation(op.operation, x, y);
+    std::memcpy(result, &value, sizeof value);
+}
+
+[[gnu::always_inline]] inline void runJump(const VerifiedOp& op, Frame& frame) {
+    countJump(op, frame);
+    frame.code = op.target;
+}
+
+[[gnu::always_inline]] inline void runJumpIfNot(const VerifiedOp& op, Frame& frame) {
+    countJump(op, frame);
+    int32_t condition = 0;
+    if (const VerifiedOp* direct = op.direct[0]; direct && direct->run == fusedBinary)
+        runFused(*direct, frame, frame.object, &condition, op.aType);
+    else if (direct)
+        runDirect(*direct, frame, &condition, op.aType);
+    else
+        evalChild(op.a, op.aAt, op.aType, frame, &condition);
+    if (condition == 0)
+        frame.code = op.target;
+}
+
+[[gnu::always_inline]] inline void runStep(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
+                                           const ResultType& type) {
+    VmGlobals& vm = vmGlobals();
+    if (!nativeHolds(op, vm)) {
+        runChecked(op, frame, object, result, type);
+        return;
+    }
+    enterNative(op, vm, object);
+    readLocal(*op.a, frame, nullptr);
+    frame.code = op.next;
+    auto* variable = static_cast<uint8_t*>(frame.lvalueAddress);
+    int32_t old;
+    std::memcpy(&old, variable, sizeof old);
+    const bool up = op.operation == PreIncrement || op.operation == PostIncrement;
+    const int32_t updated = up ? intAdd(old, 1) : intSubtract(old, 1);
+    std::memcpy(variable, &updated, sizeof updated);
+    const bool post = op.operation == PostIncrement || op.operation == PostDecrement;
+    if (result)
+        std::memcpy(result, post ? &old : &updated, sizeof old);
+}
+
+
 } // namespace
 
 uint8_t fusedOperation(uint32_t nativeIndex, NativeFunction native) {
@@ -242,19 +388,11 @@ void assignment(const VerifiedOp& op, Frame& frame, UObject*, void*, const Resul
 }
 
 void jump(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType&) {
-    countJump(op, frame);
-    frame.code = op.target;
+    runJump(op, frame);
 }
 
 void jumpIfNot(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType&) {
-    countJump(op, frame);
-    int32_t condition = 0;
-    if (op.direct[0])
-        runDirect(*op.direct[0], frame, &condition, op.aType);
-    else
-        evalChild(op.a, op.aAt, op.aType, frame, &condition);
-    if (condition == 0)
-        frame.code = op.target;
+    runJumpIfNot(op, frame);
 }
 
 void returnValue(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType&) {
@@ -285,52 +423,11 @@ void nativeCall(const VerifiedOp& op, Frame& frame, UObject* object, void* resul
 }
 
 void fusedBinary(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
-    VmGlobals& vm = vmGlobals();
-    if (!nativeHolds(op, vm)) {
-        runChecked(op, frame, object, result, type);
-        return;
-    }
-    enterNative(op, vm, object);
-    // Each operand into a zeroed 32-bit value, as the native reads it.
-    alignas(4) uint8_t a[4] = {};
-    alignas(4) uint8_t b[4] = {};
-    readOperand(*op.a, frame, a);
-    readOperand(*op.b, frame, b);
-    frame.code = op.next;
-    if (!result)
-        return;
-    if (op.operation >= FloatAdd) {
-        float x, y;
-        std::memcpy(&x, a, sizeof x);
-        std::memcpy(&y, b, sizeof y);
-        floatOperation(op.operation, x, y, static_cast<uint8_t*>(result));
-        return;
-    }
-    int32_t x, y;
-    std::memcpy(&x, a, sizeof x);
-    std::memcpy(&y, b, sizeof y);
-    const int32_t value = intOperation(op.operation, x, y);
-    std::memcpy(result, &value, sizeof value);
+    runFused(op, frame, object, result, type);
 }
 
 void fusedStep(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
-    VmGlobals& vm = vmGlobals();
-    if (!nativeHolds(op, vm)) {
-        runChecked(op, frame, object, result, type);
-        return;
-    }
-    enterNative(op, vm, object);
-    readLocal(*op.a, frame, nullptr);
-    frame.code = op.next;
-    auto* variable = static_cast<uint8_t*>(frame.lvalueAddress);
-    int32_t old;
-    std::memcpy(&old, variable, sizeof old);
-    const bool up = op.operation == PreIncrement || op.operation == PostIncrement;
-    const int32_t updated = up ? intAdd(old, 1) : intSubtract(old, 1);
-    std::memcpy(variable, &updated, sizeof updated);
-    const bool post = op.operation == PostIncrement || op.operation == PostDecrement;
-    if (result)
-        std::memcpy(result, post ? &old : &updated, sizeof old);
+    runStep(op, frame, object, result, type);
 }
 
 void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
@@ -380,11 +477,11 @@ void runBody(Frame& frame) {
         }
         // The statements of loops are called directly, so that they are inlined here.
         if (op->run == jumpIfNot)
-            jumpIfNot(*op, frame, frame.object, nullptr, none);
+            runJumpIfNot(*op, frame);
         else if (op->run == jump)
-            jump(*op, frame, frame.object, nullptr, none);
+            runJump(*op, frame);
         else if (op->run == fusedStep)
-            fusedStep(*op, frame, frame.object, nullptr, none);
+            runStep(*op, frame, frame.object, nullptr, none);
         else if (op->run == assignment)
             assignment(*op, frame, frame.object, nullptr, none);
         else

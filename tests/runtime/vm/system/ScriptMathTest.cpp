@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <utility>
 
 namespace hv::vm {
 namespace {
@@ -73,6 +74,42 @@ TEST(FloatMath, EdgeRules) {
     EXPECT_EQ(floatSmerp(0.5f, 0.0f, 10.0f), 5.0f);
     EXPECT_EQ(floatSmerp(0.0f, 3.0f, 10.0f), 3.0f);
     EXPECT_EQ(floatSmerp(1.0f, 3.0f, 10.0f), 10.0f);
+}
+
+// Whole operands take an integer remainder: every bit of the result, the sign of a zero included, is
+// fmod's, at the edges of the integer range and for random bit patterns alike.
+TEST(FloatMath, RemainderGivesFmodBitForBit) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float edges[] = {0.0f, -0.0f, 1.0f, -1.0f, 7.0f, -7.0f, 3.5f, 16777216.0f, 16777217.0f,
+                           2147483520.0f, -2147483520.0f, 2147483648.0f, -2147483648.0f, 1e30f, 1e-30f, inf,
+                           -inf, nan};
+    auto same = [](float a, float b) {
+        const float expected = std::fmod(a, b);
+        const float actual = floatRemainder(a, b);
+        if (std::isnan(expected))
+            return std::isnan(actual);
+        return std::bit_cast<uint32_t>(actual) == std::bit_cast<uint32_t>(expected);
+    };
+    for (float a : edges) {
+        for (float b : edges) {
+            if (b != 0.0f) {
+                EXPECT_TRUE(same(a, b)) << a << " % " << b;
+            }
+        }
+    }
+    EXPECT_EQ(std::bit_cast<uint32_t>(floatRemainder(-14.0f, 7.0f)), 0x80000000u);
+    std::mt19937 random(7);
+    for (int i = 0; i < 200000; ++i) {
+        const auto whole = static_cast<float>(static_cast<int32_t>(random()) >> (random() % 31));
+        const auto divisor = static_cast<float>(static_cast<int32_t>(random()) >> (random() % 31));
+        const float bits = std::bit_cast<float>(static_cast<uint32_t>(random()));
+        for (const auto& [a, b] : {std::pair{whole, divisor}, std::pair{bits, divisor}, std::pair{whole, bits}}) {
+            if (b != 0.0f) {
+                ASSERT_TRUE(same(a, b)) << a << " % " << b;
+            }
+        }
+    }
 }
 
 TEST(RandomSource, FollowsMt19937SeededWith12345) {

@@ -22,6 +22,7 @@ namespace {
 using K = PropertyKind;
 
 constexpr uint16_t intAdd = 146;
+constexpr uint16_t intSubtract = 147;
 constexpr uint16_t intLess = 150;
 constexpr uint16_t intPreIncrement = 163;
 constexpr uint16_t floatRemainder = 173;
@@ -83,7 +84,7 @@ protected:
         Outcome outcome;
         StderrCapture capture;
         try {
-            outcome.value = eval<int32_t>(functionCall(sum, {intArg(n)}));
+            outcome.value = eval<int32_t>(functionCall(called ? called : sum, {intArg(n)}));
         } catch (const std::exception& e) {
             outcome.fault = e.what();
         }
@@ -108,6 +109,7 @@ protected:
     }
 
     UFunction* sum = nullptr;
+    UFunction* called = nullptr; // what call runs instead of Sum when set
     uint16_t loopTop = 0;
     size_t divisor = 0;
 };
@@ -142,6 +144,53 @@ TEST_F(VerifiedCode, CodeChangedInPlaceRunsTheCheckedWay) {
     const uint32_t count = field("Count")->objectIndex;
     std::memcpy(sum->code.data() + loopTop + 4, &count, sizeof count);
     EXPECT_FALSE(both(10).fault.empty());
+}
+
+// An operator whose operands are calls reads each from where the one before left the position: the
+// recursive sum of Fibonacci numbers, and a call given one argument too many, whose warning leaves the
+// extra argument to be the operator's second operand.
+TEST_F(VerifiedCode, AnOperatorOnCallResultsGivesTheCheckedValues) {
+    declareNative(intSubtract, K::Int);
+    FunctionBuilder builder(thingClass, "Fib");
+    builder.param(K::Int, "N").returns(K::Int);
+    UFunction* fib = builder.build();
+    const UProperty* n = fib->findProperty(Name("N"));
+    auto minus = [&](int32_t value) { return Bytecode().native(intSubtract).local(n).intConst(value).end(); };
+    Bytecode code;
+    code.op(token::JumpIfNot);
+    const size_t recurse = code.bytes().size();
+    code.u16(0);
+    code.native(intLess).local(n).intConst(2).end();
+    code.op(token::Return).local(n);
+    const auto recursion = static_cast<uint16_t>(code.bytes().size());
+    code.op(token::Return).native(intAdd).append(functionCall(fib, {minus(1)})).append(functionCall(fib, {minus(2)}));
+    code.end();
+    fib->code = code.bytes();
+    fib->code[recurse] = static_cast<uint8_t>(recursion);
+    fib->code[recurse + 1] = static_cast<uint8_t>(recursion >> 8);
+    called = fib;
+    EXPECT_EQ(both(10).value, 55);
+    EXPECT_EQ(both(1).value, 1);
+    const PreparedCode* prepared = vm::preparedCode(fib);
+    ASSERT_TRUE(prepared && prepared->verified);
+    EXPECT_TRUE(prepared->verified->ops[recursion + 1].looseEnd) << "the sum runs fused";
+
+    // int Twice(int N) { return Fib(N, 3) + N; }: Fib takes N, 3 is added, and the N after it is left over.
+    FunctionBuilder twiceBuilder(thingClass, "Twice");
+    twiceBuilder.param(K::Int, "N").returns(K::Int);
+    UFunction* twice = twiceBuilder.build();
+    const UProperty* m = twice->findProperty(Name("N"));
+    twice->code = Bytecode()
+                      .op(token::Return)
+                      .native(intAdd)
+                      .append(functionCall(fib, {Bytecode().local(m), intArg(3)}))
+                      .local(m)
+                      .end()
+                      .bytes();
+    called = twice;
+    const Outcome outcome = both(6);
+    EXPECT_EQ(outcome.value, 8 + 3);
+    EXPECT_NE(outcome.printed.find("missing end of function parms"), std::string::npos) << outcome.printed;
 }
 
 TEST_F(VerifiedCode, TheTraceShowsEveryNativeAndCallInOwnProcess) {
