@@ -61,7 +61,9 @@ struct Synthetic {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FreshRuntime<Synthetic> runtime;
+    // Reset every 100 inputs: building the class and the reset cost more than running one body; the objects
+    // and names the bodies make between resets are bounded by that.
+    static FreshRuntime<Synthetic> runtime(100);
     FreshRuntime<Synthetic>::Input input(runtime);
     Synthetic& s = input.state();
     loadInput(s.thing, s.run, data, size);
