@@ -23,8 +23,7 @@ jobs=${HV_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # every input stays quick.
 default_options() {
   case "$1" in
-    fuzz_linker) echo "-max_len=1024" ;;
-    fuzz_step_frame | fuzz_prepared_code) echo "-max_len=4096" ;;
+    fuzz_linker | fuzz_step_frame | fuzz_prepared_code | fuzz_system_natives) echo "-max_len=1024" ;;
   esac
 }
 

@@ -77,9 +77,10 @@ inline void loadInput(UObject* object, UFunction* function, const uint8_t* data,
 }
 
 // The jumps a looping input may make before the interpreter stops it as a runaway loop: the counter
-// starts this far below the interpreter's limit of ten million. A fuzzing parameter only: a looping
-// input then costs as little as a straight one, and the limit's handling is reached just the same.
-constexpr int32_t loopJumps = 2000;
+// starts this far below the interpreter's limit of ten million. A fuzzing parameter only: every jump can
+// run the whole body again, so an input costs up to this many times its length (scripts/fuzz.sh keeps
+// bodies to 1024 bytes), and the limit's handling is reached just the same.
+constexpr int32_t loopJumps = 500;
 
 // Sets the runaway counter so that the next loop is stopped after loopJumps jumps.
 inline void limitLoops() {
