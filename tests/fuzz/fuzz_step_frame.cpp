@@ -13,9 +13,9 @@ using namespace hv::fuzz;
 using hv::fuzz::step::Synthetic;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Reset every 100 inputs: building the class and the reset cost more than running one body; the objects
-    // and names the bodies make between resets are bounded by that.
-    static FreshRuntime<Synthetic> runtime(100);
+    // Reset after every input: the prepared code of one body must not meet the next body, whose bytes
+    // replace it in place, and a fault found must replay alone.
+    static FreshRuntime<Synthetic> runtime;
     FreshRuntime<Synthetic>::Input input(runtime);
     Synthetic& s = input.state();
     loadInput(s.thing, s.run, data, size);
