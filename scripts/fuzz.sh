@@ -18,6 +18,15 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DHV_BUILD_BENCH=OFF >/dev/null
 jobs=${HV_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
+# Options an entry point runs with unless given others (a later option wins): the input size where the
+# entry point's work grows with it faster than the input (a package's tables, a body's loops), so that
+# every input stays quick.
+default_options() {
+  case "$1" in
+    fuzz_linker | fuzz_step_frame | fuzz_prepared_code | fuzz_system_natives) echo "-max_len=1024" ;;
+  esac
+}
+
 # The stat line `name` of a libFuzzer log (printed with -print_final_stats=1), or 0 when the run left none.
 final_stat() {
   local value
@@ -40,7 +49,8 @@ run_all() {
     local log="build-fuzz/logs/$name.log"
     local start end status=0
     start=$(date +%s)
-    "build-fuzz/tests/fuzz/$name" "build-fuzz/corpus-$name" "tests/fuzz/corpus/$name" \
+    # shellcheck disable=SC2046
+    "build-fuzz/tests/fuzz/$name" "build-fuzz/corpus-$name" "tests/fuzz/corpus/$name" $(default_options "$name") \
       -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="build-fuzz/findings-$name/" "$@" \
       >"$log" 2>&1 || status=$?
     end=$(date +%s)
@@ -72,4 +82,6 @@ target=${1:?name of a fuzz entry point, or --all <seconds>}
 shift
 cmake --build build-fuzz -j "$jobs" --target "$target"
 mkdir -p "build-fuzz/corpus-$target"
-exec "build-fuzz/tests/fuzz/$target" "build-fuzz/corpus-$target" "tests/fuzz/corpus/$target" "$@"
+# shellcheck disable=SC2046
+exec "build-fuzz/tests/fuzz/$target" "build-fuzz/corpus-$target" "tests/fuzz/corpus/$target" \
+  $(default_options "$target") "$@"

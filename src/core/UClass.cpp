@@ -69,6 +69,10 @@ void UClass::bindAt(int depth) {
         if (structure && !dynamic_cast<UFunction*>(field) && !dynamic_cast<UState*>(field))
             structure->ensureLinked();
     }
+    // Loading the fields can bind this class again (a field whose loading needs it): that bind made and
+    // registered the default object, which must not be replaced, or the object list keeps a freed object.
+    if (defaultObject)
+        return;
     makeDefaultObject();
 }
 

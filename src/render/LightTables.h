@@ -33,6 +33,9 @@ public:
 
     // Advances the tables to time t in seconds.
     void tick(double t);
+    // Tests only: the tables and the generator as before the first tick, for a case that checks them from
+    // the start in a process that ticked them before.
+    void restart() { *this = LightNoise(); }
 
     float noise(uint32_t index) const { return a_[index & 255u]; }
     float smoothNoise(uint32_t index) const { return b_[index & 255u]; }

@@ -76,6 +76,18 @@ inline void loadInput(UObject* object, UFunction* function, const uint8_t* data,
     function->code.assign(data, data + size);
 }
 
+// The jumps a looping input may make before the interpreter stops it as a runaway loop: the counter
+// starts this far below the interpreter's limit of ten million. A fuzzing parameter only: every jump can
+// run the whole body again, so an input costs up to this many times its length (scripts/fuzz.sh keeps
+// bodies to 1024 bytes), and the limit's handling is reached just the same.
+constexpr int32_t loopJumps = 500;
+
+// Sets the runaway counter so that the next loop is stopped after loopJumps jumps.
+inline void limitLoops() {
+    vm::resetTickCounters();
+    vmGlobals().runawayCount = 10000000 - loopJumps;
+}
+
 // Runs the function's code statement by statement on the object until it ends or faults.
 inline void runCode(UObject* object, UFunction* function, uint8_t* locals) {
     Frame frame;
@@ -83,9 +95,7 @@ inline void runCode(UObject* object, UFunction* function, uint8_t* locals) {
     frame.node = function;
     frame.code = function->code.data();
     frame.locals = locals;
-    vm::resetTickCounters();
-    // A loop is stopped after 20000 jumps instead of ten million, so that looping inputs stay quick.
-    vmGlobals().runawayCount = 10000000 - 20000;
+    limitLoops();
     CurrentFrameScope current(&frame);
     try {
         while (frame.code && frame.codeEnd() && frame.code < frame.codeEnd())

@@ -2,6 +2,8 @@
 // script size (little-endian), the rest is the code. Object references resolve
 // to their magnitude and names to their index. Any exception is an accepted
 // answer; a crash, hang, leak or over-read is a fault.
+#include "NothingKept.h"
+
 #include "package/BytecodeLoad.h"
 #include "package/PackageReader.h"
 
@@ -28,6 +30,7 @@ public:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    hv::fuzz::NothingKept kept;
     try {
         hv::PackageReader reader(data, size);
         const uint32_t scriptSize = reader.readU32();

@@ -1,6 +1,8 @@
 // Feeds arbitrary in-memory bytecode to the saving walk with operands copied as they are: a walk that
 // succeeds must copy the code unchanged, and the loader must read that copy back to the same code unless
 // it holds a token only the saving side walks.
+#include "NothingKept.h"
+
 #include "core/Name.h"
 #include "package/BytecodeLoad.h"
 #include "package/BytecodeSave.h"
@@ -21,18 +23,22 @@ public:
     hv::Name writeCodeName(hv::Writer& out, uint32_t nameIndex) override {
         out.writeU32(nameIndex);
         // Whether it ends a label table is decided as the loader decides it: by index 0.
-        return nameIndex == 0 ? hv::Name() : hv::Name("x");
+        return nameIndex == 0 ? hv::Name() : other_;
     }
     uint32_t readCodeObject(hv::PackageReader& reader) override { return reader.readU32(); }
     uint32_t readCodeName(hv::PackageReader& reader) override { return reader.readU32(); }
     std::string codeOwnerPath() const override { return "Fuzz.Code"; }
+
+private:
+    hv::Name other_{"x"};
 };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::vector<uint8_t> code(data, data + size);
     Unchanged operands;
+    hv::fuzz::NothingKept kept;
+    const std::vector<uint8_t> code(data, data + size);
     hv::Writer out;
     try {
         hv::walkBytecode(code, operands, out);

@@ -1,5 +1,7 @@
 // Feeds arbitrary asset command lines to the parameter readers: the first line is the key (or command
 // word), the rest the text searched. Every found value must lie within the text after the key.
+#include "NothingKept.h"
+
 #include "assets/CommandParams.h"
 #include "core/AsciiCase.h"
 
@@ -9,6 +11,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    hv::fuzz::NothingKept kept;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const size_t split = input.find('\n');
     const std::string_view key = input.substr(0, split);

@@ -1,6 +1,8 @@
-// Reads arbitrary bytes as the defaultproperties block of a class compiled once from a source declaring
+// Reads arbitrary bytes as the defaultproperties block of a class compiled from a source declaring
 // properties of many kinds (enum, static array, structs with member arrays, references, names, strings),
 // then writes the class's defaults back as text. The reader must stay inside the text and end.
+#include "FreshRuntime.h"
+
 #include "compiler/DefaultsExport.h"
 #include "compiler/DefaultsImport.h"
 #include "compiler/PackageCompiler.h"
@@ -11,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -38,9 +41,11 @@ hv::UObject* makePackage(const char* name) {
     return package;
 }
 
-// Core.Object in memory, counted as compiled, and the class Kinds compiled under it.
-hv::compiler::PackageCompiler& compiled() {
-    static hv::compiler::PackageCompiler* const compiler = [] {
+// Core.Object in memory, counted as compiled, and the class Kinds compiled under it: made again after every
+// reset. Compiling costs far more than an input, so the reset comes every 1000 inputs; what an input makes
+// (names, the defaults it reads) is bounded by that.
+struct Compiled {
+    Compiled() {
         auto* object = new hv::UClass();
         object->name = hv::Name("Object");
         object->outer = makePackage("Core");
@@ -54,18 +59,20 @@ hv::compiler::PackageCompiler& compiled() {
         hv::objectSystem().cachedObjectClass = object;
         object->bind();
 
-        auto made = hv::compiler::makePackageCompiler(makePackage("Test"), {});
-        if (!made->addClassSource("Test/Classes/Kinds.qc", source) || !made->compile())
+        compiler = hv::compiler::makePackageCompiler(makePackage("Test"), {});
+        if (!compiler->addClassSource("Test/Classes/Kinds.qc", source) || !compiler->compile())
             std::abort();
-        return made.release();
-    }();
-    return *compiler;
-}
+    }
+
+    std::unique_ptr<hv::compiler::PackageCompiler> compiler;
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    hv::compiler::PackageCompiler& compiler = compiled();
+    static hv::fuzz::FreshRuntime<Compiled> runtime(1000);
+    hv::fuzz::FreshRuntime<Compiled>::Input input(runtime);
+    hv::compiler::PackageCompiler& compiler = *input.state().compiler;
     hv::UClass* kinds = compiler.addedClasses.front();
     const std::string text(reinterpret_cast<const char*>(data), size);
     hv::compiler::importDefaultProperties(compiler, kinds, text);

@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the ini reader. Whatever the reader keeps must
 // come back unchanged when the written form is read again.
+#include "NothingKept.h"
+
 #include "core/IniFile.h"
 
 #include <cstdint>
@@ -7,6 +9,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    hv::fuzz::NothingKept kept;
     hv::IniFile first;
     first.mergeContent(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::string written = first.render();

@@ -2,6 +2,7 @@
 // a compact index and a string at each export's data and scans its tags with
 // every typed lookup. Any exception is an accepted answer; a crash, hang, leak
 // or over-read is a fault.
+#include "NothingKept.h"
 #include "TryCall.h"
 
 #include "package/PackageFile.h"
@@ -51,6 +52,7 @@ void scanTags(const hv::PackageFile& file, int32_t reference) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    hv::fuzz::NothingKept kept;
     try {
         const hv::PackageFile file = hv::decodePackageFile("Fuzz.q", std::vector<uint8_t>(data, data + size));
         const int32_t imports = static_cast<int32_t>(file.imports().size());

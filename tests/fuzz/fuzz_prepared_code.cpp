@@ -1,7 +1,8 @@
 // Runs arbitrary bytes as the body of a script function three times: on the checked path only, then
 // twice with prepared code on (the first run prepares what it finds valid, the second trusts it), the body
-// verified and run on the fast path where it passes verification. All three must end the same way: the same fault or none, the same end position, the same values in the
-// locals and in both objects, the same assertion count. A difference aborts.
+// verified and run on the fast path where it passes verification. All three must end the same way: the same
+// fault or none, the same end position, the same values in the locals and in both objects, the same assertion
+// count. A difference aborts.
 
 #include "StepFrameClass.h"
 
@@ -72,8 +73,7 @@ Outcome runOnce(Synthetic& s, const uint8_t* data, size_t size) {
     const VerifiedCode verified = vm::preparedCodeEnabled() ? vm::verifyCode(s.run) : VerifiedCode{};
     if (verified.usable)
         frame.verified = &verified;
-    vm::resetTickCounters();
-    vmGlobals().runawayCount = 10000000 - 20000;
+    limitLoops();
     {
         CurrentFrameScope current(&frame);
         try {
@@ -83,7 +83,8 @@ Outcome runOnce(Synthetic& s, const uint8_t* data, size_t size) {
         }
     }
     outcome.end = frame.code ? frame.code - s.run->code.data() : -1;
-    outcome.values = valuesOf(s.run, locals.data(), firstNew) + valuesOf(s.cls, s.thing->propertyBlock, firstNew) +
+    outcome.values = valuesOf(s.run, locals.data(), firstNew) +
+                     valuesOf(s.cls, s.thing->propertyBlock, firstNew) +
                      valuesOf(s.cls, s.other->propertyBlock, firstNew);
     outcome.assertions = vm::assertionFailures() - assertionsBefore;
     s.run->destroyStruct(locals.data());
@@ -93,6 +94,8 @@ Outcome runOnce(Synthetic& s, const uint8_t* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Reset after every input: the prepared code of one body must not meet the next body, whose bytes
+    // replace it in place, and a fault found must replay alone.
     static FreshRuntime<Synthetic> runtime;
     FreshRuntime<Synthetic>::Input input(runtime);
     Synthetic& s = input.state();

@@ -1,8 +1,10 @@
 // Runs a procedural texture whose settings, sparks, drops, sizes and source come from arbitrary bytes
 // through a few cache updates. Byte 0 chooses the kind (fire, wave, wet, ice) by its low two bits and the
-// texture's width and height by three bits each; the next 2176 bytes are the property block (short input leaves zeros), the
-// rest are sparks and the source's pixels. The property slots are bound to fixed places in that block.
-// A crash, hang, leak, over-read or oversized allocation is a fault.
+// texture's width and height by three bits each; the next 2176 bytes are the property block (short input
+// leaves zeros), the rest are sparks and the source's pixels. The property slots are bound to fixed places in
+// that block. A crash, hang, leak, over-read or oversized allocation is a fault.
+#include "NothingKept.h"
+
 #include "core/UClass.h"
 #include "package/resources/UFireTexture.h"
 #include "vm/Offsets.h"
@@ -30,16 +32,33 @@ void bindSlots() {
     namespace o = hv::offsets;
     std::uint64_t next = 2048;
     o::WaterTexture::Drops = 0;
-    for (std::uint64_t* slot :
-         {&o::Bitmap::UClamp, &o::Bitmap::VClamp, &o::Texture::PrimeCount, &o::Texture::MaxFrameRate,
-          &o::Texture::MinFrameRate, &o::FireTexture::RenderHeat, &o::FireTexture::bRising,
-          &o::FireTexture::SparksLimit, &o::FireTexture::NumSparks, &o::WaterTexture::NumDrops,
-          &o::WaterTexture::WaveAmp, &o::WaveTexture::BumpMapLight, &o::WaveTexture::BumpMapAngle,
-          &o::WaveTexture::PhongRange, &o::WaveTexture::PhongSize, &o::IceTexture::PanningStyle,
-          &o::IceTexture::TimeMethod, &o::IceTexture::HorizPanSpeed, &o::IceTexture::VertPanSpeed,
-          &o::IceTexture::Frequency, &o::IceTexture::Amplitude, &o::IceTexture::MoveIce,
-          &o::IceTexture::MasterCount, &o::IceTexture::UDisplace, &o::IceTexture::VDisplace,
-          &o::IceTexture::UPosition, &o::IceTexture::VPosition}) {
+    for (std::uint64_t* slot : {&o::Bitmap::UClamp,
+                                &o::Bitmap::VClamp,
+                                &o::Texture::PrimeCount,
+                                &o::Texture::MaxFrameRate,
+                                &o::Texture::MinFrameRate,
+                                &o::FireTexture::RenderHeat,
+                                &o::FireTexture::bRising,
+                                &o::FireTexture::SparksLimit,
+                                &o::FireTexture::NumSparks,
+                                &o::WaterTexture::NumDrops,
+                                &o::WaterTexture::WaveAmp,
+                                &o::WaveTexture::BumpMapLight,
+                                &o::WaveTexture::BumpMapAngle,
+                                &o::WaveTexture::PhongRange,
+                                &o::WaveTexture::PhongSize,
+                                &o::IceTexture::PanningStyle,
+                                &o::IceTexture::TimeMethod,
+                                &o::IceTexture::HorizPanSpeed,
+                                &o::IceTexture::VertPanSpeed,
+                                &o::IceTexture::Frequency,
+                                &o::IceTexture::Amplitude,
+                                &o::IceTexture::MoveIce,
+                                &o::IceTexture::MasterCount,
+                                &o::IceTexture::UDisplace,
+                                &o::IceTexture::VDisplace,
+                                &o::IceTexture::UPosition,
+                                &o::IceTexture::VPosition}) {
         *slot = next;
         next += 4;
     }
@@ -59,6 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static hv::UClass* const classes[] = {classNamed("FireTexture"), classNamed("WaveTexture"),
                                           classNamed("WetTexture"), classNamed("IceTexture")};
     static hv::UClass* const plain = classNamed("Texture");
+    // The names the texture code looks classes and properties up by, interned before the guard.
+    static const hv::Name names[] = {hv::Name("WaterTexture"), hv::Name("Format"), hv::Name("Palette"),
+                                     hv::Name("bMasked"), hv::Name("bHasComp")};
+    (void)names;
+    hv::fuzz::NothingKept kept;
 
     const uint8_t choice = data[0];
     hv::UFireTexture source;
@@ -69,8 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     texture.allocatePropertyBlock(blockSize);
     std::memcpy(texture.propertyBlock, data + 1, std::min(size - 1, blockSize - 16));
     hv::UObject* sourceObject = &source;
-    std::memcpy(texture.propertyBlock + hv::offsets::WetTexture::SourceTexture, &sourceObject, sizeof sourceObject);
-    std::memcpy(texture.propertyBlock + hv::offsets::IceTexture::GlassTexture, &sourceObject, sizeof sourceObject);
+    std::memcpy(texture.propertyBlock + hv::offsets::WetTexture::SourceTexture, &sourceObject,
+                sizeof sourceObject);
+    std::memcpy(texture.propertyBlock + hv::offsets::IceTexture::GlassTexture, &sourceObject,
+                sizeof sourceObject);
 
     // Powers of two from 8 to 256, one size that is not, and 0 (the size then comes from the clamps).
     static const uint32_t sizes[] = {8, 16, 32, 64, 128, 256, 12, 0};
@@ -84,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(&spark, rest + i, sizeof spark);
         texture.sparks.push_back(spark);
     }
-    source.mips.push_back(hv::MipMap{8, 8, 3, 3, std::vector<uint8_t>(rest, rest + std::min<size_t>(restSize, 64))});
+    source.mips.push_back(
+        hv::MipMap{8, 8, 3, 3, std::vector<uint8_t>(rest, rest + std::min<size_t>(restSize, 64))});
 
     hv::ProceduralTextureCache cache;
     std::vector<uint8_t> out;

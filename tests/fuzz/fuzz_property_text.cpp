@@ -65,7 +65,9 @@ struct Holder {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static hv::fuzz::FreshRuntime<Holder> runtime;
+    // Reset every 100 inputs: building the struct and the reset cost more than reading one text, and what the
+    // inputs leave between resets (names) is bounded by that.
+    static hv::fuzz::FreshRuntime<Holder> runtime(100);
     hv::fuzz::FreshRuntime<Holder>::Input input(runtime);
     hv::UStruct* type = input.state().type;
     std::string_view text(reinterpret_cast<const char*>(data), size);

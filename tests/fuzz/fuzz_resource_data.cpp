@@ -4,6 +4,7 @@
 // reader starts at position 0, so mesh end positions are offsets into the input. Any exception is an
 // accepted answer; a crash, hang, leak, over-read or oversized allocation is a fault.
 #include "HandLaidPackage.h"
+#include "NothingKept.h"
 #include "TryCall.h"
 
 #include "geometry/ModelRepair.h"
@@ -79,6 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     // Names for the name indices; one export, a class, for the object references.
     static std::vector<uint8_t> packageBytes = hv::fuzz::handLaidPackage({"None", "Wave", "wav"}, 1);
+    // The names every input may use, interned before the guard.
+    static const hv::Name names[] = {hv::Name("Fuzz"), hv::Name("Wave"), hv::Name("wav")};
+    (void)names;
+    hv::fuzz::NothingKept kept;
     auto file = std::make_unique<hv::PackageFile>(hv::decodePackageFile("Fuzz.q", packageBytes));
     hv::Linker linker(hv::Name("Fuzz"), std::move(file));
     static hv::UTexture page;

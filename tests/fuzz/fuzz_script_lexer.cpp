@@ -12,7 +12,9 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static hv::fuzz::FreshRuntime<> runtime;
+    // Reset every 100 inputs: the reset costs more than lexing one input; the names the inputs make up
+    // between resets are bounded by that.
+    static hv::fuzz::FreshRuntime<> runtime(100);
     hv::fuzz::FreshRuntime<>::Input input(runtime);
     hv::compiler::PackageCompiler package;
     hv::compiler::ClassCompiler compiler(package, nullptr, 0);

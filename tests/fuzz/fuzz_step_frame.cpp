@@ -13,6 +13,8 @@ using namespace hv::fuzz;
 using hv::fuzz::step::Synthetic;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Reset after every input: the prepared code of one body must not meet the next body, whose bytes
+    // replace it in place, and a fault found must replay alone.
     static FreshRuntime<Synthetic> runtime;
     FreshRuntime<Synthetic>::Input input(runtime);
     Synthetic& s = input.state();

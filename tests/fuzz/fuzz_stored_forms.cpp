@@ -110,7 +110,9 @@ std::unique_ptr<hv::UObject> makeRecord(uint8_t choice) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static hv::fuzz::FreshRuntime<FuzzPackage> runtime;
+    // Reset every 100 inputs: the package and the reset cost more than reading one record; the classes the
+    // inputs register between resets are bounded by that.
+    static hv::fuzz::FreshRuntime<FuzzPackage> runtime(100);
     hv::fuzz::FreshRuntime<FuzzPackage>::Input input(runtime);
     if (size == 0)
         return 0;

@@ -5,6 +5,7 @@
 // anything. Any exception is an accepted answer; a crash, hang, leak or
 // over-read is a fault.
 #include "HandLaidPackage.h"
+#include "NothingKept.h"
 #include "TryCall.h"
 
 #include "core/UClass.h"
@@ -100,6 +101,7 @@ struct Fixture {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Fixture* fixture = new Fixture();
+    hv::fuzz::NothingKept kept;
     hv::UClass* cls = fixture->cls;
     auto block = std::make_unique<uint8_t[]>(static_cast<size_t>(cls->size));
     cls->initStruct(block.get());

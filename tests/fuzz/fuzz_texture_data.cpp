@@ -3,6 +3,7 @@
 // "bMasked" (bit 2) and the texture's "Format" (bits 3-4: P8, DXT1, RGBA8, or the second byte). Any
 // exception is an accepted answer; a crash, hang, leak, over-read or oversized allocation is a fault.
 #include "HandLaidPackage.h"
+#include "NothingKept.h"
 
 #include "core/UClass.h"
 #include "core/UProperty.h"
@@ -41,6 +42,14 @@ hv::UClass* textureClass() {
     return cls;
 }
 
+// The package the references resolve through, made once per version: making it interns its names.
+std::unique_ptr<hv::Linker> packageOfVersion(uint8_t version) {
+    std::vector<uint8_t> packageBytes = hv::fuzz::handLaidPackage({"None"}, 0);
+    packageBytes[4] = version;
+    return std::make_unique<hv::Linker>(
+        hv::Name("Fuzz"), std::make_unique<hv::PackageFile>(hv::decodePackageFile("Fuzz.q", packageBytes)));
+}
+
 void setProperty(hv::UObject& object, const char* name, const void* value, size_t size) {
     if (uint8_t* at = object.propertyValue(hv::Name(name)))
         std::memcpy(at, value, size);
@@ -51,14 +60,13 @@ void setProperty(hv::UObject& object, const char* name, const void* value, size_
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2)
         return 0;
+    textureClass();
+    static const std::unique_ptr<hv::Linker> linkers[] = {packageOfVersion(61), packageOfVersion(62)};
+    hv::fuzz::NothingKept kept;
     const uint8_t flags = data[0];
     static const uint8_t formats[] = {0, 3, 5};
     const uint8_t format = (flags >> 3 & 3) == 3 ? data[1] : formats[flags >> 3 & 3];
-
-    std::vector<uint8_t> packageBytes = hv::fuzz::handLaidPackage({"None"}, 0);
-    packageBytes[4] = (flags & 1) ? 62 : 61;
-    auto file = std::make_unique<hv::PackageFile>(hv::decodePackageFile("Fuzz.q", packageBytes));
-    hv::Linker linker(hv::Name("Fuzz"), std::move(file));
+    hv::Linker& linker = *linkers[flags & 1];
 
     hv::PackageReader reader(data + 2, size - 2);
     hv::UPalette palette;

@@ -45,6 +45,9 @@ void decodeDxt1(const MipMap& mip, std::vector<uint8_t>& out) {
     uint64_t height = mip.vSize;
     uint64_t blocksWide = (width + 3) / 4;
     uint64_t blocksHigh = (height + 3) / 4;
+    // A level without texels: a stored height up to 2^32 must not be walked row by row over no blocks.
+    if (blocksWide == 0 || blocksHigh == 0)
+        return;
     const uint8_t* block = mip.data.data();
     for (uint64_t by = 0; by < blocksHigh; ++by) {
         for (uint64_t bx = 0; bx < blocksWide; ++bx, block += 8) {

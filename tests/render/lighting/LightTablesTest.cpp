@@ -94,6 +94,7 @@ void expectTables(const NoiseOracle& oracle, const char* step) {
 TEST(LightTables, NoiseFollowsTheGeneratorThroughEveryKindOfTick) {
     NoiseOracle oracle;
     LightNoise& noise = LightNoise::instance();
+    noise.restart();
     // Times in the middle of a tick, so that t × 35 truncates to the tick itself.
     auto at = [](int64_t tick) { return (static_cast<double>(tick) + 0.5) / 35.0; };
     noise.tick(at(100));
