@@ -5,10 +5,14 @@
 #include "render/LevelGeometry.h"
 #include "render/LightColour.h"
 #include "render/LightmapAtlas.h"
+#include "render/LodMeshGeometry.h"
+#include "render/MeshRenderCache.h"
+#include "package/resources/MeshRecords.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +22,7 @@ namespace hv {
 class Canvas2D;
 class RenderDevice;
 class ULevel;
+class UMesh;
 class UObject;
 class UTexture;
 struct BspSurf;
@@ -108,6 +113,32 @@ public:
     // Emits one side of a node polygon into the running build.
     void appendSurfaceVertices(LevelBuild& build, const SurfaceContext& context, uint8_t zone,
                                const RgbColour& ambient, uint32_t flagMask, bool backSide);
+
+    // ---- Mesh bounds and level of detail (MeshBounds.cpp, LodMeshGeometry.cpp) ----
+    // The built mesh's bounding sphere moved to the actor's place; false while the mesh cache cannot
+    // answer for the actor (no entry, too few positions, built at another scale).
+    bool cachedMeshBounds(UObject* actor, Vector& centre, float& radius) const;
+    // The mesh's draw triangles, made once per mesh.
+    const std::vector<MeshDrawTriangle>& meshTriangles(const UMesh& mesh);
+    // The mesh's current frame at the LOD state's detail, as world positions and unit normals in
+    // meshWorldPositions and meshWorldNormals; meshFaces points at the faces drawn.
+    void buildLodMeshGeometry(const UMesh& mesh, LodState* lod, const MeshPose& pose, const void* ownerKey,
+                              const Coords& frame);
+    void blendLodLevel(LodState& lod, int32_t n);
+    // Empties the caches of the mesh pass (the level release calls it).
+    void releaseMeshCaches();
+
+    std::map<MeshCacheKey, MeshRenderCache> meshCache;
+    std::map<std::pair<const void*, const UMesh*>, std::array<MeshChannel, 5>> lodGeometryCache;
+    std::unordered_map<const UMesh*, std::vector<MeshDrawTriangle>> meshTriangleCache;
+    std::vector<Vector> lodPositions;
+    std::vector<Vector> lodNormalSums;
+    std::vector<Vector> meshWorldPositions;
+    std::vector<Vector> meshWorldNormals;
+    std::vector<MeshDrawTriangle> lodFaces;
+    std::vector<float> collapseWeights;
+    const std::vector<MeshDrawTriangle>* meshFaces = nullptr;
+    // ---- end of mesh bounds and level of detail ----
 
     std::function<bool(UObject*, const std::function<void(UObject*)>&)> actorDrawHook;
     std::unique_ptr<RenderDevice> device;

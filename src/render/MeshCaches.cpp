@@ -1,0 +1,12 @@
+#include "render/SceneRenderer.h"
+
+namespace hv {
+
+void SceneRenderer::releaseMeshCaches() {
+    meshCache.clear();
+    lodGeometryCache.clear();
+    meshTriangleCache.clear();
+    meshFaces = nullptr;
+}
+
+} // namespace hv
