@@ -4,10 +4,13 @@
 #include "geometry/Coords.h"
 #include "render/LevelGeometry.h"
 #include "render/LightColour.h"
+#include "render/LightEffects.h"
 #include "render/LightmapAtlas.h"
 #include "render/LodMeshGeometry.h"
 #include "render/MeshRenderCache.h"
 #include "package/resources/MeshRecords.h"
+#include "render/SpanBuffer.h"
+#include "render/VolumeLight.h"
 
 #include <array>
 #include <cstdint>
@@ -32,6 +35,9 @@ struct SurfaceContext;
 // The editor panes' render modes.
 enum class RenderMode : uint8_t { Textured = 0, Wireframe, ZonePortal, BspCuts, LightingOnly, Unlit };
 
+// What the frame's light list keeps of a light: its position, reach and effect words.
+using LightRecord = LightSource;
+
 struct RenderOptions {
     float anisotropy = 1.0f;
     bool trilinear = false;
@@ -47,7 +53,25 @@ struct RenderOptions {
 // level's lightmap atlas and everything built from the level's BSP model. Main thread only.
 class SceneRenderer {
 public:
-    struct ViewVisibility;
+    // What one view's BSP walk found. Order numbers count visible nodes, reached leaves and rejected
+    // subtrees in the order the walk met them, front to back.
+    struct ViewVisibility {
+        struct LeafOrder {
+            int32_t leaf = 0;
+            int32_t order = 0;
+        };
+        struct NodeOrder {
+            int32_t node = 0;
+            int32_t order = 0;
+        };
+        std::vector<int32_t> visibleNodes;
+        std::vector<int32_t> nodeOrders;
+        std::vector<LeafOrder> visibleLeaves;
+        std::vector<NodeOrder> culledNodes; // roots of subtrees rejected whole
+        int32_t orderCount = 0;
+        std::vector<std::vector<RegionSpan>> mirrorSpans; // one list per mirror surface
+        std::vector<RegionSpan> skySpans;
+    };
 
     // One camera pass. A fresh view sees every zone and has unit half-angle tangents.
     struct View {
@@ -140,6 +164,63 @@ public:
     const std::vector<MeshDrawTriangle>* meshFaces = nullptr;
     // ---- end of mesh bounds and level of detail ----
 
+    // ---- View visibility (ViewVisibility.cpp, ViewSpheres.cpp) ----
+
+    // Replaces the view's visibility by a front-to-back walk of the BSP with zone, clip-plane and span
+    // culling. Nested sky and mirror views pass the spans of their opening as `clip`.
+    void buildVisibility(View& view, const std::vector<RegionSpan>* clip);
+    // Whether the sphere lies wholly outside one of the view's four side planes.
+    bool sphereOutsideViewSides(const View& view, const Vector& centre, float radius) const;
+    // The test actors and lights use: in front, at least a pixel wide, inside the portal planes and sides.
+    bool sphereVisible(const View& view, const Vector& centre, float radius) const;
+    // Whether the sphere may reach a leaf the current visibility stamped.
+    bool sphereTouchesVisibleLeaf(const View& view, const Vector& centre, float radius);
+    // The Zone/Portal mode's overlay of the portal triangles.
+    void drawPortalOverlay(const View& view);
+
+    // ---- Dynamic and volumetric lights (DynamicLights.cpp, VolumetricLights.cpp) ----
+
+    // Rebuilds the frame's light list from the light sources among the actors.
+    void collectLights(const std::vector<UObject*>& actors);
+    // Picks the (at most 8) dynamic lights nearest to the camera for the device.
+    void selectDynamicLights(const Vector& camera);
+    // The lights whose reach, grown by extraRadius, contains the centre; returns extraRadius.
+    float gatherLightsNear(const Vector& centre, float extraRadius);
+    // The view's volumetric lights in front-to-back order, with the per-node and per-leaf counts.
+    void buildVolumetricLights(const View& view);
+    void appendVolumetricLight(const View& view, UObject* light, std::vector<UObject*>& added);
+    // The screen combination of the first `count` volumetric lights at the point.
+    RgbColour volumetricColourAt(const Vector& point, const View& view, size_t count) const;
+
+    // ---- Level surface drawing (SurfaceDrawing.cpp, SurfaceBatches.cpp, SurfaceState.cpp) ----
+
+    // One translucent node polygon waiting to be drawn, keyed by its node's order key.
+    struct SortedSurfaceDraw {
+        int32_t key = 0;
+        const LevelBatch* batch = nullptr;
+        int32_t firstVertex = 0;
+        int32_t vertexCount = 0;
+        int32_t node = 0;
+    };
+
+    // Draws the opaque batches (translucent false) or the translucent polygons far to near (true).
+    void drawLevelGeometry(const View& view, bool translucent);
+    void collectVisibleBatches(const View& view);
+    void mergeBatchRanges(int32_t batch);
+    void drawBatchRanges(const LevelBatch& batch, const View& view, const int* firsts, const int* counts,
+                         int n, int32_t node, uint32_t& lastMask);
+    // The one mapping from poly flags to blend mode, shader flags and culling.
+    void applySurfaceState(uint32_t polyFlags, uint32_t shaderFlags);
+    // Bit i for every frame dynamic light i whose special-lit key matches and that reaches the box.
+    uint32_t dynamicLightMask(const float boxMin[3], const float boxMax[3], uint8_t specialLit) const;
+    void drawDetailRanges(const LevelBatch& batch, const View& view, int32_t node);
+    // The fog overlay of one batch; draws nothing until surface fog maps exist.
+    void drawFogRanges(const LevelBatch& batch, const View& view, int32_t node);
+    void maskMirrorDepth(const View& view, const MirrorSurface& mirror);
+    // The colour-coded copy of the surface buffer for the Zone/Portal or BSP Cuts mode; made once.
+    StaticBufferHandle colourCodedBuffer();
+    void applyViewClipPlanes(const View& view);
+
     std::function<bool(UObject*, const std::function<void(UObject*)>&)> actorDrawHook;
     std::unique_ptr<RenderDevice> device;
     LightmapAtlas lightmapAtlas;
@@ -150,6 +231,37 @@ public:
     std::vector<int32_t> activeBatches;
     std::vector<int32_t> nodeSortKeys;
     std::vector<int32_t> leafSortKeys;
+
+    // ---- Light lists of the frame and the view ----
+    std::vector<UObject*> lights;
+    std::vector<LightRecord> lightRecords;
+    std::vector<RgbColour> lightColours;
+    std::unordered_map<UObject*, size_t> lightIndex;
+    std::vector<DeviceLight> deviceLights;
+    std::vector<UObject*> currentLights;
+    std::vector<LightRecord> currentLightRecords;
+    std::vector<RgbColour> currentLightColours;
+    std::vector<VolumeLight> volumetricLights;
+    std::vector<std::array<int64_t, 3>> volumetricColourKeys;
+    std::vector<RgbColour> volumetricColours;
+    uint64_t volumetricHash = 0;
+    uint64_t volumetricGeneration = 0;
+
+    // ---- Visibility and surface pass state ----
+    SpanBuffer spanBuffer;
+    std::vector<int32_t> nodeStack;
+    std::vector<RegionSpan> spanScratch;
+    uint32_t visibilityFrame = 0;
+    int32_t visibilityWidth = 0;
+    int32_t visibilityHeight = 0;
+    int32_t outsideSortKey = 0;
+    std::vector<int> mergedFirsts;
+    std::vector<int> mergedCounts;
+    std::vector<SortedSurfaceDraw> sortedSurfaceDraws;
+    std::vector<DeviceLight> selectedDeviceLights;
+    // Test hook: the visibility walk rejects nothing and every polygon passes the span test, so every
+    // node in the view's zones is listed.
+    bool forceAllVisible = false;
     // The actor pass's occlusion queries, by actor.
     std::unordered_map<const UObject*, uint32_t> occlusionQueries;
     int32_t width = 1;
@@ -187,5 +299,8 @@ private:
 
 // The monotonic clock in whole microseconds, as seconds.
 double rendererClock();
+
+// The frame's record of a light actor at a location (its reach and effect words).
+LightRecord lightRecord(const UObject& light, const Vector& location);
 
 } // namespace hv
