@@ -7,6 +7,7 @@ void SceneRenderer::releaseMeshCaches() {
     lodGeometryCache.clear();
     meshTriangleCache.clear();
     meshFaces = nullptr;
+    actorLightCache.clear();
 }
 
 } // namespace hv

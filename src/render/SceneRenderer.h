@@ -8,6 +8,7 @@
 #include "render/LightmapAtlas.h"
 #include "render/LodMeshGeometry.h"
 #include "render/MeshRenderCache.h"
+#include "render/VolumeLight.h"
 #include "package/resources/MeshRecords.h"
 #include "render/SpanBuffer.h"
 #include "render/VolumeLight.h"
@@ -214,12 +215,43 @@ public:
     // Bit i for every frame dynamic light i whose special-lit key matches and that reaches the box.
     uint32_t dynamicLightMask(const float boxMin[3], const float boxMax[3], uint8_t specialLit) const;
     void drawDetailRanges(const LevelBatch& batch, const View& view, int32_t node);
-    // The fog overlay of one batch; draws nothing until surface fog maps exist.
-    void drawFogRanges(const LevelBatch& batch, const View& view, int32_t node);
     void maskMirrorDepth(const View& view, const MirrorSurface& mirror);
     // The colour-coded copy of the surface buffer for the Zone/Portal or BSP Cuts mode; made once.
     StaticBufferHandle colourCodedBuffer();
     void applyViewClipPlanes(const View& view);
+
+    // ---- Actor light selection and mesh lighting (ActorLightSelection.cpp, MeshLighting.cpp) ----
+    // Replaces the current light set with the actor's faded, shadow-tested lights.
+    void selectActorLights(UObject* actor);
+    bool offerLightCandidate(UObject* light, const Vector& at, bool specialLit, int32_t fade);
+    // A vertex's colour from the current light set (the excluded actor left out), the ambient colour and,
+    // with an eye, a reflection term.
+    RgbColour vertexLight(const UObject* exclude, const Vector& point, const Vector& normal,
+                          const RgbColour& ambient, const Vector* eye, float brightness) const;
+    RgbColour vertexLightOrFull(const UObject* exclude, const Vector& point, const Vector& normal,
+                                const RgbColour& ambient, bool unlit, float brightness, const Vector* eye) const;
+    // Whether the cache holds the current light set (the squared radii are not compared).
+    bool sameLightSet(const LightSetCache& cache) const;
+    void storeLightSet(LightSetCache& cache) const;
+
+    struct CachedActorLight {
+        UObject* light = nullptr;
+        int32_t fade = 0;
+    };
+    std::unordered_map<UObject*, std::vector<CachedActorLight>> actorLightCache;
+    std::vector<UObject*> lightCandidates;
+    int32_t lightSelectionCount = 0;
+    std::vector<UObject*> keptLights;
+    // ---- end of actor light selection ----
+
+    // ---- Surface fog maps (SurfaceFogMaps.cpp) ----
+    // Adds the fog overlay of the batch's fog ranges (all nodes for −1) after the batch is drawn.
+    void drawFogRanges(const LevelBatch& batch, const View& view, int32_t node);
+    // Whether the surface has fog this frame; computes and uploads its map when its inputs changed.
+    bool surfaceFogMap(int32_t surf, const View& view);
+
+    std::vector<uint8_t> fogTexelBytes;
+    // ---- end of surface fog maps ----
 
     std::function<bool(UObject*, const std::function<void(UObject*)>&)> actorDrawHook;
     std::unique_ptr<RenderDevice> device;
