@@ -1,6 +1,7 @@
 #include "package/resources/RenderDevice.h"
 #include "package/resources/UModel.h"
 #include "render/SceneRenderer.h"
+#include "render/SurfaceFog.h"
 #include "render/SurfaceLightmap.h"
 #include "render/VolumeLight.h"
 
@@ -15,22 +16,18 @@ constexpr uint8_t blendPremultiplied = 5;
 constexpr uint32_t flagsLightmapOnly = 64;
 constexpr uint8_t depthLess = 0;
 constexpr uint8_t depthEqual = 1;
-// A colour product above this saturates the fog byte.
-constexpr int64_t maxFogProduct = 0x7FFFFF;
-constexpr uint8_t maxFogByte = 127;
-
 bool inside(int64_t index, size_t count) {
     return index >= 0 && static_cast<uint64_t>(index) < count;
 }
 
-// The fog byte of one channel: the intensity byte times the light's colour key, 16 fraction bits.
-uint8_t fogByte(int64_t product) {
-    if (product > maxFogProduct)
-        return maxFogByte;
+} // namespace
+
+uint8_t fogChannelByte(int64_t product) {
+    // Above 0x7FFFFF the byte would pass 127, the top of the lightmap texel range.
+    if (product > 0x7FFFFF)
+        return 127;
     return product <= 0 ? 0 : static_cast<uint8_t>(product >> 16);
 }
-
-} // namespace
 
 void SceneRenderer::drawFogRanges(const LevelBatch& batch, const View& view, int32_t node) {
     const UModel* model = levelGeometry.model;
@@ -150,7 +147,7 @@ bool SceneRenderer::surfaceFogMap(int32_t s, const View& view) {
                 continue;
             uint8_t* bytes = fogTexelBytes.data() + 3 * j;
             for (size_t k = 0; k < 3; ++k)
-                bytes[k] = static_cast<uint8_t>(screenBlend127(bytes[k], fogByte(static_cast<int64_t>(a) * key[k])));
+                bytes[k] = static_cast<uint8_t>(screenBlend127(bytes[k], fogChannelByte(static_cast<int64_t>(a) * key[k])));
         }
     }
     if (std::none_of(fogTexelBytes.begin(), fogTexelBytes.end(), [](uint8_t b) { return b != 0; }))
