@@ -5,6 +5,7 @@
 #include "world/World.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace hv {
@@ -81,7 +82,8 @@ void SceneRenderer::selectActorLights(UObject* actor) {
     std::erase_if(cached, [](const CachedActorLight& c) { return !isLive(c.light); });
 
     lightCandidates.clear();
-    ++lightSelectionCount;
+    // Wraps to 1 rather than overflowing: a light keeps its stamp for 2^31 calls at most.
+    lightSelectionCount = lightSelectionCount == INT32_MAX ? 1 : lightSelectionCount + 1;
     const Vector at = scriptValueAt<Vector>(*actor, offsets::Actor::Location);
     const bool specialLit = scriptBoolAt(*actor, offsets::Actor::bSpecialLit);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Vector.h"
+#include "geometry/Box.h"
 
 #include <vector>
 
@@ -15,6 +16,9 @@ class UTexture;
 // The radius an actor is culled with: from its mesh's box and scale, its brush model's box around the
 // pivot, or a fixed size for anything else. Never below 32.
 float actorCullRadius(UObject* actor);
+
+// The axis-aligned box of the points; not valid for none.
+Box pointBox(const std::vector<Vector>& points);
 
 // The middle of the points' box and the largest distance from it plus 1; the origin and 0 for no points.
 void pointBounds(const std::vector<Vector>& points, Vector& centre, float& radius);

@@ -79,19 +79,26 @@ float actorCullRadius(UObject* actor) {
     return s * 128.0f + cullMargin;
 }
 
+Box pointBox(const std::vector<Vector>& points) {
+    Box box;
+    if (points.empty())
+        return box;
+    box = {points[0], points[0], 1};
+    for (const Vector& p : points) {
+        box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y), std::min(box.min.z, p.z)};
+        box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z)};
+    }
+    return box;
+}
+
 void pointBounds(const std::vector<Vector>& points, Vector& centre, float& radius) {
     if (points.empty()) {
         centre = {};
         radius = 0.0f;
         return;
     }
-    Vector lo = points[0];
-    Vector hi = points[0];
-    for (const Vector& p : points) {
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-    }
-    centre = (lo + hi) * 0.5f;
+    const Box box = pointBox(points);
+    centre = (box.min + box.max) * 0.5f;
     float largest = 0.0f;
     for (const Vector& p : points)
         largest = std::max(largest, sizeSquared(p - centre));

@@ -1,5 +1,6 @@
 #include "package/resources/RenderDevice.h"
 #include "package/resources/UModel.h"
+#include "render/MeshActors.h"
 #include "render/SceneRenderer.h"
 #include "render/SurfaceFog.h"
 #include "render/SurfaceLightmap.h"
@@ -118,17 +119,13 @@ bool SceneRenderer::surfaceFogMap(int32_t s, const View& view) {
                     *model, s, static_cast<int32_t>(column), static_cast<int32_t>(row));
     }
     if (cache.radius < 0.0f && !texels.empty()) {
-        Vector lo = texels[0];
-        Vector hi = texels[0];
-        for (const Vector& p : texels) {
-            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-        }
-        const Vector centre = (lo + hi) * 0.5f;
+        // The box's sphere, not pointBounds: centre in the middle, radius half the diagonal.
+        const Box box = pointBox(texels);
+        const Vector centre = (box.min + box.max) * 0.5f;
         cache.centre[0] = centre.x;
         cache.centre[1] = centre.y;
         cache.centre[2] = centre.z;
-        cache.radius = std::sqrt(sizeSquared(hi - lo)) * 0.5f;
+        cache.radius = std::sqrt(sizeSquared(box.max - box.min)) * 0.5f;
     }
 
     fogTexelBytes.assign(3 * texelCount, 0);

@@ -247,5 +247,13 @@ TEST_F(ActorLights, NothingForUnlitActorsOrOutsideTheLeaves) {
         << "a light not in the frame's list is coloured on the spot, at full fade";
 }
 
+TEST_F(ActorLights, TheCallStampWrapsWithoutOverflow) {
+    UObject* l = light(50, true);
+    scene->lightSelectionCount = INT32_MAX;
+    frame();
+    EXPECT_EQ(scene->lightSelectionCount, 1);
+    EXPECT_TRUE(inSet(l));
+}
+
 } // namespace
 } // namespace hv
