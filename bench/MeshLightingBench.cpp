@@ -1,8 +1,8 @@
 #include "NullRenderDevice.h"
 
+#include "core/VectorMath.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
-#include "core/VectorMath.h"
 #include "render/SceneRenderer.h"
 #include "support/ScriptClasses.h"
 #include "vm/Offsets.h"
@@ -25,7 +25,8 @@ template <class T> void setValue(hv::UObject* object, uint64_t offset, const T& 
 // 200 mesh actors of 500 vertices in one leaf of a 2048-unit room, lit by 40 lights of radius 1000 in the
 // frame's light list, the static half of them also in the leaf's light run.
 struct MeshRoom {
-    std::unique_ptr<hv::SceneRenderer> scene = std::make_unique<hv::SceneRenderer>(std::make_unique<NullRenderDevice>());
+    std::unique_ptr<hv::SceneRenderer> scene =
+        std::make_unique<hv::SceneRenderer>(std::make_unique<NullRenderDevice>());
     hv::UModel model;
     hv::ULevel level;
     std::vector<hv::UObject*> actors;
@@ -44,7 +45,8 @@ struct MeshRoom {
         scene->buildLevelGeometry(&level, {});
         std::vector<hv::UObject*> lights;
         for (int i = 0; i < 40; ++i) {
-            hv::UObject* light = hv::test::makeScriptObject("Engine.Actor", "Lamp" + tag + "_" + std::to_string(i));
+            hv::UObject* light =
+                hv::test::makeScriptObject("Engine.Actor", "Lamp" + tag + "_" + std::to_string(i));
             setValue(light, hv::offsets::Actor::Location, hv::Vector{place(rng), place(rng), place(rng) / 2});
             setValue<uint8_t>(light, hv::offsets::Actor::LightType, 1);
             setValue<uint8_t>(light, hv::offsets::Actor::LightBrightness, 128);
@@ -57,7 +59,8 @@ struct MeshRoom {
         model.lights.push_back(nullptr);
         scene->collectLights(lights);
         for (int i = 0; i < 200; ++i) {
-            hv::UObject* actor = hv::test::makeScriptObject("Engine.Actor", "Mesh" + tag + "_" + std::to_string(i));
+            hv::UObject* actor =
+                hv::test::makeScriptObject("Engine.Actor", "Mesh" + tag + "_" + std::to_string(i));
             const hv::Vector at{place(rng), place(rng), place(rng) / 2};
             setValue(actor, hv::offsets::Actor::Location, at);
             actors.push_back(actor);
@@ -86,7 +89,10 @@ void BM_MeshLightSelectionAndVertices(benchmark::State& state) {
         for (size_t a = 0; a < room.actors.size(); ++a) {
             scene.selectActorLights(room.actors[a]);
             for (size_t v = 0; v < room.positions[a].size(); ++v)
-                sum += scene.vertexLight(room.actors[a], room.positions[a][v], room.normals[a][v], ambient, &eye, 1.0f).r;
+                sum += scene
+                           .vertexLight(room.actors[a], room.positions[a][v], room.normals[a][v], ambient,
+                                        &eye, 1.0f)
+                           .r;
         }
         benchmark::DoNotOptimize(sum);
     }
@@ -152,7 +158,8 @@ void BM_SurfaceFogMaps(benchmark::State& state) {
     view.volumetric = true;
     const hv::Vector eye{1024, 1024, 300};
     for (int i = 0; i < 8; ++i) {
-        const hv::Vector at{256.0f + 200.0f * static_cast<float>(i), 256.0f + 180.0f * static_cast<float>(i % 4), 80};
+        const hv::Vector at{256.0f + 200.0f * static_cast<float>(i),
+                            256.0f + 180.0f * static_cast<float>(i % 4), 80};
         scene.volumetricLights.push_back(hv::makeVolumeLight(at - eye, 9, 128, 1.0f));
         scene.volumetricColourKeys.push_back({40000, 50000, 65536});
     }

@@ -48,7 +48,8 @@ bool SceneRenderer::offerLightCandidate(UObject* light, const Vector& at, bool s
         return false;
     const Vector offset = scriptValueAt<Vector>(*light, offsets::Actor::Location) - at;
     const float d2 = sizeSquared(offset);
-    float reach = (static_cast<float>(scriptValueAt<uint8_t>(*light, offsets::Actor::LightRadius)) + 1.0f) * 25.0f;
+    float reach =
+        (static_cast<float>(scriptValueAt<uint8_t>(*light, offsets::Actor::LightRadius)) + 1.0f) * 25.0f;
     if (!(d2 < reach * reach))
         return false;
     float brightness = scriptValueAt<uint8_t>(*light, offsets::Actor::LightBrightness);
@@ -58,7 +59,8 @@ bool SceneRenderer::offerLightCandidate(UObject* light, const Vector& at, bool s
     }
     const double d = std::sqrt(static_cast<double>(d2));
     const double strength = (1.0 - d / reach) * brightness * 1024.0;
-    setTag(*light, offsets::Actor::LightingTag, static_cast<int32_t>(std::nearbyintf(static_cast<float>(strength))));
+    setTag(*light, offsets::Actor::LightingTag,
+           static_cast<int32_t>(std::nearbyintf(static_cast<float>(strength))));
     setTag(*light, offsets::Actor::ExtraTag, lightSelectionCount);
     setTag(*light, offsets::Actor::SpecialTag, fade);
     lightCandidates.push_back(light);
@@ -142,7 +144,8 @@ void SceneRenderer::selectActorLights(UObject* actor) {
             fadeIn(*light, strength, false);
             continue;
         }
-        const bool due = !hadEntry || ((light->objectIndex ^ static_cast<uint32_t>(frameCounter)) & testPeriodMask) == 0;
+        const bool due =
+            !hadEntry || ((light->objectIndex ^ static_cast<uint32_t>(frameCounter)) & testPeriodMask) == 0;
         if (!due) {
             if (tag(*light, offsets::Actor::SpecialTag) & 1)
                 fadeIn(*light, strength, isStatic);
@@ -152,8 +155,8 @@ void SceneRenderer::selectActorLights(UObject* actor) {
         }
         if (currentWorld) {
             TraceHit hit;
-            if (currentWorld->traceLevel(hit, at, scriptValueAt<Vector>(*light, offsets::Actor::Location), Vector{},
-                                         0)) {
+            if (currentWorld->traceLevel(hit, at, scriptValueAt<Vector>(*light, offsets::Actor::Location),
+                                         Vector{}, 0)) {
                 fadeOut(*light);
                 continue;
             }
@@ -190,7 +193,8 @@ void SceneRenderer::selectActorLights(UObject* actor) {
             record = lightRecord(*light, scriptValueAt<Vector>(*light, offsets::Actor::Location));
             colour = lightActorColour(*light, static_cast<float>(time));
         }
-        const float w = static_cast<float>(static_cast<double>(tag(*light, offsets::Actor::SpecialTag)) / 255.0);
+        const float w =
+            static_cast<float>(static_cast<double>(tag(*light, offsets::Actor::SpecialTag)) / 255.0);
         currentLights.push_back(light);
         currentLightRecords.push_back(record);
         currentLightColours.push_back(colour * w);

@@ -36,7 +36,8 @@ void SceneRenderer::blendLodLevel(LodState& lod, int32_t n) {
         for (int32_t i = n - 1; i > c0; --i) {
             const float v = std::min(1.0f, static_cast<float>(i - c0) * k);
             float weight = 0.0f;
-            if (static_cast<size_t>(i) < d.pointCollapse.size() && d.pointCollapse[static_cast<size_t>(i)] != 0) {
+            if (static_cast<size_t>(i) < d.pointCollapse.size() &&
+                d.pointCollapse[static_cast<size_t>(i)] != 0) {
                 const int32_t a = d.remapVertex(i);
                 const int32_t b = d.remapVertex(d.pointCollapse[static_cast<size_t>(i)]);
                 if (inside(a, lodPositions.size()) && inside(b, lodPositions.size())) {
@@ -81,7 +82,8 @@ void SceneRenderer::buildLodMeshGeometry(const UMesh& mesh, LodState* lod, const
     lodNormalSums.assign(lodPositions.size(), Vector{});
     const size_t count = lodPositions.size();
     for (const MeshDrawTriangle& face : *meshFaces) {
-        if (!inside(face.vertex[0], count) || !inside(face.vertex[1], count) || !inside(face.vertex[2], count))
+        if (!inside(face.vertex[0], count) || !inside(face.vertex[1], count) ||
+            !inside(face.vertex[2], count))
             continue;
         const Vector& p0 = lodPositions[static_cast<size_t>(face.vertex[0])];
         const Vector nv = cross(lodPositions[static_cast<size_t>(face.vertex[1])] - p0,

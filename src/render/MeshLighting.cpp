@@ -12,8 +12,9 @@ constexpr float specularWeight = 6.0f;
 constexpr float lightGain = 1.4f;
 
 bool sameRecord(const LightRecord& a, const LightRecord& b) {
-    return a.location == b.location && a.radius == b.radius && a.effect == b.effect && a.spot[0] == b.spot[0] &&
-           a.spot[1] == b.spot[1] && a.spot[2] == b.spot[2] && a.spot[3] == b.spot[3];
+    return a.location == b.location && a.radius == b.radius && a.effect == b.effect &&
+           a.spot[0] == b.spot[0] && a.spot[1] == b.spot[1] && a.spot[2] == b.spot[2] &&
+           a.spot[3] == b.spot[3];
 }
 
 } // namespace
@@ -21,7 +22,8 @@ bool sameRecord(const LightRecord& a, const LightRecord& b) {
 RgbColour SceneRenderer::vertexLight(const UObject* exclude, const Vector& point, const Vector& normal,
                                      const RgbColour& ambient, const Vector* eye, float brightness) const {
     RgbColour sum;
-    const size_t count = std::min({currentLights.size(), currentLightRecords.size(), currentLightColours.size()});
+    const size_t count =
+        std::min({currentLights.size(), currentLightRecords.size(), currentLightColours.size()});
     for (size_t i = 0; i < count; ++i) {
         if (currentLights[i] == exclude)
             continue;

@@ -2,14 +2,13 @@
 
 #include "core/Vector.h"
 #include "geometry/Coords.h"
+#include "package/resources/MeshRecords.h"
 #include "render/LevelGeometry.h"
 #include "render/LightColour.h"
 #include "render/LightEffects.h"
 #include "render/LightmapAtlas.h"
 #include "render/LodMeshGeometry.h"
 #include "render/MeshRenderCache.h"
-#include "render/VolumeLight.h"
-#include "package/resources/MeshRecords.h"
 #include "render/SpanBuffer.h"
 #include "render/VolumeLight.h"
 
@@ -229,7 +228,8 @@ public:
     RgbColour vertexLight(const UObject* exclude, const Vector& point, const Vector& normal,
                           const RgbColour& ambient, const Vector* eye, float brightness) const;
     RgbColour vertexLightOrFull(const UObject* exclude, const Vector& point, const Vector& normal,
-                                const RgbColour& ambient, bool unlit, float brightness, const Vector* eye) const;
+                                const RgbColour& ambient, bool unlit, float brightness,
+                                const Vector* eye) const;
     // Whether the cache holds the current light set (the squared radii are not compared).
     bool sameLightSet(const LightSetCache& cache) const;
     void storeLightSet(LightSetCache& cache) const;

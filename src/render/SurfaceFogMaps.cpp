@@ -39,10 +39,12 @@ void SceneRenderer::drawFogRanges(const LevelBatch& batch, const View& view, int
     bool drawn = false;
     for (const FogRange& range : batch.fogRanges) {
         if ((node >= 0 && range.node != node) || !inside(range.node, stamps.size()) ||
-            stamps[static_cast<size_t>(range.node)] != visibilityFrame || !inside(range.surf, model->surfs.size()))
+            stamps[static_cast<size_t>(range.node)] != visibilityFrame ||
+            !inside(range.surf, model->surfs.size()))
             continue;
         const BspSurf& surf = model->surfs[static_cast<size_t>(range.surf)];
-        if (!inside(surf.basePoint, model->points.size()) || !inside(surf.normalVector, model->vectors.size()))
+        if (!inside(surf.basePoint, model->points.size()) ||
+            !inside(surf.normalVector, model->vectors.size()))
             continue;
         const Vector& base = model->points[static_cast<size_t>(surf.basePoint)];
         const Vector& normal = model->vectors[static_cast<size_t>(surf.normalVector)];
@@ -80,16 +82,17 @@ bool SceneRenderer::surfaceFogMap(int32_t s, const View& view) {
     int32_t n = 0;
     if (surface < g.surfaceNodes.size())
         for (int32_t k : g.surfaceNodes[surface])
-            if (inside(k, g.nodeFrameStamps.size()) && g.nodeFrameStamps[static_cast<size_t>(k)] == visibilityFrame &&
+            if (inside(k, g.nodeFrameStamps.size()) &&
+                g.nodeFrameStamps[static_cast<size_t>(k)] == visibilityFrame &&
                 inside(k, g.nodeVolumetricCounts.size()))
                 n = std::max(n, g.nodeVolumetricCounts[static_cast<size_t>(k)]);
-    n = static_cast<int32_t>(
-        std::min<size_t>(static_cast<size_t>(n), std::min(volumetricLights.size(), volumetricColourKeys.size())));
+    n = static_cast<int32_t>(std::min<size_t>(
+        static_cast<size_t>(n), std::min(volumetricLights.size(), volumetricColourKeys.size())));
 
     FogCache& cache = g.fogCaches[surface];
     const Vector& eye = view.location;
-    if (cache.valid && cache.lightSetHash == volumetricHash && cache.lightCount == n && cache.eye[0] == eye.x &&
-        cache.eye[1] == eye.y && cache.eye[2] == eye.z) {
+    if (cache.valid && cache.lightSetHash == volumetricHash && cache.lightCount == n &&
+        cache.eye[0] == eye.x && cache.eye[1] == eye.y && cache.eye[2] == eye.z) {
         g.fogFlags[surface] = cache.hasFog;
         return cache.hasFog != 0;
     }
@@ -144,13 +147,14 @@ bool SceneRenderer::surfaceFogMap(int32_t s, const View& view) {
                 continue;
             uint8_t* bytes = fogTexelBytes.data() + 3 * j;
             for (size_t k = 0; k < 3; ++k)
-                bytes[k] = static_cast<uint8_t>(screenBlend127(bytes[k], fogChannelByte(static_cast<int64_t>(a) * key[k])));
+                bytes[k] = static_cast<uint8_t>(
+                    screenBlend127(bytes[k], fogChannelByte(static_cast<int64_t>(a) * key[k])));
         }
     }
     if (std::none_of(fogTexelBytes.begin(), fogTexelBytes.end(), [](uint8_t b) { return b != 0; }))
         return false;
-    lightmapAtlas.setSurfaceOverlay(model->surfs[surface], static_cast<int32_t>(columns), static_cast<int32_t>(rows),
-                                    fogTexelBytes);
+    lightmapAtlas.setSurfaceOverlay(model->surfs[surface], static_cast<int32_t>(columns),
+                                    static_cast<int32_t>(rows), fogTexelBytes);
     g.fogFlags[surface] = 1;
     cache.hasFog = 1;
     return true;

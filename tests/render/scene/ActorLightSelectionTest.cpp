@@ -84,7 +84,8 @@ protected:
     static int32_t fade(const UObject* l) { return read<int32_t>(l, offsets::Actor::SpecialTag); }
 
     bool inSet(const UObject* l) const {
-        return std::find(scene->currentLights.begin(), scene->currentLights.end(), l) != scene->currentLights.end();
+        return std::find(scene->currentLights.begin(), scene->currentLights.end(), l) !=
+               scene->currentLights.end();
     }
 
     ShadowWorld world;

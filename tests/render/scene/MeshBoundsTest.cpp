@@ -52,7 +52,8 @@ TEST_F(MeshBounds, CullRadiusByDrawType) {
     UObject* sprite = actor(1, 3.0f);
 
     UObject* unscaledBrush = actor(3, 1.0f, "Engine.Brush");
-    test::setScriptValue<UObject*>(unscaledBrush, offsets::Actor::Brush, boxModel({-10, -10, -10}, {10, 10, 10}));
+    test::setScriptValue<UObject*>(unscaledBrush, offsets::Actor::Brush,
+                                   boxModel({-10, -10, -10}, {10, 10, 10}));
     test::setScriptValue(unscaledBrush, offsets::Actor::PrePivot, Vector{10, 10, 10});
     UObject* scaledBrush = actor(3, 1.0f, "Engine.Brush");
     test::setScriptValue<UObject*>(scaledBrush, offsets::Actor::Brush, boxModel({0, 0, 0}, {1, 2, 3}));

@@ -38,7 +38,11 @@ TEST_F(MeshLighting, VertexLightRules) {
     // (0, 0, −10): h = 500, e = 100, 6 h² / (d² e) = 6, halved: 3.
     for (const Case& c : {
              Case{"overhead", {0, 0, 50}, nullptr, {}, 1.0f, 0.1f * 1.25f * 1.4f},
-             Case{"overhead, brightness 2 and ambient", {0, 0, 50}, nullptr, {0.2f, 0.2f, 0.2f}, 2.0f,
+             Case{"overhead, brightness 2 and ambient",
+                  {0, 0, 50},
+                  nullptr,
+                  {0.2f, 0.2f, 0.2f},
+                  2.0f,
                   0.2f + 0.1f * 1.25f * 2.0f * 1.4f},
              Case{"at the vertex", {0, 0, 0}, nullptr, {0.25f, 0.25f, 0.25f}, 1.0f, 0.25f},
              Case{"at its radius", {0, 0, 100}, nullptr, {}, 1.0f, 0.0f},

@@ -93,7 +93,8 @@ TEST_F(SurfaceFog, ChannelBytesAndTheirBlend) {
         int64_t product;
         uint8_t byte;
     };
-    for (const Case& c : {Case{0x7FFFFF, 127}, {0x800000, 127}, {0x10000, 1}, {0xFFFF, 0}, {-5, 0}, {int64_t{1} << 40, 127}})
+    for (const Case& c :
+         {Case{0x7FFFFF, 127}, {0x800000, 127}, {0x10000, 1}, {0xFFFF, 0}, {-5, 0}, {int64_t{1} << 40, 127}})
         EXPECT_EQ(fogChannelByte(c.product), c.byte) << c.product;
     EXPECT_EQ(screenBlend127(100, 100), 122);
 }
