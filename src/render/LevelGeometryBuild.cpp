@@ -66,6 +66,7 @@ void SceneRenderer::releaseLevel() {
     for (const auto& [actor, query] : occlusionQueries)
         device->deleteQuery(query);
     occlusionQueries.clear();
+    releaseMeshCaches();
 }
 
 void SceneRenderer::buildLevelGeometry(ULevel* level, const std::vector<UObject*>& actors) {

@@ -3,16 +3,20 @@
 #include "core/Vector.h"
 #include "geometry/Coords.h"
 #include "render/ActorBatches.h"
+#include "package/resources/MeshRecords.h"
 #include "render/LevelGeometry.h"
 #include "render/LightColour.h"
 #include "render/LightEffects.h"
 #include "render/LightmapAtlas.h"
+#include "render/LodMeshGeometry.h"
+#include "render/MeshRenderCache.h"
 #include "render/SpanBuffer.h"
 #include "render/VolumeLight.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +26,7 @@ namespace hv {
 class Canvas2D;
 class RenderDevice;
 class ULevel;
+class UMesh;
 class UObject;
 class UTexture;
 struct BspSurf;
@@ -134,6 +139,32 @@ public:
     void appendSurfaceVertices(LevelBuild& build, const SurfaceContext& context, uint8_t zone,
                                const RgbColour& ambient, uint32_t flagMask, bool backSide);
 
+    // ---- Mesh bounds and level of detail (MeshBounds.cpp, LodMeshGeometry.cpp) ----
+    // The built mesh's bounding sphere moved to the actor's place; false while the mesh cache cannot
+    // answer for the actor (no entry, too few positions, built at another scale).
+    bool cachedMeshBounds(UObject* actor, Vector& centre, float& radius) const;
+    // The mesh's draw triangles, made once per mesh.
+    const std::vector<MeshDrawTriangle>& meshTriangles(const UMesh& mesh);
+    // The mesh's current frame at the LOD state's detail, as world positions and unit normals in
+    // meshWorldPositions and meshWorldNormals; meshFaces points at the faces drawn.
+    void buildLodMeshGeometry(const UMesh& mesh, LodState* lod, const MeshPose& pose, const void* ownerKey,
+                              const Coords& frame);
+    void blendLodLevel(LodState& lod, int32_t n);
+    // Empties the caches of the mesh pass (the level release calls it).
+    void releaseMeshCaches();
+
+    std::map<MeshCacheKey, MeshRenderCache> meshCache;
+    std::map<std::pair<const void*, const UMesh*>, std::array<MeshChannel, 5>> lodGeometryCache;
+    std::unordered_map<const UMesh*, std::vector<MeshDrawTriangle>> meshTriangleCache;
+    std::vector<Vector> lodPositions;
+    std::vector<Vector> lodNormalSums;
+    std::vector<Vector> meshWorldPositions;
+    std::vector<Vector> meshWorldNormals;
+    std::vector<MeshDrawTriangle> lodFaces;
+    std::vector<float> collapseWeights;
+    const std::vector<MeshDrawTriangle>* meshFaces = nullptr;
+    // ---- end of mesh bounds and level of detail ----
+
     // ---- View visibility (ViewVisibility.cpp, ViewSpheres.cpp) ----
 
     // Replaces the view's visibility by a front-to-back walk of the BSP with zone, clip-plane and span
@@ -184,12 +215,44 @@ public:
     // Bit i for every frame dynamic light i whose special-lit key matches and that reaches the box.
     uint32_t dynamicLightMask(const float boxMin[3], const float boxMax[3], uint8_t specialLit) const;
     void drawDetailRanges(const LevelBatch& batch, const View& view, int32_t node);
-    // The fog overlay of one batch; draws nothing until surface fog maps exist.
-    void drawFogRanges(const LevelBatch& batch, const View& view, int32_t node);
     void maskMirrorDepth(const View& view, const MirrorSurface& mirror);
     // The colour-coded copy of the surface buffer for the Zone/Portal or BSP Cuts mode; made once.
     StaticBufferHandle colourCodedBuffer();
     void applyViewClipPlanes(const View& view);
+
+    // ---- Actor light selection and mesh lighting (ActorLightSelection.cpp, MeshLighting.cpp) ----
+    // Replaces the current light set with the actor's faded, shadow-tested lights.
+    void selectActorLights(UObject* actor);
+    bool offerLightCandidate(UObject* light, const Vector& at, bool specialLit, int32_t fade);
+    // A vertex's colour from the current light set (the excluded actor left out), the ambient colour and,
+    // with an eye, a reflection term.
+    RgbColour vertexLight(const UObject* exclude, const Vector& point, const Vector& normal,
+                          const RgbColour& ambient, const Vector* eye, float brightness) const;
+    RgbColour vertexLightOrFull(const UObject* exclude, const Vector& point, const Vector& normal,
+                                const RgbColour& ambient, bool unlit, float brightness,
+                                const Vector* eye) const;
+    // Whether the cache holds the current light set (the squared radii are not compared).
+    bool sameLightSet(const LightSetCache& cache) const;
+    void storeLightSet(LightSetCache& cache) const;
+
+    struct CachedActorLight {
+        UObject* light = nullptr;
+        int32_t fade = 0;
+    };
+    std::unordered_map<UObject*, std::vector<CachedActorLight>> actorLightCache;
+    std::vector<UObject*> lightCandidates;
+    int32_t lightSelectionCount = 0;
+    std::vector<UObject*> keptLights;
+    // ---- end of actor light selection ----
+
+    // ---- Surface fog maps (SurfaceFogMaps.cpp) ----
+    // Adds the fog overlay of the batch's fog ranges (all nodes for −1) after the batch is drawn.
+    void drawFogRanges(const LevelBatch& batch, const View& view, int32_t node);
+    // Whether the surface has fog this frame; computes and uploads its map when its inputs changed.
+    bool surfaceFogMap(int32_t surf, const View& view);
+
+    std::vector<uint8_t> fogTexelBytes;
+    // ---- end of surface fog maps ----
 
     std::function<bool(UObject*, const std::function<void(UObject*)>&)> actorDrawHook;
     std::unique_ptr<RenderDevice> device;

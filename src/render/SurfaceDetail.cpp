@@ -51,6 +51,4 @@ void SceneRenderer::drawDetailRanges(const LevelBatch& batch, const View& view, 
         device->polygonOffset(false, 0.0f, 0.0f);
 }
 
-void SceneRenderer::drawFogRanges(const LevelBatch&, const View&, int32_t) {}
-
 } // namespace hv
