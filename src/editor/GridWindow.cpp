@@ -1,10 +1,22 @@
 #include "Editor.h"
+#include "GridWindowInput.h"
 
 #include "brush/EditorGrid.h"
 
 #include <imgui.h>
 
 namespace hv::editor {
+
+void storeGridSizeInput(EditorGrid& grid, float size) {
+    // Written so that NaN fails the test: snapping by a size below 1 or by NaN is never wanted.
+    size = size >= 1.0f ? size : 1.0f;
+    grid.gridSize = {size, size, size};
+}
+
+void storeRotationGridInput(EditorGrid& grid, int32_t step) {
+    step = step > 0 ? step : 1;
+    grid.rotationGrid = {step, step, step};
+}
 
 void Editor::gridWindow() {
     if (!gridWindowOpen)
@@ -13,17 +25,12 @@ void Editor::gridWindow() {
     if (ImGui::Begin("Grid", &gridWindowOpen, ImGuiWindowFlags_AlwaysAutoResize)) {
         ImGui::Checkbox("Snap to grid", &grid.snap);
         float size = grid.gridSize.x;
-        if (ImGui::InputFloat("Grid size", &size, 1.0f, 16.0f, "%.0f")) {
-            // A size below 1 (or not a number) would make snapping divide by nothing useful.
-            size = size >= 1.0f ? size : 1.0f;
-            grid.gridSize = {size, size, size};
-        }
+        if (ImGui::InputFloat("Grid size", &size, 1.0f, 16.0f, "%.0f"))
+            storeGridSizeInput(grid, size);
         ImGui::Checkbox("Snap rotation", &grid.rotationSnap);
-        int angle = grid.rotationGrid.yaw;
-        if (ImGui::InputInt("Rotation grid", &angle, 256, 1024)) {
-            angle = angle > 0 ? angle : 1;
-            grid.rotationGrid = {angle, angle, angle};
-        }
+        int step = grid.rotationGrid.yaw;
+        if (ImGui::InputInt("Rotation grid", &step, 256, 1024))
+            storeRotationGridInput(grid, step);
     }
     ImGui::End();
 }

@@ -1,0 +1,447 @@
+#include "LevelFixture.h"
+
+#include "brush/PrimitiveBrushes.h"
+#include "core/UClass.h"
+#include "package/ClassRegistry.h"
+#include "package/Linker.h"
+#include "package/resources/ULevel.h"
+#include "package/resources/UModel.h"
+#include "package/resources/UPolys.h"
+#include "support/StderrCapture.h"
+#include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
+
+#include <gmock/gmock.h>
+
+#include <random>
+
+namespace hv::editor::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+Vector locationOf(UObject* actor) {
+    return scriptValueAt<Vector>(*actor, offsets::Actor::Location);
+}
+
+UModel* brushOf(UObject* actor) {
+    return dynamic_cast<UModel*>(scriptValueAt<UObject*>(*actor, offsets::Actor::Brush));
+}
+
+using LevelLifeCycle = LevelFixture;
+
+TEST_F(LevelLifeCycle, NewMapMakesFourActorsAndAnUntexturedCube) {
+    ASSERT_TRUE(editor->newMap("T"));
+    EXPECT_EQ(editor->statusText, "opened T");
+    ULevel* level = editor->level;
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->name.str(), "MyLevel");
+    EXPECT_EQ(level->outer->name.str(), "T");
+    EXPECT_EQ(level->objectFlags, 0x70001u);
+    ASSERT_NE(level->model, nullptr);
+    const char* classes[] = {"LevelInfo", "Brush", "HalvanLevelInfo", "PlayerStart"};
+    const uint32_t flags[] = {0x70001, 0x370001, 0x70001, 0x70001};
+    ASSERT_EQ(level->actors.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(classes[i]);
+        UObject* actor = level->actors[i];
+        EXPECT_EQ(actor->objectClass->name.str(), classes[i]);
+        EXPECT_EQ(actor->objectFlags, flags[i]);
+        EXPECT_EQ(actor->outer, level->outer);
+        EXPECT_EQ(scriptValueAt<UObject*>(*actor, offsets::Actor::Level), level->actors[0]);
+    }
+    EXPECT_EQ(editor->actors, level->actors);
+    EXPECT_EQ(editor->levelInfo(), level->actors[0]);
+
+    UModel* cube = brushOf(level->actors[1]);
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->objectFlags, 0x370001u);
+    ASSERT_NE(cube->polys, nullptr);
+    ASSERT_EQ(cube->polys->polys.size(), 6u);
+    for (const Poly& poly : cube->polys->polys) {
+        EXPECT_EQ(poly.texture, nullptr);
+        for (const Vector& v : poly.vertices)
+            for (float c : {v.x, v.y, v.z})
+                EXPECT_EQ(std::abs(c), 128.0f);
+    }
+    EXPECT_EQ(cube->boundingBox.min.x, -128.0f);
+    EXPECT_EQ(cube->boundingBox.max.z, 128.0f);
+    EXPECT_EQ(scriptValueAt<uint8_t>(*level->actors[1], offsets::Brush::CsgOper), 0);
+
+    EXPECT_EQ(editor->camera.location.x, 0.0f);
+    EXPECT_EQ(editor->camera.location.z, 40.0f);
+    for (const OrthoView& view : editor->orthoViews) {
+        EXPECT_EQ(view.zoom, 0.08f);
+        // Top centres on (x, y) = (0, 0); Front and Side take z = 40 on their vertical axis.
+        EXPECT_EQ(view.centre[0], 0.0f);
+        EXPECT_EQ(view.centre[1], view.verticalAxis == 2 ? 40.0f : 0.0f);
+    }
+    EXPECT_TRUE(editor->mapPath.empty());
+}
+
+TEST_F(LevelLifeCycle, CamerasFollowTheFirstPlayerStartAndTheSelection) {
+    ASSERT_TRUE(editor->newMap("T"));
+    UObject* start = editor->level->actors[3];
+    setScriptValueAt(*start, offsets::Actor::Location, Vector{100, 200, 300});
+    setScriptValueAt(*start, offsets::Actor::Rotation, Rotator{-2000, 16384, 500});
+    editor->orthoViews[0].zoom = 3.0f;
+    editor->resetCameras();
+    EXPECT_EQ(editor->camera.location.z, 340.0f);
+    EXPECT_EQ(editor->camera.rotation.pitch, -2000);
+    EXPECT_EQ(editor->camera.rotation.yaw, 16384);
+    EXPECT_EQ(editor->camera.rotation.roll, 0);
+    EXPECT_EQ(editor->orthoViews[0].zoom, 0.08f);
+    EXPECT_EQ(editor->orthoViews[2].centre[0], 200.0f); // Side: Y across
+    EXPECT_EQ(editor->orthoViews[2].centre[1], 340.0f);
+
+    editor->camera.rotation = {0, 16384, 0}; // facing +Y
+    editor->orthoViews[1].zoom = 2.0f;
+    editor->selectActor(start);
+    editor->focusSelection();
+    EXPECT_NEAR(editor->camera.location.x, 100.0f, 1e-3f);
+    EXPECT_NEAR(editor->camera.location.y, 200.0f - 256.0f, 1e-3f);
+    EXPECT_NEAR(editor->camera.location.z, 300.0f, 1e-3f);
+    EXPECT_EQ(editor->orthoViews[1].centre[1], 300.0f);
+    EXPECT_EQ(editor->orthoViews[1].zoom, 2.0f);
+}
+
+TEST_F(LevelLifeCycle, OpenByNameAndByPath) {
+    registerMap("Deck");
+    ASSERT_TRUE(editor->openMapByName("Deck"));
+    EXPECT_EQ(editor->statusText, "opened Deck");
+    EXPECT_EQ(editor->mapName, "Deck");
+    EXPECT_TRUE(editor->mapPath.empty());
+    ASSERT_EQ(editor->actors.size(), 2u);
+    EXPECT_EQ(editor->camera.location.z, 40.0f);
+
+    const std::filesystem::path other = writeMap("Other");
+    ASSERT_TRUE(editor->openMapFile(other));
+    EXPECT_EQ(editor->mapName, "Other");
+    EXPECT_EQ(editor->mapPath, other);
+
+    {
+        hv::test::StderrCapture capture;
+        EXPECT_FALSE(editor->openMapByName("Nowhere"));
+        EXPECT_EQ(editor->statusText, "map not found: Nowhere");
+        EXPECT_FALSE(editor->openMapFile(dir.path() / "missing.hv"));
+        EXPECT_EQ(editor->statusText, "cannot open " + (dir.path() / "missing.hv").string());
+        EXPECT_EQ(capture.text(), "map not found: Nowhere\n");
+    }
+    EXPECT_EQ(editor->mapName, "Other");
+}
+
+// A failed or throwing open leaves the current level, its selection and its history as they were.
+TEST_F(LevelLifeCycle, FailedOpensLeaveTheCurrentLevel) {
+    registerMap("Deck");
+    registerMap("Empty", false);
+    registerMap("Broken", true, true);
+    ASSERT_TRUE(editor->openMapByName("Deck"));
+    ULevel* level = editor->level;
+    UObject* selected = editor->actors[1];
+    editor->selectActor(selected);
+    editor->history.begin(level, {selected}, "Move");
+    editor->history.commit();
+    editor->regionStash[selected][8] = 5;
+
+    auto expectUnchanged = [&] {
+        EXPECT_EQ(editor->level, level);
+        EXPECT_EQ(editor->mapName, "Deck");
+        EXPECT_EQ(editor->primarySelection, selected);
+        EXPECT_EQ(editor->selectionSet.size(), 1u);
+        EXPECT_EQ(editor->history.undoCount(), 1u);
+        EXPECT_EQ(editor->regionStash.at(selected)[8], 5);
+    };
+    {
+        hv::test::StderrCapture capture;
+        EXPECT_FALSE(editor->openMapByName("Empty"));
+        EXPECT_EQ(editor->statusText, "no level in Empty");
+        EXPECT_EQ(capture.text(), "no level in Empty\n");
+    }
+    expectUnchanged();
+    EXPECT_ANY_THROW(editor->openMapByName("Broken"));
+    expectUnchanged();
+    EXPECT_ANY_THROW(editor->openMapFile(writeMap("Broken2", true, true)));
+    expectUnchanged();
+    EXPECT_FALSE(editor->openMapFile(writeMap("NoLevel", false)));
+    expectUnchanged();
+}
+
+TEST_F(LevelLifeCycle, ReopeningReadsTheFileAgain) {
+    const std::filesystem::path path = registerMap("Deck");
+    ASSERT_TRUE(editor->openMapFile(path));
+    Linker* first = findLinker(Name("Deck"));
+    ASSERT_TRUE(editor->openMapFile(path));
+    // The second open's linker is the registered one and the level comes from it.
+    Linker* second = findLinker(Name("Deck"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(editor->level->linker, second);
+
+    // By name: the edited level is not handed back; the file is read again.
+    ULevel* edited = editor->level;
+    edited->actors.push_back(nullptr);
+    ASSERT_TRUE(editor->openMapByName("Deck"));
+    EXPECT_NE(editor->level, edited);
+    EXPECT_EQ(editor->level->actors.size(), 2u);
+    EXPECT_NE(findLinker(Name("Deck")), nullptr);
+    EXPECT_TRUE(editor->mapPath.empty());
+}
+
+// Regions go back into the actors for the writer and out again afterwards; the status reaches stderr.
+TEST_F(LevelLifeCycle, SaveWritesFullRegionsThroughTheWriter) {
+    ASSERT_TRUE(editor->newMap("T"));
+    UObject* start = editor->level->actors[3];
+    UObject* zone = editor->level->actors[0];
+    editor->restoreActorRegions(true);
+    Editor::RegionValue region{};
+    std::memcpy(region.data(), &zone, sizeof zone);
+    region[8] = 7;  // leaf 7
+    region[12] = 3; // zone 3
+    setScriptValueAt(*start, offsets::Actor::Region, region);
+    editor->stashActorRegions();
+    EXPECT_EQ(scriptValueAt<UObject*>(*start, offsets::Actor::Region), nullptr);
+
+    Editor::RegionValue written{};
+    std::filesystem::path writtenTo;
+    editor->mapWriter = [&](ULevel* level, const std::filesystem::path& path, std::string&) {
+        written = scriptValueAt<Editor::RegionValue>(*level->actors[3], offsets::Actor::Region);
+        writtenTo = path;
+        return true;
+    };
+    {
+        hv::test::StderrCapture capture;
+        EXPECT_TRUE(editor->saveMap(dir.path() / "Maps" / "T.hv"));
+        EXPECT_EQ(capture.text(), "saved T.hv\n");
+    }
+    EXPECT_EQ(written, region);
+    EXPECT_EQ(writtenTo, dir.path() / "Maps" / "T.hv");
+    EXPECT_EQ(editor->mapPath, dir.path() / "Maps" / "T.hv");
+    const auto after = scriptValueAt<Editor::RegionValue>(*start, offsets::Actor::Region);
+    EXPECT_EQ(scriptValueAt<UObject*>(*start, offsets::Actor::Region), nullptr);
+    EXPECT_EQ(after[8], 7);
+
+    editor->mapWriter = [](ULevel*, const std::filesystem::path&, std::string& error) {
+        error = "disk full";
+        return false;
+    };
+    {
+        hv::test::StderrCapture capture;
+        EXPECT_FALSE(editor->saveMap(dir.path() / "Other.hv"));
+        EXPECT_EQ(capture.text(), "save failed: disk full\n");
+    }
+    EXPECT_EQ(editor->mapPath, dir.path() / "Maps" / "T.hv");
+    EXPECT_EQ(scriptValueAt<UObject*>(*start, offsets::Actor::Region), nullptr);
+
+    // A writer that throws still has the zone references taken out again.
+    editor->mapWriter = [](ULevel*, const std::filesystem::path&, std::string&) -> bool {
+        throw std::runtime_error("writer broke");
+    };
+    EXPECT_THROW(editor->saveMap(dir.path() / "T.hv"), std::runtime_error);
+    EXPECT_EQ(scriptValueAt<UObject*>(*start, offsets::Actor::Region), nullptr);
+}
+
+TEST_F(LevelLifeCycle, SaveWithoutALevelFails) {
+    hv::test::StderrCapture capture;
+    EXPECT_FALSE(editor->saveMap(dir.path() / "T.hv"));
+    EXPECT_EQ(editor->statusText, "save failed: no level");
+    EXPECT_EQ(capture.text(), "save failed: no level\n");
+    EXPECT_TRUE(editor->mapPath.empty());
+}
+
+TEST_F(LevelLifeCycle, SpawnedBrushesGetModelsOfTheirOwn) {
+    ASSERT_TRUE(editor->newMap("T"));
+    UObject* builder = editor->level->actors[1];
+    UClass* brushClass = findClass("Engine.Brush");
+    UObject* a = editor->spawnActor(brushClass, {10, 0, 0}, {0, 100, 0}, builder);
+    UObject* b = editor->spawnActor(brushClass, {20, 0, 0}, {}, builder);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(editor->level->actors.size(), 6u);
+    EXPECT_EQ(editor->level->actors[4], a);
+    EXPECT_EQ(a->objectFlags, 0x370001u);
+    EXPECT_EQ(a->name.str() == builder->name.str(), false);
+    EXPECT_EQ(a->outer, editor->level->outer);
+    EXPECT_EQ(locationOf(a).x, 10.0f);
+    EXPECT_EQ(scriptValueAt<Rotator>(*a, offsets::Actor::Rotation).yaw, 100);
+    EXPECT_EQ(scriptValueAt<UObject*>(*a, offsets::Actor::Level), editor->level->actors[0]);
+    // The copied block keeps the new actor's own name and outer, not the template's.
+    EXPECT_EQ(*reinterpret_cast<uint32_t*>(a->propertyValue(Name("Name"))), a->name.index());
+    EXPECT_EQ(*reinterpret_cast<UObject**>(a->propertyValue(Name("Outer"))), a->outer);
+
+    UModel* modelA = brushOf(a);
+    UModel* modelB = brushOf(b);
+    UModel* builderModel = brushOf(builder);
+    ASSERT_NE(modelA, nullptr);
+    ASSERT_NE(modelB, nullptr);
+    EXPECT_NE(modelA, modelB);
+    EXPECT_NE(modelA, builderModel);
+    EXPECT_NE(modelA->polys, modelB->polys);
+    EXPECT_EQ(modelA->objectFlags, 0x370001u);
+    ASSERT_EQ(modelA->polys->polys.size(), 6u);
+    EXPECT_EQ(modelA->boundingBox.max.x, 128.0f);
+    modelA->polys->polys[0].vertices[0] = {1, 2, 3};
+    EXPECT_EQ(modelB->polys->polys[0].vertices[0].z, builderModel->polys->polys[0].vertices[0].z);
+
+    // Without a template: class defaults and map flags; actors is refreshed by the caller.
+    UObject* light = editor->spawnActor(editor->qualifyClassName("Light"), {1, 2, 3}, {});
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->objectFlags, 0x70001u);
+    EXPECT_EQ(editor->actors.size(), 4u);
+    editor->refreshActorList();
+    EXPECT_EQ(editor->actors.size(), 7u);
+
+    // A template of an unrelated, smaller class is not read as a value of the larger class.
+    UClass* infoClass = findClass("Engine.LevelInfo");
+    UObject* start = editor->level->actors[3];
+    ASSERT_GT(infoClass->size, start->propertyBlockSize);
+    UObject* info = editor->spawnActor(infoClass, {}, {}, start);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->objectFlags, start->objectFlags);
+}
+
+TEST_F(LevelLifeCycle, ActorListAndSelectionFollowDeletes) {
+    ASSERT_TRUE(editor->newMap("T"));
+    UObject* brush = editor->level->actors[1];
+    UObject* start = editor->level->actors[3];
+    editor->selectActor(start);
+    editor->selectionSet.insert(brush);
+    editor->surfaceSelection = {1, 2};
+    editor->history.begin(editor->level, {start}, "Delete");
+    start->pendingKill = 1;
+    editor->level->actors.pop_back();
+    editor->history.commit();
+    editor->refreshLevelViews();
+    EXPECT_EQ(editor->primarySelection, nullptr);
+    EXPECT_EQ(editor->selectionSet.size(), 1u);
+    EXPECT_TRUE(editor->surfaceSelection.empty());
+    ASSERT_TRUE(editor->history.undo());
+    editor->refreshLevelViews();
+    EXPECT_EQ(editor->actors.size(), 4u);
+    brush->pendingKill = 1;
+    editor->refreshActorList();
+    EXPECT_EQ(editor->actors.size(), 3u);
+    EXPECT_TRUE(editor->selectionSet.empty());
+}
+
+TEST_F(LevelLifeCycle, ClassNamesAndTheClassTree) {
+    EXPECT_EQ(editor->qualifyClassName("Engine.Actor"), findClass("Engine.Actor"));
+    EXPECT_EQ(editor->qualifyClassName("PlayerStart"), findClass("Engine.PlayerStart"));
+    EXPECT_EQ(editor->qualifyClassName("HalvanLevelInfo"), findClass("Halvan.HalvanLevelInfo"));
+    EXPECT_EQ(editor->qualifyClassName("Halvan.PlayerStart"), nullptr);
+    EXPECT_EQ(editor->qualifyClassName("NoSuchClass"), nullptr);
+
+    editor->buildClassList();
+    EXPECT_EQ(editor->actorClass, findClass("Engine.Actor"));
+    UClass* gameInfo = findClass("Halvan.HalvanLevelInfo");
+    const std::vector<UClass*>& siblings = editor->classTree.at(gameInfo->superClass());
+    EXPECT_NE(std::find(siblings.begin(), siblings.end(), gameInfo), siblings.end());
+    EXPECT_FALSE(editor->classTree.at(findClass("Engine.Actor")).empty());
+    for (const auto& [parent, children] : editor->classTree) {
+        for (size_t i = 1; i < children.size(); ++i)
+            EXPECT_LT(children[i - 1]->name.str(), children[i]->name.str());
+        for (UClass* child : children)
+            EXPECT_EQ(child->superClass(), parent);
+    }
+}
+
+} // namespace
+} // namespace hv::editor::test
+
+namespace hv::editor::test {
+namespace {
+
+// What an undo must give back of one object: the deleted flag, the placement, the brush reference,
+// and for a brush its model's pools and polygons.
+std::string fingerprint(UObject* actor) {
+    std::string text = std::to_string(actor->pendingKill) + "@";
+    const Vector l = locationOf(actor);
+    const Rotator r = scriptValueAt<Rotator>(*actor, offsets::Actor::Rotation);
+    text += std::to_string(l.x) + "," + std::to_string(l.y) + "," + std::to_string(l.z) + "/" +
+            std::to_string(r.yaw);
+    if (UModel* model = brushOf(actor)) {
+        text += " model " + std::to_string(reinterpret_cast<uintptr_t>(model)) + " points " +
+                std::to_string(model->points.size()) + " polys " +
+                std::to_string(reinterpret_cast<uintptr_t>(model->polys));
+        if (model->polys != nullptr)
+            for (const Poly& poly : model->polys->polys)
+                for (const Vector& v : poly.vertices)
+                    text += " " + std::to_string(v.x) + ":" + std::to_string(v.y) + ":" + std::to_string(v.z);
+    }
+    return text;
+}
+
+std::string fingerprint(ULevel* level, const std::vector<UObject*>& tracked) {
+    std::string text;
+    for (UObject* actor : level->actors)
+        text += std::to_string(reinterpret_cast<uintptr_t>(actor)) + " ";
+    for (UObject* actor : tracked)
+        text += "\n" + fingerprint(actor);
+    return text;
+}
+
+TEST_F(LevelLifeCycle, RandomEditsUndoneAndRedone) {
+    ASSERT_TRUE(editor->newMap("T"));
+    ULevel* level = editor->level;
+    UObject* builder = level->actors[1];
+    const std::vector<UObject*> original = level->actors;
+    const std::string start = fingerprint(level, original);
+    UClass* brushClass = findClass("Engine.Brush");
+    UClass* lightClass = editor->qualifyClassName("Light");
+    std::mt19937 random(11);
+    std::vector<UObject*> spawned;
+    EditorHistory& history = editor->history;
+
+    for (int step = 0; step < 150; ++step) {
+        editor->refreshActorList();
+        std::vector<UObject*>& live = editor->actors;
+        UObject* actor = live[std::uniform_int_distribution<size_t>(1, live.size() - 1)(random)];
+        switch (random() % 4) {
+        case 0:
+            history.begin(level, {actor}, "Move");
+            setScriptValueAt(*actor, offsets::Actor::Location, Vector{float(random() % 512), float(step), 1.0f});
+            setScriptValueAt(*actor, offsets::Actor::Rotation, Rotator{0, int32_t(random() % 65536), 0});
+            break;
+        case 1: {
+            history.begin(level, {}, "Spawn");
+            const bool brush = random() % 2 == 0;
+            spawned.push_back(brush ? editor->spawnActor(brushClass, {float(step), 0, 0}, {}, builder)
+                                    : editor->spawnActor(lightClass, {0, float(step), 0}, {}));
+            break;
+        }
+        case 2:
+            if (actor == builder)
+                continue;
+            history.begin(level, {actor}, "Delete");
+            actor->pendingKill = 1;
+            std::erase(level->actors, actor);
+            break;
+        default: {
+            UModel* model = brushOf(actor);
+            if (model == nullptr || model->polys == nullptr)
+                continue;
+            history.begin(level, {actor, model, model->polys}, "Brush edit");
+            model->polys->polys[random() % model->polys->polys.size()].vertices[0].z += 8.0f;
+            model->points.resize(model->points.size() + 3);
+            if (random() % 3 == 0)
+                model->polys->polys.pop_back();
+            break;
+        }
+        }
+        history.commit();
+    }
+    std::vector<UObject*> tracked = original;
+    tracked.insert(tracked.end(), spawned.begin(), spawned.end());
+    const std::string end = fingerprint(level, tracked);
+
+    while (history.undo()) {
+    }
+    EXPECT_EQ(fingerprint(level, original), start);
+    for (UObject* actor : spawned)
+        EXPECT_EQ(actor->pendingKill, 1);
+    while (history.redo()) {
+    }
+    EXPECT_EQ(fingerprint(level, tracked), end);
+}
+
+} // namespace
+} // namespace hv::editor::test
