@@ -36,10 +36,8 @@ UObject* Editor::builderBrush() {
     return firstBrush;
 }
 
-bool Editor::isSelected(const UObject* actor) const {
-    if (!actor)
-        return false;
-    return actor == primarySelection || selectionSet.count(const_cast<UObject*>(actor)) != 0;
+bool Editor::isSelected(UObject* actor) const {
+    return actor && (actor == primarySelection || selectionSet.count(actor) != 0);
 }
 
 std::vector<UObject*> Editor::selectedActors() {

@@ -130,7 +130,7 @@ public:
     UObject* builderBrush();
     // The selected actors in the order of `actors`.
     std::vector<UObject*> selectedActors();
-    bool isSelected(const UObject* actor) const;
+    bool isSelected(UObject* actor) const;
 
     void mainMenuBar();
     void addInputEvent(int frame, int kind, int button, bool down, int key, float x, float y);

@@ -42,7 +42,7 @@ std::string tenth(float value) {
 } // namespace
 
 void Editor::runFrameActions(int frame, int width, int height) {
-    // Indexed: a command may not add actions, but the list is read afresh each step all the same.
+    // By index: the walk stays valid should a command queue an action.
     for (size_t i = 0; i < frameActions.size(); ++i) {
         if (frameActions[i].frame != frame)
             continue;

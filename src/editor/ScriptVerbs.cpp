@@ -3,6 +3,7 @@
 #include "Editor.h"
 
 #include "core/UClass.h"
+#include "core/UTextBuffer.h"
 #include "package/ClassRegistry.h"
 #include "package/ExportObjects.h"
 
@@ -14,7 +15,7 @@ bool editScriptVerb(Editor& editor, const CommandLine& line) {
         editor.statusText = "no script for " + line.rest;
         return false;
     }
-    preloadObject(reinterpret_cast<UObject*>(cls->scriptText));
+    preloadObject(cls->scriptText);
     flushLoadQueue();
     editor.openScript(cls, 0);
     return true;

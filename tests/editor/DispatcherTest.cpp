@@ -56,6 +56,7 @@ TEST_F(Dispatcher, ResultsAndStatusTexts) {
         {"undo", false, "nothing to undo"},
         {"redo", false, "nothing to redo"},
         {"editscript NoSuchClass", false, "no script for NoSuchClass"},
+        {"editscript Engine.Brush", true, "before"},
         {"texture Missing.Tex", false, "no texture Missing.Tex"},
         {"applytexture", false, "before"}, // no texture: silently false
         {"builder", true, "before"},
