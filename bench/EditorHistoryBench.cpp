@@ -23,7 +23,8 @@ void fillModel(hv::UModel& model) {
 
 size_t arrayBytes(const hv::UModel& model) {
     return model.nodes.size() * sizeof(hv::BspNode) + model.surfs.size() * sizeof(hv::BspSurf) +
-           model.verts.size() * sizeof(hv::Vert) + (model.points.size() + model.vectors.size()) * sizeof(hv::Vector);
+           model.verts.size() * sizeof(hv::Vert) +
+           (model.points.size() + model.vectors.size()) * sizeof(hv::Vector);
 }
 
 // One iteration is an undo and a redo: two whole restores of the model's arrays.
@@ -73,8 +74,8 @@ size_t historyBytes(const hv::EditorHistory& history) {
         if (state->model) {
             const hv::BspModel& m = state->model->arrays;
             bytes += held(m.vectors) + held(m.points) + held(m.nodes) + held(m.surfs) + held(m.verts) +
-                     held(m.zones) + held(m.lightMaps) + held(m.lightBits) + held(m.bounds) + held(m.leafHulls) +
-                     held(m.leaves) + held(m.lights);
+                     held(m.zones) + held(m.lightMaps) + held(m.lightBits) + held(m.bounds) +
+                     held(m.leafHulls) + held(m.leaves) + held(m.lights);
         }
         if (state->polys) {
             bytes += held(*state->polys);

@@ -43,13 +43,6 @@ uint64_t keyRotOffset(uint8_t key) {
     return offsets::Mover::KeyRot + uint64_t{key} * sizeof(Rotator);
 }
 
-UObject* newLoaded(UClass* cls, UObject* outer, uint32_t flags) {
-    UObject* object = cls != nullptr ? newObject(cls, outer, Name(), flags) : nullptr;
-    if (object != nullptr)
-        object->loaded = 1;
-    return object;
-}
-
 // The builder brush's placement and frame, and the new model, on a new brush or mover.
 void copyPlacement(UObject& to, const UObject& builder, UModel* model) {
     put(to, offsets::Actor::Location, get<Vector>(builder, offsets::Actor::Location));
@@ -96,6 +89,13 @@ void selectFirstKey(UObject& mover) {
 
 } // namespace
 
+UObject* newLoadedObject(UClass* cls, UObject* outer, uint32_t objectFlags) {
+    UObject* object = cls != nullptr ? newObject(cls, outer, Name(), objectFlags) : nullptr;
+    if (object != nullptr)
+        object->loaded = 1;
+    return object;
+}
+
 UModel* duplicateBrushModel(UObject& brush, UObject* outer, uint32_t objectFlags) {
     UModel* source = brushModelOf(brush);
     if (source == nullptr)
@@ -108,10 +108,10 @@ UModel* duplicateBrushModel(UObject& brush, UObject* outer, uint32_t objectFlags
     flushLoadQueue();
     if (source->polys->polys.empty())
         return nullptr;
-    auto* model = dynamic_cast<UModel*>(newLoaded(findEngineClass("Model"), outer, objectFlags));
+    auto* model = dynamic_cast<UModel*>(newLoadedObject(findEngineClass("Model"), outer, objectFlags));
     if (model == nullptr)
         return nullptr;
-    auto* polys = dynamic_cast<UPolys*>(newLoaded(findEngineClass("Polys"), outer, objectFlags));
+    auto* polys = dynamic_cast<UPolys*>(newLoadedObject(findEngineClass("Polys"), outer, objectFlags));
     if (polys == nullptr)
         return nullptr;
     model->rootOutside = source->rootOutside;
@@ -140,7 +140,7 @@ UObject* addBrush(ULevel* level, UObject* builderBrush, int32_t operation, uint3
     UModel* model = duplicateBrushModel(*builderBrush, package, brushObjectFlags);
     if (model == nullptr)
         return nullptr;
-    UObject* actor = newLoaded(brushClass, package, brushObjectFlags);
+    UObject* actor = newLoadedObject(brushClass, package, brushObjectFlags);
     if (actor == nullptr)
         return nullptr;
     put(*actor, offsets::Brush::PolyFlags, polyFlags);
@@ -166,7 +166,7 @@ UObject* addMover(ULevel* level, UObject* builderBrush, UClass* moverClass) {
     UModel* model = duplicateBrushModel(*builderBrush, package, moverObjectFlags);
     if (model == nullptr)
         return nullptr;
-    UObject* mover = newLoaded(cls, package, moverObjectFlags);
+    UObject* mover = newLoadedObject(cls, package, moverObjectFlags);
     if (mover == nullptr)
         return nullptr;
     copyPlacement(*mover, *builderBrush, model);

@@ -9,6 +9,10 @@ class ULevel;
 class UModel;
 class UObject;
 
+// A new object of the class in `outer`, unnamed, marked loaded (nothing reads it from a package); null
+// without a class.
+UObject* newLoadedObject(UClass* cls, UObject* outer, uint32_t objectFlags);
+
 // A new model in `outer`, with `objectFlags`, holding a copy of the brush's polys: polys without a
 // texture get the current texture, every iBrushPoly becomes −1, links are kept. Null when the brush has
 // no model, no Polys list or no polys, or the objects cannot be made.

@@ -51,7 +51,8 @@ Rotator rotatorFromAxes(const Coords& frame) {
 
 Rotator rotatorDelta(const Rotator& a, const Rotator& b) {
     auto wrap = [](int32_t from, int32_t to) {
-        return static_cast<int32_t>(static_cast<int16_t>(static_cast<uint32_t>(to) - static_cast<uint32_t>(from)));
+        return static_cast<int32_t>(
+            static_cast<int16_t>(static_cast<uint32_t>(to) - static_cast<uint32_t>(from)));
     };
     return {wrap(a.pitch, b.pitch), wrap(a.yaw, b.yaw), wrap(a.roll, b.roll)};
 }

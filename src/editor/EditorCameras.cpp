@@ -9,7 +9,8 @@
 namespace hv::editor {
 
 std::array<OrthoView, 3> defaultOrthoViews() {
-    return {OrthoView{"Top", 0, 1, 1.0f, {0.0f, 0.0f}, 0.08f}, OrthoView{"Front", 0, 2, -1.0f, {0.0f, 0.0f}, 0.08f},
+    return {OrthoView{"Top", 0, 1, 1.0f, {0.0f, 0.0f}, 0.08f},
+            OrthoView{"Front", 0, 2, -1.0f, {0.0f, 0.0f}, 0.08f},
             OrthoView{"Side", 1, 2, -1.0f, {0.0f, 0.0f}, 0.08f}};
 }
 
@@ -27,10 +28,12 @@ float focalLength(const PerspectiveCamera& camera, const ImVec2& size) {
 ImVec2 projectToScreen(const PerspectiveCamera& camera, const CameraPoint& c, const ImVec2& origin,
                        const ImVec2& size) {
     const float f = focalLength(camera, size);
-    return {origin.x + 0.5f * size.x + f * (c.right / c.depth), origin.y + 0.5f * size.y - f * (c.up / c.depth)};
+    return {origin.x + 0.5f * size.x + f * (c.right / c.depth),
+            origin.y + 0.5f * size.y - f * (c.up / c.depth)};
 }
 
-Vector pickRay(const PerspectiveCamera& camera, const ImVec2& mouse, const ImVec2& origin, const ImVec2& size) {
+Vector pickRay(const PerspectiveCamera& camera, const ImVec2& mouse, const ImVec2& origin,
+               const ImVec2& size) {
     const float f = focalLength(camera, size);
     const float sx = (mouse.x - origin.x - 0.5f * size.x) / f;
     const float sy = -(mouse.y - origin.y - 0.5f * size.y) / f;

@@ -47,7 +47,8 @@ float focalLength(const PerspectiveCamera& camera, const ImVec2& size);
 ImVec2 projectToScreen(const PerspectiveCamera& camera, const CameraPoint& c, const ImVec2& origin,
                        const ImVec2& size);
 // The unit direction through the pixel, or zero.
-Vector pickRay(const PerspectiveCamera& camera, const ImVec2& mouse, const ImVec2& origin, const ImVec2& size);
+Vector pickRay(const PerspectiveCamera& camera, const ImVec2& mouse, const ImVec2& origin,
+               const ImVec2& size);
 
 // A segment's ends cut to what lies in front of the near plane: false when neither end does; else an end
 // behind it moves, in camera space, to the point of the segment at depth 1.

@@ -45,7 +45,8 @@ void EditorHistory::restore(UObject* object, const PropertySnapshot& snapshot) {
     if (object == nullptr || snapshot == nullptr || object->propertyBlock == nullptr)
         return;
     UClass* cls = object->objectClass;
-    if (cls == nullptr || cls != snapshot->cls || cls->size != snapshot->size || object->propertyBlockSize < cls->size)
+    if (cls == nullptr || cls != snapshot->cls || cls->size != snapshot->size ||
+        object->propertyBlockSize < cls->size)
         return;
     cls->copyStruct(object->propertyBlock, snapshot->bytes.get());
 }

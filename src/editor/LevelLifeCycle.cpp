@@ -2,6 +2,7 @@
 #include "Editor.h"
 #include "LevelObjects.h"
 
+#include "brush/AddBrush.h"
 #include "brush/PrimitiveBrushes.h"
 #include "package/ClassRegistry.h"
 #include "package/EngineClass.h"
@@ -38,6 +39,18 @@ ULevel* mapLevel(const std::string& name, std::string& failure) {
     return found;
 }
 
+// Opens the level of the map package loaded under the name; a failure is reported and printed.
+bool openLoadedMap(Editor& editor, const std::string& name) {
+    std::string failure;
+    ULevel* found = mapLevel(name, failure);
+    if (found == nullptr) {
+        editor.statusText = failure;
+        std::fprintf(stderr, "%s\n", failure.c_str());
+        return false;
+    }
+    return editor.openLevel(found, name);
+}
+
 void loadNow(UObject* object) {
     preloadObject(object);
     flushLoadQueue();
@@ -57,14 +70,15 @@ bool Editor::newMap(const std::string& name) {
         statusText = "missing engine classes";
         return false;
     }
-    auto* newLevel = dynamic_cast<ULevel*>(newObject(findEngineClass("Level"), package, Name("MyLevel"),
-                                                     mapObjectFlags));
+    auto* newLevel =
+        dynamic_cast<ULevel*>(newObject(findEngineClass("Level"), package, Name("MyLevel"), mapObjectFlags));
     if (newLevel == nullptr) {
         statusText = "missing engine classes";
         return false;
     }
     newLevel->loaded = 1;
-    newLevel->model = dynamic_cast<UModel*>(newLoadedObject(findEngineClass("Model"), package, mapObjectFlags));
+    newLevel->model =
+        dynamic_cast<UModel*>(newLoadedObject(findEngineClass("Model"), package, mapObjectFlags));
     UObject* info = newLoadedObject(levelInfoClass, package, mapObjectFlags);
     UObject* brush = newLoadedObject(brushClass, package, editorOnlyObjectFlags);
     auto* brushModel =
@@ -92,14 +106,7 @@ bool Editor::openMapByName(const std::string& name) {
     // that fail, the edited level stays current: its objects outlive the retired linker.
     if (level != nullptr && level->outermost()->name == Name(name))
         unloadPackage(Name(name));
-    std::string failure;
-    ULevel* found = mapLevel(name, failure);
-    if (found == nullptr) {
-        statusText = failure;
-        std::fprintf(stderr, "%s\n", failure.c_str());
-        return false;
-    }
-    return openLevel(found, name);
+    return openLoadedMap(*this, name);
 }
 
 bool Editor::openMapFile(const std::filesystem::path& path) {
@@ -115,14 +122,8 @@ bool Editor::openMapFile(const std::filesystem::path& path) {
         return false;
     }
     // The package just registered under the name is the one to read, even when the current map has it.
-    std::string failure;
-    ULevel* found = mapLevel(name, failure);
-    if (found == nullptr) {
-        statusText = failure;
-        std::fprintf(stderr, "%s\n", failure.c_str());
+    if (!openLoadedMap(*this, name))
         return false;
-    }
-    openLevel(found, name);
     mapPath = path;
     return true;
 }

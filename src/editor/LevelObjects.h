@@ -3,7 +3,6 @@
 #include <cstdint>
 
 namespace hv {
-class UClass;
 class UObject;
 } // namespace hv
 
@@ -12,9 +11,6 @@ namespace hv::editor {
 // Object flags of what a map holds, and of the editor-only builder brush and its model.
 inline constexpr uint32_t mapObjectFlags = 0x70001;
 inline constexpr uint32_t editorOnlyObjectFlags = 0x370001;
-
-// A new object of the class in `outer`, unnamed, marked loaded; null without a class.
-UObject* newLoadedObject(UClass* cls, UObject* outer, uint32_t flags);
 
 // An entry of a level's actor list that the editor works on: present, not deleted, with a property
 // block, an Actor.

@@ -1,6 +1,7 @@
 #include "Editor.h"
 #include "LevelObjects.h"
 
+#include "brush/AddBrush.h"
 #include "core/UClass.h"
 #include "package/EngineClass.h"
 #include "package/ExportObjects.h"
@@ -21,7 +22,8 @@ constexpr uint32_t stateFrameFlag = 0x02000000;
 
 // Gives a spawned brush a model and polygon list of its own, copied from the template's.
 void giveOwnBrushModel(UObject& actor, const UObject& templateActor, UObject* package) {
-    auto* templateModel = dynamic_cast<UModel*>(scriptValueAt<UObject*>(templateActor, offsets::Actor::Brush));
+    auto* templateModel =
+        dynamic_cast<UModel*>(scriptValueAt<UObject*>(templateActor, offsets::Actor::Brush));
     const uint32_t modelFlags = templateModel != nullptr ? templateModel->objectFlags : mapObjectFlags;
     auto* model = dynamic_cast<UModel*>(newLoadedObject(findEngineClass("Model"), package, modelFlags));
     auto* polys = dynamic_cast<UPolys*>(newLoadedObject(findEngineClass("Polys"), package, mapObjectFlags));
@@ -46,12 +48,14 @@ bool isBrushTemplate(const UObject& actor) {
 
 } // namespace
 
-UObject* Editor::spawnActor(UClass* cls, const Vector& location, const Rotator& rotation, UObject* templateActor) {
+UObject* Editor::spawnActor(UClass* cls, const Vector& location, const Rotator& rotation,
+                            UObject* templateActor) {
     flushLoadQueue();
     if (level == nullptr || cls == nullptr)
         return nullptr;
     UObject* package = level->outermost();
-    const uint32_t flags = templateActor != nullptr ? templateActor->objectFlags & ~stateFrameFlag : mapObjectFlags;
+    const uint32_t flags =
+        templateActor != nullptr ? templateActor->objectFlags & ~stateFrameFlag : mapObjectFlags;
     UObject* actor = newLoadedObject(cls, package, flags);
     if (actor == nullptr || actor->propertyBlock == nullptr)
         return nullptr;

@@ -22,7 +22,8 @@ void Editor::refreshActorList() {
             if (isLiveActor(actor))
                 actors.push_back(actor);
     const std::unordered_set<UObject*> live(actors.begin(), actors.end());
-    if (primarySelection != nullptr && (primarySelection->pendingKill != 0 || !live.contains(primarySelection)))
+    if (primarySelection != nullptr &&
+        (primarySelection->pendingKill != 0 || !live.contains(primarySelection)))
         primarySelection = nullptr;
     std::erase_if(selectionSet,
                   [&live](UObject* actor) { return actor->pendingKill != 0 || !live.contains(actor); });
@@ -108,7 +109,8 @@ void Editor::focusSelection() {
         return;
     const Vector forward = rotatorAxes({camera.rotation.pitch, camera.rotation.yaw, 0}).x;
     const Vector target = scriptValueAt<Vector>(*primarySelection, offsets::Actor::Location);
-    camera.location = {target.x - 256.0f * forward.x, target.y - 256.0f * forward.y, target.z - 256.0f * forward.z};
+    camera.location = {target.x - 256.0f * forward.x, target.y - 256.0f * forward.y,
+                       target.z - 256.0f * forward.z};
     centreOrthoViews(orthoViews, target);
     syncPaneViews();
 }

@@ -1,6 +1,6 @@
+#include "brush/ViewMaths.h"
 #include "brush/EditorGrid.h"
 #include "brush/GridSnap.h"
-#include "brush/ViewMaths.h"
 #include "core/VectorMath.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,8 @@ TEST(GridSnap, NearestMultipleWithHalvesUpward) {
     grid.gridSize = {16.0f, 16.0f, 16.0f};
     const struct {
         float in, out;
-    } cases[] = {{7.9f, 0.0f}, {8.0f, 16.0f}, {-8.0f, 0.0f}, {-8.1f, -16.0f}, {-24.0f, -16.0f}, {100.0f, 96.0f}};
+    } cases[] = {{7.9f, 0.0f},    {8.0f, 16.0f},    {-8.0f, 0.0f},
+                 {-8.1f, -16.0f}, {-24.0f, -16.0f}, {100.0f, 96.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         const Vector snapped = snapToGrid({c.in, c.in, c.in});
@@ -64,7 +65,7 @@ TEST(ClipSegmentZ, CutsToTheSlabFromTheUnclippedEnds) {
 TEST(RotatorDelta, ShorterWayInSixteenBits) {
     const struct {
         int32_t a, b, delta;
-    } cases[] = {{65000, 100, 636}, {100, 65000, -636}, {0, 32768, -32768},
+    } cases[] = {{65000, 100, 636}, {100, 65000, -636},    {0, 32768, -32768},
                  {0, 32767, 32767}, {-70000, 70000, 8928}, {INT32_MIN, INT32_MAX, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.a);

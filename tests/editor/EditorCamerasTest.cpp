@@ -55,7 +55,8 @@ TEST(PerspectiveProjection, PickRayGoesThroughProjectedPoints) {
         // The angle between the ray and the direction to the point, from their cross product in double.
         const double d[3] = {double{p.x} - camera.location.x, double{p.y} - camera.location.y,
                              double{p.z} - camera.location.z};
-        const double cross[3] = {ray.y * d[2] - ray.z * d[1], ray.z * d[0] - ray.x * d[2], ray.x * d[1] - ray.y * d[0]};
+        const double cross[3] = {ray.y * d[2] - ray.z * d[1], ray.z * d[0] - ray.x * d[2],
+                                 ray.x * d[1] - ray.y * d[0]};
         const double dot = ray.x * d[0] + ray.y * d[1] + ray.z * d[2];
         EXPECT_GT(dot, 0.0);
         EXPECT_LT(std::atan2(std::hypot(cross[0], cross[1], cross[2]), dot), 1e-4) << i;

@@ -42,7 +42,7 @@ std::filesystem::path LevelFixture::writeMap(const std::string& name, bool withL
         hv::test::PackageBytes level;
         level.compact(none).i32(2).i32(2).compact(info).compact(start);
         level.string("").string("").string(name).string("").compact(0).i32(0).u32(1); // URL
-        level.compact(0).compact(0).f32(0.0f).compact(0);                              // model, reach, time
+        level.compact(0).compact(0).f32(0.0f).compact(0);                             // model, reach, time
         for (int i = 0; i < 16; ++i)
             level.compact(0);
         level.compact(0); // travel pairs

@@ -26,7 +26,8 @@ protected:
     // two actors). With `brokenLevel` the level's export names an outer outside the export table.
     std::filesystem::path writeMap(const std::string& name, bool withLevel = true, bool brokenLevel = false);
     // The same, registered as the package file of the name, so that it opens by name.
-    std::filesystem::path registerMap(const std::string& name, bool withLevel = true, bool brokenLevel = false);
+    std::filesystem::path registerMap(const std::string& name, bool withLevel = true,
+                                      bool brokenLevel = false);
 
     hv::test::FakeHome home;
     hv::test::TempDir dir;

@@ -398,7 +398,8 @@ TEST_F(LevelLifeCycle, RandomEditsUndoneAndRedone) {
         switch (random() % 4) {
         case 0:
             history.begin(level, {actor}, "Move");
-            setScriptValueAt(*actor, offsets::Actor::Location, Vector{float(random() % 512), float(step), 1.0f});
+            setScriptValueAt(*actor, offsets::Actor::Location,
+                             Vector{float(random() % 512), float(step), 1.0f});
             setScriptValueAt(*actor, offsets::Actor::Rotation, Rotator{0, int32_t(random() % 65536), 0});
             break;
         case 1: {

@@ -23,7 +23,8 @@ using ::testing::Not;
 bool ended(pid_t pid) {
     for (int i = 0; i < 1000; ++i) {
         siginfo_t info{};
-        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -35,9 +36,9 @@ using PlayMap = LevelFixture;
 // A stub game records its arguments and writes a line on its standard error, which must reach the
 // descriptor the log capture saved (here a file standing for the terminal), not the Log window.
 TEST_F(PlayMap, StartsTheGameWithTheMapAloneAndReapsOnlyItsOwnChildren) {
-    const std::filesystem::path stub = dir.write(
-        "halvan", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" >> \"$(dirname \"$0\")/argv.txt\"\n"
-                  "echo \"stub on stderr\" >&2\n");
+    const std::filesystem::path stub =
+        dir.write("halvan", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" >> \"$(dirname \"$0\")/argv.txt\"\n"
+                            "echo \"stub on stderr\" >&2\n");
     std::filesystem::permissions(stub, std::filesystem::perms::owner_all);
     editor->gameProgramPath = stub;
     const std::filesystem::path map = dir.path() / "Maps" / "Deck Two.hv";
@@ -61,7 +62,7 @@ TEST_F(PlayMap, StartsTheGameWithTheMapAloneAndReapsOnlyItsOwnChildren) {
     const pid_t second = editor->playChildren[0];
     EXPECT_NE(second, first);
     EXPECT_EQ(waitpid(first, nullptr, WNOHANG), -1); // reaped by the second play
-    EXPECT_EQ(waitpid(own, nullptr, 0), own);          // left for its owner
+    EXPECT_EQ(waitpid(own, nullptr, 0), own);        // left for its owner
     ASSERT_TRUE(ended(second));
     EXPECT_EQ(waitpid(second, nullptr, 0), second);
 
