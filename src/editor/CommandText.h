@@ -29,8 +29,7 @@ CommandLine splitCommandLine(const std::string& line);
 
 // Reads the next argument of a verb by stream extraction. A missing one keeps the default; a malformed
 // one reads as 0 and fails the stream, so that every later argument keeps its default too.
-template <typename T>
-T readArgument(std::istringstream& in, T fallback) {
+template <typename T> T readArgument(std::istringstream& in, T fallback) {
     if (!in)
         return fallback;
     in >> std::ws;

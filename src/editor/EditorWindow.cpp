@@ -41,7 +41,8 @@ WindowLayout windowLayout(int width, int height, float menuHeight) {
 }
 
 void Editor::drawUi(int width, int height) {
-    popupOpenAtFrameStart = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    popupOpenAtFrameStart =
+        ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     mainMenuBar();
     // A request made while this frame draws takes effect in the next one.
     actorsTabRequestNow = actorsTabRequest;

@@ -119,7 +119,8 @@ bool Editor::checkExpectation(const std::string& text) {
             anyBrush = true;
             Vector scale = brushScale(*actor);
             allAbove = allAbove && scale.x > least && scale.y > least && scale.z > least;
-            detail += actor->name.str() + "=" + tenth(scale.x) + "," + tenth(scale.y) + "," + tenth(scale.z) + " ";
+            detail +=
+                actor->name.str() + "=" + tenth(scale.x) + "," + tenth(scale.y) + "," + tenth(scale.z) + " ";
         }
         passed = anyBrush && allAbove;
     } else {

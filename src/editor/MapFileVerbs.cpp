@@ -17,8 +17,8 @@ bool newVerb(Editor& editor, const CommandLine& line) {
 }
 
 bool saveVerb(Editor& editor, const CommandLine&) {
-    std::filesystem::path target =
-        editor.mapPath.empty() ? userMapsDirectory() / (editor.mapName + ".hv") : std::filesystem::path(editor.mapPath);
+    std::filesystem::path target = editor.mapPath.empty() ? userMapsDirectory() / (editor.mapName + ".hv")
+                                                          : std::filesystem::path(editor.mapPath);
     return editor.saveMap(target);
 }
 

@@ -20,8 +20,8 @@ void Editor::screenshot(int width, int height, const std::string& path) {
     for (int row = 0; row < height; ++row)
         std::memcpy(&flipped[static_cast<size_t>(row) * pitch],
                     &pixels[static_cast<size_t>(height - 1 - row) * pitch], pitch);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(flipped.data(), width, height, 32,
-                                                              static_cast<int>(pitch), SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        flipped.data(), width, height, 32, static_cast<int>(pitch), SDL_PIXELFORMAT_ABGR8888);
     if (!surface)
         return;
     if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "wb"))

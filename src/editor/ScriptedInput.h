@@ -13,11 +13,11 @@ struct ScriptedInputEvent {
 
     int32_t frame = 0;
     int32_t kind = MouseMove;
-    float x = 0; // window pixels, or a fraction of the pane width when `view` is set
-    float y = 0; // likewise; the vertical amount of a Wheel
+    float x = 0;        // window pixels, or a fraction of the pane width when `view` is set
+    float y = 0;        // likewise; the vertical amount of a Wheel
     int32_t button = 0; // 0 left, 1 right
     bool down = false;
-    int32_t key = 0; // GUI key code
+    int32_t key = 0;  // GUI key code
     std::string view; // the pane the position is relative to; empty for window pixels
     std::string text; // UTF-8 text of a Text event
 };

@@ -54,7 +54,8 @@ void Editor::queueAtEntry(int frame, const std::string& action) {
         addInputEvent(frame + 1, Event::MouseButton, button, true, 0, x1, y1);
         for (int i = 1; i <= 8; ++i) {
             float t = static_cast<float>(i) * 0.125f;
-            addInputEvent(frame + 1 + i, Event::MouseMove, 0, false, 0, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
+            addInputEvent(frame + 1 + i, Event::MouseMove, 0, false, 0, x1 + (x2 - x1) * t,
+                          y1 + (y2 - y1) * t);
         }
         addInputEvent(frame + 10, Event::MouseButton, button, false, 0, x2, y2);
     } else if (verb == "wheel") {

@@ -20,19 +20,20 @@ bool forwardRest(Editor& editor, const CommandLine& line) {
     return (editor.*handler)(line.rest);
 }
 
-constexpr Verbs builderVerbs = {"shapeeditor", "shape", "floorlofter", "floor", "heightmap",
-                                "heightmapdialog", "addspecialdialog", "addzone"};
+constexpr Verbs builderVerbs = {"shapeeditor", "shape",           "floorlofter",      "floor",
+                                "heightmap",   "heightmapdialog", "addspecialdialog", "addzone"};
 constexpr Verbs conversationVerbs = {"davizoz"};
 constexpr Verbs toolVerbs = {"mapcheck", "result", "find", "findnext", "levelprops", "setinfo", "use", "log"};
 constexpr Verbs openVerbs = {"open"};
 constexpr Verbs viewVerbs = {"viewmode", "viewkind", "maximize", "showpaths", "showicons"};
-constexpr Verbs actorVerbs = {"selectall", "selectnone", "selectinvert", "selectclass", "selectadd",
-                              "selecttoggle", "boxselect", "copy", "cut", "paste", "addat", "exportt3d",
-                              "importt3d", "hide", "unhide", "zclip", "gizmo"};
+constexpr Verbs actorVerbs = {"selectall",    "selectnone", "selectinvert", "selectclass", "selectadd",
+                              "selecttoggle", "boxselect",  "copy",         "cut",         "paste",
+                              "addat",        "exportt3d",  "importt3d",    "hide",        "unhide",
+                              "zclip",        "gizmo"};
 constexpr Verbs componentVerbs = {"editmode", "extrude"};
 constexpr Verbs openFileVerbs = {"openfile"};
-constexpr Verbs classVerbs = {"loadclass", "setdefault", "classmenu", "classdefaults", "exportclass",
-                              "deleteclass"};
+constexpr Verbs classVerbs = {"loadclass",     "setdefault",  "classmenu",
+                              "classdefaults", "exportclass", "deleteclass"};
 constexpr Verbs editScriptVerbs = {"editscript"};
 constexpr Verbs compileScriptsVerbs = {"compilescripts"};
 constexpr Verbs workspaceVerbs = {"newclass", "exportscripts", "savepackage"};
@@ -45,18 +46,19 @@ constexpr Verbs historyVerbs = {"undo", "redo"};
 constexpr Verbs selectVerbs = {"select"};
 constexpr Verbs moveVerbs = {"move", "moveto", "rotate"};
 constexpr Verbs setVerbs = {"set"};
-constexpr Verbs actorEditVerbs = {"add",        "duplicate",   "delete", "cube",     "cylinder",
-                                  "sheet",      "csgadd",      "csgsubtract", "addspecial", "intersect",
-                                  "deintersect", "addmover"};
+constexpr Verbs actorEditVerbs = {"add",        "duplicate", "delete",      "cube",
+                                  "cylinder",   "sheet",     "csgadd",      "csgsubtract",
+                                  "addspecial", "intersect", "deintersect", "addmover"};
 constexpr Verbs brushBuildVerbs = {"brushbuild"};
-constexpr Verbs brushFileVerbs = {"brushexport", "brushimport", "rebuild", "rebuildgeometry", "rebuildbsp",
-                                  "light"};
-constexpr Verbs brushEditVerbs = {"brush", "mover", "vertexmode", "vertexmove", "clipmode", "clipmarker", "clip"};
+constexpr Verbs brushFileVerbs = {"brushexport",     "brushimport", "rebuild",
+                                  "rebuildgeometry", "rebuildbsp",  "light"};
+constexpr Verbs brushEditVerbs = {"brush",    "mover",      "vertexmode", "vertexmove",
+                                  "clipmode", "clipmarker", "clip"};
 constexpr Verbs pathsVerbs = {"paths"};
 constexpr Verbs polySelectVerbs = {"polyselect"};
 constexpr Verbs textureToolVerbs = {"texprops", "texusers", "findtexture", "texgroup"};
-constexpr Verbs surfaceEditVerbs = {"surfpan", "surfpanabs", "surfscale", "surfrotate", "surfalign",
-                                    "surfflags", "surfdetail"};
+constexpr Verbs surfaceEditVerbs = {"surfpan",   "surfpanabs", "surfscale", "surfrotate",
+                                    "surfalign", "surfflags",  "surfdetail"};
 constexpr Verbs gridVerbs = {"grid"};
 constexpr Verbs rotGridVerbs = {"rotgrid"};
 constexpr Verbs bspOptionsVerbs = {"bspoptions"};

@@ -45,12 +45,8 @@ TEST(CommandText, ArgumentsByExtraction) {
         int third;
     };
     const Case cases[] = {
-        {"", 16, 1, 7},
-        {"32", 32, 1, 7},
-        {"32 0", 32, 0, 7},
-        {"  8.5   3  4", 8.5f, 3, 4},
-        {"abc 0 0", 0, 1, 7},
-        {"32 x 0", 32, 0, 7},
+        {"", 16, 1, 7},       {"32", 32, 1, 7},     {"32 0", 32, 0, 7}, {"  8.5   3  4", 8.5f, 3, 4},
+        {"abc 0 0", 0, 1, 7}, {"32 x 0", 32, 0, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -62,7 +58,8 @@ TEST(CommandText, ArgumentsByExtraction) {
 }
 
 TEST(CommandText, SharedTextFunctions) {
-    EXPECT_EQ(toLower("Light5 ÄB"), "light5 \xc3\x84" "b");
+    EXPECT_EQ(toLower("Light5 ÄB"), "light5 \xc3\x84"
+                                    "b");
     EXPECT_EQ(iconLabel("\uEAA4", "File"), "\xee\xaa\xa4  File");
     EXPECT_EQ(iconGlyph(0xEAA4), "\xee\xaa\xa4");
     test::FakeHome home;
@@ -76,7 +73,8 @@ TEST(EditorWindow, ColumnWidthsAreClamped) {
         float browser;
         float properties;
     };
-    for (const Case& c : {Case{500, 180, 220}, Case{1000, 200, 240}, Case{2000, 320, 400}, Case{1600, 320, 384}}) {
+    for (const Case& c :
+         {Case{500, 180, 220}, Case{1000, 200, 240}, Case{2000, 320, 400}, Case{1600, 320, 384}}) {
         SCOPED_TRACE(c.width);
         WindowLayout layout = windowLayout(c.width, 900, 19);
         EXPECT_FLOAT_EQ(layout.browserWidth, c.browser);

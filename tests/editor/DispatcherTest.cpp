@@ -161,7 +161,7 @@ TEST_F(Dispatcher, ZoomTakesOnlyPositiveFiniteValues) {
         float zoom;
     };
     const Case cases[] = {
-        {"zoom 0.5", true, 0.5f}, {"zoom 20", true, 20},   {"zoom -1", false, 20},  {"zoom 0", false, 20},
+        {"zoom 0.5", true, 0.5f}, {"zoom 20", true, 20},   {"zoom -1", false, 20},    {"zoom 0", false, 20},
         {"zoom nan", false, 20},  {"zoom inf", false, 20}, {"zoom 1e300", false, 20}, {"zoom", false, 20},
     };
     const Vector cameraBefore = editor->camera.location;

@@ -45,9 +45,7 @@ TEST_F(WindowFrames, F7AndTabRequests) {
     editor.queueAtEntry(0, "keydown F7");
     editor.currentTab = "textures";
     editor.actorsTabRequest = true;
-    editor.frameCalls.command = [&](const std::string& line) {
-        editor.statusText = "ran " + line;
-    };
+    editor.frameCalls.command = [&](const std::string& line) { editor.statusText = "ran " + line; };
     editor.run();
     EXPECT_EQ(editor.statusText, "ran compilescripts changed");
     EXPECT_TRUE(editor.currentTab.empty());

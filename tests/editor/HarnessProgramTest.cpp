@@ -60,12 +60,13 @@ std::string identify(const std::filesystem::path& file, int x1, int y1, int x2, 
 // and the frame limit's screenshot give the same picture, top row first.
 TEST(HarnessProgram, ScreenshotOfTheWindow) {
     test::TempDir dir;
-    ProgramOutcome outcome =
-        runProgram(dir, onGameDataTree, "--new T --at '1:shot action shot.bmp' --frames 2 --screenshot end.bmp");
+    ProgramOutcome outcome = runProgram(
+        dir, onGameDataTree, "--new T --at '1:shot action shot.bmp' --frames 2 --screenshot end.bmp");
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     for (const char* name : {"action shot.bmp", "end.bmp"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(identify(dir.path() / name, 1000, 5, 800, 450), "1600 900 srgba(36,36,36,1) srgba(26,26,31,1)");
+        EXPECT_EQ(identify(dir.path() / name, 1000, 5, 800, 450),
+                  "1600 900 srgba(36,36,36,1) srgba(26,26,31,1)");
     }
 }
 

@@ -18,7 +18,8 @@ struct ProgramOutcome {
 };
 
 // Runs quarneled in the directory with the given environment assignments and arguments (shell words).
-inline ProgramOutcome runProgram(const hv::test::TempDir& dir, const std::string& env, const std::string& args) {
+inline ProgramOutcome runProgram(const hv::test::TempDir& dir, const std::string& env,
+                                 const std::string& args) {
     std::string command = "cd '" + dir.path().string() + "' && env HOME='" + dir.path().string() +
                           "' XDG_DATA_HOME='" + (dir.path() / "data").string() + "' SDL_AUDIODRIVER=dummy " +
                           env + " '" HV_QUARNELED "' " + args + " > out.txt 2> err.txt";
@@ -31,6 +32,7 @@ inline ProgramOutcome runProgram(const hv::test::TempDir& dir, const std::string
 }
 
 // The hidden display and the game data the build makes.
-inline const std::string onGameDataTree = "SDL_VIDEODRIVER=offscreen HALVAN_GAME_DATA='" HV_GAME_DATA_TREE "'";
+inline const std::string onGameDataTree =
+    "SDL_VIDEODRIVER=offscreen HALVAN_GAME_DATA='" HV_GAME_DATA_TREE "'";
 
 } // namespace hv::editor

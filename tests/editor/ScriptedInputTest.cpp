@@ -26,10 +26,12 @@ std::string describe(const ImGuiInputEvent& event) {
                       static_cast<double>(event.MousePos.PosY));
         break;
     case ImGuiInputEventType_MouseButton:
-        std::snprintf(text, sizeof text, "%s %d", event.MouseButton.Down ? "down" : "up", event.MouseButton.Button);
+        std::snprintf(text, sizeof text, "%s %d", event.MouseButton.Down ? "down" : "up",
+                      event.MouseButton.Button);
         break;
     case ImGuiInputEventType_Key:
-        std::snprintf(text, sizeof text, "key %d %s", static_cast<int>(event.Key.Key), event.Key.Down ? "down" : "up");
+        std::snprintf(text, sizeof text, "key %d %s", static_cast<int>(event.Key.Key),
+                      event.Key.Down ? "down" : "up");
         break;
     case ImGuiInputEventType_MouseWheel:
         std::snprintf(text, sizeof text, "wheel %g,%g", static_cast<double>(event.MouseWheel.WheelX),
@@ -116,12 +118,14 @@ TEST_F(ScriptedInput, WheelKeysAndText) {
     // Exactly one character after the verb goes.
     EXPECT_THAT(frames[5], ElementsAre("char  ", "char  ", "char t", "char w", "char o"));
     const std::string escape = std::to_string(ImGuiKey_Escape);
-    EXPECT_THAT(frames[6], ElementsAre("key " + escape + " down", "key " + std::to_string(ImGuiKey_RightAlt) + " down",
-                                       "key " + std::to_string(static_cast<int>(ImGuiMod_Alt)) + " down",
-                                       "key " + std::to_string(ImGuiKey_LeftSuper) + " down"));
-    EXPECT_THAT(frames[7], ElementsAre("key " + escape + " up", "key " + std::to_string(ImGuiKey_RightAlt) + " up",
-                                       "key " + std::to_string(static_cast<int>(ImGuiMod_Alt)) + " up",
-                                       "key " + std::to_string(ImGuiKey_LeftSuper) + " up"));
+    EXPECT_THAT(frames[6],
+                ElementsAre("key " + escape + " down", "key " + std::to_string(ImGuiKey_RightAlt) + " down",
+                            "key " + std::to_string(static_cast<int>(ImGuiMod_Alt)) + " down",
+                            "key " + std::to_string(ImGuiKey_LeftSuper) + " down"));
+    EXPECT_THAT(frames[7],
+                ElementsAre("key " + escape + " up", "key " + std::to_string(ImGuiKey_RightAlt) + " up",
+                            "key " + std::to_string(static_cast<int>(ImGuiMod_Alt)) + " up",
+                            "key " + std::to_string(ImGuiKey_LeftSuper) + " up"));
 }
 
 TEST_F(ScriptedInput, KeyNames) {
@@ -130,10 +134,17 @@ TEST_F(ScriptedInput, KeyNames) {
         int key;
     };
     const Case cases[] = {
-        {"escape", ImGuiKey_Escape}, {"ESCAPE", ImGuiKey_Escape}, {"Tab", ImGuiKey_Tab},
-        {"leftctrl", 527},          {"RightShift", 532},         {"f7", ImGuiKey_F7},
-        {"a", ImGuiKey_A},           {"0", ImGuiKey_0},           {"Keypad0", ImGuiKey_Keypad0},
-        {"NoSuchKey", 0},            {"", 0},
+        {"escape", ImGuiKey_Escape},
+        {"ESCAPE", ImGuiKey_Escape},
+        {"Tab", ImGuiKey_Tab},
+        {"leftctrl", 527},
+        {"RightShift", 532},
+        {"f7", ImGuiKey_F7},
+        {"a", ImGuiKey_A},
+        {"0", ImGuiKey_0},
+        {"Keypad0", ImGuiKey_Keypad0},
+        {"NoSuchKey", 0},
+        {"", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(keyFromName(c.name), c.key) << c.name;
