@@ -11,7 +11,13 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     frameCalls.frameActions = [this](int frame, int width, int height) {
         runFrameActions(frame, width, height);
     };
-    frameCalls.screenshot = [this](const std::string& path) { screenshot(path); };
+    // The frame limit's screenshot is of the drawable as it is at the end of the last frame.
+    frameCalls.screenshot = [this](const std::string& path) {
+        int width = 0;
+        int height = 0;
+        SDL_GL_GetDrawableSize(this->window, &width, &height);
+        screenshot(width, height, path);
+    };
 }
 
 // Members go in the reverse of their order: the log capture restores descriptor 2 and joins its reader

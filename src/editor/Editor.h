@@ -1,10 +1,12 @@
 #pragma once
 
+#include "BspOptions.h"
 #include "EditorCameras.h"
 #include "EditorHistory.h"
 #include "EditorOptions.h"
 #include "LogCapture.h"
 #include "MapWriterSeam.h"
+#include "ScriptedInput.h"
 #include "WorldSegment.h"
 #include "render/SceneRenderer.h"
 #include "render/gl/GLTextureCache.h"
@@ -28,6 +30,7 @@ namespace hv {
 class UClass;
 class ULevel;
 class UObject;
+class UProperty;
 } // namespace hv
 
 namespace hv::editor {
@@ -60,14 +63,13 @@ public:
     // and the frame still counts and swaps.
     void run();
 
-    // Entry points of the command language, the level life cycle, the interface and the scripted test
-    // harness. They are seams here: each does nothing until its own part of the editor fills it.
+    // Entry points of the command language, the interface and the scripted test harness.
     bool command(const std::string& line);
     void drawUi(int width, int height);
     void injectScriptedInput(int frame);
     void runFrameActions(int frame, int width, int height);
     void queueAtEntry(int frame, const std::string& action);
-    bool screenshot(const std::string& path);
+    void screenshot(int width, int height, const std::string& path);
 
     SDL_Window* window;
     EditorOptions options;
@@ -92,6 +94,79 @@ public:
 
     bool audioStarted = false;
 
+    // ---- Command language, editor window and scripted test harness (CommandDispatcher.cpp, VerbTable.cpp,
+    // *Verbs.cpp, ForwardedSeams.cpp, EditorWindow.cpp, MainMenuBar*.cpp, Scripted*.cpp, FrameActions.cpp,
+    // Screenshot.cpp, EditBrush.cpp) ----
+
+    // Handlers of the parts the dispatcher forwards to. Each sets the status text; until its part is
+    // built it answers as for an unknown verb (ForwardedSeams.cpp).
+    bool builderCommand(const std::string& verb, const std::string& rest);
+    bool davIzozCommand(const std::string& rest);
+    bool toolCommand(const std::string& verb, const std::string& rest);
+    bool viewCommand(const std::string& verb, const std::string& rest);
+    bool actorCommand(const std::string& verb, const std::string& rest);
+    bool componentCommand(const std::string& verb, const std::string& rest);
+    bool classCommand(const std::string& verb, const std::string& rest);
+    bool buildBrushCommand(const std::string& builderClassName);
+    bool brushEditCommand(const std::string& verb, const std::string& rest);
+    bool pathsCommand(const std::string& rest);
+    bool polySelectCommand(const std::string& rest);
+    bool textureCommand(const std::string& verb, const std::string& rest);
+    // The level edit verbs (move, add, csgadd, rebuild, surfpan ...), the script workspace's "newclass",
+    // "exportscripts" and "savepackage", and "surface" (picking through the perspective pane).
+    bool levelEditCommand(const std::string& verb, const std::string& rest);
+    bool workspaceCommand(const std::string& verb, const std::string& rest);
+    bool surfaceCommand(const std::string& verb, const std::string& rest);
+    // Asked last: whether it takes the verb, with the command's result in `result`.
+    bool contentCommand(const std::string& verb, const std::string& rest, bool& result);
+    bool setPropertyCommand(UObject* object, UProperty* property, int32_t index, const std::string& value);
+    bool compileScripts(bool all);
+    void openScript(UClass* cls, int flags);
+    // Empties the brush tools' vertex-editing selection (after undo and redo).
+    void clearVertexSelection();
+
+    // The edited brush: the primary selection when it is a brush actor, else the builder brush.
+    UObject* editBrush();
+    UObject* builderBrush();
+    // The selected actors in the order of `actors`.
+    std::vector<UObject*> selectedActors();
+    bool isSelected(UObject* actor) const;
+
+    void mainMenuBar();
+    void addInputEvent(int frame, int kind, int button, bool down, int key, float x, float y);
+    void printState();
+    bool checkExpectation(const std::string& text);
+
+    std::string currentTab;
+    UObject* currentTexture = nullptr;
+    BspOptions bspOptions;
+    bool popupOpenAtFrameStart = false;
+    char saveAsName[128] = {};
+    char brushFileName[256] = {};
+    bool mergeCoplanarsOnImport = false;
+    bool actorsTabRequest = false;
+    bool actorsTabRequestNow = false;
+    // Windows and views the menus toggle.
+    bool rebuildPanelOpen = false;
+    bool levelPropertiesOpen = false;
+    bool searchWindowOpen = false;
+    bool logWindowOpen = false;
+    bool resultsWindowOpen = false;
+    bool scriptEditorOpen = false;
+    bool conversationEditorOpen = false;
+    bool surfaceMode = false;
+    bool showLinks = false;
+    bool showActorIcons = true;
+    int32_t maximisedPane = -1;
+    // The pane canvases the layout registered in the last frame it drew, by "top" ... and "pane0" ...
+    std::map<std::string, PaneRegion> paneRegions;
+    // Scripted input and actions, queued at start-up and never emptied.
+    std::vector<ScriptedInputEvent> scriptedEvents;
+    std::vector<AtEntry> frameActions;
+    std::array<float, 2> scriptedMousePos{0.0f, 0.0f};
+    bool scriptedMouseActive = false;
+    // ---- end of command language, editor window and scripted test harness ----
+
     // Frames and commands that ended in an exception; any makes the exit status 1.
     int frameErrors = 0;
     EditorFrameCalls frameCalls;
@@ -107,8 +182,8 @@ public:
     bool openLevel(ULevel* newLevel, const std::string& name);
     bool saveMap(const std::filesystem::path& path);
     // Starts the game program on the map; does not wait. Children it started earlier that have ended are
-    // reaped first.
-    void playMap(const std::filesystem::path& path);
+    // reaped first. False, with "cannot start ...", when the program could not be started.
+    bool playMap(const std::filesystem::path& path);
     UObject* spawnActor(UClass* cls, const Vector& location, const Rotator& rotation,
                         UObject* templateActor = nullptr);
     void buildClassList();
@@ -170,6 +245,8 @@ private:
     // Seams of the pane render targets and the audio system, released first by the destructor.
     void releasePaneTargets();
     void shutDownAudio();
+    // The pane of the action being queued, given to every event it adds.
+    std::string queueingPane;
 };
 
 } // namespace hv::editor

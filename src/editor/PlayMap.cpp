@@ -22,7 +22,7 @@ void reapEnded(std::vector<pid_t>& children) {
 
 } // namespace
 
-void Editor::playMap(const std::filesystem::path& path) {
+bool Editor::playMap(const std::filesystem::path& path) {
     reapEnded(playChildren);
     std::string program = gameProgramPath.string();
     std::string map = path.string();
@@ -38,10 +38,11 @@ void Editor::playMap(const std::filesystem::path& path) {
     posix_spawn_file_actions_destroy(&actions);
     if (result != 0) {
         statusText = "cannot start " + program;
-        return;
+        return false;
     }
     playChildren.push_back(pid);
     statusText = "playing " + path.filename().string();
+    return true;
 }
 
 } // namespace hv::editor

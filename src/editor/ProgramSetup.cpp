@@ -7,9 +7,28 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdio>
 
 namespace hv::editor {
+
+namespace {
+
+// Every shared library loaded now stays loaded to the end of the process. The GL driver would otherwise
+// be unloaded when SDL shuts down, and what it still holds in its globals would be reported as leaked.
+void keepLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0] != '\0')
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+} // namespace
 
 bool openProgramWindow(const EditorOptions& options, ProgramWindow& out) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -33,6 +52,7 @@ bool openProgramWindow(const EditorOptions& options, ProgramWindow& out) {
         return false;
     }
     SDL_GL_SetSwapInterval(options.frames > 0 ? 0 : 1);
+    keepLoadedLibraries();
     return true;
 }
 

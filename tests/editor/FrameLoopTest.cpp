@@ -1,5 +1,6 @@
+#include "HiddenWindow.h"
+
 #include "editor/Editor.h"
-#include "editor/ProgramSetup.h"
 
 #include "support/StderrCapture.h"
 
@@ -15,28 +16,9 @@ namespace {
 using ::testing::ElementsAre;
 using Log = std::vector<std::string>;
 
-// The program's hidden window, context and GUI, with an editor whose outside calls are recorded.
-class FrameLoop : public ::testing::Test {
+// An editor on the hidden window whose outside calls are recorded.
+class FrameLoop : public HiddenWindow {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        // The GL driver stays loaded to the end of the process, so that its allocations are not leaks.
-        ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
-        options.width = 64;
-        options.height = 48;
-        ASSERT_TRUE(openProgramWindow(options, program));
-        setUpGui(program);
-    }
-
-    void TearDown() override {
-        if (ImGui::GetCurrentContext())
-            shutDownGui();
-        if (program.context)
-            SDL_GL_DeleteContext(program.context);
-        if (program.window)
-            SDL_DestroyWindow(program.window);
-    }
-
     void record(Editor& editor) {
         editor.frameCalls.pollEvent = [this](SDL_Event& event) {
             if (quitEvents == 0)
@@ -60,8 +42,6 @@ protected:
         editor.frameCalls.screenshot = [this](const std::string& path) { log.push_back("shot " + path); };
     }
 
-    EditorOptions options;
-    ProgramWindow program;
     int quitEvents = 0;
     Log log;
 };

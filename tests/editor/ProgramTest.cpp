@@ -1,35 +1,15 @@
 // The editor program run as a child process on the hidden display, as automated runs use it.
-#include "support/TempDir.h"
+#include "ProgramRun.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace hv::editor {
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs quarneled in a fresh directory with the given environment assignments and arguments.
-Outcome runProgram(const test::TempDir& dir, const std::string& env, const std::string& args) {
-    std::string command = "cd '" + dir.path().string() + "' && env HOME='" + dir.path().string() +
-                          "' XDG_DATA_HOME='" + (dir.path() / "data").string() + "' SDL_AUDIODRIVER=dummy " +
-                          env + " '" HV_QUARNELED "' " + args + " > out.txt 2> err.txt";
-    int raw = std::system(command.c_str());
-    Outcome outcome;
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    outcome.out = test::readFile(dir.path() / "out.txt");
-    outcome.err = test::readFile(dir.path() / "err.txt");
-    return outcome;
-}
-
-const std::string onTree = "SDL_VIDEODRIVER=offscreen HALVAN_GAME_DATA='" HV_GAME_DATA_TREE "'";
+using Outcome = ProgramOutcome;
+const std::string onTree = onGameDataTree;
 
 TEST(Program, RunsFramesOnTheOwnGameData) {
     test::TempDir dir;

@@ -91,7 +91,12 @@ std::map<std::string, SourceClass> findSources() {
 // The declaration pass over one class source: the error message with its line, empty when it parses.
 std::string parseDeclarations(compiler::PackageCompiler& package, UClass* cls, const fs::path& file) {
     compiler::ClassCompiler c(package, cls, 0);
-    c.loadSource(readFile(file));
+    // The declarations end where a defaultproperties block begins.
+    std::string text = readFile(file);
+    const size_t defaults = text.find("\ndefaultproperties");
+    if (defaults != std::string::npos)
+        text.resize(defaults + 1);
+    c.loadSource(text);
     try {
         c.pushNest(NestType::GlobalScope, Name(), nullptr);
         Token token;

@@ -9,3 +9,9 @@ var Scale TempScale;
 var Color BrushColor;
 var int PolyFlags;
 var bool bColored;
+
+defaultproperties
+{
+	MainScale=(Scale=(X=1.000000,Y=1.000000,Z=1.000000))
+	PostScale=(Scale=(X=1.000000,Y=1.000000,Z=1.000000))
+}

@@ -1,0 +1,12 @@
+#include "BrushActor.h"
+
+#include "core/UObject.h"
+#include "world/BrushCoords.h"
+
+namespace hv {
+
+bool isBrushActor(const UObject& actor) {
+    return actor.isA(Name("Brush")) && brushModelOf(actor) != nullptr;
+}
+
+} // namespace hv

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace hv::editor {
+
+class Editor;
+
+// The menus of the main menu bar, each drawn only while its menu is open. Internal to the menu bar.
+void fileMenu(Editor& editor);
+void editMenu(Editor& editor);
+void buildMenu(Editor& editor);
+void viewMenu(Editor& editor);
+void scriptMenu(Editor& editor);
+void brushMenu(Editor& editor);
+void toolsMenu(Editor& editor);
+
+// Runs "rebuild", "light" and "paths define", each whatever the one before gave.
+void rebuildAll(Editor& editor);
+
+// The ".hv" files of a directory in the order the listing yields them; empty when it is missing or
+// cannot be listed.
+std::vector<std::filesystem::path> listMapFiles(const std::filesystem::path& directory);
+
+// The status line: status, three spaces, map name, two spaces, the actor count and " actors".
+std::string statusLine(const std::string& status, const std::string& mapName, size_t actorCount);
+// Where the status line starts: its right end 16 px inside the bar, but never nearer than 16 px to the
+// end of the last menu.
+float statusLineX(float lastMenuEnd, float barWidth, float textWidth);
+
+} // namespace hv::editor

@@ -1,0 +1,222 @@
+// The command dispatcher on a new map: the verb table, the verbs it carries out itself and the guard
+// around every command.
+#include "LevelFixture.h"
+
+#include "brush/EditorGrid.h"
+#include "core/UClass.h"
+#include "editor/CommandDispatcher.h"
+#include "editor/CommandText.h"
+#include "package/ClassRegistry.h"
+#include "package/ObjectLookup.h"
+#include "package/PackageRegistry.h"
+#include "support/StderrCapture.h"
+#include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
+
+#include <gmock/gmock.h>
+
+#include <cctype>
+#include <stdexcept>
+
+namespace hv::editor::test {
+namespace {
+
+class Dispatcher : public LevelFixture {
+protected:
+    void SetUp() override {
+        LevelFixture::SetUp();
+        ASSERT_TRUE(editor->newMap("T"));
+    }
+    UObject* actorOfClass(const char* cls) {
+        for (UObject* actor : editor->actors)
+            if (actor->objectClass->name == Name(cls))
+                return actor;
+        return nullptr;
+    }
+};
+
+// Each line from a known status: its result and the status it leaves.
+TEST_F(Dispatcher, ResultsAndStatusTexts) {
+    struct Case {
+        const char* line;
+        bool result;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"SAVE", false, "unknown command SAVE"},
+        {"", false, "unknown command "},
+        {"   ", false, "unknown command "},
+        {"selectall", false, "unknown command selectall"}, // forwarded, not built yet
+        {"davizoz open", false, "unknown command davizoz"},
+        {"paths define", false, "unknown command paths"},
+        {"csgadd", false, "unknown command csgadd"},
+        {"newclass A B C", false, "unknown command newclass"},
+        {"select", false, "no actor "},
+        {"select Nobody Here", false, "no actor Nobody Here"},
+        {"undo", false, "nothing to undo"},
+        {"redo", false, "nothing to redo"},
+        {"editscript NoSuchClass", false, "no script for NoSuchClass"},
+        {"editscript Engine.Brush", true, "before"},
+        {"texture Missing.Tex", false, "no texture Missing.Tex"},
+        {"applytexture", false, "before"}, // no texture: silently false
+        {"builder", true, "before"},
+        {"tab textures", true, "before"},
+        {"grid 8", true, "before"},
+        {"zoom 0", false, "before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        editor->statusText = "before";
+        EXPECT_EQ(editor->command(c.line), c.result);
+        EXPECT_EQ(editor->statusText, c.status);
+    }
+    EXPECT_EQ(editor->currentTab, "textures");
+    EXPECT_EQ(editor->primarySelection, editor->builderBrush());
+    EXPECT_EQ(editor->frameErrors, 0);
+}
+
+TEST_F(Dispatcher, SelectFindsTheWholeNameInAnyCaseAndMovesTheCameras) {
+    UObject* start = actorOfClass("PlayerStart");
+    ASSERT_NE(start, nullptr);
+    setScriptValueAt(*start, offsets::Actor::Location, Vector{100, 200, 300});
+    editor->statusText = "kept";
+    std::string mixed = toLower(start->name.str());
+    for (size_t i = 0; i < mixed.size(); i += 2)
+        mixed[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(mixed[i])));
+    ASSERT_NE(mixed, start->name.str());
+    ASSERT_TRUE(editor->command("select   " + mixed)) << mixed;
+    EXPECT_EQ(editor->primarySelection, start);
+    EXPECT_EQ(editor->selectedActors(), std::vector<UObject*>{start});
+    EXPECT_EQ(editor->statusText, "kept");
+    // The camera looks along +X, 256 units back; the ortho views centre on the actor.
+    EXPECT_FLOAT_EQ(editor->camera.location.x, 100 - 256);
+    EXPECT_FLOAT_EQ(editor->camera.location.y, 200);
+    EXPECT_FLOAT_EQ(editor->camera.location.z, 300);
+    EXPECT_EQ(editor->orthoViews[0].centre, (std::array<float, 2>{100, 200}));
+    EXPECT_EQ(editor->orthoViews[2].centre, (std::array<float, 2>{200, 300}));
+}
+
+TEST_F(Dispatcher, UndoRefreshesTheViewsWhateverItGives) {
+    editor->surfaceSelection = {1, 2};
+    EXPECT_FALSE(editor->command("undo"));
+    EXPECT_EQ(editor->statusText, "nothing to undo");
+    EXPECT_TRUE(editor->surfaceSelection.empty());
+    UObject* start = actorOfClass("PlayerStart");
+    editor->history.begin(editor->level, {start}, "Move");
+    setScriptValueAt(*start, offsets::Actor::Location, Vector{5, 0, 0});
+    editor->history.commit();
+    editor->surfaceSelection = {3};
+    EXPECT_TRUE(editor->command("undo"));
+    EXPECT_EQ(editor->statusText, "undo done");
+    EXPECT_EQ(scriptValueAt<Vector>(*start, offsets::Actor::Location).x, 0);
+    EXPECT_TRUE(editor->surfaceSelection.empty());
+    EXPECT_TRUE(editor->command("redo"));
+    EXPECT_EQ(editor->statusText, "redo done");
+}
+
+TEST_F(Dispatcher, SettingsVerbs) {
+    ASSERT_TRUE(editor->command("bspoptions good 200"));
+    EXPECT_EQ(editor->bspOptions.mode, 1);
+    EXPECT_EQ(editor->bspOptions.balance, 100);
+    ASSERT_TRUE(editor->command("bspoptions lame -5 0 0"));
+    EXPECT_EQ(editor->bspOptions.mode, 0);
+    EXPECT_EQ(editor->bspOptions.balance, 0);
+    EXPECT_FALSE(editor->bspOptions.zones);
+    EXPECT_FALSE(editor->bspOptions.optimize);
+    ASSERT_TRUE(editor->command("bspoptions fast"));
+    EXPECT_EQ(editor->bspOptions.mode, 2);
+    EXPECT_EQ(editor->bspOptions.balance, 15);
+    EXPECT_TRUE(editor->bspOptions.zones && editor->bspOptions.optimize);
+    EXPECT_TRUE(editor->bspOptions.csg && editor->bspOptions.bsp);
+
+    editorGrid()->snap = false;
+    ASSERT_TRUE(editor->command("grid 32"));
+    EXPECT_TRUE(editorGrid()->snap);
+    EXPECT_EQ(editorGrid()->gridSize.z, 32);
+    ASSERT_TRUE(editor->command("grid 32 0"));
+    EXPECT_FALSE(editorGrid()->snap);
+    ASSERT_TRUE(editor->command("rotgrid 4096 0"));
+    EXPECT_EQ(editorGrid()->rotationGrid.roll, 4096);
+    EXPECT_FALSE(editorGrid()->rotationSnap);
+
+    editor->camera.rotation = {7, 8, 9};
+    ASSERT_TRUE(editor->command("camera 1 2 3"));
+    EXPECT_EQ(editor->camera.location, (Vector{1, 2, 3}));
+    EXPECT_EQ(editor->camera.rotation.pitch, 0);
+    EXPECT_EQ(editor->camera.rotation.yaw, 0);
+    EXPECT_EQ(editor->camera.rotation.roll, 0);
+    EXPECT_EQ(editor->orthoViews[0].centre, (std::array<float, 2>{1, 2}));
+    EXPECT_EQ(editor->orthoViews[1].centre, (std::array<float, 2>{1, 3}));
+    EXPECT_EQ(editor->orthoViews[2].centre, (std::array<float, 2>{2, 3}));
+    ASSERT_TRUE(editor->command("camera 0 0 0 100 -200"));
+    EXPECT_EQ(editor->camera.rotation.pitch, 100);
+    EXPECT_EQ(editor->camera.rotation.yaw, -200);
+}
+
+// A zoom that is not a positive finite number changes nothing: it would hang the ortho grid.
+TEST_F(Dispatcher, ZoomTakesOnlyPositiveFiniteValues) {
+    struct Case {
+        const char* line;
+        bool result;
+        float zoom;
+    };
+    const Case cases[] = {
+        {"zoom 0.5", true, 0.5f}, {"zoom 20", true, 20},   {"zoom -1", false, 20},    {"zoom 0", false, 20},
+        {"zoom nan", false, 20},  {"zoom inf", false, 20}, {"zoom 1e300", false, 20}, {"zoom", false, 20},
+    };
+    const Vector cameraBefore = editor->camera.location;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        editor->statusText = "before";
+        EXPECT_EQ(editor->command(c.line), c.result);
+        for (const OrthoView& view : editor->orthoViews)
+            EXPECT_EQ(view.zoom, c.zoom);
+        EXPECT_EQ(editor->statusText, "before");
+    }
+    EXPECT_EQ(editor->camera.location, cameraBefore);
+}
+
+TEST_F(Dispatcher, TextureVerbs) {
+    UObject* package = findOrCreatePackage(Name("TestTex"));
+    UObject* stone = newObject(findClass("Engine.Texture"), package, Name("Stone"), 0x70001);
+    UObject* other = newObject(findClass("Engine.Texture"), package, Name("Other"), 0x70001);
+    editor->currentTexture = other;
+    EXPECT_FALSE(editor->command("applytexture Missing.Tex"));
+    EXPECT_EQ(editor->statusText, "no texture Missing.Tex");
+    EXPECT_EQ(editor->currentTexture, other);
+    EXPECT_FALSE(editor->command("texture TestTex.Nothing"));
+    EXPECT_EQ(editor->currentTexture, other);
+    ASSERT_TRUE(editor->command("texture TestTex.Stone"));
+    EXPECT_EQ(editor->currentTexture, stone);
+    // The new map's model has no surfaces; the count is of the selection.
+    editor->surfaceSelection = {0, 4};
+    ASSERT_TRUE(editor->command("applytexture TestTex.Other"));
+    EXPECT_EQ(editor->currentTexture, other);
+    EXPECT_EQ(editor->statusText, "applied Other to 2 surfaces");
+    EXPECT_EQ(editor->history.undoCount(), 0u);
+}
+
+// An exception of a command ends it as a failure and never leaves its transaction open.
+TEST_F(Dispatcher, ExceptionsAreCaughtAndTheirTransactionCancelled) {
+    UObject* start = actorOfClass("PlayerStart");
+    hv::test::StderrCapture errors;
+    bool result = runGuarded(*editor, [&]() -> bool {
+        editor->history.begin(editor->level, {start}, "Broken");
+        throw std::runtime_error("boom");
+    });
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(editor->history.isRecording());
+    EXPECT_EQ(editor->statusText, "error: boom");
+    EXPECT_EQ(errors.text(), "error: boom\n");
+    EXPECT_EQ(editor->frameErrors, 1);
+    // A transaction that was open before the command (a drag) is not the command's to cancel.
+    editor->history.begin(editor->level, {start}, "Drag");
+    EXPECT_FALSE(runGuarded(*editor, []() -> bool { throw std::runtime_error("again"); }));
+    EXPECT_TRUE(editor->history.isRecording());
+    EXPECT_EQ(editor->frameErrors, 2);
+    EXPECT_TRUE(runGuarded(*editor, [] { return true; }));
+    EXPECT_EQ(editor->frameErrors, 2);
+}
+
+} // namespace
+} // namespace hv::editor::test

@@ -1,0 +1,74 @@
+// Automated runs of the real program: scheduled actions, expectations, exit status and screenshots.
+#include "ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace hv::editor {
+namespace {
+
+TEST(HarnessProgram, StateAndExpectationsOnANewMap) {
+    test::TempDir dir;
+    ProgramOutcome outcome = runProgram(dir, onGameDataTree,
+                                        "--new T --at 0:state --at '1:expect vertex 128 128 128' "
+                                        "--at '1:expect novertex 0 0 0' --at '2:expect status opened' "
+                                        "--at 9:bogus --frames 3 --width 640 --height 400");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out,
+              "state selected=None location=0.0,0.0,0.0 rotation=0,0,0 actors=4 undo=0 redo=0 surfaces=0 "
+              "selection=0 status=opened T\n"
+              "expect passed: vertex 128 128 128 (24 brush vertices checked)\n"
+              "expect passed: novertex 0 0 0 (24 brush vertices checked)\n"
+              "expect passed: status opened (status is 'opened T')\n"
+              "expectations: 3 passed, 0 failed\n");
+}
+
+TEST(HarnessProgram, FailedExpectationFailsTheRun) {
+    test::TempDir dir;
+    ProgramOutcome outcome =
+        runProgram(dir, onGameDataTree,
+                   "--new T --at '0:expect grid 16' --at '0:expect offgrid 16' --at '0:expect mainscale' "
+                   "--at '0:expect colour red' --at '1:exec select Nobody' --at '1:expect status no actor' "
+                   "--frames 2 --width 640 --height 400");
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_EQ(outcome.out, "expect passed: grid 16 (24 brush vertices checked)\n"
+                           "expect FAILED: offgrid 16 (24 brush vertices checked)\n"
+                           "expect FAILED: mainscale ()\n"
+                           "expect FAILED: colour red (unknown expectation)\n"
+                           "expect passed: status no actor (status is 'no actor Nobody')\n"
+                           "expectations: 2 passed, 3 failed\n");
+}
+
+// What ImageMagick reads from a BMP: "width height" and the colours of two pixels.
+std::string identify(const std::filesystem::path& file, int x1, int y1, int x2, int y2) {
+    char format[160];
+    std::snprintf(format, sizeof format, "%%w %%h %%[pixel:p{%d,%d}] %%[pixel:p{%d,%d}]", x1, y1, x2, y2);
+    std::string command = "identify -format '" + std::string(format) + "' '" + file.string() + "' 2>&1";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            output.append(buffer, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+// The menu bar's background along the top, the clear colour where the panes will go; the shot action
+// and the frame limit's screenshot give the same picture, top row first.
+TEST(HarnessProgram, ScreenshotOfTheWindow) {
+    test::TempDir dir;
+    ProgramOutcome outcome = runProgram(
+        dir, onGameDataTree, "--new T --at '1:shot action shot.bmp' --frames 2 --screenshot end.bmp");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    for (const char* name : {"action shot.bmp", "end.bmp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(identify(dir.path() / name, 1000, 5, 800, 450),
+                  "1600 900 srgba(36,36,36,1) srgba(26,26,31,1)");
+    }
+}
+
+} // namespace
+} // namespace hv::editor
