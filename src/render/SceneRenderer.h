@@ -2,8 +2,8 @@
 
 #include "core/Vector.h"
 #include "geometry/Coords.h"
-#include "render/ActorBatches.h"
 #include "package/resources/MeshRecords.h"
+#include "render/ActorBatches.h"
 #include "render/LevelGeometry.h"
 #include "render/LightColour.h"
 #include "render/LightEffects.h"
