@@ -11,6 +11,7 @@
 #include "package/TokenLayout.h"
 #include "vm/Conversions.h"
 #include "vm/StorageTypes.h"
+#include "vm/VerifiedLoops.h"
 #include "vm/VerifiedOps.h"
 #include "vm/VmGlobals.h"
 
@@ -94,6 +95,7 @@ public:
             if (target < code_.size() && !statementStart[target])
                 return false;
         }
+        combineLoopSteps(ops_, code_, statementStart);
         return true;
     }
 

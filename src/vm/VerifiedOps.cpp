@@ -321,13 +321,9 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
         frame.code = op.target;
 }
 
-[[gnu::always_inline]] inline void runStep(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
-                                           const ResultType& type) {
-    VmGlobals& vm = vmGlobals();
-    if (!nativeHolds(op, vm)) {
-        runChecked(op, frame, object, result, type);
-        return;
-    }
+// The step of a fused increment or decrement whose native holds.
+[[gnu::always_inline]] inline void stepLocal(const VerifiedOp& op, VmGlobals& vm, Frame& frame, UObject* object,
+                                             void* result) {
     enterNative(op, vm, object);
     readLocal(*op.a, frame, nullptr);
     frame.code = op.next;
@@ -342,6 +338,35 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
         std::memcpy(result, post ? &old : &updated, sizeof old);
 }
 
+[[gnu::always_inline]] inline void runStep(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
+                                           const ResultType& type) {
+    VmGlobals& vm = vmGlobals();
+    if (!nativeHolds(op, vm)) {
+        runChecked(op, frame, object, result, type);
+        return;
+    }
+    stepLocal(op, vm, frame, object, result);
+}
+
+// The step, then the jump back and the loop test when both counts of the runaway counter stay below its
+// limit and the test is as verified; otherwise the jump runs as its own statement, where the limit is
+// reported at the same place as ever.
+[[gnu::always_inline]] inline void runLoopStep(const VerifiedOp& op, Frame& frame, UObject* object,
+                                               const ResultType& none) {
+    VmGlobals& vm = vmGlobals();
+    if (!nativeHolds(op, vm)) {
+        runChecked(op, frame, object, nullptr, none);
+        return;
+    }
+    // The step changes no code and no layout: the body's form still holds after it.
+    stepLocal(op, vm, frame, object, nullptr);
+    const VerifiedOp& test = *op.b;
+    if (vm.runawayCount >= runawayLimit - 1 || !intact(test))
+        return;
+    ++vm.runawayCount;
+    frame.code = op.target;
+    runJumpIfNot(test, frame);
+}
 
 } // namespace
 
@@ -430,6 +455,10 @@ void fusedStep(const VerifiedOp& op, Frame& frame, UObject* object, void* result
     runStep(op, frame, object, result, type);
 }
 
+void loopStep(const VerifiedOp& op, Frame& frame, UObject* object, void*, const ResultType& type) {
+    runLoopStep(op, frame, object, type);
+}
+
 void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
     // Large enough and aligned for every source value but a string; zero is each one's default.
     alignas(8) uint8_t value[16] = {};
@@ -476,7 +505,9 @@ void runBody(Frame& frame) {
             continue;
         }
         // The statements of loops are called directly, so that they are inlined here.
-        if (op->run == jumpIfNot)
+        if (op->run == loopStep)
+            runLoopStep(*op, frame, frame.object, none);
+        else if (op->run == jumpIfNot)
             runJumpIfNot(*op, frame);
         else if (op->run == jump)
             runJump(*op, frame);

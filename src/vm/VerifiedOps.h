@@ -46,6 +46,8 @@ void finalCall(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void nativeCall(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void fusedBinary(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void fusedStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+// A step statement, the jump back after it and the loop test it leads to, in one (VerifiedLoops.h).
+void loopStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void conversion(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 
 // Runs the statements of a frame that runs verified code, until its code ends; statements that were not

@@ -8,6 +8,7 @@
 #include "support/StderrCapture.h"
 #include "vm/ErrorReporting.h"
 #include "vm/PreparedCode.h"
+#include "vm/VerifiedOps.h"
 #include "vm/VmGlobals.h"
 
 #include <cstdlib>
@@ -68,6 +69,7 @@ protected:
         // The operand of the float constant: after both conversions, the remainder, I and its token.
         divisor = code.bytes().size() + 9;
         code.op(floatToInt).native(floatRemainder).op(intToFloat).local(i).floatConst(7.0f).end().end();
+        step = code.bytes().size();
         code.native(intPreIncrement).local(i).end();
         code.op(token::Jump).u16(loopTop);
         const auto end = static_cast<uint16_t>(code.bytes().size());
@@ -108,10 +110,17 @@ protected:
         return prepared && prepared->verified && prepared->verified->ops[loopTop].run;
     }
 
+    // The step, the jump back and the test run as one loop statement.
+    bool loopCombined() {
+        const PreparedCode* prepared = vm::preparedCode(sum);
+        return prepared && prepared->verified && prepared->verified->ops[step].run == verified::loopStep;
+    }
+
     UFunction* sum = nullptr;
     UFunction* called = nullptr; // what call runs instead of Sum when set
     uint16_t loopTop = 0;
     size_t divisor = 0;
+    size_t step = 0;
 };
 
 TEST_F(VerifiedCode, ALoopOfOperatorsGivesTheCheckedValues) {
@@ -120,17 +129,19 @@ TEST_F(VerifiedCode, ALoopOfOperatorsGivesTheCheckedValues) {
     EXPECT_EQ(both(10).value, 21 + 0 + 1 + 2);
     EXPECT_EQ(both(100).value, 14 * 21 + 0 + 1);
     EXPECT_TRUE(conditionVerified());
+    EXPECT_TRUE(loopCombined());
 }
 
 TEST_F(VerifiedCode, TheRunawayErrorNamesTheSamePlace) {
     // Two jumps per iteration: the limit is passed inside the loop, at the jump back or the condition.
-    for (int32_t left : {1, 2, 3}) {
+    for (int32_t left : {1, 2, 3, 4}) {
         const Outcome outcome = both(10, 10000000 - left);
         ASSERT_EQ(outcome.critical.size(), 1u);
         EXPECT_NE(outcome.critical[0].find("(Function Test.Thing.Sum:"), std::string::npos) << outcome.critical[0];
         EXPECT_NE(outcome.critical[0].find("Runaway loop detected"), std::string::npos);
         EXPECT_EQ(outcome.value, 24);
     }
+    EXPECT_TRUE(loopCombined());
 }
 
 TEST_F(VerifiedCode, CodeChangedInPlaceRunsTheCheckedWay) {
@@ -144,6 +155,25 @@ TEST_F(VerifiedCode, CodeChangedInPlaceRunsTheCheckedWay) {
     const uint32_t count = field("Count")->objectIndex;
     std::memcpy(sum->code.data() + loopTop + 4, &count, sizeof count);
     EXPECT_FALSE(both(10).fault.empty());
+}
+
+TEST_F(VerifiedCode, ALoopJumpChangedInPlaceRunsTheCheckedWay) {
+    ASSERT_EQ(both(10).value, 24);
+    ASSERT_TRUE(loopCombined());
+    // The jump back now leads to I = 0: the loop never ends, and a handler that throws ends the call at
+    // the runaway limit (a jump that still went to the test would count to ten and give 24).
+    const size_t jump = step + 7;
+    ASSERT_EQ(sum->code[jump], token::Jump);
+    sum->code[jump + 1] = 0;
+    sum->code[jump + 2] = 0;
+    vm::setCriticalHandler([](const std::string& message) {
+        criticalMessages.push_back(message);
+        throw std::runtime_error("ended");
+    });
+    const Outcome outcome = both(10, 10000000 - 21);
+    EXPECT_EQ(outcome.fault, "ended");
+    ASSERT_EQ(outcome.critical.size(), 1u);
+    EXPECT_NE(outcome.critical[0].find("Runaway loop detected"), std::string::npos);
 }
 
 // An operator whose operands are calls reads each from where the one before left the position: the

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "vm/VerifiedCode.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace hv::vm {
+
+// Turns each verified step statement (`++I` and its kin) that is followed by a jump back to a verified
+// loop test into one loop statement: step, jump and test run in one dispatch. `statementStart` marks the
+// offsets of `code` where statements begin; only statements are combined, never a step inside an
+// expression.
+void combineLoopSteps(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>& code,
+                      const std::vector<uint8_t>& statementStart);
+
+} // namespace hv::vm
