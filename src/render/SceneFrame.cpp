@@ -73,7 +73,7 @@ void SceneRenderer::renderScene(ULevel* level, const std::vector<UObject*>& acto
         buildVolumetricLights(view);
         drawWireframeView(view, actors, viewActor);
     } else {
-        view.zoneMask = zoneVisibilityMask(levelGeometry.model ? zoneAt(cameraLocation) : 0);
+        view.zoneMask = zoneVisibilityMask(zoneAt(cameraLocation));
         stampZones(levelGeometry, view.zoneMask);
         view.volumetric = true;
         buildVisibility(view, nullptr);
