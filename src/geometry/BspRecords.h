@@ -67,7 +67,7 @@ struct ZoneProperties {
     uint64_t connectivity = 0; // zones connected through a zone portal, the zone's own bit included
     uint64_t visibility = 0;   // zones visible from this zone
     // Not stored: loading and the zone build zero it, the renderer stamps the frame time into it.
-    int32_t lastRenderTime = 0;
+    float lastRenderTime = 0.0f; // the level's TimeSeconds
 };
 
 // The lightmap of one surface. Its bitmaps, one per light of its run, follow each other in lightBits

@@ -130,6 +130,23 @@ public:
     // The zone table's actor of the zone, else the LevelInfo.
     UObject* actorOfZone(uint8_t zone) const;
 
+    // ---- Scene frame (SceneFrame.cpp) ----
+    // One view of the level over the whole output; a null level draws nothing.
+    void render(ULevel* level, const std::vector<UObject*>& actors, const Vector& cameraLocation,
+                const Rotator& cameraRotation, UObject* viewActor, float fov);
+    // The same into the rectangle (x, y, width, height) of the output, origin at the top left.
+    void renderScene(ULevel* level, const std::vector<UObject*>& actors, const Vector& cameraLocation,
+                     const Rotator& cameraRotation, UObject* viewActor, float fov, int x, int y, int paneWidth,
+                     int paneHeight);
+    // The opaque and translucent passes of one view.
+    void drawView(View& view, const std::vector<UObject*>& actors, UObject* viewActor, bool fullView);
+    void drawWireframeView(View& view, const std::vector<UObject*>& actors, UObject* viewActor);
+    // The actor pass, the sky-zone view and the mirror views (ViewPasses.cpp).
+    void drawActors(const std::vector<UObject*>& actors, View& view, UObject* viewActor, bool fullView);
+    void drawSkyView(View& view, const std::vector<UObject*>& actors, UObject* viewActor);
+    void drawMirrorViews(View& view, const std::vector<UObject*>& actors);
+    // ---- end of the scene frame ----
+
     // Rebuilds the level's buffers, batches, atlas, mirror records and per-node index (after a release).
     void buildLevelGeometry(ULevel* level, const std::vector<UObject*>& actors);
     // Deletes the level's buffers and empties everything built from it.

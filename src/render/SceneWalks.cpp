@@ -80,12 +80,13 @@ UObject* SceneRenderer::zoneActorOf(UObject* actor) const {
 
 uint64_t SceneRenderer::zoneVisibilityMask(uint8_t zone) const {
     const UModel* model = levelGeometry.model;
-    if (!model || zone == 0 || zone >= model->zones.size())
+    // A zone past bit 63 has no bit of its own: it sees everything.
+    if (!model || zone == 0 || zone >= 64 || zone >= model->zones.size())
         return ~uint64_t{0};
     const uint64_t bits = model->zones[zone].visibility;
     if (bits == 0)
         return ~uint64_t{0};
-    return bits | (uint64_t{1} << (zone % 64)) | 1u;
+    return bits | (uint64_t{1} << zone) | 1u;
 }
 
 UObject* SceneRenderer::actorOfZone(uint8_t zone) const {
