@@ -17,12 +17,13 @@ class UObject;
 
 // What the interpreter has found valid in a node's code, so that running it again skips the checks:
 // each operand that named a fitting variable or function the first time it ran is kept with the object
-// it resolved to. An operand is trusted again only while its bytes, the node's code and the layouts it
-// was checked against are unchanged; anything else goes the checked way, with the same warnings and
+// it resolved to. An operand is trusted again only while its bytes and the token before them, the node's
+// code and the layouts it was checked against are unchanged; anything else goes the checked way, with the same warnings and
 // faults as before. Code that never passes a check is simply never prepared.
 struct PreparedOperand {
     const UObject* object = nullptr; // null: not prepared
     uint32_t index = 0;              // the operand's object index
+    uint8_t token = 0;               // the token it was checked for
     int64_t offset = 0;              // the property's offset when it was checked
     int64_t extent = 0;              // the bytes of all its elements
     const UClass* owner = nullptr;   // instance and default variables: the class that laid it out
@@ -92,13 +93,16 @@ inline PreparedOperand* preparedOperand(const Frame& frame) {
     return prepared ? &prepared->operands[static_cast<size_t>(frame.code - code.data())] : nullptr;
 }
 
-// The 32-bit operand at the frame's position when the slot was prepared for exactly these bytes.
+// The 32-bit operand at the frame's position when the slot was prepared for exactly these bytes. The
+// token before them is compared too: code replaced in place may put the same operand after a token of
+// another kind (a variable where a function call was), whose checks the slot never passed.
 inline bool operandMatches(const Frame& frame, const PreparedOperand* slot) {
     if (!slot || !slot->object)
         return false;
     uint32_t index;
     std::memcpy(&index, frame.code, sizeof index);
-    return index == slot->index;
+    // A prepared slot lies after its token, so the byte before it is inside the node's code.
+    return index == slot->index && frame.code[-1] == slot->token;
 }
 
 // verifiedCode when the form is not built yet: builds it.

@@ -97,7 +97,7 @@ void finalCall(Frame& frame, UObject* object, void* result, const ResultType& ty
     if (operand && !function)
         throwInvalidOperand(frame, token::FinalFunction);
     if (slot && function)
-        *slot = {function, index};
+        *slot = {function, index, token::FinalFunction};
     call(frame, object, function, result, type);
 }
 

@@ -50,11 +50,12 @@ UProperty* takePrepared(Frame& frame, const PreparedOperand* slot) {
     return property;
 }
 
-// Keeps a property operand found valid at the slot's place.
-void prepare(PreparedOperand* slot, uint32_t index, const UProperty* property, const UClass* owner) {
+// Keeps a property operand found valid for `token` at the slot's place.
+void prepare(PreparedOperand* slot, uint8_t token, uint32_t index, const UProperty* property,
+             const UClass* owner) {
     if (!slot)
         return;
-    *slot = {property, index, property->offset, extentOf(property), owner, nullptr};
+    *slot = {property, index, token, property->offset, extentOf(property), owner, nullptr};
 }
 
 // A property operand with its raw object index: throws when the operand names no property.
@@ -97,7 +98,7 @@ UProperty* readMemberOf(Frame& frame, const UObject* holder, uint8_t token) {
     if (!holder || !holder->propertyBlock || !holder->objectClass || !laidOutBy(owner, property) ||
         !holder->objectClass->isChildOf(owner) || !fitsIn(property, holder->propertyBlockSize))
         throwInvalidOperand(frame, token);
-    prepare(slot, index, property, owner);
+    prepare(slot, token, index, property, owner);
     return property;
 }
 
@@ -124,7 +125,7 @@ void localVariable(Frame& frame, UObject*, void* result, const ResultType& type)
     if (!frame.locals || !frame.node || property->outer != frame.node || !laidOutBy(frame.node, property) ||
         !fitsIn(property, frame.node->size))
         throwInvalidOperand(frame, token);
-    prepare(slot, index, property, nullptr);
+    prepare(slot, token, index, property, nullptr);
     nameVariable(frame, frame.locals + property->offset, property, result, type);
 }
 

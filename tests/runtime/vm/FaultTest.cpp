@@ -5,7 +5,11 @@
 #include "core/UProperty.h"
 #include "support/StderrCapture.h"
 #include "vm/FrameOperations.h"
+#include "vm/PreparedCode.h"
+#include "vm/RunCode.h"
+#include "vm/VerifiedCode.h"
 
+#include <cstddef>
 #include <functional>
 #include <stdexcept>
 
@@ -174,6 +178,44 @@ TEST_F(Fault, NestingWithoutEndIsRefusedBeforeTheStackRunsOut) {
     // The count comes back down: the same frame runs well-formed code afterwards.
     run(Bytecode().let().local(local("Count")).intConst(1));
     EXPECT_EQ(localValue<int32_t>("Count"), 1);
+}
+
+TEST_F(Fault, NestingWithoutEndStopsAtTheSamePlaceOnTheVerifiedWay) {
+    // A verifiable first statement, then a call whose arguments the verifier cannot follow (a wide string)
+    // and lead back into the call itself: each round nests one call deeper. Where the stack bound is met
+    // depends on the bytes each round takes; wrapping the jump in conversions varies them.
+    const bool preparedWas = vm::preparedCodeEnabled();
+    for (int wrappers = 0; wrappers < 12; ++wrappers) {
+        SCOPED_TRACE(wrappers);
+        Bytecode code;
+        code.let().local(local("Count")).intConst(1);
+        const size_t cycle = code.here();
+        code.op(token::VirtualFunction).name(Name("Missing"));
+        code.op(token::WideStringConstant).wideText(u"x");
+        for (int i = 0; i < wrappers; ++i)
+            code.op(token::FirstConversion);
+        code.op(token::Jump).u16(static_cast<uint16_t>(cycle)).end();
+        const auto faultAt = [&](bool verifiedWay) {
+            vm::setPreparedCodeEnabled(verifiedWay);
+            load(code);
+            const VerifiedCode verified = verifiedWay ? vm::verifyCode(runFunction) : VerifiedCode{};
+            EXPECT_EQ(verified.usable, verifiedWay);
+            frame.verified = verified.usable ? &verified : nullptr;
+            StderrCapture quiet;
+            try {
+                runCode(frame);
+                ADD_FAILURE() << "no error";
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "bytecode nesting too deep in Test.Thing.Run");
+            }
+            frame.verified = nullptr;
+            return frame.code - runFunction->code.data();
+        };
+        const ptrdiff_t checked = faultAt(false);
+        EXPECT_GE(checked, static_cast<ptrdiff_t>(cycle));
+        EXPECT_EQ(faultAt(true), checked);
+    }
+    vm::setPreparedCodeEnabled(preparedWas);
 }
 
 TEST_F(Fault, APositionOutsideAnyKnownCodeReadsNothing) {

@@ -88,6 +88,42 @@ TEST_F(PreparedCode, AnOperandChangedInPlaceIsCheckedAgain) {
     EXPECT_THROW(runToEnd(frame), std::runtime_error);
 }
 
+TEST_F(PreparedCode, AnOperandUnderAnotherTokenIsCheckedAgain) {
+    // Body bytes replaced in place (same buffer, same size) keep the node's prepared form current; an
+    // operand prepared for one token must not be trusted under another. Both ways round: a local's
+    // property taken as a function, and a function taken as a local's property.
+    struct Case {
+        uint8_t before;
+        uint8_t after;
+        const UObject* operand;
+        const char* message;
+    };
+    const Case cases[] = {
+        {token::LocalVariable, token::FinalFunction, local("Count"),
+         "invalid operand of bytecode token 28 in Test.Thing.Run"},
+        {token::FinalFunction, token::LocalVariable, copyFunction,
+         "invalid operand of bytecode token 0 in Test.Thing.Run"},
+    };
+    for (const Case& c : cases) {
+        // The operand's token at offset 0 and the operand at 1..4; the function's arguments follow.
+        Bytecode code;
+        code.op(c.before).object(c.operand).intConst(1).local(local("Count")).end();
+        load(code);
+        StderrCapture quiet;
+        runToEnd(frame);
+        const uint8_t* start = runFunction->code.data();
+        runFunction->code[0] = c.after;
+        ASSERT_EQ(runFunction->code.data(), start);
+        frame.code = start;
+        try {
+            runToEnd(frame);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
 TEST_F(PreparedCode, AVariableMovedOutOfItsBlockIsCheckedAgain) {
     load(Bytecode().let().local(local("Count")).instance(field("Count")));
     runToEnd(frame);
