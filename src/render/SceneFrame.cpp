@@ -27,20 +27,22 @@ void stampZones(const LevelGeometry& g, uint64_t mask) {
 } // namespace
 
 void SceneRenderer::render(ULevel* level, const std::vector<UObject*>& actors, const Vector& cameraLocation,
-                           const Rotator& cameraRotation, UObject* viewActor, float fov) {
+                           const Rotator& cameraRotation, UObject* viewActor, float fov, int slot) {
     device->flushCanvas();
     // Ambient occlusion belongs to the textured view alone.
     const uint8_t occlusion = renderMode == RenderMode::Textured ? options.occlusionQuality : 0;
     device->beginFrame(width, height, options.samples, occlusion);
-    renderScene(level, actors, cameraLocation, cameraRotation, viewActor, fov, 0, 0, width, height);
+    renderScene(level, actors, cameraLocation, cameraRotation, viewActor, fov, 0, 0, width, height, slot);
     device->endFrame(width, height, options.fxaa);
     device->useWorldProgram();
 }
 
 void SceneRenderer::renderScene(ULevel* level, const std::vector<UObject*>& actors,
                                 const Vector& cameraLocation, const Rotator& cameraRotation,
-                                UObject* viewActor, float fov, int x, int y, int paneWidth, int paneHeight) {
+                                UObject* viewActor, float fov, int x, int y, int paneWidth, int paneHeight,
+                                int slot) {
     device->flushCanvas();
+    viewSlot = slot;
     if (paneWidth < 1 || paneHeight < 1 || !level)
         return;
     if (levelGeometry.level != level)

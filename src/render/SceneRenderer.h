@@ -133,16 +133,20 @@ public:
     // ---- Scene frame (SceneFrame.cpp) ----
     // One view of the level over the whole output; a null level draws nothing.
     void render(ULevel* level, const std::vector<UObject*>& actors, const Vector& cameraLocation,
-                const Rotator& cameraRotation, UObject* viewActor, float fov);
-    // The same into the rectangle (x, y, width, height) of the output, origin at the top left.
+                const Rotator& cameraRotation, UObject* viewActor, float fov, int viewSlot = 0);
+    // The same into the rectangle (x, y, width, height) of the output, origin at the top left. The view
+    // slot keeps the actor pass's occlusion records apart for each pane drawing a view (0 by default).
     void renderScene(ULevel* level, const std::vector<UObject*>& actors, const Vector& cameraLocation,
                      const Rotator& cameraRotation, UObject* viewActor, float fov, int x, int y, int paneWidth,
-                     int paneHeight);
+                     int paneHeight, int viewSlot = 0);
     // The opaque and translucent passes of one view.
     void drawView(View& view, const std::vector<UObject*>& actors, UObject* viewActor, bool fullView);
     void drawWireframeView(View& view, const std::vector<UObject*>& actors, UObject* viewActor);
-    // The actor pass, the sky-zone view and the mirror views (ViewPasses.cpp).
+    // The actor pass, the sky-zone view and the mirror views.
     void drawActors(const std::vector<UObject*>& actors, View& view, UObject* viewActor, bool fullView);
+    // One mesh actor (DrawType 2) and one mover.
+    void drawMeshActor(UObject* actor, View& view);
+    void drawMover(UObject* mover, View& view);
     void drawSkyView(View& view, const std::vector<UObject*>& actors, UObject* viewActor);
     void drawMirrorViews(View& view, const std::vector<UObject*>& actors);
     // ---- end of the scene frame ----
@@ -358,6 +362,7 @@ public:
     float aspect = 1.0f;
     double time = 0.0;
     bool timeFixed = false;
+    int viewSlot = 0; // the slot of the view being rendered
     double animationTimeOverride = -1.0;
     double animationTime = 0.0;
     double clockBase = 0.0;
