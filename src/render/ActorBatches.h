@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geometry/Box.h"
 #include "package/resources/RenderDeviceTypes.h"
 
 #include <cstddef>
@@ -36,6 +37,7 @@ struct ActorBatch {
     uint32_t texture = 0;
     uint8_t translucent = 0;
     BatchLightState lightState;
+    Box bounds; // meshes leave it empty; a mover's batch spans its vertices
     std::vector<WorldVertex> vertices;
 };
 

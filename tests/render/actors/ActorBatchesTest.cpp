@@ -121,9 +121,9 @@ TEST_F(ActorBatches, EmptyFlushSetsTheViewStateOnly) {
 
 TEST_F(ActorBatches, OpaqueBatchesMergeByKeyWithTheLastState) {
     std::vector<ActorBatch> batches(3);
-    batches[0] = {9, 0x2, 11, 0, {}, triangle(1)};
-    batches[1] = {9, 0x100, 12, 0, {}, triangle(2)};
-    batches[2] = {9, 0x4, 13, 1, {}, triangle(3)};
+    batches[0] = {9, 0x2, 11, 0, {}, {}, triangle(1)};
+    batches[1] = {9, 0x100, 12, 0, {}, {}, triangle(2)};
+    batches[2] = {9, 0x4, 13, 1, {}, {}, triangle(3)};
     scene->submitBatches(batches, scene->actorBatches);
     EXPECT_EQ(scene->translucentCount, 1u);
     EXPECT_EQ(scene->translucentQueue[0].texture, 13u);
