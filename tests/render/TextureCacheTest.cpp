@@ -260,8 +260,10 @@ TEST_F(TextureCache, UnusablePngsFallBackToTheMips) {
     ASSERT_EQ(image.width, maxSize + 1);
     fixture.home.dir().write(".local/share/halvan/textures/hd/Test/Empty.png", "");
     fixture.home.dir().write(".local/share/halvan/textures/hd/Test/Garbage.png", "\x89PNG\r\n\x1a\n????");
+    // A header the decoder takes for an image of no pixels.
+    fixture.home.dir().write(".local/share/halvan/textures/hd/Test/NoPixels.png", "P6");
     GLTextureCache cache;
-    for (const char* name : {"Huge", "Empty", "Garbage"}) {
+    for (const char* name : {"Huge", "Empty", "Garbage", "NoPixels"}) {
         UTexture* texture = test::makePalettedTexture(name, 1, 1, {9});
         GLTextureEntry* entry = cache.textureFor(texture);
         ASSERT_NE(entry, nullptr) << name;

@@ -26,6 +26,11 @@ bool decodePng(const std::vector<uint8_t>& bytes, OverrideImage& image, int32_t 
     stbi_uc* decoded = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
     if (!decoded)
         return false;
+    // The decoder hands back a buffer for some headers that promise no pixels at all.
+    if (width < 1 || height < 1) {
+        stbi_image_free(decoded);
+        return false;
+    }
     image.width = width;
     image.height = height;
     const size_t size = size_t{4} * static_cast<size_t>(width) * static_cast<size_t>(height);
