@@ -136,5 +136,40 @@ TEST(TextureOverrideImage, DecodesAsImageMagickDoesAndRejectsBadFiles) {
     EXPECT_TRUE(index.loadOverrideImage(texture({"P", "Good"}), image, 3));
 }
 
+TEST(TextureOverrideImage, OnlyPngsWhoseChunksFitInTheFileAreDecoded) {
+    test::TempDir root;
+    const fs::path good = root.path() / "Good.png";
+    const fs::path other = root.path() / "Other.ppm";
+    ASSERT_TRUE(test::convert("-size 2x2 xc:red 'PNG32:" + good.string() + "'"));
+    ASSERT_TRUE(test::convert("-size 2x2 xc:red 'PPM:" + other.string() + "'"));
+    const std::string png = test::readFile(good);
+    // Before the final IEND chunk: a chunk claiming 1.5 GB of data the file does not hold.
+    const std::string huge =
+        png.substr(0, png.size() - 12) + std::string("\x60\x00\x00\x00IDAT", 8) + png.substr(png.size() - 12);
+    const std::string iendClaimingMore = png.substr(0, png.size() - 12) + std::string("\0\0\0\x01IEND", 8);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"the PNG", png, true},
+        {"data after IEND", png + "trailing", true},
+        {"a chunk longer than the file", huge, false},
+        {"an IEND longer than the file", iendClaimingMore, false},
+        {"a chunk header ending the file",
+         png.substr(0, png.size() - 12) + std::string("\x60\x00\x00\x00IDAT", 8), false},
+        {"a PPM image", test::readFile(other), false},
+        {"a PPM header alone", "P6", false},
+    };
+    for (const Case& c : cases) {
+        OverrideImage image;
+        EXPECT_EQ(decodePng({c.bytes.begin(), c.bytes.end()}, image), c.decodes) << c.what;
+        if (c.decodes) {
+            EXPECT_EQ(image.pixels, test::convertToRgba(good)) << c.what;
+        }
+    }
+}
+
 } // namespace
 } // namespace hv
