@@ -67,6 +67,13 @@ void SceneRenderer::drawActors(const std::vector<UObject*>& actors, View& view, 
                                bool fullView) {
     beginStreamedDraws(view);
     const bool behindView = seesBehind(viewActor);
+    // Every scene frame passes here at least once, in every mode: the view slot's occlusion clock counts
+    // the slot's frames on the first pass of each.
+    OcclusionSlotClock& clock = occlusionClocks[viewSlot];
+    if (clock.lastSceneFrame != frameCounter) {
+        clock.lastSceneFrame = frameCounter;
+        ++clock.frames;
+    }
 
     // What the hook draws itself goes through here: the volume tests, the stamp and the dispatch, but
     // not the visible list.

@@ -43,14 +43,7 @@ void SceneRenderer::cullMeshesByOcclusion(std::vector<UObject*>& visible, const 
     pendingQueries.clear();
     unconfirmedActors.clear();
 
-    // The slot's clock advances on the first pass of each scene frame; the sky and mirror views of the
-    // same frame share it.
-    OcclusionSlotClock& clock = occlusionClocks[viewSlot];
-    if (clock.lastSceneFrame != frameCounter) {
-        clock.lastSceneFrame = frameCounter;
-        ++clock.frames;
-    }
-    const uint64_t now = clock.frames;
+    const uint64_t now = occlusionClocks[viewSlot].frames;
 
     auto issue = [&](OcclusionQueryRecord& record, const Vector& centre, float half) {
         if (record.query == 0)

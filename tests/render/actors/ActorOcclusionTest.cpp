@@ -281,6 +281,20 @@ TEST_F(ActorOcclusion, PanesKeepTheirOwnRecordsAndAges) {
     EXPECT_TRUE(scene->occlusionQueries.empty());
 }
 
+TEST_F(ActorOcclusion, FramesWithoutAnOcclusionPassAgeResultsToo) {
+    UObject* a = mesh({1000, 0, 0});
+    frame(); // 1: issued
+    queries->ready[40] = false;
+    frame(); // 2: invisible, culled
+    EXPECT_FALSE(drawn(a));
+    scene->setRenderMode(RenderMode::Wireframe);
+    frame(); // 3: no occlusion pass, but a frame of the slot
+    EXPECT_TRUE(queries->begun().empty());
+    scene->setRenderMode(RenderMode::Textured);
+    frame(); // 4: the result is 3 frames old
+    EXPECT_TRUE(drawn(a));
+}
+
 TEST_F(ActorOcclusion, OnlyFullViewsQuery) {
     UObject* a = mesh({1000, 0, 0});
     queries->calls.clear();
