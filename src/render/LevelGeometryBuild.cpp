@@ -63,9 +63,7 @@ void SceneRenderer::releaseLevel() {
     device->flushCanvas();
     device->flushTextures();
     lightmapAtlas.clear();
-    for (const auto& [actor, query] : occlusionQueries)
-        device->deleteQuery(query);
-    occlusionQueries.clear();
+    releaseOcclusionQueries();
     releaseMeshCaches();
 }
 

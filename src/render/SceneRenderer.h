@@ -4,6 +4,7 @@
 #include "geometry/Coords.h"
 #include "package/resources/MeshRecords.h"
 #include "render/ActorBatches.h"
+#include "render/ActorOcclusion.h"
 #include "render/LevelGeometry.h"
 #include "render/LightColour.h"
 #include "render/LightEffects.h"
@@ -19,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace hv {
@@ -316,8 +318,27 @@ public:
     // Test hook: the visibility walk rejects nothing and every polygon passes the span test, so every
     // node in the view's zones is listed.
     bool forceAllVisible = false;
-    // The actor pass's occlusion queries, by actor.
-    std::unordered_map<const UObject*, uint32_t> occlusionQueries;
+
+    // ---- Actor pass (ActorDrawing.cpp, ActorOcclusion.cpp) ----
+    // Draws one actor by its kind: decals, sprites, meshes, and brushes only as movers.
+    void drawActor(UObject* actor, View& view);
+    // Drops the mesh actors whose recent query from this view slot saw nothing; issues new queries.
+    void cullMeshesByOcclusion(std::vector<UObject*>& visible, const View& view);
+    // One actor alone over the whole output, from its own camera.
+    void drawSingleActor(UObject* actor, const Vector& location, const Rotator& rotation, bool clearDepth,
+                         float fov);
+    // Deletes the query objects of every view slot and forgets their records.
+    void releaseOcclusionQueries();
+
+    std::vector<UObject*> visibleActors;
+    std::vector<UObject*> visibleDecals;
+    // Node-based: the pending list points at records while new ones are inserted.
+    std::unordered_map<OcclusionKey, OcclusionQueryRecord, OcclusionKeyHash> occlusionQueries;
+    std::unordered_map<int, OcclusionSlotClock> occlusionClocks;
+    std::vector<OcclusionQueryRecord*> pendingQueries;
+    std::vector<WorldVertex> queryBoxes;
+    std::unordered_set<const UObject*> unconfirmedActors;
+    // ---- end of the actor pass ----
 
     // --- Actor draw batches, translucent queue, sprites, decals and coronas ---
     // Sets the actor's order key (actorKey) and distance from the BSP walk and the current visibility

@@ -237,7 +237,7 @@ TEST_F(LevelGeometryBuild, ReleaseDeletesInOrderAndEmptiesTheBlock) {
     const std::vector<uint32_t> handles{built.surfaceBuffer, built.detailBuffer, built.mirrorBuffer};
     EXPECT_EQ(handles, (std::vector<uint32_t>{1, 2, 3}));
     ASSERT_EQ(device->created.size(), 1u) << "one atlas page";
-    scene->occlusionQueries[tex] = 77;
+    scene->occlusionQueries[{0, tex}].query = 77;
 
     device->calls.clear();
     build(); // every build starts with a release

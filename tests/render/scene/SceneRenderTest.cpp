@@ -233,10 +233,12 @@ TEST_F(SceneRender, WireframeDrawsEdgesAndSkipsTheScenePasses) {
     const size_t edges = scene->levelGeometry.edgeLines.size();
     ASSERT_EQ(edges, 8u);
     // No ambient occlusion outside the textured mode; no visibility, sky, mirror or surface pass.
-    // The view state's white tint comes first, and again when the sorted batches are flushed.
+    // The view state's white tint comes first, and again for the actor pass and when the sorted batches
+    // are flushed.
     EXPECT_EQ(lines, (std::vector<std::string>{"beginFrame 100 80 0 0", "tint 1 1 1 1", "tint 0.6 0.6 0.6 1",
                                                "drawStreamed 8 1", "tint 1 1 1 1", "wireframe 1",
-                                               "tint 1 1 1 1", "wireframe 0", "endFrame 100 80 0"}));
+                                               "tint 1 1 1 1", "tint 1 1 1 1", "wireframe 0",
+                                               "endFrame 100 80 0"}));
     // Every zone stamped though zone 5 sees only itself.
     for (const float t : stamps())
         EXPECT_EQ(t, 7.5f);
