@@ -282,7 +282,7 @@ TEST_F(SkyMirrorViews, WhichMirrorsAreLookedInto) {
     };
     for (const Case& c :
          {Case{"seen", 5, 1u << 5, 0, true, true}, Case{"zone bit clear", 5, 1u << 4, 0, true, false},
-          Case{"zone past bit 63", 70, 1u << 6, 0, true, true},
+          Case{"zone past bit 63", 70, 1u << 4, 0, true, true},
           Case{"not on screen", 0, ~uint64_t{0}, 0, false, false},
           Case{"at depth 2", 0, ~uint64_t{0}, 2, true, true},
           Case{"at depth 3", 0, ~uint64_t{0}, 3, true, false}}) {
