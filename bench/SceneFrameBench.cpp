@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -127,5 +128,40 @@ void BM_SceneFrame(benchmark::State& state) {
     state.counters["orders"] = static_cast<double>(view.visibility->orderCount);
 }
 BENCHMARK(BM_SceneFrame)->Args({20000, 0})->Args({20000, 1})->Unit(benchmark::kMillisecond);
+
+// A whole frame of the editor's four perspective panes on the maze of 10000 walls: renderScene for each
+// quarter of the output, view slots 0 to 3, each from its own camera, into a device that draws nothing.
+// The process CPU time per frame is reported against a 60 Hz frame of 16.7 ms.
+void BM_FourPaneFrame(benchmark::State& state) {
+    constexpr double frameBudgetMs = 16.7;
+    MazeLevel maze(10000);
+    hv::SceneRenderer renderer(std::make_unique<NullRenderDevice>());
+    renderer.setFixedTime(1.0);
+    const std::vector<hv::UObject*> actors;
+    struct Pane {
+        hv::Vector camera;
+        hv::Rotator rotation;
+    };
+    const Pane panes[4] = {{{100, 50, 96}, {0, 3000, 0}},
+                           {{-9000, 7000, 120}, {-500, 30000, 0}},
+                           {{12000, -15000, 150}, {0, -12000, 0}},
+                           {{-30000, 0, 12000}, {-4000, 0, 0}}};
+    const int paneWidth = frameWidth / 2, paneHeight = frameHeight / 2;
+    const std::clock_t start = std::clock();
+    for (auto _ : state) {
+        renderer.beginFrame(frameWidth, frameHeight);
+        for (int slot = 0; slot < 4; ++slot)
+            renderer.renderScene(&maze.level, actors, panes[slot].camera, panes[slot].rotation, nullptr,
+                                 90.0f, (slot % 2) * paneWidth, (slot / 2) * paneHeight, paneWidth,
+                                 paneHeight, slot);
+        renderer.endFrame();
+        benchmark::DoNotOptimize(renderer.activeBatches.data());
+    }
+    const double frameMs = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC /
+                           static_cast<double>(state.iterations());
+    state.counters["cpuMsPerFrame"] = frameMs;
+    state.counters["shareOf16.7ms"] = frameMs / frameBudgetMs;
+}
+BENCHMARK(BM_FourPaneFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace

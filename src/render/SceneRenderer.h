@@ -153,6 +153,15 @@ public:
     void drawMirrorViews(View& view, const std::vector<UObject*>& actors);
     // ---- end of the scene frame ----
 
+    // ---- Sky-zone and mirror views (SkyView.cpp, MirrorViews.cpp) ----
+    // The camera of the sky zone seen from the parent view. False when no sky view is drawn; when the
+    // parent's zone leads to no sky zone the level's sky flag is cleared too, until the next build.
+    bool makeSkyView(const View& parent, View& sky);
+    // The parent view reflected in the mirror, seen through its window; false when the eye is more than
+    // a unit behind a one-sided mirror.
+    bool makeMirrorView(const View& parent, const MirrorSurface& mirror, View& nested);
+    // ---- end of the sky-zone and mirror views ----
+
     // Rebuilds the level's buffers, batches, atlas, mirror records and per-node index (after a release).
     void buildLevelGeometry(ULevel* level, const std::vector<UObject*>& actors);
     // Deletes the level's buffers and empties everything built from it.

@@ -6,6 +6,7 @@
 #include "package/resources/UPolys.h"
 #include "render/SceneRenderer.h"
 #include "render/gl/GLRenderDevice.h"
+#include "render/support/BoxFaces.h"
 #include "render/support/GLContext.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
@@ -22,24 +23,6 @@ constexpr int pixels = 160;
 
 template <class T> void set(UObject* object, uint64_t offset, const T& value) {
     std::memcpy(object->propertyBlock + offset, &value, sizeof value);
-}
-
-// The six outward faces of the box [0, size].
-std::vector<Poly> boxFaces(Vector size) {
-    const Vector c[8] = {{0, 0, 0},      {size.x, 0, 0},      {size.x, size.y, 0},      {0, size.y, 0},
-                         {0, 0, size.z}, {size.x, 0, size.z}, {size.x, size.y, size.z}, {0, size.y, size.z}};
-    const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
-                             {2, 3, 7, 6}, {1, 2, 6, 5}, {3, 0, 4, 7}};
-    std::vector<Poly> polys;
-    for (const auto& f : faces) {
-        Poly p;
-        p.vertices = {c[f[0]], c[f[1]], c[f[2]], c[f[3]]};
-        p.base = p.vertices[0];
-        p.calcNormal();
-        p.finalize();
-        polys.push_back(p);
-    }
-    return polys;
 }
 
 // Levels of several rooms carved by CSG, drawn on the GL device in the BSP Cuts mode (a colour per node)
@@ -72,7 +55,7 @@ protected:
         UObject* a = actor("Engine.Brush");
         auto* brush = test::makeObject<UModel>("CullBrush" + std::to_string(made_));
         brush->polys = test::makeObject<UPolys>("CullBrushPolys" + std::to_string(made_));
-        brush->polys->polys = boxFaces(hi - lo);
+        brush->polys->polys = test::boxFaces(hi - lo);
         set<UObject*>(a, offsets::Actor::Brush, brush);
         set<uint32_t>(a, offsets::Actor::bStatic, 1);
         set<uint8_t>(a, offsets::Brush::CsgOper, static_cast<uint8_t>(operation));
