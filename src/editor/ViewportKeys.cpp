@@ -38,6 +38,7 @@ std::string moveKeysCommand(const MoveKeys& keys) {
     return line;
 }
 
+// Commands run at once, through the frame loop's command call (Editor::command unless a test records them).
 void Editor::keyboardShortcuts() {
     const ImGuiIO& io = ImGui::GetIO();
     if (io.WantTextInput)
@@ -46,11 +47,11 @@ void Editor::keyboardShortcuts() {
     if (ctrl)
         for (const CtrlShortcut& shortcut : ctrlShortcuts)
             if (ImGui::IsKeyPressed(shortcut.key, false))
-                command(shortcut.command);
+                frameCalls.command(shortcut.command);
     if (ctrl)
         return;
     if (ImGui::IsKeyPressed(ImGuiKey_Delete, false))
-        command("delete");
+        frameCalls.command("delete");
     if (primarySelection == nullptr)
         return;
     MoveKeys keys;
@@ -62,12 +63,12 @@ void Editor::keyboardShortcuts() {
     keys.pageDown = ImGui::IsKeyPressed(ImGuiKey_PageDown, true);
     const std::string move = moveKeysCommand(keys);
     if (!move.empty())
-        command(move);
+        frameCalls.command(move);
     // A command above may have emptied the selection.
     if (primarySelection != nullptr && ImGui::IsKeyPressed(ImGuiKey_LeftBracket, true))
-        command("rotate 0 -2048 0");
+        frameCalls.command("rotate 0 -2048 0");
     if (primarySelection != nullptr && ImGui::IsKeyPressed(ImGuiKey_RightBracket, true))
-        command("rotate 0 2048 0");
+        frameCalls.command("rotate 0 2048 0");
 }
 
 } // namespace hv::editor
