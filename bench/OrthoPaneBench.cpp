@@ -21,6 +21,8 @@ void BM_OrthoPaneLevelEdges(benchmark::State& state) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(1600, 900);
     io.DeltaTime = 1.0f / 60.0f;
+    // As the OpenGL back end does: draw lists past 64k vertices split into commands with vertex offsets.
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;
