@@ -1,10 +1,12 @@
 // The orthographic canvas: grid, culling, markers, icons, path colours, click picking and the move keys.
 #include "SelectionFixture.h"
 
+#include "brush/AddBrush.h"
 #include "editor/OrthoCanvas.h"
 #include "editor/OrthoOverlays.h"
 #include "editor/ViewportKeys.h"
 #include "package/resources/ULevel.h"
+#include "package/resources/UTexture.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 
@@ -126,6 +128,35 @@ TEST_F(OrthoPicking, PathLinesSkipBrokenAndPrunedSpecs) {
     EXPECT_EQ(lines[1].start.x, 64.0f);
     EXPECT_TRUE(lines[1].passable);
     EXPECT_TRUE(pathLines(nullptr).empty());
+}
+
+// Sprites and the like show their Texture; meshes and everything else only when hidden in the game.
+TEST_F(OrthoPicking, IconTextureByDrawType) {
+    UObject* texture = newLoadedObject(editor->qualifyClassName("Texture"), editor->level->outermost(), 0);
+    ASSERT_NE(dynamic_cast<UTexture*>(texture), nullptr);
+    UObject* actor = spawn("PathNode", {0, 0, 0});
+    struct Case {
+        uint8_t drawType;
+        bool withMesh;
+        bool hidden;
+        bool icon;
+    };
+    const Case cases[] = {{0, false, false, true}, {1, false, false, true}, {7, false, false, true},
+                          {2, false, false, true}, {2, true, false, false}, {2, true, true, true},
+                          {3, false, false, false}, {3, false, true, true}};
+    setScriptValueAt<UObject*>(*actor, offsets::Actor::Texture, texture);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.drawType} << c.withMesh << c.hidden);
+        setScriptValueAt<uint8_t>(*actor, offsets::Actor::DrawType, c.drawType);
+        // Only whether a mesh is set counts; any object stands in for one.
+        setScriptValueAt<UObject*>(*actor, offsets::Actor::Mesh, c.withMesh ? texture : nullptr);
+        setScriptValueAt<uint32_t>(*actor, offsets::Actor::bHidden, c.hidden ? 1 : 0);
+        EXPECT_EQ(actorIconTexture(*actor), c.icon ? texture : nullptr);
+    }
+    setScriptValueAt<UObject*>(*actor, offsets::Actor::Texture, editor->level);
+    EXPECT_EQ(actorIconTexture(*actor), nullptr);
+    setScriptValueAt<UObject*>(*actor, offsets::Actor::Texture, nullptr);
+    EXPECT_EQ(actorIconTexture(*actor), nullptr);
 }
 
 } // namespace
