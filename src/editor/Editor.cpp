@@ -24,6 +24,7 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
 // before the thumbnail textures are deleted.
 Editor::~Editor() {
     releasePaneTargets();
+    releasePaneTarget();
     if (audioStarted)
         shutDownAudio();
 }

@@ -1,14 +1,9 @@
-// Seams of the editor parts that are not built yet: the viewport panes and audio. Each does nothing and
-// reports nothing until its part replaces it here.
+// Seams of the editor parts that are not built yet: the brush component selection and audio. Each does
+// nothing and reports nothing until its part replaces it here.
 #include "Editor.h"
 
 namespace hv::editor {
 
-void Editor::releasePaneTargets() {}
-void Editor::rebuildLevelEdges() {
-    levelEdges.clear();
-}
-void Editor::syncPaneViews() {}
 void Editor::clearComponentSelection() {}
 void Editor::shutDownAudio() {}
 

@@ -73,13 +73,16 @@ void Editor::drawUi(int width, int height) {
     ImGui::Begin("Properties", nullptr, columnFlags);
     ImGui::End();
 
-    // The viewport area (B, M) to (width − P, height) belongs to the pane layout, which registers the
-    // paneRegions that scripted input addresses; until it draws, the area shows the clear colour.
+    // The viewport area between the columns; the layout registers the paneRegions scripted input addresses.
+    paneLayout(ImVec2(layout.browserWidth, layout.menuHeight),
+               ImVec2(static_cast<float>(width) - layout.browserWidth - layout.propertiesWidth, layout.columnHeight));
     gridWindow();
     thumbnailCache.setTime(ImGui::GetTime());
 
     if (ImGui::IsKeyPressed(ImGuiKey_F7, false))
         deferredCommand = "compilescripts changed";
+    finishActorDrag();
+    keyboardShortcuts();
     selectionChanged = false;
 }
 

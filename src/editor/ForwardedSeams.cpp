@@ -22,9 +22,6 @@ bool Editor::davIzozCommand(const std::string&) {
 bool Editor::toolCommand(const std::string& verb, const std::string&) {
     return unknown(*this, verb);
 }
-bool Editor::viewCommand(const std::string& verb, const std::string&) {
-    return unknown(*this, verb);
-}
 bool Editor::actorCommand(const std::string& verb, const std::string&) {
     return unknown(*this, verb);
 }

@@ -33,4 +33,8 @@ inline constexpr const char* script = "\uEA77";
 inline constexpr const char* tools = "\uEB40";
 inline constexpr const char* log = "\uEBEF";
 
+inline constexpr const char* paneView = "\uEEBD";
+inline constexpr const char* maximize = "\uEAEA";
+inline constexpr const char* restore = "\uEAF1";
+
 } // namespace hv::editor::icons
