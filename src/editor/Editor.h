@@ -299,6 +299,54 @@ public:
     bool componentGizmoDragging = false;
     // ---- end of viewport panes and the perspective pane ----
 
+    // ---- Orthographic panes, actor selection and viewport keys (OrthoWindow.cpp, OrthoOverlays.cpp,
+    // ActorSelection.cpp, BoxSelect.cpp, ZClip.cpp, ActorDrag.cpp, ViewportKeys.cpp, OrthoSeams.cpp) ----
+
+    // One orthographic pane window, drawn with the view of its kind (shared or the pane's copy).
+    void orthoWindow(OrthoView& view, const ImVec2& position, const ImVec2& size);
+    void drawOrthoPathLinks(ImDrawList* drawList, const OrthoView& view, const ImVec2& origin,
+                            const ImVec2& size);
+    // True when an icon was drawn for the actor at pixel p.
+    bool drawActorIcon(ImDrawList* drawList, UObject* actor, const ImVec2& p, float zoom);
+    // Once per frame from the editor window: ends an actor drag when the left button is up, and the
+    // global keyboard shortcuts.
+    void finishActorDrag();
+    void keyboardShortcuts();
+
+    // The selected actors without the level info and the builder brush.
+    std::vector<UObject*> deletableSelection();
+    void selectActors(const std::vector<UObject*>& list);
+    void toggleActorSelection(UObject* actor);
+    void selectOrToggle(UObject* actor, bool add);
+    // Group edits; the caller opens and closes the transaction.
+    void moveSelection(const Vector& delta);
+    void rotateSelection(const Rotator& delta);
+    // A left click in an orthographic pane on the actor under the mouse, or on empty space (none).
+    void beginOrthoClick(OrthoView& view, UObject* actor);
+    void updateBoxSelect(OrthoView& view, const ImVec2& origin, const ImVec2& size);
+    void drawSecondarySelection(ImDrawList* drawList, const ImVec2& origin, const ImVec2& size);
+    // Hidden in the editor, or cut by the top view's Z clip.
+    bool actorZClipped(UObject* actor, const OrthoView& view) const;
+    // Whether a brush edge shows in the view; cut to the Z range in place in the top view.
+    bool segmentInZClip(const OrthoView& view, WorldSegment& segment) const;
+
+    // Seams of the context click and of the brush tools' orthographic editing (OrthoSeams.cpp).
+    void orthoContextClick(OrthoView& view, const ImVec2& origin, const ImVec2& size, bool hovered);
+    bool brushEditOrtho(OrthoView& view, const ImVec2& origin, const ImVec2& size, bool hovered);
+    // A mover stores its current placement as its current key; other actors are left alone.
+    void storeMoverKeyIfMover(UObject* actor);
+
+    bool orthoDragActive = false;
+    Vector orthoDragStart;
+    Vector orthoDragTarget;
+    bool boxSelectActive = false;
+    const OrthoView* boxSelectView = nullptr;
+    std::array<float, 2> boxSelectStart{0.0f, 0.0f};
+    bool zClipEnabled = false;
+    float zClipMin = -256.0f;
+    float zClipMax = 256.0f;
+    // ---- end of orthographic panes, actor selection and viewport keys ----
+
 private:
     void runFrame(int frame);
     void openFirstMap();

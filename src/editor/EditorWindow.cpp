@@ -81,6 +81,8 @@ void Editor::drawUi(int width, int height) {
 
     if (ImGui::IsKeyPressed(ImGuiKey_F7, false))
         deferredCommand = "compilescripts changed";
+    finishActorDrag();
+    keyboardShortcuts();
     selectionChanged = false;
 }
 

@@ -49,6 +49,8 @@ void Editor::paneLayout(const ImVec2& position, const ImVec2& size) {
             });
             currentRenderMode = pane.renderMode;
             perspectiveWindow(rectPosition, rectSize);
+        } else {
+            orthoWindow(pane.home ? orthoViews[kind] : pane.view, rectPosition, rectSize);
         }
         auto region = paneRegions.find(paneRegionKey);
         if (region != paneRegions.end())

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <imgui.h>
+
+namespace hv {
+class UObject;
+} // namespace hv
+
+namespace hv::editor {
+
+class Editor;
+struct OrthoView;
+
+// The grid spacing in world units: 128, doubled until it is at least 12 pixels apart.
+float orthoGridStep(float zoom);
+// Lines on 0 and on multiples of eight steps stand out.
+bool isMajorGridLine(float coordinate, float step);
+// The grid of the view across the canvas, in the major and minor colours.
+void drawOrthoGrid(ImDrawList* drawList, const OrthoView& view, const ImVec2& origin, const ImVec2& size);
+
+// Both ends beyond one side of the canvas (strictly): the segment cannot cross it.
+bool segmentOffCanvas(const ImVec2& a, const ImVec2& b, const ImVec2& origin, const ImVec2& max);
+// Inside the canvas, its border included.
+bool onCanvas(const ImVec2& p, const ImVec2& origin, const ImVec2& max);
+
+// The actor whose Location lies nearest the mouse, under 8 pixels, among those the view does not clip;
+// the first of equals. Null when none is that near.
+UObject* nearestOrthoActor(const Editor& editor, const OrthoView& view, const ImVec2& mouse,
+                           const ImVec2& origin, const ImVec2& size);
+
+} // namespace hv::editor
