@@ -1,6 +1,7 @@
 // Path links and actor icons of the orthographic panes.
 #include "OrthoOverlays.h"
 
+#include "BrushOutlines.h"
 #include "Editor.h"
 
 #include "package/resources/ULevel.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr ImU32 passableLinkColour = 0xFFFF5A28;
 constexpr ImU32 otherLinkColour = 0xFF1E1EC8;
-constexpr ImU32 highlightColour = 0xFF00FFFF;
 
 Vector locationOf(const UObject& actor) {
     return scriptValueAt<Vector>(actor, offsets::Actor::Location);
@@ -90,7 +90,7 @@ bool Editor::drawActorIcon(ImDrawList* drawList, UObject* actor, const ImVec2& p
                        ImVec2(p.x - half, p.y - half), ImVec2(p.x + half, p.y + half), ImVec2(0, 0), ImVec2(1, 1));
     if (actor == primarySelection)
         drawList->AddRect(ImVec2(p.x - half - 1, p.y - half - 1), ImVec2(p.x + half + 1, p.y + half + 1),
-                          highlightColour, 0.0f, 0, 1.0f);
+                          editor::selectionColour, 0.0f, 0, 1.0f);
     return true;
 }
 

@@ -1,0 +1,196 @@
+// The actor selection: lists, toggles, orthographic clicks, group edits and the end of a drag.
+#include "SelectionFixture.h"
+
+#include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
+
+#include <climits>
+
+namespace hv::editor::test {
+namespace {
+
+class ActorSelection : public SelectionFixture {
+protected:
+    void SetUp() override {
+        SelectionFixture::SetUp();
+        a = spawn("PathNode", {0, 0, 0});
+        b = spawn("PathNode", {100, 0, 0});
+        c = spawn("PathNode", {200, 0, 0});
+    }
+
+    std::vector<UObject*> selected() { return editor->selectedActors(); }
+    OrthoView& top() { return editor->orthoViews[0]; }
+
+    UObject* a = nullptr;
+    UObject* b = nullptr;
+    UObject* c = nullptr;
+};
+
+TEST_F(ActorSelection, SelectingAListKeepsTheListedPrimaryElseTakesTheFirst) {
+    editor->selectActor(b);
+    editor->selectActors({c, b, a});
+    EXPECT_EQ(editor->primarySelection, b);
+    EXPECT_EQ(selected(), (std::vector<UObject*>{a, b, c})); // level order, not list order
+    EXPECT_EQ(editor->statusText, "selected 3 actors");
+
+    editor->selectActors({c, a});
+    EXPECT_EQ(editor->primarySelection, c);
+    EXPECT_EQ(selected(), (std::vector<UObject*>{a, c}));
+
+    editor->selectActors({b});
+    EXPECT_EQ(editor->statusText, "selected 1 actors");
+    editor->selectActors({});
+    EXPECT_EQ(editor->primarySelection, nullptr);
+    EXPECT_TRUE(editor->selectionSet.empty());
+    EXPECT_EQ(editor->statusText, "selected 0 actors");
+}
+
+TEST_F(ActorSelection, TogglingThePrimaryPassesItToTheFirstRemainingInLevelOrder) {
+    editor->selectActors({c, b, a});
+    ASSERT_EQ(editor->primarySelection, c);
+    editor->statusText = "kept";
+    editor->selectionChanged = false;
+    editor->toggleActorSelection(c);
+    EXPECT_EQ(editor->primarySelection, a);
+    EXPECT_EQ(selected(), (std::vector<UObject*>{a, b}));
+    EXPECT_TRUE(editor->selectionChanged);
+    EXPECT_EQ(editor->statusText, "kept");
+
+    editor->toggleActorSelection(c);
+    EXPECT_EQ(editor->primarySelection, c);
+    EXPECT_EQ(selected(), (std::vector<UObject*>{a, b, c}));
+
+    // The only selected actor toggled off leaves nothing.
+    editor->selectActor(b);
+    editor->toggleActorSelection(b);
+    EXPECT_EQ(editor->primarySelection, nullptr);
+    EXPECT_TRUE(selected().empty());
+    editor->toggleActorSelection(nullptr);
+    EXPECT_TRUE(selected().empty());
+}
+
+TEST_F(ActorSelection, SelectOrToggle) {
+    editor->selectOrToggle(a, false);
+    editor->selectOrToggle(b, true);
+    EXPECT_EQ(selected(), (std::vector<UObject*>{a, b}));
+    EXPECT_EQ(editor->primarySelection, b);
+    editor->selectOrToggle(c, false);
+    EXPECT_EQ(selected(), (std::vector<UObject*>{c}));
+}
+
+TEST_F(ActorSelection, ClickOnAnActorOfTheGroupKeepsTheGroupAndStartsADrag) {
+    editor->selectActors({a, b, c});
+    editor->selectionChanged = false;
+    editor->beginOrthoClick(top(), b);
+    EXPECT_EQ(editor->primarySelection, b);
+    EXPECT_EQ(selected().size(), 3u);
+    EXPECT_TRUE(editor->selectionChanged);
+    EXPECT_TRUE(editor->orthoDragActive);
+    EXPECT_EQ(editor->orthoDragStart.x, 100.0f);
+    EXPECT_EQ(editor->orthoDragTarget.x, 100.0f);
+    ASSERT_TRUE(editor->history.isRecording());
+    editor->history.commit();
+    EXPECT_EQ(editor->history.undoLabel(), "Move 3 actors");
+}
+
+TEST_F(ActorSelection, ClickOnAnUnselectedActorSelectsItAlone) {
+    editor->selectActors({a, b});
+    editor->beginOrthoClick(top(), c);
+    EXPECT_EQ(selected(), (std::vector<UObject*>{c}));
+    editor->history.commit();
+    EXPECT_EQ(editor->history.undoLabel(), "Move " + c->name.str());
+}
+
+TEST_F(ActorSelection, CtrlClickTogglesWithoutADrag) {
+    editor->selectActors({a, b});
+    io->KeyCtrl = true;
+    editor->beginOrthoClick(top(), a);
+    EXPECT_EQ(selected(), (std::vector<UObject*>{b}));
+    EXPECT_FALSE(editor->orthoDragActive);
+    EXPECT_FALSE(editor->history.isRecording());
+}
+
+TEST_F(ActorSelection, ClickOnEmptySpaceStartsABox) {
+    for (bool ctrl : {false, true}) {
+        SCOPED_TRACE(ctrl);
+        editor->selectActors({a, b});
+        io->KeyCtrl = ctrl;
+        io->MousePos = ImVec2(30, 40);
+        editor->beginOrthoClick(top(), nullptr);
+        EXPECT_EQ(selected().size(), ctrl ? 2u : 0u);
+        EXPECT_TRUE(editor->boxSelectActive);
+        EXPECT_EQ(editor->boxSelectView, &top());
+        EXPECT_EQ(editor->boxSelectStart, (std::array<float, 2>{30, 40}));
+        EXPECT_FALSE(editor->orthoDragActive);
+    }
+}
+
+TEST_F(ActorSelection, GroupMovesAndRotationsDropTheCachedOutlines) {
+    editor->selectActors({a, c});
+    for (UObject* actor : {a, b, c})
+        editor->brushEdgeCache[actor] = {};
+    editor->moveSelection({1, 2, 3});
+    EXPECT_EQ(locationOf(a).x, 1.0f);
+    EXPECT_EQ(locationOf(a).z, 3.0f);
+    EXPECT_EQ(locationOf(b).x, 100.0f);
+    EXPECT_EQ(locationOf(c).y, 2.0f);
+    EXPECT_FALSE(editor->brushEdgeCache.contains(a));
+    EXPECT_TRUE(editor->brushEdgeCache.contains(b));
+
+    editor->brushEdgeCache[a] = {};
+    setScriptValueAt(*a, offsets::Actor::Rotation, Rotator{INT32_MAX, -5, INT32_MIN});
+    editor->rotateSelection({1, 2048, -1});
+    const Rotator r = scriptValueAt<Rotator>(*a, offsets::Actor::Rotation);
+    EXPECT_EQ(r.pitch, INT32_MIN); // wraps rather than overflowing
+    EXPECT_EQ(r.yaw, 2043);
+    EXPECT_EQ(r.roll, INT32_MAX);
+    EXPECT_EQ(scriptValueAt<Rotator>(*c, offsets::Actor::Rotation).yaw, 2048);
+    EXPECT_FALSE(editor->brushEdgeCache.contains(a));
+    EXPECT_FALSE(editor->history.isRecording());
+}
+
+TEST_F(ActorSelection, DeletableSelectionLeavesOutTheLevelInfoAndTheBuilderBrush) {
+    editor->selectActors(editor->actors);
+    std::vector<UObject*> expected;
+    for (UObject* actor : editor->actors)
+        if (actor != editor->levelInfo() && actor != editor->builderBrush())
+            expected.push_back(actor);
+    EXPECT_EQ(editor->deletableSelection(), expected);
+    EXPECT_EQ(expected.size(), editor->actors.size() - 2);
+}
+
+// A drag that ends where it started leaves no undo step; one that moved commits, movers storing their key.
+TEST_F(ActorSelection, DragEndCommitsOnlyAMove) {
+    editor->beginOrthoClick(top(), a);
+    editor->finishActorDrag();
+    EXPECT_FALSE(editor->orthoDragActive);
+    EXPECT_FALSE(editor->history.isRecording());
+    EXPECT_EQ(editor->history.undoCount(), 0u);
+
+    UObject* mover = spawn("Mover", {0, 0, 0});
+    editor->selectActors({a, mover});
+    editor->beginOrthoClick(top(), a);
+    editor->moveSelection({16, 0, 0});
+    io->MouseDown[0] = true; // still held: nothing yet
+    editor->finishActorDrag();
+    EXPECT_TRUE(editor->history.isRecording());
+    io->MouseDown[0] = false;
+    editor->finishActorDrag();
+    EXPECT_EQ(editor->history.undoCount(), 1u);
+    EXPECT_EQ(editor->history.undoLabel(), "Move 2 actors");
+    EXPECT_EQ(scriptValueAt<Vector>(*mover, offsets::Mover::BasePos).x, 16.0f);
+    ASSERT_TRUE(editor->history.undo());
+    EXPECT_EQ(locationOf(a).x, 0.0f);
+}
+
+TEST_F(ActorSelection, DragEndWithoutATransactionOnlyEndsTheDrag) {
+    editor->selectActor(a);
+    editor->orthoDragActive = true;
+    editor->moveSelection({16, 0, 0});
+    editor->finishActorDrag();
+    EXPECT_FALSE(editor->orthoDragActive);
+    EXPECT_EQ(editor->history.undoCount(), 0u);
+}
+
+} // namespace
+} // namespace hv::editor::test

@@ -1,0 +1,132 @@
+// The orthographic canvas: grid, culling, markers, icons, path colours, click picking and the move keys.
+#include "SelectionFixture.h"
+
+#include "editor/OrthoCanvas.h"
+#include "editor/OrthoOverlays.h"
+#include "editor/ViewportKeys.h"
+#include "package/resources/ULevel.h"
+#include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
+
+namespace hv::editor::test {
+namespace {
+
+TEST(OrthoCanvas, GridStepDoublesUntilTwelvePixels) {
+    EXPECT_EQ(orthoGridStep(0.08f), 256.0f); // 128 × 0.08 = 10.24
+    EXPECT_EQ(orthoGridStep(0.002f), 8192.0f);
+    EXPECT_EQ(orthoGridStep(1.0f), 128.0f);
+    EXPECT_EQ(orthoGridStep(0.09375f), 128.0f); // exactly 12 pixels
+    EXPECT_GT(orthoGridStep(0.0f), 1e20f);     // ends even for a zoom that never gets there
+}
+
+TEST(OrthoCanvas, MajorLinesAtZeroAndEveryEightSteps) {
+    struct Case {
+        float c;
+        bool major;
+    };
+    for (const Case& c : {Case{0, true}, Case{2048, true}, Case{-2048, true}, Case{256, false},
+                          Case{-1792, false}, Case{4096.4f, true}, Case{4096.6f, false}}) {
+        SCOPED_TRACE(c.c);
+        EXPECT_EQ(isMajorGridLine(c.c, 256.0f), c.major);
+    }
+}
+
+TEST(OrthoCanvas, MarkersOnTheBorderAndEdgesCulledOnlyWhollyOutside) {
+    const ImVec2 o(10, 20);
+    const ImVec2 m(110, 220);
+    EXPECT_TRUE(onCanvas({10, 20}, o, m));
+    EXPECT_TRUE(onCanvas({110, 220}, o, m));
+    EXPECT_FALSE(onCanvas({9, 50}, o, m));
+    EXPECT_FALSE(onCanvas({50, 221}, o, m));
+    EXPECT_TRUE(segmentOffCanvas({0, 0}, {9, 300}, o, m));    // both left
+    EXPECT_TRUE(segmentOffCanvas({0, 221}, {300, 230}, o, m)); // both below
+    EXPECT_FALSE(segmentOffCanvas({0, 0}, {300, 300}, o, m));  // crosses
+    EXPECT_FALSE(segmentOffCanvas({10, 50}, {10, 60}, o, m));  // on the left border
+    EXPECT_TRUE(segmentOffCanvas({9.9f, 50}, {9.9f, 60}, o, m));
+    EXPECT_TRUE(segmentOffCanvas({0, 0}, {200, 10}, o, m));    // both above, though it spans the width
+}
+
+TEST(OrthoCanvas, IconSizes) {
+    EXPECT_EQ(iconSize(32, 1.0f, 0.08f), 6.0f);
+    EXPECT_EQ(iconSize(32, 1.0f, 1.0f), 32.0f);
+    EXPECT_EQ(iconSize(64, 0.5f, 2.0f), 64.0f);
+    EXPECT_EQ(iconSize(0, 1.0f, 1.0f), 6.0f);
+}
+
+TEST(OrthoCanvas, ReachSpecsPassableByRadiusHeightAndFlag) {
+    struct Case {
+        int32_t radius, height, flags;
+        bool shown;
+    };
+    for (const Case& c : {Case{18, 39, 0, true}, Case{17, 39, 0, false}, Case{18, 38, 0, false},
+                          Case{100, 100, 2, false}, Case{100, 100, 5, true}}) {
+        ReachSpec spec;
+        spec.collisionRadius = c.radius;
+        spec.collisionHeight = c.height;
+        spec.reachFlags = c.flags;
+        EXPECT_EQ(reachSpecShown(spec), c.shown) << c.radius << " " << c.height << " " << c.flags;
+    }
+}
+
+TEST(OrthoCanvas, MoveKeys) {
+    struct Case {
+        MoveKeys keys;
+        const char* command;
+    };
+    const Case cases[] = {
+        {{true, true, false, false, false, false}, ""},
+        {{false, false, true, false, false, false}, "move 0 -16 0"},
+        {{false, true, false, false, true, false}, "move 16 0 16"},
+        {{true, false, false, true, false, true}, "move -16 16 -16"},
+        {{false, false, false, false, true, true}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(moveKeysCommand(c.keys), c.command);
+}
+
+class OrthoPicking : public SelectionFixture {
+protected:
+    void SetUp() override {
+        SelectionFixture::SetUp();
+        for (UObject* actor : editor->actors)
+            setScriptValueAt(*actor, offsets::Actor::Location, Vector{-5000, -5000, 0});
+        view = editor->orthoViews[0];
+        view.centre = {0, 0};
+        view.zoom = 1.0f;
+    }
+
+    UObject* pick(float x, float y) { return nearestOrthoActor(*editor, view, {x, y}, {0, 0}, {200, 200}); }
+
+    OrthoView view;
+};
+
+TEST_F(OrthoPicking, NearestUnderEightPixelsFirstOfEquals) {
+    UObject* first = spawn("PathNode", {0, 0, 0});
+    UObject* second = spawn("PathNode", {0, 0, 0});
+    UObject* right = spawn("PathNode", {10, 0, 0});
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(pick(100, 100), first);
+    EXPECT_EQ(pick(106, 100), right);
+    EXPECT_EQ(pick(100, 107.9f), first);
+    EXPECT_EQ(pick(100, 108), nullptr); // 8 pixels away is too far
+    editor->zClipEnabled = true;
+    setScriptValueAt(*first, offsets::Actor::Location, Vector{0, 0, 1000});
+    EXPECT_EQ(pick(100, 100), second); // clipped actors are not picked
+}
+
+TEST_F(OrthoPicking, PathLinesSkipBrokenAndPrunedSpecs) {
+    UObject* a = spawn("PathNode", {0, 0, 0});
+    UObject* b = spawn("PathNode", {64, 0, 0});
+    editor->level->reachSpecs = {
+        {0, a, b, 17, 100, 0, 0}, {0, a, nullptr, 40, 40, 0, 0}, {0, a, b, 40, 40, 0, 1}, {0, b, a, 40, 40, 0, 0}};
+    const std::vector<PathLine> lines = pathLines(editor->level);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].end.x, 64.0f);
+    EXPECT_FALSE(lines[0].passable);
+    EXPECT_EQ(lines[1].start.x, 64.0f);
+    EXPECT_TRUE(lines[1].passable);
+    EXPECT_TRUE(pathLines(nullptr).empty());
+}
+
+} // namespace
+} // namespace hv::editor::test

@@ -1,0 +1,44 @@
+#include "SelectionFixture.h"
+
+#include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
+
+namespace hv::editor::test {
+
+void SelectionFixture::SetUp() {
+    LevelFixture::SetUp();
+    ASSERT_TRUE(editor->newMap("T"));
+    ImGui::CreateContext();
+    io = &ImGui::GetIO();
+}
+
+void SelectionFixture::TearDown() {
+    if (ImGui::GetCurrentContext())
+        ImGui::DestroyContext();
+    LevelFixture::TearDown();
+}
+
+UObject* SelectionFixture::spawn(const std::string& className, const Vector& location) {
+    UObject* actor = editor->spawnActor(editor->qualifyClassName(className), location, {});
+    editor->refreshActorList();
+    return actor;
+}
+
+UObject* SelectionFixture::spawnBrush(const Vector& location) {
+    UObject* actor = editor->spawnActor(editor->qualifyClassName("Brush"), location, {}, editor->builderBrush());
+    editor->refreshActorList();
+    return actor;
+}
+
+Vector SelectionFixture::locationOf(const UObject* actor) const {
+    return scriptValueAt<Vector>(*actor, offsets::Actor::Location);
+}
+
+std::vector<std::string> SelectionFixture::names(const std::vector<UObject*>& actors) {
+    std::vector<std::string> out;
+    for (const UObject* actor : actors)
+        out.push_back(actor ? actor->name.str() : "null");
+    return out;
+}
+
+} // namespace hv::editor::test
