@@ -3,6 +3,9 @@
 #include "HiddenWindow.h"
 
 #include "editor/Editor.h"
+#include "render/SceneRenderer.h"
+#include "support/RecordingRenderDevice.h"
+#include "support/TempDir.h"
 
 #include <epoxy/gl.h>
 #include <gmock/gmock.h>
@@ -180,6 +183,7 @@ TEST_F(Panes, RegionsFollowKindsAndHomes) {
     Editor second(program.window, options, "halvan");
     runFrames(second, 2, {"viewkind 1 Perspective"});
     EXPECT_TRUE(second.paneRegions.count("pane1"));
+    EXPECT_FALSE(second.paneRegions.count("front"));
     EXPECT_TRUE(second.paneRegions.count("perspective"));
     EXPECT_TRUE(second.paneRegions.count("pane3"));
     EXPECT_EQ(flat(second.paneRegions["pane3"]), flat(second.paneRegions["perspective"]));
@@ -188,6 +192,67 @@ TEST_F(Panes, RegionsFollowKindsAndHomes) {
     EXPECT_EQ(second.perspectivePaneOrigin.x, home.x);
     EXPECT_EQ(second.perspectivePaneOrigin.y, home.y);
     EXPECT_EQ(second.perspectivePaneSize.x, home.width);
+
+    Editor third(program.window, options, "halvan");
+    runFrames(third, 2, {"viewkind 1 Perspective", "viewkind 1 front"});
+    EXPECT_TRUE(third.panes[1].home);
+    ASSERT_TRUE(third.paneRegions.count("front"));
+    EXPECT_EQ(flat(third.paneRegions["front"]), flat(third.paneRegions["pane1"]));
+    for (const char* name : {"top", "side", "perspective", "pane0", "pane2", "pane3"})
+        EXPECT_TRUE(third.paneRegions.count(name)) << name;
+}
+
+// A device that paints what a render would: the upper half of its output (rows h/2 and up, GL counts from
+// the bottom) red and the lower half green.
+class HalvesDevice : public hv::test::RecordingRenderDevice {
+public:
+    void viewport(int, int, int w, int h) override {
+        width = w;
+        height = h;
+    }
+    void clear(bool, bool, float) override {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, height / 2, width, height - height / 2);
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glScissor(0, 0, width, height / 2);
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    int width = 0;
+    int height = 0;
+};
+
+// The pane shows its render the right way up, in a screenshot of the window; also a pane that shows the
+// perspective view away from home.
+TEST_F(Panes, PerspectiveImageIsUpright) {
+    hv::test::TempDir dir;
+    Editor editor(program.window, options, "halvan");
+    editor.sceneRenderer = std::make_unique<SceneRenderer>(std::make_unique<HalvesDevice>());
+    editor.queueAtEntry(0, "exec viewkind 0 perspective");
+    editor.queueAtEntry(2, "shot " + (dir.path() / "panes.bmp").string());
+    editor.options.frames = 3;
+    editor.run();
+    ASSERT_EQ(editor.frameErrors, 0);
+    SDL_Surface* loaded = SDL_LoadBMP((dir.path() / "panes.bmp").string().c_str());
+    ASSERT_NE(loaded, nullptr) << SDL_GetError();
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(shot, nullptr);
+    auto rgb = [&](float x, float y) {
+        const auto* row = static_cast<const uint8_t*>(shot->pixels) + static_cast<int>(y) * shot->pitch;
+        const uint8_t* p = row + static_cast<int>(x) * 4;
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    for (const char* pane : {"perspective", "pane0"}) {
+        SCOPED_TRACE(pane);
+        ASSERT_TRUE(editor.paneRegions.count(pane));
+        const PaneRegion r = editor.paneRegions[pane];
+        EXPECT_EQ(rgb(r.x + r.width * 0.5f, r.y + r.height * 0.3f), (std::vector<int>{255, 0, 0}));
+        EXPECT_EQ(rgb(r.x + r.width * 0.5f, r.y + r.height * 0.7f), (std::vector<int>{0, 255, 0}));
+    }
+    SDL_FreeSurface(shot);
 }
 
 TEST_F(Panes, MaximisedPaneFillsTheArea) {
