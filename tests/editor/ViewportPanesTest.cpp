@@ -279,6 +279,28 @@ TEST_F(Panes, MaximisedPaneFillsTheArea) {
     EXPECT_FALSE(editor.paneRegions.count("perspective"));
 }
 
+// W flies the camera along its forward axis while the mouse is over the perspective pane, not with Ctrl.
+TEST_F(Panes, FlightKeysOverThePerspectivePane) {
+    for (bool ctrl : {false, true}) {
+        SCOPED_TRACE(ctrl);
+        Editor editor(program.window, options, "halvan");
+        editor.queueAtEntry(0, "clickview perspective 0.5 0.5");
+        if (ctrl)
+            editor.queueAtEntry(3, "keydown LeftCtrl");
+        editor.queueAtEntry(4, "keydown W");
+        // The GUI's key state outlives the editor: released for the next round.
+        editor.queueAtEntry(7, "keyup W");
+        editor.queueAtEntry(7, "keyup LeftCtrl");
+        editor.options.frames = 8;
+        editor.run();
+        EXPECT_EQ(editor.camera.location.y, 0.0f);
+        if (ctrl)
+            EXPECT_EQ(editor.camera.location.x, 0.0f);
+        else
+            EXPECT_GT(editor.camera.location.x, 0.0f);
+    }
+}
+
 GLint textureLevelParameter(GLuint texture, GLenum name) {
     GLint value = 0;
     glBindTexture(GL_TEXTURE_2D, texture);
