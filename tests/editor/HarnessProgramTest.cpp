@@ -56,7 +56,7 @@ std::string identify(const std::filesystem::path& file, int x1, int y1, int x2, 
     return output;
 }
 
-// The menu bar's background along the top, the clear colour where the panes will go; the shot action
+// The menu bar's background along the top, the Front pane's dark canvas at (800, 450); the shot action
 // and the frame limit's screenshot give the same picture, top row first.
 TEST(HarnessProgram, ScreenshotOfTheWindow) {
     test::TempDir dir;
@@ -66,7 +66,7 @@ TEST(HarnessProgram, ScreenshotOfTheWindow) {
     for (const char* name : {"action shot.bmp", "end.bmp"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(identify(dir.path() / name, 1000, 5, 800, 450),
-                  "1600 900 srgba(36,36,36,1) srgba(26,26,31,1)");
+                  "1600 900 srgba(36,36,36,1) srgba(20,20,24,1)");
     }
 }
 
