@@ -1,4 +1,5 @@
 // The off-screen render of the perspective pane being drawn.
+#include "ActorFilters.h"
 #include "Editor.h"
 
 #include "core/ScopeExit.h"
@@ -47,13 +48,9 @@ void Editor::renderPane(int width, int height) {
         setScriptValueAt(*sprite.first, offsets::Actor::bHidden, uint32_t{0});
     if (!sceneRenderer)
         return;
-    std::vector<UObject*> shown;
-    for (UObject* actor : actors)
-        if (actor && !scriptBoolAt(*actor, offsets::Actor::bHiddenEd))
-            shown.push_back(actor);
     sceneRenderer->beginFrame(width, height);
     sceneRenderer->setRenderMode(static_cast<RenderMode>(currentRenderMode));
-    sceneRenderer->render(level, shown, camera.location, camera.rotation, nullptr, camera.fov, currentPane);
+    sceneRenderer->render(level, visibleActors(actors), camera.location, camera.rotation, nullptr, camera.fov, currentPane);
     sceneRenderer->setRenderMode(RenderMode::Textured);
     sceneRenderer->endFrame();
 }

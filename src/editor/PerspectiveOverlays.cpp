@@ -2,6 +2,7 @@
 #include "BrushOutlines.h"
 #include "Editor.h"
 #include "NodeCorners.h"
+#include "OrthoOverlays.h"
 
 #include "core/UObject.h"
 #include "package/resources/ULevel.h"
@@ -18,6 +19,8 @@ namespace hv::editor {
 namespace {
 
 constexpr ImU32 selectedSurfaceColour = 0xFF50FF50;
+constexpr ImU32 passablePathColour = 0xFFFF5A28;
+constexpr ImU32 blockedPathColour = 0xFF1E1EC8;
 
 } // namespace
 
@@ -55,6 +58,12 @@ void Editor::drawSelectedSurfaces(ImDrawList* drawList, const ImVec2& origin, co
     }
 }
 
-void Editor::drawPerspectivePathLinks(ImDrawList*, const ImVec2&, const ImVec2&) const {}
+void Editor::drawPerspectivePathLinks(ImDrawList* drawList, const ImVec2& origin, const ImVec2& size) const {
+    if (!showLinks || level == nullptr)
+        return;
+    for (const PathLine& line : pathLines(level))
+        drawWorldSegment(drawList, line.start, line.end, origin, size,
+                         line.passable ? passablePathColour : blockedPathColour);
+}
 
 } // namespace hv::editor

@@ -87,6 +87,7 @@ void Editor::perspectiveWindow(const ImVec2& position, const ImVec2& size) {
         }
     }
     drawSelectedSurfaces(drawList, origin, avail);
+    drawSecondarySelection(drawList, origin, avail);
 
     bool gizmoActive = false;
     if (componentMode != 0) {
@@ -151,7 +152,7 @@ void Editor::perspectiveClick(const ImVec2& mouse, const ImVec2& origin, const I
         statusText = "selected " + std::to_string(surfaceSelection.size()) + " surfaces";
         return;
     }
-    pickActor(mouse, origin, size);
+    selectOrToggle(pickActor(mouse, origin, size), ctrl);
 }
 
 } // namespace hv::editor

@@ -11,7 +11,7 @@ namespace hv::editor {
 
 namespace {
 
-// A missing or unreadable value keeps the default.
+// Unlike readArgument, a value that does not parse keeps the default too: "viewkind top" names no pane.
 template <class T>
 T readOr(std::istringstream& in, T fallback) {
     T value{};

@@ -56,8 +56,8 @@ std::string identify(const std::filesystem::path& file, int x1, int y1, int x2, 
     return output;
 }
 
-// The menu bar's background along the top, the Front pane's canvas colour in the viewport area; the shot
-// action and the frame limit's screenshot give the same picture, top row first.
+// The menu bar's background along the top, the Front pane's dark canvas at (800, 450); the shot action
+// and the frame limit's screenshot give the same picture, top row first.
 TEST(HarnessProgram, ScreenshotOfTheWindow) {
     test::TempDir dir;
     ProgramOutcome outcome = runProgram(
