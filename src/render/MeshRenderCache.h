@@ -2,9 +2,12 @@
 
 #include "core/Vector.h"
 #include "geometry/Coords.h"
+#include "package/resources/MeshRecords.h"
+#include "render/ActorBatches.h"
 #include "render/LightColour.h"
 #include "render/LightEffects.h"
 
+#include <cstdint>
 #include <tuple>
 #include <vector>
 
@@ -35,12 +38,28 @@ inline bool operator<(const MeshCacheKey& a, const MeshCacheKey& b) {
 // and the lights it was lit by. The mesh pass fills it; culling reads it.
 struct MeshRenderCache {
     bool geometryValid = false;
+    bool litValid = false; // the batches may be reused while the lighting key matches
+    // The geometry key: frame, animation state and continuous LOD target of the last build.
     Coords transform; // origin and the three scaled axes
+    MeshPose animation;
+    float lodTarget = -1.0f;
     std::vector<Vector> positions;
+    std::vector<Vector> normals;
     Vector boundsCentre;
     float boundsRadius = 0.0f;
-    float lodTarget = -1.0f;
+    bool ownsLodFaces = false; // lodFaces replace the mesh's triangle list
+    std::vector<MeshDrawTriangle> lodFaces;
+    // The lighting key of the last relight.
+    std::vector<const GLTextureEntry*> textureEntries; // per slot, then the environment slot
+    std::vector<uint32_t> slotFlags;
+    uint32_t styleFlag = 0;
+    bool unlit = false;
+    float scaleGlow = 0.0f;
+    float unlitBrightness = 0.0f;
+    RgbColour ambient;
+    Vector eye;
     LightSetCache lightSet;
+    std::vector<ActorBatch> batches;
 };
 
 } // namespace hv

@@ -197,6 +197,37 @@ public:
     const std::vector<MeshDrawTriangle>* meshFaces = nullptr;
     // ---- end of mesh bounds and level of detail ----
 
+    // ---- Mesh drawing (MeshActorDrawing.cpp, MeshDrawing.cpp, MeshBatchBuild.cpp) ----
+    // Draws one mesh instance into mesh batches: actor gives its skins, glow and style, owner its lights,
+    // ambient and fog (the pawn for a held weapon), animationActor its animation. transform is the
+    // origin and the three scaled axes; positionsOut, when given, gets the instance's world positions.
+    void drawMesh(UObject* actor, UObject* owner, UMesh& mesh, UObject* animationActor, const Coords& transform,
+                  const View& view, std::vector<Vector>* positionsOut);
+    // The material slots' textures, device entries and flags for one instance (the last is the
+    // environment slot).
+    void resolveMeshSlots(UObject* actor, const UMesh& mesh);
+    // Relights the entry: its batches rebuilt from the faces, its lighting key stored.
+    struct MeshLighting {
+        uint32_t styleFlag = 0;
+        bool unlit = false;
+        float scaleGlow = 0.0f;
+        float unlitBrightness = 0.0f;
+        RgbColour ambient;
+        bool cacheable = true;
+    };
+    void relightMesh(MeshRenderCache& entry, const std::vector<MeshDrawTriangle>& faces, UObject* owner,
+                     const MeshLighting& lighting, const View& view);
+
+    std::vector<UTexture*> meshSlotTextures;
+    std::vector<const GLTextureEntry*> meshSlotEntries;
+    std::vector<uint32_t> meshSlotFlags;
+    std::vector<int32_t> meshBatchIndex; // per slot and blend class: 0 or the 1-based batch index
+    std::vector<RgbColour> meshVertexColours;
+    std::vector<uint8_t> meshVertexLit;
+    std::vector<RgbColour> meshVertexFog;
+    std::vector<Vector> meshActorPositions; // a pawn's positions, for its weapon
+    // ---- end of mesh drawing ----
+
     // ---- View visibility (ViewVisibility.cpp, ViewSpheres.cpp) ----
 
     // Replaces the view's visibility by a front-to-back walk of the BSP with zone, clip-plane and span

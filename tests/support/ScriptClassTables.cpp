@@ -632,6 +632,8 @@ const ScriptPropertyKind kinds[] = {
     {"PlayerReplicationInfo", "Team", "byte"},
     {"Inventory", "myMarker", "object NavigationPoint"},
     {"Inventory", "Description", "str"},
+    {"Inventory", "ThirdPersonMesh", "object Mesh"},
+    {"Inventory", "ThirdPersonScale", "float"},
     {"Projectile", "speed", "float"},
     {"SpawnNotify", "Next", "object SpawnNotify"},
     // Extension: the window tree, graphics context, flags and strings
