@@ -67,6 +67,7 @@ void SceneRenderer::releaseLevel() {
         device->deleteQuery(query);
     occlusionQueries.clear();
     releaseMeshCaches();
+    moverCache.clear();
 }
 
 void SceneRenderer::buildLevelGeometry(ULevel* level, const std::vector<UObject*>& actors) {

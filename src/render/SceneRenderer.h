@@ -10,6 +10,7 @@
 #include "render/LightmapAtlas.h"
 #include "render/LodMeshGeometry.h"
 #include "render/MeshRenderCache.h"
+#include "render/MoverRenderCache.h"
 #include "render/SpanBuffer.h"
 #include "render/VolumeLight.h"
 
@@ -185,6 +186,21 @@ public:
     std::vector<float> collapseWeights;
     const std::vector<MeshDrawTriangle>* meshFaces = nullptr;
     // ---- end of mesh bounds and level of detail ----
+
+    // ---- Movers (MoverDrawing.cpp, MoverSurfaces.cpp) ----
+    // A mover whose brush carries lightmap records: its private model copy with its own atlas.
+    void drawMoverSurfaces(UObject* mover, const UModel& model);
+    // The vertex-lit path of drawMover.
+    void drawVertexLitMover(UObject* mover, const UModel& model);
+
+    std::unordered_map<const UObject*, MoverRenderCache> moverCache;
+    // Scratch of the vertex-lit path, per brush polygon: the texture frame, its device entry and the flags.
+    std::vector<UTexture*> moverFrames;
+    std::vector<MoverTextureKey> moverTextureKeys;
+    std::vector<uint32_t> moverPolyFlags;
+    std::vector<RgbColour> moverAmbients; // the lightmapped path's polygon ambients
+    std::vector<WorldVertex> moverPolygon; // one polygon's vertices before the fan
+    // ---- end of movers ----
 
     // ---- View visibility (ViewVisibility.cpp, ViewSpheres.cpp) ----
 
