@@ -71,9 +71,8 @@ TEST_F(LightmappedMover, PolygonsTakeAtlasCoordinatesAndKeysOfTheirOwn) {
         uint8_t cull;
         uint32_t mask;
     };
-    const Expected expected[] = {{base, 0, 1, 0b001},
-                                 {base | 4, 0, 0, 0b001},
-                                 {base | 8, PolyFlags::SpecialLit, 1, 0b010}};
+    const Expected expected[] = {
+        {base, 0, 1, 0b001}, {base | 4, 0, 0, 0b001}, {base | 8, PolyFlags::SpecialLit, 1, 0b010}};
     const std::vector<ActorBatch>& batches = record(a).batches;
     ASSERT_EQ(batches.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
@@ -291,6 +290,26 @@ TEST_F(LightmappedMover, LeafLightRunsStayInsideTheLightList) {
     test::setScriptValue(a, offsets::Actor::Location, Vector{1, 0, 0});
     draw(a);
     EXPECT_TRUE(record(a).atlas->animated().empty()) << "a leaf past the list";
+}
+
+TEST_F(LightmappedMover, ThePlayerSpriteReplacesEveryTextureOnBothPaths) {
+    UTexture* own = texture(16, 16);
+    UTexture* sprite = texture(32, 32, 1.0f);
+    UObject* lightmapped = mover({poly(floor(32), own, 0, 0)}, {}, {lightMap(2, 2)});
+    UObject* vertexLit = mover({poly(floor(32), own)});
+    draw(lightmapped);
+    EXPECT_EQ(record(lightmapped).batches.at(0).texture, draws->nameOf(own));
+
+    world = std::make_unique<test::FakeWorld>();
+    UObject* pawn = actor("Engine.PlayerPawn");
+    test::setScriptValue(pawn, offsets::Actor::Sprite, static_cast<UObject*>(sprite));
+    world->setPlayer(pawn);
+    for (UObject* a : {lightmapped, vertexLit}) {
+        draw(a);
+        const ActorBatch& b = record(a).batches.at(0);
+        EXPECT_EQ(b.texture, draws->nameOf(sprite));
+        EXPECT_FLOAT_EQ(b.vertices.at(2).uv[0], 1.0f) << "sized by the sprite";
+    }
 }
 
 } // namespace
