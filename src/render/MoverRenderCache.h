@@ -14,6 +14,7 @@
 namespace hv {
 
 struct BspModel;
+struct Poly;
 class LightmapAtlas;
 class UModel;
 class UObject;
