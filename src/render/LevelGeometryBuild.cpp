@@ -65,6 +65,7 @@ void SceneRenderer::releaseLevel() {
     lightmapAtlas.clear();
     releaseOcclusionQueries();
     releaseMeshCaches();
+    moverCache.clear();
 }
 
 void SceneRenderer::buildLevelGeometry(ULevel* level, const std::vector<UObject*>& actors) {

@@ -11,6 +11,7 @@
 #include "render/LightmapAtlas.h"
 #include "render/LodMeshGeometry.h"
 #include "render/MeshRenderCache.h"
+#include "render/MoverRenderCache.h"
 #include "render/SpanBuffer.h"
 #include "render/VolumeLight.h"
 
@@ -227,6 +228,27 @@ public:
     std::vector<RgbColour> meshVertexFog;
     std::vector<Vector> meshActorPositions; // a pawn's positions, for its weapon
     // ---- end of mesh drawing ----
+
+    // ---- Movers (MoverDrawing.cpp, MoverSurfaces.cpp) ----
+    // A mover whose brush carries lightmap records: its private model copy with its own atlas.
+    void drawMoverSurfaces(UObject* mover, const UModel& model);
+    // The vertex-lit path of drawMover.
+    void drawVertexLitMover(UObject* mover, const UModel& model);
+    // Fills moverAmbients: per polygon, the ambient of the zone in front of its centre.
+    void moverPolygonAmbients(const std::vector<Poly>& polys, const SurfaceTransform& transform);
+    // The lights of the mover's leaf as special-lit as the mover; none without a level model.
+    std::vector<UObject*> moverLeafLights(UObject* mover, const Vector& location) const;
+    void buildLightmappedMoverBatches(MoverRenderCache& record, const std::vector<Poly>& polys,
+                                      const SurfaceTransform& transform, UTexture* override);
+
+    std::unordered_map<const UObject*, MoverRenderCache> moverCache;
+    // Scratch of the vertex-lit path, per brush polygon: the texture frame, its device entry and the flags.
+    std::vector<UTexture*> moverFrames;
+    std::vector<MoverTextureKey> moverTextureKeys;
+    std::vector<uint32_t> moverPolyFlags;
+    std::vector<RgbColour> moverAmbients;  // the lightmapped path's polygon ambients
+    std::vector<WorldVertex> moverPolygon; // one polygon's vertices before the fan
+    // ---- end of movers ----
 
     // ---- View visibility (ViewVisibility.cpp, ViewSpheres.cpp) ----
 
