@@ -1,6 +1,9 @@
 // The handlers of verified expressions. Each does what the checked token handler does for code that
 // passed its checks, in the same order and with the same effects on the frame and the VM record; the
 // checks themselves were done once by the verifier.
+// The count of expression levels (ExpressionGuard.h) is kept as the checked way keeps it: a handler begins
+// with the count at the level above its own and raises it by one while it runs what may count further (a
+// sub-expression through a handler, a call, a native, the checked way); what it reads inline needs none.
 
 #include "vm/VerifiedOps.h"
 
@@ -58,7 +61,7 @@ inline void readLocal(const VerifiedOp& op, Frame& frame, void* result) {
 }
 
 [[gnu::always_inline]] inline void runFused(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
-                                            const ResultType& type);
+                                            const ResultType& type, int unraised = 0);
 
 // A sub-expression whose bytes the op's own comparison covered, against the frame's object.
 inline void runDirect(const VerifiedOp& child, Frame& frame, void* result, const ResultType& type) {
@@ -100,6 +103,8 @@ inline void countJump(const VerifiedOp& op, Frame& frame) {
         return;
     }
     frame.code = op.at + 1;
+    // The critical error is raised at the jump's own level, as on the checked way.
+    ExpressionLevel level;
     tokens::countJump(frame);
 }
 
@@ -254,10 +259,13 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     }
 }
 
+// `unraised`: the levels of the expressions above it that did not raise the count, as it reads its operands
+// inline in the common case; it raises them where it runs more.
 [[gnu::always_inline]] inline void runFused(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
-                                            const ResultType& type) {
+                                            const ResultType& type, int unraised) {
     VmGlobals& vm = vmGlobals();
     if (!nativeHolds(op, vm)) {
+        ExpressionLevel level(unraised);
         runChecked(op, frame, object, result, type);
         return;
     }
@@ -277,6 +285,7 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
         std::memcpy(result, &value, sizeof value);
         return;
     }
+    ExpressionLevel level(unraised + 1);
     // Each operand into a zeroed 32-bit value, as the native reads it.
     alignas(4) uint8_t a[4] = {};
     alignas(4) uint8_t b[4] = {};
@@ -311,12 +320,15 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
 [[gnu::always_inline]] inline void runJumpIfNot(const VerifiedOp& op, Frame& frame) {
     countJump(op, frame);
     int32_t condition = 0;
-    if (const VerifiedOp* direct = op.direct[0]; direct && direct->run == fusedBinary)
-        runFused(*direct, frame, frame.object, &condition, op.aType);
-    else if (direct)
-        runDirect(*direct, frame, &condition, op.aType);
-    else
-        evalChild(op.a, op.aAt, op.aType, frame, &condition);
+    if (const VerifiedOp* direct = op.direct[0]; direct && direct->run == fusedBinary) {
+        runFused(*direct, frame, frame.object, &condition, op.aType, 1);
+    } else {
+        ExpressionLevel level;
+        if (direct)
+            runDirect(*direct, frame, &condition, op.aType);
+        else
+            evalChild(op.a, op.aAt, op.aType, frame, &condition);
+    }
     if (condition == 0)
         frame.code = op.target;
 }
@@ -406,6 +418,7 @@ void assignment(const VerifiedOp& op, Frame& frame, UObject*, void*, const Resul
     readLocal(*op.a, frame, nullptr);
     void* target = frame.lvalueAddress;
     frame.skippedResult = nullptr;
+    ExpressionLevel level;
     evalChild(op.b, op.bAt, op.bType, frame, target);
     if (frame.skippedResult == target)
         op.property->resetValue(target);
@@ -421,6 +434,7 @@ void jumpIfNot(const VerifiedOp& op, Frame& frame, UObject*, void*, const Result
 }
 
 void returnValue(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType&) {
+    ExpressionLevel level;
     evalChild(op.a, op.aAt, op.aType, frame, op.property ? frame.locals + op.offset : nullptr);
     frame.code = nullptr;
 }
@@ -431,6 +445,7 @@ void finalCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result
     function->ensureLinked();
     if (!function->returnProperty)
         result = nullptr;
+    ExpressionLevel level;
     callFunction(frame, object, function, result);
 }
 
@@ -444,6 +459,7 @@ void nativeCall(const VerifiedOp& op, Frame& frame, UObject* object, void* resul
     if (result && type.form() != ResultType::Form::Any && !op.function->returnProperty)
         result = nullptr;
     frame.code = op.args;
+    ExpressionLevel level;
     op.native(object, frame, result);
 }
 
@@ -462,7 +478,10 @@ void loopStep(const VerifiedOp& op, Frame& frame, UObject* object, void*, const 
 void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
     // Large enough and aligned for every source value but a string; zero is each one's default.
     alignas(8) uint8_t value[16] = {};
-    evalChild(op.a, op.aAt, op.aType, frame, value);
+    {
+        ExpressionLevel level;
+        evalChild(op.a, op.aAt, op.aType, frame, value);
+    }
     if (!result)
         return;
     // Those of the numeric loops, inline.
@@ -484,7 +503,7 @@ void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, cons
 }
 
 void runBody(Frame& frame) {
-    BodyGuard guard(frame);
+    VerifiedBodyGuard guard(frame);
     const ResultType none = ResultType::any();
     // The body's form does not change while it runs (its use count keeps a renewed one alive), so its
     // bounds are read once; the layouts it was verified against are compared at every statement.
@@ -493,10 +512,14 @@ void runBody(Frame& frame) {
     const size_t size = verified->size;
     const uint64_t layoutCount = verified->layoutCount;
     const VerifiedOp* ops = verified->ops.data();
+    // Every statement begins at the level the body began at: a statement nesting deeper than the levels
+    // left runs the checked way, which stops at the level past the bound.
+    const int levelsLeft = maxExpressionLevels - expressionLevel;
     for (;;) {
         const size_t offset = reinterpret_cast<uintptr_t>(frame.code) - start;
         const VerifiedOp* op = nullptr;
-        if (offset < size && layoutCount == structLayoutCount && ops[offset].run && intact(ops[offset]))
+        if (offset < size && layoutCount == structLayoutCount && ops[offset].run && ops[offset].levels <= levelsLeft &&
+            intact(ops[offset]))
             op = &ops[offset];
         if (!op) {
             if (!codeRemains(frame))
