@@ -592,6 +592,10 @@ VerifiedCode verifyCode(UFunction* function) {
     if (function->returnProperty)
         verified.returnCopySize = plainCopySize(function->returnProperty);
     verified.usable = Verifier(function, verified).run();
+    for (const VerifiedOp& op : verified.ops) {
+        if (op.run)
+            verified.levels = std::max(verified.levels, op.levels);
+    }
     return verified;
 }
 

@@ -92,6 +92,8 @@ struct VerifiedCode {
     std::vector<ResultType> parameterTypes;
     // False when the code did not pass: every frame of the function runs it the checked way.
     bool usable = false;
+    // The most levels a verified statement nests.
+    uint8_t levels = 0;
     // The bytes of a plain return value, copied byte by byte; 0 copies through the property.
     uint8_t returnCopySize = 0;
     // Function bodies running on this form; a form renewed while some run is kept until they end.

@@ -41,7 +41,7 @@ void runChecked(const VerifiedOp& op, Frame& frame, UObject* object, void* resul
 }
 
 // A local variable: names it as the frame's lvalue and copies it to the result when wanted.
-inline void readLocal(const VerifiedOp& op, Frame& frame, void* result) {
+[[gnu::always_inline]] inline void readLocal(const VerifiedOp& op, Frame& frame, void* result) {
     frame.code = op.next;
     uint8_t* address = frame.locals + op.offset;
     frame.lvalueAddress = address;
@@ -96,6 +96,20 @@ inline void readOperand(const VerifiedOp& operand, Frame& frame, void* value) {
         operand.run(operand, frame, frame.object, value, ResultType::bytes(4));
 }
 
+// The runaway check at its limit: the critical error is raised at the jump's own level, as on the checked
+// way. Out of line, as are the other raises of the count on the way of a loop statement, so that the loop
+// keeps no state across them.
+[[gnu::noinline, gnu::cold]] void countJumpRaised(Frame& frame) {
+    ExpressionLevel level;
+    tokens::countJump(frame);
+}
+
+[[gnu::noinline, gnu::cold]] void runCheckedRaised(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
+                                                   const ResultType& type, int levels) {
+    ExpressionLevel level(levels);
+    runChecked(op, frame, object, result, type);
+}
+
 inline void countJump(const VerifiedOp& op, Frame& frame) {
     VmGlobals& vm = vmGlobals();
     if (vm.runawayCount < runawayLimit) {
@@ -103,9 +117,7 @@ inline void countJump(const VerifiedOp& op, Frame& frame) {
         return;
     }
     frame.code = op.at + 1;
-    // The critical error is raised at the jump's own level, as on the checked way.
-    ExpressionLevel level;
-    tokens::countJump(frame);
+    countJumpRaised(frame);
 }
 
 // True while the native number still leads to the native and the function it was verified with.
@@ -113,8 +125,10 @@ inline bool nativeHolds(const VerifiedOp& op, const VmGlobals& vm) {
     return vm.natives[op.nativeIndex] == op.native && vm.nativeFunctions[op.nativeIndex] == op.function;
 }
 
-inline void enterNative(const VerifiedOp& op, VmGlobals& vm, const UObject* object) {
-    vm::traceCall("native", object, op.function);
+[[gnu::always_inline]] inline void enterNative(const VerifiedOp& op, VmGlobals& vm, const UObject* object) {
+    // The switch is tested here, so that the loops keep no call for it.
+    if (vm::tracing())
+        vm::traceCall("native", object, op.function);
     vm.currentNative = op.function;
 }
 
@@ -259,14 +273,26 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     }
 }
 
+// The operands of a fused operator that are not both read inline, at the operator's own level (`levels`
+// above the count).
+[[gnu::noinline]] void readOperands(const VerifiedOp& op, Frame& frame, uint8_t* a, uint8_t* b, int levels) {
+    ExpressionLevel level(levels);
+    if (op.looseEnd) {
+        readLooseOperands(op, frame, a, b);
+        return;
+    }
+    readFused(*op.a, op.aSource, frame, a);
+    readFused(*op.b, op.bSource, frame, b);
+    frame.code = op.next;
+}
+
 // `unraised`: the levels of the expressions above it that did not raise the count, as it reads its operands
 // inline in the common case; it raises them where it runs more.
 [[gnu::always_inline]] inline void runFused(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
                                             const ResultType& type, int unraised) {
     VmGlobals& vm = vmGlobals();
     if (!nativeHolds(op, vm)) {
-        ExpressionLevel level(unraised);
-        runChecked(op, frame, object, result, type);
+        runCheckedRaised(op, frame, object, result, type, unraised);
         return;
     }
     enterNative(op, vm, object);
@@ -285,17 +311,10 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
         std::memcpy(result, &value, sizeof value);
         return;
     }
-    ExpressionLevel level(unraised + 1);
     // Each operand into a zeroed 32-bit value, as the native reads it.
     alignas(4) uint8_t a[4] = {};
     alignas(4) uint8_t b[4] = {};
-    if (op.looseEnd) {
-        readLooseOperands(op, frame, a, b);
-    } else {
-        readFused(*op.a, op.aSource, frame, a);
-        readFused(*op.b, op.bSource, frame, b);
-        frame.code = op.next;
-    }
+    readOperands(op, frame, a, b, unraised + 1);
     if (!result)
         return;
     if (op.operation >= FloatAdd) {
@@ -317,17 +336,22 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     frame.code = op.target;
 }
 
+// A condition that is no fused operator, at the jump's level.
+[[gnu::noinline]] void readCondition(const VerifiedOp& op, Frame& frame, int32_t* condition) {
+    ExpressionLevel level;
+    if (op.direct[0])
+        runDirect(*op.direct[0], frame, condition, op.aType);
+    else
+        evalChild(op.a, op.aAt, op.aType, frame, condition);
+}
+
 [[gnu::always_inline]] inline void runJumpIfNot(const VerifiedOp& op, Frame& frame) {
     countJump(op, frame);
     int32_t condition = 0;
     if (const VerifiedOp* direct = op.direct[0]; direct && direct->run == fusedBinary) {
         runFused(*direct, frame, frame.object, &condition, op.aType, 1);
     } else {
-        ExpressionLevel level;
-        if (direct)
-            runDirect(*direct, frame, &condition, op.aType);
-        else
-            evalChild(op.a, op.aAt, op.aType, frame, &condition);
+        readCondition(op, frame, &condition);
     }
     if (condition == 0)
         frame.code = op.target;
@@ -512,14 +536,18 @@ void runBody(Frame& frame) {
     const size_t size = verified->size;
     const uint64_t layoutCount = verified->layoutCount;
     const VerifiedOp* ops = verified->ops.data();
-    // Every statement begins at the level the body began at: a statement nesting deeper than the levels
-    // left runs the checked way, which stops at the level past the bound.
-    const int levelsLeft = maxExpressionLevels - expressionLevel;
+    // Every statement begins at the level the body began at. Where one may nest past the bound, each runs
+    // through the dispatch, which runs the checked way what does not fit: that way stops at the level past
+    // the bound.
+    if (!levelsFit(verified->levels)) {
+        while (codeRemains(frame))
+            runStatement(frame);
+        return;
+    }
     for (;;) {
         const size_t offset = reinterpret_cast<uintptr_t>(frame.code) - start;
         const VerifiedOp* op = nullptr;
-        if (offset < size && layoutCount == structLayoutCount && ops[offset].run && ops[offset].levels <= levelsLeft &&
-            intact(ops[offset]))
+        if (offset < size && layoutCount == structLayoutCount && ops[offset].run && intact(ops[offset]))
             op = &ops[offset];
         if (!op) {
             if (!codeRemains(frame))

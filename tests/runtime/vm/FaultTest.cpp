@@ -202,18 +202,27 @@ TEST_F(Fault, NestingWithoutEndStopsAtTheSameExpressionEitherWay) {
                           .param(PropertyKind::Int, "B")
                           .param(PropertyKind::Int, "C")
                           .build();
+    UFunction* deep = calleeBuilder.function("Deep").local(PropertyKind::Int, "X").build();
     calleeBuilder.build();
     const auto conversions = [](Bytecode& c, int count) {
         for (int i = count; i > 0; --i)
             c.op(i % 2 ? intToFloat : floatToInt);
     };
     const auto missing = [](Bytecode& c) { c.op(token::VirtualFunction).name(Name("Missing")); };
+    // Deep's body: X = four conversions around X, a statement of 6 levels.
+    Bytecode deepBody;
+    deepBody.let().local(deep->findProperty(Name("X")));
+    conversions(deepBody, 4);
+    deepBody.local(deep->findProperty(Name("X"))).op(token::Return).nothing();
+    deep->code = deepBody.bytes();
+    EXPECT_TRUE(vm::verifyCode(deep).usable);
     struct Shape {
         std::string what;
         std::function<void(Bytecode&)> round; // up to the wide string
         int aroundJump;                       // conversions
         size_t faultAt;                       // from the round's start
         std::vector<size_t> verified;         // expressions of the round verified
+        const char* node = "Test.Thing.Run";  // the function whose expression is refused
     };
     std::vector<Shape> shapes = {
         // A call of no function evaluates and drops its arguments one level below it: the call of round
@@ -229,6 +238,14 @@ TEST_F(Fault, NestingWithoutEndStopsAtTheSameExpressionEitherWay) {
              c.local(local("Count"));
          },
          0, 9, {5, 9}},
+        // A verified call of Deep as the first argument: Deep's statement at r + 3, its innermost X at
+        // r + 8, refused in round L - 7 inside Deep; the round's position is after the call.
+        {"body of a verified call",
+         [&](Bytecode& c) {
+             missing(c);
+             c.op(token::FinalFunction).object(deep).end();
+         },
+         0, 11, {5}, "Test.Callee.Deep"},
     };
     // An assignment of k conversions around a verified call of Take, whose third argument is the next
     // round: each round adds k + 2 levels to b. The assignment is at b + 1, its variable at b + 2 (offset
@@ -269,7 +286,7 @@ TEST_F(Fault, NestingWithoutEndStopsAtTheSameExpressionEitherWay) {
                 runCode(frame);
                 ADD_FAILURE() << "no error";
             } catch (const std::runtime_error& e) {
-                EXPECT_STREQ(e.what(), "bytecode nesting too deep in Test.Thing.Run");
+                EXPECT_EQ(e.what(), "bytecode nesting too deep in " + std::string(shape.node));
             }
             frame.verified = nullptr;
             return static_cast<size_t>(frame.code - runFunction->code.data());
