@@ -7,72 +7,82 @@
 
 namespace hv {
 
-// Expressions nest inside each other, across script calls and natives that evaluate their arguments.
-// Well-formed code nests a few levels per statement and at most 251 script calls run at once; code from
-// a file may nest without end. The interpreter therefore bounds the stack it uses: the frames from the
-// outermost expression running to the innermost may take this many bytes, whatever the size of each.
-inline constexpr uintptr_t maxExpressionStack = uintptr_t{3} << 20;
-// What verified bodies may add above the outermost expression: their expressions nest no deeper than a
-// load allows, but they call each other up to the script call limit.
-inline constexpr uintptr_t maxVerifiedStack = uintptr_t{1} << 20;
-inline int expressionNesting = 0;
-// The frame of the outermost expression running; 0 while none runs (only verified bodies, or nothing).
-inline uintptr_t outermostExpression = 0;
-// The frame of the outermost expression or verified body running.
+// Expressions nest inside each other, across script calls and natives that evaluate their arguments, and
+// code from a file may nest without end. The interpreter counts the levels of the expressions running, from
+// the outermost, and refuses the expression one level past this bound. Both ways of running code keep the
+// same count (the checked way one level per expression, the verified way as VerifiedOps.cpp says), so that
+// code nesting without end is stopped at the same expression either way. Well-formed code nests at most
+// 65 levels in a statement, and a chain of script calls to the call limit (251 bodies) fits at up to 6
+// levels a body.
+inline constexpr int maxExpressionLevels = 1536;
+// The stack that the frames from the outermost expression or body running to the innermost may take: a
+// backstop for code whose levels take more stack than the interpreter's own. A level takes up to about
+// 3.3 KB in the sanitizer build (a call evaluating its arguments), so that the count is met first.
+inline constexpr uintptr_t maxExpressionStack = uintptr_t{6} << 20;
+// The level of the innermost expression running; 0 while none runs.
+inline int expressionLevel = 0;
+// The frame of the outermost expression or body that began while no expression ran.
 inline uintptr_t outermostFrame = 0;
 
-// Counts one expression as running for its lifetime, and throws when the stack used since the outermost
-// one is over the bound.
+// Throws when the stack used since the outermost expression or body is over its bound; notes the frame
+// as the outermost while no expression runs.
+[[gnu::always_inline]] inline void checkExpressionStack(const Frame& frame, uintptr_t here) {
+    if (expressionLevel == 0)
+        outermostFrame = here;
+    else if (outermostFrame > here && outermostFrame - here > maxExpressionStack)
+        throwBytecodeFault(frame, "bytecode nesting too deep");
+}
+
+// Counts one expression run the checked way as one level for its lifetime, and throws when that level is
+// past the bound or the stack is.
 class ExpressionGuard {
 public:
-    explicit ExpressionGuard(const Frame& frame) {
-        const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-        if (expressionNesting == 0)
-            outermostFrame = here;
-        checkFrames(frame, here);
-        if (outermostExpression == 0) {
-            outermostExpression = here;
-            base_ = true;
-        } else if (outermostExpression > here && outermostExpression - here > maxExpressionStack) {
+    explicit ExpressionGuard(const Frame& frame) : saved_(expressionLevel) {
+        if (saved_ >= maxExpressionLevels)
             throwBytecodeFault(frame, "bytecode nesting too deep");
-        }
-        ++expressionNesting;
+        checkExpressionStack(frame, reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
+        expressionLevel = saved_ + 1;
     }
-    ~ExpressionGuard() {
-        --expressionNesting;
-        if (base_)
-            outermostExpression = 0;
-    }
+    ~ExpressionGuard() { expressionLevel = saved_; }
     ExpressionGuard(const ExpressionGuard&) = delete;
     ExpressionGuard& operator=(const ExpressionGuard&) = delete;
 
-protected:
-    struct Body {};
-    // A verified body is no expression (a checked body is a loop over statements that holds no guard),
-    // so that its own frames are left out of the expression measure: code that nests without end runs
-    // into the bound at the same position either way. It still counts towards the bound on all frames,
-    // as its expressions recurse without a guard of their own.
-    ExpressionGuard(const Frame& frame, Body) {
-        const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-        if (expressionNesting == 0)
-            outermostFrame = here;
-        checkFrames(frame, here);
-        ++expressionNesting;
-    }
-
 private:
-    static void checkFrames(const Frame& frame, uintptr_t here) {
-        if (outermostFrame > here && outermostFrame - here > maxExpressionStack + maxVerifiedStack)
-            throwBytecodeFault(frame, "bytecode nesting too deep");
-    }
-
-    bool base_ = false; // it is the outermost expression
+    int saved_;
 };
 
-// Counts one verified function body as running for its lifetime.
-class BodyGuard : public ExpressionGuard {
+// Raises the level by `levels` for its lifetime: a verified expression runs its sub-expressions, its call or
+// its native at its own level, as the checked way's guard would have counted it. The bound needs no test
+// here: a verified expression runs only where all its levels fit.
+class ExpressionLevel {
 public:
-    explicit BodyGuard(const Frame& frame) : ExpressionGuard(frame, Body{}) {}
+    explicit ExpressionLevel(int levels = 1) : saved_(expressionLevel) { expressionLevel = saved_ + levels; }
+    ~ExpressionLevel() { expressionLevel = saved_; }
+    ExpressionLevel(const ExpressionLevel&) = delete;
+    ExpressionLevel& operator=(const ExpressionLevel&) = delete;
+
+private:
+    int saved_;
+};
+
+// True when `levels` more levels than those running stay within the bound: a verified expression whose
+// sub-expressions nest that deep runs where they all fit, else the checked way, which stops at the level
+// past the bound.
+inline bool levelsFit(int levels) { return levels <= maxExpressionLevels - expressionLevel; }
+
+// Keeps the level a verified body began at for its lifetime (its statements run one level below the
+// expression that called it, however one ends) and checks the stack it begins on.
+class VerifiedBodyGuard {
+public:
+    explicit VerifiedBodyGuard(const Frame& frame) : saved_(expressionLevel) {
+        checkExpressionStack(frame, reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
+    }
+    ~VerifiedBodyGuard() { expressionLevel = saved_; }
+    VerifiedBodyGuard(const VerifiedBodyGuard&) = delete;
+    VerifiedBodyGuard& operator=(const VerifiedBodyGuard&) = delete;
+
+private:
+    int saved_;
 };
 
 } // namespace hv

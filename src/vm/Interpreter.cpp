@@ -134,7 +134,7 @@ void stepFrame(Frame& frame, UObject* object, void* result) {
 
 void stepFrame(Frame& frame, UObject* object, void* result, const ResultType& type) {
     if (const VerifiedOp* op = vm::verifiedOp(frame)) {
-        if (!result || op->writesNothing || vm::takes(type, op->valueType)) {
+        if ((!result || op->writesNothing || vm::takes(type, op->valueType)) && levelsFit(op->levels)) {
             op->run(*op, frame, object, result, type);
             return;
         }

@@ -66,6 +66,17 @@ uint8_t plainCopySize(const UProperty* property) {
     }
 }
 
+// The levels the op nests: itself and the deepest of the sub-expressions its handler may run directly
+// (those are verified before the op).
+uint8_t levelsOf(const VerifiedOp& op) {
+    uint8_t deepest = 0;
+    for (const VerifiedOp* sub : {op.a, op.b, op.direct[0], op.direct[1]}) {
+        if (sub)
+            deepest = std::max(deepest, sub->levels);
+    }
+    return static_cast<uint8_t>(deepest + 1);
+}
+
 class Verifier {
 public:
     explicit Verifier(UFunction* function, VerifiedCode& verified)
@@ -233,6 +244,7 @@ private:
             op.layoutCount = structLayoutCount;
             if (!build(op, offset, depth) || !keepOperand(op, offset))
                 op.run = nullptr;
+            op.levels = levelsOf(op);
             ops_[offset] = op;
             state_[offset] = 2;
             walk(offset, depth, true);
@@ -580,6 +592,10 @@ VerifiedCode verifyCode(UFunction* function) {
     if (function->returnProperty)
         verified.returnCopySize = plainCopySize(function->returnProperty);
     verified.usable = Verifier(function, verified).run();
+    for (const VerifiedOp& op : verified.ops) {
+        if (op.run)
+            verified.levels = std::max(verified.levels, op.levels);
+    }
     return verified;
 }
 

@@ -42,6 +42,8 @@ struct VerifiedOp {
     ResultType valueType = ResultType::any(); // what it writes to its result
     // It writes no value of its own: the checked way does not check the result's type for it.
     bool writesNothing = false;
+    // The levels its expression nests with the sub-expressions its handlers run without a dispatch (itself 1).
+    uint8_t levels = 1;
     uint64_t layoutCount = 0; // the layouts it was verified against
     // Sub-expressions: the verified one when there is one, else run the checked way at its position
     // against storage of its type.
@@ -90,6 +92,8 @@ struct VerifiedCode {
     std::vector<ResultType> parameterTypes;
     // False when the code did not pass: every frame of the function runs it the checked way.
     bool usable = false;
+    // The most levels a verified statement nests.
+    uint8_t levels = 0;
     // The bytes of a plain return value, copied byte by byte; 0 copies through the property.
     uint8_t returnCopySize = 0;
     // Function bodies running on this form; a form renewed while some run is kept until they end.

@@ -2,6 +2,8 @@
 
 #include "vm/VerifiedOps.h"
 
+#include <algorithm>
+
 namespace hv::vm {
 
 namespace {
@@ -32,6 +34,8 @@ void combineLoopSteps(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>& 
         step.run = verified::loopStep;
         step.target = jump.target;
         step.b = &test;
+        // The step and the test are statements of their own, each at the statement's level.
+        step.levels = std::max(step.levels, test.levels);
         step.spanSize = static_cast<uint8_t>(span);
         step.longSpan = false;
         spanWords(step.at, step.spanSize, step.span);

@@ -1,6 +1,9 @@
 // The handlers of verified expressions. Each does what the checked token handler does for code that
 // passed its checks, in the same order and with the same effects on the frame and the VM record; the
 // checks themselves were done once by the verifier.
+// The count of expression levels (ExpressionGuard.h) is kept as the checked way keeps it: a handler begins
+// with the count at the level above its own and raises it by one while it runs what may count further (a
+// sub-expression through a handler, a call, a native, the checked way); what it reads inline needs none.
 
 #include "vm/VerifiedOps.h"
 
@@ -38,7 +41,7 @@ void runChecked(const VerifiedOp& op, Frame& frame, UObject* object, void* resul
 }
 
 // A local variable: names it as the frame's lvalue and copies it to the result when wanted.
-inline void readLocal(const VerifiedOp& op, Frame& frame, void* result) {
+[[gnu::always_inline]] inline void readLocal(const VerifiedOp& op, Frame& frame, void* result) {
     frame.code = op.next;
     uint8_t* address = frame.locals + op.offset;
     frame.lvalueAddress = address;
@@ -58,7 +61,7 @@ inline void readLocal(const VerifiedOp& op, Frame& frame, void* result) {
 }
 
 [[gnu::always_inline]] inline void runFused(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
-                                            const ResultType& type);
+                                            const ResultType& type, int unraised = 0);
 
 // A sub-expression whose bytes the op's own comparison covered, against the frame's object.
 inline void runDirect(const VerifiedOp& child, Frame& frame, void* result, const ResultType& type) {
@@ -93,6 +96,20 @@ inline void readOperand(const VerifiedOp& operand, Frame& frame, void* value) {
         operand.run(operand, frame, frame.object, value, ResultType::bytes(4));
 }
 
+// The runaway check at its limit: the critical error is raised at the jump's own level, as on the checked
+// way. Out of line, as are the other raises of the count on the way of a loop statement, so that the loop
+// keeps no state across them.
+[[gnu::noinline, gnu::cold]] void countJumpRaised(Frame& frame) {
+    ExpressionLevel level;
+    tokens::countJump(frame);
+}
+
+[[gnu::noinline, gnu::cold]] void runCheckedRaised(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
+                                                   const ResultType& type, int levels) {
+    ExpressionLevel level(levels);
+    runChecked(op, frame, object, result, type);
+}
+
 inline void countJump(const VerifiedOp& op, Frame& frame) {
     VmGlobals& vm = vmGlobals();
     if (vm.runawayCount < runawayLimit) {
@@ -100,7 +117,7 @@ inline void countJump(const VerifiedOp& op, Frame& frame) {
         return;
     }
     frame.code = op.at + 1;
-    tokens::countJump(frame);
+    countJumpRaised(frame);
 }
 
 // True while the native number still leads to the native and the function it was verified with.
@@ -108,8 +125,10 @@ inline bool nativeHolds(const VerifiedOp& op, const VmGlobals& vm) {
     return vm.natives[op.nativeIndex] == op.native && vm.nativeFunctions[op.nativeIndex] == op.function;
 }
 
-inline void enterNative(const VerifiedOp& op, VmGlobals& vm, const UObject* object) {
-    vm::traceCall("native", object, op.function);
+[[gnu::always_inline]] inline void enterNative(const VerifiedOp& op, VmGlobals& vm, const UObject* object) {
+    // The switch is tested here, so that the loops keep no call for it.
+    if (vm::tracing())
+        vm::traceCall("native", object, op.function);
     vm.currentNative = op.function;
 }
 
@@ -254,11 +273,26 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     }
 }
 
+// The operands of a fused operator that are not both read inline, at the operator's own level (`levels`
+// above the count).
+[[gnu::noinline]] void readOperands(const VerifiedOp& op, Frame& frame, uint8_t* a, uint8_t* b, int levels) {
+    ExpressionLevel level(levels);
+    if (op.looseEnd) {
+        readLooseOperands(op, frame, a, b);
+        return;
+    }
+    readFused(*op.a, op.aSource, frame, a);
+    readFused(*op.b, op.bSource, frame, b);
+    frame.code = op.next;
+}
+
+// `unraised`: the levels of the expressions above it that did not raise the count, as it reads its operands
+// inline in the common case; it raises them where it runs more.
 [[gnu::always_inline]] inline void runFused(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
-                                            const ResultType& type) {
+                                            const ResultType& type, int unraised) {
     VmGlobals& vm = vmGlobals();
     if (!nativeHolds(op, vm)) {
-        runChecked(op, frame, object, result, type);
+        runCheckedRaised(op, frame, object, result, type, unraised);
         return;
     }
     enterNative(op, vm, object);
@@ -280,13 +314,7 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     // Each operand into a zeroed 32-bit value, as the native reads it.
     alignas(4) uint8_t a[4] = {};
     alignas(4) uint8_t b[4] = {};
-    if (op.looseEnd) {
-        readLooseOperands(op, frame, a, b);
-    } else {
-        readFused(*op.a, op.aSource, frame, a);
-        readFused(*op.b, op.bSource, frame, b);
-        frame.code = op.next;
-    }
+    readOperands(op, frame, a, b, unraised + 1);
     if (!result)
         return;
     if (op.operation >= FloatAdd) {
@@ -308,15 +336,23 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     frame.code = op.target;
 }
 
+// A condition that is no fused operator, at the jump's level.
+[[gnu::noinline]] void readCondition(const VerifiedOp& op, Frame& frame, int32_t* condition) {
+    ExpressionLevel level;
+    if (op.direct[0])
+        runDirect(*op.direct[0], frame, condition, op.aType);
+    else
+        evalChild(op.a, op.aAt, op.aType, frame, condition);
+}
+
 [[gnu::always_inline]] inline void runJumpIfNot(const VerifiedOp& op, Frame& frame) {
     countJump(op, frame);
     int32_t condition = 0;
-    if (const VerifiedOp* direct = op.direct[0]; direct && direct->run == fusedBinary)
-        runFused(*direct, frame, frame.object, &condition, op.aType);
-    else if (direct)
-        runDirect(*direct, frame, &condition, op.aType);
-    else
-        evalChild(op.a, op.aAt, op.aType, frame, &condition);
+    if (const VerifiedOp* direct = op.direct[0]; direct && direct->run == fusedBinary) {
+        runFused(*direct, frame, frame.object, &condition, op.aType, 1);
+    } else {
+        readCondition(op, frame, &condition);
+    }
     if (condition == 0)
         frame.code = op.target;
 }
@@ -406,6 +442,7 @@ void assignment(const VerifiedOp& op, Frame& frame, UObject*, void*, const Resul
     readLocal(*op.a, frame, nullptr);
     void* target = frame.lvalueAddress;
     frame.skippedResult = nullptr;
+    ExpressionLevel level;
     evalChild(op.b, op.bAt, op.bType, frame, target);
     if (frame.skippedResult == target)
         op.property->resetValue(target);
@@ -421,6 +458,7 @@ void jumpIfNot(const VerifiedOp& op, Frame& frame, UObject*, void*, const Result
 }
 
 void returnValue(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType&) {
+    ExpressionLevel level;
     evalChild(op.a, op.aAt, op.aType, frame, op.property ? frame.locals + op.offset : nullptr);
     frame.code = nullptr;
 }
@@ -431,6 +469,7 @@ void finalCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result
     function->ensureLinked();
     if (!function->returnProperty)
         result = nullptr;
+    ExpressionLevel level;
     callFunction(frame, object, function, result);
 }
 
@@ -444,6 +483,7 @@ void nativeCall(const VerifiedOp& op, Frame& frame, UObject* object, void* resul
     if (result && type.form() != ResultType::Form::Any && !op.function->returnProperty)
         result = nullptr;
     frame.code = op.args;
+    ExpressionLevel level;
     op.native(object, frame, result);
 }
 
@@ -462,7 +502,10 @@ void loopStep(const VerifiedOp& op, Frame& frame, UObject* object, void*, const 
 void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
     // Large enough and aligned for every source value but a string; zero is each one's default.
     alignas(8) uint8_t value[16] = {};
-    evalChild(op.a, op.aAt, op.aType, frame, value);
+    {
+        ExpressionLevel level;
+        evalChild(op.a, op.aAt, op.aType, frame, value);
+    }
     if (!result)
         return;
     // Those of the numeric loops, inline.
@@ -484,7 +527,7 @@ void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, cons
 }
 
 void runBody(Frame& frame) {
-    BodyGuard guard(frame);
+    VerifiedBodyGuard guard(frame);
     const ResultType none = ResultType::any();
     // The body's form does not change while it runs (its use count keeps a renewed one alive), so its
     // bounds are read once; the layouts it was verified against are compared at every statement.
@@ -493,6 +536,14 @@ void runBody(Frame& frame) {
     const size_t size = verified->size;
     const uint64_t layoutCount = verified->layoutCount;
     const VerifiedOp* ops = verified->ops.data();
+    // Every statement begins at the level the body began at. Where one may nest past the bound, each runs
+    // through the dispatch, which runs the checked way what does not fit: that way stops at the level past
+    // the bound.
+    if (!levelsFit(verified->levels)) {
+        while (codeRemains(frame))
+            runStatement(frame);
+        return;
+    }
     for (;;) {
         const size_t offset = reinterpret_cast<uintptr_t>(frame.code) - start;
         const VerifiedOp* op = nullptr;

@@ -4,6 +4,7 @@
 
 #include "core/UProperty.h"
 #include "support/StderrCapture.h"
+#include "vm/ExpressionGuard.h"
 #include "vm/FrameOperations.h"
 #include "vm/PreparedCode.h"
 #include "vm/RunCode.h"
@@ -12,6 +13,8 @@
 #include <cstddef>
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace hv::test {
 namespace {
@@ -159,6 +162,8 @@ TEST_F(Fault, ACaseLinkThatLeadsBackIsRefused) {
 }
 
 TEST_F(Fault, NestingWithoutEndIsRefusedBeforeTheStackRunsOut) {
+    // Each level is the first token of the next: the expression refused is the one past the bound of
+    // levels, whatever stack each level takes.
     const std::function<void(Bytecode&)> levels[] = {
         [](Bytecode& c) { c.op(token::EvaluateString); },
         [](Bytecode& c) { c.op(token::Switch).u8(1); }, // two value buffers per level
@@ -168,52 +173,126 @@ TEST_F(Fault, NestingWithoutEndIsRefusedBeforeTheStackRunsOut) {
         Bytecode code;
         for (int i = 0; i < 20000; ++i)
             level(code);
+        const size_t levelSize = code.here() / 20000;
         try {
             run(code);
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error& e) {
             EXPECT_STREQ(e.what(), "bytecode nesting too deep in Test.Thing.Run");
         }
+        EXPECT_EQ(static_cast<size_t>(frame.code - runFunction->code.data()), maxExpressionLevels * levelSize);
     }
     // The count comes back down: the same frame runs well-formed code afterwards.
     run(Bytecode().let().local(local("Count")).intConst(1));
     EXPECT_EQ(localValue<int32_t>("Count"), 1);
 }
 
-TEST_F(Fault, NestingWithoutEndStopsAtTheSamePlaceOnTheVerifiedWay) {
-    // A verifiable first statement, then a call whose arguments the verifier cannot follow (a wide string)
-    // and lead back into the call itself: each round nests one call deeper. Where the stack bound is met
-    // depends on the bytes each round takes; wrapping the jump in conversions varies them.
+TEST_F(Fault, NestingWithoutEndStopsAtTheSameExpressionEitherWay) {
+    // After a verifiable first statement, each shape is a round of code, a wide string (the verifier
+    // follows no further), conversions and a jump back to the round's start: each round runs inside the one
+    // before it. The level of every expression of a round is known, and so is the first expression that
+    // reaches the level past the bound, L + 1, and is refused. The verified way runs what comes before the
+    // wide string fast.
+    constexpr int refused = maxExpressionLevels + 1;
+    constexpr uint8_t floatToInt = 0x44;
+    constexpr uint8_t intToFloat = 0x3F;
+    ClassBuilder calleeBuilder("Callee", objectClass, package("Test"));
+    UFunction* take = calleeBuilder.function("Take")
+                          .param(PropertyKind::String, "A")
+                          .param(PropertyKind::Int, "B")
+                          .param(PropertyKind::Int, "C")
+                          .build();
+    UFunction* deep = calleeBuilder.function("Deep").local(PropertyKind::Int, "X").build();
+    calleeBuilder.build();
+    const auto conversions = [](Bytecode& c, int count) {
+        for (int i = count; i > 0; --i)
+            c.op(i % 2 ? intToFloat : floatToInt);
+    };
+    const auto missing = [](Bytecode& c) { c.op(token::VirtualFunction).name(Name("Missing")); };
+    // Deep's body: X = four conversions around X, a statement of 6 levels.
+    Bytecode deepBody;
+    deepBody.let().local(deep->findProperty(Name("X")));
+    conversions(deepBody, 4);
+    deepBody.local(deep->findProperty(Name("X"))).op(token::Return).nothing();
+    deep->code = deepBody.bytes();
+    EXPECT_TRUE(vm::verifyCode(deep).usable);
+    struct Shape {
+        std::string what;
+        std::function<void(Bytecode&)> round; // up to the wide string
+        int aroundJump;                       // conversions
+        size_t faultAt;                       // from the round's start
+        std::vector<size_t> verified;         // expressions of the round verified
+        const char* node = "Test.Thing.Run";  // the function whose expression is refused
+    };
+    std::vector<Shape> shapes = {
+        // A call of no function evaluates and drops its arguments one level below it: the call of round
+        // r is at level r + 1, the wide string and the jump at r + 2, so round L - 1's wide string is refused.
+        {"call of no function", missing, 0, 5, {}},
+        // Three conversions put the jump at r + 5, refused in round L - 4.
+        {"conversions around the jump", missing, 3, 13, {}},
+        // A verified first argument, four conversions around a local: the local at r + 6 in round L - 5.
+        {"verified argument",
+         [&](Bytecode& c) {
+             missing(c);
+             conversions(c, 4);
+             c.local(local("Count"));
+         },
+         0, 9, {5, 9}},
+        // A verified call of Deep as the first argument: Deep's statement at r + 3, its innermost X at
+        // r + 8, refused in round L - 7 inside Deep; the round's position is after the call.
+        {"body of a verified call",
+         [&](Bytecode& c) {
+             missing(c);
+             c.op(token::FinalFunction).object(deep).end();
+         },
+         0, 11, {5}, "Test.Callee.Deep"},
+    };
+    // An assignment of k conversions around a verified call of Take, whose third argument is the next
+    // round: each round adds k + 2 levels to b. The assignment is at b + 1, its variable at b + 2 (offset
+    // 1), the conversions at b + 2 to b + k + 1 (offsets 6 to k + 5), the call at b + k + 2 (offset k + 6),
+    // the wide string at b + k + 3 (offset k + 11). The levels each round adds are b + 2 to b + k + 3.
+    // With the bound at 1536: k = 3 the variable, 5 a conversion, 27 the call, 1 and 2 the wide string.
+    for (int k : {1, 2, 3, 5, 27}) {
+        const int j = 2 + (refused - 2) % (k + 2); // the level refused, from b
+        const int faultAt = j == 2 ? 1 : j <= k + 1 ? j + 4 : j == k + 2 ? k + 6 : k + 11;
+        shapes.push_back({"assignment of a call, conversions: " + std::to_string(k),
+                          [&, k](Bytecode& c) {
+                              c.let().local(local("Count"));
+                              conversions(c, k);
+                              c.op(token::FinalFunction).object(take);
+                          },
+                          0, static_cast<size_t>(faultAt), {0, 1, 6, static_cast<size_t>(k + 6)}});
+    }
     const bool preparedWas = vm::preparedCodeEnabled();
-    for (int wrappers = 0; wrappers < 12; ++wrappers) {
-        SCOPED_TRACE(wrappers);
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
         Bytecode code;
         code.let().local(local("Count")).intConst(1);
-        const size_t cycle = code.here();
-        code.op(token::VirtualFunction).name(Name("Missing"));
+        const size_t round = code.here();
+        shape.round(code);
         code.op(token::WideStringConstant).wideText(u"x");
-        for (int i = 0; i < wrappers; ++i)
-            code.op(token::FirstConversion);
-        code.op(token::Jump).u16(static_cast<uint16_t>(cycle)).end();
+        conversions(code, shape.aroundJump);
+        code.op(token::Jump).u16(static_cast<uint16_t>(round)).end();
         const auto faultAt = [&](bool verifiedWay) {
             vm::setPreparedCodeEnabled(verifiedWay);
             load(code);
             const VerifiedCode verified = verifiedWay ? vm::verifyCode(runFunction) : VerifiedCode{};
             EXPECT_EQ(verified.usable, verifiedWay);
+            for (size_t at : verifiedWay ? shape.verified : std::vector<size_t>{})
+                EXPECT_NE(verified.ops[round + at].run, nullptr) << at;
             frame.verified = verified.usable ? &verified : nullptr;
             StderrCapture quiet;
             try {
                 runCode(frame);
                 ADD_FAILURE() << "no error";
             } catch (const std::runtime_error& e) {
-                EXPECT_STREQ(e.what(), "bytecode nesting too deep in Test.Thing.Run");
+                EXPECT_EQ(e.what(), "bytecode nesting too deep in " + std::string(shape.node));
             }
             frame.verified = nullptr;
-            return frame.code - runFunction->code.data();
+            return static_cast<size_t>(frame.code - runFunction->code.data());
         };
-        const ptrdiff_t checked = faultAt(false);
-        EXPECT_GE(checked, static_cast<ptrdiff_t>(cycle));
-        EXPECT_EQ(faultAt(true), checked);
+        EXPECT_EQ(faultAt(false), round + shape.faultAt);
+        EXPECT_EQ(faultAt(true), round + shape.faultAt);
     }
     vm::setPreparedCodeEnabled(preparedWas);
 }
