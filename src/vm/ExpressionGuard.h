@@ -70,9 +70,9 @@ private:
 };
 
 // Counts one verified function body as running for its lifetime.
-class BodyGuard : public ExpressionGuard {
+class VerifiedBodyGuard : public ExpressionGuard {
 public:
-    explicit BodyGuard(const Frame& frame) : ExpressionGuard(frame, Body{}) {}
+    explicit VerifiedBodyGuard(const Frame& frame) : ExpressionGuard(frame, Body{}) {}
 };
 
 } // namespace hv

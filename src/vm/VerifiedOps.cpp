@@ -484,7 +484,7 @@ void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, cons
 }
 
 void runBody(Frame& frame) {
-    BodyGuard guard(frame);
+    VerifiedBodyGuard guard(frame);
     const ResultType none = ResultType::any();
     // The body's form does not change while it runs (its use count keeps a renewed one alive), so its
     // bounds are read once; the layouts it was verified against are compared at every statement.
