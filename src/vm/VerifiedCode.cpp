@@ -265,8 +265,7 @@ private:
                 end = std::max(end, offsetOf(sub->next));
         }
         op.longSpan = end - offset > 16;
-        op.spanSize = static_cast<uint8_t>(std::min<size_t>(end - offset, 16));
-        spanWords(op.at, op.spanSize, op.span);
+        keepSpan(op, static_cast<uint8_t>(std::min<size_t>(end - offset, 16)), code_.data(), code_.size());
         return true;
     }
 

@@ -32,9 +32,8 @@ void combineLoopSteps(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>& 
         step.run = verified::loopStep;
         step.target = jump.target;
         step.b = &test;
-        step.spanSize = static_cast<uint8_t>(span);
         step.longSpan = false;
-        spanWords(step.at, step.spanSize, step.span);
+        keepSpan(step, static_cast<uint8_t>(span), start, code.size());
     }
 }
 
