@@ -362,7 +362,7 @@ private:
         case token::Return:
             return buildReturn(op, offset, depth);
         case token::FinalFunction:
-            return buildCall(op, offset);
+            return buildCall(op, offset, depth);
         default:
             break;
         }
@@ -448,7 +448,7 @@ private:
     }
 
     // A final call of a loaded function whose layout has run.
-    bool buildCall(VerifiedOp& op, size_t offset) {
+    bool buildCall(VerifiedOp& op, size_t offset, int depth) {
         if (!has(offset + 1, 4))
             return false;
         auto* function = dynamic_cast<UFunction*>(loadedObject(u32(offset + 1)));
@@ -461,7 +461,25 @@ private:
         else
             op.writesNothing = true;
         op.run = verified::finalCall;
+        keepArguments(op, offset + 5, depth);
         return true;
+    }
+
+    // The leading arguments of a call that run without a dispatch, from the first at `position`.
+    void keepArguments(VerifiedOp& op, size_t position, int depth) {
+        const std::vector<UProperty*>& parameters = op.function->parameters;
+        for (const UProperty* parameter : parameters) {
+            if (op.argumentCount == UINT8_MAX || position >= code_.size() || code_[position] == token::EndOfParameters)
+                return;
+            const VerifiedOp* argument = child(position, storageType(parameter), depth);
+            if (!argument || !argument->next)
+                return;
+            if (op.argumentCount++ == 0)
+                op.firstArgument = argument;
+            position = offsetOf(argument->next);
+        }
+        if (position < code_.size() && code_[position] == token::EndOfParameters)
+            op.argumentsEnd = at(position);
     }
 
     bool buildNative(VerifiedOp& op, uint32_t index, size_t args, int depth) {

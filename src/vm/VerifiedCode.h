@@ -68,6 +68,12 @@ struct VerifiedOp {
     // The fixed operand bytes after the token (0, 1, 2 or 4 of them, little-endian).
     uint8_t operandSize = 0;
     uint32_t operand = 0;
+    // A final call: its leading arguments that passed with a fixed end and a value their parameters take,
+    // each after the one before, run without a dispatch of their own; and the end of its parameters when
+    // every parameter has such an argument and the end-of-parameters token follows them.
+    const VerifiedOp* firstArgument = nullptr;
+    uint8_t argumentCount = 0;
+    const uint8_t* argumentsEnd = nullptr;
     // Sub-expressions the handler runs itself, without a dispatch that would compare theirs.
     const VerifiedOp* direct[2] = {nullptr, nullptr};
     // The bytes the op reads without a dispatch (its token, its fixed operands and those of its direct
@@ -78,13 +84,13 @@ struct VerifiedOp {
     // bytes; code shorter than 8 bytes keeps spanWords of the span instead, with no loads.
     const uint8_t* spanLoad[2] = {nullptr, nullptr};
     uint64_t span[2] = {0, 0};
+    uint64_t spanMask[2] = {0, 0};
     uint8_t spanSize = 0;
     bool longSpan = false;
 };
 
 // The verified form of one function's code, by code offset. Built once per layout of the function; a
 // layout elsewhere makes every frame fall back to the checked way until the form is built again.
-    uint64_t spanMask[2] = {0, 0};
 struct VerifiedCode {
     uintptr_t start = 0;
     size_t size = 0;
