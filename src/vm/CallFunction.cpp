@@ -47,7 +47,7 @@ public:
         // initStruct zeroes the function's own bytes; the 16 after them are zeroed here. Locals that own
         // nothing need only the zeroes.
         if (function->destructibleProperties.empty()) {
-            std::memset(bytes_, 0, size_);
+            zero(bytes_, size_);
             return;
         }
         std::memset(bytes_ + function->size, 0, 16);
@@ -64,6 +64,18 @@ public:
     uint8_t* data() const { return bytes_; }
 
 private:
+    // The blocks of most functions are a few 16-byte lines, zeroed inline; the arena's blocks are whole
+    // lines.
+    static void zero(uint8_t* bytes, size_t size) {
+        if (size > 64) {
+            std::memset(bytes, 0, size);
+            return;
+        }
+        const uint8_t line[16] = {};
+        for (size_t at = 0; at < size; at += 16)
+            std::memcpy(bytes + at, line, sizeof line);
+    }
+
     const UFunction* function_;
     size_t size_;
     LocalsArena& arena_;
@@ -78,41 +90,84 @@ void runNative(Frame& frame, UObject* object, UFunction* function, void* result)
     function->nativeFunction(object, frame, result);
 }
 
+// A plain value of `size` bytes, the 4 of an int, float or bool inline.
+inline void copyPlain(void* to, const void* from, size_t size) {
+    if (size == 4)
+        std::memcpy(to, from, 4);
+    else
+        std::memcpy(to, from, size);
+}
+
 // True when the caller's variable can take the parameter's value whole: copying it back writes
 // nothing beyond the variable.
 bool takesValueOf(const UProperty* variable, const UProperty* parameter) {
     return variable && storageType(variable).accepts(storageType(parameter));
 }
 
+// Evaluates one argument into its parameter's place with `step(value, type)` and records the parameter
+// when it is an out parameter whose argument is a variable.
+template <class Step>
+inline void evaluateArgument(Frame& frame, const UProperty* parameter, uint8_t* value, const ResultType& type,
+                             std::array<OutParameter, maxOutParameters>& outs, int& outCount, Step step) {
+    frame.skippedResult = nullptr;
+    if (parameter->propertyFlags & PropertyFlags::OutParameter) {
+        frame.lvalueAddress = nullptr;
+        step(value, type);
+        if (frame.lvalueAddress && outCount < maxOutParameters && takesValueOf(frame.lvalueProperty, parameter))
+            outs[outCount++] = {frame.lvalueAddress, parameter};
+    } else {
+        step(value, type);
+    }
+    if (frame.skippedResult == value)
+        parameter->resetValue(value);
+    frame.skippedResult = nullptr;
+}
+
 // Evaluates the arguments into the locals block and records the out parameters whose arguments are
 // variables. Returns the number recorded.
-// The storage types of the parameters come from the function's verified form while its layouts hold.
+// The storage types of the parameters come from the function's verified form while its layouts hold. The
+// arguments a verified call keeps run from it while the position reaches each and its bytes hold; the
+// rest run through stepFrame.
 int evaluateArguments(Frame& frame, const UFunction* function, uint8_t* locals,
-                      std::array<OutParameter, maxOutParameters>& outs, const VerifiedCode* verified) {
+                      std::array<OutParameter, maxOutParameters>& outs, const VerifiedCode* verified,
+                      const VerifiedOp* call) {
     int outCount = 0;
-    for (size_t i = 0; i < function->parameters.size(); ++i) {
+    // An argument may run a layout: the forms are compared with the layouts before each.
+    ResultType looked = ResultType::any();
+    auto typeOf = [&](size_t i) -> const ResultType& {
+        if (verified && verified->layoutCount == structLayoutCount)
+            return verified->parameterTypes[i];
+        looked = storageType(function->parameters[i]);
+        return looked;
+    };
+    size_t i = 0;
+    if (call) {
+        const VerifiedOp* argument = call->firstArgument;
+        for (; i < call->argumentCount; ++i) {
+            if (frame.code != argument->at || call->layoutCount != structLayoutCount || !intact(*argument))
+                break;
+            const UProperty* parameter = function->parameters[i];
+            evaluateArgument(frame, parameter, locals + parameter->offset, typeOf(i), outs, outCount,
+                             [&](uint8_t* value, const ResultType& type) {
+                                 verified::runArgument(*argument, frame, value, type);
+                             });
+            // The verified ops lie by code offset: the next argument's is as far on as its bytes are.
+            argument += argument->next - argument->at;
+        }
+        if (i == function->parameters.size() && call->argumentsEnd && frame.code == call->argumentsEnd &&
+            call->layoutCount == structLayoutCount && *frame.code == token::EndOfParameters) {
+            ++frame.code;
+            return outCount;
+        }
+    }
+    for (; i < function->parameters.size(); ++i) {
         const UProperty* parameter = function->parameters[i];
         if (frame.peekToken() == token::EndOfParameters) {
             frame.readByte();
             return outCount;
         }
-        const ResultType type = verified && verified->layoutCount == structLayoutCount
-                                    ? verified->parameterTypes[i]
-                                    : storageType(parameter);
-        uint8_t* value = locals + parameter->offset;
-        frame.skippedResult = nullptr;
-        if (parameter->propertyFlags & PropertyFlags::OutParameter) {
-            frame.lvalueAddress = nullptr;
-            stepFrame(frame, frame.object, value, type);
-            if (frame.lvalueAddress && outCount < maxOutParameters &&
-                takesValueOf(frame.lvalueProperty, parameter))
-                outs[outCount++] = {frame.lvalueAddress, parameter};
-        } else {
-            stepFrame(frame, frame.object, value, type);
-        }
-        if (frame.skippedResult == value)
-            parameter->resetValue(value);
-        frame.skippedResult = nullptr;
+        evaluateArgument(frame, parameter, locals + parameter->offset, typeOf(i), outs, outCount,
+                         [&](uint8_t* value, const ResultType& type) { stepFrame(frame, frame.object, value, type); });
     }
     if (frame.peekToken() == token::EndOfParameters)
         frame.readByte();
@@ -135,7 +190,7 @@ bool bodyRuns(const UObject* object, const UFunction* function, const PreparedCo
 
 } // namespace
 
-void callFunction(Frame& frame, UObject* object, UFunction* function, void* result) {
+void callFunction(Frame& frame, UObject* object, UFunction* function, void* result, const VerifiedOp* call) {
     if (!function) {
         discardArguments(frame);
         return;
@@ -159,7 +214,7 @@ void callFunction(Frame& frame, UObject* object, UFunction* function, void* resu
     VerifiedUse argumentsUse(verified);
     LocalsBlock locals(function);
     std::array<OutParameter, maxOutParameters> outs;
-    const int outCount = evaluateArguments(frame, function, locals.data(), outs, verified);
+    const int outCount = evaluateArguments(frame, function, locals.data(), outs, verified, call);
     vm::traceCall("call", object, function);
 
     // A layout run by an argument renews the function's prepared and verified forms.
@@ -189,7 +244,7 @@ void callFunction(Frame& frame, UObject* object, UFunction* function, void* resu
     if (result && function->returnProperty) {
         const uint8_t* value = locals.data() + function->returnProperty->offset;
         if (verified && verified->layoutCount == structLayoutCount && verified->returnCopySize && result != value)
-            std::memcpy(result, value, verified->returnCopySize);
+            copyPlain(result, value, verified->returnCopySize);
         else
             function->returnProperty->copyValue(result, value);
     }

@@ -75,6 +75,13 @@ void scriptWarning(const Frame& frame, const std::string& message) {
                  nodePath.c_str());
 }
 
+void traceCallSwitched(const char* kind, const UObject* object, const UFunction* function) {
+    if (traceSwitch < 0)
+        traceSwitch = std::getenv("HV_TRACE") != nullptr ? 1 : 0;
+    if (traceSwitch > 0)
+        printTraceLine(kind, object, function);
+}
+
 void printTraceLine(const char* kind, const UObject* object, const UFunction* function) {
     int indent = 2 * std::max(vmGlobals().callDepth, 0);
     std::string objectName = object ? object->name.str() : std::string("None");

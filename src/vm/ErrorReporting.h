@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdlib>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -33,18 +33,17 @@ std::string frameLocation(const Frame& frame);
 // process are printed.
 void scriptWarning(const Frame& frame, const std::string& message);
 
-// The trace switch, read from the environment on first use.
-inline bool tracing() {
-    static const bool on = std::getenv("HV_TRACE") != nullptr;
-    return on;
-}
+// The trace switch: -1 until the first trace check reads the environment, then 0 (off) or 1 (on).
+inline int8_t traceSwitch = -1;
+// traceCall once the switch is not known to be off: reads it when unknown, prints when on.
+void traceCallSwitched(const char* kind, const UObject* object, const UFunction* function);
 // The trace line of one call, printed whatever the switch says.
 void printTraceLine(const char* kind, const UObject* object, const UFunction* function);
 // Prints one call-trace line when the environment variable HV_TRACE is set. Kinds: "call", "native",
 // "event".
 inline void traceCall(const char* kind, const UObject* object, const UFunction* function) {
-    if (tracing() && function)
-        printTraceLine(kind, object, function);
+    if (traceSwitch != 0 && function)
+        traceCallSwitched(kind, object, function);
 }
 
 } // namespace vm

@@ -43,7 +43,7 @@ void registerNative(int32_t index, NativeFunction native) {
 }
 
 void registerNativeByName(std::string_view className, std::string_view functionName, NativeFunction native) {
-    vmGlobals().nativesByName[nativeKey(className, functionName)] = native;
+    vmNameRecords().nativesByName[nativeKey(className, functionName)] = native;
 }
 
 NativeFunction resolveNative(UFunction* function) {
@@ -57,8 +57,9 @@ NativeFunction resolveNative(UFunction* function) {
     const UClass* cls = declaringClass(function);
     if (!cls)
         return unimplementedNative;
-    auto found = vm.nativesByName.find(nativeKey(cls->name.str(), function->name.str()));
-    if (found == vm.nativesByName.end() || !found->second)
+    const auto& byName = vmNameRecords().nativesByName;
+    auto found = byName.find(nativeKey(cls->name.str(), function->name.str()));
+    if (found == byName.end() || !found->second)
         return unimplementedNative;
     if (hasIndexSlot(index))
         vm.natives[index] = found->second;

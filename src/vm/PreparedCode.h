@@ -59,9 +59,9 @@ bool preparedCodeEnabled();
 
 // The switch and the prepared forms by the node's object index, read inline by preparedCode.
 inline bool preparedCodeOn = true;
+inline constinit std::vector<std::unique_ptr<PreparedCode>> preparedTableRecord;
 inline std::vector<std::unique_ptr<PreparedCode>>& preparedTable() {
-    static std::vector<std::unique_ptr<PreparedCode>> table;
-    return table;
+    return preparedTableRecord;
 }
 // preparedCode when the node's form is missing or not current: makes or renews it.
 PreparedCode* renewPreparedCode(const UStruct* node);

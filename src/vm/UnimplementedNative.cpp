@@ -55,7 +55,7 @@ void unimplementedNative(UObject*, Frame& frame, void* result) {
         return;
     }
     std::string name = displayName(function);
-    if (vm.reportedUnimplemented.insert(name).second)
+    if (vmNameRecords().reportedUnimplemented.insert(name).second)
         std::fprintf(stderr, "unimplemented native %s (%d)\n", name.c_str(), function->nativeIndex);
 
     if (!evaluateParameters(frame, function))

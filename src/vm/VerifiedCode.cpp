@@ -277,8 +277,7 @@ private:
                 end = std::max(end, offsetOf(sub->next));
         }
         op.longSpan = end - offset > 16;
-        op.spanSize = static_cast<uint8_t>(std::min<size_t>(end - offset, 16));
-        spanWords(op.at, op.spanSize, op.span);
+        keepSpan(op, static_cast<uint8_t>(std::min<size_t>(end - offset, 16)), code_.data(), code_.size());
         return true;
     }
 
@@ -375,7 +374,7 @@ private:
         case token::Return:
             return buildReturn(op, offset, depth);
         case token::FinalFunction:
-            return buildCall(op, offset);
+            return buildCall(op, offset, depth);
         default:
             break;
         }
@@ -461,7 +460,7 @@ private:
     }
 
     // A final call of a loaded function whose layout has run.
-    bool buildCall(VerifiedOp& op, size_t offset) {
+    bool buildCall(VerifiedOp& op, size_t offset, int depth) {
         if (!has(offset + 1, 4))
             return false;
         auto* function = dynamic_cast<UFunction*>(loadedObject(u32(offset + 1)));
@@ -474,7 +473,25 @@ private:
         else
             op.writesNothing = true;
         op.run = verified::finalCall;
+        keepArguments(op, offset + 5, depth);
         return true;
+    }
+
+    // The leading arguments of a call that run without a dispatch, from the first at `position`.
+    void keepArguments(VerifiedOp& op, size_t position, int depth) {
+        const std::vector<UProperty*>& parameters = op.function->parameters;
+        for (const UProperty* parameter : parameters) {
+            if (op.argumentCount == UINT8_MAX || position >= code_.size() || code_[position] == token::EndOfParameters)
+                return;
+            const VerifiedOp* argument = child(position, storageType(parameter), depth);
+            if (!argument || !argument->next)
+                return;
+            if (op.argumentCount++ == 0)
+                op.firstArgument = argument;
+            position = offsetOf(argument->next);
+        }
+        if (position < code_.size() && code_[position] == token::EndOfParameters)
+            op.argumentsEnd = at(position);
     }
 
     bool buildNative(VerifiedOp& op, uint32_t index, size_t args, int depth) {

@@ -70,13 +70,23 @@ struct VerifiedOp {
     // The fixed operand bytes after the token (0, 1, 2 or 4 of them, little-endian).
     uint8_t operandSize = 0;
     uint32_t operand = 0;
+    // A final call: its leading arguments that passed with a fixed end and a value their parameters take,
+    // each after the one before, run without a dispatch of their own; and the end of its parameters when
+    // every parameter has such an argument and the end-of-parameters token follows them.
+    const VerifiedOp* firstArgument = nullptr;
+    uint8_t argumentCount = 0;
+    const uint8_t* argumentsEnd = nullptr;
     // Sub-expressions the handler runs itself, without a dispatch that would compare theirs.
     const VerifiedOp* direct[2] = {nullptr, nullptr};
     // The bytes the op reads without a dispatch (its token, its fixed operands and those of its direct
-    // sub-expressions), the first 16 of them kept as verified (spanWords): compared before the op runs,
-    // so that code changed in place runs the checked way. Longer spans compare their direct
-    // sub-expressions as well.
+    // sub-expressions), the first 16 of them kept as verified (keepSpan): compared before the op runs, so
+    // that code changed in place runs the checked way. Longer spans compare their direct sub-expressions
+    // as well.
+    // They are read in two 8-byte loads inside the code (spanLoad), of which spanMask keeps the span's
+    // bytes; code shorter than 8 bytes keeps spanWords of the span instead, with no loads.
+    const uint8_t* spanLoad[2] = {nullptr, nullptr};
     uint64_t span[2] = {0, 0};
+    uint64_t spanMask[2] = {0, 0};
     uint8_t spanSize = 0;
     bool longSpan = false;
 };
@@ -118,37 +128,25 @@ private:
     const VerifiedCode* verified_;
 };
 
-// The first `size` (1 to 16) bytes at `at` as two words, in two loads that may overlap: every byte is in
-// one of them, and nothing past the span is read.
-inline void spanWords(const uint8_t* at, uint8_t size, uint64_t words[2]) {
-    if (size >= 8) {
-        std::memcpy(&words[0], at, 8);
-        std::memcpy(&words[1], at + size - 8, 8);
-    } else if (size >= 4) {
-        uint32_t first, last;
-        std::memcpy(&first, at, sizeof first);
-        std::memcpy(&last, at + size - 4, sizeof last);
-        words[0] = first;
-        words[1] = last;
-    } else {
-        words[0] = at[0] | (uint32_t{at[size / 2]} << 8);
-        words[1] = at[size - 1];
-    }
-}
+// Keeps the first `size` (1 to 16) bytes at the op's token, in code of `codeSize` bytes from `codeStart`,
+// as verified.
+void keepSpan(VerifiedOp& op, uint8_t size, const uint8_t* codeStart, size_t codeSize);
+
+// intact for the ops of code shorter than 8 bytes and those with a long span.
+bool intactOtherwise(const VerifiedOp& op);
 
 // True while the code under the op is as it was verified.
 inline bool intact(const VerifiedOp& op) {
-    uint64_t words[2];
-    spanWords(op.at, op.spanSize, words);
-    if ((words[0] ^ op.span[0]) | (words[1] ^ op.span[1]))
-        return false;
-    if (op.longSpan) {
-        for (const VerifiedOp* sub : op.direct) {
-            if (sub && !intact(*sub))
-                return false;
-        }
+    if (op.spanLoad[0]) [[likely]] {
+        uint64_t first, last;
+        std::memcpy(&first, op.spanLoad[0], sizeof first);
+        std::memcpy(&last, op.spanLoad[1], sizeof last);
+        if (((first ^ op.span[0]) & op.spanMask[0]) | ((last ^ op.span[1]) & op.spanMask[1]))
+            return false;
+        if (!op.longSpan)
+            return true;
     }
-    return true;
+    return intactOtherwise(op);
 }
 
 namespace vm {

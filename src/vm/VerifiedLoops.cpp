@@ -36,9 +36,8 @@ void combineLoopSteps(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>& 
         step.b = &test;
         // The step and the test are statements of their own, each at the statement's level.
         step.levels = std::max(step.levels, test.levels);
-        step.spanSize = static_cast<uint8_t>(span);
         step.longSpan = false;
-        spanWords(step.at, step.spanSize, step.span);
+        keepSpan(step, static_cast<uint8_t>(span), start, code.size());
     }
 }
 

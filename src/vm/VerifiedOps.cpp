@@ -466,11 +466,12 @@ void returnValue(const VerifiedOp& op, Frame& frame, UObject*, void*, const Resu
 void finalCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType&) {
     frame.code = op.args;
     UFunction* function = op.function;
-    function->ensureLinked();
+    if (!function->linked)
+        function->ensureLinked();
     if (!function->returnProperty)
         result = nullptr;
     ExpressionLevel level;
-    callFunction(frame, object, function, result);
+    callFunction(frame, object, function, result, &op);
 }
 
 void nativeCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
@@ -526,6 +527,10 @@ void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, cons
     vm::convertValue(op.token, value, result);
 }
 
+void runArgument(const VerifiedOp& argument, Frame& frame, void* value, const ResultType& type) {
+    runDirect(argument, frame, value, type);
+}
+
 void runBody(Frame& frame) {
     VerifiedBodyGuard guard(frame);
     const ResultType none = ResultType::any();
@@ -568,6 +573,9 @@ void runBody(Frame& frame) {
             assignment(*op, frame, frame.object, nullptr, none);
         else
             op->run(*op, frame, frame.object, nullptr, none);
+        // A return or a stop: nothing is left to look up.
+        if (!frame.code)
+            return;
     }
 }
 

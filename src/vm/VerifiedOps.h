@@ -50,6 +50,10 @@ void fusedStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void loopStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void conversion(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 
+// Runs an argument the call it belongs to keeps (VerifiedOp::firstArgument) into its parameter's place,
+// which takes its value; the caller has compared the argument's bytes.
+void runArgument(const VerifiedOp& argument, Frame& frame, void* value, const ResultType& type);
+
 // Runs the statements of a frame that runs verified code, until its code ends; statements that were not
 // verified run the checked way.
 void runBody(Frame& frame);

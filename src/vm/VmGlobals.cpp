@@ -2,6 +2,11 @@
 
 namespace hv {
 
+VmNameRecords& vmNameRecords() {
+    static VmNameRecords records;
+    return records;
+}
+
 namespace vm {
 
 void resetTickCounters() {

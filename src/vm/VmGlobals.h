@@ -16,13 +16,12 @@ struct Frame;
 // Native indexes run from 0 to 4095.
 inline constexpr int32_t nativeSlotCount = 4096;
 
-// The virtual machine's process-wide record: the native-function registry, what runs now, and the
-// counters that stop runaway scripts.
+// The virtual machine's process-wide record: the native table by index, what runs now, and the counters
+// that stop runaway scripts. Nothing in it needs a constructor, so that it is there before any code runs
+// and reading it costs no first-use check.
 struct VmGlobals {
-    std::array<NativeFunction, nativeSlotCount> natives{};         // by native index
-    std::array<UFunction*, nativeSlotCount> nativeFunctions{};     // the function last resolved per index
-    std::unordered_map<std::string, NativeFunction> nativesByName; // "class.function", lower case
-    std::set<std::string> reportedUnimplemented;
+    std::array<NativeFunction, nativeSlotCount> natives{};     // by native index
+    std::array<UFunction*, nativeSlotCount> nativeFunctions{}; // the function last resolved per index
     UFunction* currentNative = nullptr; // written just before every native is entered
     Frame* currentFrame = nullptr;      // the innermost frame whose code runs; null when no script runs
     int32_t callDepth = 0;              // script function bodies running
@@ -30,11 +29,18 @@ struct VmGlobals {
     int32_t runawayCount = 0; // jumps since the counter was last set to 0
 };
 
-// The record, made on first use.
+inline constinit VmGlobals vmGlobalsRecord{};
+
 inline VmGlobals& vmGlobals() {
-    static VmGlobals globals;
-    return globals;
+    return vmGlobalsRecord;
 }
+
+// The VM's records looked up by name, made on first use.
+struct VmNameRecords {
+    std::unordered_map<std::string, NativeFunction> nativesByName; // "class.function", lower case
+    std::set<std::string> reportedUnimplemented;
+};
+VmNameRecords& vmNameRecords();
 
 // Makes a frame the current one for its lifetime and restores the frame that was current before.
 class CurrentFrameScope {

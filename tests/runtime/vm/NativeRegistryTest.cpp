@@ -58,7 +58,7 @@ TEST(NativeRegistry, NothingRegisteredGivesTheStandInAndStoresNothing) {
     UFunction* missing = nativeFunction(gadget, "Missing", 302);
     EXPECT_EQ(missing->nativeFunction, unimplementedNative);
     EXPECT_EQ(vmGlobals().natives[302], nullptr);
-    EXPECT_TRUE(vmGlobals().nativesByName.empty());
+    EXPECT_TRUE(vmNameRecords().nativesByName.empty());
 
     // Outside any class there is no name to look up.
     registerNativeByName("Loose", "Missing", nativeA);
@@ -73,7 +73,7 @@ TEST(NativeRegistry, ALaterRegistrationReplacesTheEarlierOne) {
     registerNativeByName("Gadget", "Twice", nativeA);
     registerNativeByName("gadget", "TWICE", nativeB);
     EXPECT_EQ(vmGlobals().natives[303], nativeB);
-    EXPECT_EQ(vmGlobals().nativesByName.at("gadget.twice"), nativeB);
+    EXPECT_EQ(vmNameRecords().nativesByName.at("gadget.twice"), nativeB);
     EXPECT_THROW(registerNative(4096, nativeA), std::out_of_range);
     EXPECT_THROW(registerNative(-1, nativeA), std::out_of_range);
 }

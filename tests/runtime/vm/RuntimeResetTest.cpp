@@ -168,7 +168,7 @@ TEST(RuntimeReset, StartUpRunsAgainAfterTheResetAsInAFreshProcess) {
     EXPECT_FALSE(isOffsetBound(offsets::Actor::Location));
     EXPECT_EQ(offsets::Actor::Location, 0u);
     EXPECT_EQ(vmGlobals().natives[112], nullptr);
-    EXPECT_TRUE(vmGlobals().nativesByName.empty());
+    EXPECT_TRUE(vmNameRecords().nativesByName.empty());
     EXPECT_EQ(ConfigStore::systemDir(), "");
     EXPECT_EQ(ConfigStore::systemIni().get("Engine.Engine", "GameRenderDevice"), std::nullopt);
     EXPECT_TRUE(allObjects().empty());

@@ -38,7 +38,7 @@ TEST(SystemNatives, RegistersEveryNumberAndNameOnce) {
     EXPECT_EQ(registered, expected);
 
     std::set<std::string> names;
-    for (const auto& [key, native] : vm.nativesByName) {
+    for (const auto& [key, native] : vmNameRecords().nativesByName) {
         if (native)
             names.insert(key);
     }

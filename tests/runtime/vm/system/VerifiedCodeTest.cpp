@@ -157,6 +157,28 @@ TEST_F(VerifiedCode, CodeChangedInPlaceRunsTheCheckedWay) {
     EXPECT_FALSE(both(10).fault.empty());
 }
 
+// The last bytes of the code are compared like any others: those of a body shorter than one 8-byte load,
+// and the operand of a return that ends a longer body.
+TEST_F(VerifiedCode, TheLastBytesChangedInPlaceRunTheCheckedWay) {
+    FunctionBuilder builder(thingClass, "Pick");
+    builder.param(K::Int, "A").local(K::Int, "Zero").returns(K::Int);
+    UFunction* pick = builder.build();
+    pick->code = Bytecode().op(token::Return).local(pick->findProperty(Name("A"))).bytes();
+    ASSERT_LT(pick->code.size(), 8u);
+    called = pick;
+    ASSERT_EQ(both(5).value, 5);
+    const uint32_t zero = pick->findProperty(Name("Zero"))->objectIndex;
+    std::memcpy(pick->code.data() + 2, &zero, sizeof zero);
+    EXPECT_EQ(both(5).value, 0);
+
+    called = nullptr;
+    ASSERT_EQ(both(10).value, 24);
+    // return S becomes return I, which the loop left at N.
+    const uint32_t i = sum->findProperty(Name("I"))->objectIndex;
+    std::memcpy(sum->code.data() + sum->code.size() - 4, &i, sizeof i);
+    EXPECT_EQ(both(10).value, 10);
+}
+
 TEST_F(VerifiedCode, ALoopJumpChangedInPlaceRunsTheCheckedWay) {
     ASSERT_EQ(both(10).value, 24);
     ASSERT_TRUE(loopCombined());
