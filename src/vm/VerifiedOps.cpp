@@ -126,9 +126,7 @@ inline bool nativeHolds(const VerifiedOp& op, const VmGlobals& vm) {
 }
 
 [[gnu::always_inline]] inline void enterNative(const VerifiedOp& op, VmGlobals& vm, const UObject* object) {
-    // The switch is tested here, so that the loops keep no call for it.
-    if (vm::tracing())
-        vm::traceCall("native", object, op.function);
+    vm::traceCall("native", object, op.function);
     vm.currentNative = op.function;
 }
 
