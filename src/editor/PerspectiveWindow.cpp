@@ -38,18 +38,8 @@ void flyFromInput(PerspectiveCamera& camera) {
 } // namespace
 
 void Editor::perspectiveWindow(const ImVec2& position, const ImVec2& size) {
-    ImGui::SetNextWindowPos(position);
-    ImGui::SetNextWindowSize(size);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-    struct EndWindow {
-        ~EndWindow() {
-            ImGui::End();
-            ImGui::PopStyleVar();
-        }
-    };
-    const bool open = ImGui::Begin(paneWindowName.c_str(), nullptr, paneWindowFlags);
-    EndWindow end;
-    if (!open)
+    const PaneWindowScope window(paneWindowName, position, size);
+    if (!window.open)
         return;
     paneMenu(currentPane);
 

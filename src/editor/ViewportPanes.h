@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace hv {
 
@@ -55,5 +56,25 @@ inline constexpr ImGuiWindowFlags paneWindowFlags = ImGuiWindowFlags_NoResize | 
                                                     ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
                                                     ImGuiWindowFlags_MenuBar;
 static_assert(paneWindowFlags == 0x42E);
+
+// A pane's window over its rectangle, without padding, for the scope; `open` is false when nothing of it
+// is to be drawn. The window and the style are closed at the end of the scope however it is left.
+class PaneWindowScope {
+public:
+    PaneWindowScope(const std::string& name, const ImVec2& position, const ImVec2& size) {
+        ImGui::SetNextWindowPos(position);
+        ImGui::SetNextWindowSize(size);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+        open = ImGui::Begin(name.c_str(), nullptr, paneWindowFlags);
+    }
+    ~PaneWindowScope() {
+        ImGui::End();
+        ImGui::PopStyleVar();
+    }
+    PaneWindowScope(const PaneWindowScope&) = delete;
+    PaneWindowScope& operator=(const PaneWindowScope&) = delete;
+
+    bool open = false;
+};
 
 } // namespace hv::editor
