@@ -15,9 +15,6 @@ namespace hv {
 
 namespace {
 
-constexpr ImU32 passableLinkColour = 0xFFFF5A28;
-constexpr ImU32 otherLinkColour = 0xFF1E1EC8;
-
 Vector locationOf(const UObject& actor) {
     return scriptValueAt<Vector>(actor, offsets::Actor::Location);
 }

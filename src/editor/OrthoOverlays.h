@@ -12,6 +12,11 @@ class UObject;
 class UTexture;
 struct ReachSpec;
 
+// The colours of a navigation link in every pane (packed as the GUI packs them): one an actor can walk,
+// and any other.
+inline constexpr uint32_t passableLinkColour = 0xFFFF5A28;
+inline constexpr uint32_t otherLinkColour = 0xFF1E1EC8;
+
 // One navigation link drawn between two actors.
 struct PathLine {
     Vector start;

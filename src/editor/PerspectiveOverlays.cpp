@@ -19,8 +19,6 @@ namespace hv::editor {
 namespace {
 
 constexpr ImU32 selectedSurfaceColour = 0xFF50FF50;
-constexpr ImU32 passablePathColour = 0xFFFF5A28;
-constexpr ImU32 blockedPathColour = 0xFF1E1EC8;
 
 } // namespace
 
@@ -63,7 +61,7 @@ void Editor::drawPerspectivePathLinks(ImDrawList* drawList, const ImVec2& origin
         return;
     for (const PathLine& line : pathLines(level))
         drawWorldSegment(drawList, line.start, line.end, origin, size,
-                         line.passable ? passablePathColour : blockedPathColour);
+                         line.passable ? passableLinkColour : otherLinkColour);
 }
 
 } // namespace hv::editor

@@ -1,4 +1,5 @@
 #include "package/resources/UModel.h"
+#include "render/PointRegionLayout.h"
 #include "render/SceneRenderer.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
@@ -21,9 +22,6 @@ constexpr size_t maxSetLights = 256;
 constexpr uint32_t testPeriodMask = 15;
 constexpr uint8_t effectDim = 17; // reaches three quarters as far, three quarters as bright
 constexpr int32_t fullFade = 255;
-
-// The leaf member of a PointRegion (zone actor, leaf index, zone number).
-constexpr uint64_t regionLeaf = 8;
 
 int32_t tag(const UObject& light, uint64_t offset) {
     return scriptValueAt<int32_t>(light, offset);

@@ -5,6 +5,7 @@
 #include "package/resources/UModel.h"
 #include "package/resources/UTexture.h"
 #include "render/LightActors.h"
+#include "render/PointRegionLayout.h"
 #include "render/SceneNames.h"
 #include "render/SceneRenderer.h"
 #include "render/SurfaceTextures.h"
@@ -17,10 +18,6 @@
 namespace hv {
 
 namespace {
-
-// The members of a PointRegion: zone actor, leaf index.
-constexpr uint64_t regionZoneActor = 0;
-constexpr uint64_t regionLeaf = 8;
 
 // Trace flags: level geometry and movers hide a light; pawns and other actors too, but not the player.
 constexpr uint32_t traceWorldAndMovers = 6;

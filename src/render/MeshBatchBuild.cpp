@@ -1,6 +1,7 @@
 #include "geometry/PolyFlags.h"
 #include "package/resources/UMesh.h"
 #include "render/MeshActors.h"
+#include "render/PointRegionLayout.h"
 #include "render/SceneRenderer.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr size_t blendClasses = 4;
 // Texel coordinates of mesh faces span 0 to 256.
 constexpr float texelScale = 0.00390625f;
-constexpr uint64_t regionLeaf = 8;
 constexpr uint32_t batchFlagMask = PolyFlags::Translucent | PolyFlags::Modulated | PolyFlags::Masked;
 constexpr uint32_t sortedMask = PolyFlags::Translucent | PolyFlags::Modulated;
 constexpr uint8_t pulsingEffects[] = {5, 6};
@@ -81,7 +81,8 @@ void SceneRenderer::relightMesh(MeshRenderCache& entry, const std::vector<MeshDr
         if (inside(leaf, levelGeometry.leafFrameStamps.size()) &&
             inside(leaf, levelGeometry.leafVolumetricCounts.size()) &&
             levelGeometry.leafFrameStamps[static_cast<size_t>(leaf)] == visibilityFrame)
-            count = static_cast<size_t>(std::max(0, levelGeometry.leafVolumetricCounts[static_cast<size_t>(leaf)]));
+            count = static_cast<size_t>(
+                std::max(0, levelGeometry.leafVolumetricCounts[static_cast<size_t>(leaf)]));
         meshVertexFog.resize(vertexCount);
         for (size_t v = 0; v < vertexCount; ++v)
             meshVertexFog[v] = volumetricColourAt(positions[v], view, count);
@@ -121,9 +122,9 @@ void SceneRenderer::relightMesh(MeshRenderCache& entry, const std::vector<MeshDr
             const size_t v = static_cast<size_t>(face.vertex[k]);
             const Vector& p = positions[v];
             if (!meshVertexLit[v]) {
-                meshVertexColours[v] =
-                    faceUnlit ? white
-                              : vertexLight(owner, p, normals[v], lighting.ambient, &view.location, lighting.scaleGlow);
+                meshVertexColours[v] = faceUnlit ? white
+                                                 : vertexLight(owner, p, normals[v], lighting.ambient,
+                                                               &view.location, lighting.scaleGlow);
                 meshVertexLit[v] = 1;
             }
             RgbColour c = faceUnlit ? RgbColour{u, u, u} : meshVertexColours[v];

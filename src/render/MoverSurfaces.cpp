@@ -5,6 +5,7 @@
 #include "package/resources/UPolys.h"
 #include "package/resources/UTexture.h"
 #include "render/MoverPolygons.h"
+#include "render/PointRegionLayout.h"
 #include "render/SceneNames.h"
 #include "render/SceneRenderer.h"
 #include "render/SpriteActors.h"
@@ -21,8 +22,6 @@ namespace {
 
 // A mover's private atlas is small: its lightmaps are few.
 constexpr int32_t moverAtlasPageSize = 256;
-// The leaf member of a PointRegion (zone actor, leaf index, zone number).
-constexpr uint64_t regionLeaf = 8;
 // Marks a mover batch key apart from every mesh key.
 constexpr uint64_t moverKeyBit = uint64_t{1} << 63;
 

@@ -1,5 +1,6 @@
 #include "geometry/NodeWalk.h"
 #include "package/resources/UModel.h"
+#include "render/PointRegionLayout.h"
 #include "render/SceneRenderer.h"
 #include "render/gl/TextureProperties.h"
 #include "vm/Offsets.h"
@@ -12,8 +13,6 @@ namespace {
 // The walks give up after this many nodes, so a model whose links loop still answers.
 constexpr int32_t maxWalkNodes = 10000;
 
-// The members of a PointRegion: zone actor, leaf index, zone number.
-constexpr uint64_t regionZoneActor = 0;
 constexpr uint64_t regionZoneNumber = 12;
 
 struct WalkEnd {
