@@ -327,6 +327,8 @@ public:
     void drawSecondarySelection(ImDrawList* drawList, const ImVec2& origin, const ImVec2& size);
     // Hidden in the editor, or cut by the top view's Z clip.
     bool actorZClipped(UObject* actor, const OrthoView& view) const;
+    // Whether the view cuts brush edges by the Z clip at all (only the top view, only while it is on).
+    bool zClipCutsEdges(const OrthoView& view) const;
     // Whether a brush edge shows in the view; cut to the Z range in place in the top view.
     bool segmentInZClip(const OrthoView& view, WorldSegment& segment) const;
 

@@ -60,14 +60,6 @@ bool clipToNearPlane(CameraPoint& a, CameraPoint& b) {
     return true;
 }
 
-ImVec2 orthoToScreen(const OrthoView& view, const Vector& p, const ImVec2& origin, const ImVec2& size) {
-    const float coordinates[3] = {p.x, p.y, p.z};
-    const float h = coordinates[std::clamp(view.horizontalAxis, 0, 2)];
-    const float v = coordinates[std::clamp(view.verticalAxis, 0, 2)];
-    return {origin.x + 0.5f * size.x + (h - view.centre[0]) * view.zoom,
-            origin.y + 0.5f * size.y + (v - view.centre[1]) * view.zoom * view.verticalSign};
-}
-
 namespace {
 
 float wheelScaled(float value, float wheel, float low, float high) {

@@ -54,7 +54,33 @@ Vector pickRay(const PerspectiveCamera& camera, const ImVec2& mouse, const ImVec
 // behind it moves, in camera space, to the point of the segment at depth 1.
 bool clipToNearPlane(CameraPoint& a, CameraPoint& b);
 
-ImVec2 orthoToScreen(const OrthoView& view, const Vector& p, const ImVec2& origin, const ImVec2& size);
+// World points onto one orthographic canvas, with the view's axes and offsets resolved once: the panes
+// project every level edge each frame.
+class OrthoProjection {
+public:
+    OrthoProjection(const OrthoView& view, const ImVec2& origin, const ImVec2& size)
+        : horizontal(axisMember(view.horizontalAxis)), vertical(axisMember(view.verticalAxis)),
+          centreX(origin.x + 0.5f * size.x), centreY(origin.y + 0.5f * size.y), viewX(view.centre[0]),
+          viewY(view.centre[1]), zoom(view.zoom), sign(view.verticalSign) {}
+
+    ImVec2 operator()(const Vector& p) const {
+        return {centreX + (p.*horizontal - viewX) * zoom, centreY + (p.*vertical - viewY) * zoom * sign};
+    }
+
+private:
+    // An axis index out of 0..2 counts as the nearest one.
+    static float Vector::*axisMember(int32_t axis) {
+        return axis <= 0 ? &Vector::x : axis == 1 ? &Vector::y : &Vector::z;
+    }
+
+    float Vector::*horizontal;
+    float Vector::*vertical;
+    float centreX, centreY, viewX, viewY, zoom, sign;
+};
+
+inline ImVec2 orthoToScreen(const OrthoView& view, const Vector& p, const ImVec2& origin, const ImVec2& size) {
+    return OrthoProjection(view, origin, size)(p);
+}
 
 // Flight of the perspective camera, each step run by its pane. The wheel scales the speed (×1.25 up, ×0.8
 // down, within 32..8192) and never moves the camera.

@@ -59,11 +59,6 @@ void drawOrthoGrid(ImDrawList* drawList, const OrthoView& view, const ImVec2& or
               [&](float c, float y) { drawList->AddLine(ImVec2(origin.x, y), ImVec2(max.x, y), colour(c), 1.0f); });
 }
 
-bool segmentOffCanvas(const ImVec2& a, const ImVec2& b, const ImVec2& origin, const ImVec2& max) {
-    return (a.x < origin.x && b.x < origin.x) || (a.x > max.x && b.x > max.x) ||
-           (a.y < origin.y && b.y < origin.y) || (a.y > max.y && b.y > max.y);
-}
-
 bool onCanvas(const ImVec2& p, const ImVec2& origin, const ImVec2& max) {
     return origin.x <= p.x && p.x <= max.x && origin.y <= p.y && p.y <= max.y;
 }

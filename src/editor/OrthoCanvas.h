@@ -19,7 +19,10 @@ bool isMajorGridLine(float coordinate, float step);
 void drawOrthoGrid(ImDrawList* drawList, const OrthoView& view, const ImVec2& origin, const ImVec2& size);
 
 // Both ends beyond one side of the canvas (strictly): the segment cannot cross it.
-bool segmentOffCanvas(const ImVec2& a, const ImVec2& b, const ImVec2& origin, const ImVec2& max);
+inline bool segmentOffCanvas(const ImVec2& a, const ImVec2& b, const ImVec2& origin, const ImVec2& max) {
+    return (a.x < origin.x && b.x < origin.x) || (a.x > max.x && b.x > max.x) ||
+           (a.y < origin.y && b.y < origin.y) || (a.y > max.y && b.y > max.y);
+}
 // Inside the canvas, its border included.
 bool onCanvas(const ImVec2& p, const ImVec2& origin, const ImVec2& max);
 

@@ -6,6 +6,7 @@
 
 #include "brush/BrushActor.h"
 #include "brush/GridSnap.h"
+#include "brush/ViewMaths.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 
@@ -51,11 +52,14 @@ void Editor::orthoWindow(OrthoView& view, const ImVec2& position, const ImVec2& 
     drawList->AddRectFilled(origin, max, canvasColour);
     drawOrthoGrid(drawList, view, origin, canvas);
 
-    for (WorldSegment segment : levelEdges) {
-        if (!segmentInZClip(view, segment))
+    const OrthoProjection project(view, origin, canvas);
+    const bool cutByZ = zClipCutsEdges(view);
+    for (const WorldSegment& edge : levelEdges) {
+        WorldSegment segment = edge;
+        if (cutByZ && !clipSegmentZ(segment.a, segment.b, zClipMin, zClipMax))
             continue;
-        const ImVec2 a = orthoToScreen(view, segment.a, origin, canvas);
-        const ImVec2 b = orthoToScreen(view, segment.b, origin, canvas);
+        const ImVec2 a = project(segment.a);
+        const ImVec2 b = project(segment.b);
         if (!segmentOffCanvas(a, b, origin, max))
             drawList->AddLine(a, b, levelEdgeColour, 1.0f);
     }
@@ -66,8 +70,7 @@ void Editor::orthoWindow(OrthoView& view, const ImVec2& position, const ImVec2& 
         const ImU32 colour = isSelected(actor) ? selectionColour : brushColour(*this, actor);
         for (WorldSegment segment : cachedBrushEdges(actor))
             if (segmentInZClip(view, segment))
-                drawList->AddLine(orthoToScreen(view, segment.a, origin, canvas),
-                                  orthoToScreen(view, segment.b, origin, canvas), colour, 1.0f);
+                drawList->AddLine(project(segment.a), project(segment.b), colour, 1.0f);
     }
 
     drawOrthoPathLinks(drawList, view, origin, canvas);
@@ -75,7 +78,7 @@ void Editor::orthoWindow(OrthoView& view, const ImVec2& position, const ImVec2& 
     for (UObject* actor : actors) {
         if (!actor || isBrushActor(*actor) || actorZClipped(actor, view))
             continue;
-        const ImVec2 p = orthoToScreen(view, locationOf(*actor), origin, canvas);
+        const ImVec2 p = project(locationOf(*actor));
         if (!onCanvas(p, origin, max))
             continue;
         const bool iconDrawn = drawActorIcon(drawList, actor, p, view.zoom);

@@ -29,8 +29,12 @@ bool Editor::actorZClipped(UObject* actor, const OrthoView& view) const {
     return z < zClipMin || z > zClipMax;
 }
 
+bool Editor::zClipCutsEdges(const OrthoView& view) const {
+    return zClipEnabled && !showsZ(view);
+}
+
 bool Editor::segmentInZClip(const OrthoView& view, WorldSegment& segment) const {
-    if (!zClipEnabled || showsZ(view))
+    if (!zClipCutsEdges(view))
         return true;
     return clipSegmentZ(segment.a, segment.b, zClipMin, zClipMax);
 }
