@@ -1,7 +1,8 @@
 // The script side of the peer comparison: the workloads of the .lua files beside this one, written in
 // bytecode as the script compiler lays it out, run from native code and timed.
 //
-//     hv_peers <workload>      prints the workload's CPU time in seconds
+//     hv_peers <workload> [chunks]   prints the workload's CPU time in seconds; `chunks` (default 10)
+//                                    shortens the loops for profiling under an instruction counter
 //
 // A single entry into script code stops at 10,000,000 jumps, so the loops are entered in chunks of a
 // million iterations, with the tick counters reset between chunks as the world tick does.
@@ -16,7 +17,9 @@
 #include "vm/VmGlobals.h"
 #include "vm/system/SystemNatives.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -36,8 +39,8 @@ constexpr uint8_t floatRemainder = 173;
 constexpr uint8_t intToFloat = 0x3F;
 constexpr uint8_t floatToInt = 0x44;
 
-constexpr int32_t iterations = 10'000'000;
 constexpr int32_t chunk = 1'000'000;
+int32_t iterations = 10 * chunk;
 
 // Bytecode of one function, with forward jump targets filled in later.
 class Code {
@@ -282,6 +285,8 @@ double cpuSeconds() {
 
 int main(int argc, char** argv) {
     const std::string workload = argc > 1 ? argv[1] : "";
+    if (argc > 2)
+        iterations = std::clamp(std::atoi(argv[2]), 1, 10) * chunk;
     Programs programs;
     const double start = cpuSeconds();
     int64_t check = 0;

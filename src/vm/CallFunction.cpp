@@ -64,16 +64,14 @@ public:
     uint8_t* data() const { return bytes_; }
 
 private:
-    // The blocks of most functions are a few 16-byte lines, zeroed inline; the arena's blocks are whole
-    // lines.
+    // The blocks of most functions are at most the arena's slack: zeroed as that many bytes in whole
+    // lines, which the arena keeps inside the chunk past the block.
     static void zero(uint8_t* bytes, size_t size) {
-        if (size > 64) {
+        if (size > LocalsArena::slack) {
             std::memset(bytes, 0, size);
             return;
         }
-        const uint8_t line[16] = {};
-        for (size_t at = 0; at < size; at += 16)
-            std::memcpy(bytes + at, line, sizeof line);
+        std::memset(bytes, 0, LocalsArena::slack);
     }
 
     const UFunction* function_;
@@ -132,21 +130,24 @@ int evaluateArguments(Frame& frame, const UFunction* function, uint8_t* locals,
                       std::array<OutParameter, maxOutParameters>& outs, const VerifiedCode* verified,
                       const VerifiedOp* call) {
     int outCount = 0;
+    const std::vector<UProperty*>& parameters = function->parameters;
     // An argument may run a layout: the forms are compared with the layouts before each.
     ResultType looked = ResultType::any();
     auto typeOf = [&](size_t i) -> const ResultType& {
         if (verified && verified->layoutCount == structLayoutCount)
             return verified->parameterTypes[i];
-        looked = storageType(function->parameters[i]);
+        looked = storageType(parameters[i]);
         return looked;
     };
     size_t i = 0;
     if (call) {
         const VerifiedOp* argument = call->firstArgument;
+        // The parameters are built with the layouts: while those the call was verified against hold, it
+        // has no more arguments than the function has parameters.
         for (; i < call->argumentCount; ++i) {
             if (frame.code != argument->at || call->layoutCount != structLayoutCount || !intact(*argument))
                 break;
-            const UProperty* parameter = function->parameters[i];
+            const UProperty* parameter = parameters[i];
             evaluateArgument(frame, parameter, locals + parameter->offset, typeOf(i), outs, outCount,
                              [&](uint8_t* value, const ResultType& type) {
                                  verified::runArgument(*argument, frame, value, type);
@@ -154,7 +155,7 @@ int evaluateArguments(Frame& frame, const UFunction* function, uint8_t* locals,
             // The verified ops lie by code offset: the next argument's is as far on as its bytes are.
             argument += argument->next - argument->at;
         }
-        if (i == function->parameters.size() && call->argumentsEnd && frame.code == call->argumentsEnd &&
+        if (i == parameters.size() && call->argumentsEnd && frame.code == call->argumentsEnd &&
             call->layoutCount == structLayoutCount && *frame.code == token::EndOfParameters) {
             ++frame.code;
             return outCount;

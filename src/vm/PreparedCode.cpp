@@ -12,9 +12,9 @@ namespace {
 void renew(PreparedCode& prepared, const UStruct* node) {
     prepared.node = node;
     prepared.codeStart = node->code.data();
-    prepared.codeSize = node->code.size();
-    prepared.properties = node->properties.data();
-    prepared.propertyCount = node->properties.size();
+    prepared.codeEnd = node->code.data() + node->code.size();
+    prepared.propertiesStart = node->properties.data();
+    prepared.propertiesEnd = node->properties.data() + node->properties.size();
     prepared.nodeSize = node->size;
     prepared.layoutCount = structLayoutCount;
     prepared.probe = probeIndex(node->name);

@@ -14,6 +14,7 @@ namespace hv {
 class UClass;
 class UFunction;
 class UObject;
+class UProperty;
 
 // What the interpreter has found valid in a node's code, so that running it again skips the checks:
 // each operand that named a fitting variable or function the first time it ran is kept with the object
@@ -31,11 +32,13 @@ struct PreparedOperand {
 };
 
 struct PreparedCode {
+    // What the form was made from: the node, the bounds of its code and property list, its size and the
+    // layouts. Any of them changed makes the form stale.
     const UStruct* node = nullptr;
     const uint8_t* codeStart = nullptr;
-    size_t codeSize = 0;
-    const void* properties = nullptr;
-    size_t propertyCount = 0;
+    const uint8_t* codeEnd = nullptr;
+    UProperty* const* propertiesStart = nullptr;
+    UProperty* const* propertiesEnd = nullptr;
     int64_t nodeSize = 0;
     uint64_t layoutCount = 0;
     int32_t probe = -1; // the probe event of a function's name; -1 for none
@@ -44,10 +47,18 @@ struct PreparedCode {
     std::unique_ptr<VerifiedCode> verified;
     std::vector<std::unique_ptr<VerifiedCode>> retired; // renewed while bodies still ran on them
 
+    // Every call of a script function asks this: the differences are gathered into one word, so that it
+    // takes a single branch.
     bool current(const UStruct* node) const {
-        return this->node == node && codeStart == node->code.data() && codeSize == node->code.size() &&
-               properties == node->properties.data() && propertyCount == node->properties.size() &&
-               nodeSize == node->size && layoutCount == structLayoutCount;
+        const auto differs = [](const void* a, const void* b) {
+            return reinterpret_cast<uintptr_t>(a) ^ reinterpret_cast<uintptr_t>(b);
+        };
+        const std::vector<uint8_t>& code = node->code;
+        const std::vector<UProperty*>& properties = node->properties;
+        return (differs(this->node, node) | differs(codeStart, code.data()) |
+                differs(codeEnd, code.data() + code.size()) | differs(propertiesStart, properties.data()) |
+                differs(propertiesEnd, properties.data() + properties.size()) |
+                static_cast<uint64_t>(nodeSize ^ node->size) | (layoutCount ^ structLayoutCount)) == 0;
     }
 };
 

@@ -9,7 +9,9 @@
 #include "vm/FrameOperations.h"
 #include "vm/PreparedCode.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace hv::test {
 namespace {
@@ -132,6 +134,54 @@ TEST_F(PreparedCode, AVariableMovedOutOfItsBlockIsCheckedAgain) {
     field("Count")->offset = thing->propertyBlockSize;
     frame.code = runFunction->code.data();
     EXPECT_THROW(runToEnd(frame), std::runtime_error);
+}
+
+TEST_F(PreparedCode, ACalledFunctionsNewCodeRunsAtItsNextCall) {
+    // Count = Copy(3, Count), run once to verify Copy, then again after Copy's code was replaced: the
+    // second call runs the new code, never the form verified for the old.
+    const UProperty* a = copyFunction->findProperty(Name("A"));
+    const UProperty* b = copyFunction->findProperty(Name("B"));
+    Bytecode sameSize; // B = A; return 9
+    sameSize.let().local(b).local(a);
+    sameSize.op(token::Return).intConst(9);
+    Bytecode longer; // B = A; B = A; return 11
+    longer.let().local(b).local(a).let().local(b).local(a);
+    longer.op(token::Return).intConst(11);
+    Bytecode shorter; // return 13
+    shorter.op(token::Return).intConst(13);
+    struct Case {
+        const char* name;
+        const Bytecode* code;
+        bool inPlace; // the same buffer rewritten (and cut short), else a new buffer
+        int32_t count;
+    };
+    const Case cases[] = {
+        {"same size, new buffer", &sameSize, false, 9},
+        {"same size, in place", &sameSize, true, 9},
+        {"longer", &longer, false, 11},
+        {"shorter, new buffer", &shorter, false, 13},
+        {"shorter, in place", &shorter, true, 13},
+    };
+    const std::vector<uint8_t> original = copyFunction->code;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        copyFunction->code = original;
+        load(Bytecode().let().local(local("Count")).op(token::FinalFunction).object(copyFunction).intConst(3)
+                 .local(local("Count")).end());
+        runToEnd(frame);
+        ASSERT_EQ(localValue<int32_t>("Count"), 3);
+        const uint8_t* before = copyFunction->code.data();
+        if (c.inPlace) {
+            std::copy(c.code->bytes().begin(), c.code->bytes().end(), copyFunction->code.begin());
+            copyFunction->code.resize(c.code->bytes().size());
+            ASSERT_EQ(copyFunction->code.data(), before);
+        } else {
+            copyFunction->code = std::vector<uint8_t>(c.code->bytes());
+        }
+        frame.code = runFunction->code.data();
+        runToEnd(frame);
+        EXPECT_EQ(localValue<int32_t>("Count"), c.count);
+    }
 }
 
 } // namespace
