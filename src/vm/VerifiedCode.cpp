@@ -107,6 +107,7 @@ public:
                 return false;
         }
         combineLoopSteps(ops_, code_, statementStart);
+        specialiseIntTests(ops_, code_);
         return true;
     }
 
