@@ -106,6 +106,9 @@ struct VerifiedOp {
     const VerifiedOp* firstArgument = nullptr;
     uint8_t argumentCount = 0;
     const uint8_t* argumentsEnd = nullptr;
+    // A conditional jump on an int comparison, or a loop statement that leads to one (intJumpIfNot,
+    // intLoopStep).
+    IntTest test;
     // Sub-expressions the handler runs itself, without a dispatch that would compare theirs.
     const VerifiedOp* direct[2] = {nullptr, nullptr};
     // The bytes the op reads without a dispatch (its token, its fixed operands and those of its direct
@@ -114,9 +117,6 @@ struct VerifiedOp {
     // as well.
     // They are read in two 8-byte loads inside the code (spanLoad), of which spanMask keeps the span's
     // bytes; code shorter than 8 bytes keeps spanWords of the span instead, with no loads.
-    // A conditional jump on an int comparison, or a loop statement that leads to one (intJumpIfNot,
-    // intLoopStep).
-    IntTest test;
     const uint8_t* spanLoad[2] = {nullptr, nullptr};
     uint64_t span[2] = {0, 0};
     uint64_t spanMask[2] = {0, 0};

@@ -51,7 +51,8 @@ bool testOperand(const VerifiedOp& operand, uint8_t source, int32_t& value, bool
 // intJumpIfNot.
 void specialiseTest(VerifiedOp& jump, std::vector<VerifiedOp>& ops, const uint8_t* start) {
     const VerifiedOp* fused = jump.direct[0];
-    if (jump.run != verified::jumpIfNot || !fused || fused->run != verified::fusedBinary || !fused->wordOperands)
+    if (jump.run != verified::jumpIfNot || !fused || fused->run != verified::fusedBinary ||
+        !fused->wordOperands)
         return;
     IntTest test;
     test.truth = truthOf(fused->operation);
@@ -96,7 +97,8 @@ void specialiseIntTests(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>
             !op.longSpan && op.a->offset <= INT32_MAX) {
             op.test = test.test;
             op.test.stepOffset = static_cast<int32_t>(op.a->offset);
-            op.test.stepDelta = op.operation == verified::PreIncrement || op.operation == verified::PostIncrement ? 1 : -1;
+            const bool up = op.operation == verified::PreIncrement || op.operation == verified::PostIncrement;
+            op.test.stepDelta = up ? 1 : -1;
             // A test of constants leaves the step's variable as the frame's lvalue.
             if (op.test.lvalueOffset < 0) {
                 op.test.lvalueOffset = static_cast<int32_t>(op.a->offset);

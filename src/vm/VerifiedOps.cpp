@@ -409,7 +409,8 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
 
 // An int test whose native holds and for which no trace line is due: runs its comparison as the fused
 // operator would and goes on where the jump would; returns the op there when the test knows it.
-[[gnu::always_inline]] inline const VerifiedOp* passIntTest(const IntTest& test, VmGlobals& vm, Frame& frame) {
+[[gnu::always_inline]] inline const VerifiedOp* passIntTest(const IntTest& test, VmGlobals& vm,
+                                                             Frame& frame) {
     int32_t x = test.a;
     int32_t y = test.b;
     if (test.aLocal)
@@ -458,8 +459,8 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
                                                                 const ResultType& none) {
     VmGlobals& vm = vmGlobals();
     const IntTest& test = op.test;
-    if (vm.runawayCount >= runawayLimit - 1 || !loadsHold(test.load, test.bytes, test.mask) || !nativeHolds(op, vm) ||
-        !testHolds(test, vm)) {
+    if (vm.runawayCount >= runawayLimit - 1 || !loadsHold(test.load, test.bytes, test.mask) ||
+        !nativeHolds(op, vm) || !testHolds(test, vm)) {
         runLoopStep(op, frame, frame.object, none);
         return nullptr;
     }
@@ -528,7 +529,11 @@ void jumpIfNot(const VerifiedOp& op, Frame& frame, UObject*, void*, const Result
 
 void returnValue(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType&) {
     ExpressionLevel level;
-    evalChild(op.a, op.aAt, op.aType, frame, op.property ? frame.locals + op.offset : nullptr);
+    void* value = op.property ? frame.locals + op.offset : nullptr;
+    if (op.direct[0])
+        runDirect(*op.direct[0], frame, value, op.aType);
+    else
+        evalChild(op.a, op.aAt, op.aType, frame, value);
     frame.code = nullptr;
 }
 
@@ -582,7 +587,10 @@ void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, cons
     alignas(8) uint8_t value[16] = {};
     {
         ExpressionLevel level;
-        evalChild(op.a, op.aAt, op.aType, frame, value);
+        if (op.direct[0])
+            runDirect(*op.direct[0], frame, value, op.aType);
+        else
+            evalChild(op.a, op.aAt, op.aType, frame, value);
     }
     if (!result)
         return;
@@ -608,7 +616,10 @@ void runArgument(const VerifiedOp& argument, Frame& frame, void* value, const Re
     runDirect(argument, frame, value, type);
 }
 
-void runBody(Frame& frame) {
+namespace {
+
+// runBody past its first statement, or from its start when that is no return.
+[[gnu::noinline]] void runStatements(Frame& frame) {
     VerifiedBodyGuard guard(frame);
     const ResultType none = ResultType::any();
     // The body's form does not change while it runs (its use count keeps a renewed one alive), so its
@@ -653,25 +664,44 @@ void runBody(Frame& frame) {
             runStatement(frame);
             continue;
         }
-        // The statements of loops are called directly, so that they are inlined here.
-        if (op->run == intJumpIfNot)
-            known = runIntJumpIfNot(*op, frame);
-        else if (op->run == loopStep)
-            runLoopStep(*op, frame, frame.object, none);
-        else if (op->run == jumpIfNot)
-            runJumpIfNot(*op, frame);
-        else if (op->run == jump)
-            runJump(*op, frame);
-        else if (op->run == fusedStep)
-            runStep(*op, frame, frame.object, nullptr, none);
-        else if (op->run == assignment)
+        // The common statements are called directly, those of loops inlined here; a return ends the body.
+        if (op->run == assignment) {
             assignment(*op, frame, frame.object, nullptr, none);
-        else
+        } else if (op->run == returnValue) {
+            returnValue(*op, frame, frame.object, nullptr, none);
+            return;
+        } else if (op->run == intJumpIfNot) {
+            known = runIntJumpIfNot(*op, frame);
+        } else if (op->run == loopStep) {
+            runLoopStep(*op, frame, frame.object, none);
+        } else if (op->run == jumpIfNot) {
+            runJumpIfNot(*op, frame);
+        } else if (op->run == jump) {
+            runJump(*op, frame);
+        } else if (op->run == fusedStep) {
+            runStep(*op, frame, frame.object, nullptr, none);
+        } else {
             op->run(*op, frame, frame.object, nullptr, none);
+        }
         // A return or a stop: nothing is left to look up.
         if (!frame.code)
             return;
     }
+}
+
+} // namespace
+
+void runBody(Frame& frame) {
+    // A body that begins with a return (a one-line function) runs it here, without the statement loop.
+    const auto* verified = static_cast<const VerifiedCode*>(frame.verified);
+    const VerifiedOp* first = verified->ops.data();
+    if (verified->size && frame.code == first->at && first->run == returnValue &&
+        verified->layoutCount == structLayoutCount && levelsFit(verified->levels) && intact(*first)) {
+        VerifiedBodyGuard guard(frame);
+        returnValue(*first, frame, frame.object, nullptr, ResultType::any());
+        return;
+    }
+    runStatements(frame);
 }
 
 } // namespace hv::verified
