@@ -107,6 +107,7 @@ public:
                 return false;
         }
         combineLoopSteps(ops_, code_, statementStart);
+        specialiseIntTests(ops_, code_);
         return true;
     }
 
@@ -434,9 +435,7 @@ private:
             return true;
         }
         setChild(op, true, offset + 3, ResultType::bytes(4), depth);
-        // A condition with a fixed end is compared with the jump and run without a dispatch.
-        if (op.a && op.a->next && !op.a->writesNothing)
-            op.direct[0] = op.a;
+        directValue(op);
         op.run = verified::jumpIfNot;
         return true;
     }
@@ -453,10 +452,18 @@ private:
             op.property = const_cast<UProperty*>(returned);
             op.offset = returned->offset;
             setChild(op, true, offset + 1, storageType(returned), depth);
-            return true;
+        } else {
+            setChild(op, true, offset + 1, ResultType::any(), depth);
         }
-        setChild(op, true, offset + 1, ResultType::any(), depth);
+        directValue(op);
         return true;
+    }
+
+    // A first sub-expression with a fixed end that writes a value is compared with the op and run without
+    // a dispatch.
+    static void directValue(VerifiedOp& op) {
+        if (op.a && op.a->next && !op.a->writesNothing)
+            op.direct[0] = op.a;
     }
 
     // A final call of a loaded function whose layout has run.
@@ -591,6 +598,7 @@ private:
         op.valueType = conversionType(types->to);
         setChild(op, true, offset + 1, conversionType(types->from), depth);
         op.next = op.a ? op.a->next : nullptr;
+        directValue(op);
         op.run = verified::conversion;
         return true;
     }

@@ -28,6 +28,36 @@ enum OperandSource : uint8_t {
     LocalIntFloat,  // a 4-byte int local converted to float
 };
 
+// The test of a conditional jump that is an int comparison of two operands, each a 4-byte local or a
+// constant: everything the jump needs to run without reading its sub-expressions (intJumpIfNot, and the
+// loop statements that end with it, intLoopStep).
+struct IntTest {
+    int32_t a = 0; // a constant, or the offset of a local in the locals block
+    int32_t b = 0;
+    bool aLocal = false;
+    bool bLocal = false;
+    uint8_t truth = 0; // the outcomes that give true, by bit: 0 a < b, 1 a == b, 2 a > b
+    // The local the comparison leaves as the frame's lvalue (its last local operand); offset -1: none.
+    int32_t lvalueOffset = -1;
+    UProperty* lvalueProperty = nullptr;
+    // The comparison's operator native, as it was verified.
+    uint32_t nativeIndex = 0;
+    NativeFunction native = nullptr;
+    UFunction* function = nullptr;
+    const uint8_t* pass = nullptr; // after the comparison: where a true test goes on
+    const uint8_t* fail = nullptr; // the jump's target
+    // The ops there, when those positions lie inside the code; else null.
+    const VerifiedOp* passOp = nullptr;
+    const VerifiedOp* failOp = nullptr;
+    // The jump's verified bytes (as VerifiedOp::spanLoad and its kin), for a loop statement to compare.
+    const uint8_t* load[2] = {nullptr, nullptr};
+    uint64_t bytes[2] = {0, 0};
+    uint64_t mask[2] = {0, 0};
+    // A loop statement's step: the offset of its int local and what it adds (1 or -1).
+    int32_t stepOffset = 0;
+    int32_t stepDelta = 0;
+};
+
 // One expression of a function's code that passed verification: its operands resolved (properties to
 // offsets, functions and natives to pointers, jump targets to positions) and its checks done once, so that
 // running it reads nothing from the code and looks nothing up. Each handler sets the frame's position
@@ -76,6 +106,9 @@ struct VerifiedOp {
     const VerifiedOp* firstArgument = nullptr;
     uint8_t argumentCount = 0;
     const uint8_t* argumentsEnd = nullptr;
+    // A conditional jump on an int comparison, or a loop statement that leads to one (intJumpIfNot,
+    // intLoopStep).
+    IntTest test;
     // Sub-expressions the handler runs itself, without a dispatch that would compare theirs.
     const VerifiedOp* direct[2] = {nullptr, nullptr};
     // The bytes the op reads without a dispatch (its token, its fixed operands and those of its direct
@@ -135,13 +168,18 @@ void keepSpan(VerifiedOp& op, uint8_t size, const uint8_t* codeStart, size_t cod
 // intact for the ops of code shorter than 8 bytes and those with a long span.
 bool intactOtherwise(const VerifiedOp& op);
 
+// True while the bytes two 8-byte loads inside the code read keep, under their masks, the values kept.
+inline bool loadsHold(const uint8_t* const load[2], const uint64_t bytes[2], const uint64_t mask[2]) {
+    uint64_t first, last;
+    std::memcpy(&first, load[0], sizeof first);
+    std::memcpy(&last, load[1], sizeof last);
+    return !(((first ^ bytes[0]) & mask[0]) | ((last ^ bytes[1]) & mask[1]));
+}
+
 // True while the code under the op is as it was verified.
 inline bool intact(const VerifiedOp& op) {
     if (op.spanLoad[0]) [[likely]] {
-        uint64_t first, last;
-        std::memcpy(&first, op.spanLoad[0], sizeof first);
-        std::memcpy(&last, op.spanLoad[1], sizeof last);
-        if (((first ^ op.span[0]) & op.spanMask[0]) | ((last ^ op.span[1]) & op.spanMask[1]))
+        if (!loadsHold(op.spanLoad, op.span, op.spanMask))
             return false;
         if (!op.longSpan)
             return true;

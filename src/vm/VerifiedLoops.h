@@ -14,4 +14,8 @@ namespace hv::vm {
 void combineLoopSteps(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>& code,
                       const std::vector<uint8_t>& statementStart);
 
+// Gives the conditional jumps and loop statements whose test is a fused int comparison of 4-byte locals and
+// constants the handlers that compare inline (intJumpIfNot, intLoopStep). After combineLoopSteps.
+void specialiseIntTests(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>& code);
+
 } // namespace hv::vm

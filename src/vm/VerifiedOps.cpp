@@ -41,12 +41,17 @@ void runChecked(const VerifiedOp& op, Frame& frame, UObject* object, void* resul
 }
 
 // A local variable: names it as the frame's lvalue and copies it to the result when wanted.
-[[gnu::always_inline]] inline void readLocal(const VerifiedOp& op, Frame& frame, void* result) {
-    frame.code = op.next;
+[[gnu::always_inline]] inline uint8_t* nameLocal(const VerifiedOp& op, Frame& frame) {
     uint8_t* address = frame.locals + op.offset;
     frame.lvalueAddress = address;
     frame.lvalueBase = address;
     frame.lvalueProperty = op.property;
+    return address;
+}
+
+[[gnu::always_inline]] inline void readLocal(const VerifiedOp& op, Frame& frame, void* result) {
+    frame.code = op.next;
+    uint8_t* address = nameLocal(op, frame);
     if (!result || result == address)
         return;
     if (op.copySize == 4) {
@@ -402,6 +407,73 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     runJumpIfNot(test, frame);
 }
 
+// An int test whose native holds and for which no trace line is due: runs its comparison as the fused
+// operator would and goes on where the jump would; returns the op there when the test knows it.
+[[gnu::always_inline]] inline const VerifiedOp* passIntTest(const IntTest& test, VmGlobals& vm,
+                                                             Frame& frame) {
+    int32_t x = test.a;
+    int32_t y = test.b;
+    if (test.aLocal)
+        std::memcpy(&x, frame.locals + test.a, sizeof x);
+    if (test.bLocal)
+        std::memcpy(&y, frame.locals + test.b, sizeof y);
+    if (test.lvalueOffset >= 0) {
+        uint8_t* address = frame.locals + test.lvalueOffset;
+        frame.lvalueAddress = address;
+        frame.lvalueBase = address;
+        frame.lvalueProperty = test.lvalueProperty;
+    }
+    vm.currentNative = test.function;
+    const int outcome = (x > y) - (x < y) + 1;
+    // A branch rather than a select: the next statement is found from the prediction, not from the
+    // comparison's operands.
+    if (__builtin_expect((test.truth >> outcome) & 1, 1)) {
+        frame.code = test.pass;
+        return test.passOp;
+    }
+    frame.code = test.fail;
+    return test.failOp;
+}
+
+[[gnu::always_inline]] inline bool testHolds(const IntTest& test, const VmGlobals& vm) {
+    return vm::traceSwitch == 0 && vm.natives[test.nativeIndex] == test.native &&
+           vm.nativeFunctions[test.nativeIndex] == test.function;
+}
+
+// A conditional jump on an int comparison: what runJumpIfNot does for it, with the comparison inline.
+// At the runaway limit, or where the native or the trace asks for more, it runs that way instead.
+[[gnu::always_inline]] inline const VerifiedOp* runIntJumpIfNot(const VerifiedOp& op, Frame& frame) {
+    VmGlobals& vm = vmGlobals();
+    if (vm.runawayCount >= runawayLimit || !testHolds(op.test, vm)) {
+        runJumpIfNot(op, frame);
+        return nullptr;
+    }
+    ++vm.runawayCount;
+    return passIntTest(op.test, vm, frame);
+}
+
+// A loop statement whose step is on an int local and whose test is an int comparison, once its own bytes
+// are compared: what runLoopStep does for it, with the step and the comparison inline. Where that would run
+// the jump as a statement of its own, or the natives or the trace ask for more, it runs that way instead.
+[[gnu::always_inline]] inline const VerifiedOp* runIntLoopStep(const VerifiedOp& op, Frame& frame,
+                                                                const ResultType& none) {
+    VmGlobals& vm = vmGlobals();
+    const IntTest& test = op.test;
+    if (vm.runawayCount >= runawayLimit - 1 || !loadsHold(test.load, test.bytes, test.mask) ||
+        !nativeHolds(op, vm) || !testHolds(test, vm)) {
+        runLoopStep(op, frame, frame.object, none);
+        return nullptr;
+    }
+    uint8_t* variable = frame.locals + test.stepOffset;
+    int32_t value;
+    std::memcpy(&value, variable, sizeof value);
+    value = intAdd(value, test.stepDelta);
+    std::memcpy(variable, &value, sizeof value);
+    // The jump back and the test's own count.
+    vm.runawayCount += 2;
+    return passIntTest(test, vm, frame);
+}
+
 } // namespace
 
 uint8_t fusedOperation(uint32_t nativeIndex, NativeFunction native) {
@@ -457,7 +529,11 @@ void jumpIfNot(const VerifiedOp& op, Frame& frame, UObject*, void*, const Result
 
 void returnValue(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType&) {
     ExpressionLevel level;
-    evalChild(op.a, op.aAt, op.aType, frame, op.property ? frame.locals + op.offset : nullptr);
+    void* value = op.property ? frame.locals + op.offset : nullptr;
+    if (op.direct[0])
+        runDirect(*op.direct[0], frame, value, op.aType);
+    else
+        evalChild(op.a, op.aAt, op.aType, frame, value);
     frame.code = nullptr;
 }
 
@@ -498,12 +574,23 @@ void loopStep(const VerifiedOp& op, Frame& frame, UObject* object, void*, const 
     runLoopStep(op, frame, object, type);
 }
 
+void intLoopStep(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType& type) {
+    runIntLoopStep(op, frame, type);
+}
+
+void intJumpIfNot(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType&) {
+    runIntJumpIfNot(op, frame);
+}
+
 void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
     // Large enough and aligned for every source value but a string; zero is each one's default.
     alignas(8) uint8_t value[16] = {};
     {
         ExpressionLevel level;
-        evalChild(op.a, op.aAt, op.aType, frame, value);
+        if (op.direct[0])
+            runDirect(*op.direct[0], frame, value, op.aType);
+        else
+            evalChild(op.a, op.aAt, op.aType, frame, value);
     }
     if (!result)
         return;
@@ -529,7 +616,10 @@ void runArgument(const VerifiedOp& argument, Frame& frame, void* value, const Re
     runDirect(argument, frame, value, type);
 }
 
-void runBody(Frame& frame) {
+namespace {
+
+// runBody past its first statement, or from its start when that is no return.
+[[gnu::noinline]] void runStatements(Frame& frame) {
     VerifiedBodyGuard guard(frame);
     const ResultType none = ResultType::any();
     // The body's form does not change while it runs (its use count keeps a renewed one alive), so its
@@ -547,34 +637,71 @@ void runBody(Frame& frame) {
             runStatement(frame);
         return;
     }
+    // The op at the position when the statement before knew it, so that it need not be looked up.
+    const VerifiedOp* known = nullptr;
     for (;;) {
-        const size_t offset = reinterpret_cast<uintptr_t>(frame.code) - start;
-        const VerifiedOp* op = nullptr;
-        if (offset < size && layoutCount == structLayoutCount && ops[offset].run && intact(ops[offset]))
-            op = &ops[offset];
+        const VerifiedOp* op = known;
+        known = nullptr;
+        if (!op) {
+            const size_t offset = reinterpret_cast<uintptr_t>(frame.code) - start;
+            op = offset < size ? &ops[offset] : nullptr;
+        }
+        if (op && layoutCount == structLayoutCount) [[likely]] {
+            // An int loop statement's bytes lie in two loads (specialiseIntTests). It leads into the code,
+            // or where its checked way leaves the position, which the next round looks up.
+            if (op->run == intLoopStep && loadsHold(op->spanLoad, op->span, op->spanMask)) {
+                known = runIntLoopStep(*op, frame, none);
+                continue;
+            }
+            if (!op->run || !intact(*op))
+                op = nullptr;
+        } else {
+            op = nullptr;
+        }
         if (!op) {
             if (!codeRemains(frame))
                 return;
             runStatement(frame);
             continue;
         }
-        // The statements of loops are called directly, so that they are inlined here.
-        if (op->run == loopStep)
-            runLoopStep(*op, frame, frame.object, none);
-        else if (op->run == jumpIfNot)
-            runJumpIfNot(*op, frame);
-        else if (op->run == jump)
-            runJump(*op, frame);
-        else if (op->run == fusedStep)
-            runStep(*op, frame, frame.object, nullptr, none);
-        else if (op->run == assignment)
+        // The common statements are called directly, those of loops inlined here; a return ends the body.
+        if (op->run == assignment) {
             assignment(*op, frame, frame.object, nullptr, none);
-        else
+        } else if (op->run == returnValue) {
+            returnValue(*op, frame, frame.object, nullptr, none);
+            return;
+        } else if (op->run == intJumpIfNot) {
+            known = runIntJumpIfNot(*op, frame);
+        } else if (op->run == loopStep) {
+            runLoopStep(*op, frame, frame.object, none);
+        } else if (op->run == jumpIfNot) {
+            runJumpIfNot(*op, frame);
+        } else if (op->run == jump) {
+            runJump(*op, frame);
+        } else if (op->run == fusedStep) {
+            runStep(*op, frame, frame.object, nullptr, none);
+        } else {
             op->run(*op, frame, frame.object, nullptr, none);
+        }
         // A return or a stop: nothing is left to look up.
         if (!frame.code)
             return;
     }
+}
+
+} // namespace
+
+void runBody(Frame& frame) {
+    // A body that begins with a return (a one-line function) runs it here, without the statement loop.
+    const auto* verified = static_cast<const VerifiedCode*>(frame.verified);
+    const VerifiedOp* first = verified->ops.data();
+    if (verified->size && frame.code == first->at && first->run == returnValue &&
+        verified->layoutCount == structLayoutCount && levelsFit(verified->levels) && intact(*first)) {
+        VerifiedBodyGuard guard(frame);
+        returnValue(*first, frame, frame.object, nullptr, ResultType::any());
+        return;
+    }
+    runStatements(frame);
 }
 
 } // namespace hv::verified

@@ -48,6 +48,10 @@ void fusedBinary(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void fusedStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 // A step statement, the jump back after it and the loop test it leads to, in one (VerifiedLoops.h).
 void loopStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+// loopStep and jumpIfNot on an int local stepped by one and an int comparison of locals and constants
+// (VerifiedOp::compare), read inline.
+void intLoopStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+void intJumpIfNot(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void conversion(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 
 // Runs an argument the call it belongs to keeps (VerifiedOp::firstArgument) into its parameter's place,

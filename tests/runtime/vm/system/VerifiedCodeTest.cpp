@@ -7,10 +7,12 @@
 #include "core/UFunction.h"
 #include "support/StderrCapture.h"
 #include "vm/ErrorReporting.h"
+#include "vm/NativeRegistry.h"
 #include "vm/PreparedCode.h"
 #include "vm/VerifiedOps.h"
 #include "vm/VmGlobals.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -25,7 +27,13 @@ using K = PropertyKind;
 constexpr uint16_t intAdd = 146;
 constexpr uint16_t intSubtract = 147;
 constexpr uint16_t intLess = 150;
+constexpr uint16_t intGreater = 151;
+constexpr uint16_t intLessEqual = 152;
+constexpr uint16_t intGreaterEqual = 153;
+constexpr uint16_t intEqual = 154;
+constexpr uint16_t intNotEqual = 155;
 constexpr uint16_t intPreIncrement = 163;
+constexpr uint16_t intPreDecrement = 164;
 constexpr uint16_t floatRemainder = 173;
 constexpr uint8_t intToFloat = 0x3F;
 constexpr uint8_t floatToInt = 0x44;
@@ -110,10 +118,10 @@ protected:
         return prepared && prepared->verified && prepared->verified->ops[loopTop].run;
     }
 
-    // The step, the jump back and the test run as one loop statement.
+    // The step, the jump back and the test run as one loop statement, with the int test inline.
     bool loopCombined() {
         const PreparedCode* prepared = vm::preparedCode(sum);
-        return prepared && prepared->verified && prepared->verified->ops[step].run == verified::loopStep;
+        return prepared && prepared->verified && prepared->verified->ops[step].run == verified::intLoopStep;
     }
 
     UFunction* sum = nullptr;
@@ -130,6 +138,94 @@ TEST_F(VerifiedCode, ALoopOfOperatorsGivesTheCheckedValues) {
     EXPECT_EQ(both(100).value, 14 * 21 + 0 + 1);
     EXPECT_TRUE(conditionVerified());
     EXPECT_TRUE(loopCombined());
+}
+
+// Int loops of every comparison, on locals and constants on either side, counting up and down, to the
+// edges of the int range and past them (the step wraps): the counts are worked out by hand.
+TEST_F(VerifiedCode, IntLoopsOfEveryTestGiveTheCheckedCounts) {
+    for (uint16_t native : {intGreater, intLessEqual, intGreaterEqual, intEqual, intNotEqual, intPreDecrement})
+        declareNative(native, K::Int);
+    enum Operand { I, N, Constant };
+    struct Case {
+        const char* loop;
+        uint16_t compare;
+        Operand a, b;
+        int32_t constant, from;
+        uint16_t step;
+        int32_t n, count;
+    };
+    constexpr int32_t intMax = INT32_MAX;
+    constexpr int32_t intMin = INT32_MIN;
+    const Case cases[] = {
+        {"I < N", intLess, I, N, 0, 0, intPreIncrement, 5, 5},
+        {"I < N, none", intLess, I, N, 0, 0, intPreIncrement, 0, 0},
+        {"I <= 4", intLessEqual, I, Constant, 4, 0, intPreIncrement, 0, 5},
+        {"I > 0 down", intGreater, I, Constant, 0, 3, intPreDecrement, 0, 3},
+        {"I >= N down", intGreaterEqual, I, N, 0, 2, intPreDecrement, -1, 4},
+        {"3 == I", intEqual, Constant, I, 3, 3, intPreIncrement, 0, 1},
+        {"5 > I", intGreater, Constant, I, 5, 0, intPreIncrement, 0, 5},
+        {"I != N past the top", intNotEqual, I, N, 0, intMax - 2, intPreIncrement, intMin + 2, 5},
+        {"I != N past the bottom", intNotEqual, I, N, 0, intMin + 1, intPreDecrement, intMax - 1, 3},
+        {"I < max", intLess, I, Constant, intMax, intMax - 2, intPreIncrement, 0, 2},
+        {"I > min down", intGreater, I, Constant, intMin, intMin + 2, intPreDecrement, 0, 2},
+        {"N <= I", intLessEqual, N, I, 0, 0, intPreDecrement, -3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loop);
+        // int Count(int N) { for (I = From; A op B; step I) ++S; return S; }
+        FunctionBuilder builder(thingClass, "Count");
+        builder.param(K::Int, "N").local(K::Int, "I").local(K::Int, "S").returns(K::Int);
+        UFunction* count = builder.build();
+        const UProperty* i = count->findProperty(Name("I"));
+        const UProperty* s = count->findProperty(Name("S"));
+        const auto operand = [&](Bytecode& code, Operand which) {
+            if (which == Constant)
+                code.intConst(c.constant);
+            else
+                code.local(which == I ? i : count->findProperty(Name("N")));
+        };
+        Bytecode code;
+        code.let().local(i).intConst(c.from);
+        const auto top = static_cast<uint16_t>(code.bytes().size());
+        code.op(token::JumpIfNot);
+        const size_t exit = code.bytes().size();
+        code.u16(0);
+        code.native(c.compare);
+        operand(code, c.a);
+        operand(code, c.b);
+        code.end();
+        code.native(intPreIncrement).local(s).end();
+        const size_t stepAt = code.bytes().size();
+        code.native(c.step).local(i).end();
+        code.op(token::Jump).u16(top);
+        const auto end = static_cast<uint16_t>(code.bytes().size());
+        code.op(token::Return).local(s);
+        count->code = code.bytes();
+        count->code[exit] = static_cast<uint8_t>(end);
+        count->code[exit + 1] = static_cast<uint8_t>(end >> 8);
+        called = count;
+        EXPECT_EQ(both(c.n).value, c.count);
+        const PreparedCode* prepared = vm::preparedCode(count);
+        ASSERT_TRUE(prepared && prepared->verified);
+        EXPECT_EQ(prepared->verified->ops[top].run, verified::intJumpIfNot);
+        EXPECT_EQ(prepared->verified->ops[stepAt].run, verified::intLoopStep);
+    }
+}
+
+// The test of an int loop changed in place, and its operator native replaced: both run the checked way.
+TEST_F(VerifiedCode, AnIntTestChangedOrReplacedRunsTheCheckedWay) {
+    declareNative(intGreaterEqual, K::Int);
+    ASSERT_EQ(both(10).value, 24);
+    ASSERT_TRUE(loopCombined());
+    // I < N becomes I >= N in the same bytes: the loop ends at once.
+    ASSERT_EQ(sum->code[loopTop + 3], intLess);
+    sum->code[loopTop + 3] = intGreaterEqual;
+    EXPECT_EQ(both(10).value, 0);
+    sum->code[loopTop + 3] = intLess;
+    ASSERT_EQ(both(10).value, 24);
+    // The native of I < N now compares as I >= N.
+    registerNative(intLess, vmGlobals().natives[intGreaterEqual]);
+    EXPECT_EQ(both(10).value, 0);
 }
 
 TEST_F(VerifiedCode, TheRunawayErrorNamesTheSamePlace) {
