@@ -20,7 +20,8 @@ jobs=${HV_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # Options an entry point runs with unless given others (a later option wins): the input size where the
 # entry point's work grows with it faster than the input (a package's tables, a body's loops), so that
-# every input stays quick.
+# every input stays quick. The sanitizer settings compiled into the fuzz builds are in
+# tests/fuzz/FuzzSanitizerOptions.cpp; the reset intervals and budgets in each entry point's comment.
 default_options() {
   case "$1" in
     fuzz_linker | fuzz_step_frame | fuzz_prepared_code | fuzz_system_natives) echo "-max_len=1024" ;;

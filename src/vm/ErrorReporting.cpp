@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
+#include <utility>
 
 namespace hv::vm {
 
@@ -25,6 +26,7 @@ void defaultCriticalHandler(const std::string& message) {
 // Warnings printed so far. It stops counting at the cap, so it cannot overflow in a long session.
 int32_t warningCount = 0;
 constexpr int32_t lastPrintedWarning = 2000;
+WarningSink warningSink = nullptr;
 
 } // namespace
 
@@ -36,6 +38,11 @@ CriticalHandler& criticalHandler() {
 void resetErrorReporting() {
     criticalHandler() = defaultCriticalHandler;
     warningCount = 0;
+    warningSink = nullptr;
+}
+
+WarningSink setWarningSink(WarningSink sink) {
+    return std::exchange(warningSink, sink);
 }
 
 CriticalHandler setCriticalHandler(CriticalHandler handler) {
@@ -66,11 +73,15 @@ void criticalScriptError(const Frame& frame, const std::string& message) {
 }
 
 void scriptWarning(const Frame& frame, const std::string& message) {
-    if (warningCount > lastPrintedWarning)
+    if (!warningSink && warningCount > lastPrintedWarning)
         return;
-    ++warningCount;
     std::string objectName = frame.object ? frame.object->name.str() : std::string("?");
     std::string nodePath = frame.node ? frame.node->pathName() : std::string("?");
+    if (warningSink) {
+        warningSink("script warning: " + message + " (" + objectName + " in " + nodePath + ")");
+        return;
+    }
+    ++warningCount;
     std::fprintf(stderr, "script warning: %s (%s in %s)\n", message.c_str(), objectName.c_str(),
                  nodePath.c_str());
 }

@@ -30,8 +30,14 @@ void criticalScriptError(const Frame& frame, const std::string& message);
 std::string frameLocation(const Frame& frame);
 
 // Prints "script warning: <message> (<object name> in <node path>)"; only the first 2001 warnings of the
-// process are printed.
+// process are printed. With a sink set, every warning's line goes to the sink instead.
 void scriptWarning(const Frame& frame, const std::string& message);
+
+// Receives the line of a script warning, without the newline, in place of standard error.
+using WarningSink = void (*)(const std::string& line);
+// Installs a sink (null: standard error again) and returns the one it replaces. Fuzzing counts warnings
+// this way rather than writing a log of gigabytes; a reset puts standard error back.
+WarningSink setWarningSink(WarningSink sink);
 
 // The trace switch: -1 until the first trace check reads the environment, then 0 (off) or 1 (on).
 inline int8_t traceSwitch = -1;

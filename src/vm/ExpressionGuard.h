@@ -15,6 +15,9 @@ namespace hv {
 // 65 levels in a statement, and a chain of script calls to the call limit (251 bodies) fits at up to 6
 // levels a body.
 inline constexpr int maxExpressionLevels = 1536;
+// The bound in force. Only fuzzing lowers it: an input that nests without end unwinds a frame per level
+// when it is stopped, and at the full bound that unwinding is most of what such an input costs.
+inline int expressionLevelLimit = maxExpressionLevels;
 // The stack that the frames from the outermost expression or body running to the innermost may take: a
 // backstop for code whose levels take more stack than the interpreter's own. A level takes up to about
 // 3.3 KB in the sanitizer build (a call evaluating its arguments), so that the count is met first.
@@ -38,7 +41,7 @@ inline uintptr_t outermostFrame = 0;
 class ExpressionGuard {
 public:
     explicit ExpressionGuard(const Frame& frame) : saved_(expressionLevel) {
-        if (saved_ >= maxExpressionLevels)
+        if (saved_ >= expressionLevelLimit)
             throwBytecodeFault(frame, "bytecode nesting too deep");
         checkExpressionStack(frame, reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
         expressionLevel = saved_ + 1;
@@ -68,7 +71,7 @@ private:
 // True when `levels` more levels than those running stay within the bound: a verified expression whose
 // sub-expressions nest that deep runs where they all fit, else the checked way, which stops at the level
 // past the bound.
-inline bool levelsFit(int levels) { return levels <= maxExpressionLevels - expressionLevel; }
+inline bool levelsFit(int levels) { return levels <= expressionLevelLimit - expressionLevel; }
 
 // Keeps the level a verified body began at for its lifetime (its statements run one level below the
 // expression that called it, however one ends) and checks the stack it begins on.

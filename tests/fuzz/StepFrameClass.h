@@ -11,6 +11,7 @@
 #include "vm/NativeRegistry.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,10 @@ struct Synthetic {
     UFunction* run = nullptr;
     UObject* thing = nullptr;
     UObject* other = nullptr;
+    std::unique_ptr<ScriptBaseline> baseline;
+
+    // Both objects, the defaults and the VM as they were when built (KeptRuntime.h).
+    void restore() const { baseline->restore(); }
 
     Synthetic() {
         UObject* package = make<UObject>("Fuzz", nullptr);
@@ -130,6 +135,7 @@ struct Synthetic {
         thing->stateFrame = std::make_unique<StateFrame>();
         thing->stateFrame->state = busy;
         vm::setCriticalHandler(nullptr);
+        baseline = std::make_unique<ScriptBaseline>(cls, std::initializer_list<UObject*>{thing, other});
     }
 };
 

@@ -4,8 +4,11 @@
 // input as a function body. Header-only: each entry point is its own program linking only the runtime.
 
 #include "FreshRuntime.h"
+#include "KeptRuntime.h"
 
+#include "core/ConfigStore.h"
 #include "core/Frame.h"
+#include "core/StateFrame.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
@@ -13,13 +16,20 @@
 #include "package/NativeFactories.h"
 #include "package/ObjectSystem.h"
 #include "vm/ErrorReporting.h"
+#include "vm/ExpressionGuard.h"
 #include "vm/Interpreter.h"
+#include "vm/PreparedCode.h"
 #include "vm/VmGlobals.h"
+#include "vm/system/RandomSource.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <initializer_list>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace hv::fuzz {
 
@@ -82,6 +92,12 @@ inline void loadInput(UObject* object, UFunction* function, const uint8_t* data,
 // bodies to 1024 bytes), and the limit's handling is reached just the same.
 constexpr int32_t loopJumps = 500;
 
+// The expression levels an input may nest before the interpreter refuses the next, in place of its 1536
+// while a kept synthetic world runs (ScriptBaseline). A fuzzing parameter only: an input stopped at the
+// bound unwinds a frame per level, which at 1536 made such inputs cost several milliseconds. The fault is
+// reached just the same, and a chain of calls still reaches the call limit (251 bodies) at one level each.
+constexpr int nestingLevels = 384;
+
 // Sets the runaway counter so that the next loop is stopped after loopJumps jumps.
 inline void limitLoops() {
     vm::resetTickCounters();
@@ -104,5 +120,67 @@ inline void runCode(UObject* object, UFunction* function, uint8_t* locals) {
         // Faults of the code end the run: that is the outcome for malformed input.
     }
 }
+
+// Script warnings while fuzzing: counted, not printed. Their text is still made, but millions of inputs
+// would otherwise write a log of gigabytes.
+inline uint64_t warningsSeen = 0;
+inline void countWarning(const std::string&) {
+    ++warningsSeen;
+}
+
+// What the script of an input can change in a synthetic world that is kept from one input to the next
+// (KeptRuntime.h), taken once the world is built and put back before every later input: the VM record
+// (natives, the function resolved per native index, counters), the prepared forms (the next body's bytes
+// replace the last one's in place, so a form kept for it could pass as current), the class defaults and
+// the values and state of the listed objects, the random source and the configuration store. Also sends
+// script warnings to the counting sink and lowers the nesting bound to nestingLevels while it lives.
+class ScriptBaseline {
+public:
+    ScriptBaseline(UClass* cls, std::initializer_list<UObject*> objects)
+        : cls_(cls), vm_(std::make_unique<VmGlobals>(vmGlobals())), defaults_(static_cast<size_t>(cls->size)) {
+        cls->initStruct(defaults_.data());
+        cls->copyStruct(defaults_.data(), cls->defaultObject->propertyBlock);
+        for (UObject* object : objects)
+            objects_.push_back({object, object->stateFrame ? object->stateFrame->state : nullptr,
+                                object->stateFrame != nullptr});
+        vm::setWarningSink(countWarning);
+        expressionLevelLimit = nestingLevels;
+    }
+    ~ScriptBaseline() {
+        expressionLevelLimit = maxExpressionLevels;
+        cls_->destroyStruct(defaults_.data());
+    }
+    ScriptBaseline(const ScriptBaseline&) = delete;
+    ScriptBaseline& operator=(const ScriptBaseline&) = delete;
+
+    void restore() const {
+        vmGlobals() = *vm_;
+        vm::preparedTable().clear();
+        cls_->copyStruct(cls_->defaultObject->propertyBlock, defaults_.data());
+        for (const Kept& kept : objects_) {
+            cls_->copyStruct(kept.object->propertyBlock, defaults_.data());
+            if (kept.hadStateFrame) {
+                kept.object->stateFrame = std::make_unique<StateFrame>();
+                kept.object->stateFrame->state = kept.state;
+            } else {
+                kept.object->stateFrame.reset();
+            }
+        }
+        vm::randomSource().seed(vm::randomSeed);
+        ConfigStore::clear();
+    }
+
+private:
+    struct Kept {
+        UObject* object;
+        UState* state;
+        bool hadStateFrame;
+    };
+
+    UClass* cls_;
+    std::unique_ptr<VmGlobals> vm_;
+    std::vector<uint8_t> defaults_;
+    std::vector<Kept> objects_;
+};
 
 } // namespace hv::fuzz

@@ -31,10 +31,19 @@ void writeFile(const std::filesystem::path& path, const uint8_t* data, size_t si
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
+// Shared memory where there is some: every input is written to a file and read back, and on a disk the
+// opening and truncating cost more than the loading.
+std::filesystem::path scratchRoot() {
+    std::error_code ignored;
+    if (std::filesystem::is_directory("/dev/shm", ignored))
+        return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
+
 // The files, written once for the whole run.
 struct Files {
     Files() {
-        dir = std::filesystem::temp_directory_path() / ("hv-fuzz-export-loading-" + std::to_string(getpid()));
+        dir = scratchRoot() / ("hv-fuzz-export-loading-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         std::vector<uint8_t> core = hv::fuzz::handLaidPackage({"None", "Object"}, 1);
         writeFile(dir / "Core.q", core.data(), core.size());

@@ -13,10 +13,12 @@ using namespace hv::fuzz;
 using hv::fuzz::step::Synthetic;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Reset after every input: the prepared code of one body must not meet the next body, whose bytes
-    // replace it in place, and a fault found must replay alone.
-    static FreshRuntime<Synthetic> runtime;
-    FreshRuntime<Synthetic>::Input input(runtime);
+    // The class is built once and put back before every input (no prepared form of one body meets the
+    // next, whose bytes replace it in place); a full reset follows an input that left objects or names
+    // behind, and every 1000 inputs. Loops stop after loopJumps jumps and nesting at nestingLevels levels
+    // (SyntheticClass.h); -max_len=1024 (scripts/fuzz.sh).
+    static KeptRuntime<Synthetic> runtime(1000);
+    KeptRuntime<Synthetic>::Input input(runtime);
     Synthetic& s = input.state();
     loadInput(s.thing, s.run, data, size);
     std::vector<uint8_t> locals(static_cast<size_t>(s.run->size + 16));

@@ -9,6 +9,8 @@
 #include "vm/system/SystemNatives.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -30,6 +32,9 @@ struct Synthetic {
     UClass* cls = nullptr;
     UFunction* run = nullptr;
     UObject* thing = nullptr;
+    std::unique_ptr<ScriptBaseline> baseline;
+
+    void restore() const { baseline->restore(); }
 
     Synthetic() {
         UObject* package = make<UObject>("Fuzz", nullptr);
@@ -55,16 +60,19 @@ struct Synthetic {
         // Saving configuration writes files; the fuzzer must not.
         registerNative(536, nullptr);
         vm::setCriticalHandler(nullptr);
+        baseline = std::make_unique<ScriptBaseline>(cls, std::initializer_list<UObject*>{thing});
     }
 };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Reset after every input: the prepared code of one body must not meet the next body, whose bytes
-    // replace it in place, and a fault found must replay alone.
-    static FreshRuntime<Synthetic> runtime;
-    FreshRuntime<Synthetic>::Input input(runtime);
+    // The class is built once and put back before every input (no prepared form of one body meets the
+    // next, whose bytes replace it in place); a full reset follows an input that left objects or names
+    // behind, and every 1000 inputs. Loops stop after loopJumps jumps and nesting at nestingLevels levels
+    // (SyntheticClass.h); -max_len=1024 (scripts/fuzz.sh).
+    static KeptRuntime<Synthetic> runtime(1000);
+    KeptRuntime<Synthetic>::Input input(runtime);
     Synthetic& s = input.state();
     loadInput(s.thing, s.run, data, size);
 

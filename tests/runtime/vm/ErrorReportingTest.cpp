@@ -7,9 +7,12 @@
 #include "support/TempDir.h"
 #include "vm/ErrorReporting.h"
 #include "vm/NativeRegistry.h"
+#include "vm/RuntimeResetParts.h"
 #include "vm/VmGlobals.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace hv::test {
 namespace {
@@ -74,6 +77,29 @@ TEST(ScriptWarnings, OnlyTheFirst2001ArePrinted) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2001);
     EXPECT_NE(text.find("script warning: number 2001 (? in ?)\n"), std::string::npos);
     EXPECT_EQ(text.find("number 2002"), std::string::npos);
+}
+
+std::vector<std::string> sunkWarnings;
+void sinkWarning(const std::string& line) {
+    sunkWarnings.push_back(line);
+}
+
+TEST_F(ErrorReporting, ASinkTakesEveryWarningInPlaceOfStandardErrorUntilTheReset) {
+    sunkWarnings.clear();
+    StderrCapture err;
+    EXPECT_EQ(vm::setWarningSink(sinkWarning), nullptr);
+    for (int i = 1; i <= 2003; ++i)
+        vm::scriptWarning(Frame{thing, runFunction}, "number " + std::to_string(i));
+    ASSERT_EQ(sunkWarnings.size(), 2003u); // no cap: nothing is printed
+    EXPECT_EQ(sunkWarnings.back(), "script warning: number 2003 (Thing0 in Test.Thing.Run)");
+    EXPECT_EQ(vm::setWarningSink(nullptr), sinkWarning);
+    vm::scriptWarning(Frame{}, "printed");
+    vm::setWarningSink(sinkWarning);
+    vm::resetErrorReporting();
+    vm::scriptWarning(Frame{}, "after the reset");
+    EXPECT_EQ(err.text(), "script warning: printed (? in ?)\n"
+                          "script warning: after the reset (? in ?)\n");
+    EXPECT_EQ(sunkWarnings.size(), 2003u);
 }
 
 TEST_F(ErrorReporting, TheTraceIndentsTwoBlanksPerRunningCallInOwnProcess) {
