@@ -20,11 +20,16 @@ jobs=${HV_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # Options an entry point runs with unless given others (a later option wins): the input size where the
 # entry point's work grows with it faster than the input (a package's tables, a body's loops), so that
-# every input stays quick. The sanitizer settings compiled into the fuzz builds are in
-# tests/fuzz/FuzzSanitizerOptions.cpp; the reset intervals and budgets in each entry point's comment.
+# every input stays quick (property_text reads each text sixteen times; a kilobyte holds any value text
+# worth trying); -close_fd_mask=2 where the code under test warns on standard error for most inputs
+# (writing the warnings cost a fifth of the run; libFuzzer's and the sanitizers' reports still reach the
+# log). The sanitizer settings compiled into the fuzz builds are in tests/fuzz/FuzzSanitizerOptions.cpp;
+# the reset intervals and budgets in each entry point's comment.
 default_options() {
   case "$1" in
-    fuzz_linker | fuzz_step_frame | fuzz_prepared_code | fuzz_system_natives) echo "-max_len=1024" ;;
+    fuzz_linker | fuzz_step_frame | fuzz_prepared_code | fuzz_system_natives | fuzz_property_text)
+      echo "-max_len=1024" ;;
+    fuzz_tagged_properties) echo "-close_fd_mask=2" ;;
   esac
 }
 

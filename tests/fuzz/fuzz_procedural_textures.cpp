@@ -1,5 +1,5 @@
 // Runs a procedural texture whose settings, sparks, drops, sizes and source come from arbitrary bytes
-// through a few cache updates. Byte 0 chooses the kind (fire, wave, wet, ice) by its low two bits and the
+// through five cache updates. Byte 0 chooses the kind (fire, wave, wet, ice) by its low two bits and the
 // texture's width and height by three bits each; the next 2176 bytes are the property block (short input
 // leaves zeros), the rest are sparks and the source's pixels. The property slots are bound to fixed places in
 // that block. A crash, hang, leak, over-read or oversized allocation is a fault.
@@ -8,7 +8,9 @@
 #include "core/UClass.h"
 #include "package/resources/UFireTexture.h"
 #include "vm/Offsets.h"
+#include "vm/procedural/ProceduralTables.h"
 #include "vm/procedural/ProceduralTextureCache.h"
+#include "vm/procedural/ScriptValues.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -68,6 +70,27 @@ void bindSlots() {
     o::IceTexture::GlassTexture = next + 8;
 }
 
+// The work of an input grows with a few of its values, far beyond what they add to the code reached, so
+// those are capped here (about 2,000 inputs a second under load instead of 40): PrimeCount to 0 or 1 (the
+// priming loop runs or not; every update steps again), NumSparks to 256 (SparksLimit stays free), and
+// clamps that would give an image of 2^16 to 2^24 texels (up to 64 MB per update) are halved, the larger
+// first, until it fits 2^16 texels (256 x 256 stays reachable). Larger clamps stay: the state then keeps no
+// image at all.
+void capWork(hv::UObject& texture) {
+    namespace o = hv::offsets;
+    texture.propertyBlock[o::Texture::PrimeCount] &= 1;
+    hv::setScriptValueAt(texture, o::FireTexture::NumSparks,
+                         std::min(hv::scriptValueAt<int32_t>(texture, o::FireTexture::NumSparks), 256));
+    int64_t width = std::max(hv::scriptValueAt<int32_t>(texture, o::Bitmap::UClamp), 1);
+    int64_t height = std::max(hv::scriptValueAt<int32_t>(texture, o::Bitmap::VClamp), 1);
+    if (width * height > (int64_t{1} << 24))
+        return;
+    while (width * height > 65536)
+        (width >= height ? width : height) /= 2;
+    hv::setScriptValueAt(texture, o::Bitmap::UClamp, static_cast<int32_t>(width));
+    hv::setScriptValueAt(texture, o::Bitmap::VClamp, static_cast<int32_t>(height));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -83,6 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                      hv::Name("bMasked"), hv::Name("bHasComp")};
     (void)names;
     hv::fuzz::NothingKept kept;
+    // The random bytes sparks and drops draw start over, so that an input runs alike alone or in a run.
+    hv::resetProceduralNoise();
 
     const uint8_t choice = data[0];
     hv::UFireTexture source;
@@ -97,9 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 sizeof sourceObject);
     std::memcpy(texture.propertyBlock + hv::offsets::IceTexture::GlassTexture, &sourceObject,
                 sizeof sourceObject);
+    capWork(texture);
 
-    // Powers of two from 8 to 256, one size that is not, and 0 (the size then comes from the clamps).
-    static const uint32_t sizes[] = {8, 16, 32, 64, 128, 256, 12, 0};
+    // Powers of two from 1 to 64, one size that is not, and 0 (the size then comes from the clamps, which
+    // reach every size up to 256 x 256).
+    static const uint32_t sizes[] = {8, 16, 32, 64, 4, 1, 12, 0};
     const uint32_t width = sizes[choice >> 2 & 7];
     const uint32_t height = sizes[choice >> 5 & 7];
     const uint8_t* rest = data + std::min(size, blockSize + 1);
