@@ -69,7 +69,7 @@ TEST(FireSimulation, TheHeatTableAveragesAndCools) {
         ProceduralState state = fireState({.renderHeat = static_cast<uint8_t>(heat)});
         std::fill(state.pixels.begin(), state.pixels.end(), uint8_t{100});
         stepProcedural(state);
-        EXPECT_TRUE(std::all_of(state.pixels.begin(), state.pixels.end(), [&](uint8_t v) { return v == expected; }))
+        EXPECT_TRUE(std::all_of(state.pixels.begin(), state.pixels.end(), [want = expected](uint8_t v) { return v == want; }))
             << heat;
     }
 }
