@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace hv::compiler {
 
@@ -351,6 +352,8 @@ std::optional<size_t> parseDefaultValue(ClassRegistry& registry, const UProperty
 void importDefaultProperties(PackageCompiler& compiler, UClass* cls, std::string_view text) {
     UObject* defaults = cls->defaultObject.get();
     const std::string path = cls->pathName();
+    // Reading values adds no declarations to the class, so its properties are collected once, not per line.
+    const std::vector<UProperty*> properties = cls->collectProperties();
     for (std::string_view fullLine : splitSourceLines(text)) {
         std::string_view line = fullLine.substr(skipBlanks(fullLine, 0));
         if (line.empty())
@@ -377,8 +380,8 @@ void importDefaultProperties(PackageCompiler& compiler, UClass* cls, std::string
         }
         const Name propertyName = Name::find(name);
         const UProperty* property = nullptr;
-        for (const UProperty* candidate : propertyName.isNone() ? std::vector<UProperty*>() : cls->collectProperties()) {
-            if (candidate->name == propertyName) {
+        for (const UProperty* candidate : properties) {
+            if (!propertyName.isNone() && candidate->name == propertyName) {
                 property = candidate;
                 break;
             }

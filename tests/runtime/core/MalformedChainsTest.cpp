@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace hv {
 namespace {
 
@@ -68,6 +71,29 @@ TEST(MalformedChains, ChildrenChainThatLoopsIsWalkedOnce) {
     EXPECT_EQ(s->properties.size(), 2u);
     EXPECT_EQ(s->size, 40);
     EXPECT_EQ(s->collectProperties().size(), 2u);
+}
+
+TEST(MalformedChains, ChildrenChainsListEachFieldOnceUpToTheFirstRepeat) {
+    struct Case {
+        const char* what;
+        int loopsBackTo; // index of the field the last one links to; -1: the chain ends
+    };
+    const Case cases[] = {
+        {"no loop", -1}, {"back to the first", 0}, {"into the middle", 2}, {"last to itself", 4}};
+    for (const Case& c : cases) {
+        StructBuilder builder("Chain" + std::to_string(c.loopsBackTo + 1));
+        std::vector<UField*> fields;
+        for (const char* name : {"A", "B", "C", "D", "E"}) {
+            builder.intProperty(name);
+            fields.push_back(builder.lastProperty());
+        }
+        if (c.loopsBackTo >= 0)
+            fields.back()->next = fields[static_cast<size_t>(c.loopsBackTo)];
+        UStruct* s = builder.get();
+        EXPECT_EQ(s->childFields(), fields) << c.what;
+        const std::vector<UProperty*> properties = s->collectProperties();
+        EXPECT_EQ(std::vector<UField*>(properties.begin(), properties.end()), fields) << c.what;
+    }
 }
 
 TEST(MalformedChains, StructThatContainsItselfHasNoValueForThatMember) {
