@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +11,9 @@
 namespace hv {
 
 class RawProperties;
+
+// What a lookup found wrong in a package's tables; `none` when it succeeded.
+enum class LookupFault : uint8_t { none, nameIndex, importReference, exportReference, cyclicOuters };
 
 // One package file read whole into memory, with its header versions and its
 // name, import and export tables decoded in file order. Read-only once made;
@@ -71,6 +75,14 @@ public:
     // The class name text of a reference; "Class" for an export whose class
     // reference is 0.
     const std::string& className(int32_t reference) const;
+    // The same three lookups reporting a failure as nullptr (no path) with its fault, for callers to
+    // whom a broken entry is an ordinary answer; the accessors above throw faultMessage(fault).
+    const std::string* findObjectName(int32_t reference, LookupFault& fault) const;
+    std::optional<std::string> findObjectPath(int32_t reference, LookupFault& fault) const;
+    const std::string* findClassName(int32_t reference, LookupFault& fault) const;
+    // The text of the error a fault throws: a fixed prefix followed by the package name.
+    std::string faultMessage(LookupFault fault) const;
+
     // 1-based index of the first export whose class name and object name equal
     // the texts ignoring ASCII case; 0 when there is none.
     int32_t findExport(std::string_view className, std::string_view objectName) const;
@@ -85,7 +97,11 @@ private:
     PackageFile() = default;
     friend PackageFile decodePackageFile(const std::filesystem::path& path, std::vector<uint8_t> bytes);
 
-    int32_t outerOf(int32_t reference) const;
+    const NameEntry* findName(int32_t index, LookupFault& fault) const;
+    const ImportEntry* findImport(int32_t reference, LookupFault& fault) const;
+    const ExportEntry* findExportEntry(int32_t reference, LookupFault& fault) const;
+    // The outer reference of an import or export; false with the fault when the reference is out of range.
+    bool findOuter(int32_t reference, int32_t& outer, LookupFault& fault) const;
 
     std::string name_;
     std::vector<uint8_t> bytes_;

@@ -1,7 +1,11 @@
-// Opens arbitrary bytes as a package file and looks up every entry, then reads
-// a compact index and a string at each export's data and scans its tags with
-// every typed lookup. Any exception is an accepted answer; a crash, hang, leak
-// or over-read is a fault.
+// Opens arbitrary bytes as a package file and looks up every entry (and one
+// past each end of the tables), then reads a compact index and a string at each
+// export's data and scans its tags with every typed lookup. Any exception or
+// failed lookup is an accepted answer; a crash, hang, leak or over-read is a
+// fault. The entries are looked up through the forms that report a broken entry
+// by their result: most fuzzed tables hold broken entries, and under the
+// sanitizers every throw costs a system call; the throwing accessors are those
+// forms plus the throw.
 #include "NothingKept.h"
 #include "TryCall.h"
 
@@ -13,6 +17,7 @@
 #include <cstdint>
 #include <exception>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace {
@@ -20,9 +25,10 @@ namespace {
 using hv::fuzz::tryCall;
 
 void lookUp(const hv::PackageFile& file, int32_t reference) {
-    tryCall([&] { file.objectName(reference); });
-    tryCall([&] { file.objectPath(reference); });
-    tryCall([&] { file.className(reference); });
+    hv::LookupFault fault = hv::LookupFault::none;
+    file.findObjectName(reference, fault);
+    file.findObjectPath(reference, fault);
+    file.findClassName(reference, fault);
 }
 
 void readExportData(const hv::PackageFile& file, const hv::PackageFile::ExportEntry& entry) {
@@ -60,7 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int32_t reference = -imports - 1; reference <= exports + 1; ++reference)
             lookUp(file, reference);
         for (int32_t reference = 1; reference <= exports; ++reference) {
-            tryCall([&] { file.findExport(file.className(reference), file.objectName(reference)); });
+            hv::LookupFault fault = hv::LookupFault::none;
+            const std::string* className = file.findClassName(reference, fault);
+            const std::string* objectName = file.findObjectName(reference, fault);
+            if (className && objectName)
+                tryCall([&] { file.findExport(*className, *objectName); });
             readExportData(file, file.exportAt(reference));
             scanTags(file, reference);
         }

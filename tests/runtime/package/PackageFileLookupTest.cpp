@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <exception>
+#include <optional>
+#include <string>
 
 namespace hv {
 namespace {
@@ -106,6 +109,61 @@ TEST_F(PackageLookup, BrokenReferencesFailWhereTheyAreUsed) {
     EXPECT_EQ(errorText([&] { file.className(otherTex); }), "name index out of range in MyPkg");
 }
 
+// The result of a find form as text: the name or path, or the message of its fault.
+std::string found(const PackageFile& file, const std::string* text, LookupFault fault) {
+    return text ? *text : "fault: " + file.faultMessage(fault);
+}
+
+std::string found(const PackageFile& file, const std::optional<std::string>& text, LookupFault fault) {
+    return text ? *text : "fault: " + file.faultMessage(fault);
+}
+
+TEST_F(PackageLookup, FindFormsAnswerWhatTheAccessorsAnswerOrThrow) {
+    layout.exports[tex - 1].packageRef = 99;
+    layout.exports[sub - 1].objectName = 1000;
+    layout.exports[group - 1].classRef = -99;
+    layout.imports[-otherTex - 1].className = -1;
+    const PackageFile file = open();
+    struct Case {
+        int32_t reference;
+        std::string name, path, className;
+    };
+    const std::string badName = "fault: name index out of range in MyPkg";
+    const std::string badImport = "fault: import reference out of range in MyPkg";
+    const std::string badExport = "fault: export reference out of range in MyPkg";
+    const Case cases[] = {
+        {0, "None", badExport, badExport},
+        {otherTex, "Tex", "Group", badName},
+        {otherTex - 1, badImport, badImport, badImport},
+        {core, "Core", "", "Package"},
+        {group, "Group", "", badImport},
+        {tex, "Tex", badExport, "Texture"},
+        {sub, badName, "Group", "Package"},
+        {deep, "Deep", badName, "Texture"},
+        {myClass, "MyClass", "", "Class"},
+        {myClass + 1, badExport, badExport, badExport},
+    };
+    for (const Case& c : cases) {
+        LookupFault fault = LookupFault::none;
+        EXPECT_EQ(found(file, file.findObjectName(c.reference, fault), fault), c.name) << c.reference;
+        fault = LookupFault::none;
+        EXPECT_EQ(found(file, file.findObjectPath(c.reference, fault), fault), c.path) << c.reference;
+        fault = LookupFault::none;
+        EXPECT_EQ(found(file, file.findClassName(c.reference, fault), fault), c.className) << c.reference;
+        // The accessors give the same answers and throw the faults' messages.
+        const auto answer = [](auto get) -> std::string {
+            try {
+                return get();
+            } catch (const std::exception& e) {
+                return std::string("fault: ") + e.what();
+            }
+        };
+        EXPECT_EQ(answer([&] { return file.objectName(c.reference); }), c.name) << c.reference;
+        EXPECT_EQ(answer([&] { return file.objectPath(c.reference); }), c.path) << c.reference;
+        EXPECT_EQ(answer([&] { return file.className(c.reference); }), c.className) << c.reference;
+    }
+}
+
 TEST_F(PackageLookup, FindExportIgnoresCaseAndTakesTheFirst) {
     const int32_t secondTex = layout.addExport(packageClass, "TEX");
     const int32_t thirdTex = layout.addExport(textureClass, "tex");
@@ -147,6 +205,9 @@ TEST(PackageCycles, OuterCyclesAreReported) {
         }
         const PackageFile file = decodePackageFile("Loop.q", layout.build());
         EXPECT_EQ(errorText([&] { file.objectPath(c.start); }), "cyclic outer chain in Loop") << c.what;
+        LookupFault fault = LookupFault::none;
+        EXPECT_EQ(file.findObjectPath(c.start, fault), std::nullopt) << c.what;
+        EXPECT_EQ(fault, LookupFault::cyclicOuters) << c.what;
     }
 }
 
