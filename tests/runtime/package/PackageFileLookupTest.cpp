@@ -145,11 +145,14 @@ TEST_F(PackageLookup, FindFormsAnswerWhatTheAccessorsAnswerOrThrow) {
     };
     for (const Case& c : cases) {
         LookupFault fault = LookupFault::none;
-        EXPECT_EQ(found(file, file.findObjectName(c.reference, fault), fault), c.name) << c.reference;
+        const std::string* name = file.findObjectName(c.reference, fault);
+        EXPECT_EQ(found(file, name, fault), c.name) << c.reference;
         fault = LookupFault::none;
-        EXPECT_EQ(found(file, file.findObjectPath(c.reference, fault), fault), c.path) << c.reference;
+        const std::optional<std::string> path = file.findObjectPath(c.reference, fault);
+        EXPECT_EQ(found(file, path, fault), c.path) << c.reference;
         fault = LookupFault::none;
-        EXPECT_EQ(found(file, file.findClassName(c.reference, fault), fault), c.className) << c.reference;
+        const std::string* className = file.findClassName(c.reference, fault);
+        EXPECT_EQ(found(file, className, fault), c.className) << c.reference;
         // The accessors give the same answers and throw the faults' messages.
         const auto answer = [](auto get) -> std::string {
             try {
