@@ -537,17 +537,6 @@ void returnValue(const VerifiedOp& op, Frame& frame, UObject*, void*, const Resu
     frame.code = nullptr;
 }
 
-void finalCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType&) {
-    frame.code = op.args;
-    UFunction* function = op.function;
-    if (!function->linked)
-        function->ensureLinked();
-    if (!function->returnProperty)
-        result = nullptr;
-    ExpressionLevel level;
-    callFunction(frame, object, function, result, &op);
-}
-
 void nativeCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
     VmGlobals& vm = vmGlobals();
     if (!nativeHolds(op, vm)) {
