@@ -39,15 +39,16 @@ struct OutParameter {
 };
 
 // The parameters and locals of one script call: a value of the function on the thread's locals arena,
-// zero-filled and initialised, destroyed and given back with the holder.
-class LocalsBlock {
+// zero-filled and initialised, destroyed and given back with the holder. `Plain`: the caller knows that no
+// local owns memory.
+template <bool Plain = false> class LocalsBlock {
 public:
     explicit LocalsBlock(const UFunction* function)
         : function_(function), size_(static_cast<size_t>(function->size) + 16),
           arena_(LocalsArena::forThisThread()), bytes_(arena_.take(size_)) {
         // initStruct zeroes the function's own bytes; the 16 after them are zeroed here. Locals that own
         // nothing need only the zeroes.
-        if (function->destructibleProperties.empty()) {
+        if (Plain || function->destructibleProperties.empty()) {
             zero(bytes_, size_);
             return;
         }
@@ -55,7 +56,7 @@ public:
         function_->initStruct(bytes_);
     }
     ~LocalsBlock() {
-        if (!function_->destructibleProperties.empty())
+        if (!Plain && !function_->destructibleProperties.empty())
             function_->destroyStruct(bytes_);
         arena_.giveBack(size_);
     }
@@ -246,11 +247,11 @@ inline DirectCallee directCallee(const VerifiedOp& call, UFunction* function) {
 // A call whose callee's form directCallee gave: each argument the call keeps runs into its parameter's
 // place while its bytes and the layouts hold (those that do not, and the end of the parameters, run the
 // general way), then the body runs and its value is copied.
-[[gnu::always_inline]] inline void callDirect(Frame& frame, UObject* object, UFunction* function, void* result, const VerifiedOp& call,
-                DirectCallee callee) {
+[[gnu::always_inline]] inline void callDirect(Frame& frame, UObject* object, UFunction* function, void* result,
+                                              const VerifiedOp& call, DirectCallee callee) {
     const VerifiedCode* verified = callee.verified;
     VerifiedUse argumentsUse(verified);
-    LocalsBlock locals(function);
+    LocalsBlock<true> locals(function);
     uint8_t* block = locals.data();
     const std::vector<UProperty*>& parameters = function->parameters;
     const VerifiedOp* argument = call.firstArgument;
@@ -269,8 +270,9 @@ inline DirectCallee directCallee(const VerifiedOp& call, UFunction* function) {
         frame.skippedResult = nullptr;
         argument += argument->next - argument->at;
     }
-    if (i == parameters.size() && frame.code == call.argumentsEnd && call.layoutCount == structLayoutCount &&
-        *frame.code == token::EndOfParameters) [[likely]] {
+    // Every argument ran verified: as many as the parameters under the layouts the call was verified with.
+    if (i == call.argumentCount && frame.code == call.argumentsEnd && call.layoutCount == structLayoutCount &&
+        (call.argumentsCovered || *frame.code == token::EndOfParameters)) [[likely]] {
         ++frame.code;
     } else {
         // No parameter is an out parameter: nothing is recorded to copy back.
@@ -320,7 +322,7 @@ void callFunction(Frame& frame, UObject* object, UFunction* function, void* resu
     PreparedCode* prepared = vm::preparedCode(function);
     const VerifiedCode* verified = prepared ? vm::verifiedCode(*prepared, function) : nullptr;
     VerifiedUse argumentsUse(verified);
-    LocalsBlock locals(function);
+    LocalsBlock<> locals(function);
     std::array<OutParameter, maxOutParameters> outs;
     const int outCount = evaluateArguments(frame, function, locals.data(), outs, verified, call);
     vm::traceCall("call", object, function);

@@ -109,11 +109,11 @@ protected:
     }
 
     // The call run the checked way, then twice verified (the form is built by the first of those): all agree.
-    Outcome both(UFunction* caller, int32_t n) {
-        vmGlobals().runawayCount = 0;
+    Outcome both(UFunction* caller, int32_t n, int32_t runawayCount = 0) {
+        vmGlobals().runawayCount = runawayCount;
         const Outcome checked = call(caller, n, false);
         for (int round = 0; round < 2; ++round) {
-            vmGlobals().runawayCount = 0;
+            vmGlobals().runawayCount = runawayCount;
             EXPECT_EQ(call(caller, n, true), checked) << "round " << round;
         }
         return checked;
@@ -221,6 +221,36 @@ TEST_F(VerifiedCall, TheRecursionLimitStopsTheSameCall) {
     }
     // 251 bodies run nested at most: Down(N) runs N + 1 of them.
     EXPECT_EQ(deepest, 250);
+}
+
+// A body that begins with an int test: int Guard(int N) { if (N < 1) N = 5; return N; }, whose test leads
+// to a statement that is no return, and the same test at the runaway limit.
+TEST_F(VerifiedCall, ABodyBeginningWithAnIntTestGivesTheCheckedValues) {
+    UFunction* guard = function("Guard", {"N"});
+    const UProperty* n = param(guard, "N");
+    Bytecode code;
+    code.op(token::JumpIfNot);
+    const size_t skip = code.bytes().size();
+    code.u16(0);
+    code.native(intLess).local(n).op(token::IntOne).end();
+    code.let().local(n).intConst(5);
+    const auto end = static_cast<uint16_t>(code.bytes().size());
+    code.op(token::Return).local(n);
+    guard->code = code.bytes();
+    guard->code[skip] = static_cast<uint8_t>(end);
+    guard->code[skip + 1] = static_cast<uint8_t>(end >> 8);
+
+    EXPECT_EQ(both(guard, 0).value, 5);
+    EXPECT_EQ(both(guard, 3).value, 3);
+    for (const int32_t left : {0, 1}) {
+        SCOPED_TRACE(left);
+        const Outcome outcome = both(guard, 0, 10000000 - left);
+        ASSERT_EQ(outcome.critical.size(), left == 0 ? 1u : 0u);
+        if (left == 0) {
+            EXPECT_NE(outcome.critical[0].find("Runaway loop detected"), std::string::npos);
+        }
+        EXPECT_EQ(outcome.value, 5);
+    }
 }
 
 TEST_F(VerifiedCall, TheTraceShowsEveryCallInOwnProcess) {
