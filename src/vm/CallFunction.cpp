@@ -10,6 +10,7 @@
 #include "package/ObjectSystem.h"
 #include "vm/CallGuards.h"
 #include "vm/ErrorReporting.h"
+#include "vm/ExpressionGuard.h"
 #include "vm/Interpreter.h"
 #include "vm/LocalsArena.h"
 #include "vm/PreparedCode.h"
@@ -38,15 +39,16 @@ struct OutParameter {
 };
 
 // The parameters and locals of one script call: a value of the function on the thread's locals arena,
-// zero-filled and initialised, destroyed and given back with the holder.
-class LocalsBlock {
+// zero-filled and initialised, destroyed and given back with the holder. `Plain`: the caller knows that no
+// local owns memory.
+template <bool Plain = false> class LocalsBlock {
 public:
     explicit LocalsBlock(const UFunction* function)
         : function_(function), size_(static_cast<size_t>(function->size) + 16),
           arena_(LocalsArena::forThisThread()), bytes_(arena_.take(size_)) {
         // initStruct zeroes the function's own bytes; the 16 after them are zeroed here. Locals that own
         // nothing need only the zeroes.
-        if (function->destructibleProperties.empty()) {
+        if (Plain || function->destructibleProperties.empty()) {
             zero(bytes_, size_);
             return;
         }
@@ -54,7 +56,7 @@ public:
         function_->initStruct(bytes_);
     }
     ~LocalsBlock() {
-        if (!function_->destructibleProperties.empty())
+        if (!Plain && !function_->destructibleProperties.empty())
             function_->destroyStruct(bytes_);
         arena_.giveBack(size_);
     }
@@ -121,14 +123,15 @@ inline void evaluateArgument(Frame& frame, const UProperty* parameter, uint8_t* 
     frame.skippedResult = nullptr;
 }
 
-// Evaluates the arguments into the locals block and records the out parameters whose arguments are
-// variables. Returns the number recorded.
+// Evaluates the arguments, from the parameter `first` on (those before it ran already, not through `call`),
+// into the locals block and records the out parameters whose arguments are variables. Returns the number
+// recorded.
 // The storage types of the parameters come from the function's verified form while its layouts hold. The
 // arguments a verified call keeps run from it while the position reaches each and its bytes hold; the
 // rest run through stepFrame.
 int evaluateArguments(Frame& frame, const UFunction* function, uint8_t* locals,
                       std::array<OutParameter, maxOutParameters>& outs, const VerifiedCode* verified,
-                      const VerifiedOp* call) {
+                      const VerifiedOp* call, size_t first = 0) {
     int outCount = 0;
     const std::vector<UProperty*>& parameters = function->parameters;
     // An argument may run a layout: the forms are compared with the layouts before each.
@@ -139,7 +142,7 @@ int evaluateArguments(Frame& frame, const UFunction* function, uint8_t* locals,
         looked = storageType(parameters[i]);
         return looked;
     };
-    size_t i = 0;
+    size_t i = first;
     if (call) {
         const VerifiedOp* argument = call->firstArgument;
         // The parameters are built with the layouts: while those the call was verified against hold, it
@@ -189,6 +192,112 @@ bool bodyRuns(const UObject* object, const UFunction* function, const PreparedCo
     return !((function->functionFlags & FunctionFlags::Singular) && object->inSingular);
 }
 
+// Runs the function's body on the object over its locals block, called from the frame.
+inline void runFunctionBody(Frame& frame, UObject* object, UFunction* function, uint8_t* locals,
+                            const VerifiedCode* verified) {
+    Frame body;
+    body.object = object;
+    body.node = function;
+    body.code = function->code.data();
+    body.locals = locals;
+    body.previous = &frame;
+    body.verified = verified;
+    VerifiedUse use(verified);
+    BodyGuard guard(object, function);
+    CurrentFrameScope current(&body);
+    if (verified)
+        verified::runBody(body);
+    else
+        runCode(body);
+}
+
+inline void copyReturnValue(void* result, const UFunction* function, const uint8_t* locals,
+                            const VerifiedCode* verified) {
+    if (!result || !function->returnProperty)
+        return;
+    const uint8_t* value = locals + function->returnProperty->offset;
+    if (verified && verified->layoutCount == structLayoutCount && verified->returnCopySize && result != value)
+        copyPlain(result, value, verified->returnCopySize);
+    else
+        function->returnProperty->copyValue(result, value);
+}
+
+// The callee's prepared form and its verified form, when a verified call may take its arguments straight
+// into the callee's locals: every parameter has a verified argument, the callee is a script function with
+// plain locals that runs verified, no trace line is due and the call depth is under its limit. Anything
+// else goes the general way, which warns and fails as ever.
+struct DirectCallee {
+    PreparedCode* prepared;
+    const VerifiedCode* verified;
+};
+
+inline DirectCallee directCallee(const VerifiedOp& call, UFunction* function) {
+    constexpr uint32_t otherCalls = FunctionFlags::Native | FunctionFlags::Singular;
+    if (!call.argumentsEnd || call.layoutCount != structLayoutCount || vm::traceSwitch != 0 ||
+        (function->functionFlags & otherCalls) || !function->loaded || !function->linked ||
+        vmGlobals().callDepth > maxCallDepth)
+        return {nullptr, nullptr};
+    PreparedCode* prepared = vm::preparedCode(function);
+    const VerifiedCode* verified = prepared ? vm::verifiedCode(*prepared, function) : nullptr;
+    if (!verified || !verified->plainLocals)
+        return {nullptr, nullptr};
+    return {prepared, verified};
+}
+
+// A call whose callee's form directCallee gave: each argument the call keeps runs into its parameter's
+// place while its bytes and the layouts hold (those that do not, and the end of the parameters, run the
+// general way), then the body runs and its value is copied.
+[[gnu::always_inline]] inline void callDirect(Frame& frame, UObject* object, UFunction* function, void* result,
+                                              const VerifiedOp& call, DirectCallee callee) {
+    const VerifiedCode* verified = callee.verified;
+    VerifiedUse argumentsUse(verified);
+    LocalsBlock<true> locals(function);
+    uint8_t* block = locals.data();
+    const std::vector<UProperty*>& parameters = function->parameters;
+    const VerifiedOp* argument = call.firstArgument;
+    size_t i = 0;
+    for (; i < call.argumentCount; ++i) {
+        // The call's own comparison may have covered the argument's bytes.
+        if (frame.code != argument->at || call.layoutCount != structLayoutCount ||
+            (!call.argumentsCovered && !intact(*argument)))
+            break;
+        const UProperty* parameter = parameters[i];
+        uint8_t* value = block + parameter->offset;
+        frame.skippedResult = nullptr;
+        verified::runArgument(*argument, frame, value, verified->parameterTypes[i]);
+        if (frame.skippedResult == value)
+            parameter->resetValue(value);
+        frame.skippedResult = nullptr;
+        argument += argument->next - argument->at;
+    }
+    // Every argument ran verified: as many as the parameters under the layouts the call was verified with.
+    if (i == call.argumentCount && frame.code == call.argumentsEnd && call.layoutCount == structLayoutCount &&
+        (call.argumentsCovered || *frame.code == token::EndOfParameters)) [[likely]] {
+        ++frame.code;
+    } else {
+        // No parameter is an out parameter: nothing is recorded to copy back.
+        std::array<OutParameter, maxOutParameters> outs;
+        evaluateArguments(frame, function, block, outs, verified, nullptr, i);
+    }
+    // A layout run by an argument renews the function's prepared and verified forms.
+    if (verified->layoutCount != structLayoutCount) [[unlikely]] {
+        callee.prepared = vm::preparedCode(function);
+        verified = callee.prepared ? vm::verifiedCode(*callee.prepared, function) : nullptr;
+    }
+    if (bodyRuns(object, function, callee.prepared))
+        runFunctionBody(frame, object, function, block, verified);
+    // An int, float or bool in the common case; the callee has a return value where there is a result.
+    if (result && verified == callee.verified && verified->returnCopySize == 4 &&
+        verified->layoutCount == structLayoutCount) [[likely]] {
+        const uint8_t* value = block + function->returnProperty->offset;
+        if (result != value) {
+            std::memcpy(result, value, 4);
+            return;
+        }
+    }
+    copyReturnValue(result, function, block, verified);
+}
+
 } // namespace
 
 void callFunction(Frame& frame, UObject* object, UFunction* function, void* result, const VerifiedOp* call) {
@@ -213,7 +322,7 @@ void callFunction(Frame& frame, UObject* object, UFunction* function, void* resu
     PreparedCode* prepared = vm::preparedCode(function);
     const VerifiedCode* verified = prepared ? vm::verifiedCode(*prepared, function) : nullptr;
     VerifiedUse argumentsUse(verified);
-    LocalsBlock locals(function);
+    LocalsBlock<> locals(function);
     std::array<OutParameter, maxOutParameters> outs;
     const int outCount = evaluateArguments(frame, function, locals.data(), outs, verified, call);
     vm::traceCall("call", object, function);
@@ -223,32 +332,28 @@ void callFunction(Frame& frame, UObject* object, UFunction* function, void* resu
         prepared = vm::preparedCode(function);
         verified = prepared ? vm::verifiedCode(*prepared, function) : nullptr;
     }
-    if (bodyRuns(object, function, prepared)) {
-        Frame body;
-        body.object = object;
-        body.node = function;
-        body.code = function->code.data();
-        body.locals = locals.data();
-        body.previous = &frame;
-        body.verified = verified;
-        VerifiedUse use(verified);
-        BodyGuard guard(object, function);
-        CurrentFrameScope current(&body);
-        if (verified)
-            verified::runBody(body);
-        else
-            runCode(body);
-    }
+    if (bodyRuns(object, function, prepared))
+        runFunctionBody(frame, object, function, locals.data(), verified);
 
     for (int i = outCount - 1; i >= 0; --i)
         outs[i].parameter->copyValue(outs[i].address, locals.data() + outs[i].parameter->offset);
-    if (result && function->returnProperty) {
-        const uint8_t* value = locals.data() + function->returnProperty->offset;
-        if (verified && verified->layoutCount == structLayoutCount && verified->returnCopySize && result != value)
-            copyPlain(result, value, verified->returnCopySize);
-        else
-            function->returnProperty->copyValue(result, value);
-    }
+    copyReturnValue(result, function, locals.data(), verified);
+}
+
+// The verified final call (VerifiedOps.h) is defined here, beside the call it makes: a call that takes every
+// argument verified into a script function running verified sets up its locals and body in one step.
+void verified::finalCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType&) {
+    frame.code = op.args;
+    UFunction* function = op.function;
+    if (!function->linked)
+        function->ensureLinked();
+    if (!function->returnProperty)
+        result = nullptr;
+    ExpressionLevel level;
+    if (const DirectCallee callee = directCallee(op, function); callee.verified) [[likely]]
+        callDirect(frame, object, function, result, op, callee);
+    else
+        callFunction(frame, object, function, result, &op);
 }
 
 } // namespace hv

@@ -277,6 +277,11 @@ private:
             if (sub && sub->next)
                 end = std::max(end, offsetOf(sub->next));
         }
+        // A call's arguments and the end of its parameters, while they fit the span.
+        if (op.argumentsEnd && offsetOf(op.argumentsEnd) + 1 - offset <= 16) {
+            end = std::max(end, offsetOf(op.argumentsEnd) + 1);
+            op.argumentsCovered = true;
+        }
         op.longSpan = end - offset > 16;
         keepSpan(op, static_cast<uint8_t>(std::min<size_t>(end - offset, 16)), code_.data(), code_.size());
         return true;
@@ -612,8 +617,12 @@ VerifiedCode verifyCode(UFunction* function) {
     verified.size = function->code.size();
     verified.layoutCount = structLayoutCount;
     verified.ops.resize(function->code.size());
-    for (const UProperty* parameter : function->parameters)
+    verified.plainLocals = function->destructibleProperties.empty();
+    for (const UProperty* parameter : function->parameters) {
         verified.parameterTypes.push_back(storageType(parameter));
+        if (parameter->propertyFlags & PropertyFlags::OutParameter)
+            verified.plainLocals = false;
+    }
     if (function->returnProperty)
         verified.returnCopySize = plainCopySize(function->returnProperty);
     verified.usable = Verifier(function, verified).run();

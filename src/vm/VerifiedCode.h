@@ -106,6 +106,8 @@ struct VerifiedOp {
     const VerifiedOp* firstArgument = nullptr;
     uint8_t argumentCount = 0;
     const uint8_t* argumentsEnd = nullptr;
+    // The call's own span reaches past the end of its parameters: comparing it compares every argument.
+    bool argumentsCovered = false;
     // A conditional jump on an int comparison, or a loop statement that leads to one (intJumpIfNot,
     // intLoopStep).
     IntTest test;
@@ -139,6 +141,9 @@ struct VerifiedCode {
     uint8_t levels = 0;
     // The bytes of a plain return value, copied byte by byte; 0 copies through the property.
     uint8_t returnCopySize = 0;
+    // No parameter is an out parameter and no local owns memory: a verified call whose arguments all run
+    // verified writes them straight into a zeroed locals block and copies nothing back.
+    bool plainLocals = false;
     // Function bodies running on this form; a form renewed while some run is kept until they end.
     mutable int users = 0;
 };

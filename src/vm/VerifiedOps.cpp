@@ -537,17 +537,6 @@ void returnValue(const VerifiedOp& op, Frame& frame, UObject*, void*, const Resu
     frame.code = nullptr;
 }
 
-void finalCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType&) {
-    frame.code = op.args;
-    UFunction* function = op.function;
-    if (!function->linked)
-        function->ensureLinked();
-    if (!function->returnProperty)
-        result = nullptr;
-    ExpressionLevel level;
-    callFunction(frame, object, function, result, &op);
-}
-
 void nativeCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
     VmGlobals& vm = vmGlobals();
     if (!nativeHolds(op, vm)) {
@@ -692,14 +681,30 @@ namespace {
 } // namespace
 
 void runBody(Frame& frame) {
-    // A body that begins with a return (a one-line function) runs it here, without the statement loop.
+    // A body that begins with a return (a one-line function), or with an int test that leads to a return
+    // (a guard clause), runs them here, without the statement loop.
     const auto* verified = static_cast<const VerifiedCode*>(frame.verified);
     const VerifiedOp* first = verified->ops.data();
-    if (verified->size && frame.code == first->at && first->run == returnValue &&
-        verified->layoutCount == structLayoutCount && levelsFit(verified->levels) && intact(*first)) {
-        VerifiedBodyGuard guard(frame);
-        returnValue(*first, frame, frame.object, nullptr, ResultType::any());
-        return;
+    if (verified->size && frame.code == first->at && verified->layoutCount == structLayoutCount &&
+        levelsFit(verified->levels)) {
+        if (first->run == returnValue && intact(*first)) {
+            VerifiedBodyGuard guard(frame);
+            returnValue(*first, frame, frame.object, nullptr, ResultType::any());
+            return;
+        }
+        if (first->run == intJumpIfNot && intact(*first)) {
+            {
+                VerifiedBodyGuard guard(frame);
+                // The test may have run the checked way, which can change the layouts.
+                const VerifiedOp* next = runIntJumpIfNot(*first, frame);
+                if (next && next->run == returnValue && verified->layoutCount == structLayoutCount &&
+                    intact(*next)) {
+                    returnValue(*next, frame, frame.object, nullptr, ResultType::any());
+                    return;
+                }
+            }
+            // The statement loop goes on from where the test left the position.
+        }
     }
     runStatements(frame);
 }

@@ -1,0 +1,264 @@
+// Calls from verified code into script functions: a call whose arguments all run verified takes them
+// straight into the callee's locals; whatever changed since the call was verified (argument bytes, an
+// operator native, the callee's code or layout), the call depth and the trace give what the checked way
+// gives.
+
+#include "NativeTest.h"
+
+#include "core/TokenCodes.h"
+#include "core/UFunction.h"
+#include "support/StderrCapture.h"
+#include "vm/ErrorReporting.h"
+#include "vm/NativeRegistry.h"
+#include "vm/PreparedCode.h"
+#include "vm/VmGlobals.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace hv::test {
+namespace {
+
+using K = PropertyKind;
+
+constexpr uint16_t intAdd = 146;
+constexpr uint16_t intSubtract = 147;
+constexpr uint16_t intLess = 150;
+
+std::vector<std::string> criticalMessages;
+
+struct Outcome {
+    int32_t value = 0;
+    std::string fault;
+    std::string printed;
+    std::vector<std::string> critical;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+class VerifiedCall : public NativeTest {
+protected:
+    VerifiedCall() {
+        declareNative(intAdd, K::Int);
+        declareNative(intSubtract, K::Int);
+        declareNative(intLess, K::Bool);
+        vm::setCriticalHandler([](const std::string& message) { criticalMessages.push_back(message); });
+
+        // int Inc(int X) { return X + 1; }
+        inc = function("Inc", {"X"});
+        inc->code = Bytecode().op(token::Return).native(intAdd).local(param(inc, "X")).op(token::IntOne).end().bytes();
+        // int Add3(int A, int B, int C) { return A + B + C; }
+        add3 = function("Add3", {"A", "B", "C"});
+        add3->code = Bytecode()
+                         .op(token::Return)
+                         .native(intAdd)
+                         .native(intAdd)
+                         .local(param(add3, "A"))
+                         .local(param(add3, "B"))
+                         .end()
+                         .local(param(add3, "C"))
+                         .end()
+                         .bytes();
+        // int Short(int N) { return Inc(N - 1); }: the call's bytes fit its own comparison.
+        shortCall = function("Short", {"N"});
+        shortCall->code = Bytecode().op(token::Return).append(functionCall(inc, {minusOne(shortCall)})).bytes();
+        // int Long(int N) { return Add3(N, N - 1, 5); }: each argument is compared on its own.
+        longCall = function("Long", {"N"});
+        longCall->code = Bytecode()
+                             .op(token::Return)
+                             .append(functionCall(add3, {Bytecode().local(param(longCall, "N")), minusOne(longCall),
+                                                         Bytecode().intConst(5)}))
+                             .bytes();
+    }
+
+    UFunction* function(const char* name, std::initializer_list<const char*> parameters) {
+        FunctionBuilder builder(thingClass, name);
+        for (const char* parameter : parameters)
+            builder.param(K::Int, parameter);
+        return builder.returns(K::Int).build();
+    }
+    static const UProperty* param(const UFunction* function, const char* name) {
+        return function->findProperty(Name(name));
+    }
+    static Bytecode minusOne(const UFunction* function) {
+        return Bytecode().native(intSubtract).local(param(function, "N")).op(token::IntOne).end();
+    }
+
+    // The verified call op in the caller's code, at the offset of its token (just after the return).
+    static const VerifiedOp* callOp(UFunction* caller) {
+        const PreparedCode* prepared = vm::preparedCode(caller);
+        return prepared && prepared->verified ? &prepared->verified->ops[1] : nullptr;
+    }
+
+    Outcome call(UFunction* caller, int32_t n, bool verified) {
+        vm::setPreparedCodeEnabled(verified);
+        criticalMessages.clear();
+        Outcome outcome;
+        StderrCapture capture;
+        try {
+            outcome.value = eval<int32_t>(functionCall(caller, {intArg(n)}));
+        } catch (const std::exception& e) {
+            outcome.fault = e.what();
+        }
+        outcome.printed = capture.text();
+        outcome.critical = criticalMessages;
+        return outcome;
+    }
+
+    // The call run the checked way, then twice verified (the form is built by the first of those): all agree.
+    Outcome both(UFunction* caller, int32_t n, int32_t runawayCount = 0) {
+        vmGlobals().runawayCount = runawayCount;
+        const Outcome checked = call(caller, n, false);
+        for (int round = 0; round < 2; ++round) {
+            vmGlobals().runawayCount = runawayCount;
+            EXPECT_EQ(call(caller, n, true), checked) << "round " << round;
+        }
+        return checked;
+    }
+
+public: // the cases of a table change them
+    UFunction* inc = nullptr;
+    UFunction* add3 = nullptr;
+    UFunction* shortCall = nullptr;
+    UFunction* longCall = nullptr;
+};
+
+// Argument bytes changed in place, the operator native of an argument replaced, the callee's code replaced
+// (new buffer and in place) or laid out again: each is run verified after the call ran verified once.
+TEST_F(VerifiedCall, ACallGivesTheCheckedValueWhateverChangedSinceItRan) {
+    ASSERT_EQ(both(shortCall, 10).value, 10);
+    ASSERT_EQ(both(longCall, 10).value, 10 + 9 + 5);
+    ASSERT_TRUE(callOp(shortCall) && callOp(longCall));
+    EXPECT_TRUE(callOp(shortCall)->argumentsCovered);
+    EXPECT_FALSE(callOp(longCall)->argumentsCovered);
+    EXPECT_TRUE(callOp(longCall)->argumentsEnd) << "every argument of Long's call runs verified";
+
+    const std::vector<uint8_t> shortCode = shortCall->code;
+    const std::vector<uint8_t> longCode = longCall->code;
+    const std::vector<uint8_t> incCode = inc->code;
+    const NativeFunction subtract = vmGlobals().natives[intSubtract];
+    // Short: return, call, Inc, subtract, local, N, IntOne (offset 12), two ends. Long: return, call, Add3,
+    // local N (offset 6), subtract (11), local N, IntOne, end, constant 5 (19), end.
+    struct Case {
+        const char* change;
+        void (*apply)(VerifiedCall&);
+        int32_t shortValue, longValue;
+    };
+    const Case cases[] = {
+        {"N - 1 becomes N - 0 in place",
+         [](VerifiedCall& t) {
+             t.shortCall->code[12] = token::IntZero;
+             t.longCall->code[17] = token::IntZero;
+         },
+         11, 10 + 10 + 5},
+        {"Long's last argument becomes 7 in place", [](VerifiedCall& t) { t.longCall->code[20] = 7; }, 10, 10 + 9 + 7},
+        {"the subtraction native adds", [](VerifiedCall&) { registerNative(intSubtract, vmGlobals().natives[intAdd]); },
+         12, 10 + 11 + 5},
+        {"Inc's code returns X + 0 from a new buffer",
+         [](VerifiedCall& t) {
+             std::vector<uint8_t> code = t.inc->code;
+             code[code.size() - 2] = token::IntZero;
+             t.inc->code = code;
+         },
+         9, 24},
+        {"Inc's code returns X + 0 in place", [](VerifiedCall& t) { t.inc->code[t.inc->code.size() - 2] = token::IntZero; },
+         9, 24},
+        {"Inc and Add3 laid out again",
+         [](VerifiedCall& t) {
+             t.inc->link();
+             t.add3->link();
+         },
+         10, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        shortCall->code = shortCode;
+        longCall->code = longCode;
+        inc->code = incCode;
+        registerNative(intSubtract, subtract);
+        ASSERT_EQ(both(shortCall, 10).value, 10);
+        ASSERT_EQ(both(longCall, 10).value, 24);
+        c.apply(*this);
+        EXPECT_EQ(both(shortCall, 10).value, c.shortValue);
+        EXPECT_EQ(both(longCall, 10).value, c.longValue);
+    }
+}
+
+// int Down(int N) { if (N < 1) return 7; return Down(N - 1); }: past the call limit the innermost call
+// raises the recursion error and writes nothing, so that every call returns 0.
+TEST_F(VerifiedCall, TheRecursionLimitStopsTheSameCall) {
+    UFunction* down = function("Down", {"N"});
+    const UProperty* n = param(down, "N");
+    Bytecode code;
+    code.op(token::JumpIfNot);
+    const size_t recurse = code.bytes().size();
+    code.u16(0);
+    code.native(intLess).local(n).op(token::IntOne).end();
+    code.op(token::Return).intConst(7);
+    const auto recursion = static_cast<uint16_t>(code.bytes().size());
+    code.op(token::Return).append(functionCall(down, {minusOne(down)}));
+    down->code = code.bytes();
+    down->code[recurse] = static_cast<uint8_t>(recursion);
+    down->code[recurse + 1] = static_cast<uint8_t>(recursion >> 8);
+
+    EXPECT_EQ(both(down, 5).value, 7);
+    ASSERT_TRUE(vm::preparedCode(down)->verified->ops[recursion + 1].argumentsCovered);
+    int32_t deepest = -1;
+    for (int32_t depth = 245; depth <= 255; ++depth) {
+        SCOPED_TRACE(depth);
+        const Outcome outcome = both(down, depth);
+        if (outcome.critical.empty()) {
+            EXPECT_EQ(outcome.value, 7);
+            deepest = depth;
+            continue;
+        }
+        ASSERT_EQ(outcome.critical.size(), 1u);
+        EXPECT_NE(outcome.critical[0].find("Infinite script recursion (250 calls) detected"), std::string::npos);
+        EXPECT_EQ(outcome.value, 0);
+    }
+    // 251 bodies run nested at most: Down(N) runs N + 1 of them.
+    EXPECT_EQ(deepest, 250);
+}
+
+// A body that begins with an int test: int Guard(int N) { if (N < 1) N = 5; return N; }, whose test leads
+// to a statement that is no return, and the same test at the runaway limit.
+TEST_F(VerifiedCall, ABodyBeginningWithAnIntTestGivesTheCheckedValues) {
+    UFunction* guard = function("Guard", {"N"});
+    const UProperty* n = param(guard, "N");
+    Bytecode code;
+    code.op(token::JumpIfNot);
+    const size_t skip = code.bytes().size();
+    code.u16(0);
+    code.native(intLess).local(n).op(token::IntOne).end();
+    code.let().local(n).intConst(5);
+    const auto end = static_cast<uint16_t>(code.bytes().size());
+    code.op(token::Return).local(n);
+    guard->code = code.bytes();
+    guard->code[skip] = static_cast<uint8_t>(end);
+    guard->code[skip + 1] = static_cast<uint8_t>(end >> 8);
+
+    EXPECT_EQ(both(guard, 0).value, 5);
+    EXPECT_EQ(both(guard, 3).value, 3);
+    for (const int32_t left : {0, 1}) {
+        SCOPED_TRACE(left);
+        const Outcome outcome = both(guard, 0, 10000000 - left);
+        ASSERT_EQ(outcome.critical.size(), left == 0 ? 1u : 0u);
+        if (left == 0) {
+            EXPECT_NE(outcome.critical[0].find("Runaway loop detected"), std::string::npos);
+        }
+        EXPECT_EQ(outcome.value, 5);
+    }
+}
+
+TEST_F(VerifiedCall, TheTraceShowsEveryCallInOwnProcess) {
+    setenv("HV_TRACE", "", 1);
+    const Outcome outcome = both(shortCall, 3);
+    EXPECT_EQ(outcome.value, 3);
+    EXPECT_NE(outcome.printed.find("call Thing0.Test.Thing.Inc"), std::string::npos) << outcome.printed;
+}
+
+} // namespace
+} // namespace hv::test
