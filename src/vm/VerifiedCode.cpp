@@ -12,6 +12,7 @@
 #include "vm/Conversions.h"
 #include "vm/StorageTypes.h"
 #include "vm/VerifiedLoops.h"
+#include "vm/VerifiedOpTables.h"
 #include "vm/VerifiedOps.h"
 #include "vm/VmGlobals.h"
 
@@ -616,7 +617,7 @@ VerifiedCode verifyCode(UFunction* function) {
     verified.start = reinterpret_cast<uintptr_t>(function->code.data());
     verified.size = function->code.size();
     verified.layoutCount = structLayoutCount;
-    verified.ops.resize(function->code.size());
+    verified.ops = takeOpTable(function->code.size());
     verified.plainLocals = function->destructibleProperties.empty();
     for (const UProperty* parameter : function->parameters) {
         verified.parameterTypes.push_back(storageType(parameter));

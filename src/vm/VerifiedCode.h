@@ -129,6 +129,12 @@ struct VerifiedOp {
 // The verified form of one function's code, by code offset. Built once per layout of the function; a
 // layout elsewhere makes every frame fall back to the checked way until the form is built again.
 struct VerifiedCode {
+    VerifiedCode() = default;
+    // Hands the op table back for the next form (VerifiedOpTables.h).
+    ~VerifiedCode();
+    VerifiedCode(VerifiedCode&&) = default;
+    VerifiedCode& operator=(VerifiedCode&&) = default;
+
     uintptr_t start = 0;
     size_t size = 0;
     uint64_t layoutCount = 0;

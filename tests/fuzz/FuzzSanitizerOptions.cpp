@@ -10,13 +10,19 @@
 // emptied, and an entry point that runs scripts allocates from thousands of distinct deep stacks, so at the
 // default depth of 30 frames that store alone grew past a gigabyte over a few million inputs. Four frames
 // still name the allocating function and its callers in a report; what is checked is unchanged.
+//
+// allocator_release_to_os_interval_ms: by default the allocator hands its free pages back to the system
+// every five seconds, and the next inputs fault them in and clear them again; with the quarantine
+// cycling hundreds of megabytes that churn (page faults, madvise, TLB flushes on every core) cost a
+// tenth of the script entry points' time. Kept, the pages stay mapped at the peak the run reaches, so
+// its memory stays flat; what is checked is unchanged.
 
 extern "C" {
 
 const char* __asan_default_options();
 
 const char* __asan_default_options() {
-    return "clear_shadow_mmap_threshold=1073741824:malloc_context_size=4";
+    return "clear_shadow_mmap_threshold=1073741824:malloc_context_size=4:allocator_release_to_os_interval_ms=-1";
 }
 
 } // extern "C"
