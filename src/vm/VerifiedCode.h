@@ -40,10 +40,12 @@ struct IntTest {
     // The local the comparison leaves as the frame's lvalue (its last local operand); offset -1: none.
     int32_t lvalueOffset = -1;
     UProperty* lvalueProperty = nullptr;
-    // The comparison's operator native, as it was verified.
+    // The comparison's operator native, as it was verified, and the native table's count when the table
+    // last held it (nativeTableVersion).
     uint32_t nativeIndex = 0;
     NativeFunction native = nullptr;
     UFunction* function = nullptr;
+    mutable uint64_t nativeSeen = 0;
     const uint8_t* pass = nullptr; // after the comparison: where a true test goes on
     const uint8_t* fail = nullptr; // the jump's target
     // The ops there, when those positions lie inside the code; else null.
@@ -90,6 +92,8 @@ struct VerifiedOp {
     UFunction* function = nullptr;
     NativeFunction native = nullptr;
     uint32_t nativeIndex = 0;
+    // The native table's count when the table last held the op's native and function (nativeTableVersion).
+    mutable uint64_t nativeSeen = 0;
     uint8_t operation = 0; // the arithmetic of a fused operator native
     // Operands of a fused operator that are 32-bit locals or constants, read without a call.
     uint8_t aSource = 0; // OperandSource

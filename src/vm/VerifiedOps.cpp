@@ -125,9 +125,21 @@ inline void countJump(const VerifiedOp& op, Frame& frame) {
     countJumpRaised(frame);
 }
 
-// True while the native number still leads to the native and the function it was verified with.
-inline bool nativeHolds(const VerifiedOp& op, const VmGlobals& vm) {
-    return vm.natives[op.nativeIndex] == op.native && vm.nativeFunctions[op.nativeIndex] == op.function;
+// True while the native number leads to `native` and `function`, as the table held them at the count
+// `seen`; a table that changed since is read, and `seen` moves on to its count when it still holds them.
+[[gnu::noinline]] bool nativeConfirmed(uint32_t index, NativeFunction native, const UFunction* function,
+                                       uint64_t& seen) {
+    const VmGlobals& vm = vmGlobals();
+    if (vm.natives[index] != native || vm.nativeFunctions[index] != function)
+        return false;
+    seen = nativeTableVersion;
+    return true;
+}
+
+// True while the native number still leads to the native and the function the op was verified with.
+[[gnu::always_inline]] inline bool nativeHolds(const VerifiedOp& op) {
+    return op.nativeSeen == nativeTableVersion ||
+           nativeConfirmed(op.nativeIndex, op.native, op.function, op.nativeSeen);
 }
 
 [[gnu::always_inline]] inline void enterNative(const VerifiedOp& op, VmGlobals& vm, const UObject* object) {
@@ -294,7 +306,7 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
 [[gnu::always_inline]] inline void runFused(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
                                             const ResultType& type, int unraised) {
     VmGlobals& vm = vmGlobals();
-    if (!nativeHolds(op, vm)) {
+    if (!nativeHolds(op)) {
         runCheckedRaised(op, frame, object, result, type, unraised);
         return;
     }
@@ -380,7 +392,7 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
 [[gnu::always_inline]] inline void runStep(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
                                            const ResultType& type) {
     VmGlobals& vm = vmGlobals();
-    if (!nativeHolds(op, vm)) {
+    if (!nativeHolds(op)) {
         runChecked(op, frame, object, result, type);
         return;
     }
@@ -393,7 +405,7 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
 [[gnu::always_inline]] inline void runLoopStep(const VerifiedOp& op, Frame& frame, UObject* object,
                                                const ResultType& none) {
     VmGlobals& vm = vmGlobals();
-    if (!nativeHolds(op, vm)) {
+    if (!nativeHolds(op)) {
         runChecked(op, frame, object, nullptr, none);
         return;
     }
@@ -435,16 +447,17 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     return test.failOp;
 }
 
-[[gnu::always_inline]] inline bool testHolds(const IntTest& test, const VmGlobals& vm) {
-    return vm::traceSwitch == 0 && vm.natives[test.nativeIndex] == test.native &&
-           vm.nativeFunctions[test.nativeIndex] == test.function;
+[[gnu::always_inline]] inline bool testHolds(const IntTest& test) {
+    return vm::traceSwitch == 0 &&
+           (test.nativeSeen == nativeTableVersion ||
+            nativeConfirmed(test.nativeIndex, test.native, test.function, test.nativeSeen));
 }
 
 // A conditional jump on an int comparison: what runJumpIfNot does for it, with the comparison inline.
 // At the runaway limit, or where the native or the trace asks for more, it runs that way instead.
 [[gnu::always_inline]] inline const VerifiedOp* runIntJumpIfNot(const VerifiedOp& op, Frame& frame) {
     VmGlobals& vm = vmGlobals();
-    if (vm.runawayCount >= runawayLimit || !testHolds(op.test, vm)) {
+    if (vm.runawayCount >= runawayLimit || !testHolds(op.test)) {
         runJumpIfNot(op, frame);
         return nullptr;
     }
@@ -460,7 +473,7 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     VmGlobals& vm = vmGlobals();
     const IntTest& test = op.test;
     if (vm.runawayCount >= runawayLimit - 1 || !loadsHold(test.load, test.bytes, test.mask) ||
-        !nativeHolds(op, vm) || !testHolds(test, vm)) {
+        !nativeHolds(op) || !testHolds(test)) {
         runLoopStep(op, frame, frame.object, none);
         return nullptr;
     }
@@ -550,7 +563,7 @@ void finalCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result
 
 void nativeCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
     VmGlobals& vm = vmGlobals();
-    if (!nativeHolds(op, vm)) {
+    if (!nativeHolds(op)) {
         runChecked(op, frame, object, result, type);
         return;
     }
