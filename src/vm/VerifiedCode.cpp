@@ -277,6 +277,8 @@ private:
             if (sub && sub->next)
                 end = std::max(end, offsetOf(sub->next));
         }
+        if (op.directCall)
+            end = std::max(end, offsetOf(op.directCall->args));
         op.longSpan = end - offset > 16;
         keepSpan(op, static_cast<uint8_t>(std::min<size_t>(end - offset, 16)), code_.data(), code_.size());
         return true;
@@ -418,6 +420,8 @@ private:
         op.property = target->property;
         op.offset = target->offset;
         setChild(op, false, offsetOf(target->next), storageType(target->property), depth);
+        if (op.b && op.b->run == verified::finalCall && offsetOf(op.b->args) - offset <= 16)
+            op.directCall = op.b;
         op.writesNothing = true;
         op.run = verified::assignment;
         return true;

@@ -115,6 +115,9 @@ struct VerifiedOp {
     IntTest test;
     // Sub-expressions the handler runs itself, without a dispatch that would compare theirs.
     const VerifiedOp* direct[2] = {nullptr, nullptr};
+    // An assignment's value that is a final call whose token and function lie in the assignment's own
+    // comparison: run without a dispatch.
+    const VerifiedOp* directCall = nullptr;
     // The bytes the op reads without a dispatch (its token, its fixed operands and those of its direct
     // sub-expressions), the first 16 of them kept as verified (keepSpan): compared before the op runs, so
     // that code changed in place runs the checked way. Longer spans compare their direct sub-expressions

@@ -526,7 +526,10 @@ void assignment(const VerifiedOp& op, Frame& frame, UObject*, void*, const Resul
     void* target = frame.lvalueAddress;
     frame.skippedResult = nullptr;
     ExpressionLevel level;
-    evalChild(op.b, op.bAt, op.bType, frame, target);
+    if (op.directCall)
+        finalCall(*op.directCall, frame, frame.object, target, op.bType);
+    else
+        evalChild(op.b, op.bAt, op.bType, frame, target);
     if (frame.skippedResult == target)
         op.property->resetValue(target);
     frame.skippedResult = nullptr;
