@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace hv::vm {
 
@@ -571,8 +572,32 @@ private:
         op.direct[1] = b;
         op.aSource = operandSource(*a);
         op.bSource = operandSource(*b);
-        op.wordOperands = op.aSource != RunOperand && op.bSource != RunOperand;
+        op.wordOperands = wordOf(*a, op.aSource, op.aWord) && wordOf(*b, op.bSource, op.bWord);
+        if (op.wordOperands) {
+            for (const auto& [operand, source] : {std::pair{a, op.aSource}, std::pair{b, op.bSource}}) {
+                if (source == LocalWord || source == LocalIntFloat) {
+                    const VerifiedOp& local = source == LocalWord ? *operand : *operand->a;
+                    op.lvalueOffset = static_cast<int32_t>(local.offset);
+                    op.lvalueProperty = local.property;
+                }
+            }
+        }
         op.next = at(end + 1);
+    }
+
+    // The local offset or the constant bits of an operand read without a call; false for other operands.
+    static bool wordOf(const VerifiedOp& operand, uint8_t source, int32_t& word) {
+        if (source == ConstantWord) {
+            std::memcpy(&word, operand.constant, sizeof word);
+            return true;
+        }
+        if (source != LocalWord && source != LocalIntFloat)
+            return false;
+        const int64_t offset = source == LocalWord ? operand.offset : operand.a->offset;
+        if (offset < 0 || offset > INT32_MAX)
+            return false;
+        word = static_cast<int32_t>(offset);
+        return true;
     }
 
     // A sub-expression that writes a 32-bit value for sure, or null.

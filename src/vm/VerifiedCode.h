@@ -99,6 +99,12 @@ struct VerifiedOp {
     uint8_t aSource = 0; // OperandSource
     uint8_t bSource = 0;
     bool wordOperands = false; // both operands are of those
+    // Then each operand's local offset or constant bits, and the local the operator leaves as the frame's
+    // lvalue (its last local operand; offset -1: none).
+    int32_t aWord = 0;
+    int32_t bWord = 0;
+    int32_t lvalueOffset = -1;
+    UProperty* lvalueProperty = nullptr;
     // A fused operator with an operand of no fixed end: after the end-of-parameters token it ends with.
     const uint8_t* looseEnd = nullptr;
     // The fixed operand bytes after the token (0, 1, 2 or 4 of them, little-endian).

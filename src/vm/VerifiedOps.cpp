@@ -75,6 +75,8 @@ inline void runDirect(const VerifiedOp& child, Frame& frame, void* result, const
         runFused(child, frame, frame.object, result, type);
     else if (child.run == localVariable)
         readLocal(child, frame, result);
+    else if (child.run == conversion)
+        conversion(child, frame, frame.object, result, type);
     else
         child.run(child, frame, frame.object, result, type);
 }
@@ -236,20 +238,13 @@ NativeFunction systemNative(int32_t number) {
     return nullptr;
 }
 
-// The 32 bits of an operand that is a local, a constant or an int local as float, read as its handlers
-// would read it.
-[[gnu::always_inline]] inline uint32_t wordOperand(const VerifiedOp& operand, uint8_t source, Frame& frame) {
+// The 32 bits of an operand that is a local, a constant or an int local as float (`word`: its offset or
+// its bits), read as its handlers would read it.
+[[gnu::always_inline]] inline uint32_t readWord(uint8_t source, int32_t word, const uint8_t* locals) {
+    if (source == ConstantWord)
+        return std::bit_cast<uint32_t>(word);
     uint32_t bits;
-    if (source == ConstantWord) {
-        std::memcpy(&bits, operand.constant, sizeof bits);
-        return bits;
-    }
-    const VerifiedOp& local = source == LocalWord ? operand : *operand.a;
-    uint8_t* address = frame.locals + local.offset;
-    frame.lvalueAddress = address;
-    frame.lvalueBase = address;
-    frame.lvalueProperty = local.property;
-    std::memcpy(&bits, address, sizeof bits);
+    std::memcpy(&bits, locals + word, sizeof bits);
     if (source == LocalIntFloat)
         bits = std::bit_cast<uint32_t>(static_cast<float>(std::bit_cast<int32_t>(bits)));
     return bits;
@@ -312,8 +307,15 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     }
     enterNative(op, vm, object);
     if (op.wordOperands) {
-        const uint32_t x = wordOperand(*op.a, op.aSource, frame);
-        const uint32_t y = wordOperand(*op.b, op.bSource, frame);
+        const uint32_t x = readWord(op.aSource, op.aWord, frame.locals);
+        const uint32_t y = readWord(op.bSource, op.bWord, frame.locals);
+        // Each local operand names itself as the lvalue in turn: the last one stays.
+        if (op.lvalueOffset >= 0) {
+            uint8_t* address = frame.locals + op.lvalueOffset;
+            frame.lvalueAddress = address;
+            frame.lvalueBase = address;
+            frame.lvalueProperty = op.lvalueProperty;
+        }
         frame.code = op.next;
         if (!result)
             return;
@@ -544,12 +546,17 @@ void jumpIfNot(const VerifiedOp& op, Frame& frame, UObject*, void*, const Result
 }
 
 void returnValue(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType&) {
-    ExpressionLevel level;
     void* value = op.property ? frame.locals + op.offset : nullptr;
-    if (op.direct[0])
-        runDirect(*op.direct[0], frame, value, op.aType);
-    else
-        evalChild(op.a, op.aAt, op.aType, frame, value);
+    if (const VerifiedOp* direct = op.direct[0]; direct && direct->run == fusedBinary) {
+        // At the return's level, as a conversion runs it.
+        runFused(*direct, frame, frame.object, value, op.aType, 1);
+    } else {
+        ExpressionLevel level;
+        if (direct)
+            runDirect(*direct, frame, value, op.aType);
+        else
+            evalChild(op.a, op.aAt, op.aType, frame, value);
+    }
     frame.code = nullptr;
 }
 
@@ -601,10 +608,15 @@ void intJumpIfNot(const VerifiedOp& op, Frame& frame, UObject*, void*, const Res
 void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
     // Large enough and aligned for every source value but a string; zero is each one's default.
     alignas(8) uint8_t value[16] = {};
-    {
+    const VerifiedOp* direct = op.direct[0];
+    if (direct && direct->run == fusedBinary) {
+        // A fused operator reads its operands inline at the conversion's level: it raises the count
+        // itself where it runs more.
+        runFused(*direct, frame, frame.object, value, op.aType, 1);
+    } else {
         ExpressionLevel level;
-        if (op.direct[0])
-            runDirect(*op.direct[0], frame, value, op.aType);
+        if (direct)
+            runDirect(*direct, frame, value, op.aType);
         else
             evalChild(op.a, op.aAt, op.aType, frame, value);
     }
