@@ -40,6 +40,7 @@ void registerNative(int32_t index, NativeFunction native) {
     if (index < 0 || index >= nativeSlotCount)
         throw std::out_of_range("native index " + std::to_string(index) + " outside the native table");
     vmGlobals().natives[static_cast<size_t>(index)] = native;
+    nativeTableChanged();
 }
 
 void registerNativeByName(std::string_view className, std::string_view functionName, NativeFunction native) {
@@ -50,7 +51,10 @@ NativeFunction resolveNative(UFunction* function) {
     VmGlobals& vm = vmGlobals();
     const uint32_t index = function->nativeIndex;
     if (hasIndexSlot(index)) {
-        vm.nativeFunctions[index] = function;
+        if (vm.nativeFunctions[index] != function) {
+            vm.nativeFunctions[index] = function;
+            nativeTableChanged();
+        }
         if (vm.natives[index])
             return vm.natives[index];
     }
@@ -61,8 +65,10 @@ NativeFunction resolveNative(UFunction* function) {
     auto found = byName.find(nativeKey(cls->name.str(), function->name.str()));
     if (found == byName.end() || !found->second)
         return unimplementedNative;
-    if (hasIndexSlot(index))
+    if (hasIndexSlot(index)) {
         vm.natives[index] = found->second;
+        nativeTableChanged();
+    }
     return found->second;
 }
 

@@ -22,6 +22,7 @@ void resetObjectSystem() {
     vm::preparedTable().clear();
     clearStorageTypes();
     vmGlobals() = VmGlobals();
+    nativeTableChanged();
     vmNameRecords() = VmNameRecords();
     setCurrentTexture(nullptr);
     csgFilterContext = CsgFilterContext();

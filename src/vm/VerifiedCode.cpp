@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace hv::vm {
 
@@ -255,6 +256,11 @@ private:
         return state_[offset] == 2 && op.run ? &op : nullptr;
     }
 
+    // Where the comparison of a call's bytes ends: past its arguments when it covers them, else at them.
+    size_t callCheckedEnd(const VerifiedOp& call) const {
+        return call.argumentsCovered ? offsetOf(call.argumentsEnd) + 1 : offsetOf(call.args);
+    }
+
     // Keeps the fixed operand bytes the op was verified with.
     bool keepOperand(VerifiedOp& op, size_t offset) const {
         const uint8_t t = op.token;
@@ -283,6 +289,9 @@ private:
             end = std::max(end, offsetOf(op.argumentsEnd) + 1);
             op.argumentsCovered = true;
         }
+        // An assignment runs its call without the call's own comparison, so it compares what that one would.
+        if (op.directCall)
+            end = std::max(end, callCheckedEnd(*op.directCall));
         op.longSpan = end - offset > 16;
         keepSpan(op, static_cast<uint8_t>(std::min<size_t>(end - offset, 16)), code_.data(), code_.size());
         return true;
@@ -424,6 +433,8 @@ private:
         op.property = target->property;
         op.offset = target->offset;
         setChild(op, false, offsetOf(target->next), storageType(target->property), depth);
+        if (op.b && op.b->run == verified::finalCall && callCheckedEnd(*op.b) - offset <= 16)
+            op.directCall = op.b;
         op.writesNothing = true;
         op.run = verified::assignment;
         return true;
@@ -514,6 +525,7 @@ private:
         op.nativeIndex = index;
         op.native = vm.natives[index];
         op.function = vm.nativeFunctions[index];
+        op.nativeSeen = nativeTableVersion;
         op.args = at(args);
         const UProperty* returned = op.function->returnProperty;
         if (returned)
@@ -572,8 +584,32 @@ private:
         op.direct[1] = b;
         op.aSource = operandSource(*a);
         op.bSource = operandSource(*b);
-        op.wordOperands = op.aSource != RunOperand && op.bSource != RunOperand;
+        op.wordOperands = wordOf(*a, op.aSource, op.aWord) && wordOf(*b, op.bSource, op.bWord);
+        if (op.wordOperands) {
+            for (const auto& [operand, source] : {std::pair{a, op.aSource}, std::pair{b, op.bSource}}) {
+                if (source == LocalWord || source == LocalIntFloat) {
+                    const VerifiedOp& local = source == LocalWord ? *operand : *operand->a;
+                    op.lvalueOffset = static_cast<int32_t>(local.offset);
+                    op.lvalueProperty = local.property;
+                }
+            }
+        }
         op.next = at(end + 1);
+    }
+
+    // The local offset or the constant bits of an operand read without a call; false for other operands.
+    static bool wordOf(const VerifiedOp& operand, uint8_t source, int32_t& word) {
+        if (source == ConstantWord) {
+            std::memcpy(&word, operand.constant, sizeof word);
+            return true;
+        }
+        if (source != LocalWord && source != LocalIntFloat)
+            return false;
+        const int64_t offset = source == LocalWord ? operand.offset : operand.a->offset;
+        if (offset < 0 || offset > INT32_MAX)
+            return false;
+        word = static_cast<int32_t>(offset);
+        return true;
     }
 
     // A sub-expression that writes a 32-bit value for sure, or null.

@@ -40,10 +40,12 @@ struct IntTest {
     // The local the comparison leaves as the frame's lvalue (its last local operand); offset -1: none.
     int32_t lvalueOffset = -1;
     UProperty* lvalueProperty = nullptr;
-    // The comparison's operator native, as it was verified.
+    // The comparison's operator native, as it was verified, and the native table's count when the table
+    // last held it (nativeTableVersion).
     uint32_t nativeIndex = 0;
     NativeFunction native = nullptr;
     UFunction* function = nullptr;
+    mutable uint64_t nativeSeen = 0;
     const uint8_t* pass = nullptr; // after the comparison: where a true test goes on
     const uint8_t* fail = nullptr; // the jump's target
     // The ops there, when those positions lie inside the code; else null.
@@ -90,11 +92,19 @@ struct VerifiedOp {
     UFunction* function = nullptr;
     NativeFunction native = nullptr;
     uint32_t nativeIndex = 0;
+    // The native table's count when the table last held the op's native and function (nativeTableVersion).
+    mutable uint64_t nativeSeen = 0;
     uint8_t operation = 0; // the arithmetic of a fused operator native
     // Operands of a fused operator that are 32-bit locals or constants, read without a call.
     uint8_t aSource = 0; // OperandSource
     uint8_t bSource = 0;
     bool wordOperands = false; // both operands are of those
+    // Then each operand's local offset or constant bits, and the local the operator leaves as the frame's
+    // lvalue (its last local operand; offset -1: none).
+    int32_t aWord = 0;
+    int32_t bWord = 0;
+    int32_t lvalueOffset = -1;
+    UProperty* lvalueProperty = nullptr;
     // A fused operator with an operand of no fixed end: after the end-of-parameters token it ends with.
     const uint8_t* looseEnd = nullptr;
     // The fixed operand bytes after the token (0, 1, 2 or 4 of them, little-endian).
@@ -113,6 +123,9 @@ struct VerifiedOp {
     IntTest test;
     // Sub-expressions the handler runs itself, without a dispatch that would compare theirs.
     const VerifiedOp* direct[2] = {nullptr, nullptr};
+    // An assignment's value that is a final call whose token and function lie in the assignment's own
+    // comparison: run without a dispatch.
+    const VerifiedOp* directCall = nullptr;
     // The bytes the op reads without a dispatch (its token, its fixed operands and those of its direct
     // sub-expressions), the first 16 of them kept as verified (keepSpan): compared before the op runs, so
     // that code changed in place runs the checked way. Longer spans compare their direct sub-expressions

@@ -66,6 +66,7 @@ void specialiseTest(VerifiedOp& jump, std::vector<VerifiedOp>& ops, const uint8_
     test.nativeIndex = fused->nativeIndex;
     test.native = fused->native;
     test.function = fused->function;
+    test.nativeSeen = fused->nativeSeen;
     test.pass = fused->next;
     test.fail = jump.target;
     const auto opAt = [&](const uint8_t* at) {

@@ -75,6 +75,8 @@ inline void runDirect(const VerifiedOp& child, Frame& frame, void* result, const
         runFused(child, frame, frame.object, result, type);
     else if (child.run == localVariable)
         readLocal(child, frame, result);
+    else if (child.run == conversion)
+        conversion(child, frame, frame.object, result, type);
     else
         child.run(child, frame, frame.object, result, type);
 }
@@ -125,9 +127,21 @@ inline void countJump(const VerifiedOp& op, Frame& frame) {
     countJumpRaised(frame);
 }
 
-// True while the native number still leads to the native and the function it was verified with.
-inline bool nativeHolds(const VerifiedOp& op, const VmGlobals& vm) {
-    return vm.natives[op.nativeIndex] == op.native && vm.nativeFunctions[op.nativeIndex] == op.function;
+// True while the native number leads to `native` and `function`, as the table held them at the count
+// `seen`; a table that changed since is read, and `seen` moves on to its count when it still holds them.
+[[gnu::noinline]] bool nativeConfirmed(uint32_t index, NativeFunction native, const UFunction* function,
+                                       uint64_t& seen) {
+    const VmGlobals& vm = vmGlobals();
+    if (vm.natives[index] != native || vm.nativeFunctions[index] != function)
+        return false;
+    seen = nativeTableVersion;
+    return true;
+}
+
+// True while the native number still leads to the native and the function the op was verified with.
+[[gnu::always_inline]] inline bool nativeHolds(const VerifiedOp& op) {
+    return op.nativeSeen == nativeTableVersion ||
+           nativeConfirmed(op.nativeIndex, op.native, op.function, op.nativeSeen);
 }
 
 [[gnu::always_inline]] inline void enterNative(const VerifiedOp& op, VmGlobals& vm, const UObject* object) {
@@ -224,20 +238,13 @@ NativeFunction systemNative(int32_t number) {
     return nullptr;
 }
 
-// The 32 bits of an operand that is a local, a constant or an int local as float, read as its handlers
-// would read it.
-[[gnu::always_inline]] inline uint32_t wordOperand(const VerifiedOp& operand, uint8_t source, Frame& frame) {
+// The 32 bits of an operand that is a local, a constant or an int local as float (`word`: its offset or
+// its bits), read as its handlers would read it.
+[[gnu::always_inline]] inline uint32_t readWord(uint8_t source, int32_t word, const uint8_t* locals) {
+    if (source == ConstantWord)
+        return std::bit_cast<uint32_t>(word);
     uint32_t bits;
-    if (source == ConstantWord) {
-        std::memcpy(&bits, operand.constant, sizeof bits);
-        return bits;
-    }
-    const VerifiedOp& local = source == LocalWord ? operand : *operand.a;
-    uint8_t* address = frame.locals + local.offset;
-    frame.lvalueAddress = address;
-    frame.lvalueBase = address;
-    frame.lvalueProperty = local.property;
-    std::memcpy(&bits, address, sizeof bits);
+    std::memcpy(&bits, locals + word, sizeof bits);
     if (source == LocalIntFloat)
         bits = std::bit_cast<uint32_t>(static_cast<float>(std::bit_cast<int32_t>(bits)));
     return bits;
@@ -294,14 +301,21 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
 [[gnu::always_inline]] inline void runFused(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
                                             const ResultType& type, int unraised) {
     VmGlobals& vm = vmGlobals();
-    if (!nativeHolds(op, vm)) {
+    if (!nativeHolds(op)) {
         runCheckedRaised(op, frame, object, result, type, unraised);
         return;
     }
     enterNative(op, vm, object);
     if (op.wordOperands) {
-        const uint32_t x = wordOperand(*op.a, op.aSource, frame);
-        const uint32_t y = wordOperand(*op.b, op.bSource, frame);
+        const uint32_t x = readWord(op.aSource, op.aWord, frame.locals);
+        const uint32_t y = readWord(op.bSource, op.bWord, frame.locals);
+        // Each local operand names itself as the lvalue in turn: the last one stays.
+        if (op.lvalueOffset >= 0) {
+            uint8_t* address = frame.locals + op.lvalueOffset;
+            frame.lvalueAddress = address;
+            frame.lvalueBase = address;
+            frame.lvalueProperty = op.lvalueProperty;
+        }
         frame.code = op.next;
         if (!result)
             return;
@@ -380,7 +394,7 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
 [[gnu::always_inline]] inline void runStep(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
                                            const ResultType& type) {
     VmGlobals& vm = vmGlobals();
-    if (!nativeHolds(op, vm)) {
+    if (!nativeHolds(op)) {
         runChecked(op, frame, object, result, type);
         return;
     }
@@ -393,7 +407,7 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
 [[gnu::always_inline]] inline void runLoopStep(const VerifiedOp& op, Frame& frame, UObject* object,
                                                const ResultType& none) {
     VmGlobals& vm = vmGlobals();
-    if (!nativeHolds(op, vm)) {
+    if (!nativeHolds(op)) {
         runChecked(op, frame, object, nullptr, none);
         return;
     }
@@ -435,16 +449,17 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     return test.failOp;
 }
 
-[[gnu::always_inline]] inline bool testHolds(const IntTest& test, const VmGlobals& vm) {
-    return vm::traceSwitch == 0 && vm.natives[test.nativeIndex] == test.native &&
-           vm.nativeFunctions[test.nativeIndex] == test.function;
+[[gnu::always_inline]] inline bool testHolds(const IntTest& test) {
+    return vm::traceSwitch == 0 &&
+           (test.nativeSeen == nativeTableVersion ||
+            nativeConfirmed(test.nativeIndex, test.native, test.function, test.nativeSeen));
 }
 
 // A conditional jump on an int comparison: what runJumpIfNot does for it, with the comparison inline.
 // At the runaway limit, or where the native or the trace asks for more, it runs that way instead.
 [[gnu::always_inline]] inline const VerifiedOp* runIntJumpIfNot(const VerifiedOp& op, Frame& frame) {
     VmGlobals& vm = vmGlobals();
-    if (vm.runawayCount >= runawayLimit || !testHolds(op.test, vm)) {
+    if (vm.runawayCount >= runawayLimit || !testHolds(op.test)) {
         runJumpIfNot(op, frame);
         return nullptr;
     }
@@ -460,7 +475,7 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     VmGlobals& vm = vmGlobals();
     const IntTest& test = op.test;
     if (vm.runawayCount >= runawayLimit - 1 || !loadsHold(test.load, test.bytes, test.mask) ||
-        !nativeHolds(op, vm) || !testHolds(test, vm)) {
+        !nativeHolds(op) || !testHolds(test)) {
         runLoopStep(op, frame, frame.object, none);
         return nullptr;
     }
@@ -513,7 +528,10 @@ void assignment(const VerifiedOp& op, Frame& frame, UObject*, void*, const Resul
     void* target = frame.lvalueAddress;
     frame.skippedResult = nullptr;
     ExpressionLevel level;
-    evalChild(op.b, op.bAt, op.bType, frame, target);
+    if (op.directCall)
+        finalCall(*op.directCall, frame, frame.object, target, op.bType);
+    else
+        evalChild(op.b, op.bAt, op.bType, frame, target);
     if (frame.skippedResult == target)
         op.property->resetValue(target);
     frame.skippedResult = nullptr;
@@ -528,18 +546,23 @@ void jumpIfNot(const VerifiedOp& op, Frame& frame, UObject*, void*, const Result
 }
 
 void returnValue(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType&) {
-    ExpressionLevel level;
     void* value = op.property ? frame.locals + op.offset : nullptr;
-    if (op.direct[0])
-        runDirect(*op.direct[0], frame, value, op.aType);
-    else
-        evalChild(op.a, op.aAt, op.aType, frame, value);
+    if (const VerifiedOp* direct = op.direct[0]; direct && direct->run == fusedBinary) {
+        // At the return's level, as a conversion runs it.
+        runFused(*direct, frame, frame.object, value, op.aType, 1);
+    } else {
+        ExpressionLevel level;
+        if (direct)
+            runDirect(*direct, frame, value, op.aType);
+        else
+            evalChild(op.a, op.aAt, op.aType, frame, value);
+    }
     frame.code = nullptr;
 }
 
 void nativeCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
     VmGlobals& vm = vmGlobals();
-    if (!nativeHolds(op, vm)) {
+    if (!nativeHolds(op)) {
         runChecked(op, frame, object, result, type);
         return;
     }
@@ -574,10 +597,15 @@ void intJumpIfNot(const VerifiedOp& op, Frame& frame, UObject*, void*, const Res
 void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
     // Large enough and aligned for every source value but a string; zero is each one's default.
     alignas(8) uint8_t value[16] = {};
-    {
+    const VerifiedOp* direct = op.direct[0];
+    if (direct && direct->run == fusedBinary) {
+        // A fused operator reads its operands inline at the conversion's level: it raises the count
+        // itself where it runs more.
+        runFused(*direct, frame, frame.object, value, op.aType, 1);
+    } else {
         ExpressionLevel level;
-        if (op.direct[0])
-            runDirect(*op.direct[0], frame, value, op.aType);
+        if (direct)
+            runDirect(*direct, frame, value, op.aType);
         else
             evalChild(op.a, op.aAt, op.aType, frame, value);
     }

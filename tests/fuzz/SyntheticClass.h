@@ -155,6 +155,7 @@ public:
 
     void restore() const {
         vmGlobals() = *vm_;
+        nativeTableChanged();
         vm::preparedTable().clear();
         cls_->copyStruct(cls_->defaultObject->propertyBlock, defaults_.data());
         for (const Kept& kept : objects_) {

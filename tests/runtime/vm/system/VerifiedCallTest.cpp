@@ -187,6 +187,46 @@ TEST_F(VerifiedCall, ACallGivesTheCheckedValueWhateverChangedSinceItRan) {
     }
 }
 
+// An assignment runs its call without the call's own comparison: whatever that comparison covered, the
+// assignment's must cover too. Near: N = Inc(1), all inside the assignment's bytes. Far: N = Inc(N), whose
+// argument the call's comparison covers but the assignment's does not reach, so the call keeps its own.
+TEST_F(VerifiedCall, AnAssignedCallsArgumentChangedInPlaceRunsTheNewArgument) {
+    UFunction* nearCall = function("Near", {"N"});
+    nearCall->code = Bytecode()
+                         .let()
+                         .local(param(nearCall, "N"))
+                         .append(functionCall(inc, {Bytecode().op(token::IntOne)}))
+                         .op(token::Return)
+                         .local(param(nearCall, "N"))
+                         .bytes();
+    UFunction* farCall = function("Far", {"N"});
+    farCall->code = Bytecode()
+                        .let()
+                        .local(param(farCall, "N"))
+                        .append(functionCall(inc, {Bytecode().local(param(farCall, "N"))}))
+                        .op(token::Return)
+                        .local(param(farCall, "N"))
+                        .bytes();
+    ASSERT_EQ(both(nearCall, 10).value, 2);
+    ASSERT_EQ(both(farCall, 10).value, 11);
+    const auto assignmentOf = [](UFunction* caller) {
+        const PreparedCode* prepared = vm::preparedCode(caller);
+        return prepared && prepared->verified ? &prepared->verified->ops[0] : nullptr;
+    };
+    ASSERT_TRUE(assignmentOf(nearCall) && assignmentOf(farCall));
+    ASSERT_TRUE(assignmentOf(nearCall)->directCall && assignmentOf(nearCall)->directCall->argumentsCovered);
+    EXPECT_FALSE(assignmentOf(farCall)->directCall);
+
+    // Let, local N (1-5), call and Inc (6-10), the argument from 11.
+    nearCall->code[11] = token::IntZero;
+    farCall->code[11] = token::IntConstant;
+    farCall->code[12] = 5;
+    for (int i = 13; i < 16; ++i)
+        farCall->code[static_cast<size_t>(i)] = 0;
+    EXPECT_EQ(both(nearCall, 10).value, 1);
+    EXPECT_EQ(both(farCall, 10).value, 6);
+}
+
 // int Down(int N) { if (N < 1) return 7; return Down(N - 1); }: past the call limit the innermost call
 // raises the recursion error and writes nothing, so that every call returns 0.
 TEST_F(VerifiedCall, TheRecursionLimitStopsTheSameCall) {

@@ -228,6 +228,114 @@ TEST_F(VerifiedCode, AnIntTestChangedOrReplacedRunsTheCheckedWay) {
     EXPECT_EQ(both(10).value, 0);
 }
 
+// A native called inside the loop replaces the loop test's operator native, after the test ran with the
+// one it was verified with: the next test runs the replacement (I >= N), which ends the loop at once.
+TEST_F(VerifiedCode, ANativeReplacedBetweenStatementsOfOneBodyRunsTheReplacement) {
+    declareNative(intGreaterEqual, K::Int);
+    constexpr uint16_t replaceLess = 3000;
+    registerNative(replaceLess, [](UObject*, Frame& frame, void*) {
+        registerNative(intLess, vmGlobals().natives[intGreaterEqual]);
+        frame.endParameters();
+    });
+    declareNative(replaceLess, K::Int);
+    // int Count(int N) { for (I = 0; I < N; ++I) { ReplaceLess(); ++S; } return S; }
+    FunctionBuilder builder(thingClass, "Count");
+    builder.param(K::Int, "N").local(K::Int, "I").local(K::Int, "S").returns(K::Int);
+    UFunction* count = builder.build();
+    const UProperty* i = count->findProperty(Name("I"));
+    const UProperty* s = count->findProperty(Name("S"));
+    Bytecode code;
+    code.let().local(i).intConst(0);
+    const auto top = static_cast<uint16_t>(code.bytes().size());
+    code.op(token::JumpIfNot);
+    const size_t exit = code.bytes().size();
+    code.u16(0);
+    code.native(intLess).local(i).local(count->findProperty(Name("N"))).end();
+    code.native(replaceLess).end();
+    code.native(intPreIncrement).local(s).end();
+    const size_t stepAt = code.bytes().size();
+    code.native(intPreIncrement).local(i).end();
+    code.op(token::Jump).u16(top);
+    const auto end = static_cast<uint16_t>(code.bytes().size());
+    code.op(token::Return).local(s);
+    count->code = code.bytes();
+    count->code[exit] = static_cast<uint8_t>(end);
+    count->code[exit + 1] = static_cast<uint8_t>(end >> 8);
+    called = count;
+    const NativeFunction less = vmGlobals().natives[intLess];
+    // Checked, then verified twice: the second verified run starts from a form whose natives were confirmed.
+    for (const bool verified : {false, true, true}) {
+        registerNative(intLess, less);
+        EXPECT_EQ(call(5, verified).value, 1) << (verified ? "verified" : "checked");
+    }
+    const PreparedCode* prepared = vm::preparedCode(count);
+    ASSERT_TRUE(prepared && prepared->verified);
+    EXPECT_EQ(prepared->verified->ops[stepAt].run, verified::intLoopStep);
+}
+
+// Where a native inside the loop rewrites it.
+uint8_t* rewrittenOperand = nullptr;
+uint32_t rewrittenTo = 0;
+
+// The function of the call in `S = One(S)` is rewritten in place by a native of the same loop body, after
+// the assignment ran once: from the next round on the assignment calls the new function (Two), as the
+// checked way reads it.
+TEST_F(VerifiedCode, ACallRewrittenInPlaceInsideItsLoopCallsTheNewFunction) {
+    constexpr uint16_t rewrite = 3001;
+    registerNative(rewrite, [](UObject*, Frame& frame, void*) {
+        std::memcpy(rewrittenOperand, &rewrittenTo, sizeof rewrittenTo);
+        frame.endParameters();
+    });
+    declareNative(rewrite, K::Int);
+    const auto adder = [&](const char* name, int32_t amount) {
+        FunctionBuilder builder(thingClass, name);
+        builder.param(K::Int, "X").returns(K::Int);
+        UFunction* function = builder.build();
+        const UProperty* x = function->findProperty(Name("X"));
+        function->code = Bytecode().op(token::Return).native(intAdd).local(x).intConst(amount).end().bytes();
+        return function;
+    };
+    UFunction* one = adder("One", 1);
+    UFunction* two = adder("Two", 2);
+    // int Calls(int N) { for (I = 0; I < N; ++I) { S = One(S); Rewrite(); } return S; }
+    FunctionBuilder builder(thingClass, "Calls");
+    builder.param(K::Int, "N").local(K::Int, "I").local(K::Int, "S").returns(K::Int);
+    UFunction* calls = builder.build();
+    const UProperty* i = calls->findProperty(Name("I"));
+    const UProperty* s = calls->findProperty(Name("S"));
+    Bytecode code;
+    code.let().local(i).intConst(0);
+    const auto top = static_cast<uint16_t>(code.bytes().size());
+    code.op(token::JumpIfNot);
+    const size_t exit = code.bytes().size();
+    code.u16(0);
+    code.native(intLess).local(i).local(calls->findProperty(Name("N"))).end();
+    const size_t assignment = code.bytes().size();
+    code.let().local(s).append(functionCall(one, {Bytecode().local(s)}));
+    code.native(rewrite).end();
+    code.native(intPreIncrement).local(i).end();
+    code.op(token::Jump).u16(top);
+    const auto end = static_cast<uint16_t>(code.bytes().size());
+    code.op(token::Return).local(s);
+    calls->code = code.bytes();
+    calls->code[exit] = static_cast<uint8_t>(end);
+    calls->code[exit + 1] = static_cast<uint8_t>(end >> 8);
+    // After the assignment's token and its variable, the call's token and then its function.
+    const size_t callOperand = assignment + 7;
+    ASSERT_EQ(calls->code[callOperand - 1], token::FinalFunction);
+    rewrittenOperand = calls->code.data() + callOperand;
+    rewrittenTo = two->objectIndex;
+    called = calls;
+    // Checked, then verified twice: the second verified run starts from the form the first one used.
+    for (const bool verified : {false, true, true}) {
+        std::memcpy(rewrittenOperand, &one->objectIndex, sizeof one->objectIndex);
+        EXPECT_EQ(call(4, verified).value, 1 + 2 + 2 + 2) << (verified ? "verified" : "checked");
+    }
+    const PreparedCode* prepared = vm::preparedCode(calls);
+    ASSERT_TRUE(prepared && prepared->verified);
+    EXPECT_TRUE(prepared->verified->ops[assignment].directCall) << "the call runs from the assignment";
+}
+
 TEST_F(VerifiedCode, TheRunawayErrorNamesTheSamePlace) {
     // Two jumps per iteration: the limit is passed inside the loop, at the jump back or the condition.
     for (int32_t left : {1, 2, 3, 4}) {
