@@ -10,7 +10,6 @@
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
-#include "vm/CallFunction.h"
 #include "vm/Conversions.h"
 #include "vm/ErrorReporting.h"
 #include "vm/ExpressionGuard.h"

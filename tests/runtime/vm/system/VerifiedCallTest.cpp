@@ -188,7 +188,7 @@ TEST_F(VerifiedCall, ACallGivesTheCheckedValueWhateverChangedSinceItRan) {
 }
 
 // An assignment runs its call without the call's own comparison: whatever that comparison covered, the
-// assignment's must cover too. Near: N = Inc(1), all inside the assignment's bytes. Far: N = Inc(N), whose
+// assignment's must cover too. Near: N = Inc(1), all inside the assignment's bytes. Far: N = Inc(N - 1), whose
 // argument the call's comparison covers but the assignment's does not reach, so the call keeps its own.
 TEST_F(VerifiedCall, AnAssignedCallsArgumentChangedInPlaceRunsTheNewArgument) {
     UFunction* nearCall = function("Near", {"N"});
@@ -203,12 +203,12 @@ TEST_F(VerifiedCall, AnAssignedCallsArgumentChangedInPlaceRunsTheNewArgument) {
     farCall->code = Bytecode()
                         .let()
                         .local(param(farCall, "N"))
-                        .append(functionCall(inc, {Bytecode().local(param(farCall, "N"))}))
+                        .append(functionCall(inc, {minusOne(farCall)}))
                         .op(token::Return)
                         .local(param(farCall, "N"))
                         .bytes();
     ASSERT_EQ(both(nearCall, 10).value, 2);
-    ASSERT_EQ(both(farCall, 10).value, 11);
+    ASSERT_EQ(both(farCall, 10).value, 10);
     const auto assignmentOf = [](UFunction* caller) {
         const PreparedCode* prepared = vm::preparedCode(caller);
         return prepared && prepared->verified ? &prepared->verified->ops[0] : nullptr;
@@ -217,14 +217,12 @@ TEST_F(VerifiedCall, AnAssignedCallsArgumentChangedInPlaceRunsTheNewArgument) {
     ASSERT_TRUE(assignmentOf(nearCall)->directCall && assignmentOf(nearCall)->directCall->argumentsCovered);
     EXPECT_FALSE(assignmentOf(farCall)->directCall);
 
-    // Let, local N (1-5), call and Inc (6-10), the argument from 11.
+    // Let, local N (1-5), call and Inc (6-10), the argument from 11: Near's 1, Far's subtraction, local N and
+    // its 1 at 17, past the first 16 bytes.
     nearCall->code[11] = token::IntZero;
-    farCall->code[11] = token::IntConstant;
-    farCall->code[12] = 5;
-    for (int i = 13; i < 16; ++i)
-        farCall->code[static_cast<size_t>(i)] = 0;
+    farCall->code[17] = token::IntZero;
     EXPECT_EQ(both(nearCall, 10).value, 1);
-    EXPECT_EQ(both(farCall, 10).value, 6);
+    EXPECT_EQ(both(farCall, 10).value, 11);
 }
 
 // int Down(int N) { if (N < 1) return 7; return Down(N - 1); }: past the call limit the innermost call

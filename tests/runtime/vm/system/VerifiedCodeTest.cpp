@@ -297,7 +297,8 @@ TEST_F(VerifiedCode, ACallRewrittenInPlaceInsideItsLoopCallsTheNewFunction) {
     };
     UFunction* one = adder("One", 1);
     UFunction* two = adder("Two", 2);
-    // int Calls(int N) { for (I = 0; I < N; ++I) { S = One(S); Rewrite(); } return S; }
+    // int Calls(int N) { for (I = 0; I < N; ++I) { S = One(S + 0); Rewrite(); } return S; }: the argument is too
+    // long for the call's own comparison to cover, so the assignment runs the call.
     FunctionBuilder builder(thingClass, "Calls");
     builder.param(K::Int, "N").local(K::Int, "I").local(K::Int, "S").returns(K::Int);
     UFunction* calls = builder.build();
@@ -311,7 +312,7 @@ TEST_F(VerifiedCode, ACallRewrittenInPlaceInsideItsLoopCallsTheNewFunction) {
     code.u16(0);
     code.native(intLess).local(i).local(calls->findProperty(Name("N"))).end();
     const size_t assignment = code.bytes().size();
-    code.let().local(s).append(functionCall(one, {Bytecode().local(s)}));
+    code.let().local(s).append(functionCall(one, {Bytecode().native(intAdd).local(s).intConst(0).end()}));
     code.native(rewrite).end();
     code.native(intPreIncrement).local(i).end();
     code.op(token::Jump).u16(top);
