@@ -433,8 +433,13 @@ private:
         op.property = target->property;
         op.offset = target->offset;
         setChild(op, false, offsetOf(target->next), storageType(target->property), depth);
-        if (op.b && op.b->run == verified::finalCall && callCheckedEnd(*op.b) - offset <= 16)
+        if (op.b && op.b->run == verified::finalCall && offsetOf(op.b->args) - offset <= 16) {
             op.directCall = op.b;
+            // The call's own comparison does not run from here: arguments past the assignment's bytes
+            // compare themselves.
+            if (callCheckedEnd(*op.b) - offset > 16)
+                ops_[offsetOf(op.b->at)].argumentsCovered = false;
+        }
         op.writesNothing = true;
         op.run = verified::assignment;
         return true;

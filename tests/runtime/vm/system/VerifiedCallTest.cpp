@@ -189,7 +189,7 @@ TEST_F(VerifiedCall, ACallGivesTheCheckedValueWhateverChangedSinceItRan) {
 
 // An assignment runs its call without the call's own comparison: whatever that comparison covered, the
 // assignment's must cover too. Near: N = Inc(1), all inside the assignment's bytes. Far: N = Inc(N - 1), whose
-// argument the call's comparison covers but the assignment's does not reach, so the call keeps its own.
+// argument the call's comparison would cover but the assignment's does not reach, so it compares itself.
 TEST_F(VerifiedCall, AnAssignedCallsArgumentChangedInPlaceRunsTheNewArgument) {
     UFunction* nearCall = function("Near", {"N"});
     nearCall->code = Bytecode()
@@ -215,7 +215,8 @@ TEST_F(VerifiedCall, AnAssignedCallsArgumentChangedInPlaceRunsTheNewArgument) {
     };
     ASSERT_TRUE(assignmentOf(nearCall) && assignmentOf(farCall));
     ASSERT_TRUE(assignmentOf(nearCall)->directCall && assignmentOf(nearCall)->directCall->argumentsCovered);
-    EXPECT_FALSE(assignmentOf(farCall)->directCall);
+    ASSERT_TRUE(assignmentOf(farCall)->directCall);
+    EXPECT_FALSE(assignmentOf(farCall)->directCall->argumentsCovered);
 
     // Let, local N (1-5), call and Inc (6-10), the argument from 11: Near's 1, Far's subtraction, local N and
     // its 1 at 17, past the first 16 bytes.
