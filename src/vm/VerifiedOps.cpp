@@ -39,13 +39,18 @@ void runChecked(const VerifiedOp& op, Frame& frame, UObject* object, void* resul
     stepFrameChecked(frame, object, result, type);
 }
 
-// A local variable: names it as the frame's lvalue and copies it to the result when wanted.
-[[gnu::always_inline]] inline uint8_t* nameLocal(const VerifiedOp& op, Frame& frame) {
-    uint8_t* address = frame.locals + op.offset;
+// Names the local at `offset` as the frame's lvalue.
+[[gnu::always_inline]] inline uint8_t* nameLocalAt(Frame& frame, size_t offset, UProperty* property) {
+    uint8_t* address = frame.locals + offset;
     frame.lvalueAddress = address;
     frame.lvalueBase = address;
-    frame.lvalueProperty = op.property;
+    frame.lvalueProperty = property;
     return address;
+}
+
+// A local variable: names it as the frame's lvalue and copies it to the result when wanted.
+[[gnu::always_inline]] inline uint8_t* nameLocal(const VerifiedOp& op, Frame& frame) {
+    return nameLocalAt(frame, op.offset, op.property);
 }
 
 [[gnu::always_inline]] inline void readLocal(const VerifiedOp& op, Frame& frame, void* result) {
@@ -268,11 +273,8 @@ inline void readLooseOperands(const VerifiedOp& op, Frame& frame, uint8_t* a, ui
 // A fused operand into its 32-bit value: locals and constants read here, the rest by their handler.
 inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, uint8_t* value) {
     if (source == LocalWord) {
-        uint8_t* address = frame.locals + operand.offset;
         frame.code = operand.next;
-        frame.lvalueAddress = address;
-        frame.lvalueBase = address;
-        frame.lvalueProperty = operand.property;
+        const uint8_t* address = nameLocalAt(frame, operand.offset, operand.property);
         std::memcpy(value, address, 4);
     } else if (source == ConstantWord) {
         frame.code = operand.next;
@@ -309,12 +311,8 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
         const uint32_t x = readWord(op.aSource, op.aWord, frame.locals);
         const uint32_t y = readWord(op.bSource, op.bWord, frame.locals);
         // Each local operand names itself as the lvalue in turn: the last one stays.
-        if (op.lvalueOffset >= 0) {
-            uint8_t* address = frame.locals + op.lvalueOffset;
-            frame.lvalueAddress = address;
-            frame.lvalueBase = address;
-            frame.lvalueProperty = op.lvalueProperty;
-        }
+        if (op.lvalueOffset >= 0)
+            nameLocalAt(frame, static_cast<size_t>(op.lvalueOffset), op.lvalueProperty);
         frame.code = op.next;
         if (!result)
             return;
@@ -430,12 +428,8 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
         std::memcpy(&x, frame.locals + test.a, sizeof x);
     if (test.bLocal)
         std::memcpy(&y, frame.locals + test.b, sizeof y);
-    if (test.lvalueOffset >= 0) {
-        uint8_t* address = frame.locals + test.lvalueOffset;
-        frame.lvalueAddress = address;
-        frame.lvalueBase = address;
-        frame.lvalueProperty = test.lvalueProperty;
-    }
+    if (test.lvalueOffset >= 0)
+        nameLocalAt(frame, static_cast<size_t>(test.lvalueOffset), test.lvalueProperty);
     vm.currentNative = test.function;
     const int outcome = (x > y) - (x < y) + 1;
     // A branch rather than a select: the next statement is found from the prediction, not from the

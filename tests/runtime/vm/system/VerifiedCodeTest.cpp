@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -60,31 +61,48 @@ protected:
         vm::setCriticalHandler([](const std::string& message) { criticalMessages.push_back(message); });
 
         // int Sum(int N) { for (I = 0; I < N; ++I) S = S + int(float(I) % 7.0); return S; }
-        FunctionBuilder builder(thingClass, "Sum");
+        const CountedLoop loop = countedLoop("Sum", [&](Bytecode& code, const UProperty* i, const UProperty* s) {
+            code.let().local(s).native(intAdd).local(s);
+            // The operand of the float constant: after both conversions, the remainder, I and its token.
+            divisor = code.bytes().size() + 9;
+            code.op(floatToInt).native(floatRemainder).op(intToFloat).local(i).floatConst(7.0f).end().end();
+        });
+        sum = loop.function;
+        loopTop = loop.top;
+        step = loop.stepAt;
+    }
+
+    struct CountedLoop {
+        UFunction* function;
+        uint16_t top;  // the loop test's jump
+        size_t stepAt; // ++I
+    };
+
+    // int <name>(int N) { for (I = 0; I < N; ++I) { <body> } return S; }, with int locals I and S.
+    CountedLoop countedLoop(const char* name,
+                            const std::function<void(Bytecode&, const UProperty* i, const UProperty* s)>& body) {
+        FunctionBuilder builder(thingClass, name);
         builder.param(K::Int, "N").local(K::Int, "I").local(K::Int, "S").returns(K::Int);
-        sum = builder.build();
-        const UProperty* n = sum->findProperty(Name("N"));
-        const UProperty* i = sum->findProperty(Name("I"));
-        const UProperty* s = sum->findProperty(Name("S"));
+        UFunction* function = builder.build();
+        const UProperty* i = function->findProperty(Name("I"));
+        const UProperty* s = function->findProperty(Name("S"));
         Bytecode code;
         code.let().local(i).intConst(0);
-        loopTop = static_cast<uint16_t>(code.bytes().size());
+        const auto top = static_cast<uint16_t>(code.bytes().size());
         code.op(token::JumpIfNot);
         const size_t exit = code.bytes().size();
         code.u16(0);
-        code.native(intLess).local(i).local(n).end();
-        code.let().local(s).native(intAdd).local(s);
-        // The operand of the float constant: after both conversions, the remainder, I and its token.
-        divisor = code.bytes().size() + 9;
-        code.op(floatToInt).native(floatRemainder).op(intToFloat).local(i).floatConst(7.0f).end().end();
-        step = code.bytes().size();
+        code.native(intLess).local(i).local(function->findProperty(Name("N"))).end();
+        body(code, i, s);
+        const size_t stepAt = code.bytes().size();
         code.native(intPreIncrement).local(i).end();
-        code.op(token::Jump).u16(loopTop);
+        code.op(token::Jump).u16(top);
         const auto end = static_cast<uint16_t>(code.bytes().size());
         code.op(token::Return).local(s);
-        sum->code = code.bytes();
-        sum->code[exit] = static_cast<uint8_t>(end);
-        sum->code[exit + 1] = static_cast<uint8_t>(end >> 8);
+        function->code = code.bytes();
+        function->code[exit] = static_cast<uint8_t>(end);
+        function->code[exit + 1] = static_cast<uint8_t>(end >> 8);
+        return {function, top, stepAt};
     }
 
     // Count = Sum(n), on the verified way or the checked one.
@@ -239,28 +257,11 @@ TEST_F(VerifiedCode, ANativeReplacedBetweenStatementsOfOneBodyRunsTheReplacement
     });
     declareNative(replaceLess, K::Int);
     // int Count(int N) { for (I = 0; I < N; ++I) { ReplaceLess(); ++S; } return S; }
-    FunctionBuilder builder(thingClass, "Count");
-    builder.param(K::Int, "N").local(K::Int, "I").local(K::Int, "S").returns(K::Int);
-    UFunction* count = builder.build();
-    const UProperty* i = count->findProperty(Name("I"));
-    const UProperty* s = count->findProperty(Name("S"));
-    Bytecode code;
-    code.let().local(i).intConst(0);
-    const auto top = static_cast<uint16_t>(code.bytes().size());
-    code.op(token::JumpIfNot);
-    const size_t exit = code.bytes().size();
-    code.u16(0);
-    code.native(intLess).local(i).local(count->findProperty(Name("N"))).end();
-    code.native(replaceLess).end();
-    code.native(intPreIncrement).local(s).end();
-    const size_t stepAt = code.bytes().size();
-    code.native(intPreIncrement).local(i).end();
-    code.op(token::Jump).u16(top);
-    const auto end = static_cast<uint16_t>(code.bytes().size());
-    code.op(token::Return).local(s);
-    count->code = code.bytes();
-    count->code[exit] = static_cast<uint8_t>(end);
-    count->code[exit + 1] = static_cast<uint8_t>(end >> 8);
+    const CountedLoop loop = countedLoop("Count", [](Bytecode& code, const UProperty*, const UProperty* s) {
+        code.native(replaceLess).end();
+        code.native(intPreIncrement).local(s).end();
+    });
+    UFunction* count = loop.function;
     called = count;
     const NativeFunction less = vmGlobals().natives[intLess];
     // Checked, then verified twice: the second verified run starts from a form whose natives were confirmed.
@@ -270,7 +271,7 @@ TEST_F(VerifiedCode, ANativeReplacedBetweenStatementsOfOneBodyRunsTheReplacement
     }
     const PreparedCode* prepared = vm::preparedCode(count);
     ASSERT_TRUE(prepared && prepared->verified);
-    EXPECT_EQ(prepared->verified->ops[stepAt].run, verified::intLoopStep);
+    EXPECT_EQ(prepared->verified->ops[loop.stepAt].run, verified::intLoopStep);
 }
 
 // Where a native inside the loop rewrites it.
@@ -299,28 +300,13 @@ TEST_F(VerifiedCode, ACallRewrittenInPlaceInsideItsLoopCallsTheNewFunction) {
     UFunction* two = adder("Two", 2);
     // int Calls(int N) { for (I = 0; I < N; ++I) { S = One(S + 0); Rewrite(); } return S; }: the argument is too
     // long for the call's own comparison to cover, so the assignment runs the call.
-    FunctionBuilder builder(thingClass, "Calls");
-    builder.param(K::Int, "N").local(K::Int, "I").local(K::Int, "S").returns(K::Int);
-    UFunction* calls = builder.build();
-    const UProperty* i = calls->findProperty(Name("I"));
-    const UProperty* s = calls->findProperty(Name("S"));
-    Bytecode code;
-    code.let().local(i).intConst(0);
-    const auto top = static_cast<uint16_t>(code.bytes().size());
-    code.op(token::JumpIfNot);
-    const size_t exit = code.bytes().size();
-    code.u16(0);
-    code.native(intLess).local(i).local(calls->findProperty(Name("N"))).end();
-    const size_t assignment = code.bytes().size();
-    code.let().local(s).append(functionCall(one, {Bytecode().native(intAdd).local(s).intConst(0).end()}));
-    code.native(rewrite).end();
-    code.native(intPreIncrement).local(i).end();
-    code.op(token::Jump).u16(top);
-    const auto end = static_cast<uint16_t>(code.bytes().size());
-    code.op(token::Return).local(s);
-    calls->code = code.bytes();
-    calls->code[exit] = static_cast<uint8_t>(end);
-    calls->code[exit + 1] = static_cast<uint8_t>(end >> 8);
+    size_t assignment = 0;
+    UFunction* calls = countedLoop("Calls", [&](Bytecode& code, const UProperty*, const UProperty* s) {
+                           assignment = code.bytes().size();
+                           code.let().local(s).append(
+                               functionCall(one, {Bytecode().native(intAdd).local(s).intConst(0).end()}));
+                           code.native(rewrite).end();
+                       }).function;
     // After the assignment's token and its variable, the call's token and then its function.
     const size_t callOperand = assignment + 7;
     ASSERT_EQ(calls->code[callOperand - 1], token::FinalFunction);
