@@ -538,18 +538,23 @@ void jumpIfNot(const VerifiedOp& op, Frame& frame, UObject*, void*, const Result
     runJumpIfNot(op, frame);
 }
 
-void returnValue(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType&) {
-    void* value = op.property ? frame.locals + op.offset : nullptr;
-    if (const VerifiedOp* direct = op.direct[0]; direct && direct->run == fusedBinary) {
-        // At the return's level, as a conversion runs it.
+// The single operand of a return or a conversion into `value`. A fused operator reads its operands inline
+// at the parent's level: it raises the count itself where it runs more.
+[[gnu::always_inline]] inline void runOwnOperand(const VerifiedOp& op, Frame& frame, void* value) {
+    const VerifiedOp* direct = op.direct[0];
+    if (direct && direct->run == fusedBinary) {
         runFused(*direct, frame, frame.object, value, op.aType, 1);
-    } else {
-        ExpressionLevel level;
-        if (direct)
-            runDirect(*direct, frame, value, op.aType);
-        else
-            evalChild(op.a, op.aAt, op.aType, frame, value);
+        return;
     }
+    ExpressionLevel level;
+    if (direct)
+        runDirect(*direct, frame, value, op.aType);
+    else
+        evalChild(op.a, op.aAt, op.aType, frame, value);
+}
+
+void returnValue(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType&) {
+    runOwnOperand(op, frame, op.property ? frame.locals + op.offset : nullptr);
     frame.code = nullptr;
 }
 
@@ -590,18 +595,7 @@ void intJumpIfNot(const VerifiedOp& op, Frame& frame, UObject*, void*, const Res
 void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
     // Large enough and aligned for every source value but a string; zero is each one's default.
     alignas(8) uint8_t value[16] = {};
-    const VerifiedOp* direct = op.direct[0];
-    if (direct && direct->run == fusedBinary) {
-        // A fused operator reads its operands inline at the conversion's level: it raises the count
-        // itself where it runs more.
-        runFused(*direct, frame, frame.object, value, op.aType, 1);
-    } else {
-        ExpressionLevel level;
-        if (direct)
-            runDirect(*direct, frame, value, op.aType);
-        else
-            evalChild(op.a, op.aAt, op.aType, frame, value);
-    }
+    runOwnOperand(op, frame, value);
     if (!result)
         return;
     // Those of the numeric loops, inline.

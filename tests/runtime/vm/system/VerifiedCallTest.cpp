@@ -3,19 +3,16 @@
 // operator native, the callee's code or layout), the call depth and the trace give what the checked way
 // gives.
 
-#include "NativeTest.h"
+#include "BothWaysTest.h"
 
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
-#include "support/StderrCapture.h"
-#include "vm/ErrorReporting.h"
 #include "vm/NativeRegistry.h"
 #include "vm/PreparedCode.h"
 #include "vm/VmGlobals.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,24 +25,12 @@ constexpr uint16_t intAdd = 146;
 constexpr uint16_t intSubtract = 147;
 constexpr uint16_t intLess = 150;
 
-std::vector<std::string> criticalMessages;
-
-struct Outcome {
-    int32_t value = 0;
-    std::string fault;
-    std::string printed;
-    std::vector<std::string> critical;
-
-    bool operator==(const Outcome&) const = default;
-};
-
-class VerifiedCall : public NativeTest {
+class VerifiedCall : public BothWaysTest {
 protected:
     VerifiedCall() {
         declareNative(intAdd, K::Int);
         declareNative(intSubtract, K::Int);
         declareNative(intLess, K::Bool);
-        vm::setCriticalHandler([](const std::string& message) { criticalMessages.push_back(message); });
 
         // int Inc(int X) { return X + 1; }
         inc = function("Inc", {"X"});
@@ -93,20 +78,7 @@ protected:
         return prepared && prepared->verified ? &prepared->verified->ops[1] : nullptr;
     }
 
-    Outcome call(UFunction* caller, int32_t n, bool verified) {
-        vm::setPreparedCodeEnabled(verified);
-        criticalMessages.clear();
-        Outcome outcome;
-        StderrCapture capture;
-        try {
-            outcome.value = eval<int32_t>(functionCall(caller, {intArg(n)}));
-        } catch (const std::exception& e) {
-            outcome.fault = e.what();
-        }
-        outcome.printed = capture.text();
-        outcome.critical = criticalMessages;
-        return outcome;
-    }
+    Outcome call(UFunction* caller, int32_t n, bool verified) { return runCall(caller, n, verified); }
 
     // The call run the checked way, then twice verified (the form is built by the first of those): all agree.
     Outcome both(UFunction* caller, int32_t n, int32_t runawayCount = 0) {

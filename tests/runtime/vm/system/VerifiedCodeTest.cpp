@@ -1,11 +1,10 @@
 // Verified code: a called function's body checked once and run on the fast path gives the values, the
 // messages and the fault places of the checked way; code changed in place runs the checked way again.
 
-#include "NativeTest.h"
+#include "BothWaysTest.h"
 
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
-#include "support/StderrCapture.h"
 #include "vm/ErrorReporting.h"
 #include "vm/NativeRegistry.h"
 #include "vm/PreparedCode.h"
@@ -39,26 +38,13 @@ constexpr uint16_t floatRemainder = 173;
 constexpr uint8_t intToFloat = 0x3F;
 constexpr uint8_t floatToInt = 0x44;
 
-std::vector<std::string> criticalMessages;
-
-// What one call left behind: its value or fault, what it printed and the critical errors it raised.
-struct Outcome {
-    int32_t value = 0;
-    std::string fault;
-    std::string printed;
-    std::vector<std::string> critical;
-
-    bool operator==(const Outcome&) const = default;
-};
-
-class VerifiedCode : public NativeTest {
+class VerifiedCode : public BothWaysTest {
 protected:
     VerifiedCode() {
         declareNative(intAdd, K::Int);
         declareNative(intLess, K::Bool);
         declareNative(intPreIncrement, K::Int);
         declareNative(floatRemainder, K::Float);
-        vm::setCriticalHandler([](const std::string& message) { criticalMessages.push_back(message); });
 
         // int Sum(int N) { for (I = 0; I < N; ++I) S = S + int(float(I) % 7.0); return S; }
         const CountedLoop loop = countedLoop("Sum", [&](Bytecode& code, const UProperty* i, const UProperty* s) {
@@ -106,20 +92,7 @@ protected:
     }
 
     // Count = Sum(n), on the verified way or the checked one.
-    Outcome call(int32_t n, bool verified) {
-        vm::setPreparedCodeEnabled(verified);
-        criticalMessages.clear();
-        Outcome outcome;
-        StderrCapture capture;
-        try {
-            outcome.value = eval<int32_t>(functionCall(called ? called : sum, {intArg(n)}));
-        } catch (const std::exception& e) {
-            outcome.fault = e.what();
-        }
-        outcome.printed = capture.text();
-        outcome.critical = criticalMessages;
-        return outcome;
-    }
+    Outcome call(int32_t n, bool verified) { return runCall(called ? called : sum, n, verified); }
 
     // The same call on both ways, which must agree.
     Outcome both(int32_t n, int32_t runawayCount = 0) {
