@@ -53,7 +53,7 @@ UClass* findUndottedClass(std::string_view text) {
     auto it = system.classes.find(name);
     if (it != system.classes.end())
         return it->second;
-    if (!intrinsicClassParent(foldedCopy(text)).empty())
+    if (!intrinsicClassParent(text).empty())
         return intrinsicClass(name);
     for (Linker* linker : linkersByAge()) {
         if (int32_t index = linker->findExport(name, classClassName(), "*"))

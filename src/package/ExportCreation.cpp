@@ -46,8 +46,8 @@ Name exportKind(Linker& start, int32_t classRef) {
     int32_t reference = classRef;
     for (int step = 1;; ++step) {
         const PackageFile& file = linker->packageFile();
-        Name name(file.objectName(reference));
-        if (!intrinsicClassParent(foldedCopy(name.str())).empty() || system.factories.count(name))
+        const Name name = linker->objectNameAt(reference);
+        if (!intrinsicClassParent(name.str()).empty() || system.factories.count(name))
             return name;
         if (reference < 0) {
             int32_t top = outermostImport(file, reference);

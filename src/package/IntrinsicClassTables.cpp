@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace hv {
 
@@ -73,10 +74,31 @@ bool isIntrinsicEditorClassName(std::string_view lowerName) {
            intrinsicEditorClassNames.end();
 }
 
-std::string_view intrinsicClassParent(std::string_view lowerName) {
-    for (const IntrinsicClassParent& entry : intrinsicClassParents) {
-        if (entry.className == lowerName)
-            return entry.parent;
+namespace {
+
+// The parents table's keys grouped by length: a name is compared only with the keys as long as it.
+// Looked up at every step of an export's class chain.
+using KeysByLength = std::array<std::vector<const IntrinsicClassParent*>, 32>;
+
+const KeysByLength& keysByLength() {
+    static const KeysByLength keys = [] {
+        KeysByLength grouped;
+        for (const IntrinsicClassParent& entry : intrinsicClassParents)
+            grouped.at(entry.className.size()).push_back(&entry);
+        return grouped;
+    }();
+    return keys;
+}
+
+} // namespace
+
+std::string_view intrinsicClassParent(std::string_view name) {
+    const KeysByLength& keys = keysByLength();
+    if (name.size() >= keys.size())
+        return {};
+    for (const IntrinsicClassParent* entry : keys[name.size()]) {
+        if (equalsIgnoreCase(entry->className, name))
+            return entry->parent;
     }
     return {};
 }

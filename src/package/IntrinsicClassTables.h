@@ -6,7 +6,8 @@
 namespace hv {
 
 // The classes the object model needs before any package can be read. Keys are
-// lower-case ASCII and are matched against a lower-cased copy of a name's text.
+// lower-case ASCII; the class-name tables are matched against a lower-cased copy
+// of a name's text, the parents table ignoring letter case.
 
 // Classes whose outer is the package object "Engine".
 extern const std::array<std::string_view, 25> intrinsicEngineClassNames;
@@ -24,8 +25,8 @@ extern const std::array<IntrinsicClassParent, 43> intrinsicClassParents;
 
 bool isIntrinsicEngineClassName(std::string_view lowerName);
 bool isIntrinsicEditorClassName(std::string_view lowerName);
-// The parent's name as written, or empty when the lower-cased name is no key of the parents table.
-std::string_view intrinsicClassParent(std::string_view lowerName);
+// The parent's name as written, or empty when the name, in any letter case, is no key of the parents table.
+std::string_view intrinsicClassParent(std::string_view name);
 
 // True when the name, lower-cased, is an engine or editor class name or a key of the parents table.
 bool isIntrinsicClassName(std::string_view name);

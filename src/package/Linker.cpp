@@ -53,6 +53,16 @@ Name Linker::readName(PackageReader& reader) const {
     return nameAt(reader.readCompactIndex());
 }
 
+Name Linker::objectNameAt(int32_t reference) const {
+    if (reference == 0)
+        return Name();
+    LookupFault fault = LookupFault::none;
+    const int32_t index = file->findObjectNameIndex(reference, fault);
+    if (index < 0)
+        throw std::runtime_error(file->faultMessage(fault));
+    return names[static_cast<size_t>(index)];
+}
+
 UObject* Linker::objectAt(int32_t reference) {
     if (reference == 0)
         return nullptr;

@@ -32,6 +32,8 @@ public:
     // Throws "name index out of range in <package>" outside the name table.
     Name nameAt(int32_t index) const;
     Name readName(PackageReader& reader) const;
+    // The object name of a reference, None for 0; throws what PackageFile::objectName throws.
+    Name objectNameAt(int32_t reference) const;
 
     // Null for 0, for a failed import and for an editor-only export outside
     // editor mode. Throws "import/export reference out of range in <package>".

@@ -76,23 +76,27 @@ const PackageFile::ExportEntry& PackageFile::exportAt(int32_t reference) const {
     throw std::runtime_error(faultMessage(fault));
 }
 
-const std::string* PackageFile::findObjectName(int32_t reference, LookupFault& fault) const {
-    if (reference == 0)
-        return &kNoneText;
+int32_t PackageFile::findObjectNameIndex(int32_t reference, LookupFault& fault) const {
     int32_t index = 0;
     if (reference < 0) {
         const ImportEntry* entry = findImport(reference, fault);
         if (!entry)
-            return nullptr;
+            return -1;
         index = entry->objectName;
     } else {
         const ExportEntry* entry = findExportEntry(reference, fault);
         if (!entry)
-            return nullptr;
+            return -1;
         index = entry->objectName;
     }
-    const NameEntry* name = findName(index, fault);
-    return name ? &name->text : nullptr;
+    return findName(index, fault) ? index : -1;
+}
+
+const std::string* PackageFile::findObjectName(int32_t reference, LookupFault& fault) const {
+    if (reference == 0)
+        return &kNoneText;
+    const int32_t index = findObjectNameIndex(reference, fault);
+    return index < 0 ? nullptr : &names()[static_cast<size_t>(index)].text;
 }
 
 const std::string& PackageFile::objectName(int32_t reference) const {

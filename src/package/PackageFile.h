@@ -80,6 +80,9 @@ public:
     const std::string* findObjectName(int32_t reference, LookupFault& fault) const;
     std::optional<std::string> findObjectPath(int32_t reference, LookupFault& fault) const;
     const std::string* findClassName(int32_t reference, LookupFault& fault) const;
+    // The name-table index of a non-zero reference's object name; -1 with the fault set when the
+    // reference or its name index is out of range.
+    int32_t findObjectNameIndex(int32_t reference, LookupFault& fault) const;
     // The text of the error a fault throws: a fixed prefix followed by the package name.
     std::string faultMessage(LookupFault fault) const;
 

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace hv {
 namespace {
@@ -43,14 +44,28 @@ TEST(IntrinsicClassTables, NamesAreIntrinsicInAnyLetterCase) {
         EXPECT_EQ(isIntrinsicClassName(c.name), c.intrinsic) << c.name;
 }
 
-TEST(IntrinsicClassTables, ParentsAreAsWritten) {
-    EXPECT_EQ(intrinsicClassParent("class"), "State");
-    EXPECT_EQ(intrinsicClassParent("classproperty"), "ObjectProperty");
-    EXPECT_EQ(intrinsicClassParent("linkersave"), "Linker");
-    EXPECT_EQ(intrinsicClassParent("netdriver"), "Subsystem");
-    EXPECT_EQ(intrinsicClassParent("level"), "LevelBase");
-    EXPECT_EQ(intrinsicClassParent("Class"), ""); // the key is matched lower case only
-    EXPECT_EQ(intrinsicClassParent("sound"), "");
+TEST(IntrinsicClassTables, ParentsAreAsWrittenForKeysInAnyLetterCase) {
+    const struct {
+        std::string_view name, parent;
+    } cases[] = {
+        {"class", "State"},
+        {"Class", "State"},
+        {"CLASSPROPERTY", "ObjectProperty"},
+        {"LinkerSave", "Linker"},
+        {"netdriver", "Subsystem"},
+        {"Level", "LevelBase"},
+        {"FixedArrayProperty", "Property"},
+        {"sound", ""},
+        {"Classx", ""},
+        {"clas", ""},
+        {"", ""},
+        {"fixedarraypropertyfixedarrayproperty", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(intrinsicClassParent(c.name), c.parent) << c.name;
+    // Every key finds its own entry.
+    for (const IntrinsicClassParent& entry : intrinsicClassParents)
+        EXPECT_EQ(intrinsicClassParent(entry.className), entry.parent) << entry.className;
 }
 
 } // namespace

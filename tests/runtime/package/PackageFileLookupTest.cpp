@@ -1,5 +1,6 @@
 // Looking entries up in an opened package: range tests, names, outer paths,
 // class names and export search.
+#include "package/Linker.h"
 #include "package/PackageFile.h"
 #include "support/ErrorText.h"
 #include "support/PackageBytes.h"
@@ -8,6 +9,7 @@
 
 #include <climits>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -123,7 +125,8 @@ TEST_F(PackageLookup, FindFormsAnswerWhatTheAccessorsAnswerOrThrow) {
     layout.exports[sub - 1].objectName = 1000;
     layout.exports[group - 1].classRef = -99;
     layout.imports[-otherTex - 1].className = -1;
-    const PackageFile file = open();
+    const Linker linker(Name("MyPkg"), std::make_unique<PackageFile>(open()));
+    const PackageFile& file = linker.packageFile();
     struct Case {
         int32_t reference;
         std::string name, path, className;
@@ -164,6 +167,8 @@ TEST_F(PackageLookup, FindFormsAnswerWhatTheAccessorsAnswerOrThrow) {
         EXPECT_EQ(answer([&] { return file.objectName(c.reference); }), c.name) << c.reference;
         EXPECT_EQ(answer([&] { return file.objectPath(c.reference); }), c.path) << c.reference;
         EXPECT_EQ(answer([&] { return file.className(c.reference); }), c.className) << c.reference;
+        // A linker names the reference with the name it interned for that entry of the name table.
+        EXPECT_EQ(answer([&] { return linker.objectNameAt(c.reference).str(); }), c.name) << c.reference;
     }
 }
 
