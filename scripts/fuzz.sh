@@ -23,14 +23,18 @@ jobs=${HV_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # every input stays quick (property_text reads each text sixteen times; a kilobyte holds any value text
 # worth trying); -close_fd_mask=2 where the code under test warns on standard error for most inputs
 # (writing the warnings cost a fifth of the run; libFuzzer's and the sanitizers' reports still reach the
-# log). The sanitizer settings compiled into the fuzz builds are in tests/fuzz/FuzzSanitizerOptions.cpp;
-# the reset intervals and budgets in each entry point's comment.
+# log); -reload=0 everywhere: each entry point runs as one process, so no other process adds to its corpus
+# folder, and listing a folder of ten thousand inputs every second cost a twentieth of a run. The sanitizer
+# settings compiled into the fuzz builds are in tests/fuzz/FuzzSanitizerOptions.cpp; the reset intervals
+# and budgets in each entry point's comment.
 default_options() {
+  local options="-reload=0"
   case "$1" in
     fuzz_linker | fuzz_step_frame | fuzz_prepared_code | fuzz_system_natives | fuzz_property_text)
-      echo "-max_len=1024" ;;
-    fuzz_tagged_properties) echo "-close_fd_mask=2" ;;
+      options+=" -max_len=1024" ;;
+    fuzz_tagged_properties) options+=" -close_fd_mask=2" ;;
   esac
+  echo "$options"
 }
 
 # The stat line `name` of a libFuzzer log (printed with -print_final_stats=1), or 0 when the run left none.
