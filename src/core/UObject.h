@@ -19,9 +19,11 @@ class PackageReader;
 // Object flags of a class's default object, exactly.
 inline constexpr uint32_t defaultObjectFlags = 4;
 
-// Largest value the layout represents. Sizes that would be larger (only malformed package data produces
-// them) saturate here, and no block of this size or more is ever allocated.
-inline constexpr int64_t maxValueSize = int64_t{1} << 31;
+// Largest value the layout represents: a megabyte, hundreds of times the block of the game's largest
+// class. Sizes that would be larger (only malformed package data produces them: a stored element count
+// is any 32-bit number) saturate here, and no block of this size or more is ever allocated, so a small
+// package cannot make every object of a class claim gigabytes.
+inline constexpr int64_t maxValueSize = int64_t{1} << 20;
 
 // The base of every script-visible object. Objects are owned by the object system and live until the
 // process ends; an object owns its property block (with every value in it) and its state frame.

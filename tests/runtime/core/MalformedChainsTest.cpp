@@ -164,5 +164,17 @@ TEST(MalformedChains, AbsurdSizesSaturateAndAreNeverAllocated) {
     EXPECT_THROW(cls->bind(), std::bad_alloc);
 }
 
+// A stored element count is any 32-bit number. A class of 300000 ints (1.2 MB, far inside the 32-bit
+// range) gets no block; one that fits below a megabyte gets its block whole.
+TEST(MalformedChains, AClassBlockPastAMegabyteIsNeverAllocated) {
+    UClass* big = ClassBuilder("MegaClass").intProperty("Values").dim(300000).get();
+    EXPECT_THROW(big->bind(), std::bad_alloc);
+    EXPECT_EQ(big->defaultObject, nullptr);
+    UClass* fits = ClassBuilder("FitsClass").intProperty("Values").dim(200000).build();
+    ASSERT_NE(fits->defaultObject, nullptr);
+    EXPECT_GE(fits->size, 800000);
+    EXPECT_EQ(fits->defaultObject->propertyBlockSize, fits->size);
+}
+
 } // namespace
 } // namespace hv
