@@ -1,6 +1,5 @@
 #include "package/ClassRegistry.h"
 
-#include "core/AsciiCase.h"
 #include "core/UClass.h"
 #include "package/ExportObjects.h"
 #include "package/IntrinsicClassTables.h"
