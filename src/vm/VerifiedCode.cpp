@@ -68,13 +68,21 @@ uint8_t plainCopySize(const UProperty* property) {
     }
 }
 
-// The levels the op nests: itself and the deepest of the sub-expressions its handler may run directly
-// (those are verified before the op).
+// The levels the op nests: itself and the deepest of the sub-expressions its handler may run directly,
+// a call's kept arguments among them (those are verified before the op). An argument left out would run
+// past the bound unrefused wherever the call alone fits.
 uint8_t levelsOf(const VerifiedOp& op) {
     uint8_t deepest = 0;
     for (const VerifiedOp* sub : {op.a, op.b, op.direct[0], op.direct[1]}) {
         if (sub)
             deepest = std::max(deepest, sub->levels);
+    }
+    const VerifiedOp* argument = op.firstArgument;
+    for (uint8_t i = 0; i < op.argumentCount; ++i) {
+        deepest = std::max(deepest, argument->levels);
+        // The ops lie by code offset: the next argument's is as far on as this one's bytes are.
+        if (i + 1 < op.argumentCount)
+            argument += argument->next - argument->at;
     }
     return static_cast<uint8_t>(deepest + 1);
 }

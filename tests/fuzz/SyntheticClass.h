@@ -95,8 +95,10 @@ constexpr int32_t loopJumps = 500;
 // The expression levels an input may nest before the interpreter refuses the next, in place of its 1536
 // while a kept synthetic world runs (ScriptBaseline). A fuzzing parameter only: an input stopped at the
 // bound unwinds a frame per level, which at 1536 made such inputs cost several milliseconds. The fault is
-// reached just the same, and a chain of calls still reaches the call limit (251 bodies) at one level each.
-constexpr int nestingLevels = 384;
+// reached just the same, and a chain of calls still reaches the call limit (251 bodies) at one level each;
+// a few levels more a body and the nesting bound comes first, so inputs meet both bounds and the ways of
+// running code must agree on which.
+constexpr int nestingLevels = 256;
 
 // Sets the runaway counter so that the next loop is stopped after loopJumps jumps.
 inline void limitLoops() {

@@ -202,6 +202,12 @@ TEST_F(Fault, NestingWithoutEndStopsAtTheSameExpressionEitherWay) {
                           .param(PropertyKind::Int, "B")
                           .param(PropertyKind::Int, "C")
                           .build();
+    UFunction* nest = calleeBuilder.function("Nest")
+                          .param(PropertyKind::Int, "A")
+                          .param(PropertyKind::String, "B")
+                          .param(PropertyKind::Int, "C")
+                          .param(PropertyKind::Int, "D")
+                          .build();
     UFunction* deep = calleeBuilder.function("Deep").local(PropertyKind::Int, "X").build();
     calleeBuilder.build();
     const auto conversions = [](Bytecode& c, int count) {
@@ -238,6 +244,16 @@ TEST_F(Fault, NestingWithoutEndStopsAtTheSameExpressionEitherWay) {
              c.local(local("Count"));
          },
          0, 9, {5, 9}},
+        // A verified call whose verified first argument nests deeper than the call: four conversions
+        // around a local, as above; the wide string and the jump are the second and third arguments and
+        // the next round the fourth.
+        {"verified call with a deeper argument",
+         [&](Bytecode& c) {
+             c.op(token::FinalFunction).object(nest);
+             conversions(c, 4);
+             c.local(local("Count"));
+         },
+         0, 9, {0, 5, 9}},
         // A verified call of Deep as the first argument: Deep's statement at r + 3, its innermost X at
         // r + 8, refused in round L - 7 inside Deep; the round's position is after the call.
         {"body of a verified call",
