@@ -235,7 +235,7 @@ inline DirectCallee directCallee(const VerifiedOp& call, UFunction* function) {
     constexpr uint32_t otherCalls = FunctionFlags::Native | FunctionFlags::Singular;
     if (!call.argumentsEnd || call.layoutCount != structLayoutCount || vm::traceSwitch != 0 ||
         (function->functionFlags & otherCalls) || !function->loaded || !function->linked ||
-        vmGlobals().callDepth > maxCallDepth)
+        vmGlobals().callDepth > callDepthLimit)
         return {nullptr, nullptr};
     PreparedCode* prepared = vm::preparedCode(function);
     const VerifiedCode* verified = prepared ? vm::verifiedCode(*prepared, function) : nullptr;
@@ -313,7 +313,7 @@ void callFunction(Frame& frame, UObject* object, UFunction* function, void* resu
         preloadObject(function);
     if (!function->linked)
         function->ensureLinked();
-    if (vmGlobals().callDepth > maxCallDepth) {
+    if (vmGlobals().callDepth > callDepthLimit) {
         vm::criticalScriptError(frame, recursionMessage);
         discardArguments(frame);
         return;

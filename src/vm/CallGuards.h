@@ -10,6 +10,8 @@ namespace hv {
 
 // A script body starts only while at most this many bodies run, so one more than this can run nested.
 inline constexpr int32_t maxCallDepth = 250;
+// The bound in force. Only fuzzing lowers it: a fault deep in a chain of calls unwinds every body's frames.
+inline int32_t callDepthLimit = maxCallDepth;
 inline constexpr const char* recursionMessage = "Infinite script recursion (250 calls) detected";
 
 // Counts a script body as running for the guard's lifetime and, for a singular function, marks the

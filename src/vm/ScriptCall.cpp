@@ -241,7 +241,7 @@ void ScriptCall::invokeScript() {
     enterFromNative();
     // The depth check lies inside the catch: a critical-error handler that throws aborts this call only.
     try {
-        if (vm.callDepth > maxCallDepth) {
+        if (vm.callDepth > callDepthLimit) {
             criticalScriptError(frame, recursionMessage);
             return;
         }

@@ -15,6 +15,7 @@
 #include "package/ExportObjects.h"
 #include "package/NativeFactories.h"
 #include "package/ObjectSystem.h"
+#include "vm/CallGuards.h"
 #include "vm/ErrorReporting.h"
 #include "vm/ExpressionGuard.h"
 #include "vm/Interpreter.h"
@@ -94,11 +95,17 @@ constexpr int32_t loopJumps = 500;
 
 // The expression levels an input may nest before the interpreter refuses the next, in place of its 1536
 // while a kept synthetic world runs (ScriptBaseline). A fuzzing parameter only: an input stopped at the
-// bound unwinds a frame per level, which at 1536 made such inputs cost several milliseconds. The fault is
-// reached just the same, and a chain of calls still reaches the call limit (251 bodies) at one level each;
-// a few levels more a body and the nesting bound comes first, so inputs meet both bounds and the ways of
-// running code must agree on which.
-constexpr int nestingLevels = 256;
+// bound unwinds the frames of every level, and that unwinding was most of what such inputs cost (at 256
+// levels the corpus of the prepared-code entry point took twice as long to run). The fault is reached just
+// the same, above the 64 levels the verifier follows, so that code it leaves to the checked way still
+// nests up to the bound.
+constexpr int nestingLevels = 96;
+
+// The script bodies an input may run nested before the next call is refused as endless recursion, in place
+// of the interpreter's 250, for the same reason. A chain of calls reaches this limit at up to two levels a
+// body and the nesting bound first at more, so inputs meet both bounds and the ways of running code must
+// agree on which.
+constexpr int32_t callsNested = 40;
 
 // Sets the runaway counter so that the next loop is stopped after loopJumps jumps.
 inline void limitLoops() {
@@ -135,7 +142,8 @@ inline void countWarning(const std::string&) {
 // (natives, the function resolved per native index, counters), the prepared forms (the next body's bytes
 // replace the last one's in place, so a form kept for it could pass as current), the class defaults and
 // the values and state of the listed objects, the random source and the configuration store. Also sends
-// script warnings to the counting sink and lowers the nesting bound to nestingLevels while it lives.
+// script warnings to the counting sink and lowers the nesting bound and the call limit to nestingLevels and
+// callsNested while it lives.
 class ScriptBaseline {
 public:
     ScriptBaseline(UClass* cls, std::initializer_list<UObject*> objects)
@@ -147,9 +155,11 @@ public:
                                 object->stateFrame != nullptr});
         vm::setWarningSink(countWarning);
         expressionLevelLimit = nestingLevels;
+        callDepthLimit = callsNested;
     }
     ~ScriptBaseline() {
         expressionLevelLimit = maxExpressionLevels;
+        callDepthLimit = maxCallDepth;
         cls_->destroyStruct(defaults_.data());
     }
     ScriptBaseline(const ScriptBaseline&) = delete;

@@ -96,8 +96,8 @@ Outcome runOnce(Synthetic& s, const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The class is built once and put back before every input (no prepared form of one body meets the
     // next, whose bytes replace it in place); a full reset follows an input that left objects or names
-    // behind, and every 1000 inputs. Loops stop after loopJumps jumps and nesting at nestingLevels levels
-    // (SyntheticClass.h); -max_len=1024 (scripts/fuzz.sh). Within an input the prepared forms are kept
+    // behind, and every 1000 inputs. Loops stop after loopJumps jumps, nesting at nestingLevels levels
+    // and calls at callsNested bodies (SyntheticClass.h); -max_len=1024 (scripts/fuzz.sh). Within an input the prepared forms are kept
     // from the second run to the third: that is what is compared.
     static KeptRuntime<Synthetic> runtime(1000);
     KeptRuntime<Synthetic>::Input input(runtime);

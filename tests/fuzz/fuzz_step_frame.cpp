@@ -15,8 +15,8 @@ using hv::fuzz::step::Synthetic;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The class is built once and put back before every input (no prepared form of one body meets the
     // next, whose bytes replace it in place); a full reset follows an input that left objects or names
-    // behind, and every 1000 inputs. Loops stop after loopJumps jumps and nesting at nestingLevels levels
-    // (SyntheticClass.h); -max_len=1024 (scripts/fuzz.sh).
+    // behind, and every 1000 inputs. Loops stop after loopJumps jumps, nesting at nestingLevels levels
+    // and calls at callsNested bodies (SyntheticClass.h); -max_len=1024 (scripts/fuzz.sh).
     static KeptRuntime<Synthetic> runtime(1000);
     KeptRuntime<Synthetic>::Input input(runtime);
     Synthetic& s = input.state();
