@@ -8,6 +8,7 @@
 #include "package/PackageReader.h"
 #include "package/TagFormat.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -163,6 +164,11 @@ void readTagValue(const UProperty& property, uint8_t* element, uint8_t info, uin
 void readTaggedProperties(const UClass* cls, uint8_t* block, PackageReader& reader, Linker& linker,
                           const UObject* owner) {
     bool skipAll = !cls || !block;
+    // The owner's block is what is written: a class bound again after its default object was made can be
+    // laid out past the block that object has.
+    int64_t blockSize = skipAll ? 0 : cls->size;
+    if (owner && block == owner->propertyBlock)
+        blockSize = std::min(blockSize, owner->propertyBlockSize);
     for (;;) {
         Name name = linker.readName(reader);
         if (name.isNone())
@@ -180,7 +186,7 @@ void readTaggedProperties(const UClass* cls, uint8_t* block, PackageReader& read
         uint64_t valueStart = reader.tell();
 
         const UProperty* property = skipAll ? nullptr : findTaggedProperty(*cls, name, type);
-        if (property && kindAcceptsTag(property->kind, type) && fitsWithin(*property, index, cls->size)) {
+        if (property && kindAcceptsTag(property->kind, type) && fitsWithin(*property, index, blockSize)) {
             uint8_t* element = block + property->offset + index * property->elementSize();
             try {
                 readTagValue(*property, element, info, size, reader, linker);

@@ -15,7 +15,8 @@ class UStruct;
 // property, have a type the property does not take, or an index beyond its elements are skipped, and an
 // error while one value is read costs only that value: it is reported on standard error as
 // "warning: failed reading <property> of <owner> in <package>: <error>", the owner being `owner` (the
-// object whose block this is) or, without one, the class. With no class or no block every tag is skipped.
+// object whose block this is) or, without one, the class. Elements past the owner's block are skipped as
+// those past the class's layout are. With no class or no block every tag is skipped.
 // Errors in a tag's header, and a size that runs past the end of the data, throw the reader's and the
 // linker's std::runtime_error.
 void readTaggedProperties(const UClass* cls, uint8_t* block, PackageReader& reader, Linker& linker,

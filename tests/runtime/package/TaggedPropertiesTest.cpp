@@ -277,6 +277,29 @@ TEST_F(TaggedStream, PositionalStructsReadMembersInCollectOrder) {
     EXPECT_EQ(value.at<int32_t>("A"), -9);
 }
 
+TEST_F(TaggedStream, TheOwnersBlockBoundsWhatIsWritten) {
+    // A class bound again after its default object was made can be laid out past the block that object
+    // has: an element inside the block is read, one past it passed over.
+    const UProperty* i = cls->findProperty(Name("I"));
+    const UProperty* f = cls->findProperty(Name("F"));
+    ASSERT_LT(i->offset + 4, f->offset + 4);
+    UObject owner;
+    owner.objectClass = cls;
+    owner.allocatePropertyBlock(i->offset + 4);
+    PackageBytes tags;
+    tags.compact(n("I")).u8(0x22).i32(5);
+    tags.compact(n("F")).u8(0x24).f32(1.5f);
+    std::vector<uint8_t> bytes = withTail(tags);
+    PackageReader reader(bytes.data(), bytes.size());
+
+    readTaggedProperties(cls, owner.propertyBlock, reader, *linker, &owner);
+
+    int32_t read = 0;
+    std::memcpy(&read, owner.propertyBlock + i->offset, sizeof read);
+    EXPECT_EQ(read, 5);
+    EXPECT_EQ(reader.tell(), bytes.size());
+}
+
 TEST_F(TaggedStream, MembersThePositionalFormCannotCarryFailTheValueOnly) {
     // A subclass's struct P of a struct holding a dynamic array: the members before the array are read,
     // then the value fails and the next tag is read.
