@@ -17,6 +17,7 @@
 #include "vm/VmGlobals.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -90,7 +91,7 @@ uint8_t levelsOf(const VerifiedOp& op) {
 class Verifier {
 public:
     explicit Verifier(UFunction* function, VerifiedCode& verified)
-        : function_(function), code_(function->code), ops_(verified.ops), state_(code_.size(), 0) {}
+        : function_(function), code_(function->code), ops_(verified.ops), seen_(code_.size()) {}
 
     // Verifies every statement; false when the code may run an expression again from inside itself.
     bool run() {
@@ -125,7 +126,16 @@ private:
     UFunction* function_;
     const std::vector<uint8_t>& code_;
     std::vector<VerifiedOp>& ops_;
-    std::vector<uint8_t> state_; // 0 not seen, 1 being verified, 2 done
+    // Per offset: whether its expression is verified (0 not seen, 1 being verified, 2 done), and the end
+    // its verifying walk found at the depth it was verified at, so that the walks of the expressions
+    // around it need not walk it again: each expression is walked once, not once per enclosing level.
+    struct Seen {
+        uint8_t state = 0;
+        int8_t walkedDepth = -1;
+        bool ended = false;
+        uint32_t end = 0;
+    };
+    std::vector<Seen> seen_;
     std::vector<size_t> targets_; // where jumps, case links and foreach loops lead
     bool jumpInsideExpression_ = false;
     bool tooDeep_ = false;
@@ -151,7 +161,11 @@ private:
 
     // The end of the expression at `offset`, by the operand layout of each token; none when it runs
     // past the code or nests deeper than the walk follows.
-    std::optional<size_t> expressionEnd(size_t offset, int depth) { return walk(offset, depth, false); }
+    std::optional<size_t> expressionEnd(size_t offset, int depth) {
+        if (offset < seen_.size() && seen_[offset].walkedDepth == depth)
+            return seen_[offset].ended ? std::optional<size_t>(seen_[offset].end) : std::nullopt;
+        return walk(offset, depth, false);
+    }
 
     // Walks the expression at `offset` by the operand layout of its token to its end; with `verify`,
     // verifies each sub-expression on the way, so that those of a checked expression run verified.
@@ -244,11 +258,11 @@ private:
     const VerifiedOp* compile(size_t offset, int depth) {
         if (offset >= code_.size() || depth > maxVerifiedDepth)
             return nullptr;
-        if (state_[offset] == 0) {
+        if (seen_[offset].state == 0) {
             const uint8_t t = code_[offset];
             if (depth > 0 && (t == token::Jump || t == token::JumpIfNot || t == token::Iterator))
                 jumpInsideExpression_ = true;
-            state_[offset] = 1;
+            seen_[offset].state = 1;
             VerifiedOp op;
             op.token = code_[offset];
             op.at = at(offset);
@@ -257,11 +271,16 @@ private:
                 op.run = nullptr;
             op.levels = levelsOf(op);
             ops_[offset] = op;
-            state_[offset] = 2;
-            walk(offset, depth, true);
+            seen_[offset].state = 2;
+            const std::optional<size_t> end = walk(offset, depth, true);
+            if (end.value_or(0) <= UINT32_MAX) {
+                seen_[offset].walkedDepth = static_cast<int8_t>(depth);
+                seen_[offset].ended = end.has_value();
+                seen_[offset].end = static_cast<uint32_t>(end.value_or(0));
+            }
         }
         const VerifiedOp& op = ops_[offset];
-        return state_[offset] == 2 && op.run ? &op : nullptr;
+        return seen_[offset].state == 2 && op.run ? &op : nullptr;
     }
 
     // Where the comparison of a call's bytes ends: past its arguments when it covers them, else at them.
