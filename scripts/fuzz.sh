@@ -21,19 +21,20 @@ jobs=${HV_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # Options an entry point runs with unless given others (a later option wins): the input size where the
 # entry point's work grows with it faster than the input (a package's tables, a body's loops), so that
 # every input stays quick (property_text reads each text sixteen times; a kilobyte holds any value text
-# worth trying; export_loading creates every export and walks each one's class chain, and two kilobytes hold
-# hundreds of table rows); -close_fd_mask=2 where the code under test warns on standard error for most inputs
-# (writing the warnings cost a fifth of the run; libFuzzer's and the sanitizers' reports still reach the
-# log); -reload=0 everywhere: each entry point runs as one process, so no other process adds to its corpus
-# folder, and listing a folder of ten thousand inputs every second cost a twentieth of a run. The sanitizer
-# settings compiled into the fuzz builds are in tests/fuzz/FuzzSanitizerOptions.cpp; the reset intervals
-# and budgets in each entry point's comment.
+# worth trying; export_loading creates every export and walks each one's class chain, and a kilobyte
+# holds about a hundred table rows: its corpus cut to one kilobyte reached all but 16 of the 4,877 edges
+# it reached cut to two, and ran 1.6 times as fast); -close_fd_mask=2 where the code under test warns on
+# standard error for most inputs (writing the warnings cost a fifth of the run; libFuzzer's and the
+# sanitizers' reports still reach the log); -reload=0 everywhere: each entry point runs as one process,
+# so no other process adds to its corpus folder, and listing a folder of ten thousand inputs every second
+# cost a twentieth of a run. The sanitizer settings compiled into the fuzz builds are in
+# tests/fuzz/FuzzSanitizerOptions.cpp; the reset intervals and budgets in each entry point's comment.
 default_options() {
   local options="-reload=0"
   case "$1" in
-    fuzz_linker | fuzz_step_frame | fuzz_prepared_code | fuzz_system_natives | fuzz_property_text)
+    fuzz_linker | fuzz_step_frame | fuzz_prepared_code | fuzz_system_natives | fuzz_property_text | \
+      fuzz_export_loading)
       options+=" -max_len=1024" ;;
-    fuzz_export_loading) options+=" -max_len=2048" ;;
     fuzz_tagged_properties) options+=" -close_fd_mask=2" ;;
   esac
   echo "$options"
