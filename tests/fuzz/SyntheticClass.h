@@ -169,7 +169,7 @@ public:
         vmGlobals() = *vm_;
         nativeTableChanged();
         vm::preparedTable().clear();
-        cls_->copyStruct(cls_->defaultObject->propertyBlock, defaults_.data());
+        restoreDefaults();
         for (const Kept& kept : objects_) {
             cls_->copyStruct(kept.object->propertyBlock, defaults_.data());
             if (kept.hadStateFrame) {
@@ -182,6 +182,10 @@ public:
         vm::randomSource().seed(vm::randomSeed);
         ConfigStore::clear();
     }
+
+    // The class defaults alone: script code can write them (default variables), and the next object put
+    // back to its class defaults would start from what it wrote.
+    void restoreDefaults() const { cls_->copyStruct(cls_->defaultObject->propertyBlock, defaults_.data()); }
 
 private:
     struct Kept {

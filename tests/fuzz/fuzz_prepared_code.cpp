@@ -1,8 +1,8 @@
 // Runs arbitrary bytes as the body of a script function three times: on the checked path only, then
 // twice with prepared code on (the first run prepares what it finds valid, the second trusts it), the body
 // verified and run on the fast path where it passes verification. All three must end the same way: the same
-// fault or none, the same end position, the same values in the locals and in both objects, the same assertion
-// count. A difference aborts.
+// fault or none, the same end position, the same values in the locals, in both objects and in the class
+// defaults, the same assertion count. A difference aborts.
 
 #include "StepFrameClass.h"
 
@@ -52,7 +52,10 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
+// Each run starts from the same class defaults (an earlier run may have written them) and its outcome
+// includes what it left in them.
 Outcome runOnce(Synthetic& s, const uint8_t* data, size_t size) {
+    s.baseline->restoreDefaults();
     loadInput(s.thing, s.run, data, size);
     s.cls->copyStruct(s.other->propertyBlock, s.cls->defaultObject->propertyBlock);
     UState* state = s.thing->stateFrame->state;
@@ -85,7 +88,8 @@ Outcome runOnce(Synthetic& s, const uint8_t* data, size_t size) {
     outcome.end = frame.code ? frame.code - s.run->code.data() : -1;
     outcome.values = valuesOf(s.run, locals.data(), firstNew) +
                      valuesOf(s.cls, s.thing->propertyBlock, firstNew) +
-                     valuesOf(s.cls, s.other->propertyBlock, firstNew);
+                     valuesOf(s.cls, s.other->propertyBlock, firstNew) +
+                     valuesOf(s.cls, s.cls->defaultObject->propertyBlock, firstNew);
     outcome.assertions = vm::assertionFailures() - assertionsBefore;
     s.run->destroyStruct(locals.data());
     return outcome;
