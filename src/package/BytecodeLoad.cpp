@@ -1,8 +1,8 @@
 #include "package/BytecodeLoad.h"
 
 #include "core/TokenCodes.h"
+#include "package/OperandWalk.h"
 #include "package/PackageReader.h"
-#include "package/TokenLayout.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -28,64 +28,17 @@ public:
         if (!layout.valid)
             throw std::runtime_error("unknown bytecode token " + std::to_string(token));
         code_.push_back(token);
-        for (uint8_t i = 0; i < layout.count; ++i)
-            operand(layout.operands[i], level);
+        walkOperands(*this, layout, level);
         return token;
     }
 
-private:
-    void operand(Operand kind, int level) {
-        switch (kind) {
-        case Operand::Byte:
-            copy(1);
-            break;
-        case Operand::Word:
-        case Operand::Offset:
-            copy(2);
-            break;
-        case Operand::Int:
-        case Operand::Float:
-            copy(4);
-            break;
-        case Operand::Object:
-            append32(operands_.readCodeObject(reader_));
-            break;
-        case Operand::Name:
-            append32(operands_.readCodeName(reader_));
-            break;
-        case Operand::String:
-            while (copy(1) != 0) {
-            }
-            break;
-        case Operand::WideString:
-            while (copy(2) != 0) {
-            }
-            break;
-        case Operand::Expr:
-            expression(level + 1);
-            break;
-        case Operand::Params:
-            while (expression(level + 1) != token::EndOfParameters) {
-            }
-            break;
-        case Operand::CaseLink:
-            if (copy(2) != token::DefaultCase)
-                expression(level + 1);
-            break;
-        case Operand::Labels:
-            labels();
-            break;
-        }
-    }
+    // Operands, as walkOperands asks them.
+    void object() { append32(operands_.readCodeObject(reader_)); }
 
-    void labels() {
-        for (;;) {
-            uint32_t name = operands_.readCodeName(reader_);
-            append32(name);
-            copy(4);
-            if (name == 0)
-                return;
-        }
+    bool name() {
+        const uint32_t index = operands_.readCodeName(reader_);
+        append32(index);
+        return index == 0;
     }
 
     // Copies n bytes (at most 4) unchanged and returns them as a little-endian value.
@@ -100,6 +53,7 @@ private:
         return value;
     }
 
+private:
     void append32(uint32_t value) {
         for (int i = 0; i < 4; ++i)
             code_.push_back(static_cast<uint8_t>(value >> (8 * i)));

@@ -4,6 +4,7 @@
 #include "core/TokenCodes.h"
 #include "package/BytecodeLoad.h"
 #include "package/ExportObjects.h"
+#include "package/OperandWalk.h"
 #include "package/PackageWriter.h"
 #include "package/TokenLayout.h"
 
@@ -40,67 +41,13 @@ public:
         const TokenLayout layout = saveLayout(token);
         if (!layout.valid)
             throw std::runtime_error("unknown bytecode token " + std::to_string(token));
-        for (uint8_t i = 0; i < layout.count; ++i)
-            operand(layout.operands[i], level);
+        walkOperands(*this, layout, level);
         return token;
     }
 
-private:
-    void operand(Operand kind, int level) {
-        switch (kind) {
-        case Operand::Byte:
-            copy(1);
-            break;
-        case Operand::Word:
-        case Operand::Offset:
-            copy(2);
-            break;
-        case Operand::Int:
-        case Operand::Float:
-            copy(4);
-            break;
-        case Operand::Object:
-            sink_.writeCodeObject(out_, read32());
-            break;
-        case Operand::Name:
-            name();
-            break;
-        case Operand::String:
-            while (copy(1) != 0) {
-            }
-            break;
-        case Operand::WideString:
-            while (copy(2) != 0) {
-            }
-            break;
-        case Operand::Expr:
-            expression(level + 1);
-            break;
-        case Operand::Params:
-            while (expression(level + 1) != token::EndOfParameters) {
-            }
-            break;
-        case Operand::CaseLink:
-            if (copy(2) != token::DefaultCase)
-                expression(level + 1);
-            break;
-        case Operand::Labels:
-            while (!name().isNone())
-                copy(4);
-            copy(4);
-            break;
-        }
-    }
-
-    Name name() { return sink_.writeCodeName(out_, read32()); }
-
-    uint32_t read32() {
-        need(4);
-        uint32_t value = 0;
-        for (int i = 0; i < 4; ++i)
-            value |= uint32_t{code_[position_++]} << (8 * i);
-        return value;
-    }
+    // Operands, as walkOperands asks them.
+    void object() { sink_.writeCodeObject(out_, read32()); }
+    bool name() { return sink_.writeCodeName(out_, read32()).isNone(); }
 
     // Copies n bytes (at most 4) unchanged and returns them as a little-endian value.
     uint32_t copy(size_t n) {
@@ -110,6 +57,15 @@ private:
             value |= uint32_t{code_[position_]} << (8 * i);
             out_.writeU8(code_[position_++]);
         }
+        return value;
+    }
+
+private:
+    uint32_t read32() {
+        need(4);
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= uint32_t{code_[position_++]} << (8 * i);
         return value;
     }
 
