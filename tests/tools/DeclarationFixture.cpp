@@ -11,6 +11,28 @@ using compiler::NestType;
 using compiler::Token;
 using compiler::TokenKind;
 
+void runDeclarationPass(compiler::ClassCompiler& c) {
+    c.pushNest(NestType::GlobalScope, Name(), nullptr);
+    Token token;
+    while (c.getToken(token, nullptr, false)) {
+        if (token.kind == TokenKind::Symbol && token.text == "}") {
+            c.popNest(NestType::GlobalScope, "'}'");
+            continue;
+        }
+        bool needSemicolon = true;
+        if (!c.compileDeclaration(token, needSemicolon)) {
+            if (c.nestCount < 3)
+                compiler::throwCompileError("Unexpected '" + token.text + "'");
+            c.ungetToken(token);
+            c.popNest(NestType::GlobalScope, "'code'");
+            c.compileBlock(1, "'code'");
+            continue;
+        }
+        if (needSemicolon)
+            c.requireSymbol(";", "statement");
+    }
+}
+
 std::string DeclarationTest::parse(std::string_view text) {
     return parseClass(thingClass, text);
 }
@@ -24,29 +46,10 @@ UClass* DeclarationTest::makeChild() {
 std::string DeclarationTest::parseClass(UClass* cls, std::string_view text) {
     compiler = std::make_unique<compiler::ClassCompiler>(package, cls, 0);
     compiler->loadSource(std::string(text));
-    compiler::ClassCompiler& c = *compiler;
     try {
-        c.pushNest(NestType::GlobalScope, Name(), nullptr);
-        Token token;
-        while (c.getToken(token, nullptr, false)) {
-            if (token.kind == TokenKind::Symbol && token.text == "}") {
-                c.popNest(NestType::GlobalScope, "'}'");
-                continue;
-            }
-            bool needSemicolon = true;
-            if (!c.compileDeclaration(token, needSemicolon)) {
-                if (c.nestCount < 3)
-                    compiler::throwCompileError("Unexpected '" + token.text + "'");
-                c.ungetToken(token);
-                c.popNest(NestType::GlobalScope, "'code'");
-                c.compileBlock(1, "'code'");
-                continue;
-            }
-            if (needSemicolon)
-                c.requireSymbol(";", "statement");
-        }
+        runDeclarationPass(*compiler);
     } catch (const compiler::detail::CompileError& error) {
-        errorLine = c.line;
+        errorLine = compiler->line;
         return error.what();
     }
     return {};

@@ -11,7 +11,15 @@ class UFunction;
 class UProperty;
 } // namespace hv
 
+namespace hv::compiler {
+class ClassCompiler;
+} // namespace hv::compiler
+
 namespace hv::test {
+
+// The statement loop of DeclarationTest below, over the source `compiler` has loaded; a fault throws the
+// compiler's error.
+void runDeclarationPass(compiler::ClassCompiler& compiler);
 
 // The parse pass over a source of class Thing (in package Test, under Core.Object), run by a small
 // statement loop: declarations through the dispatcher, a closing brace closes the top nest, and the first

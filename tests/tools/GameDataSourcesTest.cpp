@@ -3,6 +3,8 @@
 // offset tables bind is declared in the package its table names, with every bound property, each of the
 // kind native code reads it as. The compiled tree is checked by tests/runtime/gamedata.
 
+#include "DeclarationFixture.h"
+
 #include "support/ClassBuilder.h"
 #include "support/ScriptClassTables.h"
 
@@ -27,10 +29,7 @@ namespace hv::test {
 namespace {
 
 namespace fs = std::filesystem;
-using compiler::NestType;
 using compiler::objectNativeClass;
-using compiler::Token;
-using compiler::TokenKind;
 
 const char* const packageOrder[] = {"Core", "Engine", "Fire", "Extension", "RidAru", "HalvanText", "Halvan"};
 
@@ -98,25 +97,7 @@ std::string parseDeclarations(compiler::PackageCompiler& package, UClass* cls, c
         text.resize(defaults + 1);
     c.loadSource(text);
     try {
-        c.pushNest(NestType::GlobalScope, Name(), nullptr);
-        Token token;
-        while (c.getToken(token, nullptr, false)) {
-            if (token.kind == TokenKind::Symbol && token.text == "}") {
-                c.popNest(NestType::GlobalScope, "'}'");
-                continue;
-            }
-            bool needSemicolon = true;
-            if (!c.compileDeclaration(token, needSemicolon)) {
-                if (c.nestCount < 3)
-                    compiler::throwCompileError("Unexpected '" + token.text + "'");
-                c.ungetToken(token);
-                c.popNest(NestType::GlobalScope, "'code'");
-                c.compileBlock(1, "'code'");
-                continue;
-            }
-            if (needSemicolon)
-                c.requireSymbol(";", "statement");
-        }
+        runDeclarationPass(c);
     } catch (const compiler::detail::CompileError& error) {
         return file.filename().string() + "(" + std::to_string(c.line) + ") : " + error.what();
     }
