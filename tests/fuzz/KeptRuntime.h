@@ -15,10 +15,10 @@
 //
 // The state must not outlive the reset: it holds pointers to registered objects, never owns them.
 
+#include "FreshRuntime.h"
+
 #include "core/Name.h"
-#include "core/NameTableTrim.h"
 #include "package/ObjectSystem.h"
-#include "vm/RuntimeReset.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,21 +32,11 @@ public:
     // object system is made first, so that it outlives the kept state at exit.
     explicit KeptRuntime(uint32_t inputsPerReset) : inputsPerReset_(inputsPerReset), nameMark_(nameMark()) {}
 
-    class Input {
-    public:
-        explicit Input(KeptRuntime& runtime) : runtime_(runtime), state_(runtime.begin()) {}
-        ~Input() { runtime_.end(); }
-        Input(const Input&) = delete;
-        Input& operator=(const Input&) = delete;
-
-        State& state() { return state_; }
-
-    private:
-        KeptRuntime& runtime_;
-        State& state_;
-    };
+    using Input = detail::RuntimeInput<KeptRuntime, State>;
 
 private:
+    friend Input;
+
     struct Count {
         size_t names = 0;
         size_t objects = 0;
@@ -82,9 +72,7 @@ private:
         if (++inputs_ < inputsPerReset_ && count() == built_)
             return;
         inputs_ = 0;
-        state_.reset();
-        resetObjectSystem();
-        trimNameTable(nameMark_);
+        detail::resetRuntime(state_, nameMark_);
     }
 
     uint32_t inputsPerReset_;

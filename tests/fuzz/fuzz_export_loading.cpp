@@ -77,7 +77,6 @@ struct CoreLoaded {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static hv::fuzz::FreshRuntime<CoreLoaded> runtime;
     hv::fuzz::FreshRuntime<CoreLoaded>::Input input(runtime);
-    input.state();
     std::filesystem::path path = files().dir / "Fuzz.q";
     writeFile(path, data, size);
     hv::Linker* linker = nullptr;
