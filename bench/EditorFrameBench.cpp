@@ -4,9 +4,9 @@
 #include "MazeLevel.h"
 #include "NullRenderDevice.h"
 
-#include "editor/Editor.h"
-#include "editor/ProgramSetup.h"
-#include "render/SceneRenderer.h"
+#include "editor/program/Editor.h"
+#include "editor/program/ProgramSetup.h"
+#include "render/scene/SceneRenderer.h"
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>

@@ -1,6 +1,6 @@
 // The undo history's whole copies: undoing and redoing an edit of a large model against copying the same
 // bytes with memcpy, and the memory a history holds after many brush edits.
-#include "editor/EditorHistory.h"
+#include "editor/level/EditorHistory.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
 

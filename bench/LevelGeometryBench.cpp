@@ -3,7 +3,7 @@
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UTexture.h"
-#include "render/SceneRenderer.h"
+#include "render/scene/SceneRenderer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "HiddenGLContext.h"
 
 #include "geometry/BspModel.h"
-#include "render/LightmapAtlas.h"
-#include "render/SpanBuffer.h"
+#include "render/lighting/LightmapAtlas.h"
+#include "render/scene/SpanBuffer.h"
 #include "render/gl/GLRenderDevice.h"
 #include "vm/Offsets.h"
 

@@ -3,7 +3,7 @@
 #include "core/VectorMath.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
-#include "render/SceneRenderer.h"
+#include "render/scene/SceneRenderer.h"
 #include "support/ScriptClasses.h"
 #include "vm/Offsets.h"
 

@@ -2,7 +2,7 @@
 // quarter of them inside the pane: the CPU work of culling and filling the GUI draw list per frame.
 #include "HiddenGLContext.h"
 
-#include "editor/Editor.h"
+#include "editor/program/Editor.h"
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>

@@ -1,7 +1,7 @@
 #include "MazeLevel.h"
 #include "NullRenderDevice.h"
 
-#include "render/SceneRenderer.h"
+#include "render/scene/SceneRenderer.h"
 
 #include <benchmark/benchmark.h>
 

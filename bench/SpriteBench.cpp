@@ -1,7 +1,7 @@
 #include "NullRenderDevice.h"
 
 #include "package/resources/UTexture.h"
-#include "render/SceneRenderer.h"
+#include "render/scene/SceneRenderer.h"
 #include "support/ScriptClasses.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"

@@ -1,8 +1,8 @@
 // quarneled: the editor program. Reads the options, opens the window and the GUI, runs the editor and
 // turns its outcome into the exit status.
-#include "editor/Editor.h"
-#include "editor/EditorOptions.h"
-#include "editor/ProgramSetup.h"
+#include "editor/program/Editor.h"
+#include "editor/program/EditorOptions.h"
+#include "editor/program/ProgramSetup.h"
 
 #include <cstdio>
 #include <exception>

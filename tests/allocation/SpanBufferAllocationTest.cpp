@@ -1,7 +1,7 @@
 // The visibility span buffer allocates nothing once its rows have grown: counted by the operator new of
 // CallAllocationTest.cpp, which this program shares.
 
-#include "render/SpanBuffer.h"
+#include "render/scene/SpanBuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "SelectionFixture.h"
 
 #include "core/UClass.h"
-#include "editor/ActorFilters.h"
+#include "editor/selection/ActorFilters.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 

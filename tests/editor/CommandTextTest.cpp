@@ -1,6 +1,6 @@
-#include "editor/CommandText.h"
-#include "editor/EditorWindow.h"
-#include "editor/MainMenus.h"
+#include "editor/commands/CommandText.h"
+#include "editor/ui/EditorWindow.h"
+#include "editor/ui/MainMenus.h"
 
 #include "support/TempDir.h"
 

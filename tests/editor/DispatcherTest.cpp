@@ -4,8 +4,8 @@
 
 #include "brush/EditorGrid.h"
 #include "core/UClass.h"
-#include "editor/CommandDispatcher.h"
-#include "editor/CommandText.h"
+#include "editor/commands/CommandDispatcher.h"
+#include "editor/commands/CommandText.h"
 #include "package/ClassRegistry.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"

@@ -1,5 +1,5 @@
-#include "editor/EditorCameras.h"
-#include "editor/GridWindowInput.h"
+#include "editor/viewports/EditorCameras.h"
+#include "editor/ui/GridWindowInput.h"
 
 #include "brush/EditorGrid.h"
 

@@ -1,4 +1,4 @@
-#include "editor/EditorHistory.h"
+#include "editor/level/EditorHistory.h"
 
 #include "package/PropertyBlock.h"
 #include "package/resources/ULevel.h"

@@ -1,4 +1,4 @@
-#include "editor/EditorOptions.h"
+#include "editor/program/EditorOptions.h"
 
 #include <gtest/gtest.h>
 

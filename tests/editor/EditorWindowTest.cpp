@@ -1,8 +1,8 @@
 // The editor window drawn by the real frame loop on the hidden window.
 #include "HiddenWindow.h"
 
-#include "editor/Editor.h"
-#include "editor/MainMenus.h"
+#include "editor/program/Editor.h"
+#include "editor/ui/MainMenus.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -1,6 +1,6 @@
 #include "HiddenWindow.h"
 
-#include "editor/Editor.h"
+#include "editor/program/Editor.h"
 
 #include "support/StderrCapture.h"
 

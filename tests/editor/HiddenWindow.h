@@ -1,8 +1,8 @@
 #pragma once
 
 // The program's window, GL context and GUI on the hidden display, for tests that make an Editor.
-#include "editor/EditorOptions.h"
-#include "editor/ProgramSetup.h"
+#include "editor/program/EditorOptions.h"
+#include "editor/program/ProgramSetup.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -1,4 +1,4 @@
-#include "editor/IconFont.h"
+#include "editor/ui/IconFont.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

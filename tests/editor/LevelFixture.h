@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/Editor.h"
-#include "editor/ProgramSetup.h"
+#include "editor/program/Editor.h"
+#include "editor/program/ProgramSetup.h"
 
 #include "support/TempDir.h"
 

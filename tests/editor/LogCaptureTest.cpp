@@ -1,4 +1,4 @@
-#include "editor/LogCapture.h"
+#include "editor/program/LogCapture.h"
 
 #include "support/StderrCapture.h"
 

@@ -2,9 +2,9 @@
 #include "SelectionFixture.h"
 
 #include "brush/AddBrush.h"
-#include "editor/OrthoCanvas.h"
-#include "editor/OrthoOverlays.h"
-#include "editor/ViewportKeys.h"
+#include "editor/viewports/ortho/OrthoCanvas.h"
+#include "editor/viewports/ortho/OrthoOverlays.h"
+#include "editor/viewports/ViewportKeys.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UTexture.h"
 #include "vm/Offsets.h"

@@ -3,7 +3,7 @@
 #include "HiddenWindow.h"
 #include "ProgramRun.h"
 
-#include "editor/Editor.h"
+#include "editor/program/Editor.h"
 
 #include <gtest/gtest.h>
 

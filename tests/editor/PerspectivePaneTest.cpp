@@ -3,10 +3,10 @@
 #include "LevelFixture.h"
 
 #include "brush/BrushFrame.h"
-#include "editor/BrushOutlines.h"
+#include "editor/viewports/BrushOutlines.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
-#include "render/SceneRenderer.h"
+#include "render/scene/SceneRenderer.h"
 #include "support/RecordingRenderDevice.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"

@@ -1,7 +1,7 @@
 // Scripted input read back from the GUI's own input event queue, frame by frame.
 #include "HiddenWindow.h"
 
-#include "editor/Editor.h"
+#include "editor/program/Editor.h"
 
 #include "support/StderrCapture.h"
 

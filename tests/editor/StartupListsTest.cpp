@@ -1,4 +1,4 @@
-#include "editor/StartupLists.h"
+#include "editor/program/StartupLists.h"
 
 #include "support/TempDir.h"
 

@@ -2,8 +2,8 @@
 // scripted input resolves, and the perspective panes' render targets.
 #include "HiddenWindow.h"
 
-#include "editor/Editor.h"
-#include "render/SceneRenderer.h"
+#include "editor/program/Editor.h"
+#include "render/scene/SceneRenderer.h"
 #include "support/RecordingRenderDevice.h"
 #include "support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "render/Coronas.h"
+#include "render/actors/Coronas.h"
 #include "core/UProperty.h"
 #include "core/UStruct.h"
 #include "render/actors/ActorDrawFixture.h"

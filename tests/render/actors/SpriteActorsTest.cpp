@@ -1,4 +1,4 @@
-#include "render/SpriteActors.h"
+#include "render/actors/SpriteActors.h"
 #include "core/UClass.h"
 #include "render/actors/ActorDrawFixture.h"
 

@@ -1,8 +1,8 @@
-#include "render/LightColour.h"
+#include "render/lighting/LightColour.h"
 #include "package/resources/UPalette.h"
 #include "package/resources/UTexture.h"
-#include "render/LightActors.h"
-#include "render/LightTables.h"
+#include "render/lighting/LightActors.h"
+#include "render/lighting/LightTables.h"
 #include "render/lighting/LightFixture.h"
 #include "support/ClassBuilder.h"
 

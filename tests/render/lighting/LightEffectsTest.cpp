@@ -1,5 +1,5 @@
-#include "render/LightEffects.h"
-#include "render/VolumeLight.h"
+#include "render/lighting/LightEffects.h"
+#include "render/lighting/VolumeLight.h"
 #include "render/lighting/LightFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "render/LightTables.h"
+#include "render/lighting/LightTables.h"
 #include "geometry/Coords.h"
 
 #include <gtest/gtest.h>

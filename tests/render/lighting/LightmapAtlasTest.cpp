@@ -1,4 +1,4 @@
-#include "render/LightmapAtlas.h"
+#include "render/lighting/LightmapAtlas.h"
 #include "render/lighting/LightFixture.h"
 #include "render/lighting/LightmapModel.h"
 #include "support/RecordingRenderDevice.h"

@@ -1,4 +1,4 @@
-#include "render/SpanBuffer.h"
+#include "render/scene/SpanBuffer.h"
 
 #include <gtest/gtest.h>
 

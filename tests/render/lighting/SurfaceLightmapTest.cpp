@@ -1,5 +1,5 @@
-#include "render/SurfaceLightmap.h"
-#include "render/LightTables.h"
+#include "render/lighting/SurfaceLightmap.h"
+#include "render/lighting/LightTables.h"
 #include "render/lighting/LightFixture.h"
 #include "render/lighting/LightmapModel.h"
 

@@ -1,6 +1,6 @@
 #include "package/resources/UMesh.h"
-#include "render/MeshDetail.h"
-#include "render/MeshFrames.h"
+#include "render/meshes/MeshDetail.h"
+#include "render/meshes/MeshFrames.h"
 #include "render/scene/SceneFixture.h"
 #include "support/ClassBuilder.h"
 

@@ -1,5 +1,5 @@
 #include "package/resources/UMesh.h"
-#include "render/MeshFrames.h"
+#include "render/meshes/MeshFrames.h"
 #include "render/actors/ActorDrawFixture.h"
 #include "support/ClassBuilder.h"
 

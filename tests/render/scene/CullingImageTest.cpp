@@ -4,7 +4,7 @@
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "render/SceneRenderer.h"
+#include "render/scene/SceneRenderer.h"
 #include "render/gl/GLRenderDevice.h"
 #include "render/support/BoxFaces.h"
 #include "render/support/GLContext.h"

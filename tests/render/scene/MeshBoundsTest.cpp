@@ -1,5 +1,5 @@
 #include "package/resources/UMesh.h"
-#include "render/MeshActors.h"
+#include "render/meshes/MeshActors.h"
 #include "render/scene/SceneFixture.h"
 #include "support/ClassBuilder.h"
 

@@ -1,4 +1,4 @@
-#include "render/LevelBuild.h"
+#include "render/surfaces/LevelBuild.h"
 #include "render/scene/SceneFixture.h"
 
 #include <algorithm>

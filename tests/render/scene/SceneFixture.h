@@ -4,7 +4,7 @@
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UTexture.h"
-#include "render/SceneRenderer.h"
+#include "render/scene/SceneRenderer.h"
 #include "support/RecordingRenderDevice.h"
 #include "support/ScriptClasses.h"
 #include "vm/Offsets.h"

@@ -1,5 +1,5 @@
-#include "render/DebugColours.h"
-#include "render/RenderModes.h"
+#include "render/scene/DebugColours.h"
+#include "render/scene/RenderModes.h"
 #include "render/scene/SceneFixture.h"
 
 #include <algorithm>

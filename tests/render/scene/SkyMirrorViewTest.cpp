@@ -1,5 +1,5 @@
 #include "core/VectorMath.h"
-#include "render/WindowPlanes.h"
+#include "render/scene/WindowPlanes.h"
 #include "render/scene/SceneFixture.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "render/LightEffects.h"
-#include "render/SurfaceFog.h"
-#include "render/VolumeLight.h"
+#include "render/lighting/LightEffects.h"
+#include "render/surfaces/SurfaceFog.h"
+#include "render/lighting/VolumeLight.h"
 #include "render/scene/SceneFixture.h"
 
 #include <algorithm>

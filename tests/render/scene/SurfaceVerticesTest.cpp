@@ -1,5 +1,5 @@
-#include "render/LevelBuild.h"
-#include "render/SurfaceTextures.h"
+#include "render/surfaces/LevelBuild.h"
+#include "render/surfaces/SurfaceTextures.h"
 #include "render/scene/SceneFixture.h"
 
 namespace hv {

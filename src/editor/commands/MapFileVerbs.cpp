@@ -1,0 +1,43 @@
+// "open", "openfile", "new", "save", "saveas" and "play".
+#include "editor/commands/CommandVerbs.h"
+#include "editor/program/Editor.h"
+
+namespace hv::editor {
+
+bool openVerb(Editor& editor, const CommandLine& line) {
+    return editor.openMapByName(line.rest);
+}
+
+bool openFileVerb(Editor& editor, const CommandLine& line) {
+    return editor.openMapFile(line.rest);
+}
+
+bool newVerb(Editor& editor, const CommandLine& line) {
+    return editor.newMap(line.rest.empty() ? "Untitled" : line.rest);
+}
+
+bool saveVerb(Editor& editor, const CommandLine&) {
+    std::filesystem::path target = editor.mapPath.empty() ? userMapsDirectory() / (editor.mapName + ".hv")
+                                                          : std::filesystem::path(editor.mapPath);
+    return editor.saveMap(target);
+}
+
+// A rest with a '/' is a path as it stands; a bare name goes to the user's Maps directory.
+bool saveAsVerb(Editor& editor, const CommandLine& line) {
+    std::filesystem::path target = line.rest.find('/') != std::string::npos
+                                       ? std::filesystem::path(line.rest)
+                                       : userMapsDirectory() / (line.rest + ".hv");
+    if (!editor.saveMap(target))
+        return false;
+    editor.mapName = target.stem().string();
+    return true;
+}
+
+// Saves first; a game program that could not be started fails the command too.
+bool playVerb(Editor& editor, const CommandLine&) {
+    if (!editor.command("save"))
+        return false;
+    return editor.playMap(editor.mapPath);
+}
+
+} // namespace hv::editor

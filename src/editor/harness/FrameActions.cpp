@@ -1,0 +1,134 @@
+// The per-frame scripted actions: editor commands, screenshots, the state line and expectations.
+#include "editor/commands/CommandText.h"
+#include "editor/program/Editor.h"
+
+#include "brush/BrushActor.h"
+#include "brush/BrushFrame.h"
+#include "brush/BrushPolyRebuild.h"
+#include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace hv::editor {
+
+namespace {
+
+// Every world-space vertex of the edited brush, poly by poly; none without a brush actor.
+std::vector<Vector> editedBrushVertices(UObject* brush) {
+    std::vector<Vector> vertices;
+    if (!brush || !isBrushActor(*brush))
+        return vertices;
+    for (const Poly& poly : brushWorldPolys(*brush))
+        vertices.insert(vertices.end(), poly.vertices.begin(), poly.vertices.end());
+    return vertices;
+}
+
+float squaredDistance(const Vector& a, const Vector& b) {
+    float dx = a.x - b.x;
+    float dy = a.y - b.y;
+    float dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+std::string tenth(float value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(std::roundf(value * 10.0f) / 10.0f));
+    return text;
+}
+
+} // namespace
+
+void Editor::runFrameActions(int frame, int width, int height) {
+    // By index: the walk stays valid should a command queue an action.
+    for (size_t i = 0; i < frameActions.size(); ++i) {
+        if (frameActions[i].frame != frame)
+            continue;
+        const CommandLine line = splitCommandLine(frameActions[i].action);
+        if (line.verb == "exec") {
+            command(line.rest);
+        } else if (line.verb == "shot") {
+            screenshot(width, height, line.rest);
+        } else if (line.verb == "state") {
+            printState();
+        } else if (line.verb == "expect") {
+            if (checkExpectation(line.rest))
+                ++expectationsPassed;
+            else
+                ++expectationsFailed;
+        }
+    }
+}
+
+void Editor::printState() {
+    std::string name = "None";
+    Vector location;
+    Rotator rotation;
+    if (primarySelection) {
+        name = primarySelection->name.str();
+        location = scriptValueAt<Vector>(*primarySelection, offsets::Actor::Location);
+        rotation = scriptValueAt<Rotator>(*primarySelection, offsets::Actor::Rotation);
+    }
+    std::printf("state selected=%s location=%.1f,%.1f,%.1f rotation=%d,%d,%d actors=%zu undo=%zu redo=%zu "
+                "surfaces=%zu selection=%zu status=%s\n",
+                name.c_str(), static_cast<double>(location.x), static_cast<double>(location.y),
+                static_cast<double>(location.z), rotation.pitch, rotation.yaw, rotation.roll, actors.size(),
+                history.undoCount(), history.redoCount(), surfaceSelection.size(), selectedActors().size(),
+                statusText.c_str());
+    std::fflush(stdout);
+}
+
+bool Editor::checkExpectation(const std::string& text) {
+    std::istringstream in(text);
+    std::string kind;
+    in >> kind;
+    const std::vector<Vector> vertices = editedBrushVertices(editBrush());
+    const std::string checked = std::to_string(vertices.size()) + " brush vertices checked";
+    bool passed = false;
+    std::string detail;
+    if (kind == "status") {
+        std::string wanted = splitCommandLine(text).rest;
+        passed = wanted.empty() || statusText.find(wanted) != std::string::npos;
+        detail = "status is '" + statusText + "'";
+    } else if (kind == "vertex" || kind == "novertex") {
+        Vector point;
+        point.x = readArgument(in, 0.0f);
+        point.y = readArgument(in, 0.0f);
+        point.z = readArgument(in, 0.0f);
+        bool near = false;
+        for (const Vector& v : vertices)
+            near = near || squaredDistance(v, point) < 0.25f;
+        passed = kind == "vertex" ? near : !near;
+        detail = checked;
+    } else if (kind == "grid" || kind == "offgrid") {
+        float grid = readArgument(in, 16.0f);
+        size_t onGrid = 0;
+        for (const Vector& v : vertices)
+            onGrid += isOnGrid(grid, v) ? 1 : 0;
+        passed = !vertices.empty() && (kind == "grid" ? onGrid == vertices.size() : onGrid < vertices.size());
+        detail = checked;
+    } else if (kind == "mainscale") {
+        float least = readArgument(in, 1.0f);
+        bool anyBrush = false;
+        bool allAbove = true;
+        for (UObject* actor : selectedActors()) {
+            if (!isBrushActor(*actor))
+                continue;
+            anyBrush = true;
+            Vector scale = brushScale(*actor);
+            allAbove = allAbove && scale.x > least && scale.y > least && scale.z > least;
+            detail +=
+                actor->name.str() + "=" + tenth(scale.x) + "," + tenth(scale.y) + "," + tenth(scale.z) + " ";
+        }
+        passed = anyBrush && allAbove;
+    } else {
+        detail = "unknown expectation";
+    }
+    std::printf("expect %s: %s (%s)\n", passed ? "passed" : "FAILED", text.c_str(), detail.c_str());
+    std::fflush(stdout);
+    return passed;
+}
+
+} // namespace hv::editor

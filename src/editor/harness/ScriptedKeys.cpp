@@ -1,0 +1,27 @@
+#include "editor/commands/CommandText.h"
+#include "editor/harness/ScriptedInput.h"
+
+#include <imgui.h>
+
+#include <cmath>
+
+namespace hv::editor {
+
+int32_t keyFromName(const std::string& name) {
+    const std::string wanted = toLower(name);
+    for (int32_t key = ImGuiKey_NamedKey_BEGIN; key < ImGuiKey_COUNT; ++key) {
+        if (toLower(ImGui::GetKeyName(static_cast<ImGuiKey>(key))) == wanted)
+            return key;
+    }
+    return 0;
+}
+
+bool isOnGrid(float grid, const Vector& v) {
+    for (float c : {v.x, v.y, v.z}) {
+        if (!(std::fabs(c - std::roundf(c / grid) * grid) < 0.01f))
+            return false;
+    }
+    return true;
+}
+
+} // namespace hv::editor

@@ -1,0 +1,174 @@
+// New, open by name, open by path, and making a loaded level the current one.
+#include "editor/program/Editor.h"
+#include "editor/level/LevelObjects.h"
+
+#include "brush/AddBrush.h"
+#include "brush/PrimitiveBrushes.h"
+#include "package/ClassRegistry.h"
+#include "package/EngineClass.h"
+#include "package/ExportObjects.h"
+#include "package/Linker.h"
+#include "package/ObjectLookup.h"
+#include "package/PackageRegistry.h"
+#include "package/resources/ModelRebuild.h"
+#include "package/resources/ULevel.h"
+#include "package/resources/UModel.h"
+#include "package/resources/UPolys.h"
+#include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace hv::editor {
+
+namespace {
+
+// The level object of a loaded map package, or null with the failure text. Range errors of the package
+// (a malformed level export) throw before anything of the editor has changed.
+ULevel* mapLevel(const std::string& name, std::string& failure) {
+    Linker* linker = loadPackage(Name(name));
+    if (linker == nullptr) {
+        failure = "map not found: " + name;
+        return nullptr;
+    }
+    const int32_t index = linker->findExport(Name("MyLevel"), Name("Level"), "*");
+    auto* found = index > 0 ? dynamic_cast<ULevel*>(linker->objectAt(index)) : nullptr;
+    if (found == nullptr)
+        failure = "no level in " + name;
+    return found;
+}
+
+// Opens the level of the map package loaded under the name; a failure is reported and printed.
+bool openLoadedMap(Editor& editor, const std::string& name) {
+    std::string failure;
+    ULevel* found = mapLevel(name, failure);
+    if (found == nullptr) {
+        editor.statusText = failure;
+        std::fprintf(stderr, "%s\n", failure.c_str());
+        return false;
+    }
+    return editor.openLevel(found, name);
+}
+
+void loadNow(UObject* object) {
+    preloadObject(object);
+    flushLoadQueue();
+}
+
+} // namespace
+
+bool Editor::newMap(const std::string& name) {
+    UObject* package = findOrCreatePackage(Name(name));
+    UClass* levelInfoClass = findClass("Engine.LevelInfo");
+    UClass* gameInfoClass = findClass("Halvan.HalvanLevelInfo");
+    UClass* brushClass = findClass("Engine.Brush");
+    UClass* playerStartClass = findClass("Engine.PlayerStart");
+    flushLoadQueue();
+    if (levelInfoClass == nullptr || gameInfoClass == nullptr || brushClass == nullptr ||
+        playerStartClass == nullptr) {
+        statusText = "missing engine classes";
+        return false;
+    }
+    auto* newLevel =
+        dynamic_cast<ULevel*>(newObject(findEngineClass("Level"), package, Name("MyLevel"), mapObjectFlags));
+    if (newLevel == nullptr) {
+        statusText = "missing engine classes";
+        return false;
+    }
+    newLevel->loaded = 1;
+    newLevel->model =
+        dynamic_cast<UModel*>(newLoadedObject(findEngineClass("Model"), package, mapObjectFlags));
+    UObject* info = newLoadedObject(levelInfoClass, package, mapObjectFlags);
+    UObject* brush = newLoadedObject(brushClass, package, editorOnlyObjectFlags);
+    auto* brushModel =
+        dynamic_cast<UModel*>(newLoadedObject(findEngineClass("Model"), package, editorOnlyObjectFlags));
+    auto* polys = dynamic_cast<UPolys*>(newLoadedObject(findEngineClass("Polys"), package, mapObjectFlags));
+    if (brushModel != nullptr && polys != nullptr) {
+        brushModel->polys = polys;
+        // The default brush has no texture, whatever texture is current.
+        makeCubeBrush(*polys, nullptr, 256.0f, 256.0f, 256.0f);
+        refreshBounds(*brushModel);
+    }
+    setScriptValueAt<UObject*>(*brush, offsets::Actor::Brush, brushModel);
+    setScriptValueAt<uint8_t>(*brush, offsets::Brush::CsgOper, 0);
+    UObject* playerStart = newLoadedObject(playerStartClass, package, mapObjectFlags);
+    setScriptValueAt(*playerStart, offsets::Actor::Location, Vector{});
+    UObject* gameInfo = newLoadedObject(gameInfoClass, package, mapObjectFlags);
+    newLevel->actors = {info, brush, gameInfo, playerStart};
+    for (UObject* actor : newLevel->actors)
+        setScriptValueAt<UObject*>(*actor, offsets::Actor::Level, info);
+    return openLevel(newLevel, name);
+}
+
+bool Editor::openMapByName(const std::string& name) {
+    // Reopening the current map reads its file again instead of handing back the edited level. Should
+    // that fail, the edited level stays current: its objects outlive the retired linker.
+    if (level != nullptr && level->outermost()->name == Name(name))
+        unloadPackage(Name(name));
+    return openLoadedMap(*this, name);
+}
+
+bool Editor::openMapFile(const std::filesystem::path& path) {
+    const std::string name = path.stem().string();
+    Linker* linker = nullptr;
+    try {
+        linker = loadPackageFile(Name(name), path, false);
+    } catch (const std::exception&) {
+        linker = nullptr;
+    }
+    if (linker == nullptr) {
+        statusText = "cannot open " + path.string();
+        return false;
+    }
+    // The package just registered under the name is the one to read, even when the current map has it.
+    if (!openLoadedMap(*this, name))
+        return false;
+    mapPath = path;
+    return true;
+}
+
+bool Editor::openLevel(ULevel* newLevel, const std::string& name) {
+    if (newLevel == nullptr)
+        return false;
+    // Everything that can throw runs before the switch, so a level that fails to load leaves the current
+    // one, its selection and its history as they were.
+    loadNow(newLevel);
+    for (UObject* actor : std::vector<UObject*>(newLevel->actors))
+        preloadObject(actor);
+    flushLoadQueue();
+    loadNow(newLevel->model);
+
+    if (sceneRenderer)
+        sceneRenderer->releaseLevel();
+    if (level != nullptr && level != newLevel) {
+        // A package of the same name is the new level's own (reopened by path or by name): its linker
+        // was just registered and must stay.
+        const Name previous = level->outermost()->name;
+        if (!(previous == newLevel->outermost()->name))
+            unloadPackage(previous);
+    }
+    level = newLevel;
+    mapName = name;
+    mapPath.clear();
+    primarySelection = nullptr;
+    selectionSet.clear();
+    contextActor = nullptr;
+    surfaceSelection.clear();
+    history.clear();
+    regionStash.clear();
+    for (UObject* actor : level->actors) {
+        if (actor == nullptr || actor->propertyBlock == nullptr || !actor->isA(Name("Actor")))
+            continue;
+        regionStash.try_emplace(actor, scriptValueAt<RegionValue>(*actor, offsets::Actor::Region));
+        setScriptValueAt<UObject*>(*actor, offsets::Actor::Region, nullptr);
+    }
+    refreshActorList();
+    rebuildLevelEdges();
+    brushEdgeCache.clear();
+    resetCameras();
+    statusText = "opened " + name;
+    return true;
+}
+
+} // namespace hv::editor

@@ -1,0 +1,82 @@
+#include "editor/program/Editor.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl2.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cstdio>
+#include <exception>
+
+namespace hv::editor {
+
+namespace {
+
+// Closes the windows and the frame that an exception left open, so that the next NewFrame starts clean.
+void endInterruptedGuiFrame() {
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (!context || !context->WithinFrameScope)
+        return;
+    ImGui::ErrorCheckEndFrameRecover(nullptr);
+    ImGui::EndFrame();
+}
+
+} // namespace
+
+void Editor::run() {
+    int frame = 0;
+    while (running) {
+        SDL_Event event;
+        while (frameCalls.pollEvent(event)) {
+            ImGui_ImplSDL2_ProcessEvent(&event);
+            // The rest of the frame is still done: a pending command and the frame's actions are not lost.
+            if (event.type == SDL_QUIT)
+                running = false;
+        }
+        try {
+            runFrame(frame);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "error: %s\n", error.what());
+            ++frameErrors;
+            endInterruptedGuiFrame();
+        }
+        ++frame;
+        if (options.frames > 0 && frame >= options.frames) {
+            if (!options.screenshot.empty())
+                frameCalls.screenshot(options.screenshot);
+            running = false;
+        }
+        frameCalls.swapWindow();
+    }
+}
+
+void Editor::runFrame(int frame) {
+    if (!deferredCommand.empty()) {
+        std::string line = std::move(deferredCommand);
+        deferredCommand.clear();
+        frameCalls.command(line);
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    // Injected after the back end's own input, which would otherwise overwrite the scripted mouse.
+    injectScriptedInput(frame);
+    ImGui::NewFrame();
+
+    frameCalls.drawUi(width, height);
+    ImGui::Render();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+    frameCalls.frameActions(frame, width, height);
+}
+
+} // namespace hv::editor

@@ -1,0 +1,38 @@
+#include "editor/program/Editor.h"
+#include "editor/program/StartupLists.h"
+
+#include "core/GameData.h"
+#include "package/ObjectSystem.h"
+#include "vm/Runtime.h"
+
+namespace hv::editor {
+
+void Editor::startup() {
+    // The editor's own gizmo draws no numeric read-out, so there is no gizmo style to quieten first.
+    logCapture.start();
+    setEditorMode(true);
+    // The fallback, set by the build, is the game-data tree the build makes: installed data comes first.
+    std::filesystem::path root = findGameData(HV_GAME_DATA_FALLBACK);
+    startRuntime(root);
+    sceneRenderer = std::make_unique<SceneRenderer>();
+    mapNames = listMapNames(root / "Maps");
+    texturePackageNames = listTexturePackageNames(root / "Textures");
+    buildClassList();
+    openFirstMap();
+    if (!options.select.empty())
+        command("select " + options.select);
+    for (const AtEntry& entry : options.at)
+        queueAtEntry(entry.frame, entry.action);
+}
+
+// A first map that fails only leaves its status text.
+void Editor::openFirstMap() {
+    if (!options.newMapName.empty())
+        newMap(options.newMapName);
+    else if (mapOptionIsPath(options.map))
+        openMapFile(options.map);
+    else
+        openMapByName(options.map);
+}
+
+} // namespace hv::editor

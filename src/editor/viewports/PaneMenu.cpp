@@ -1,0 +1,43 @@
+// The menu bar of a pane window: its kind, its render mode, the overlay flags and maximise.
+#include "editor/commands/CommandText.h"
+#include "editor/program/Editor.h"
+#include "editor/ui/Icons.h"
+
+#include "render/scene/RenderModes.h"
+#include "render/scene/SceneRenderer.h"
+
+namespace hv::editor {
+
+void Editor::paneMenu(int32_t index) {
+    if (!ImGui::BeginMenuBar())
+        return;
+    ViewportPane& pane = panes[static_cast<size_t>(index)];
+    if (ImGui::BeginMenu(iconLabel(icons::paneView, "View").c_str())) {
+        for (int32_t kind = 0; kind < 4; ++kind) {
+            if (ImGui::MenuItem(paneKindNames[static_cast<size_t>(kind)], nullptr, pane.kind == kind))
+                setPaneKind(index, kind);
+        }
+        ImGui::EndMenu();
+    }
+    // A mode chosen while the pane was orthographic stays stored for when it shows Perspective again.
+    if (ImGui::BeginMenu("Mode", pane.kind == PanePerspective)) {
+        for (uint8_t mode = 0; mode < 6; ++mode) {
+            if (ImGui::MenuItem(renderModeName(static_cast<RenderMode>(mode)), nullptr, pane.renderMode == mode))
+                pane.renderMode = mode;
+        }
+        ImGui::EndMenu();
+    }
+    if (ImGui::BeginMenu(iconLabel(icons::view, "Show").c_str())) {
+        ImGui::MenuItem("Links", nullptr, &showLinks);
+        ImGui::MenuItem("Actor Icons", nullptr, &showActorIcons);
+        ImGui::EndMenu();
+    }
+    const bool maximised = maximisedPane == index;
+    const std::string label =
+        maximised ? iconLabel(icons::restore, "Restore") : iconLabel(icons::maximize, "Maximize");
+    if (ImGui::MenuItem(label.c_str()))
+        maximisedPane = maximised ? -1 : index;
+    ImGui::EndMenuBar();
+}
+
+} // namespace hv::editor

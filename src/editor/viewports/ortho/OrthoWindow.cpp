@@ -1,0 +1,123 @@
+// The orthographic pane window: canvas, grid, level edges, brushes, links, actor markers, status line and
+// the mouse (click selection, drags, pan and zoom).
+#include "editor/viewports/BrushOutlines.h"
+#include "editor/program/Editor.h"
+#include "editor/viewports/ortho/OrthoCanvas.h"
+
+#include "brush/BrushActor.h"
+#include "brush/GridSnap.h"
+#include "brush/ViewMaths.h"
+#include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace hv::editor {
+
+namespace {
+
+constexpr ImU32 canvasColour = 0xFF181414;
+constexpr ImU32 levelEdgeColour = 0xFF969696;
+constexpr ImU32 actorMarkerColour = 0xFF5A5AFF;
+constexpr ImU32 statusColour = 0xDCFFFFFF;
+
+Vector locationOf(const UObject& actor) {
+    return scriptValueAt<Vector>(actor, offsets::Actor::Location);
+}
+
+float& axisOf(Vector& v, int32_t axis) {
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+
+} // namespace
+
+void Editor::orthoWindow(OrthoView& view, const ImVec2& position, const ImVec2& size) {
+    const PaneWindowScope window(paneWindowName, position, size);
+    if (!window.open)
+        return;
+    paneMenu(currentPane);
+
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    const ImVec2 canvas(std::max(avail.x, 1.0f), std::max(avail.y, 1.0f));
+    paneRegions[paneRegionKey] = PaneRegion{origin.x, origin.y, canvas.x, canvas.y};
+    ImGui::InvisibleButton("canvas", canvas, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+    const bool hovered = ImGui::IsItemHovered();
+    const bool active = ImGui::IsItemActive();
+    const ImVec2 max(origin.x + canvas.x, origin.y + canvas.y);
+
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+    drawList->PushClipRect(origin, max, true);
+    drawList->AddRectFilled(origin, max, canvasColour);
+    drawOrthoGrid(drawList, view, origin, canvas);
+
+    const OrthoProjection project(view, origin, canvas);
+    const bool cutByZ = zClipCutsEdges(view);
+    for (const WorldSegment& edge : levelEdges) {
+        WorldSegment segment = edge;
+        if (cutByZ && !clipSegmentZ(segment.a, segment.b, zClipMin, zClipMax))
+            continue;
+        const ImVec2 a = project(segment.a);
+        const ImVec2 b = project(segment.b);
+        if (!segmentOffCanvas(a, b, origin, max))
+            drawList->AddLine(a, b, levelEdgeColour, 1.0f);
+    }
+
+    for (UObject* actor : actors) {
+        if (!actor || !isBrushActor(*actor) || actorZClipped(actor, view))
+            continue;
+        const ImU32 colour = isSelected(actor) ? selectionColour : brushColour(*this, actor);
+        for (WorldSegment segment : cachedBrushEdges(actor))
+            if (segmentInZClip(view, segment))
+                drawList->AddLine(project(segment.a), project(segment.b), colour, 1.0f);
+    }
+
+    drawOrthoPathLinks(drawList, view, origin, canvas);
+
+    for (UObject* actor : actors) {
+        if (!actor || isBrushActor(*actor) || actorZClipped(actor, view))
+            continue;
+        const ImVec2 p = project(locationOf(*actor));
+        if (!onCanvas(p, origin, max))
+            continue;
+        const bool iconDrawn = drawActorIcon(drawList, actor, p, view.zoom);
+        if (isSelected(actor)) {
+            if (!iconDrawn)
+                drawList->AddRectFilled(ImVec2(p.x - 4, p.y - 4), ImVec2(p.x + 4, p.y + 4), selectionColour);
+            const float radius = scriptValueAt<float>(*actor, offsets::Actor::CollisionRadius) * view.zoom;
+            if (radius > 3.0f)
+                drawList->AddCircle(p, radius, selectionColour, 0, 1.0f);
+        } else if (!iconDrawn) {
+            drawList->AddRectFilled(ImVec2(p.x - 2, p.y - 2), ImVec2(p.x + 2, p.y + 2), actorMarkerColour);
+        }
+    }
+
+    char status[96];
+    std::snprintf(status, sizeof status, "%s  %.0f %.0f", view.name.c_str(), static_cast<double>(view.centre[0]),
+                  static_cast<double>(view.centre[1]));
+    drawList->AddText(ImVec2(origin.x + 6.0f, origin.y + 4.0f), statusColour, status);
+
+    orthoContextClick(view, origin, canvas, hovered);
+    const bool consumed = brushEditOrtho(view, origin, canvas, hovered);
+    drawList->PopClipRect();
+
+    const ImGuiIO& io = ImGui::GetIO();
+    if (hovered) {
+        wheelOrthoZoom(view, io.MouseWheel);
+        if (ImGui::IsMouseClicked(ImGuiMouseButton_Left, false) && !consumed)
+            beginOrthoClick(view, nearestOrthoActor(*this, view, io.MousePos, origin, canvas));
+    }
+    if (active && ImGui::IsMouseDown(ImGuiMouseButton_Right))
+        panOrthoView(view, io.MouseDelta.x, io.MouseDelta.y);
+    if (active && orthoDragActive && primarySelection != nullptr && ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+        axisOf(orthoDragTarget, view.horizontalAxis) += io.MouseDelta.x / view.zoom;
+        axisOf(orthoDragTarget, view.verticalAxis) += io.MouseDelta.y / view.zoom * view.verticalSign;
+        const Vector target = snapToGrid(orthoDragTarget);
+        const Vector at = locationOf(*primarySelection);
+        moveSelection({target.x - at.x, target.y - at.y, target.z - at.z});
+    }
+    updateBoxSelect(view, origin, canvas);
+}
+
+} // namespace hv::editor

@@ -1,0 +1,58 @@
+// The off-screen render of the perspective pane being drawn.
+#include "editor/selection/ActorFilters.h"
+#include "editor/program/Editor.h"
+
+#include "core/ScopeExit.h"
+#include "core/UObject.h"
+#include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
+
+#include <epoxy/gl.h>
+
+#include <utility>
+
+namespace hv::editor {
+
+namespace {
+
+constexpr uint8_t spriteDrawType = 1;
+
+// Sprite actors hidden in the game, with the bHidden word each had.
+std::vector<std::pair<UObject*, uint32_t>> hiddenSprites(const std::vector<UObject*>& actors) {
+    std::vector<std::pair<UObject*, uint32_t>> sprites;
+    for (UObject* actor : actors) {
+        if (!actor)
+            continue;
+        const auto hidden = scriptValueAt<uint32_t>(*actor, offsets::Actor::bHidden);
+        if (hidden != 0 && scriptValueAt<uint8_t>(*actor, offsets::Actor::DrawType) == spriteDrawType &&
+            scriptValueAt<UObject*>(*actor, offsets::Actor::Texture) != nullptr)
+            sprites.emplace_back(actor, hidden);
+    }
+    return sprites;
+}
+
+} // namespace
+
+void Editor::renderPane(int width, int height) {
+    ensurePaneTarget(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, paneTarget.framebuffer);
+    // The editor shows sprites that the game hides, for this render only: a render that throws (objects
+    // load on demand) must not leave them shown for a later save to store.
+    const auto sprites = hiddenSprites(actors);
+    ScopeExit restore([&] {
+        for (const auto& [actor, hidden] : sprites)
+            setScriptValueAt(*actor, offsets::Actor::bHidden, hidden);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    });
+    for (const auto& sprite : sprites)
+        setScriptValueAt(*sprite.first, offsets::Actor::bHidden, uint32_t{0});
+    if (!sceneRenderer)
+        return;
+    sceneRenderer->beginFrame(width, height);
+    sceneRenderer->setRenderMode(static_cast<RenderMode>(currentRenderMode));
+    sceneRenderer->render(level, visibleActors(actors), camera.location, camera.rotation, nullptr, camera.fov, currentPane);
+    sceneRenderer->setRenderMode(RenderMode::Textured);
+    sceneRenderer->endFrame();
+}
+
+} // namespace hv::editor

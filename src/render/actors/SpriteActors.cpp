@@ -1,0 +1,148 @@
+#include "render/actors/SpriteActors.h"
+
+#include "core/UClass.h"
+#include "package/resources/RenderDevice.h"
+#include "package/resources/UTexture.h"
+#include "render/scene/SceneNames.h"
+#include "render/scene/SceneRenderer.h"
+#include "render/surfaces/SurfaceTextures.h"
+#include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
+#include "world/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hv {
+
+namespace {
+
+UTexture* nextFrame(const UTexture& texture) {
+    return textureOf(scriptValueAt<UObject*>(texture, offsets::Texture::AnimNext));
+}
+
+// The chain's length from t: it ends at a link that is not a texture or at one already counted, so a
+// package whose chain loops back into itself (t → a → b → a) still ends.
+int32_t animationLength(UTexture* t) {
+    std::vector<const UTexture*> seen{t};
+    for (UTexture* next = nextFrame(*t); next; next = nextFrame(*next)) {
+        if (std::find(seen.begin(), seen.end(), next) != seen.end())
+            break;
+        seen.push_back(next);
+    }
+    return static_cast<int32_t>(seen.size());
+}
+
+uint32_t styleFlags(uint8_t style) {
+    switch (style) {
+    case 2:
+        return 0x2;
+    case 3:
+        return 0x4;
+    case 4:
+        return 0x40;
+    default:
+        return 0;
+    }
+}
+
+WorldVertex spriteVertex(const Vector& p, float u, float v, float glow) {
+    WorldVertex w;
+    w.position[0] = p.x;
+    w.position[1] = p.y;
+    w.position[2] = p.z;
+    w.uv[0] = u;
+    w.uv[1] = v;
+    w.color[0] = w.color[1] = w.color[2] = glow;
+    w.color[3] = 1.0f;
+    w.normal[2] = 1.0f;
+    return w;
+}
+
+} // namespace
+
+bool isSpriteDrawType(uint8_t drawType) {
+    return drawType == 1 || drawType == 7;
+}
+
+UTexture* spriteAnimOnceFrame(UObject* actor, UTexture* texture) {
+    if (!actor || !texture)
+        return texture;
+    const int32_t n = animationLength(texture);
+    const UObject* defaults = actor->objectClass ? actor->objectClass->defaultObject.get() : nullptr;
+    const double span = defaults ? scriptValueAt<float>(*defaults, offsets::Actor::LifeSpan) : 0.0;
+    const double p = 1.0 - scriptValueAt<float>(*actor, offsets::Actor::LifeSpan) / span;
+    double x = n;
+    if (p < 0.0)
+        x = 0.0;
+    else if (p < 1.0)
+        x = n * p;
+    const float rounded = std::nearbyintf(static_cast<float>(x - 0.5));
+    const int32_t index = static_cast<int32_t>(std::clamp(rounded, 0.0f, static_cast<float>(n - 1)));
+    UTexture* frame = texture;
+    for (int32_t i = 0; i < index; ++i) {
+        UTexture* next = nextFrame(*frame);
+        if (!next)
+            break;
+        frame = next;
+    }
+    return frame;
+}
+
+UTexture* playerSpriteOverride() {
+    if (!currentWorld)
+        return nullptr;
+    UObject* player = currentWorld->player();
+    if (!player || !player->propertyBlock || player->pendingKill || !player->isA(namePlayerPawn))
+        return nullptr;
+    return textureOf(scriptValueAt<UObject*>(*player, offsets::Actor::Sprite));
+}
+
+void SceneRenderer::drawSprite(UObject* actor, const View& view) {
+    if (!actor)
+        return;
+    UTexture* t = textureOf(scriptValueAt<UObject*>(*actor, offsets::Actor::Texture));
+    if (!t)
+        return;
+    UTexture* f = scriptValueAt<uint8_t>(*actor, offsets::Actor::DrawType) == 7
+                      ? spriteAnimOnceFrame(actor, t)
+                      : device->animationFrame(t);
+    const uint8_t style = scriptValueAt<uint8_t>(*actor, offsets::Actor::Style);
+    if (!f || style == 0)
+        return;
+    UTexture* override = playerSpriteOverride();
+    UTexture* bound = override ? device->animationFrame(override) : f;
+    const uint32_t flags = styleFlags(style) | (texturePolyFlags(bound) & 0x46u);
+    const GLTextureEntry* entry = device->textureEntry(bound);
+    if (!entry)
+        return;
+
+    // The size is the sprite's own frame's, whatever texture replaces it.
+    const float scale = scriptValueAt<float>(*actor, offsets::Actor::DrawScale);
+    const float hw = static_cast<float>(f->width()) * scale * 0.5f;
+    const float hh = static_cast<float>(f->height()) * scale * 0.5f;
+    const Vector centre = scriptValueAt<Vector>(*actor, offsets::Actor::Location) +
+                          scriptValueAt<Vector>(*actor, offsets::Actor::PrePivot);
+    const float glow = std::min(1.0f, scriptValueAt<float>(*actor, offsets::Actor::ScaleGlow));
+    const Vector right = view.coords.yAxis * hw;
+    const Vector up = view.coords.zAxis * hh;
+    const WorldVertex c0 = spriteVertex(centre - right + up, 0, 0, glow);
+    const WorldVertex c1 = spriteVertex(centre + right + up, 1, 0, glow);
+    const WorldVertex c2 = spriteVertex(centre + right - up, 1, 1, glow);
+    const WorldVertex c3 = spriteVertex(centre - right - up, 0, 1, glow);
+    std::vector<WorldVertex>& vertices = streamScratch_;
+    vertices.assign({c0, c1, c2, c0, c2, c3});
+
+    if (flags & (SurfaceFlags::Translucent | SurfaceFlags::Modulated)) {
+        queueTranslucent(flags & 0x46u, entry->name, BatchLightState{}, vertices);
+        return;
+    }
+    device->setOcclusionClass(OcclusionClass::None);
+    applySurfaceState(flags, 0);
+    device->culling(false);
+    device->bindTexture(entry->name);
+    device->drawStreamed(vertices, 0);
+    device->blendMode(0);
+}
+
+} // namespace hv
