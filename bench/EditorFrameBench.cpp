@@ -40,7 +40,7 @@ void BM_EditorFrame(benchmark::State& state) {
         hv::editor::Editor editor(program.window, options, "halvan");
         editor.sceneRenderer = std::make_unique<hv::SceneRenderer>(std::make_unique<NullRenderDevice>());
         editor.sceneRenderer->setFixedTime(1.0);
-        editor.level = &maze.level;
+        editor.document.adoptLevel(&maze.level, "Maze");
         editor.rebuildLevelEdges();
         editor.camera.location = {100, 50, 96};
         editor.camera.rotation = {0, 3000, 0};
@@ -59,7 +59,7 @@ void BM_EditorFrame(benchmark::State& state) {
         state.counters["levelEdges"] = static_cast<double>(editor.levelEdges.size());
         if (state.iterations() > 0)
             state.counters["of_budget"] = total / static_cast<double>(state.iterations()) / budgetSeconds;
-        editor.level = nullptr;
+        editor.document.close();
     }
     hv::editor::shutDownGui();
     hv::editor::closeProgramWindow(program);

@@ -23,12 +23,13 @@ int runEditor(const hv::editor::ProgramWindow& program, const hv::editor::Editor
         std::fprintf(stderr, "error: %s\n", error.what());
         return 1;
     }
-    int passed = editor->expectationsPassed;
-    int failed = editor->expectationsFailed;
+    const int passed = editor->harness.expectationsPassed();
+    const int failed = editor->harness.expectationsFailed();
     if (passed + failed > 0)
         std::printf("expectations: %d passed, %d failed\n", passed, failed);
-    // A frame that threw counts as a failure, as an exception reaching this point would.
-    return failed > 0 || editor->frameErrors > 0 ? 1 : 0;
+    // A frame that threw or a screenshot that could not be written counts as a failure, as an exception
+    // reaching this point would.
+    return failed > 0 || editor->frameErrors > 0 || editor->harness.writeFailures() > 0 ? 1 : 0;
 }
 
 } // namespace

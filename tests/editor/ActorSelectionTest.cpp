@@ -18,7 +18,7 @@ protected:
         c = spawn("PathNode", {200, 0, 0});
     }
 
-    std::vector<UObject*> selected() { return editor->selectedActors(); }
+    std::vector<UObject*> selected() { return editor->document.selectedActors(); }
     OrthoView& top() { return editor->orthoViews[0]; }
 
     UObject* a = nullptr;
@@ -27,93 +27,93 @@ protected:
 };
 
 TEST_F(ActorSelection, SelectingAListKeepsTheListedPrimaryElseTakesTheFirst) {
-    editor->selectActor(b);
-    editor->selectActors({c, b, a});
-    EXPECT_EQ(editor->primarySelection, b);
+    editor->document.selection().select(b);
+    editor->document.selectActors({c, b, a});
+    EXPECT_EQ(editor->document.selection().primary(), b);
     EXPECT_EQ(selected(), (std::vector<UObject*>{a, b, c})); // level order, not list order
-    EXPECT_EQ(editor->statusText, "selected 3 actors");
+    EXPECT_EQ(editor->document.status(), "selected 3 actors");
 
-    editor->selectActors({c, a});
-    EXPECT_EQ(editor->primarySelection, c);
+    editor->document.selectActors({c, a});
+    EXPECT_EQ(editor->document.selection().primary(), c);
     EXPECT_EQ(selected(), (std::vector<UObject*>{a, c}));
 
-    editor->selectActors({b});
-    EXPECT_EQ(editor->statusText, "selected 1 actors");
-    editor->selectActors({});
-    EXPECT_EQ(editor->primarySelection, nullptr);
-    EXPECT_TRUE(editor->selectionSet.empty());
-    EXPECT_EQ(editor->statusText, "selected 0 actors");
+    editor->document.selectActors({b});
+    EXPECT_EQ(editor->document.status(), "selected 1 actors");
+    editor->document.selectActors({});
+    EXPECT_EQ(editor->document.selection().primary(), nullptr);
+    EXPECT_TRUE(editor->document.selection().actors().empty());
+    EXPECT_EQ(editor->document.status(), "selected 0 actors");
 }
 
 TEST_F(ActorSelection, TogglingThePrimaryPassesItToTheFirstRemainingInLevelOrder) {
-    editor->selectActors({c, b, a});
-    ASSERT_EQ(editor->primarySelection, c);
-    editor->statusText = "kept";
-    editor->selectionChanged = false;
-    editor->toggleActorSelection(c);
-    EXPECT_EQ(editor->primarySelection, a);
+    editor->document.selectActors({c, b, a});
+    ASSERT_EQ(editor->document.selection().primary(), c);
+    editor->document.setStatus("kept");
+    editor->document.selection().markShown();
+    editor->document.toggleActor(c);
+    EXPECT_EQ(editor->document.selection().primary(), a);
     EXPECT_EQ(selected(), (std::vector<UObject*>{a, b}));
-    EXPECT_TRUE(editor->selectionChanged);
-    EXPECT_EQ(editor->statusText, "kept");
+    EXPECT_TRUE(editor->document.selection().changed());
+    EXPECT_EQ(editor->document.status(), "kept");
 
-    editor->toggleActorSelection(c);
-    EXPECT_EQ(editor->primarySelection, c);
+    editor->document.toggleActor(c);
+    EXPECT_EQ(editor->document.selection().primary(), c);
     EXPECT_EQ(selected(), (std::vector<UObject*>{a, b, c}));
 
     // The only selected actor toggled off leaves nothing.
-    editor->selectActor(b);
-    editor->toggleActorSelection(b);
-    EXPECT_EQ(editor->primarySelection, nullptr);
+    editor->document.selection().select(b);
+    editor->document.toggleActor(b);
+    EXPECT_EQ(editor->document.selection().primary(), nullptr);
     EXPECT_TRUE(selected().empty());
-    editor->toggleActorSelection(nullptr);
+    editor->document.toggleActor(nullptr);
     EXPECT_TRUE(selected().empty());
 }
 
 TEST_F(ActorSelection, SelectOrToggle) {
-    editor->selectOrToggle(a, false);
-    editor->selectOrToggle(b, true);
+    editor->document.selectOrToggle(a, false);
+    editor->document.selectOrToggle(b, true);
     EXPECT_EQ(selected(), (std::vector<UObject*>{a, b}));
-    EXPECT_EQ(editor->primarySelection, b);
-    editor->selectOrToggle(c, false);
+    EXPECT_EQ(editor->document.selection().primary(), b);
+    editor->document.selectOrToggle(c, false);
     EXPECT_EQ(selected(), (std::vector<UObject*>{c}));
 }
 
 TEST_F(ActorSelection, ClickOnAnActorOfTheGroupKeepsTheGroupAndStartsADrag) {
-    editor->selectActors({a, b, c});
-    editor->selectionChanged = false;
+    editor->document.selectActors({a, b, c});
+    editor->document.selection().markShown();
     editor->beginOrthoClick(top(), b);
-    EXPECT_EQ(editor->primarySelection, b);
+    EXPECT_EQ(editor->document.selection().primary(), b);
     EXPECT_EQ(selected().size(), 3u);
-    EXPECT_TRUE(editor->selectionChanged);
+    EXPECT_TRUE(editor->document.selection().changed());
     EXPECT_TRUE(editor->orthoDragActive);
     EXPECT_EQ(editor->orthoDragStart.x, 100.0f);
     EXPECT_EQ(editor->orthoDragTarget.x, 100.0f);
-    ASSERT_TRUE(editor->history.isRecording());
-    editor->history.commit();
-    EXPECT_EQ(editor->history.undoLabel(), "Move 3 actors");
+    ASSERT_TRUE(editor->document.history().isRecording());
+    editor->document.history().commit();
+    EXPECT_EQ(editor->document.history().undoLabel(), "Move 3 actors");
 }
 
 TEST_F(ActorSelection, ClickOnAnUnselectedActorSelectsItAlone) {
-    editor->selectActors({a, b});
+    editor->document.selectActors({a, b});
     editor->beginOrthoClick(top(), c);
     EXPECT_EQ(selected(), (std::vector<UObject*>{c}));
-    editor->history.commit();
-    EXPECT_EQ(editor->history.undoLabel(), "Move " + c->name.str());
+    editor->document.history().commit();
+    EXPECT_EQ(editor->document.history().undoLabel(), "Move " + c->name.str());
 }
 
 TEST_F(ActorSelection, CtrlClickTogglesWithoutADrag) {
-    editor->selectActors({a, b});
+    editor->document.selectActors({a, b});
     io->KeyCtrl = true;
     editor->beginOrthoClick(top(), a);
     EXPECT_EQ(selected(), (std::vector<UObject*>{b}));
     EXPECT_FALSE(editor->orthoDragActive);
-    EXPECT_FALSE(editor->history.isRecording());
+    EXPECT_FALSE(editor->document.history().isRecording());
 }
 
 TEST_F(ActorSelection, ClickOnEmptySpaceStartsABox) {
     for (bool ctrl : {false, true}) {
         SCOPED_TRACE(ctrl);
-        editor->selectActors({a, b});
+        editor->document.selectActors({a, b});
         io->KeyCtrl = ctrl;
         io->MousePos = ImVec2(30, 40);
         editor->beginOrthoClick(top(), nullptr);
@@ -126,7 +126,7 @@ TEST_F(ActorSelection, ClickOnEmptySpaceStartsABox) {
 }
 
 TEST_F(ActorSelection, GroupMovesAndRotationsDropTheCachedOutlines) {
-    editor->selectActors({a, c});
+    editor->document.selectActors({a, c});
     for (UObject* actor : {a, b, c})
         editor->brushEdgeCache[actor] = {};
     editor->moveSelection({1, 2, 3});
@@ -146,17 +146,17 @@ TEST_F(ActorSelection, GroupMovesAndRotationsDropTheCachedOutlines) {
     EXPECT_EQ(r.roll, INT32_MAX);
     EXPECT_EQ(scriptValueAt<Rotator>(*c, offsets::Actor::Rotation).yaw, 2048);
     EXPECT_FALSE(editor->brushEdgeCache.contains(a));
-    EXPECT_FALSE(editor->history.isRecording());
+    EXPECT_FALSE(editor->document.history().isRecording());
 }
 
 TEST_F(ActorSelection, DeletableSelectionLeavesOutTheLevelInfoAndTheBuilderBrush) {
-    editor->selectActors(editor->actors);
+    editor->document.selectActors(editor->document.actors());
     std::vector<UObject*> expected;
-    for (UObject* actor : editor->actors)
-        if (actor != editor->levelInfo() && actor != editor->builderBrush())
+    for (UObject* actor : editor->document.actors())
+        if (actor != editor->document.levelInfo() && actor != editor->document.builderBrush())
             expected.push_back(actor);
-    EXPECT_EQ(editor->deletableSelection(), expected);
-    EXPECT_EQ(expected.size(), editor->actors.size() - 2);
+    EXPECT_EQ(editor->document.deletableSelection(), expected);
+    EXPECT_EQ(expected.size(), editor->document.actors().size() - 2);
 }
 
 // A drag that ends where it started leaves no undo step; one that moved commits, movers storing their key.
@@ -164,32 +164,32 @@ TEST_F(ActorSelection, DragEndCommitsOnlyAMove) {
     editor->beginOrthoClick(top(), a);
     editor->finishActorDrag();
     EXPECT_FALSE(editor->orthoDragActive);
-    EXPECT_FALSE(editor->history.isRecording());
-    EXPECT_EQ(editor->history.undoCount(), 0u);
+    EXPECT_FALSE(editor->document.history().isRecording());
+    EXPECT_EQ(editor->document.history().undoCount(), 0u);
 
     UObject* mover = spawn("Mover", {0, 0, 0});
-    editor->selectActors({a, mover});
+    editor->document.selectActors({a, mover});
     editor->beginOrthoClick(top(), a);
     editor->moveSelection({16, 0, 0});
     io->MouseDown[0] = true; // still held: nothing yet
     editor->finishActorDrag();
-    EXPECT_TRUE(editor->history.isRecording());
+    EXPECT_TRUE(editor->document.history().isRecording());
     io->MouseDown[0] = false;
     editor->finishActorDrag();
-    EXPECT_EQ(editor->history.undoCount(), 1u);
-    EXPECT_EQ(editor->history.undoLabel(), "Move 2 actors");
+    EXPECT_EQ(editor->document.history().undoCount(), 1u);
+    EXPECT_EQ(editor->document.history().undoLabel(), "Move 2 actors");
     EXPECT_EQ(scriptValueAt<Vector>(*mover, offsets::Mover::BasePos).x, 16.0f);
-    ASSERT_TRUE(editor->history.undo());
+    ASSERT_TRUE(editor->document.history().undo());
     EXPECT_EQ(locationOf(a).x, 0.0f);
 }
 
 TEST_F(ActorSelection, DragEndWithoutATransactionOnlyEndsTheDrag) {
-    editor->selectActor(a);
+    editor->document.selection().select(a);
     editor->orthoDragActive = true;
     editor->moveSelection({16, 0, 0});
     editor->finishActorDrag();
     EXPECT_FALSE(editor->orthoDragActive);
-    EXPECT_EQ(editor->history.undoCount(), 0u);
+    EXPECT_EQ(editor->document.history().undoCount(), 0u);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "package/ClassRegistry.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
+#include "package/resources/ULevel.h"
+#include "package/resources/UModel.h"
 #include "support/StderrCapture.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
@@ -28,7 +30,7 @@ protected:
         ASSERT_TRUE(editor->newMap("T"));
     }
     UObject* actorOfClass(const char* cls) {
-        for (UObject* actor : editor->actors)
+        for (UObject* actor : editor->document.actors())
             if (actor->objectClass->name == Name(cls))
                 return actor;
         return nullptr;
@@ -56,22 +58,27 @@ TEST_F(Dispatcher, ResultsAndStatusTexts) {
         {"undo", false, "nothing to undo"},
         {"redo", false, "nothing to redo"},
         {"editscript NoSuchClass", false, "no script for NoSuchClass"},
-        {"editscript Engine.Brush", true, "before"},
+        {"editscript Engine.Brush", false, "cannot edit Engine.Brush: the script editor is not built yet"},
+        {"set Location 1,2,3", false, "before"}, // no selection yet
+        {"compilescripts all", false, "unknown command compilescripts"},
+        {"surface 10 10", false, "unknown command surface"},
         {"texture Missing.Tex", false, "no texture Missing.Tex"},
         {"applytexture", false, "before"}, // no texture: silently false
         {"builder", true, "before"},
+        {"set NoSuchProperty 1", false, "before"},
+        {"set Location 1,2,3", false, "cannot set Location: the property editor is not built yet"},
         {"tab textures", true, "before"},
         {"grid 8", true, "before"},
         {"zoom 0", false, "before"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        editor->statusText = "before";
+        editor->document.setStatus("before");
         EXPECT_EQ(editor->command(c.line), c.result);
-        EXPECT_EQ(editor->statusText, c.status);
+        EXPECT_EQ(editor->document.status(), c.status);
     }
     EXPECT_EQ(editor->currentTab, "textures");
-    EXPECT_EQ(editor->primarySelection, editor->builderBrush());
+    EXPECT_EQ(editor->document.selection().primary(), editor->document.builderBrush());
     EXPECT_EQ(editor->frameErrors, 0);
 }
 
@@ -79,15 +86,15 @@ TEST_F(Dispatcher, SelectFindsTheWholeNameInAnyCaseAndMovesTheCameras) {
     UObject* start = actorOfClass("PlayerStart");
     ASSERT_NE(start, nullptr);
     setScriptValueAt(*start, offsets::Actor::Location, Vector{100, 200, 300});
-    editor->statusText = "kept";
+    editor->document.setStatus("kept");
     std::string mixed = toLower(start->name.str());
     for (size_t i = 0; i < mixed.size(); i += 2)
         mixed[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(mixed[i])));
     ASSERT_NE(mixed, start->name.str());
     ASSERT_TRUE(editor->command("select   " + mixed)) << mixed;
-    EXPECT_EQ(editor->primarySelection, start);
-    EXPECT_EQ(editor->selectedActors(), std::vector<UObject*>{start});
-    EXPECT_EQ(editor->statusText, "kept");
+    EXPECT_EQ(editor->document.selection().primary(), start);
+    EXPECT_EQ(editor->document.selectedActors(), std::vector<UObject*>{start});
+    EXPECT_EQ(editor->document.status(), "kept");
     // The camera looks along +X, 256 units back; the ortho views centre on the actor.
     EXPECT_FLOAT_EQ(editor->camera.location.x, 100 - 256);
     EXPECT_FLOAT_EQ(editor->camera.location.y, 200);
@@ -97,37 +104,37 @@ TEST_F(Dispatcher, SelectFindsTheWholeNameInAnyCaseAndMovesTheCameras) {
 }
 
 TEST_F(Dispatcher, UndoRefreshesTheViewsWhateverItGives) {
-    editor->surfaceSelection = {1, 2};
+    editor->document.selection().surfaces() = {1, 2};
     EXPECT_FALSE(editor->command("undo"));
-    EXPECT_EQ(editor->statusText, "nothing to undo");
-    EXPECT_TRUE(editor->surfaceSelection.empty());
+    EXPECT_EQ(editor->document.status(), "nothing to undo");
+    EXPECT_TRUE(editor->document.selection().surfaces().empty());
     UObject* start = actorOfClass("PlayerStart");
-    editor->history.begin(editor->level, {start}, "Move");
+    editor->document.history().begin(editor->document.level(), {start}, "Move");
     setScriptValueAt(*start, offsets::Actor::Location, Vector{5, 0, 0});
-    editor->history.commit();
-    editor->surfaceSelection = {3};
+    editor->document.history().commit();
+    editor->document.selection().surfaces() = {3};
     EXPECT_TRUE(editor->command("undo"));
-    EXPECT_EQ(editor->statusText, "undo done");
+    EXPECT_EQ(editor->document.status(), "undo done");
     EXPECT_EQ(scriptValueAt<Vector>(*start, offsets::Actor::Location).x, 0);
-    EXPECT_TRUE(editor->surfaceSelection.empty());
+    EXPECT_TRUE(editor->document.selection().surfaces().empty());
     EXPECT_TRUE(editor->command("redo"));
-    EXPECT_EQ(editor->statusText, "redo done");
+    EXPECT_EQ(editor->document.status(), "redo done");
 }
 
 TEST_F(Dispatcher, SettingsVerbs) {
     ASSERT_TRUE(editor->command("bspoptions good 200"));
-    EXPECT_EQ(editor->bspOptions.mode, 1);
-    EXPECT_EQ(editor->bspOptions.balance, 100);
+    EXPECT_EQ(editor->document.bspOptions().mode, 1);
+    EXPECT_EQ(editor->document.bspOptions().balance, 100);
     ASSERT_TRUE(editor->command("bspoptions lame -5 0 0"));
-    EXPECT_EQ(editor->bspOptions.mode, 0);
-    EXPECT_EQ(editor->bspOptions.balance, 0);
-    EXPECT_FALSE(editor->bspOptions.zones);
-    EXPECT_FALSE(editor->bspOptions.optimize);
+    EXPECT_EQ(editor->document.bspOptions().mode, 0);
+    EXPECT_EQ(editor->document.bspOptions().balance, 0);
+    EXPECT_FALSE(editor->document.bspOptions().zones);
+    EXPECT_FALSE(editor->document.bspOptions().optimize);
     ASSERT_TRUE(editor->command("bspoptions fast"));
-    EXPECT_EQ(editor->bspOptions.mode, 2);
-    EXPECT_EQ(editor->bspOptions.balance, 15);
-    EXPECT_TRUE(editor->bspOptions.zones && editor->bspOptions.optimize);
-    EXPECT_TRUE(editor->bspOptions.csg && editor->bspOptions.bsp);
+    EXPECT_EQ(editor->document.bspOptions().mode, 2);
+    EXPECT_EQ(editor->document.bspOptions().balance, 15);
+    EXPECT_TRUE(editor->document.bspOptions().zones && editor->document.bspOptions().optimize);
+    EXPECT_TRUE(editor->document.bspOptions().csg && editor->document.bspOptions().bsp);
 
     editorGrid()->snap = false;
     ASSERT_TRUE(editor->command("grid 32"));
@@ -167,11 +174,11 @@ TEST_F(Dispatcher, ZoomTakesOnlyPositiveFiniteValues) {
     const Vector cameraBefore = editor->camera.location;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        editor->statusText = "before";
+        editor->document.setStatus("before");
         EXPECT_EQ(editor->command(c.line), c.result);
         for (const OrthoView& view : editor->orthoViews)
             EXPECT_EQ(view.zoom, c.zoom);
-        EXPECT_EQ(editor->statusText, "before");
+        EXPECT_EQ(editor->document.status(), "before");
     }
     EXPECT_EQ(editor->camera.location, cameraBefore);
 }
@@ -180,20 +187,68 @@ TEST_F(Dispatcher, TextureVerbs) {
     UObject* package = findOrCreatePackage(Name("TestTex"));
     UObject* stone = newObject(findClass("Engine.Texture"), package, Name("Stone"), 0x70001);
     UObject* other = newObject(findClass("Engine.Texture"), package, Name("Other"), 0x70001);
-    editor->currentTexture = other;
+    editor->document.setCurrentTexture(other);
     EXPECT_FALSE(editor->command("applytexture Missing.Tex"));
-    EXPECT_EQ(editor->statusText, "no texture Missing.Tex");
-    EXPECT_EQ(editor->currentTexture, other);
+    EXPECT_EQ(editor->document.status(), "no texture Missing.Tex");
+    EXPECT_EQ(editor->document.currentTexture(), other);
     EXPECT_FALSE(editor->command("texture TestTex.Nothing"));
-    EXPECT_EQ(editor->currentTexture, other);
+    EXPECT_EQ(editor->document.currentTexture(), other);
     ASSERT_TRUE(editor->command("texture TestTex.Stone"));
-    EXPECT_EQ(editor->currentTexture, stone);
-    // The new map's model has no surfaces; the count is of the selection.
-    editor->surfaceSelection = {0, 4};
+    EXPECT_EQ(editor->document.currentTexture(), stone);
+    // The count is of the selection, whether or not a surface exists.
+    editor->document.selection().surfaces() = {0, 4};
     ASSERT_TRUE(editor->command("applytexture TestTex.Other"));
-    EXPECT_EQ(editor->currentTexture, other);
-    EXPECT_EQ(editor->statusText, "applied Other to 2 surfaces");
-    EXPECT_EQ(editor->history.undoCount(), 0u);
+    EXPECT_EQ(editor->document.currentTexture(), other);
+    EXPECT_EQ(editor->document.status(), "applied Other to 2 surfaces");
+}
+
+// Applying a texture is one undo step that gives every surface its old texture back.
+TEST_F(Dispatcher, ApplyTextureIsUndone) {
+    UObject* package = findOrCreatePackage(Name("TestTex"));
+    UObject* stone = newObject(findClass("Engine.Texture"), package, Name("Stone"), 0x70001);
+    UObject* other = newObject(findClass("Engine.Texture"), package, Name("Other"), 0x70001);
+    UModel& model = *editor->document.level()->model;
+    model.surfs.resize(3);
+    model.surfs[0].texture = stone;
+    model.surfs[2].texture = nullptr;
+    editor->document.selection().surfaces() = {0, 2};
+    ASSERT_TRUE(editor->command("applytexture TestTex.Other"));
+    EXPECT_EQ(model.surfs[0].texture, other);
+    EXPECT_EQ(model.surfs[2].texture, other);
+    EXPECT_EQ(editor->document.history().undoCount(), 1u);
+    ASSERT_TRUE(editor->command("undo"));
+    EXPECT_EQ(model.surfs[0].texture, stone);
+    EXPECT_EQ(model.surfs[2].texture, nullptr);
+    // An empty selection changes nothing and records nothing.
+    editor->document.selection().surfaces().clear();
+    ASSERT_TRUE(editor->command("applytexture"));
+    EXPECT_EQ(editor->document.history().undoCount(), 0u);
+}
+
+// Every verb the dispatcher knows, with the part that carries it out, in the order they are tried.
+TEST_F(Dispatcher, VerbTableListsEveryRegisteredVerbInOrder) {
+    std::vector<std::string> listing;
+    for (const VerbRow& row : editor->commands.verbs().rows())
+        listing.push_back(row.verb + " " + row.owner);
+    EXPECT_THAT(listing, ::testing::ElementsAre(
+                             "open level", "viewmode viewports", "viewkind viewports", "maximize viewports",
+                             "showpaths viewports", "showicons viewports", "openfile level", "editscript commands",
+                             "builder selection", "new level", "save level", "saveas level", "play level",
+                             "undo level", "redo level", "select selection", "set selection", "grid commands",
+                             "rotgrid commands", "bspoptions commands", "texture level", "applytexture level",
+                             "camera viewports", "zoom viewports", "tab ui"));
+}
+
+TEST(VerbTable, RefusesAVerbOutsideTheLanguageAndOneTakenTwice) {
+    VerbTable verbs;
+    const VerbHandler yes = [](const CommandLine&) { return true; };
+    EXPECT_THROW(verbs.add("x", {"Save"}, yes), std::logic_error);
+    verbs.add("x", {"tab", "open"}, yes);
+    EXPECT_THROW(verbs.add("y", {"open"}, yes), std::logic_error);
+    ASSERT_EQ(verbs.rows().size(), 2u);
+    EXPECT_EQ(verbs.rows()[0].verb, "open");
+    EXPECT_EQ(verbs.find("tab")->owner, "x");
+    EXPECT_EQ(verbs.find("TAB"), nullptr);
 }
 
 // An exception of a command ends it as a failure and never leaves its transaction open.
@@ -201,18 +256,18 @@ TEST_F(Dispatcher, ExceptionsAreCaughtAndTheirTransactionCancelled) {
     UObject* start = actorOfClass("PlayerStart");
     hv::test::StderrCapture errors;
     bool result = runGuarded(*editor, [&]() -> bool {
-        editor->history.begin(editor->level, {start}, "Broken");
+        editor->document.history().begin(editor->document.level(), {start}, "Broken");
         throw std::runtime_error("boom");
     });
     EXPECT_FALSE(result);
-    EXPECT_FALSE(editor->history.isRecording());
-    EXPECT_EQ(editor->statusText, "error: boom");
+    EXPECT_FALSE(editor->document.history().isRecording());
+    EXPECT_EQ(editor->document.status(), "error: boom");
     EXPECT_EQ(errors.text(), "error: boom\n");
     EXPECT_EQ(editor->frameErrors, 1);
     // A transaction that was open before the command (a drag) is not the command's to cancel.
-    editor->history.begin(editor->level, {start}, "Drag");
+    editor->document.history().begin(editor->document.level(), {start}, "Drag");
     EXPECT_FALSE(runGuarded(*editor, []() -> bool { throw std::runtime_error("again"); }));
-    EXPECT_TRUE(editor->history.isRecording());
+    EXPECT_TRUE(editor->document.history().isRecording());
     EXPECT_EQ(editor->frameErrors, 2);
     EXPECT_TRUE(runGuarded(*editor, [] { return true; }));
     EXPECT_EQ(editor->frameErrors, 2);

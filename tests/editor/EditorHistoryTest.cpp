@@ -202,6 +202,8 @@ TEST_F(History, ModelArraysComeBackToTheirLengthsAndTheRevisionGrows) {
     model->nodes[1].surf = 5;
     model->lightBits = {1, 2, 3, 4, 5};
     model->rootOutside = 1;
+    model->sharedSideCount = 6;
+    model->leafHulls = {4, 0};
     model->boundingBox = {{-1, -1, -1}, {1, 1, 1}, 1};
     model->boundingSphere = {0, 0, 0, 1.7f};
     Poly square;
@@ -214,6 +216,9 @@ TEST_F(History, ModelArraysComeBackToTheirLengthsAndTheRevisionGrows) {
     model->nodes.clear();
     model->lightBits.push_back(9);
     model->rootOutside = 0;
+    model->sharedSideCount = 11;
+    model->linked = 1;
+    model->leafHulls.clear();
     model->polys = otherPolys;
     model->boundingSphere.radius = 99.0f;
     polys->polys[0].vertices[2] = {7, 7, 7};
@@ -227,6 +232,9 @@ TEST_F(History, ModelArraysComeBackToTheirLengthsAndTheRevisionGrows) {
     EXPECT_EQ(model->nodes[1].surf, 5);
     EXPECT_EQ(model->lightBits, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
     EXPECT_EQ(model->rootOutside, 1);
+    EXPECT_EQ(model->sharedSideCount, 6);
+    EXPECT_EQ(model->linked, 0);
+    EXPECT_EQ(model->leafHulls, (std::vector<int32_t>{4, 0}));
     EXPECT_EQ(model->polys, polys);
     EXPECT_EQ(model->boundingSphere.radius, 1.7f);
     ASSERT_EQ(polys->polys.size(), 2u);

@@ -42,12 +42,12 @@ TEST_F(WindowFrames, ColumnsAroundTheViewportArea) {
 TEST_F(WindowFrames, F7AndTabRequests) {
     options.frames = 2;
     Editor editor(program.window, options, "halvan");
-    editor.queueAtEntry(0, "keydown F7");
+    editor.harness.queueAtEntry(0, "keydown F7");
     editor.currentTab = "textures";
     editor.actorsTabRequest = true;
-    editor.frameCalls.command = [&](const std::string& line) { editor.statusText = "ran " + line; };
+    editor.frameCalls.command = [&](const std::string& line) { editor.document.setStatus("ran " + line); };
     editor.run();
-    EXPECT_EQ(editor.statusText, "ran compilescripts changed");
+    EXPECT_EQ(editor.document.status(), "ran compilescripts changed");
     EXPECT_TRUE(editor.currentTab.empty());
     EXPECT_FALSE(editor.actorsTabRequest);
     EXPECT_FALSE(editor.actorsTabRequestNow);
@@ -57,7 +57,7 @@ TEST_F(WindowFrames, RebuildAllRunsEveryStep) {
     Editor editor(program.window, options, "halvan");
     rebuildAll(editor);
     // Every step fails while its part is missing; the last one still ran.
-    EXPECT_EQ(editor.statusText, "unknown command paths");
+    EXPECT_EQ(editor.document.status(), "unknown command paths");
     EXPECT_EQ(editor.frameErrors, 0);
 }
 

@@ -41,6 +41,27 @@ TEST(HarnessProgram, FailedExpectationFailsTheRun) {
                            "expectations: 2 passed, 3 failed\n");
 }
 
+// A misspelt action, a command that fails and a screenshot that cannot be written each say so on standard
+// error; only the screenshot changes the exit status, and none is counted as an expectation.
+TEST(HarnessProgram, FailuresOfActionsAreSaid) {
+    test::TempDir dir;
+    ProgramOutcome outcome = runProgram(dir, onGameDataTree,
+                                        "--new T --at 1:frobnicate --at '1:exec frobnicate' --at 1: "
+                                        "--frames 2 --width 640 --height 400");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find("unknown action frobnicate\n"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("exec failed: unknown command frobnicate\n"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find("unknown action \n"), std::string::npos) << outcome.err;
+
+    outcome = runProgram(dir, onGameDataTree,
+                         "--new T --at '1:shot /nonexistent/dir/x.bmp' --frames 2 --width 640 --height 400");
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find("cannot write screenshot /nonexistent/dir/x.bmp: "), std::string::npos)
+        << outcome.err;
+}
+
 // What ImageMagick reads from a BMP: "width height" and the colours of two pixels.
 std::string identify(const std::filesystem::path& file, int x1, int y1, int x2, int y2) {
     char format[160];

@@ -32,8 +32,8 @@ using LevelLifeCycle = LevelFixture;
 
 TEST_F(LevelLifeCycle, NewMapMakesFourActorsAndAnUntexturedCube) {
     ASSERT_TRUE(editor->newMap("T"));
-    EXPECT_EQ(editor->statusText, "opened T");
-    ULevel* level = editor->level;
+    EXPECT_EQ(editor->document.status(), "opened T");
+    ULevel* level = editor->document.level();
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->name.str(), "MyLevel");
     EXPECT_EQ(level->outer->name.str(), "T");
@@ -50,8 +50,8 @@ TEST_F(LevelLifeCycle, NewMapMakesFourActorsAndAnUntexturedCube) {
         EXPECT_EQ(actor->outer, level->outer);
         EXPECT_EQ(scriptValueAt<UObject*>(*actor, offsets::Actor::Level), level->actors[0]);
     }
-    EXPECT_EQ(editor->actors, level->actors);
-    EXPECT_EQ(editor->levelInfo(), level->actors[0]);
+    EXPECT_EQ(editor->document.actors(), level->actors);
+    EXPECT_EQ(editor->document.levelInfo(), level->actors[0]);
 
     UModel* cube = brushOf(level->actors[1]);
     ASSERT_NE(cube, nullptr);
@@ -76,12 +76,12 @@ TEST_F(LevelLifeCycle, NewMapMakesFourActorsAndAnUntexturedCube) {
         EXPECT_EQ(view.centre[0], 0.0f);
         EXPECT_EQ(view.centre[1], view.verticalAxis == 2 ? 40.0f : 0.0f);
     }
-    EXPECT_TRUE(editor->mapPath.empty());
+    EXPECT_TRUE(editor->document.mapPath().empty());
 }
 
 TEST_F(LevelLifeCycle, CamerasFollowTheFirstPlayerStartAndTheSelection) {
     ASSERT_TRUE(editor->newMap("T"));
-    UObject* start = editor->level->actors[3];
+    UObject* start = editor->document.level()->actors[3];
     setScriptValueAt(*start, offsets::Actor::Location, Vector{100, 200, 300});
     setScriptValueAt(*start, offsets::Actor::Rotation, Rotator{-2000, 16384, 500});
     editor->orthoViews[0].zoom = 3.0f;
@@ -96,7 +96,7 @@ TEST_F(LevelLifeCycle, CamerasFollowTheFirstPlayerStartAndTheSelection) {
 
     editor->camera.rotation = {0, 16384, 0}; // facing +Y
     editor->orthoViews[1].zoom = 2.0f;
-    editor->selectActor(start);
+    editor->document.selection().select(start);
     editor->focusSelection();
     EXPECT_NEAR(editor->camera.location.x, 100.0f, 1e-3f);
     EXPECT_NEAR(editor->camera.location.y, 200.0f - 256.0f, 1e-3f);
@@ -108,26 +108,26 @@ TEST_F(LevelLifeCycle, CamerasFollowTheFirstPlayerStartAndTheSelection) {
 TEST_F(LevelLifeCycle, OpenByNameAndByPath) {
     registerMap("Deck");
     ASSERT_TRUE(editor->openMapByName("Deck"));
-    EXPECT_EQ(editor->statusText, "opened Deck");
-    EXPECT_EQ(editor->mapName, "Deck");
-    EXPECT_TRUE(editor->mapPath.empty());
-    ASSERT_EQ(editor->actors.size(), 2u);
+    EXPECT_EQ(editor->document.status(), "opened Deck");
+    EXPECT_EQ(editor->document.mapName(), "Deck");
+    EXPECT_TRUE(editor->document.mapPath().empty());
+    ASSERT_EQ(editor->document.actors().size(), 2u);
     EXPECT_EQ(editor->camera.location.z, 40.0f);
 
     const std::filesystem::path other = writeMap("Other");
     ASSERT_TRUE(editor->openMapFile(other));
-    EXPECT_EQ(editor->mapName, "Other");
-    EXPECT_EQ(editor->mapPath, other);
+    EXPECT_EQ(editor->document.mapName(), "Other");
+    EXPECT_EQ(editor->document.mapPath(), other);
 
     {
         hv::test::StderrCapture capture;
         EXPECT_FALSE(editor->openMapByName("Nowhere"));
-        EXPECT_EQ(editor->statusText, "map not found: Nowhere");
+        EXPECT_EQ(editor->document.status(), "map not found: Nowhere");
         EXPECT_FALSE(editor->openMapFile(dir.path() / "missing.hv"));
-        EXPECT_EQ(editor->statusText, "cannot open " + (dir.path() / "missing.hv").string());
+        EXPECT_EQ(editor->document.status(), "cannot open " + (dir.path() / "missing.hv").string());
         EXPECT_EQ(capture.text(), "map not found: Nowhere\n");
     }
-    EXPECT_EQ(editor->mapName, "Other");
+    EXPECT_EQ(editor->document.mapName(), "Other");
 }
 
 // A failed or throwing open leaves the current level, its selection and its history as they were.
@@ -136,25 +136,25 @@ TEST_F(LevelLifeCycle, FailedOpensLeaveTheCurrentLevel) {
     registerMap("Empty", false);
     registerMap("Broken", true, true);
     ASSERT_TRUE(editor->openMapByName("Deck"));
-    ULevel* level = editor->level;
-    UObject* selected = editor->actors[1];
-    editor->selectActor(selected);
-    editor->history.begin(level, {selected}, "Move");
-    editor->history.commit();
-    editor->regionStash[selected][8] = 5;
+    ULevel* level = editor->document.level();
+    UObject* selected = editor->document.actors()[1];
+    editor->document.selection().select(selected);
+    editor->document.history().begin(level, {selected}, "Move");
+    editor->document.history().commit();
+    editor->document.regionStash()[selected][8] = 5;
 
     auto expectUnchanged = [&] {
-        EXPECT_EQ(editor->level, level);
-        EXPECT_EQ(editor->mapName, "Deck");
-        EXPECT_EQ(editor->primarySelection, selected);
-        EXPECT_EQ(editor->selectionSet.size(), 1u);
-        EXPECT_EQ(editor->history.undoCount(), 1u);
-        EXPECT_EQ(editor->regionStash.at(selected)[8], 5);
+        EXPECT_EQ(editor->document.level(), level);
+        EXPECT_EQ(editor->document.mapName(), "Deck");
+        EXPECT_EQ(editor->document.selection().primary(), selected);
+        EXPECT_EQ(editor->document.selection().actors().size(), 1u);
+        EXPECT_EQ(editor->document.history().undoCount(), 1u);
+        EXPECT_EQ(editor->document.regionStash().at(selected)[8], 5);
     };
     {
         hv::test::StderrCapture capture;
         EXPECT_FALSE(editor->openMapByName("Empty"));
-        EXPECT_EQ(editor->statusText, "no level in Empty");
+        EXPECT_EQ(editor->document.status(), "no level in Empty");
         EXPECT_EQ(capture.text(), "no level in Empty\n");
     }
     expectUnchanged();
@@ -175,36 +175,36 @@ TEST_F(LevelLifeCycle, ReopeningReadsTheFileAgain) {
     Linker* second = findLinker(Name("Deck"));
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
-    EXPECT_EQ(editor->level->linker, second);
+    EXPECT_EQ(editor->document.level()->linker, second);
 
     // By name: the edited level is not handed back; the file is read again.
-    ULevel* edited = editor->level;
+    ULevel* edited = editor->document.level();
     edited->actors.push_back(nullptr);
     ASSERT_TRUE(editor->openMapByName("Deck"));
-    EXPECT_NE(editor->level, edited);
-    EXPECT_EQ(editor->level->actors.size(), 2u);
+    EXPECT_NE(editor->document.level(), edited);
+    EXPECT_EQ(editor->document.level()->actors.size(), 2u);
     EXPECT_NE(findLinker(Name("Deck")), nullptr);
-    EXPECT_TRUE(editor->mapPath.empty());
+    EXPECT_TRUE(editor->document.mapPath().empty());
 }
 
 // Regions go back into the actors for the writer and out again afterwards; the status reaches stderr.
 TEST_F(LevelLifeCycle, SaveWritesFullRegionsThroughTheWriter) {
     ASSERT_TRUE(editor->newMap("T"));
-    UObject* start = editor->level->actors[3];
-    UObject* zone = editor->level->actors[0];
-    editor->restoreActorRegions(true);
-    Editor::RegionValue region{};
+    UObject* start = editor->document.level()->actors[3];
+    UObject* zone = editor->document.level()->actors[0];
+    editor->document.restoreActorRegions(true);
+    Document::RegionValue region{};
     std::memcpy(region.data(), &zone, sizeof zone);
     region[8] = 7;  // leaf 7
     region[12] = 3; // zone 3
     setScriptValueAt(*start, offsets::Actor::Region, region);
-    editor->stashActorRegions();
+    editor->document.stashActorRegions();
     EXPECT_EQ(scriptValueAt<UObject*>(*start, offsets::Actor::Region), nullptr);
 
-    Editor::RegionValue written{};
+    Document::RegionValue written{};
     std::filesystem::path writtenTo;
     editor->mapWriter = [&](ULevel* level, const std::filesystem::path& path, std::string&) {
-        written = scriptValueAt<Editor::RegionValue>(*level->actors[3], offsets::Actor::Region);
+        written = scriptValueAt<Document::RegionValue>(*level->actors[3], offsets::Actor::Region);
         writtenTo = path;
         return true;
     };
@@ -215,8 +215,8 @@ TEST_F(LevelLifeCycle, SaveWritesFullRegionsThroughTheWriter) {
     }
     EXPECT_EQ(written, region);
     EXPECT_EQ(writtenTo, dir.path() / "Maps" / "T.hv");
-    EXPECT_EQ(editor->mapPath, dir.path() / "Maps" / "T.hv");
-    const auto after = scriptValueAt<Editor::RegionValue>(*start, offsets::Actor::Region);
+    EXPECT_EQ(editor->document.mapPath(), dir.path() / "Maps" / "T.hv");
+    const auto after = scriptValueAt<Document::RegionValue>(*start, offsets::Actor::Region);
     EXPECT_EQ(scriptValueAt<UObject*>(*start, offsets::Actor::Region), nullptr);
     EXPECT_EQ(after[8], 7);
 
@@ -229,7 +229,7 @@ TEST_F(LevelLifeCycle, SaveWritesFullRegionsThroughTheWriter) {
         EXPECT_FALSE(editor->saveMap(dir.path() / "Other.hv"));
         EXPECT_EQ(capture.text(), "save failed: disk full\n");
     }
-    EXPECT_EQ(editor->mapPath, dir.path() / "Maps" / "T.hv");
+    EXPECT_EQ(editor->document.mapPath(), dir.path() / "Maps" / "T.hv");
     EXPECT_EQ(scriptValueAt<UObject*>(*start, offsets::Actor::Region), nullptr);
 
     // A writer that throws still has the zone references taken out again.
@@ -243,27 +243,27 @@ TEST_F(LevelLifeCycle, SaveWritesFullRegionsThroughTheWriter) {
 TEST_F(LevelLifeCycle, SaveWithoutALevelFails) {
     hv::test::StderrCapture capture;
     EXPECT_FALSE(editor->saveMap(dir.path() / "T.hv"));
-    EXPECT_EQ(editor->statusText, "save failed: no level");
+    EXPECT_EQ(editor->document.status(), "save failed: no level");
     EXPECT_EQ(capture.text(), "save failed: no level\n");
-    EXPECT_TRUE(editor->mapPath.empty());
+    EXPECT_TRUE(editor->document.mapPath().empty());
 }
 
 TEST_F(LevelLifeCycle, SpawnedBrushesGetModelsOfTheirOwn) {
     ASSERT_TRUE(editor->newMap("T"));
-    UObject* builder = editor->level->actors[1];
+    UObject* builder = editor->document.level()->actors[1];
     UClass* brushClass = findClass("Engine.Brush");
-    UObject* a = editor->spawnActor(brushClass, {10, 0, 0}, {0, 100, 0}, builder);
-    UObject* b = editor->spawnActor(brushClass, {20, 0, 0}, {}, builder);
+    UObject* a = editor->document.spawnActor(brushClass, {10, 0, 0}, {0, 100, 0}, builder);
+    UObject* b = editor->document.spawnActor(brushClass, {20, 0, 0}, {}, builder);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(editor->level->actors.size(), 6u);
-    EXPECT_EQ(editor->level->actors[4], a);
+    EXPECT_EQ(editor->document.level()->actors.size(), 6u);
+    EXPECT_EQ(editor->document.level()->actors[4], a);
     EXPECT_EQ(a->objectFlags, 0x370001u);
     EXPECT_EQ(a->name.str() == builder->name.str(), false);
-    EXPECT_EQ(a->outer, editor->level->outer);
+    EXPECT_EQ(a->outer, editor->document.level()->outer);
     EXPECT_EQ(locationOf(a).x, 10.0f);
     EXPECT_EQ(scriptValueAt<Rotator>(*a, offsets::Actor::Rotation).yaw, 100);
-    EXPECT_EQ(scriptValueAt<UObject*>(*a, offsets::Actor::Level), editor->level->actors[0]);
+    EXPECT_EQ(scriptValueAt<UObject*>(*a, offsets::Actor::Level), editor->document.level()->actors[0]);
     // The copied block keeps the new actor's own name and outer, not the template's.
     EXPECT_EQ(*reinterpret_cast<uint32_t*>(a->propertyValue(Name("Name"))), a->name.index());
     EXPECT_EQ(*reinterpret_cast<UObject**>(a->propertyValue(Name("Outer"))), a->outer);
@@ -283,60 +283,60 @@ TEST_F(LevelLifeCycle, SpawnedBrushesGetModelsOfTheirOwn) {
     EXPECT_EQ(modelB->polys->polys[0].vertices[0].z, builderModel->polys->polys[0].vertices[0].z);
 
     // Without a template: class defaults and map flags; actors is refreshed by the caller.
-    UObject* light = editor->spawnActor(editor->qualifyClassName("Light"), {1, 2, 3}, {});
+    UObject* light = editor->document.spawnActor(editor->document.qualifyClassName("Light"), {1, 2, 3}, {});
     ASSERT_NE(light, nullptr);
     EXPECT_EQ(light->objectFlags, 0x70001u);
-    EXPECT_EQ(editor->actors.size(), 4u);
-    editor->refreshActorList();
-    EXPECT_EQ(editor->actors.size(), 7u);
+    EXPECT_EQ(editor->document.actors().size(), 4u);
+    editor->document.refreshActorList();
+    EXPECT_EQ(editor->document.actors().size(), 7u);
 
     // A template of an unrelated, smaller class is not read as a value of the larger class.
     UClass* infoClass = findClass("Engine.LevelInfo");
-    UObject* start = editor->level->actors[3];
+    UObject* start = editor->document.level()->actors[3];
     ASSERT_GT(infoClass->size, start->propertyBlockSize);
-    UObject* info = editor->spawnActor(infoClass, {}, {}, start);
+    UObject* info = editor->document.spawnActor(infoClass, {}, {}, start);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->objectFlags, start->objectFlags);
 }
 
 TEST_F(LevelLifeCycle, ActorListAndSelectionFollowDeletes) {
     ASSERT_TRUE(editor->newMap("T"));
-    UObject* brush = editor->level->actors[1];
-    UObject* start = editor->level->actors[3];
-    editor->selectActor(start);
-    editor->selectionSet.insert(brush);
-    editor->surfaceSelection = {1, 2};
-    editor->history.begin(editor->level, {start}, "Delete");
+    UObject* brush = editor->document.level()->actors[1];
+    UObject* start = editor->document.level()->actors[3];
+    editor->document.selection().select(start);
+    editor->document.selection().add(brush);
+    editor->document.selection().surfaces() = {1, 2};
+    editor->document.history().begin(editor->document.level(), {start}, "Delete");
     start->pendingKill = 1;
-    editor->level->actors.pop_back();
-    editor->history.commit();
+    editor->document.level()->actors.pop_back();
+    editor->document.history().commit();
     editor->refreshLevelViews();
-    EXPECT_EQ(editor->primarySelection, nullptr);
-    EXPECT_EQ(editor->selectionSet.size(), 1u);
-    EXPECT_TRUE(editor->surfaceSelection.empty());
-    ASSERT_TRUE(editor->history.undo());
+    EXPECT_EQ(editor->document.selection().primary(), nullptr);
+    EXPECT_EQ(editor->document.selection().actors().size(), 1u);
+    EXPECT_TRUE(editor->document.selection().surfaces().empty());
+    ASSERT_TRUE(editor->document.history().undo());
     editor->refreshLevelViews();
-    EXPECT_EQ(editor->actors.size(), 4u);
+    EXPECT_EQ(editor->document.actors().size(), 4u);
     brush->pendingKill = 1;
-    editor->refreshActorList();
-    EXPECT_EQ(editor->actors.size(), 3u);
-    EXPECT_TRUE(editor->selectionSet.empty());
+    editor->document.refreshActorList();
+    EXPECT_EQ(editor->document.actors().size(), 3u);
+    EXPECT_TRUE(editor->document.selection().actors().empty());
 }
 
 TEST_F(LevelLifeCycle, ClassNamesAndTheClassTree) {
-    EXPECT_EQ(editor->qualifyClassName("Engine.Actor"), findClass("Engine.Actor"));
-    EXPECT_EQ(editor->qualifyClassName("PlayerStart"), findClass("Engine.PlayerStart"));
-    EXPECT_EQ(editor->qualifyClassName("HalvanLevelInfo"), findClass("Halvan.HalvanLevelInfo"));
-    EXPECT_EQ(editor->qualifyClassName("Halvan.PlayerStart"), nullptr);
-    EXPECT_EQ(editor->qualifyClassName("NoSuchClass"), nullptr);
+    EXPECT_EQ(editor->document.qualifyClassName("Engine.Actor"), findClass("Engine.Actor"));
+    EXPECT_EQ(editor->document.qualifyClassName("PlayerStart"), findClass("Engine.PlayerStart"));
+    EXPECT_EQ(editor->document.qualifyClassName("HalvanLevelInfo"), findClass("Halvan.HalvanLevelInfo"));
+    EXPECT_EQ(editor->document.qualifyClassName("Halvan.PlayerStart"), nullptr);
+    EXPECT_EQ(editor->document.qualifyClassName("NoSuchClass"), nullptr);
 
-    editor->buildClassList();
-    EXPECT_EQ(editor->actorClass, findClass("Engine.Actor"));
+    editor->document.buildClassList();
+    EXPECT_EQ(editor->document.actorClass(), findClass("Engine.Actor"));
     UClass* gameInfo = findClass("Halvan.HalvanLevelInfo");
-    const std::vector<UClass*>& siblings = editor->classTree.at(gameInfo->superClass());
+    const std::vector<UClass*>& siblings = editor->document.classTree().at(gameInfo->superClass());
     EXPECT_NE(std::find(siblings.begin(), siblings.end(), gameInfo), siblings.end());
-    EXPECT_FALSE(editor->classTree.at(findClass("Engine.Actor")).empty());
-    for (const auto& [parent, children] : editor->classTree) {
+    EXPECT_FALSE(editor->document.classTree().at(findClass("Engine.Actor")).empty());
+    for (const auto& [parent, children] : editor->document.classTree()) {
         for (size_t i = 1; i < children.size(); ++i)
             EXPECT_LT(children[i - 1]->name.str(), children[i]->name.str());
         for (UClass* child : children)
@@ -381,19 +381,19 @@ std::string fingerprint(ULevel* level, const std::vector<UObject*>& tracked) {
 
 TEST_F(LevelLifeCycle, RandomEditsUndoneAndRedone) {
     ASSERT_TRUE(editor->newMap("T"));
-    ULevel* level = editor->level;
+    ULevel* level = editor->document.level();
     UObject* builder = level->actors[1];
     const std::vector<UObject*> original = level->actors;
     const std::string start = fingerprint(level, original);
     UClass* brushClass = findClass("Engine.Brush");
-    UClass* lightClass = editor->qualifyClassName("Light");
+    UClass* lightClass = editor->document.qualifyClassName("Light");
     std::mt19937 random(11);
     std::vector<UObject*> spawned;
-    EditorHistory& history = editor->history;
+    EditorHistory& history = editor->document.history();
 
     for (int step = 0; step < 150; ++step) {
-        editor->refreshActorList();
-        std::vector<UObject*>& live = editor->actors;
+        editor->document.refreshActorList();
+        const std::vector<UObject*>& live = editor->document.actors();
         UObject* actor = live[std::uniform_int_distribution<size_t>(1, live.size() - 1)(random)];
         switch (random() % 4) {
         case 0:
@@ -405,8 +405,8 @@ TEST_F(LevelLifeCycle, RandomEditsUndoneAndRedone) {
         case 1: {
             history.begin(level, {}, "Spawn");
             const bool brush = random() % 2 == 0;
-            spawned.push_back(brush ? editor->spawnActor(brushClass, {float(step), 0, 0}, {}, builder)
-                                    : editor->spawnActor(lightClass, {0, float(step), 0}, {}));
+            spawned.push_back(brush ? editor->document.spawnActor(brushClass, {float(step), 0, 0}, {}, builder)
+                                    : editor->document.spawnActor(lightClass, {0, float(step), 0}, {}));
             break;
         }
         case 2:

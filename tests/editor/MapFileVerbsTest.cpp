@@ -44,8 +44,8 @@ TEST_F(MapFileVerbs, SaveAsANameGoesToTheUserMapsDirectory) {
     ASSERT_TRUE(editor->command("saveas Harbour Two"));
     const std::filesystem::path expected = home.dataHome() / "halvan" / "Maps" / "Harbour Two.hv";
     EXPECT_TRUE(std::filesystem::is_regular_file(expected));
-    EXPECT_EQ(editor->mapName, "Harbour Two");
-    EXPECT_EQ(editor->mapPath, expected);
+    EXPECT_EQ(editor->document.mapName(), "Harbour Two");
+    EXPECT_EQ(editor->document.mapPath(), expected);
     ASSERT_TRUE(editor->command("save"));
     EXPECT_EQ(written, (std::vector<std::filesystem::path>{expected, expected}));
 }
@@ -66,7 +66,7 @@ TEST_F(MapFileVerbs, SaveAsAPathKeepsItAndTakesTheStem) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(written, (std::vector<std::filesystem::path>{"maps/x.hv"}));
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "maps" / "x.hv"));
-    EXPECT_EQ(editor->mapName, "x");
+    EXPECT_EQ(editor->document.mapName(), "x");
 }
 
 TEST_F(MapFileVerbs, FailedSaveKeepsTheNameAndStartsNoGame) {
@@ -74,10 +74,10 @@ TEST_F(MapFileVerbs, FailedSaveKeepsTheNameAndStartsNoGame) {
     failWrites = true;
     hv::test::StderrCapture errors;
     EXPECT_FALSE(editor->command("saveas Other"));
-    EXPECT_EQ(editor->mapName, "T");
-    EXPECT_EQ(editor->statusText, "save failed: disk full");
+    EXPECT_EQ(editor->document.mapName(), "T");
+    EXPECT_EQ(editor->document.status(), "save failed: disk full");
     EXPECT_FALSE(editor->command("play"));
-    EXPECT_EQ(editor->statusText, "save failed: disk full");
+    EXPECT_EQ(editor->document.status(), "save failed: disk full");
     EXPECT_TRUE(editor->playChildren.empty());
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "halvan.args"));
 }
@@ -85,10 +85,10 @@ TEST_F(MapFileVerbs, FailedSaveKeepsTheNameAndStartsNoGame) {
 TEST_F(MapFileVerbs, PlayReportsAProgramThatCannotStart) {
     hv::test::StderrCapture errors;
     EXPECT_FALSE(editor->command("play"));
-    EXPECT_EQ(editor->statusText, "cannot start " + (dir.path() / "halvan").string());
+    EXPECT_EQ(editor->document.status(), "cannot start " + (dir.path() / "halvan").string());
     writeGameProgram();
     ASSERT_TRUE(editor->command("play"));
-    EXPECT_EQ(editor->statusText, "playing T.hv");
+    EXPECT_EQ(editor->document.status(), "playing T.hv");
     EXPECT_EQ(editor->playChildren.size(), 1u);
 }
 

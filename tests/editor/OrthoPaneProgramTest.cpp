@@ -125,7 +125,7 @@ TEST_F(OrthoPaneFrames, CanvasesFilledAndTheGridWhereTheViewsPutIt) {
     options.frames = 2;
     Editor editor(program.window, options, "halvan");
     editor.levelEdges = {{{-64, 512, 0}, {64, 512, 0}}, {{-64, 0, 512}, {64, 0, 512}}};
-    editor.queueAtEntry(1, "shot " + (dir.path() / "panes.bmp").string());
+    editor.harness.queueAtEntry(1, "shot " + (dir.path() / "panes.bmp").string());
     editor.run();
     ASSERT_EQ(editor.frameErrors, 0);
     const std::filesystem::path shot = dir.path() / "panes.bmp";

@@ -25,18 +25,18 @@ protected:
         LevelFixture::SetUp();
         ASSERT_TRUE(editor->newMap("T"));
         // The map's player start would be picked where the tests look: out of the way.
-        for (UObject* actor : editor->actors)
+        for (UObject* actor : editor->document.actors())
             setScriptValueAt(*actor, offsets::Actor::bHiddenEd, uint32_t{1});
         editor->camera.location = {0, 0, 0};
         editor->camera.rotation = {};
     }
 
     UObject* spawn(const Vector& location, float radius, float height) {
-        UObject* actor = editor->spawnActor(editor->qualifyClassName("Light"), location, {});
+        UObject* actor = editor->document.spawnActor(editor->document.qualifyClassName("Light"), location, {});
         setScriptValueAt(*actor, offsets::Actor::CollisionRadius, radius);
         setScriptValueAt(*actor, offsets::Actor::CollisionHeight, height);
         setScriptValueAt(*actor, offsets::Actor::bHiddenEd, uint32_t{0});
-        editor->refreshActorList();
+        editor->document.refreshActorList();
         return actor;
     }
 
@@ -121,7 +121,7 @@ void buildBoxRoom(UModel& model) {
 }
 
 TEST_F(PerspectivePane, LevelEdgesListEachCubeEdgeOnce) {
-    UModel& model = *editor->level->model;
+    UModel& model = *editor->document.level()->model;
     buildBoxRoom(model);
     editor->rebuildLevelEdges();
     ASSERT_EQ(editor->levelEdges.size(), 12u);
@@ -154,7 +154,7 @@ TEST_F(PerspectivePane, LevelEdgesListEachCubeEdgeOnce) {
     model.nodes.push_back(badPoints);
     editor->rebuildLevelEdges();
     EXPECT_EQ(editor->levelEdges.size(), 12u);
-    editor->level->model = nullptr;
+    editor->document.level()->model = nullptr;
     editor->rebuildLevelEdges();
     EXPECT_TRUE(editor->levelEdges.empty());
 }
@@ -165,7 +165,7 @@ struct SurfaceCase {
 };
 
 TEST_F(PerspectivePane, PickSurfaceInABoxRoom) {
-    UModel& model = *editor->level->model;
+    UModel& model = *editor->document.level()->model;
     buildBoxRoom(model);
     // A small panel at x = 100 facing the camera, 50 on each side, in front of the +X wall.
     for (const auto& [y, z] : {std::pair{-50.0f, -50.0f}, {-50.0f, 50.0f}, {50.0f, 50.0f}, {50.0f, -50.0f}}) {
@@ -203,7 +203,7 @@ TEST_F(PerspectivePane, PickSurfaceInABoxRoom) {
 // The eight corners of the 256 cube through the brush's frame, worked out by hand:
 // (x, y, z) → Location + PostScale ∘ R_yaw90(MainScale ∘ ((x, y, z) − PrePivot)) = (1000 − y, 2(x − 64), 3z).
 TEST_F(PerspectivePane, BrushPolygonsInWorldSpace) {
-    UObject* brush = editor->builderBrush();
+    UObject* brush = editor->document.builderBrush();
     ASSERT_NE(brush, nullptr);
     setScriptValueAt(*brush, offsets::Actor::Location, Vector{1000, 0, 0});
     setScriptValueAt(*brush, offsets::Actor::PrePivot, Vector{64, 0, 0});
@@ -233,40 +233,40 @@ TEST_F(PerspectivePane, BrushPolygonsInWorldSpace) {
         const WorldSegment& next = segments[i % 4 == 3 ? i - 3 : i + 1];
         EXPECT_EQ(segments[i].b, next.a);
     }
-    EXPECT_TRUE(editor->brushPolygons(editor->level->actors[3]).empty()) << "a player start has no brush";
+    EXPECT_TRUE(editor->brushPolygons(editor->document.level()->actors[3]).empty()) << "a player start has no brush";
 }
 
 TEST_F(PerspectivePane, CachedEdgesAndTheSelectedBrush) {
-    UObject* builder = editor->builderBrush();
-    UObject* brush = editor->spawnActor(editor->qualifyClassName("Brush"), {0, 0, 0}, {}, builder);
+    UObject* builder = editor->document.builderBrush();
+    UObject* brush = editor->document.spawnActor(editor->document.qualifyClassName("Brush"), {0, 0, 0}, {}, builder);
     ASSERT_NE(brush, nullptr);
     const Vector before = editor->cachedBrushEdges(brush)[0].a;
     setScriptValueAt(*brush, offsets::Actor::Location, Vector{500, 0, 0});
     EXPECT_EQ(editor->cachedBrushEdges(brush)[0].a, before) << "served from the cache";
-    editor->primarySelection = brush;
+    editor->document.selection().select(brush);
     EXPECT_EQ(editor->cachedBrushEdges(brush)[0].a.x, before.x + 500) << "the primary is recomputed";
-    editor->primarySelection = nullptr;
+    editor->document.selection().select(nullptr);
     EXPECT_EQ(editor->cachedBrushEdges(brush)[0].a.x, before.x + 500) << "and stored";
 }
 
 TEST_F(PerspectivePane, BrushColoursInTableOrder) {
-    UObject* builder = editor->builderBrush();
-    UClass* brushClass = editor->qualifyClassName("Brush");
-    UObject* subtractive = editor->spawnActor(brushClass, {}, {}, builder);
-    UObject* additive = editor->spawnActor(brushClass, {}, {}, builder);
-    UObject* mover = editor->spawnActor(editor->qualifyClassName("Mover"), {}, {}, builder);
+    UObject* builder = editor->document.builderBrush();
+    UClass* brushClass = editor->document.qualifyClassName("Brush");
+    UObject* subtractive = editor->document.spawnActor(brushClass, {}, {}, builder);
+    UObject* additive = editor->document.spawnActor(brushClass, {}, {}, builder);
+    UObject* mover = editor->document.spawnActor(editor->document.qualifyClassName("Mover"), {}, {}, builder);
     ASSERT_NE(mover, nullptr);
     setScriptValueAt(*subtractive, offsets::Brush::CsgOper, uint8_t{2});
     setScriptValueAt(*additive, offsets::Brush::CsgOper, uint8_t{1});
     setScriptValueAt(*mover, offsets::Brush::CsgOper, uint8_t{2});
-    editor->refreshActorList();
+    editor->document.refreshActorList();
     EXPECT_EQ(brushColour(*editor, builder), 0xFF2828FFu);
     EXPECT_EQ(brushColour(*editor, subtractive), 0xFF28A0FFu);
     EXPECT_EQ(brushColour(*editor, additive), 0xFFFF8C50u);
     EXPECT_EQ(brushColour(*editor, mover), 0xFFFF50C8u) << "a mover before its CSG operation";
     // A subtractive builder is still the builder brush when no plain Brush has operation 0.
     setScriptValueAt(*builder, offsets::Brush::CsgOper, uint8_t{2});
-    EXPECT_EQ(editor->builderBrush(), builder);
+    EXPECT_EQ(editor->document.builderBrush(), builder);
     EXPECT_EQ(brushColour(*editor, builder), 0xFF2828FFu);
 }
 
@@ -293,7 +293,7 @@ TEST_F(PerspectivePane, RenderShowsHiddenSpritesAndRestoresThemWhenItThrows) {
         setScriptValueAt(*actor, offsets::Actor::bHidden, uint32_t{1});
         setScriptValueAt(*actor, offsets::Actor::DrawType, uint8_t{1});
         // Any object stands for the texture: the frame never gets to draw it.
-        setScriptValueAt(*actor, offsets::Actor::Texture, static_cast<UObject*>(editor->level));
+        setScriptValueAt(*actor, offsets::Actor::Texture, static_cast<UObject*>(editor->document.level()));
     }
     setScriptValueAt(*mesh, offsets::Actor::DrawType, uint8_t{2});
     setScriptValueAt(*bare, offsets::Actor::Texture, static_cast<UObject*>(nullptr));

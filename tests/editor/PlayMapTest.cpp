@@ -46,7 +46,7 @@ TEST_F(PlayMap, StartsTheGameWithTheMapAloneAndReapsOnlyItsOwnChildren) {
     hv::test::StderrCapture terminal;
     ASSERT_TRUE(editor->logCapture.start());
     editor->playMap(map);
-    EXPECT_EQ(editor->statusText, "playing Deck Two.hv");
+    EXPECT_EQ(editor->document.status(), "playing Deck Two.hv");
     ASSERT_EQ(editor->playChildren.size(), 1u);
     const pid_t first = editor->playChildren[0];
     ASSERT_TRUE(ended(first));
@@ -76,7 +76,7 @@ TEST_F(PlayMap, StartsTheGameWithTheMapAloneAndReapsOnlyItsOwnChildren) {
 TEST_F(PlayMap, AMissingProgramCannotStart) {
     editor->gameProgramPath = dir.path() / "no-such-game";
     editor->playMap(dir.path() / "T.hv");
-    EXPECT_EQ(editor->statusText, "cannot start " + (dir.path() / "no-such-game").string());
+    EXPECT_EQ(editor->document.status(), "cannot start " + (dir.path() / "no-such-game").string());
     EXPECT_TRUE(editor->playChildren.empty());
 }
 

@@ -19,14 +19,14 @@ void SelectionFixture::TearDown() {
 }
 
 UObject* SelectionFixture::spawn(const std::string& className, const Vector& location) {
-    UObject* actor = editor->spawnActor(editor->qualifyClassName(className), location, {});
-    editor->refreshActorList();
+    UObject* actor = editor->document.spawnActor(editor->document.qualifyClassName(className), location, {});
+    editor->document.refreshActorList();
     return actor;
 }
 
 UObject* SelectionFixture::spawnBrush(const Vector& location) {
-    UObject* actor = editor->spawnActor(editor->qualifyClassName("Brush"), location, {}, editor->builderBrush());
-    editor->refreshActorList();
+    UObject* actor = editor->document.spawnActor(editor->document.qualifyClassName("Brush"), location, {}, editor->document.builderBrush());
+    editor->document.refreshActorList();
     return actor;
 }
 

@@ -54,7 +54,7 @@ protected:
     // Runs `frames` frames with the editor's real interface, the given commands run after frame 0.
     void runFrames(Editor& editor, int frames, const std::vector<std::string>& commands) {
         for (const std::string& line : commands)
-            editor.queueAtEntry(0, "exec " + line);
+            editor.harness.queueAtEntry(0, "exec " + line);
         editor.options.frames = frames;
         editor.run();
     }
@@ -95,9 +95,9 @@ TEST_F(Panes, ViewVerbs) {
     for (const VerbCase& c : cases) {
         SCOPED_TRACE(c.line);
         Editor editor(program.window, options, "halvan");
-        editor.statusText = "before";
+        editor.document.setStatus("before");
         EXPECT_EQ(editor.command(c.line), c.result);
-        EXPECT_EQ(editor.statusText, std::string(c.status) == "-" ? "before" : c.status);
+        EXPECT_EQ(editor.document.status(), std::string(c.status) == "-" ? "before" : c.status);
     }
     Editor editor(program.window, options, "halvan");
     ASSERT_TRUE(editor.command("viewmode 3 WIREFRAME"));
@@ -230,8 +230,8 @@ TEST_F(Panes, PerspectiveImageIsUpright) {
     hv::test::TempDir dir;
     Editor editor(program.window, options, "halvan");
     editor.sceneRenderer = std::make_unique<SceneRenderer>(std::make_unique<HalvesDevice>());
-    editor.queueAtEntry(0, "exec viewkind 0 perspective");
-    editor.queueAtEntry(2, "shot " + (dir.path() / "panes.bmp").string());
+    editor.harness.queueAtEntry(0, "exec viewkind 0 perspective");
+    editor.harness.queueAtEntry(2, "shot " + (dir.path() / "panes.bmp").string());
     editor.options.frames = 3;
     editor.run();
     ASSERT_EQ(editor.frameErrors, 0);
@@ -284,13 +284,13 @@ TEST_F(Panes, FlightKeysOverThePerspectivePane) {
     for (bool ctrl : {false, true}) {
         SCOPED_TRACE(ctrl);
         Editor editor(program.window, options, "halvan");
-        editor.queueAtEntry(0, "clickview perspective 0.5 0.5");
+        editor.harness.queueAtEntry(0, "clickview perspective 0.5 0.5");
         if (ctrl)
-            editor.queueAtEntry(3, "keydown LeftCtrl");
-        editor.queueAtEntry(4, "keydown W");
+            editor.harness.queueAtEntry(3, "keydown LeftCtrl");
+        editor.harness.queueAtEntry(4, "keydown W");
         // The GUI's key state outlives the editor: released for the next round.
-        editor.queueAtEntry(7, "keyup W");
-        editor.queueAtEntry(7, "keyup LeftCtrl");
+        editor.harness.queueAtEntry(7, "keyup W");
+        editor.harness.queueAtEntry(7, "keyup LeftCtrl");
         editor.options.frames = 8;
         editor.run();
         EXPECT_EQ(editor.camera.location.y, 0.0f);

@@ -13,7 +13,7 @@ protected:
     void SetUp() override {
         SelectionFixture::SetUp();
         // The new map's own actors out of every box below.
-        for (UObject* actor : editor->actors)
+        for (UObject* actor : editor->document.actors())
             setScriptValueAt(*actor, offsets::Actor::Location, Vector{-5000, -5000, -5000});
         low = spawn("PathNode", {-50, -50, 0});
         high = spawn("PathNode", {50, 50, 1000});
@@ -97,7 +97,7 @@ TEST_F(ZClipAndBox, BoxSelection) {
 }
 
 TEST_F(ZClipAndBox, CtrlAppendsTheOldSelection) {
-    editor->selectActor(high);
+    editor->document.selection().select(high);
     EXPECT_EQ(boxed(0, {40, 40}, {60, 60}, true), (std::vector<std::string>{low->name.str(), high->name.str()}));
 }
 

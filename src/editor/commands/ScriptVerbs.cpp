@@ -1,4 +1,5 @@
-// "editscript" and "compilescripts"; the other script workspace verbs go to the workspace.
+// "editscript". The rest of the script workspace's verbs ("compilescripts", "newclass", ...) come with
+// the script editor and the workspace.
 #include "editor/commands/CommandVerbs.h"
 #include "editor/program/Editor.h"
 
@@ -9,20 +10,27 @@
 
 namespace hv::editor {
 
-bool editScriptVerb(Editor& editor, const CommandLine& line) {
+namespace {
+
+// A class with a script is loaded for the script editor; until that editor exists the command fails
+// and says so rather than pretending to have opened it.
+bool editScriptVerb(Document& document, const CommandLine& line) {
     UClass* cls = findClass(line.rest);
     if (!cls || !cls->scriptText) {
-        editor.statusText = "no script for " + line.rest;
+        document.setStatus("no script for " + line.rest);
         return false;
     }
     preloadObject(cls->scriptText);
     flushLoadQueue();
-    editor.openScript(cls, 0);
-    return true;
+    document.setStatus("cannot edit " + line.rest + ": the script editor is not built yet");
+    return false;
 }
 
-bool compileScriptsVerb(Editor& editor, const CommandLine& line) {
-    return editor.compileScripts(line.rest == "all");
+} // namespace
+
+void registerScriptVerbs(VerbTable& verbs, Editor& editor) {
+    verbs.add("commands", {"editscript"},
+              [&editor](const CommandLine& line) { return editScriptVerb(editor.document, line); });
 }
 
 } // namespace hv::editor

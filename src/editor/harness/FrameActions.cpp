@@ -1,6 +1,7 @@
 // The per-frame scripted actions: editor commands, screenshots, the state line and expectations.
 #include "editor/commands/CommandText.h"
-#include "editor/program/Editor.h"
+#include "editor/harness/Harness.h"
+#include "editor/level/Document.h"
 
 #include "brush/BrushActor.h"
 #include "brush/BrushFrame.h"
@@ -41,57 +42,64 @@ std::string tenth(float value) {
 
 } // namespace
 
-void Editor::runFrameActions(int frame, int width, int height) {
+Harness::Harness(const Document& document, Host host) : document_(document), host_(std::move(host)) {}
+
+// A failed command, a word that is no action and a screenshot that cannot be written are said on standard
+// error, so that a scripted run with a typo does not pass while testing nothing.
+void Harness::runFrameActions(int frame, int width, int height) {
     // By index: the walk stays valid should a command queue an action.
-    for (size_t i = 0; i < frameActions.size(); ++i) {
-        if (frameActions[i].frame != frame)
+    for (size_t i = 0; i < actions_.size(); ++i) {
+        if (actions_[i].frame != frame)
             continue;
-        const CommandLine line = splitCommandLine(frameActions[i].action);
+        const CommandLine line = splitCommandLine(actions_[i].action);
         if (line.verb == "exec") {
-            command(line.rest);
+            if (!host_.command(line.rest))
+                std::fprintf(stderr, "exec failed: %s\n", document_.status().c_str());
         } else if (line.verb == "shot") {
             screenshot(width, height, line.rest);
         } else if (line.verb == "state") {
             printState();
         } else if (line.verb == "expect") {
             if (checkExpectation(line.rest))
-                ++expectationsPassed;
+                ++expectationsPassed_;
             else
-                ++expectationsFailed;
+                ++expectationsFailed_;
+        } else if (!line.verb.empty()) {
+            std::fprintf(stderr, "unknown action %s\n", line.verb.c_str());
         }
     }
 }
 
-void Editor::printState() {
+void Harness::printState() const {
     std::string name = "None";
     Vector location;
     Rotator rotation;
-    if (primarySelection) {
-        name = primarySelection->name.str();
-        location = scriptValueAt<Vector>(*primarySelection, offsets::Actor::Location);
-        rotation = scriptValueAt<Rotator>(*primarySelection, offsets::Actor::Rotation);
+    if (document_.selection().primary()) {
+        name = document_.selection().primary()->name.str();
+        location = scriptValueAt<Vector>(*document_.selection().primary(), offsets::Actor::Location);
+        rotation = scriptValueAt<Rotator>(*document_.selection().primary(), offsets::Actor::Rotation);
     }
     std::printf("state selected=%s location=%.1f,%.1f,%.1f rotation=%d,%d,%d actors=%zu undo=%zu redo=%zu "
                 "surfaces=%zu selection=%zu status=%s\n",
                 name.c_str(), static_cast<double>(location.x), static_cast<double>(location.y),
-                static_cast<double>(location.z), rotation.pitch, rotation.yaw, rotation.roll, actors.size(),
-                history.undoCount(), history.redoCount(), surfaceSelection.size(), selectedActors().size(),
-                statusText.c_str());
+                static_cast<double>(location.z), rotation.pitch, rotation.yaw, rotation.roll, document_.actors().size(),
+                document_.history().undoCount(), document_.history().redoCount(), document_.selection().surfaces().size(), document_.selectedActors().size(),
+                document_.status().c_str());
     std::fflush(stdout);
 }
 
-bool Editor::checkExpectation(const std::string& text) {
+bool Harness::checkExpectation(const std::string& text) const {
     std::istringstream in(text);
     std::string kind;
     in >> kind;
-    const std::vector<Vector> vertices = editedBrushVertices(editBrush());
+    const std::vector<Vector> vertices = editedBrushVertices(document_.editBrush());
     const std::string checked = std::to_string(vertices.size()) + " brush vertices checked";
     bool passed = false;
     std::string detail;
     if (kind == "status") {
         std::string wanted = splitCommandLine(text).rest;
-        passed = wanted.empty() || statusText.find(wanted) != std::string::npos;
-        detail = "status is '" + statusText + "'";
+        passed = wanted.empty() || document_.status().find(wanted) != std::string::npos;
+        detail = "status is '" + document_.status() + "'";
     } else if (kind == "vertex" || kind == "novertex") {
         Vector point;
         point.x = readArgument(in, 0.0f);
@@ -113,7 +121,7 @@ bool Editor::checkExpectation(const std::string& text) {
         float least = readArgument(in, 1.0f);
         bool anyBrush = false;
         bool allAbove = true;
-        for (UObject* actor : selectedActors()) {
+        for (UObject* actor : document_.selectedActors()) {
             if (!isBrushActor(*actor))
                 continue;
             anyBrush = true;

@@ -1,6 +1,6 @@
 // Feeds the scripted input events of a frame into the GUI's input queue, between the back ends' new
 // frame and the GUI's own.
-#include "editor/program/Editor.h"
+#include "editor/harness/Harness.h"
 
 #include <imgui.h>
 
@@ -27,27 +27,27 @@ ImGuiKeyChord modifierOf(int32_t key) {
 
 } // namespace
 
-void Editor::injectScriptedInput(int frame) {
+void Harness::injectInput(int frame) {
     ImGuiIO& io = ImGui::GetIO();
-    for (const ScriptedInputEvent& queued : scriptedEvents) {
+    for (const ScriptedInputEvent& queued : events_) {
         if (queued.frame != frame)
             continue;
         float x = queued.x;
         float y = queued.y;
         if (!queued.view.empty()) {
             // The regions are those the previous frame's layout registered.
-            auto region = paneRegions.find(queued.view);
-            if (region == paneRegions.end())
+            const PaneRegion* region = host_.paneRegion(queued.view);
+            if (region == nullptr)
                 continue;
-            x = region->second.x + x * region->second.width;
-            y = region->second.y + y * region->second.height;
+            x = region->x + x * region->width;
+            y = region->y + y * region->height;
         }
         switch (queued.kind) {
         case ScriptedInputEvent::MouseMove:
             io.AddMousePosEvent(x, y);
-            scriptedMousePos[0] = x;
-            scriptedMousePos[1] = y;
-            scriptedMouseActive = true;
+            pointer_[0] = x;
+            pointer_[1] = y;
+            pointerPlaced_ = true;
             break;
         case ScriptedInputEvent::MouseButton:
             io.AddMousePosEvent(x, y);
@@ -69,8 +69,8 @@ void Editor::injectScriptedInput(int frame) {
         }
     }
     // From the first scripted move on, the pointer stays where the script put it.
-    if (scriptedMouseActive)
-        io.AddMousePosEvent(scriptedMousePos[0], scriptedMousePos[1]);
+    if (pointerPlaced_)
+        io.AddMousePosEvent(pointer_[0], pointer_[1]);
 }
 
 } // namespace hv::editor

@@ -1,6 +1,6 @@
 // Turns the --at entries into timed GUI input events and per-frame actions, all at start-up.
 #include "editor/commands/CommandText.h"
-#include "editor/program/Editor.h"
+#include "editor/harness/Harness.h"
 
 #include <cstdio>
 #include <sstream>
@@ -14,7 +14,7 @@ constexpr int32_t rightButton = 1;
 
 } // namespace
 
-void Editor::addInputEvent(int frame, int kind, int button, bool down, int key, float x, float y) {
+void Harness::addInputEvent(int frame, int kind, int button, bool down, int key, float x, float y) {
     ScriptedInputEvent event;
     event.frame = frame;
     event.kind = kind;
@@ -23,17 +23,17 @@ void Editor::addInputEvent(int frame, int kind, int button, bool down, int key, 
     event.button = button;
     event.down = down;
     event.key = key;
-    event.view = queueingPane;
-    scriptedEvents.push_back(std::move(event));
+    event.view = queueingPane_;
+    events_.push_back(std::move(event));
 }
 
-void Editor::queueAtEntry(int frame, const std::string& action) {
+void Harness::queueAtEntry(int frame, const std::string& action) {
     std::istringstream in(action);
     std::string verb;
     in >> verb;
-    queueingPane.clear();
+    queueingPane_.clear();
     if (verb == "clickview" || verb == "dragview") {
-        in >> queueingPane;
+        in >> queueingPane_;
         verb = verb == "clickview" ? "click" : "drag";
     }
     using Event = ScriptedInputEvent;
@@ -68,7 +68,7 @@ void Editor::queueAtEntry(int frame, const std::string& action) {
         addInputEvent(frame, Event::Text, 0, false, 0, 0, 0);
         // Exactly the one separating character after the verb goes.
         size_t start = action.find(verb) + verb.size() + 1;
-        scriptedEvents.back().text = start < action.size() ? action.substr(start) : std::string();
+        events_.back().text = start < action.size() ? action.substr(start) : std::string();
     } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
         std::string name;
         in >> name;
@@ -84,7 +84,7 @@ void Editor::queueAtEntry(int frame, const std::string& action) {
         else if (verb == "keyup")
             addInputEvent(frame, Event::Key, 0, false, key, 0, 0);
     } else {
-        frameActions.push_back(AtEntry{frame, action});
+        actions_.push_back(AtEntry{frame, action});
     }
 }
 

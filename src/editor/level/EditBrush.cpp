@@ -1,5 +1,5 @@
 // The edited brush, the builder brush and the listed selection.
-#include "editor/program/Editor.h"
+#include "editor/level/Document.h"
 
 #include "brush/BrushActor.h"
 #include "core/UClass.h"
@@ -16,16 +16,17 @@ bool isExactlyBrush(const UObject& actor) {
 
 } // namespace
 
-UObject* Editor::editBrush() {
-    if (primarySelection && isBrushActor(*primarySelection))
-        return primarySelection;
+UObject* Document::editBrush() const {
+    UObject* primary = selection_.primary();
+    if (primary && isBrushActor(*primary))
+        return primary;
     return builderBrush();
 }
 
 // The first plain Brush with no CSG operation; failing that the first plain Brush.
-UObject* Editor::builderBrush() {
+UObject* Document::builderBrush() const {
     UObject* firstBrush = nullptr;
-    for (UObject* actor : actors) {
+    for (UObject* actor : actors_) {
         if (!actor || !isExactlyBrush(*actor))
             continue;
         if (scriptValueAt<uint8_t>(*actor, offsets::Brush::CsgOper) == 0)
@@ -36,14 +37,10 @@ UObject* Editor::builderBrush() {
     return firstBrush;
 }
 
-bool Editor::isSelected(UObject* actor) const {
-    return actor && (actor == primarySelection || selectionSet.count(actor) != 0);
-}
-
-std::vector<UObject*> Editor::selectedActors() {
+std::vector<UObject*> Document::selectedActors() const {
     std::vector<UObject*> selected;
-    for (UObject* actor : actors) {
-        if (actor && isSelected(actor))
+    for (UObject* actor : actors_) {
+        if (actor && selection_.contains(actor))
             selected.push_back(actor);
     }
     return selected;

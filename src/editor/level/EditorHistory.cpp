@@ -73,25 +73,14 @@ void EditorHistory::restoreNative(UObject* object, const std::shared_ptr<const N
         if (!state->model)
             return;
         const NativeState::ModelPart& part = *state->model;
-        model->vectors = part.arrays.vectors;
-        model->points = part.arrays.points;
-        model->nodes = part.arrays.nodes;
-        model->surfs = part.arrays.surfs;
-        model->verts = part.arrays.verts;
-        model->sharedSideCount = part.arrays.sharedSideCount;
-        model->zones = part.arrays.zones;
+        // The BSP arrays go back whole, so a field added to the model later is undone too; only the change
+        // counter keeps growing.
+        const uint32_t revision = model->revision;
+        static_cast<BspModel&>(*model) = part.arrays;
+        model->revision = revision + 1;
         model->polys = part.polys;
-        model->lightMaps = part.arrays.lightMaps;
-        model->lightBits = part.arrays.lightBits;
-        model->bounds = part.arrays.bounds;
-        model->leafHulls = part.arrays.leafHulls;
-        model->leaves = part.arrays.leaves;
-        model->lights = part.arrays.lights;
-        model->rootOutside = part.arrays.rootOutside;
-        model->linked = part.arrays.linked;
         model->boundingBox = part.boundingBox;
         model->boundingSphere = part.boundingSphere;
-        ++model->revision;
     } else if (auto* polys = dynamic_cast<UPolys*>(object)) {
         if (state->polys)
             polys->polys = *state->polys;

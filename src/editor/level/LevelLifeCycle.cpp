@@ -44,7 +44,7 @@ bool openLoadedMap(Editor& editor, const std::string& name) {
     std::string failure;
     ULevel* found = mapLevel(name, failure);
     if (found == nullptr) {
-        editor.statusText = failure;
+        editor.document.setStatus(failure);
         std::fprintf(stderr, "%s\n", failure.c_str());
         return false;
     }
@@ -67,13 +67,13 @@ bool Editor::newMap(const std::string& name) {
     flushLoadQueue();
     if (levelInfoClass == nullptr || gameInfoClass == nullptr || brushClass == nullptr ||
         playerStartClass == nullptr) {
-        statusText = "missing engine classes";
+        document.setStatus("missing engine classes");
         return false;
     }
     auto* newLevel =
         dynamic_cast<ULevel*>(newObject(findEngineClass("Level"), package, Name("MyLevel"), mapObjectFlags));
     if (newLevel == nullptr) {
-        statusText = "missing engine classes";
+        document.setStatus("missing engine classes");
         return false;
     }
     newLevel->loaded = 1;
@@ -104,7 +104,7 @@ bool Editor::newMap(const std::string& name) {
 bool Editor::openMapByName(const std::string& name) {
     // Reopening the current map reads its file again instead of handing back the edited level. Should
     // that fail, the edited level stays current: its objects outlive the retired linker.
-    if (level != nullptr && level->outermost()->name == Name(name))
+    if (document.level() != nullptr && document.level()->outermost()->name == Name(name))
         unloadPackage(Name(name));
     return openLoadedMap(*this, name);
 }
@@ -118,13 +118,13 @@ bool Editor::openMapFile(const std::filesystem::path& path) {
         linker = nullptr;
     }
     if (linker == nullptr) {
-        statusText = "cannot open " + path.string();
+        document.setStatus("cannot open " + path.string());
         return false;
     }
     // The package just registered under the name is the one to read, even when the current map has it.
     if (!openLoadedMap(*this, name))
         return false;
-    mapPath = path;
+    document.setMapPath(path);
     return true;
 }
 
@@ -141,33 +141,18 @@ bool Editor::openLevel(ULevel* newLevel, const std::string& name) {
 
     if (sceneRenderer)
         sceneRenderer->releaseLevel();
-    if (level != nullptr && level != newLevel) {
+    if (document.level() != nullptr && document.level() != newLevel) {
         // A package of the same name is the new level's own (reopened by path or by name): its linker
         // was just registered and must stay.
-        const Name previous = level->outermost()->name;
+        const Name previous = document.level()->outermost()->name;
         if (!(previous == newLevel->outermost()->name))
             unloadPackage(previous);
     }
-    level = newLevel;
-    mapName = name;
-    mapPath.clear();
-    primarySelection = nullptr;
-    selectionSet.clear();
-    contextActor = nullptr;
-    surfaceSelection.clear();
-    history.clear();
-    regionStash.clear();
-    for (UObject* actor : level->actors) {
-        if (actor == nullptr || actor->propertyBlock == nullptr || !actor->isA(Name("Actor")))
-            continue;
-        regionStash.try_emplace(actor, scriptValueAt<RegionValue>(*actor, offsets::Actor::Region));
-        setScriptValueAt<UObject*>(*actor, offsets::Actor::Region, nullptr);
-    }
-    refreshActorList();
+    document.adoptLevel(newLevel, name);
     rebuildLevelEdges();
     brushEdgeCache.clear();
     resetCameras();
-    statusText = "opened " + name;
+    document.setStatus("opened " + name);
     return true;
 }
 

@@ -1,4 +1,4 @@
-#include "editor/program/Editor.h"
+#include "editor/level/Document.h"
 #include "editor/level/LevelObjects.h"
 
 #include "brush/AddBrush.h"
@@ -48,12 +48,12 @@ bool isBrushTemplate(const UObject& actor) {
 
 } // namespace
 
-UObject* Editor::spawnActor(UClass* cls, const Vector& location, const Rotator& rotation,
-                            UObject* templateActor) {
+UObject* Document::spawnActor(UClass* cls, const Vector& location, const Rotator& rotation,
+                              UObject* templateActor) {
     flushLoadQueue();
-    if (level == nullptr || cls == nullptr)
+    if (level_ == nullptr || cls == nullptr)
         return nullptr;
-    UObject* package = level->outermost();
+    UObject* package = level_->outermost();
     const uint32_t flags =
         templateActor != nullptr ? templateActor->objectFlags & ~stateFrameFlag : mapObjectFlags;
     UObject* actor = newLoadedObject(cls, package, flags);
@@ -73,7 +73,7 @@ UObject* Editor::spawnActor(UClass* cls, const Vector& location, const Rotator& 
     setScriptValueAt<UObject*>(*actor, offsets::Actor::Region, nullptr);
     if (templateActor != nullptr && isBrushTemplate(*templateActor))
         giveOwnBrushModel(*actor, *templateActor, package);
-    level->actors.push_back(actor);
+    level_->actors.push_back(actor);
     return actor;
 }
 

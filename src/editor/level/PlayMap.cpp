@@ -37,11 +37,11 @@ bool Editor::playMap(const std::filesystem::path& path) {
     const int result = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (result != 0) {
-        statusText = "cannot start " + program;
+        document.setStatus("cannot start " + program);
         return false;
     }
     playChildren.push_back(pid);
-    statusText = "playing " + path.filename().string();
+    document.setStatus("playing " + path.filename().string());
     return true;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "editor/brushtools/BrushToolHooks.h"
+#include "editor/commands/CommandDispatcher.h"
 #include "editor/commands/BspOptions.h"
 #include "editor/viewports/EditorCameras.h"
-#include "editor/level/EditorHistory.h"
+#include "editor/level/Document.h"
 #include "editor/program/EditorOptions.h"
 #include "editor/program/LogCapture.h"
 #include "editor/level/MapWriterSeam.h"
-#include "editor/harness/ScriptedInput.h"
+#include "editor/harness/Harness.h"
 #include "editor/viewports/ViewportPanes.h"
 #include "editor/level/WorldSegment.h"
 #include "render/scene/SceneRenderer.h"
@@ -65,13 +66,9 @@ public:
     // and the frame still counts and swaps.
     void run();
 
-    // Entry points of the command language, the interface and the scripted test harness.
+    // Entry points of the command language and the interface.
     bool command(const std::string& line);
     void drawUi(int width, int height);
-    void injectScriptedInput(int frame);
-    void runFrameActions(int frame, int width, int height);
-    void queueAtEntry(int frame, const std::string& action);
-    void screenshot(int width, int height, const std::string& path);
 
     SDL_Window* window;
     EditorOptions options;
@@ -79,69 +76,35 @@ public:
     // Made by start-up; declared early so that it goes after everything that draws through it.
     std::unique_ptr<SceneRenderer> sceneRenderer;
 
+    // The open level, its selection, history and status: every part reads it.
+    Document document;
+
     std::vector<std::string> mapNames;
     std::vector<std::string> texturePackageNames;
 
     std::string deferredCommand;
-    std::string statusText;
 
     bool running = true;
-
-    int expectationsFailed = 0;
-    int expectationsPassed = 0;
 
     GLTextureCache thumbnailCache;
 
     LogCapture logCapture;
 
-    bool audioStarted = false;
+    // ---- Command language, editor window and scripted test harness (commands/, ui/, harness/,
+    // level/EditBrush.cpp) ----
 
-    // ---- Command language, editor window and scripted test harness (CommandDispatcher.cpp, VerbTable.cpp,
-    // *Verbs.cpp, ForwardedSeams.cpp, EditorWindow.cpp, MainMenuBar*.cpp, Scripted*.cpp, FrameActions.cpp,
-    // Screenshot.cpp, EditBrush.cpp) ----
+    // The dispatcher and the verbs its modules registered at construction.
+    CommandDispatcher commands;
+    // Automated runs: the --at actions and the expectation counts.
+    Harness harness;
 
-    // Handlers of the parts the dispatcher forwards to. Each sets the status text; until its part is
-    // built it answers as for an unknown verb (ForwardedSeams.cpp).
-    bool builderCommand(const std::string& verb, const std::string& rest);
-    bool davIzozCommand(const std::string& rest);
-    bool toolCommand(const std::string& verb, const std::string& rest);
-    bool viewCommand(const std::string& verb, const std::string& rest);
-    bool actorCommand(const std::string& verb, const std::string& rest);
-    bool componentCommand(const std::string& verb, const std::string& rest);
-    bool classCommand(const std::string& verb, const std::string& rest);
-    bool buildBrushCommand(const std::string& builderClassName);
-    bool brushEditCommand(const std::string& verb, const std::string& rest);
-    bool pathsCommand(const std::string& rest);
-    bool polySelectCommand(const std::string& rest);
-    bool textureCommand(const std::string& verb, const std::string& rest);
-    // The level edit verbs (move, add, csgadd, rebuild, surfpan ...), the script workspace's "newclass",
-    // "exportscripts" and "savepackage", and "surface" (picking through the perspective pane).
-    bool levelEditCommand(const std::string& verb, const std::string& rest);
-    bool workspaceCommand(const std::string& verb, const std::string& rest);
-    bool surfaceCommand(const std::string& verb, const std::string& rest);
-    // Asked last: whether it takes the verb, with the command's result in `result`.
-    bool contentCommand(const std::string& verb, const std::string& rest, bool& result);
-    bool setPropertyCommand(UObject* object, UProperty* property, int32_t index, const std::string& value);
-    bool compileScripts(bool all);
-    void openScript(UClass* cls, int flags);
     // Empties the brush tools' vertex-editing selection (after undo and redo).
     void clearVertexSelection();
 
-    // The edited brush: the primary selection when it is a brush actor, else the builder brush.
-    UObject* editBrush();
-    UObject* builderBrush();
-    // The selected actors in the order of `actors`.
-    std::vector<UObject*> selectedActors();
-    bool isSelected(UObject* actor) const;
 
     void mainMenuBar();
-    void addInputEvent(int frame, int kind, int button, bool down, int key, float x, float y);
-    void printState();
-    bool checkExpectation(const std::string& text);
 
     std::string currentTab;
-    UObject* currentTexture = nullptr;
-    BspOptions bspOptions;
     bool popupOpenAtFrameStart = false;
     char saveAsName[128] = {};
     char brushFileName[256] = {};
@@ -162,11 +125,6 @@ public:
     int32_t maximisedPane = -1;
     // The pane canvases the layout registered in the last frame it drew, by "top" ... and "pane0" ...
     std::map<std::string, PaneRegion> paneRegions;
-    // Scripted input and actions, queued at start-up and never emptied.
-    std::vector<ScriptedInputEvent> scriptedEvents;
-    std::vector<AtEntry> frameActions;
-    std::array<float, 2> scriptedMousePos{0.0f, 0.0f};
-    bool scriptedMouseActive = false;
     // ---- end of command language, editor window and scripted test harness ----
 
     // Frames and commands that ended in an exception; any makes the exit status 1.
@@ -186,18 +144,9 @@ public:
     // Starts the game program on the map; does not wait. Children it started earlier that have ended are
     // reaped first. False, with "cannot start ...", when the program could not be started.
     bool playMap(const std::filesystem::path& path);
-    UObject* spawnActor(UClass* cls, const Vector& location, const Rotator& rotation,
-                        UObject* templateActor = nullptr);
-    void buildClassList();
-    UClass* qualifyClassName(const std::string& name) const;
-    void refreshActorList();
     void refreshLevelViews();
     void resetCameras();
     void focusSelection();
-    UObject* levelInfo() const;
-    void stashActorRegions();
-    void restoreActorRegions(bool restore);
-    void selectActor(UObject* actor);
 
     // Camera maths of the pane being drawn.
     bool toCameraSpace(const Vector& p, CameraPoint& out) const;
@@ -215,27 +164,11 @@ public:
     // Seam of the brush tools: empties the component selection.
     void clearComponentSelection();
 
-    // The value of an actor's Region: zone reference, leaf index, zone number.
-    using RegionValue = std::array<uint8_t, 16>;
-
-    ULevel* level = nullptr;
-    std::vector<UObject*> actors;
     std::vector<WorldSegment> levelEdges;
     std::unordered_map<UObject*, std::vector<WorldSegment>> brushEdgeCache;
-    std::unordered_map<UObject*, RegionValue> regionStash;
-    std::string mapName;
-    std::filesystem::path mapPath;
-    std::map<UClass*, std::vector<UClass*>> classTree;
-    UClass* actorClass = nullptr;
-    bool selectionChanged = false;
-    UObject* primarySelection = nullptr;
-    std::set<int32_t> surfaceSelection;
-    std::unordered_set<UObject*> selectionSet;
-    UObject* contextActor = nullptr;
     PerspectiveCamera camera;
     std::array<OrthoView, 3> orthoViews = defaultOrthoViews();
     bool gridWindowOpen = false;
-    EditorHistory history;
     // What saveMap writes with.
     MapWriter mapWriter = mapWriterSeam;
     // Game program children this editor started and has not reaped yet.
@@ -313,11 +246,6 @@ public:
     void finishActorDrag();
     void keyboardShortcuts();
 
-    // The selected actors without the level info and the builder brush.
-    std::vector<UObject*> deletableSelection();
-    void selectActors(const std::vector<UObject*>& list);
-    void toggleActorSelection(UObject* actor);
-    void selectOrToggle(UObject* actor, bool add);
     // Group edits; the caller opens and closes the transaction.
     void moveSelection(const Vector& delta);
     void rotateSelection(const Rotator& delta);
@@ -352,11 +280,8 @@ public:
 private:
     void runFrame(int frame);
     void openFirstMap();
-    // The targets of every pane (PaneTargets.cpp) and the audio system, released first by the destructor.
+    // The targets of every pane (PaneTargets.cpp), released first by the destructor.
     void releasePaneTargets();
-    void shutDownAudio();
-    // The pane of the action being queued, given to every event it adds.
-    std::string queueingPane;
 };
 
 } // namespace hv::editor

@@ -64,7 +64,7 @@ void Editor::runFrame(int frame) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     // Injected after the back end's own input, which would otherwise overwrite the scripted mouse.
-    injectScriptedInput(frame);
+    harness.injectInput(frame);
     ImGui::NewFrame();
 
     frameCalls.drawUi(width, height);

@@ -17,12 +17,12 @@ void Editor::startup() {
     sceneRenderer = std::make_unique<SceneRenderer>();
     mapNames = listMapNames(root / "Maps");
     texturePackageNames = listTexturePackageNames(root / "Textures");
-    buildClassList();
+    document.buildClassList();
     openFirstMap();
     if (!options.select.empty())
         command("select " + options.select);
     for (const AtEntry& entry : options.at)
-        queueAtEntry(entry.frame, entry.action);
+        harness.queueAtEntry(entry.frame, entry.action);
 }
 
 // A first map that fails only leaves its status text.

@@ -26,7 +26,7 @@ bool isBoxClick(const ImVec2& start, const ImVec2& end) {
 std::vector<UObject*> boxSelection(Editor& editor, const OrthoView& view, const ImVec2& origin,
                                    const ImVec2& size, const ImVec2& start, const ImVec2& end, bool ctrl) {
     std::vector<UObject*> candidates;
-    for (UObject* actor : editor.actors)
+    for (UObject* actor : editor.document.actors())
         if (actor && !editor.actorZClipped(actor, view))
             candidates.push_back(actor);
     const auto a = worldOnAxes(view, start, origin, size);
@@ -34,7 +34,7 @@ std::vector<UObject*> boxSelection(Editor& editor, const OrthoView& view, const 
     std::vector<UObject*> result =
         actorsInBox(candidates, view.horizontalAxis, view.verticalAxis, a[0], a[1], b[0], b[1]);
     if (ctrl) {
-        const std::vector<UObject*> old = editor.selectedActors();
+        const std::vector<UObject*> old = editor.document.selectedActors();
         result.insert(result.end(), old.begin(), old.end());
     }
     return result;
@@ -57,7 +57,7 @@ void Editor::updateBoxSelect(OrthoView& view, const ImVec2& origin, const ImVec2
     boxSelectView = nullptr;
     if (isBoxClick(start, mouse))
         return;
-    selectActors(boxSelection(*this, view, origin, size, start, mouse, io.KeyCtrl));
+    document.selectActors(boxSelection(*this, view, origin, size, start, mouse, io.KeyCtrl));
 }
 
 } // namespace hv::editor

@@ -7,8 +7,8 @@
 namespace hv::editor {
 
 void Editor::drawSecondarySelection(ImDrawList* drawList, const ImVec2& origin, const ImVec2& size) {
-    for (UObject* actor : selectedActors()) {
-        if (actor == primarySelection)
+    for (UObject* actor : document.selectedActors()) {
+        if (actor == document.selection().primary())
             continue;
         if (isBrushActor(*actor)) {
             for (const WorldSegment& segment : brushPolygons(actor))

@@ -83,7 +83,7 @@ void Editor::drawUi(int width, int height) {
         deferredCommand = "compilescripts changed";
     finishActorDrag();
     keyboardShortcuts();
-    selectionChanged = false;
+    document.selection().markShown();
 }
 
 } // namespace hv::editor

@@ -40,7 +40,7 @@ void Editor::mainMenuBar() {
         }
     }
     const float lastMenuEnd = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x;
-    const std::string text = statusLine(statusText, mapName, actors.size());
+    const std::string text = statusLine(document.status(), document.mapName(), document.actors().size());
     const float textWidth = ImGui::CalcTextSize(text.c_str(), nullptr, false).x;
     ImGui::SetCursorPosX(statusLineX(lastMenuEnd, ImGui::GetWindowWidth(), textWidth));
     ImGui::TextUnformatted(text.c_str());

@@ -54,7 +54,7 @@ void rebuildAll(Editor& editor) {
 void fileMenu(Editor& editor) {
     if (beginSubmenu(icons::openMap, "Open Map")) {
         for (const std::string& name : editor.mapNames) {
-            if (ImGui::MenuItem(name.c_str(), nullptr, name == editor.mapName))
+            if (ImGui::MenuItem(name.c_str(), nullptr, name == editor.document.mapName()))
                 editor.deferredCommand = "open " + name;
         }
         ImGui::EndMenu();
@@ -86,12 +86,12 @@ void fileMenu(Editor& editor) {
 }
 
 void editMenu(Editor& editor) {
-    const bool selected = editor.primarySelection != nullptr;
-    const std::string undo = "Undo " + editor.history.undoLabel();
-    const std::string redo = "Redo " + editor.history.redoLabel();
-    if (item(icons::undo, undo.c_str(), "Ctrl+Z", false, editor.history.undoCount() > 0))
+    const bool selected = editor.document.selection().primary() != nullptr;
+    const std::string undo = "Undo " + editor.document.history().undoLabel();
+    const std::string redo = "Redo " + editor.document.history().redoLabel();
+    if (item(icons::undo, undo.c_str(), "Ctrl+Z", false, editor.document.history().undoCount() > 0))
         editor.command("undo");
-    if (item(icons::redo, redo.c_str(), "Ctrl+Y", false, editor.history.redoCount() > 0))
+    if (item(icons::redo, redo.c_str(), "Ctrl+Y", false, editor.document.history().redoCount() > 0))
         editor.command("redo");
     if (item(icons::duplicate, "Duplicate", "Ctrl+D", false, selected))
         editor.command("duplicate");
@@ -120,7 +120,7 @@ void buildMenu(Editor& editor) {
 }
 
 void viewMenu(Editor& editor) {
-    if (item(icons::focus, "Focus selection", nullptr, false, editor.primarySelection != nullptr))
+    if (item(icons::focus, "Focus selection", nullptr, false, editor.document.selection().primary() != nullptr))
         editor.focusSelection();
     if (item(icons::resetCameras, "Reset cameras"))
         editor.resetCameras();

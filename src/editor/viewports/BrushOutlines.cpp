@@ -49,7 +49,7 @@ std::vector<WorldSegment> Editor::brushPolygons(UObject* actor) {
 
 const std::vector<WorldSegment>& Editor::cachedBrushEdges(UObject* actor) {
     auto cached = brushEdgeCache.find(actor);
-    if (cached != brushEdgeCache.end() && actor != primarySelection)
+    if (cached != brushEdgeCache.end() && actor != document.selection().primary())
         return cached->second;
     return brushEdgeCache[actor] = brushPolygons(actor);
 }
@@ -57,7 +57,7 @@ const std::vector<WorldSegment>& Editor::cachedBrushEdges(UObject* actor) {
 ImU32 brushColour(Editor& editor, UObject* actor) {
     if (actor->isA(Name("Mover")))
         return moverBrushColour;
-    if (actor == editor.builderBrush())
+    if (actor == editor.document.builderBrush())
         return builderBrushColour;
     if (scriptValueAt<uint8_t>(*actor, offsets::Brush::CsgOper) == 2)
         return subtractiveBrushColour;

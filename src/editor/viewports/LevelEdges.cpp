@@ -12,7 +12,7 @@ namespace hv::editor {
 
 void Editor::rebuildLevelEdges() {
     levelEdges.clear();
-    const UModel* model = level ? level->model : nullptr;
+    const UModel* model = document.level() ? document.level()->model : nullptr;
     if (model == nullptr)
         return;
     std::unordered_set<uint64_t> seen;

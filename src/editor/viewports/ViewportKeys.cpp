@@ -52,7 +52,7 @@ void Editor::keyboardShortcuts() {
         return;
     if (ImGui::IsKeyPressed(ImGuiKey_Delete, false))
         frameCalls.command("delete");
-    if (primarySelection == nullptr)
+    if (document.selection().primary() == nullptr)
         return;
     MoveKeys keys;
     keys.left = ImGui::IsKeyPressed(ImGuiKey_LeftArrow, true);
@@ -65,9 +65,9 @@ void Editor::keyboardShortcuts() {
     if (!move.empty())
         frameCalls.command(move);
     // A command above may have emptied the selection.
-    if (primarySelection != nullptr && ImGui::IsKeyPressed(ImGuiKey_LeftBracket, true))
+    if (document.selection().primary() != nullptr && ImGui::IsKeyPressed(ImGuiKey_LeftBracket, true))
         frameCalls.command("rotate 0 -2048 0");
-    if (primarySelection != nullptr && ImGui::IsKeyPressed(ImGuiKey_RightBracket, true))
+    if (document.selection().primary() != nullptr && ImGui::IsKeyPressed(ImGuiKey_RightBracket, true))
         frameCalls.command("rotate 0 2048 0");
 }
 

@@ -12,19 +12,19 @@ void Editor::finishActorDrag() {
     if (!orthoDragActive || ImGui::IsMouseDown(ImGuiMouseButton_Left))
         return;
     orthoDragActive = false;
-    if (!history.isRecording())
+    if (!document.history().isRecording())
         return;
     // A click that moved nothing leaves no undo step.
     const Vector at =
-        primarySelection ? scriptValueAt<Vector>(*primarySelection, offsets::Actor::Location) : Vector{};
-    if (primarySelection == nullptr ||
+        document.selection().primary() ? scriptValueAt<Vector>(*document.selection().primary(), offsets::Actor::Location) : Vector{};
+    if (document.selection().primary() == nullptr ||
         (at.x == orthoDragStart.x && at.y == orthoDragStart.y && at.z == orthoDragStart.z)) {
-        history.cancel();
+        document.history().cancel();
         return;
     }
-    for (UObject* actor : selectedActors())
+    for (UObject* actor : document.selectedActors())
         storeMoverKeyIfMover(actor);
-    history.commit();
+    document.history().commit();
 }
 
 } // namespace hv::editor

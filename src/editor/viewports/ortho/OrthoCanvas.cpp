@@ -67,7 +67,7 @@ UObject* nearestOrthoActor(const Editor& editor, const OrthoView& view, const Im
                            const ImVec2& origin, const ImVec2& size) {
     UObject* nearest = nullptr;
     float best = 64.0f;
-    for (UObject* actor : editor.actors) {
+    for (UObject* actor : editor.document.actors()) {
         if (!actor || editor.actorZClipped(actor, view))
             continue;
         const ImVec2 p =

@@ -65,9 +65,9 @@ namespace editor {
 
 void Editor::drawOrthoPathLinks(ImDrawList* drawList, const OrthoView& view, const ImVec2& origin,
                                 const ImVec2& size) {
-    if (!showLinks || level == nullptr)
+    if (!showLinks || document.level() == nullptr)
         return;
-    for (const PathLine& line : pathLines(level))
+    for (const PathLine& line : pathLines(document.level()))
         drawList->AddLine(orthoToScreen(view, line.start, origin, size), orthoToScreen(view, line.end, origin, size),
                           line.passable ? passableLinkColour : otherLinkColour, 1.0f);
 }
@@ -85,7 +85,7 @@ bool Editor::drawActorIcon(ImDrawList* drawList, UObject* actor, const ImVec2& p
     const float half = 0.5f * e;
     drawList->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(entry->name)),
                        ImVec2(p.x - half, p.y - half), ImVec2(p.x + half, p.y + half), ImVec2(0, 0), ImVec2(1, 1));
-    if (actor == primarySelection)
+    if (actor == document.selection().primary())
         drawList->AddRect(ImVec2(p.x - half - 1, p.y - half - 1), ImVec2(p.x + half + 1, p.y + half + 1),
                           editor::selectionColour, 0.0f, 0, 1.0f);
     return true;

@@ -64,10 +64,10 @@ void Editor::orthoWindow(OrthoView& view, const ImVec2& position, const ImVec2& 
             drawList->AddLine(a, b, levelEdgeColour, 1.0f);
     }
 
-    for (UObject* actor : actors) {
+    for (UObject* actor : document.actors()) {
         if (!actor || !isBrushActor(*actor) || actorZClipped(actor, view))
             continue;
-        const ImU32 colour = isSelected(actor) ? selectionColour : brushColour(*this, actor);
+        const ImU32 colour = document.selection().contains(actor) ? selectionColour : brushColour(*this, actor);
         for (WorldSegment segment : cachedBrushEdges(actor))
             if (segmentInZClip(view, segment))
                 drawList->AddLine(project(segment.a), project(segment.b), colour, 1.0f);
@@ -75,14 +75,14 @@ void Editor::orthoWindow(OrthoView& view, const ImVec2& position, const ImVec2& 
 
     drawOrthoPathLinks(drawList, view, origin, canvas);
 
-    for (UObject* actor : actors) {
+    for (UObject* actor : document.actors()) {
         if (!actor || isBrushActor(*actor) || actorZClipped(actor, view))
             continue;
         const ImVec2 p = project(locationOf(*actor));
         if (!onCanvas(p, origin, max))
             continue;
         const bool iconDrawn = drawActorIcon(drawList, actor, p, view.zoom);
-        if (isSelected(actor)) {
+        if (document.selection().contains(actor)) {
             if (!iconDrawn)
                 drawList->AddRectFilled(ImVec2(p.x - 4, p.y - 4), ImVec2(p.x + 4, p.y + 4), selectionColour);
             const float radius = scriptValueAt<float>(*actor, offsets::Actor::CollisionRadius) * view.zoom;
@@ -110,11 +110,11 @@ void Editor::orthoWindow(OrthoView& view, const ImVec2& position, const ImVec2& 
     }
     if (active && ImGui::IsMouseDown(ImGuiMouseButton_Right))
         panOrthoView(view, io.MouseDelta.x, io.MouseDelta.y);
-    if (active && orthoDragActive && primarySelection != nullptr && ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+    if (active && orthoDragActive && document.selection().primary() != nullptr && ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
         axisOf(orthoDragTarget, view.horizontalAxis) += io.MouseDelta.x / view.zoom;
         axisOf(orthoDragTarget, view.verticalAxis) += io.MouseDelta.y / view.zoom * view.verticalSign;
         const Vector target = snapToGrid(orthoDragTarget);
-        const Vector at = locationOf(*primarySelection);
+        const Vector at = locationOf(*document.selection().primary());
         moveSelection({target.x - at.x, target.y - at.y, target.z - at.z});
     }
     updateBoxSelect(view, origin, canvas);

@@ -38,7 +38,7 @@ void Editor::renderPane(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, paneTarget.framebuffer);
     // The editor shows sprites that the game hides, for this render only: a render that throws (objects
     // load on demand) must not leave them shown for a later save to store.
-    const auto sprites = hiddenSprites(actors);
+    const auto sprites = hiddenSprites(document.actors());
     ScopeExit restore([&] {
         for (const auto& [actor, hidden] : sprites)
             setScriptValueAt(*actor, offsets::Actor::bHidden, hidden);
@@ -50,7 +50,7 @@ void Editor::renderPane(int width, int height) {
         return;
     sceneRenderer->beginFrame(width, height);
     sceneRenderer->setRenderMode(static_cast<RenderMode>(currentRenderMode));
-    sceneRenderer->render(level, visibleActors(actors), camera.location, camera.rotation, nullptr, camera.fov, currentPane);
+    sceneRenderer->render(document.level(), visibleActors(document.actors()), camera.location, camera.rotation, nullptr, camera.fov, currentPane);
     sceneRenderer->setRenderMode(RenderMode::Textured);
     sceneRenderer->endFrame();
 }

@@ -40,11 +40,11 @@ void Editor::drawCollisionCylinder(ImDrawList* drawList, UObject* actor, const I
 }
 
 void Editor::drawSelectedSurfaces(ImDrawList* drawList, const ImVec2& origin, const ImVec2& size) const {
-    const UModel* model = level ? level->model : nullptr;
-    if (model == nullptr || surfaceSelection.empty())
+    const UModel* model = document.level() ? document.level()->model : nullptr;
+    if (model == nullptr || document.selection().surfaces().empty())
         return;
     for (const BspNode& node : model->nodes) {
-        if (node.vertexCount <= 2 || surfaceSelection.count(node.surf) == 0)
+        if (node.vertexCount <= 2 || document.selection().surfaces().count(node.surf) == 0)
             continue;
         for (uint32_t i = 0; i < node.vertexCount; ++i) {
             const int32_t a = nodeCornerPoint(*model, node, i);
@@ -57,9 +57,9 @@ void Editor::drawSelectedSurfaces(ImDrawList* drawList, const ImVec2& origin, co
 }
 
 void Editor::drawPerspectivePathLinks(ImDrawList* drawList, const ImVec2& origin, const ImVec2& size) const {
-    if (!showLinks || level == nullptr)
+    if (!showLinks || document.level() == nullptr)
         return;
-    for (const PathLine& line : pathLines(level))
+    for (const PathLine& line : pathLines(document.level()))
         drawWorldSegment(drawList, line.start, line.end, origin, size,
                          line.passable ? passableLinkColour : otherLinkColour);
 }

@@ -33,7 +33,7 @@ UObject* Editor::pickActor(const ImVec2& mouse, const ImVec2& origin, const ImVe
     const float l = d.x * d.x + d.y * d.y;
     if (l < 1e-6f)
         return nullptr; // a vertical ray meets no wall
-    for (UObject* actor : actors) {
+    for (UObject* actor : document.actors()) {
         if (!actor || actor->isA(Name("Brush")) || actor->isA(Name("ZoneInfo")) ||
             scriptValueAt<uint32_t>(*actor, offsets::Actor::bHiddenEd) != 0)
             continue;
@@ -61,7 +61,7 @@ UObject* Editor::pickActor(const ImVec2& mouse, const ImVec2& origin, const ImVe
 }
 
 int32_t Editor::pickSurface(const Vector& d) const {
-    const UModel* model = level ? level->model : nullptr;
+    const UModel* model = document.level() ? document.level()->model : nullptr;
     if (model == nullptr)
         return -1;
     const Vector eye = camera.location;

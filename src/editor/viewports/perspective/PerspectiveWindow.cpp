@@ -59,8 +59,8 @@ void Editor::perspectiveWindow(const ImVec2& position, const ImVec2& size) {
     ImDrawList* drawList = ImGui::GetWindowDrawList();
 
     if (currentRenderMode == static_cast<uint8_t>(RenderMode::Wireframe)) {
-        for (UObject* actor : actors) {
-            if (!actor || actor == primarySelection || !isBrushActor(*actor))
+        for (UObject* actor : document.actors()) {
+            if (!actor || actor == document.selection().primary() || !isBrushActor(*actor))
                 continue;
             const ImU32 colour = brushColour(*this, actor);
             for (const WorldSegment& segment : cachedBrushEdges(actor))
@@ -68,12 +68,12 @@ void Editor::perspectiveWindow(const ImVec2& position, const ImVec2& size) {
         }
     }
     drawPerspectivePathLinks(drawList, origin, avail);
-    if (primarySelection) {
-        if (isBrushActor(*primarySelection)) {
-            for (const WorldSegment& segment : brushPolygons(primarySelection))
+    if (document.selection().primary()) {
+        if (isBrushActor(*document.selection().primary())) {
+            for (const WorldSegment& segment : brushPolygons(document.selection().primary()))
                 drawWorldSegment(drawList, segment.a, segment.b, origin, avail, selectionColour);
         } else {
-            drawCollisionCylinder(drawList, primarySelection, origin, avail);
+            drawCollisionCylinder(drawList, document.selection().primary(), origin, avail);
         }
     }
     drawSelectedSurfaces(drawList, origin, avail);
@@ -81,8 +81,8 @@ void Editor::perspectiveWindow(const ImVec2& position, const ImVec2& size) {
 
     bool gizmoActive = false;
     if (componentMode != 0) {
-        UObject* edited = editBrush();
-        if (edited && edited != primarySelection) {
+        UObject* edited = document.editBrush();
+        if (edited && edited != document.selection().primary()) {
             const ImU32 colour = brushColour(*this, edited);
             for (const WorldSegment& segment : brushPolygons(edited))
                 drawWorldSegment(drawList, segment.a, segment.b, origin, avail, colour);
@@ -118,7 +118,7 @@ void Editor::perspectiveWindow(const ImVec2& position, const ImVec2& size) {
         flyFromInput(camera);
         if (ImGui::IsMouseReleased(ImGuiMouseButton_Right) &&
             io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Right] < rightClickSlopSquared) {
-            if (!surfaceSelection.empty())
+            if (!document.selection().surfaces().empty())
                 ImGui::OpenPopup("SurfacePopup");
             perspectiveContextClick(ImGui::GetMousePos(), origin, avail);
         }
@@ -136,13 +136,13 @@ void Editor::perspectiveClick(const ImVec2& mouse, const ImVec2& origin, const I
     if (surfaceMode || ImGui::GetIO().KeyShift) {
         const int32_t surface = pickSurface(pickRay(mouse, origin, size));
         if (!ctrl)
-            surfaceSelection.clear();
+            document.selection().surfaces().clear();
         if (surface >= 0)
-            surfaceSelection.insert(surface);
-        statusText = "selected " + std::to_string(surfaceSelection.size()) + " surfaces";
+            document.selection().surfaces().insert(surface);
+        document.setStatus("selected " + std::to_string(document.selection().surfaces().size()) + " surfaces");
         return;
     }
-    selectOrToggle(pickActor(mouse, origin, size), ctrl);
+    document.selectOrToggle(pickActor(mouse, origin, size), ctrl);
 }
 
 } // namespace hv::editor

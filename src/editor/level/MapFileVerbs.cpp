@@ -1,8 +1,10 @@
 // "open", "openfile", "new", "save", "saveas" and "play".
-#include "editor/commands/CommandVerbs.h"
+#include "editor/level/LevelVerbs.h"
 #include "editor/program/Editor.h"
 
 namespace hv::editor {
+
+namespace {
 
 bool openVerb(Editor& editor, const CommandLine& line) {
     return editor.openMapByName(line.rest);
@@ -17,8 +19,8 @@ bool newVerb(Editor& editor, const CommandLine& line) {
 }
 
 bool saveVerb(Editor& editor, const CommandLine&) {
-    std::filesystem::path target = editor.mapPath.empty() ? userMapsDirectory() / (editor.mapName + ".hv")
-                                                          : std::filesystem::path(editor.mapPath);
+    std::filesystem::path target = editor.document.mapPath().empty() ? userMapsDirectory() / (editor.document.mapName() + ".hv")
+                                                          : std::filesystem::path(editor.document.mapPath());
     return editor.saveMap(target);
 }
 
@@ -29,7 +31,7 @@ bool saveAsVerb(Editor& editor, const CommandLine& line) {
                                        : userMapsDirectory() / (line.rest + ".hv");
     if (!editor.saveMap(target))
         return false;
-    editor.mapName = target.stem().string();
+    editor.document.setMapName(target.stem().string());
     return true;
 }
 
@@ -37,7 +39,18 @@ bool saveAsVerb(Editor& editor, const CommandLine& line) {
 bool playVerb(Editor& editor, const CommandLine&) {
     if (!editor.command("save"))
         return false;
-    return editor.playMap(editor.mapPath);
+    return editor.playMap(editor.document.mapPath());
+}
+
+} // namespace
+
+void registerMapFileVerbs(VerbTable& verbs, Editor& editor) {
+    verbs.add("level", {"open"}, onEditor(editor, openVerb));
+    verbs.add("level", {"openfile"}, onEditor(editor, openFileVerb));
+    verbs.add("level", {"new"}, onEditor(editor, newVerb));
+    verbs.add("level", {"save"}, onEditor(editor, saveVerb));
+    verbs.add("level", {"saveas"}, onEditor(editor, saveAsVerb));
+    verbs.add("level", {"play"}, onEditor(editor, playVerb));
 }
 
 } // namespace hv::editor

@@ -1,0 +1,72 @@
+// "texture" and "applytexture".
+#include "editor/level/LevelVerbs.h"
+#include "editor/program/Editor.h"
+
+#include "brush/SurfaceAccess.h"
+#include "brush/SurfaceTools.h"
+#include "package/ExportObjects.h"
+#include "package/ObjectLookup.h"
+#include "package/resources/ULevel.h"
+#include "package/resources/UModel.h"
+#include "package/resources/UPolys.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace hv::editor {
+
+namespace {
+
+bool textureVerb(Editor& editor, const CommandLine& line) {
+    UObject* object = loadObject(line.rest, nullptr);
+    flushLoadQueue();
+    if (!object || !object->isA(Name("Texture"))) {
+        editor.document.setStatus("no texture " + line.rest);
+        return false;
+    }
+    editor.document.setCurrentTexture(object);
+    return true;
+}
+
+// The objects a surface edit changes: the level's model and the Polys list of each selected surface's
+// brush, once each.
+std::vector<UObject*> surfaceEditObjects(UModel& model, const SurfaceSelection& selection) {
+    std::vector<UObject*> objects{&model};
+    for (int32_t index : selection) {
+        const BspSurf* surf = surfaceAt(model, index);
+        UModel* brush = surf != nullptr ? surfaceBrushModel(*surf) : nullptr;
+        if (brush != nullptr && std::find(objects.begin(), objects.end(), brush->polys) == objects.end())
+            objects.push_back(brush->polys);
+    }
+    return objects;
+}
+
+// Gives the selected surfaces the current texture (or the named one first), as one undo step.
+bool applyTextureVerb(Editor& editor, const CommandLine& line) {
+    if (!line.rest.empty() && !editor.command("texture " + line.rest))
+        return false;
+    if (!editor.document.currentTexture() || !editor.document.level() || !editor.document.level()->model)
+        return false;
+    UModel& model = *editor.document.level()->model;
+    const bool undoable = !editor.document.selection().surfaces().empty() && !editor.document.history().isRecording();
+    if (undoable)
+        editor.document.history().begin(editor.document.level(), surfaceEditObjects(model, editor.document.selection().surfaces()), "Apply Texture");
+    setSurfsTexture(model, editor.document.selection().surfaces(), editor.document.currentTexture());
+    if (undoable)
+        editor.document.history().commit();
+    if (editor.sceneRenderer)
+        editor.sceneRenderer->releaseLevel();
+    editor.document.setStatus("applied " + editor.document.currentTexture()->name.str() + " to " +
+                        std::to_string(editor.document.selection().surfaces().size()) + " surfaces");
+    return true;
+}
+
+} // namespace
+
+void registerTextureVerbs(VerbTable& verbs, Editor& editor) {
+    verbs.add("level", {"texture"}, onEditor(editor, textureVerb));
+    verbs.add("level", {"applytexture"},
+              onEditor(editor, applyTextureVerb));
+}
+
+} // namespace hv::editor

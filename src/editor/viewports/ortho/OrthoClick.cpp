@@ -1,0 +1,70 @@
+// Group moves of the selected actors and the left click that starts a drag or a box in an orthographic pane.
+#include "editor/program/Editor.h"
+
+#include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+namespace hv::editor {
+
+namespace {
+
+// Rotator sums wrap like the engine's 32-bit integers; done unsigned so the overflow is defined.
+int32_t wrappedSum(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+} // namespace
+
+void Editor::moveSelection(const Vector& delta) {
+    for (UObject* actor : document.selectedActors()) {
+        const Vector at = scriptValueAt<Vector>(*actor, offsets::Actor::Location);
+        setScriptValueAt(*actor, offsets::Actor::Location,
+                         Vector{at.x + delta.x, at.y + delta.y, at.z + delta.z});
+        brushEdgeCache.erase(actor);
+    }
+}
+
+void Editor::rotateSelection(const Rotator& delta) {
+    for (UObject* actor : document.selectedActors()) {
+        const Rotator r = scriptValueAt<Rotator>(*actor, offsets::Actor::Rotation);
+        setScriptValueAt(*actor, offsets::Actor::Rotation,
+                         Rotator{wrappedSum(r.pitch, delta.pitch), wrappedSum(r.yaw, delta.yaw),
+                                 wrappedSum(r.roll, delta.roll)});
+        brushEdgeCache.erase(actor);
+    }
+}
+
+void Editor::beginOrthoClick(OrthoView& view, UObject* actor) {
+    const ImGuiIO& io = ImGui::GetIO();
+    if (actor != nullptr && io.KeyCtrl) {
+        document.toggleActor(actor);
+        return;
+    }
+    if (actor != nullptr) {
+        if (document.selection().contains(actor)) {
+            // The rest of the selection stays, so that the group is dragged along.
+            document.selection().makePrimary(actor);
+        } else {
+            document.selection().select(actor);
+        }
+        orthoDragActive = true;
+        orthoDragStart = scriptValueAt<Vector>(*actor, offsets::Actor::Location);
+        orthoDragTarget = orthoDragStart;
+        const std::vector<UObject*> moved = document.selectedActors();
+        const std::string label = moved.size() <= 1 ? "Move " + actor->name.str()
+                                                    : "Move " + std::to_string(moved.size()) + " actors";
+        document.history().begin(document.level(), moved, label);
+        return;
+    }
+    if (!io.KeyCtrl)
+        document.selectActors({});
+    boxSelectActive = true;
+    boxSelectView = &view;
+    boxSelectStart = {io.MousePos.x, io.MousePos.y};
+}
+
+} // namespace hv::editor
