@@ -125,7 +125,13 @@ TEST_F(LevelLifeCycle, OpenByNameAndByPath) {
         EXPECT_EQ(editor->document.status(), "map not found: Nowhere");
         EXPECT_FALSE(editor->openMapFile(dir.path() / "missing.hv"));
         EXPECT_EQ(editor->document.status(), "cannot open " + (dir.path() / "missing.hv").string());
-        EXPECT_EQ(capture.text(), "map not found: Nowhere\n");
+        // The reason of a failed open by path reaches standard error after the short status.
+        const std::string prefix =
+            "map not found: Nowhere\ncannot open " + (dir.path() / "missing.hv").string() + ": ";
+        const std::string text = capture.text();
+        EXPECT_EQ(text.substr(0, prefix.size()), prefix);
+        EXPECT_GT(text.size(), prefix.size() + 1) << "a reason follows";
+        EXPECT_EQ(text.back(), '\n');
     }
     EXPECT_EQ(editor->document.mapName(), "Other");
 }

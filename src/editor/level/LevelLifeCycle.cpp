@@ -112,13 +112,16 @@ bool Editor::openMapByName(const std::string& name) {
 bool Editor::openMapFile(const std::filesystem::path& path) {
     const std::string name = path.stem().string();
     Linker* linker = nullptr;
+    std::string reason = "not a package";
     try {
         linker = loadPackageFile(Name(name), path, false);
-    } catch (const std::exception&) {
-        linker = nullptr;
+    } catch (const std::exception& error) {
+        reason = error.what();
     }
     if (linker == nullptr) {
+        // The status keeps its short form; the reason reaches the terminal and the Log window.
         document.setStatus("cannot open " + path.string());
+        std::fprintf(stderr, "cannot open %s: %s\n", path.string().c_str(), reason.c_str());
         return false;
     }
     // The package just registered under the name is the one to read, even when the current map has it.
