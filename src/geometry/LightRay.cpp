@@ -7,8 +7,6 @@
 
 namespace hv {
 
-bool lightRayReachedOpenSpace = false;
-
 namespace {
 
 // Planes closer than this to both ends count as lying on the side named first (front, then back).
@@ -30,20 +28,20 @@ Vector crossing(const Vector& from, const Vector& to, float dS, float dE) {
 }
 
 // What a leaf says of the piece that reached it.
-bool leafClear(bool outside, uint8_t flags) {
+bool leafClear(LightRayContext& context, bool outside, uint8_t flags) {
     if (outside) {
-        lightRayReachedOpenSpace = true;
+        context.reachedOpenSpace = true;
         return true;
     }
-    if (lightRayReachedOpenSpace)
+    if (context.reachedOpenSpace)
         return false;
     return (flags & LightRayFlags::ToleratesSolid) != 0;
 }
 
 } // namespace
 
-bool lightRayClear(const BspModel& model, int32_t node, bool outside, uint8_t flags, const Vector& from,
-                   const Vector& to) {
+bool lightRayClear(LightRayContext& context, const BspModel& model, int32_t node, bool outside, uint8_t flags,
+                   const Vector& from, const Vector& to) {
     const uint8_t transparent = flags & static_cast<uint8_t>(~LightRayFlags::ToleratesSolid);
     // The pieces on the `from` side of each crossing wait here while the piece nearer `to` is walked
     // first; a sound tree enters every node at most once per ray. Kept between rays: a build traces
@@ -76,7 +74,7 @@ bool lightRayClear(const BspModel& model, int32_t node, bool outside, uint8_t fl
                 piece = {endInFront ? n.front : n.back, endInFront ? frontState : backState, mid, piece.to};
             }
         }
-        if (!leafClear(piece.outside, flags))
+        if (!leafClear(context, piece.outside, flags))
             return false;
         if (pending.empty())
             return true;

@@ -62,8 +62,9 @@ public:
 
 private:
     bool clearRay(const Vector& location, const Vector& target) const {
-        lightRayReachedOpenSpace = false;
-        return lightRayClear(model_, 0, model_.rootOutside != 0, LightRayFlags::Passable, location, target);
+        LightRayContext ray;
+        return lightRayClear(ray, model_, 0, model_.rootOutside != 0, LightRayFlags::Passable, location,
+                             target);
     }
 
     bool nodeSeesLight(const BspNode& node, const Vector& location, const Vector& normal) {

@@ -88,8 +88,8 @@ void buildShadowBitmaps(const BspModel& rayModel, BspModel& storeModel, LightMap
                         continue;
                     bool lit = true;
                     if (!rayModel.nodes.empty()) {
-                        lightRayReachedOpenSpace = false;
-                        lit = lightRayClear(rayModel, 0, rootOutside, grid.rayFlags, location, p);
+                        LightRayContext ray;
+                        lit = lightRayClear(ray, rayModel, 0, rootOutside, grid.rayFlags, location, p);
                     }
                     if (lit)
                         bits |= static_cast<uint8_t>(1u << k);

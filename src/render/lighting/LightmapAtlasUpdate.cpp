@@ -30,7 +30,7 @@ bool LightmapAtlas::lightmapCoordinates(const BspModel& model, int32_t surface, 
     const AtlasEntry* entry = findEntry(lightMap, key);
     if (!entry || entry->page < 0)
         return false;
-    const SurfaceFrame frame = surfaceFrame(model, surface);
+    const SurfaceFrame frame = checkedSurfaceFrame(model, surface);
     const LightMapIndex& map = model.lightMaps[static_cast<size_t>(lightMap)];
     const Vector d = point - frame.base;
     const float size = static_cast<float>(pageSize_);

@@ -59,17 +59,17 @@ bool surfaceHasLightmap(const BspModel& model, int32_t surface) {
            inRange(s.lightMap, model.lightMaps.size());
 }
 
-SurfaceFrame surfaceFrame(const BspModel& model, int32_t surface) {
+SurfaceFrame checkedSurfaceFrame(const BspModel& model, int32_t surface) {
     const BspSurf& s = model.surfs.at(static_cast<size_t>(surface));
     // A negative index converts to a huge one, which at() refuses too.
-    return {model.vectors.at(static_cast<size_t>(s.textureUVector)),
-            model.vectors.at(static_cast<size_t>(s.textureVVector)),
+    return {model.points.at(static_cast<size_t>(s.basePoint)),
             model.vectors.at(static_cast<size_t>(s.normalVector)),
-            model.points.at(static_cast<size_t>(s.basePoint))};
+            model.vectors.at(static_cast<size_t>(s.textureUVector)),
+            model.vectors.at(static_cast<size_t>(s.textureVVector))};
 }
 
 Vector lightmapSamplePosition(const BspModel& model, int32_t surface, int32_t a, int32_t b) {
-    const SurfaceFrame f = surfaceFrame(model, surface);
+    const SurfaceFrame f = checkedSurfaceFrame(model, surface);
     const LightMapIndex& map =
         model.lightMaps.at(static_cast<size_t>(model.surfs[static_cast<size_t>(surface)].lightMap));
     // Solve x·Tu = ru, x·Tv = rv, x·N = 0 by Cramer's rule, in double.
@@ -96,7 +96,7 @@ Vector lightmapSamplePosition(const BspModel& model, int32_t surface, int32_t a,
 }
 
 LightRect lightRect(const BspModel& model, int32_t surface, const Vector& light, float radius) {
-    const SurfaceFrame f = surfaceFrame(model, surface);
+    const SurfaceFrame f = checkedSurfaceFrame(model, surface);
     const LightMapIndex& map =
         model.lightMaps.at(static_cast<size_t>(model.surfs[static_cast<size_t>(surface)].lightMap));
     const float t = dot(light - f.base, f.normal);

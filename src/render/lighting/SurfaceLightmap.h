@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Vector.h"
+#include "geometry/SurfaceFrame.h"
 #include "render/lighting/LightColour.h"
 
 #include <cstdint>
@@ -10,15 +11,6 @@ namespace hv {
 
 struct BspModel;
 class UObject;
-
-// A surface's texture frame from the model: the texture axes, the normal (none of them normalised) and
-// the base point.
-struct SurfaceFrame {
-    Vector textureU;
-    Vector textureV;
-    Vector normal;
-    Vector base;
-};
 
 // Model space to world space: identity for the level, a mover's placement for its model copy. A point p
 // maps to translation + X·a + Y·b + Z·c with (a, b, c) = (p − pivot) ∘ scale.
@@ -72,11 +64,12 @@ struct SurfaceLightmap {
 inline constexpr int64_t maxLightmapSamples = int64_t{1} << 24;
 
 // True when the surface index and the point, vector and lightmap indices it holds are in range, so that
-// surfaceFrame and the lightmap functions below do not throw for it.
+// checkedSurfaceFrame and the lightmap functions below do not throw for it.
 bool surfaceHasLightmap(const BspModel& model, int32_t surface);
 
-// Throws std::out_of_range for an index outside its array.
-SurfaceFrame surfaceFrame(const BspModel& model, int32_t surface);
+// The frame of surface number `surface` (its axes and normal not normalised); unlike surfaceFrame, throws
+// std::out_of_range for an index outside its array.
+SurfaceFrame checkedSurfaceFrame(const BspModel& model, int32_t surface);
 
 // Sample (a, b) of the surface's lightmap grid in model space; the base point when the frame is degenerate.
 Vector lightmapSamplePosition(const BspModel& model, int32_t surface, int32_t a, int32_t b);

@@ -80,7 +80,7 @@ void addModelLights(const BspModel& model, int32_t surface, SurfaceLightmap& lig
 
 SurfaceLightmap buildSurfaceLightmap(const BspModel& model, int32_t surface, const RgbColour& ambient,
                                      const SurfaceTransform& transform, const std::vector<UObject*>* lights) {
-    const SurfaceFrame frame = surfaceFrame(model, surface);
+    const SurfaceFrame frame = checkedSurfaceFrame(model, surface);
     const LightMapIndex& map =
         model.lightMaps.at(static_cast<size_t>(model.surfs[static_cast<size_t>(surface)].lightMap));
     SurfaceLightmap lightmap;

@@ -85,7 +85,7 @@ TEST(SurfaceFrame, SamplePositionsAndLightRects) {
 
     model.surfs[0].normalVector = 3;
     EXPECT_FALSE(surfaceHasLightmap(model, 0));
-    EXPECT_THROW(surfaceFrame(model, 0), std::out_of_range);
+    EXPECT_THROW(checkedSurfaceFrame(model, 0), std::out_of_range);
     EXPECT_FALSE(surfaceHasLightmap(model, 1));
 }
 

@@ -21,8 +21,8 @@ BspModel wall(uint8_t nodeFlags) {
 }
 
 bool traced(const BspModel& model, uint8_t flags, Vector from, Vector to) {
-    lightRayReachedOpenSpace = false;
-    return lightRayClear(model, 0, true, flags, from, to);
+    LightRayContext ray;
+    return lightRayClear(ray, model, 0, true, flags, from, to);
 }
 
 TEST(LightRay, WalksFromTheSampleEnd) {
@@ -61,10 +61,14 @@ TEST(LightRay, WalksFromTheSampleEnd) {
 
 TEST(LightRay, OpenSpaceFlagIsSharedAcrossTheRay) {
     const BspModel model = wall(0);
-    EXPECT_TRUE(traced(model, 0x14, {5, 0, 0}, {-5, 0, 0}));
-    EXPECT_TRUE(lightRayReachedOpenSpace);
+    LightRayContext ray;
+    EXPECT_TRUE(lightRayClear(ray, model, 0, true, 0x14, {5, 0, 0}, {-5, 0, 0}));
+    EXPECT_TRUE(ray.reachedOpenSpace);
     // Left set by an earlier ray, the flag makes the tolerated start block: callers clear it first.
-    EXPECT_FALSE(lightRayClear(model, 0, true, 0x14, {5, 0, 0}, {-5, 0, 0}));
+    EXPECT_FALSE(lightRayClear(ray, model, 0, true, 0x14, {5, 0, 0}, {-5, 0, 0}));
+    // Another context is untouched by this one's state.
+    LightRayContext other;
+    EXPECT_TRUE(lightRayClear(other, model, 0, true, 0x14, {5, 0, 0}, {-5, 0, 0}));
 }
 
 // Two rooms side by side, x in [0, 10] and [20, 30], with solid between and around them.
@@ -76,8 +80,8 @@ TEST(LightRay, SolidBetweenTwoOpenLeavesBlocks) {
     buildBsp(model, &polys, Lame, 0, Fresh);
     model.rootOutside = 0;
     auto clear = [&](uint8_t flags, Vector from, Vector to) {
-        lightRayReachedOpenSpace = false;
-        return lightRayClear(model, 0, false, flags, from, to);
+        LightRayContext ray;
+        return lightRayClear(ray, model, 0, false, flags, from, to);
     };
     EXPECT_TRUE(clear(0x04, {2, 5, 5}, {8, 2, 2}));
     EXPECT_FALSE(clear(0x04, {2, 5, 5}, {25, 5, 5}));
