@@ -4,6 +4,7 @@
 #include "package/resources/UModel.h"
 #include "package/resources/UTexture.h"
 #include "render/scene/SceneRenderer.h"
+#include "render/support/SceneRendererProbe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,11 +67,12 @@ struct FloorLevel {
 void BM_LevelGeometryBuild(benchmark::State& state) {
     FloorLevel floor(static_cast<int>(state.range(0)));
     hv::SceneRenderer renderer(std::make_unique<NullRenderDevice>());
+    hv::SceneRendererProbe probe(renderer);
     const std::vector<hv::UObject*> actors;
     for (auto _ : state) {
         renderer.releaseLevel();
         renderer.buildLevelGeometry(&floor.level, actors);
-        benchmark::DoNotOptimize(renderer.levelGeometry.batches.data());
+        benchmark::DoNotOptimize(probe.levelGeometry.batches.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

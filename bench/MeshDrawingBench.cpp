@@ -5,6 +5,7 @@
 #include "package/resources/UModel.h"
 #include "package/resources/UTexture.h"
 #include "render/scene/SceneRenderer.h"
+#include "render/support/SceneRendererProbe.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
 #include "vm/Offsets.h"
@@ -106,7 +107,7 @@ struct MeshCrowd {
     void drawAll() {
         for (hv::UObject* actor : actors)
             scene->drawMeshActor(actor, view);
-        scene->flushBatches(scene->meshBatches);
+        scene->flushMeshBatches();
     }
 };
 
@@ -128,7 +129,7 @@ void BM_MeshActorsRelit(benchmark::State& state) {
         crowd.view.location.z += 1.0f;
         crowd.drawAll();
     }
-    state.counters["lights"] = static_cast<double>(crowd.scene->currentLights.size());
+    state.counters["lights"] = static_cast<double>(hv::SceneRendererProbe(*crowd.scene).currentLights.size());
     state.SetItemsProcessed(state.iterations() * 300);
 }
 BENCHMARK(BM_MeshActorsRelit)->Unit(benchmark::kMillisecond);

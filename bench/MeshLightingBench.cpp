@@ -4,6 +4,7 @@
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "render/scene/SceneRenderer.h"
+#include "render/support/SceneRendererProbe.h"
 #include "support/ScriptClasses.h"
 #include "vm/Offsets.h"
 
@@ -96,7 +97,7 @@ void BM_MeshLightSelectionAndVertices(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.counters["lights"] = static_cast<double>(scene.currentLights.size());
+    state.counters["lights"] = static_cast<double>(hv::SceneRendererProbe(scene).currentLights.size());
     state.SetItemsProcessed(state.iterations() * 200 * 500);
 }
 BENCHMARK(BM_MeshLightSelectionAndVertices)->Unit(benchmark::kMillisecond);
@@ -114,7 +115,7 @@ void BM_VertexLightFortyLights(benchmark::State& state) {
                 sum += scene.vertexLight(nullptr, room.positions[a][v], room.normals[a][v], {}, &eye, 1.0f).g;
         benchmark::DoNotOptimize(sum);
     }
-    state.counters["lights"] = static_cast<double>(scene.currentLights.size());
+    state.counters["lights"] = static_cast<double>(hv::SceneRendererProbe(scene).currentLights.size());
     state.SetItemsProcessed(state.iterations() * 200 * 500);
 }
 BENCHMARK(BM_VertexLightFortyLights)->Unit(benchmark::kMillisecond);
@@ -151,17 +152,18 @@ void BM_SurfaceFogMaps(benchmark::State& state) {
         model.nodes.push_back(node);
     }
     scene.buildLevelGeometry(&level, {});
-    scene.visibilityFrame = 1;
-    scene.levelGeometry.nodeFrameStamps.assign(model.nodes.size(), 1);
-    scene.levelGeometry.nodeVolumetricCounts.assign(model.nodes.size(), 8);
+    hv::SceneRendererProbe probe(scene);
+    probe.visibilityFrame = 1;
+    probe.levelGeometry.nodeFrameStamps.assign(model.nodes.size(), 1);
+    probe.levelGeometry.nodeVolumetricCounts.assign(model.nodes.size(), 8);
     hv::SceneRenderer::View view;
     view.volumetric = true;
     const hv::Vector eye{1024, 1024, 300};
     for (int i = 0; i < 8; ++i) {
         const hv::Vector at{256.0f + 200.0f * static_cast<float>(i),
                             256.0f + 180.0f * static_cast<float>(i % 4), 80};
-        scene.volumetricLights.push_back(hv::makeVolumeLight(at - eye, 9, 128, 1.0f));
-        scene.volumetricColourKeys.push_back({40000, 50000, 65536});
+        probe.volumetricLights.push_back(hv::makeVolumeLight(at - eye, 9, 128, 1.0f));
+        probe.volumetricColourKeys.push_back({40000, 50000, 65536});
     }
     float step = 0.0f;
     int fogged = 0;
@@ -169,7 +171,7 @@ void BM_SurfaceFogMaps(benchmark::State& state) {
         step += 1.0f;
         view.location = eye + hv::Vector{std::fmod(step, 64.0f), 0, 0};
         // The lights are stored relative to the eye they were built for; the list stays as built.
-        ++scene.volumetricGeneration;
+        ++probe.volumetricGeneration;
         fogged = 0;
         for (int s = 0; s < surfaces; ++s)
             fogged += scene.surfaceFogMap(s, view) ? 1 : 0;

@@ -2,6 +2,7 @@
 #include "NullRenderDevice.h"
 
 #include "render/scene/SceneRenderer.h"
+#include "render/support/SceneRendererProbe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,8 +24,9 @@ void BM_SceneFrame(benchmark::State& state) {
     renderer.buildLevelGeometry(&maze.level, {});
     renderer.setFixedTime(1.0);
     renderer.beginFrame(frameWidth, frameHeight);
-    renderer.visibilityWidth = frameWidth;
-    renderer.visibilityHeight = frameHeight;
+    hv::SceneRendererProbe probe(renderer);
+    probe.visibilityWidth = frameWidth;
+    probe.visibilityHeight = frameHeight;
     hv::SceneRenderer::View view;
     if (state.range(1) == 0)
         renderer.makeViewFromRotator(view, {100, 50, 96}, {0, 3000, 0}, 90.0f, 4.0f);
@@ -37,7 +39,7 @@ void BM_SceneFrame(benchmark::State& state) {
         renderer.drawLevelGeometry(view, false);
         renderer.drawLevelGeometry(view, true);
         visible = view.visibility->visibleNodes.size();
-        benchmark::DoNotOptimize(renderer.activeBatches.data());
+        benchmark::DoNotOptimize(probe.activeBatches.data());
     }
     state.counters["visibleNodes"] = static_cast<double>(visible);
     state.counters["orders"] = static_cast<double>(view.visibility->orderCount);
@@ -52,6 +54,7 @@ void BM_FourPaneFrame(benchmark::State& state) {
     bench::MazeLevel maze(10000);
     hv::SceneRenderer renderer(std::make_unique<NullRenderDevice>());
     renderer.setFixedTime(1.0);
+    hv::SceneRendererProbe probe(renderer);
     const std::vector<hv::UObject*> actors;
     struct Pane {
         hv::Vector camera;
@@ -70,7 +73,7 @@ void BM_FourPaneFrame(benchmark::State& state) {
                                  90.0f, (slot % 2) * paneWidth, (slot / 2) * paneHeight, paneWidth,
                                  paneHeight, slot);
         renderer.endFrame();
-        benchmark::DoNotOptimize(renderer.activeBatches.data());
+        benchmark::DoNotOptimize(probe.activeBatches.data());
     }
     const double frameMs = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC /
                            static_cast<double>(state.iterations());

@@ -55,6 +55,9 @@ struct RenderOptions {
 
 // Draws 3D views of the open level through a render device. One per editor; it owns the device, the
 // level's lightmap atlas and everything built from the level's BSP model. Main thread only.
+//
+// The public operations are the frame protocol the editor drives and the passes of one view, which the
+// tests and benchmarks run one at a time; everything the passes keep between calls is private.
 class SceneRenderer {
 public:
     // What one view's BSP walk found. Order numbers count visible nodes, reached leaves and rejected
@@ -105,6 +108,11 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
+    // Offered every actor of the actor pass with the default drawer; true when the host drew it. The
+    // host installs it; nothing here does.
+    std::function<bool(UObject*, const std::function<void(UObject*)>&)> actorDrawHook;
+
+    // ---- Frames (SceneRenderer.cpp) ----
     // Freezes `time` at the given value; the clock is no longer read.
     void setFixedTime(double seconds);
     // The animation time of the following frames; negative switches the override off.
@@ -144,15 +152,12 @@ public:
                      int paneHeight, int viewSlot = 0);
     // The opaque and translucent passes of one view.
     void drawView(View& view, const std::vector<UObject*>& actors, UObject* viewActor, bool fullView);
-    void drawWireframeView(View& view, const std::vector<UObject*>& actors, UObject* viewActor);
     // The actor pass, the sky-zone view and the mirror views.
     void drawActors(const std::vector<UObject*>& actors, View& view, UObject* viewActor, bool fullView);
     // One mesh actor (DrawType 2) and one mover.
     void drawMeshActor(UObject* actor, View& view);
     void drawMover(UObject* mover, View& view);
-    void drawSkyView(View& view, const std::vector<UObject*>& actors, UObject* viewActor);
     void drawMirrorViews(View& view, const std::vector<UObject*>& actors);
-    // ---- end of the scene frame ----
 
     // ---- Sky-zone and mirror views (SkyView.cpp, MirrorViews.cpp) ----
     // The camera of the sky zone seen from the parent view. False when no sky view is drawn; when the
@@ -161,18 +166,14 @@ public:
     // The parent view reflected in the mirror, seen through its window; false when the eye is more than
     // a unit behind a one-sided mirror.
     bool makeMirrorView(const View& parent, const MirrorSurface& mirror, View& nested);
-    // ---- end of the sky-zone and mirror views ----
 
+    // ---- Level geometry (LevelGeometryBuild.cpp) ----
     // Rebuilds the level's buffers, batches, atlas, mirror records and per-node index (after a release).
     void buildLevelGeometry(ULevel* level, const std::vector<UObject*>& actors);
     // Deletes the level's buffers and empties everything built from it.
     void releaseLevel();
 
-    // Emits one side of a node polygon into the running build.
-    void appendSurfaceVertices(LevelBuild& build, const SurfaceContext& context, uint8_t zone,
-                               const RgbColour& ambient, uint32_t flagMask, bool backSide);
-
-    // ---- Mesh bounds and level of detail (MeshBounds.cpp, LodMeshGeometry.cpp) ----
+    // ---- Meshes (MeshBounds.cpp, LodMeshGeometry.cpp, MeshDrawing.cpp) ----
     // The built mesh's bounding sphere moved to the actor's place; false while the mesh cache cannot
     // answer for the actor (no entry, too few positions, built at another scale).
     bool cachedMeshBounds(UObject* actor, Vector& centre, float& radius) const;
@@ -182,28 +183,134 @@ public:
     // meshWorldPositions and meshWorldNormals; meshFaces points at the faces drawn.
     void buildLodMeshGeometry(const UMesh& mesh, LodState* lod, const MeshPose& pose, const void* ownerKey,
                               const Coords& frame);
-    void blendLodLevel(LodState& lod, int32_t n);
-    // Empties the caches of the mesh pass (the level release calls it).
-    void releaseMeshCaches();
-
-    std::map<MeshCacheKey, MeshRenderCache> meshCache;
-    std::map<std::pair<const void*, const UMesh*>, std::array<MeshChannel, 5>> lodGeometryCache;
-    std::unordered_map<const UMesh*, std::vector<MeshDrawTriangle>> meshTriangleCache;
-    std::vector<Vector> lodPositions;
-    std::vector<Vector> lodNormalSums;
-    std::vector<Vector> meshWorldPositions;
-    std::vector<Vector> meshWorldNormals;
-    std::vector<MeshDrawTriangle> lodFaces;
-    std::vector<float> collapseWeights;
-    const std::vector<MeshDrawTriangle>* meshFaces = nullptr;
-    // ---- end of mesh bounds and level of detail ----
-
-    // ---- Mesh drawing (MeshActorDrawing.cpp, MeshDrawing.cpp, MeshBatchBuild.cpp) ----
     // Draws one mesh instance into mesh batches: actor gives its skins, glow and style, owner its lights,
     // ambient and fog (the pawn for a held weapon), animationActor its animation. transform is the
     // origin and the three scaled axes; positionsOut, when given, gets the instance's world positions.
     void drawMesh(UObject* actor, UObject* owner, UMesh& mesh, UObject* animationActor, const Coords& transform,
                   const View& view, std::vector<Vector>* positionsOut);
+
+    // ---- View visibility (ViewVisibility.cpp, ViewSpheres.cpp) ----
+    // Replaces the view's visibility by a front-to-back walk of the BSP with zone, clip-plane and span
+    // culling. Nested sky and mirror views pass the spans of their opening as `clip`.
+    void buildVisibility(View& view, const std::vector<RegionSpan>* clip);
+    // Whether the sphere lies wholly outside one of the view's four side planes.
+    bool sphereOutsideViewSides(const View& view, const Vector& centre, float radius) const;
+    // The test actors and lights use: in front, at least a pixel wide, inside the portal planes and sides.
+    bool sphereVisible(const View& view, const Vector& centre, float radius) const;
+    // Whether the sphere may reach a leaf the current visibility stamped.
+    bool sphereTouchesVisibleLeaf(const View& view, const Vector& centre, float radius);
+    // The Zone/Portal mode's overlay of the portal triangles.
+    void drawPortalOverlay(const View& view);
+
+    // ---- Dynamic and volumetric lights (DynamicLights.cpp, VolumetricLights.cpp) ----
+    // Rebuilds the frame's light list from the light sources among the actors.
+    void collectLights(const std::vector<UObject*>& actors);
+    // Picks the (at most 8) dynamic lights nearest to the camera for the device.
+    void selectDynamicLights(const Vector& camera);
+    // The lights whose reach, grown by extraRadius, contains the centre; returns extraRadius.
+    float gatherLightsNear(const Vector& centre, float extraRadius);
+    // The view's volumetric lights in front-to-back order, with the per-node and per-leaf counts.
+    void buildVolumetricLights(const View& view);
+    // The screen combination of the first `count` volumetric lights at the point.
+    RgbColour volumetricColourAt(const Vector& point, const View& view, size_t count) const;
+
+    // ---- Level surface drawing (SurfaceDrawing.cpp, SurfaceBatches.cpp, SurfaceState.cpp) ----
+    // Draws the opaque batches (translucent false) or the translucent polygons far to near (true).
+    void drawLevelGeometry(const View& view, bool translucent);
+    void collectVisibleBatches(const View& view);
+    // Bit i for every frame dynamic light i whose special-lit key matches and that reaches the box.
+    uint32_t dynamicLightMask(const float boxMin[3], const float boxMax[3], uint8_t specialLit) const;
+    void maskMirrorDepth(const View& view, const MirrorSurface& mirror);
+    // The colour-coded copy of the surface buffer for the Zone/Portal or BSP Cuts mode; made once.
+    StaticBufferHandle colourCodedBuffer();
+
+    // ---- Actor light selection and mesh lighting (ActorLightSelection.cpp, MeshLighting.cpp) ----
+    // Replaces the current light set with the actor's faded, shadow-tested lights.
+    void selectActorLights(UObject* actor);
+    // A vertex's colour from the current light set (the excluded actor left out), the ambient colour and,
+    // with an eye, a reflection term.
+    RgbColour vertexLight(const UObject* exclude, const Vector& point, const Vector& normal,
+                          const RgbColour& ambient, const Vector* eye, float brightness) const;
+    RgbColour vertexLightOrFull(const UObject* exclude, const Vector& point, const Vector& normal,
+                                const RgbColour& ambient, bool unlit, float brightness,
+                                const Vector* eye) const;
+    // Whether the cache holds the current light set (the squared radii are not compared).
+    bool sameLightSet(const LightSetCache& cache) const;
+    void storeLightSet(LightSetCache& cache) const;
+
+    // ---- Surface fog maps (SurfaceFogMaps.cpp) ----
+    // Adds the fog overlay of the batch's fog ranges (all nodes for −1) after the batch is drawn.
+    void drawFogRanges(const LevelBatch& batch, const View& view, int32_t node);
+    // Whether the surface has fog this frame; computes and uploads its map when its inputs changed.
+    bool surfaceFogMap(int32_t surf, const View& view);
+
+    // ---- Actor pass (ActorDrawing.cpp) ----
+    // One actor alone over the whole output, from its own camera.
+    void drawSingleActor(UObject* actor, const Vector& location, const Rotator& rotation, bool clearDepth,
+                         float fov);
+
+    // --- Actor draw batches, translucent queue, sprites, decals and coronas ---
+    // Sets the actor's order key (actorKey) and distance from the BSP walk and the current visibility
+    // stamps; returns the distance.
+    float actorSortKey(UObject* actor, const View& view);
+    void queueTranslucent(uint32_t polyFlags, uint32_t texture, const BatchLightState& lightState,
+                          const std::vector<WorldVertex>& vertices);
+    // Draws one vertex list now, lit by its lightmap and dynamic lights unless the mode is Unlit.
+    void drawStreamedBatch(uint32_t polyFlags, uint32_t texture, const BatchLightState& lightState,
+                           const std::vector<WorldVertex>& vertices);
+    // Draws the queue far to near (key ascending, then distance descending) and empties it.
+    void flushTranslucent(const View& view);
+    // Queues translucent batches; merges the others into the collection under their keys.
+    void submitBatches(const std::vector<ActorBatch>& batches, BatchCollection& collection);
+    void flushBatches(BatchCollection& collection);
+    void flushMeshBatches() { flushBatches(meshBatches); }
+    void drawSprite(UObject* actor, const View& view);
+    void drawDecal(UObject* actor, const View& view);
+    // Fades the corona table and draws it over the view's pixel rectangle; inert without a running world
+    // with a player.
+    void drawCoronas(const View& view, int x, int y, int width, int height);
+    // Whether a sphere reaches the leaf; false after as many pops as the model has nodes.
+    bool sphereReachesLeaf(const Vector& centre, int32_t leaf, float radius) const;
+
+private:
+    // Reads and sets the private state in the render tests (defined with them).
+    friend struct SceneRendererProbe;
+
+    // One translucent node polygon waiting to be drawn, keyed by its node's order key.
+    struct SortedSurfaceDraw {
+        int32_t key = 0;
+        const LevelBatch* batch = nullptr;
+        int32_t firstVertex = 0;
+        int32_t vertexCount = 0;
+        int32_t node = 0;
+    };
+
+    struct CachedActorLight {
+        UObject* light = nullptr;
+        int32_t fade = 0;
+    };
+
+    void drawWireframeView(View& view, const std::vector<UObject*>& actors, UObject* viewActor);
+    void drawSkyView(View& view, const std::vector<UObject*>& actors, UObject* viewActor);
+
+    // ---- Level geometry build (LevelGeometryBuild.cpp, SurfaceVertices.cpp, MirrorSurfaces.cpp) ----
+    // Emits one side of a node polygon into the running build.
+    void appendSurfaceVertices(LevelBuild& build, const SurfaceContext& context, uint8_t zone,
+                               const RgbColour& ambient, uint32_t flagMask, bool backSide);
+    // The surface's texture, else the LevelInfo's DefaultTexture; null when neither is a texture.
+    UTexture* surfaceTexture(const BspSurf& surface) const;
+    void emitNodePolygon(LevelBuild& build, int32_t node, std::vector<Vector>& points);
+    void assembleBatches(LevelBuild& build, std::vector<WorldVertex>& detailVertices);
+    void buildEdgesAndPortals();
+    void buildNodeRangeIndex();
+    void buildMirrors(LevelBuild& build);
+    bool isFogZone(uint8_t zone);
+    RgbColour zoneAmbient(uint8_t zone);
+
+    // ---- Mesh level of detail and drawing (LodMeshGeometry.cpp, MeshCaches.cpp, MeshDrawing.cpp) ----
+    void blendLodLevel(LodState& lod, int32_t n);
+    // Empties the caches of the mesh pass (the level release calls it).
+    void releaseMeshCaches();
     // The material slots' textures, device entries and flags for one instance (the last is the
     // environment slot).
     void resolveMeshSlots(UObject* actor, const UMesh& mesh);
@@ -219,16 +326,6 @@ public:
     void relightMesh(MeshRenderCache& entry, const std::vector<MeshDrawTriangle>& faces, UObject* owner,
                      const MeshLighting& lighting, const View& view);
 
-    std::vector<UTexture*> meshSlotTextures;
-    std::vector<const GLTextureEntry*> meshSlotEntries;
-    std::vector<uint32_t> meshSlotFlags;
-    std::vector<int32_t> meshBatchIndex; // per slot and blend class: 0 or the 1-based batch index
-    std::vector<RgbColour> meshVertexColours;
-    std::vector<uint8_t> meshVertexLit;
-    std::vector<RgbColour> meshVertexFog;
-    std::vector<Vector> meshActorPositions; // a pawn's positions, for its weapon
-    // ---- end of mesh drawing ----
-
     // ---- Movers (MoverDrawing.cpp, MoverSurfaces.cpp) ----
     // A mover whose brush carries lightmap records: its private model copy with its own atlas.
     void drawMoverSurfaces(UObject* mover, const UModel& model);
@@ -241,6 +338,47 @@ public:
     void buildLightmappedMoverBatches(MoverRenderCache& record, const std::vector<Poly>& polys,
                                       const SurfaceTransform& transform, UTexture* override);
 
+    // ---- Lights, surfaces and actors ----
+    void appendVolumetricLight(const View& view, UObject* light, std::vector<UObject*>& added);
+    void mergeBatchRanges(int32_t batch);
+    void drawBatchRanges(const LevelBatch& batch, const View& view, const int* firsts, const int* counts,
+                         int n, int32_t node, uint32_t& lastMask);
+    // The one mapping from poly flags to blend mode, shader flags and culling.
+    void applySurfaceState(uint32_t polyFlags, uint32_t shaderFlags);
+    void drawDetailRanges(const LevelBatch& batch, const View& view, int32_t node);
+    void applyViewClipPlanes(const View& view);
+    bool offerLightCandidate(UObject* light, const Vector& at, bool specialLit, int32_t fade);
+    // Draws one actor by its kind: decals, sprites, meshes, and brushes only as movers.
+    void drawActor(UObject* actor, View& view);
+    // Drops the mesh actors whose recent query from this view slot saw nothing; issues new queries.
+    void cullMeshesByOcclusion(std::vector<UObject*>& visible, const View& view);
+    // Deletes the query objects of every view slot and forgets their records.
+    void releaseOcclusionQueries();
+    void beginStreamedDraws(const View& view);
+    void traceCorona(UObject* light, const View& view, size_t& cursor, UObject* player, float step);
+
+    // ---- Mesh caches and scratch ----
+    std::map<MeshCacheKey, MeshRenderCache> meshCache;
+    std::map<std::pair<const void*, const UMesh*>, std::array<MeshChannel, 5>> lodGeometryCache;
+    std::unordered_map<const UMesh*, std::vector<MeshDrawTriangle>> meshTriangleCache;
+    std::vector<Vector> lodPositions;
+    std::vector<Vector> lodNormalSums;
+    std::vector<Vector> meshWorldPositions;
+    std::vector<Vector> meshWorldNormals;
+    std::vector<MeshDrawTriangle> lodFaces;
+    std::vector<float> collapseWeights;
+    const std::vector<MeshDrawTriangle>* meshFaces = nullptr;
+
+    std::vector<UTexture*> meshSlotTextures;
+    std::vector<const GLTextureEntry*> meshSlotEntries;
+    std::vector<uint32_t> meshSlotFlags;
+    std::vector<int32_t> meshBatchIndex; // per slot and blend class: 0 or the 1-based batch index
+    std::vector<RgbColour> meshVertexColours;
+    std::vector<uint8_t> meshVertexLit;
+    std::vector<RgbColour> meshVertexFog;
+    std::vector<Vector> meshActorPositions; // a pawn's positions, for its weapon
+
+    // ---- Mover caches and scratch ----
     std::unordered_map<const UObject*, MoverRenderCache> moverCache;
     // Scratch of the vertex-lit path, per brush polygon: the texture frame, its device entry and the flags.
     std::vector<UTexture*> moverFrames;
@@ -248,98 +386,15 @@ public:
     std::vector<uint32_t> moverPolyFlags;
     std::vector<RgbColour> moverAmbients;  // the lightmapped path's polygon ambients
     std::vector<WorldVertex> moverPolygon; // one polygon's vertices before the fan
-    // ---- end of movers ----
 
-    // ---- View visibility (ViewVisibility.cpp, ViewSpheres.cpp) ----
-
-    // Replaces the view's visibility by a front-to-back walk of the BSP with zone, clip-plane and span
-    // culling. Nested sky and mirror views pass the spans of their opening as `clip`.
-    void buildVisibility(View& view, const std::vector<RegionSpan>* clip);
-    // Whether the sphere lies wholly outside one of the view's four side planes.
-    bool sphereOutsideViewSides(const View& view, const Vector& centre, float radius) const;
-    // The test actors and lights use: in front, at least a pixel wide, inside the portal planes and sides.
-    bool sphereVisible(const View& view, const Vector& centre, float radius) const;
-    // Whether the sphere may reach a leaf the current visibility stamped.
-    bool sphereTouchesVisibleLeaf(const View& view, const Vector& centre, float radius);
-    // The Zone/Portal mode's overlay of the portal triangles.
-    void drawPortalOverlay(const View& view);
-
-    // ---- Dynamic and volumetric lights (DynamicLights.cpp, VolumetricLights.cpp) ----
-
-    // Rebuilds the frame's light list from the light sources among the actors.
-    void collectLights(const std::vector<UObject*>& actors);
-    // Picks the (at most 8) dynamic lights nearest to the camera for the device.
-    void selectDynamicLights(const Vector& camera);
-    // The lights whose reach, grown by extraRadius, contains the centre; returns extraRadius.
-    float gatherLightsNear(const Vector& centre, float extraRadius);
-    // The view's volumetric lights in front-to-back order, with the per-node and per-leaf counts.
-    void buildVolumetricLights(const View& view);
-    void appendVolumetricLight(const View& view, UObject* light, std::vector<UObject*>& added);
-    // The screen combination of the first `count` volumetric lights at the point.
-    RgbColour volumetricColourAt(const Vector& point, const View& view, size_t count) const;
-
-    // ---- Level surface drawing (SurfaceDrawing.cpp, SurfaceBatches.cpp, SurfaceState.cpp) ----
-
-    // One translucent node polygon waiting to be drawn, keyed by its node's order key.
-    struct SortedSurfaceDraw {
-        int32_t key = 0;
-        const LevelBatch* batch = nullptr;
-        int32_t firstVertex = 0;
-        int32_t vertexCount = 0;
-        int32_t node = 0;
-    };
-
-    // Draws the opaque batches (translucent false) or the translucent polygons far to near (true).
-    void drawLevelGeometry(const View& view, bool translucent);
-    void collectVisibleBatches(const View& view);
-    void mergeBatchRanges(int32_t batch);
-    void drawBatchRanges(const LevelBatch& batch, const View& view, const int* firsts, const int* counts,
-                         int n, int32_t node, uint32_t& lastMask);
-    // The one mapping from poly flags to blend mode, shader flags and culling.
-    void applySurfaceState(uint32_t polyFlags, uint32_t shaderFlags);
-    // Bit i for every frame dynamic light i whose special-lit key matches and that reaches the box.
-    uint32_t dynamicLightMask(const float boxMin[3], const float boxMax[3], uint8_t specialLit) const;
-    void drawDetailRanges(const LevelBatch& batch, const View& view, int32_t node);
-    void maskMirrorDepth(const View& view, const MirrorSurface& mirror);
-    // The colour-coded copy of the surface buffer for the Zone/Portal or BSP Cuts mode; made once.
-    StaticBufferHandle colourCodedBuffer();
-    void applyViewClipPlanes(const View& view);
-
-    // ---- Actor light selection and mesh lighting (ActorLightSelection.cpp, MeshLighting.cpp) ----
-    // Replaces the current light set with the actor's faded, shadow-tested lights.
-    void selectActorLights(UObject* actor);
-    bool offerLightCandidate(UObject* light, const Vector& at, bool specialLit, int32_t fade);
-    // A vertex's colour from the current light set (the excluded actor left out), the ambient colour and,
-    // with an eye, a reflection term.
-    RgbColour vertexLight(const UObject* exclude, const Vector& point, const Vector& normal,
-                          const RgbColour& ambient, const Vector* eye, float brightness) const;
-    RgbColour vertexLightOrFull(const UObject* exclude, const Vector& point, const Vector& normal,
-                                const RgbColour& ambient, bool unlit, float brightness,
-                                const Vector* eye) const;
-    // Whether the cache holds the current light set (the squared radii are not compared).
-    bool sameLightSet(const LightSetCache& cache) const;
-    void storeLightSet(LightSetCache& cache) const;
-
-    struct CachedActorLight {
-        UObject* light = nullptr;
-        int32_t fade = 0;
-    };
+    // ---- Actor light selection ----
     std::unordered_map<UObject*, std::vector<CachedActorLight>> actorLightCache;
     std::vector<UObject*> lightCandidates;
     int32_t lightSelectionCount = 0;
     std::vector<UObject*> keptLights;
-    // ---- end of actor light selection ----
 
-    // ---- Surface fog maps (SurfaceFogMaps.cpp) ----
-    // Adds the fog overlay of the batch's fog ranges (all nodes for −1) after the batch is drawn.
-    void drawFogRanges(const LevelBatch& batch, const View& view, int32_t node);
-    // Whether the surface has fog this frame; computes and uploads its map when its inputs changed.
-    bool surfaceFogMap(int32_t surf, const View& view);
+    std::vector<uint8_t> fogTexelBytes; // scratch of the surface fog maps
 
-    std::vector<uint8_t> fogTexelBytes;
-    // ---- end of surface fog maps ----
-
-    std::function<bool(UObject*, const std::function<void(UObject*)>&)> actorDrawHook;
     std::unique_ptr<RenderDevice> device;
     LightmapAtlas lightmapAtlas;
     LevelGeometry levelGeometry;
@@ -377,21 +432,11 @@ public:
     std::vector<int> mergedCounts;
     std::vector<SortedSurfaceDraw> sortedSurfaceDraws;
     std::vector<DeviceLight> selectedDeviceLights;
-    // Test hook: the visibility walk rejects nothing and every polygon passes the span test, so every
-    // node in the view's zones is listed.
+    // Set only by the tests: the visibility walk rejects nothing and every polygon passes the span test,
+    // so every node in the view's zones is listed.
     bool forceAllVisible = false;
 
-    // ---- Actor pass (ActorDrawing.cpp, ActorOcclusion.cpp) ----
-    // Draws one actor by its kind: decals, sprites, meshes, and brushes only as movers.
-    void drawActor(UObject* actor, View& view);
-    // Drops the mesh actors whose recent query from this view slot saw nothing; issues new queries.
-    void cullMeshesByOcclusion(std::vector<UObject*>& visible, const View& view);
-    // One actor alone over the whole output, from its own camera.
-    void drawSingleActor(UObject* actor, const Vector& location, const Rotator& rotation, bool clearDepth,
-                         float fov);
-    // Deletes the query objects of every view slot and forgets their records.
-    void releaseOcclusionQueries();
-
+    // ---- Actor pass ----
     std::vector<UObject*> visibleActors;
     std::vector<UObject*> visibleDecals;
     // Node-based: the pending list points at records while new ones are inserted.
@@ -400,33 +445,8 @@ public:
     std::vector<OcclusionQueryRecord*> pendingQueries;
     std::vector<WorldVertex> queryBoxes;
     std::unordered_set<const UObject*> unconfirmedActors;
-    // ---- end of the actor pass ----
 
-    // --- Actor draw batches, translucent queue, sprites, decals and coronas ---
-    // Sets the actor's order key (actorKey) and distance from the BSP walk and the current visibility
-    // stamps; returns the distance.
-    float actorSortKey(UObject* actor, const View& view);
-    void queueTranslucent(uint32_t polyFlags, uint32_t texture, const BatchLightState& lightState,
-                          const std::vector<WorldVertex>& vertices);
-    // Draws one vertex list now, lit by its lightmap and dynamic lights unless the mode is Unlit.
-    void drawStreamedBatch(uint32_t polyFlags, uint32_t texture, const BatchLightState& lightState,
-                           const std::vector<WorldVertex>& vertices);
-    void beginStreamedDraws(const View& view);
-    // Draws the queue far to near (key ascending, then distance descending) and empties it.
-    void flushTranslucent(const View& view);
-    // Queues translucent batches; merges the others into the collection under their keys.
-    void submitBatches(const std::vector<ActorBatch>& batches, BatchCollection& collection);
-    void flushBatches(BatchCollection& collection);
-    void flushMeshBatches() { flushBatches(meshBatches); }
-    void drawSprite(UObject* actor, const View& view);
-    void drawDecal(UObject* actor, const View& view);
-    // Fades the corona table and draws it over the view's pixel rectangle; inert without a running world
-    // with a player.
-    void drawCoronas(const View& view, int x, int y, int width, int height);
-    void traceCorona(UObject* light, const View& view, size_t& cursor, UObject* player, float step);
-    // Whether a sphere reaches the leaf; false after as many pops as the model has nodes.
-    bool sphereReachesLeaf(const Vector& centre, int32_t leaf, float radius) const;
-
+    // ---- Actor draw batches, translucent queue and coronas ----
     std::vector<TranslucentDraw> translucentQueue; // the first translucentCount entries are in use
     uint64_t translucentCount = 0;
     int32_t actorKey = 0; // the order key of the actor being drawn
@@ -438,8 +458,8 @@ public:
     std::unordered_map<uint64_t, BatchLightState> batchLightStates;
     std::array<CoronaSlot, coronaSlotCount> coronas{};
     double lastCoronaTime = -1.0;
-    // --- end of the actor drawing block ---
 
+    // ---- The frame ----
     int32_t width = 1;
     int32_t height = 1;
     float aspect = 1.0f;
@@ -453,17 +473,6 @@ public:
     bool gammaTargetActive = false;
     RenderOptions options;
     RenderMode renderMode = RenderMode::Textured;
-
-private:
-    // The surface's texture, else the LevelInfo's DefaultTexture; null when neither is a texture.
-    UTexture* surfaceTexture(const BspSurf& surface) const;
-    void emitNodePolygon(LevelBuild& build, int32_t node, std::vector<Vector>& points);
-    void assembleBatches(LevelBuild& build, std::vector<WorldVertex>& detailVertices);
-    void buildEdgesAndPortals();
-    void buildNodeRangeIndex();
-    void buildMirrors(LevelBuild& build);
-    bool isFogZone(uint8_t zone);
-    RgbColour zoneAmbient(uint8_t zone);
 
     // Per-zone answers cached for the length of one build.
     struct ZoneLook {

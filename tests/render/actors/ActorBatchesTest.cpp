@@ -19,14 +19,14 @@ protected:
         model->nodes = {root, child};
         model->leaves.resize(3);
         build();
-        scene->visibilityFrame = 5;
-        scene->outsideSortKey = ~4;
-        scene->levelGeometry.leafFrameStamps[0] = 5;
-        scene->leafSortKeys[0] = -1;
-        scene->levelGeometry.leafFrameStamps[1] = 5;
-        scene->leafSortKeys[1] = -3;
-        scene->levelGeometry.leafFrameStamps[2] = 4; // listed by an earlier view only
-        scene->leafSortKeys[2] = -2;
+        probe().visibilityFrame = 5;
+        probe().outsideSortKey = ~4;
+        probe().levelGeometry.leafFrameStamps[0] = 5;
+        probe().leafSortKeys[0] = -1;
+        probe().levelGeometry.leafFrameStamps[1] = 5;
+        probe().leafSortKeys[1] = -3;
+        probe().levelGeometry.leafFrameStamps[2] = 4; // listed by an earlier view only
+        probe().leafSortKeys[2] = -2;
     }
 
     UObject* at(const Vector& location) {
@@ -66,7 +66,7 @@ protected:
 TEST_F(ActorBatches, SortKeyComesFromTheStampedNodeOrLeaf) {
     const SceneRenderer::View v = view();
     EXPECT_FLOAT_EQ(scene->actorSortKey(at({3, 4, 0}), v), 5.0f);
-    EXPECT_EQ(scene->actorKey, 0) << "no model: the outside key";
+    EXPECT_EQ(probe().actorKey, 0) << "no model: the outside key";
     twoNodes();
     struct Case {
         Vector location;
@@ -74,18 +74,18 @@ TEST_F(ActorBatches, SortKeyComesFromTheStampedNodeOrLeaf) {
     };
     for (const Case& c : {Case{{-1, 0, 0}, -1}, {{1, 1, 0}, -3}, {{1, -1, 0}, ~4}, {{0, 0, 0}, -3}}) {
         scene->actorSortKey(at(c.location), v);
-        EXPECT_EQ(scene->actorKey, c.key) << c.location.x << " " << c.location.y;
+        EXPECT_EQ(probe().actorKey, c.key) << c.location.x << " " << c.location.y;
     }
     // A rejected subtree decides before the leaf under it.
-    scene->levelGeometry.nodeListStamps[1] = 5;
-    scene->levelGeometry.nodeListKeys[1] = -2;
+    probe().levelGeometry.nodeListStamps[1] = 5;
+    probe().levelGeometry.nodeListKeys[1] = -2;
     scene->actorSortKey(at({1, 1, 0}), v);
-    EXPECT_EQ(scene->actorKey, -2);
+    EXPECT_EQ(probe().actorKey, -2);
     // A loop of node links ends at the visit bound with the outside key.
-    scene->levelGeometry.nodeListStamps[1] = 0;
+    probe().levelGeometry.nodeListStamps[1] = 0;
     model->nodes[1].front = 1;
     scene->actorSortKey(at({1, 1, 0}), v);
-    EXPECT_EQ(scene->actorKey, ~4);
+    EXPECT_EQ(probe().actorKey, ~4);
 }
 
 TEST_F(ActorBatches, TranslucentQueueDrawsFarToNear) {
@@ -95,19 +95,19 @@ TEST_F(ActorBatches, TranslucentQueueDrawsFarToNear) {
     const uint32_t farInLeaf1 = translucentSprite({1, 20, 0}, v);
     const uint32_t farInLeaf0 = translucentSprite({-50, 0, 0}, v);
     const uint32_t outside = translucentSprite({1, -1, 0}, v);
-    ASSERT_EQ(scene->translucentCount, 4u);
+    ASSERT_EQ(probe().translucentCount, 4u);
     const size_t first = draws->calls.size();
     scene->flushTranslucent(v);
     EXPECT_EQ(boundTextures(first), (std::vector<uint32_t>{outside, farInLeaf1, nearInLeaf1, farInLeaf0}));
-    EXPECT_EQ(scene->translucentCount, 0u);
+    EXPECT_EQ(probe().translucentCount, 0u);
     EXPECT_EQ(draws->trace().back(), "blendMode(0)");
 
     // The next frame reuses the entries.
-    scene->actorKey = 0;
+    probe().actorKey = 0;
     scene->queueTranslucent(0x4, 9, {}, triangle(1));
-    EXPECT_EQ(scene->translucentQueue.size(), 4u);
-    EXPECT_EQ(scene->translucentQueue[0].vertices.size(), 3u);
-    EXPECT_EQ(scene->translucentQueue[0].texture, 9u);
+    EXPECT_EQ(probe().translucentQueue.size(), 4u);
+    EXPECT_EQ(probe().translucentQueue[0].vertices.size(), 3u);
+    EXPECT_EQ(probe().translucentQueue[0].texture, 9u);
 }
 
 TEST_F(ActorBatches, EmptyFlushSetsTheViewStateOnly) {
@@ -124,21 +124,21 @@ TEST_F(ActorBatches, OpaqueBatchesMergeByKeyWithTheLastState) {
     batches[0] = {9, 0x2, 11, 0, {}, {}, triangle(1)};
     batches[1] = {9, 0x100, 12, 0, {}, {}, triangle(2)};
     batches[2] = {9, 0x4, 13, 1, {}, {}, triangle(3)};
-    scene->submitBatches(batches, scene->actorBatches);
-    EXPECT_EQ(scene->translucentCount, 1u);
-    EXPECT_EQ(scene->translucentQueue[0].texture, 13u);
+    scene->submitBatches(batches, probe().actorBatches);
+    EXPECT_EQ(probe().translucentCount, 1u);
+    EXPECT_EQ(probe().translucentQueue[0].texture, 13u);
 
-    scene->flushBatches(scene->actorBatches);
+    scene->flushBatches(probe().actorBatches);
     EXPECT_EQ(draws->trace(),
               (std::vector<std::string>{"blendMode(0)", "flags(1)", "culling(0)", "culling(0)",
                                         "bindTexture(12)", "drawStreamed(6,0)", "blendMode(0)"}));
     EXPECT_EQ(draws->streamed[0][0].position[0], 1.0f);
     EXPECT_EQ(draws->streamed[0][3].position[0], 2.0f);
-    ASSERT_EQ(scene->actorBatches.count(9), 1u) << "the key stays";
-    EXPECT_TRUE(scene->actorBatches[9].empty());
+    ASSERT_EQ(probe().actorBatches.count(9), 1u) << "the key stays";
+    EXPECT_TRUE(probe().actorBatches[9].empty());
 
     // A key without recorded state draws with zeros.
-    scene->meshBatches[5] = triangle(4);
+    probe().meshBatches[5] = triangle(4);
     const size_t first = draws->calls.size();
     scene->flushMeshBatches();
     EXPECT_EQ(draws->trace(first),
@@ -147,9 +147,9 @@ TEST_F(ActorBatches, OpaqueBatchesMergeByKeyWithTheLastState) {
 }
 
 TEST_F(ActorBatches, StreamedBatchPaths) {
-    scene->deviceLights.resize(3);
+    probe().deviceLights.resize(3);
     for (size_t i = 0; i < 3; ++i)
-        scene->deviceLights[i].radius = static_cast<float>(i + 1);
+        probe().deviceLights[i].radius = static_cast<float>(i + 1);
     struct Case {
         RenderMode mode;
         uint32_t flags;

@@ -60,8 +60,8 @@ protected:
     }
 
     bool drawn(const UObject* a) const {
-        return std::find(scene->visibleActors.begin(), scene->visibleActors.end(), a) !=
-               scene->visibleActors.end();
+        return std::find(probe().visibleActors.begin(), probe().visibleActors.end(), a) !=
+               probe().visibleActors.end();
     }
 
     UObject* info = nullptr;
@@ -165,7 +165,7 @@ TEST_F(ActorDrawing, SkipsWhatIsNoActorAndKeepsInputOrder) {
     UTexture* notAnActor = texture(4, 4);
     SceneRenderer::View v = view();
     scene->drawActors({nullptr, second, notAnActor, first}, v, nullptr, false);
-    EXPECT_EQ(scene->visibleActors, (std::vector<UObject*>{second, first}));
+    EXPECT_EQ(probe().visibleActors, (std::vector<UObject*>{second, first}));
 }
 
 TEST_F(ActorDrawing, StateFrontFaceAndFlushOrder) {
@@ -174,10 +174,10 @@ TEST_F(ActorDrawing, StateFrontFaceAndFlushOrder) {
     UObject* decal = decalActor();
     UObject* other = placed();
 
-    scene->batchTextures[1] = 501;
-    scene->batchTextures[2] = 502;
-    scene->actorBatches[1].resize(3);
-    scene->meshBatches[2].resize(6);
+    probe().batchTextures[1] = 501;
+    probe().batchTextures[2] = 502;
+    probe().actorBatches[1].resize(3);
+    probe().meshBatches[2].resize(6);
     const uint32_t decalName =
         draws->nameOf(dynamic_cast<UTexture*>(test::scriptValue<UObject*>(decal, offsets::Actor::Texture)));
 
@@ -202,7 +202,7 @@ TEST_F(ActorDrawing, StateFrontFaceAndFlushOrder) {
     EXPECT_EQ(trace.back(), "blendMode(0)");
     EXPECT_EQ(stamp(decal), 0.0f) << "a decal joins the decal list only";
     EXPECT_EQ(stamp(other), 42.5f);
-    EXPECT_TRUE(scene->meshBatches[2].empty());
+    EXPECT_TRUE(probe().meshBatches[2].empty());
 
     v.mirrored = false;
     draws->calls.clear();
@@ -263,7 +263,7 @@ TEST_F(ActorDrawing, HookDecidesAndItsCallbackDraws) {
     SceneRenderer::View v = view();
     scene->drawActors({kept, handled, drawnByHook, hidden, far, decal}, v, nullptr, true);
     EXPECT_EQ(offered, (std::vector<UObject*>{kept, handled, drawnByHook, far, decal}));
-    EXPECT_EQ(scene->visibleActors, (std::vector<UObject*>{kept}));
+    EXPECT_EQ(probe().visibleActors, (std::vector<UObject*>{kept}));
     EXPECT_EQ(stamp(kept), 42.5f);
     EXPECT_EQ(stamp(handled), 0.0f);
     EXPECT_EQ(stamp(drawnByHook), 42.5f);

@@ -81,7 +81,7 @@ protected:
         UObject* m = test::makeObject<UMesh>("Mesh" + std::to_string(++meshes_));
         test::setScriptValue<UObject*>(a, offsets::Actor::Mesh, m);
         if (cached) {
-            MeshRenderCache& entry = scene->meshCache[{a, m, a}];
+            MeshRenderCache& entry = probe().meshCache[{a, m, a}];
             entry.geometryValid = true;
             entry.positions.assign(64, Vector{});
             entry.transform.xAxis = {1, 0, 0};
@@ -103,7 +103,7 @@ protected:
 
     // The actors of the last actor pass (the main view's).
     bool drawn(const UObject* a) const {
-        return std::count(scene->visibleActors.begin(), scene->visibleActors.end(), a) == 1;
+        return std::count(probe().visibleActors.begin(), probe().visibleActors.end(), a) == 1;
     }
 
     void clearStamp(UObject* a) { test::setScriptValue(a, offsets::Actor::LastRenderTime, 0.0f); }
@@ -243,7 +243,7 @@ TEST_F(ActorOcclusion, NoQueryForACloseEyeOrAnUnbuiltMesh) {
         UObject* a = mesh(c.location, c.cached);
         queries->calls.clear();
         SceneRenderer::View v = view();
-        ++scene->frameCounter;
+        ++probe().frameCounter;
         scene->drawActors({a}, v, nullptr, true);
         EXPECT_EQ(!queries->begun().empty(), c.queried);
         EXPECT_TRUE(drawn(a));
@@ -253,10 +253,10 @@ TEST_F(ActorOcclusion, NoQueryForACloseEyeOrAnUnbuiltMesh) {
 
 TEST_F(ActorOcclusion, PanesKeepTheirOwnRecordsAndAges) {
     UObject* a = mesh({1000, 0, 0});
-    const int32_t before = scene->frameCounter;
+    const int32_t before = probe().frameCounter;
     frame(0); // slot 0 issues 40
     frame(1); // slot 1 issues 41
-    EXPECT_EQ(scene->occlusionQueries.size(), 2u);
+    EXPECT_EQ(probe().occlusionQueries.size(), 2u);
     queries->ready[40] = false;
     queries->ready[41] = true;
     frame(0); // slot 0: invisible, 1 of its frames old
@@ -269,7 +269,7 @@ TEST_F(ActorOcclusion, PanesKeepTheirOwnRecordsAndAges) {
     EXPECT_FALSE(drawn(a));
     frame(0);
     EXPECT_TRUE(drawn(a)) << "3 of its frames old";
-    EXPECT_EQ(scene->frameCounter - before, 8) << "the global counter counts every frame";
+    EXPECT_EQ(probe().frameCounter - before, 8) << "the global counter counts every frame";
 
     queries->calls.clear();
     scene->releaseLevel();
@@ -278,7 +278,7 @@ TEST_F(ActorOcclusion, PanesKeepTheirOwnRecordsAndAges) {
         if (c.name == "deleteQuery")
             deleted.insert(static_cast<uint32_t>(c.args[0]));
     EXPECT_EQ(deleted, (std::set<uint32_t>{40, 41}));
-    EXPECT_TRUE(scene->occlusionQueries.empty());
+    EXPECT_TRUE(probe().occlusionQueries.empty());
 }
 
 TEST_F(ActorOcclusion, FramesWithoutAnOcclusionPassAgeResultsToo) {
@@ -301,7 +301,7 @@ TEST_F(ActorOcclusion, OnlyFullViewsQuery) {
     scene->renderScene(level.get(), actors, {}, {}, nullptr, 90.0f, 0, 0, 320, 480);
     EXPECT_TRUE(queries->begun().empty());
     EXPECT_EQ(stamp(a), 9.0f) << "a pane stamps what it draws";
-    EXPECT_TRUE(scene->occlusionQueries.empty());
+    EXPECT_TRUE(probe().occlusionQueries.empty());
 }
 
 } // namespace

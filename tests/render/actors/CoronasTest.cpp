@@ -56,12 +56,12 @@ protected:
 
     // One pass at frame n of a 64 frames per second clock.
     void pass(int n) {
-        scene->animationTime = n / 64.0;
+        probe().animationTime = n / 64.0;
         scene->drawCoronas(view(), 0, 0, 640, 480);
     }
 
     float brightnessOf(const UObject* light) const {
-        for (const CoronaSlot& slot : scene->coronas)
+        for (const CoronaSlot& slot : probe().coronas)
             if (slot.light == light)
                 return slot.brightness;
         return -1.0f;
@@ -100,7 +100,7 @@ TEST_F(Coronas, ClosedGateTouchesNothing) {
     world->setPlayer(nullptr);
     for (int frame = 1; frame < 64; ++frame)
         pass(frame);
-    EXPECT_EQ(scene->lastCoronaTime, 0.0);
+    EXPECT_EQ(probe().lastCoronaTime, 0.0);
     EXPECT_EQ(brightnessOf(light), -1.0f);
     EXPECT_TRUE(draws->tileCanvas.tiles.empty());
     world->setPlayer(player);
@@ -108,7 +108,7 @@ TEST_F(Coronas, ClosedGateTouchesNothing) {
     EXPECT_EQ(brightnessOf(light), 1.0f) << "the step covers the whole second";
 
     // The other closed gates: a leaf outside the table, no zone actor, a dying player, no world.
-    const double last = scene->lastCoronaTime;
+    const double last = probe().lastCoronaTime;
     setRegion(player, actor("Engine.ZoneInfo"), 2);
     pass(65);
     setRegion(player, nullptr, 0);
@@ -119,7 +119,7 @@ TEST_F(Coronas, ClosedGateTouchesNothing) {
     player->pendingKill = 0;
     world.reset();
     pass(68);
-    EXPECT_EQ(scene->lastCoronaTime, last);
+    EXPECT_EQ(probe().lastCoronaTime, last);
     EXPECT_EQ(brightnessOf(light), 1.0f);
 }
 
@@ -141,8 +141,8 @@ TEST_F(Coronas, TheTableHoldsThirtyTwo) {
     pass(0);
     pass(1);
     for (size_t i = 0; i < 32; ++i) {
-        EXPECT_EQ(scene->coronas[i].light, lights[i]) << i;
-        EXPECT_EQ(scene->coronas[i].brightness, 0.09375f) << i;
+        EXPECT_EQ(probe().coronas[i].light, lights[i]) << i;
+        EXPECT_EQ(probe().coronas[i].brightness, 0.09375f) << i;
     }
     EXPECT_EQ(brightnessOf(lights[32]), -1.0f);
     // A dying light keeps its slot while it fades; once the slot is free the 33rd light takes it, while
@@ -154,10 +154,10 @@ TEST_F(Coronas, TheTableHoldsThirtyTwo) {
     }
     EXPECT_EQ(brightnessOf(lights[5]), 0.0f);
     pass(4);
-    EXPECT_EQ(scene->coronas[5].light, lights[32]);
-    EXPECT_EQ(scene->coronas[5].brightness, 0.09375f);
-    EXPECT_EQ(scene->coronas[6].light, lights[6]);
-    EXPECT_EQ(scene->coronas[6].brightness, 0.234375f);
+    EXPECT_EQ(probe().coronas[5].light, lights[32]);
+    EXPECT_EQ(probe().coronas[5].brightness, 0.09375f);
+    EXPECT_EQ(probe().coronas[6].light, lights[6]);
+    EXPECT_EQ(probe().coronas[6].brightness, 0.234375f);
 }
 
 TEST_F(Coronas, DrawsAHueTileAtTheLightsScreenPosition) {
@@ -207,8 +207,8 @@ TEST_F(Coronas, DynamicLightsNeedToReachThePlayersLeaf) {
     for (UObject* l : {reaching, behindPlane, outOfView})
         test::setScriptValue<uint8_t>(l, offsets::Actor::LightRadius, 1); // reach 50
     UObject* noRadius = coronaLight({100, 0, 0});
-    scene->lights = {reaching, behindPlane, outOfView, noRadius};
-    scene->animationTime = 0.0;
+    probe().lights = {reaching, behindPlane, outOfView, noRadius};
+    probe().animationTime = 0.0;
     SceneRenderer::View v;
     scene->makeView(v, {-300, 0, 0}, Coords{}, 90.0f, 4.0f);
     scene->drawCoronas(v, 0, 0, 640, 480);

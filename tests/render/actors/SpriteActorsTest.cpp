@@ -105,12 +105,12 @@ TEST_F(SpriteActors, StyleAndTextureFlagsChooseQueueOrDraw) {
         if (c.textureFlag)
             test::setScriptValue<uint32_t>(t, c.textureFlag, 1);
         scene->drawSprite(sprite(t, c.style), view());
-        EXPECT_EQ(scene->translucentCount, c.queued) << int(c.style);
+        EXPECT_EQ(probe().translucentCount, c.queued) << int(c.style);
         if (c.queued) {
-            EXPECT_EQ(scene->translucentQueue[0].polyFlags, c.queueFlags);
-            EXPECT_EQ(scene->translucentQueue[0].texture, 100u);
-            EXPECT_EQ(scene->translucentQueue[0].lightState.lightmap, 0u);
-            EXPECT_EQ(scene->translucentQueue[0].vertices.size(), 6u);
+            EXPECT_EQ(probe().translucentQueue[0].polyFlags, c.queueFlags);
+            EXPECT_EQ(probe().translucentQueue[0].texture, 100u);
+            EXPECT_EQ(probe().translucentQueue[0].lightState.lightmap, 0u);
+            EXPECT_EQ(probe().translucentQueue[0].vertices.size(), 6u);
         }
         EXPECT_EQ(draws->trace(), c.trace) << int(c.style);
     }

@@ -39,27 +39,27 @@ protected:
     MeshRenderCache& draw(UObject* a, const SceneRenderer::View& v) {
         UObject* mesh = test::scriptValue<UObject*>(a, offsets::Actor::Mesh);
         scene->drawMesh(a, a, *dynamic_cast<UMesh*>(mesh), a, meshActorFrame(*a), v, &positions);
-        return scene->meshCache.at({a, mesh, a});
+        return probe().meshCache.at({a, mesh, a});
     }
 
     // The opaque batch of this key in the mesh batch map (empty when there is none).
     std::vector<WorldVertex> merged(uint64_t key) {
-        const auto it = scene->meshBatches.find(key);
-        return it == scene->meshBatches.end() ? std::vector<WorldVertex>{} : it->second;
+        const auto it = probe().meshBatches.find(key);
+        return it == probe().meshBatches.end() ? std::vector<WorldVertex>{} : it->second;
     }
 
     // Marks the entry's first vertex so that a reuse of its batches shows, and forgets the builder's
     // last output so that a rebuild shows.
     void mark(MeshRenderCache& entry) {
         entry.batches.at(0).vertices.at(0).color[0] = 0.123f;
-        scene->lodPositions.clear();
-        scene->meshBatches.clear();
+        probe().lodPositions.clear();
+        probe().meshBatches.clear();
     }
     bool reusedBatches(uint64_t key) {
         const auto list = merged(key);
         return !list.empty() && list[0].color[0] == 0.123f;
     }
-    bool rebuilt() const { return !scene->lodPositions.empty(); }
+    bool rebuilt() const { return !probe().lodPositions.empty(); }
 
     std::vector<Vector> positions;
 
@@ -115,7 +115,7 @@ TEST_F(MeshDrawing, PulsingGlowRelightsEveryCall) {
     UObject* a = meshActor(quadMesh({skin}));
     setScriptValue<uint8_t>(a, offsets::Actor::AmbientGlow, 255);
     const uint64_t key = uint64_t{draws->nameOf(skin)} << 8;
-    scene->animationTime = 0.25;
+    probe().animationTime = 0.25;
     const SceneRenderer::View v = view();
     MeshRenderCache& entry = draw(a, v);
     EXPECT_FALSE(entry.litValid);
@@ -144,7 +144,7 @@ TEST_F(MeshDrawing, SlotsSkinsAndTheEnvironmentSlot) {
                        {{0, 2, 3}, {}, 0x10, 0},
                        {{0, 1, 2}, {}, 0x1, 0}};
     MeshRenderCache& entry = draw(a, view());
-    EXPECT_EQ(scene->meshSlotEntries.size(), 9u);
+    EXPECT_EQ(probe().meshSlotEntries.size(), 9u);
     EXPECT_EQ(merged(uint64_t{draws->nameOf(multi)} << 8).size(), 3u);
     const auto environment = merged(uint64_t{draws->nameOf(t2)} << 8);
     ASSERT_EQ(environment.size(), 6u);
@@ -169,14 +169,14 @@ TEST_F(MeshDrawing, StyleMakesBlendClassesAndSortedBatches) {
         SCOPED_TRACE(int(c.style));
         UObject* a = meshActor(quadMesh({skin}));
         setScriptValue<uint8_t>(a, offsets::Actor::Style, c.style);
-        scene->translucentCount = 0;
-        scene->meshBatches.clear();
+        probe().translucentCount = 0;
+        probe().meshBatches.clear();
         const MeshRenderCache& entry = draw(a, view());
         ASSERT_EQ(entry.batches.size(), 1u);
         EXPECT_EQ(entry.batches[0].key, uint64_t{name} << 8 | c.blend);
         EXPECT_EQ(entry.batches[0].polyFlags, c.flags);
         EXPECT_EQ(entry.batches[0].translucent, c.sorted);
-        EXPECT_EQ(scene->translucentCount, c.sorted ? 1u : 0u);
+        EXPECT_EQ(probe().translucentCount, c.sorted ? 1u : 0u);
         EXPECT_EQ(merged(entry.batches[0].key).size(), c.sorted ? 0u : 6u);
     }
 }
@@ -229,7 +229,7 @@ TEST_F(MeshDrawing, AFaceWithACornerOutsideIsDroppedWhole) {
     past.vertex = {0, 1, 4};
     MeshDrawTriangle negative = good;
     negative.vertex = {3, -1, 2};
-    scene->meshTriangleCache[mesh] = {past, good, negative};
+    probe().meshTriangleCache[mesh] = {past, good, negative};
     const MeshRenderCache& entry = draw(a, view());
     ASSERT_EQ(entry.batches.size(), 1u);
     ASSERT_EQ(entry.batches[0].vertices.size(), 3u);
@@ -239,10 +239,10 @@ TEST_F(MeshDrawing, AFaceWithACornerOutsideIsDroppedWhole) {
 TEST_F(MeshDrawing, FogFromTheVolumetricLightsUpToTheOwnersLeaf) {
     UTexture* skin = texture(16, 16);
     // A fog sphere of radius 275 around the mesh, white.
-    scene->volumetricLights = {makeVolumeLight({100, 0, 0}, 10, 255, 1.0f)};
-    scene->volumetricColours = {{1, 1, 1}};
-    scene->levelGeometry.leafFrameStamps = {scene->visibilityFrame};
-    scene->levelGeometry.leafVolumetricCounts = {0};
+    probe().volumetricLights = {makeVolumeLight({100, 0, 0}, 10, 255, 1.0f)};
+    probe().volumetricColours = {{1, 1, 1}};
+    probe().levelGeometry.leafFrameStamps = {probe().visibilityFrame};
+    probe().levelGeometry.leafVolumetricCounts = {0};
     const struct {
         const char* what;
         bool volumetric;
@@ -291,7 +291,7 @@ TEST_F(MeshDrawing, ALodMeshInRangeRebuildsAsItsTargetMoves) {
     EXPECT_LT(far, 3.0f);
     EXPECT_TRUE(entry.ownsLodFaces);
 
-    scene->lodPositions.clear();
+    probe().lodPositions.clear();
     v.location = {-10, 0, 0};
     draw(a, v);
     EXPECT_TRUE(rebuilt());
@@ -302,7 +302,7 @@ TEST_F(MeshDrawing, ALodMeshInRangeRebuildsAsItsTargetMoves) {
     draw(a, v);
     EXPECT_EQ(entry.lodTarget, -1.0f);
     EXPECT_FALSE(entry.ownsLodFaces);
-    scene->lodPositions.clear();
+    probe().lodPositions.clear();
     v.location = {-20, 0, 0};
     draw(a, v);
     EXPECT_FALSE(rebuilt());
@@ -335,8 +335,8 @@ protected:
     }
 
     const MeshRenderCache* weaponEntry() const {
-        const auto it = scene->meshCache.find({weapon, gun, pawn});
-        return it == scene->meshCache.end() ? nullptr : &it->second;
+        const auto it = probe().meshCache.find({weapon, gun, pawn});
+        return it == probe().meshCache.end() ? nullptr : &it->second;
     }
 
     UTexture* skin = nullptr;
@@ -386,7 +386,7 @@ TEST_F(PawnWeapon, NoWeaponOutsideThePositions) {
     setScriptValue<UObject*>(weapon, offsets::Inventory::ThirdPersonMesh, nullptr);
     scene->drawMeshActor(pawn, v);
     EXPECT_EQ(weaponEntry(), nullptr);
-    EXPECT_NE(scene->meshCache.find({pawn, body, pawn}), scene->meshCache.end());
+    EXPECT_NE(probe().meshCache.find({pawn, body, pawn}), probe().meshCache.end());
 }
 
 } // namespace

@@ -58,7 +58,7 @@ TEST_F(LightmappedMover, PolygonsTakeAtlasCoordinatesAndKeysOfTheirOwn) {
     }
     special.rendererData = 1;
     far.radius = 10;
-    scene->deviceLights = {near, special, far};
+    probe().deviceLights = {near, special, far};
     draw(a);
 
     const uint32_t page = record(a).atlas->pageTexture(0);
@@ -98,7 +98,7 @@ TEST_F(LightmappedMover, PolygonsTakeAtlasCoordinatesAndKeysOfTheirOwn) {
         EXPECT_FLOAT_EQ(corner.uv[0], 0.25f);
         EXPECT_EQ(colour(corner), (RgbColour{1, 1, 1}));
         EXPECT_EQ(corner.normal[2], 1.0f);
-        EXPECT_EQ(scene->actorBatches.at(b.key).size(), 6u);
+        EXPECT_EQ(probe().actorBatches.at(b.key).size(), 6u);
     }
 }
 
@@ -236,7 +236,7 @@ TEST_F(LightmappedMover, DynamicMoverIsLitByItsLeafAndUpdatedOncePerTick) {
     UObject* a = mover({poly(floor(32), texture(16, 16), 0, 0)}, {}, {lightMap(2, 2)});
     test::setScriptValue<uint32_t>(a, offsets::Mover::bDynamicLightMover, 1);
     test::setScriptValue<int32_t>(a, offsets::Actor::Region + 8, 0);
-    scene->frameCounter = 1;
+    probe().frameCounter = 1;
     draw(a);
     const std::vector<AnimatedLightmap>& animated = record(a).atlas->animated();
     ASSERT_EQ(animated.size(), 1u);
@@ -247,7 +247,7 @@ TEST_F(LightmappedMover, DynamicMoverIsLitByItsLeafAndUpdatedOncePerTick) {
     test::setScriptValue<uint8_t>(plain, offsets::Actor::LightBrightness, 100);
     draw(a);
     EXPECT_EQ(draws->updates.size(), updates) << "the same frame tick";
-    ++scene->frameCounter;
+    ++probe().frameCounter;
     draw(a);
     EXPECT_EQ(draws->updates.size(), updates + 1) << "a new tick evaluates the changed light";
     EXPECT_EQ(record(a).lightmapTick, 2);

@@ -72,12 +72,12 @@ protected:
         record.radius = 100.0f;
         record.radiusSquared = 10000.0f;
         record.effect = effect;
-        scene->lights.push_back(light);
-        scene->lightRecords.push_back(record);
-        scene->lightColours.push_back({0.1f, 0.1f, 0.1f});
+        probe().lights.push_back(light);
+        probe().lightRecords.push_back(record);
+        probe().lightColours.push_back({0.1f, 0.1f, 0.1f});
     }
 
-    MoverRenderCache& record(UObject* a) { return scene->moverCache.at(a); }
+    MoverRenderCache& record(UObject* a) { return probe().moverCache.at(a); }
 
     void draw(UObject* a) {
         SceneRenderer::View v = view();

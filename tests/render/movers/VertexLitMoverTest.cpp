@@ -60,7 +60,7 @@ TEST_F(VertexLitMover, PlacesTheBrushAndFansItsPolygons) {
     }
     EXPECT_EQ(batch->lightState.lightmap, 0u);
     EXPECT_FALSE(batch->bounds.isValid) << "the vertex-lit path leaves the box empty";
-    EXPECT_EQ(scene->actorBatches.at(key).size(), 9u) << "merged into the mover batches";
+    EXPECT_EQ(probe().actorBatches.at(key).size(), 9u) << "merged into the mover batches";
 }
 
 TEST_F(VertexLitMover, NormalsFollowTheRotationAndScale) {
@@ -121,7 +121,7 @@ TEST_F(VertexLitMover, FlagsChooseBatchesAndColours) {
         EXPECT_EQ(b->texture, name);
         EXPECT_EQ(b->polyFlags, c.batchFlags);
         EXPECT_EQ(b->translucent != 0, c.sorted);
-        EXPECT_EQ(scene->actorBatches.count(b->key) != 0, !c.sorted) << "sorted batches are queued instead";
+        EXPECT_EQ(probe().actorBatches.count(b->key) != 0, !c.sorted) << "sorted batches are queued instead";
         ASSERT_EQ(b->vertices.size(), 3u);
         EXPECT_EQ(colour(b->vertices[1]), (c.white ? RgbColour{1, 1, 1} : zoneAmbientColour(zone)));
         // Without an entry the texture counts as 64 wide.
@@ -152,7 +152,7 @@ TEST_F(VertexLitMover, RelightsOnlyWhenSomethingChanged) {
     mark();
     draw(a);
     EXPECT_TRUE(reused()) << "nothing changed";
-    EXPECT_EQ(scene->actorBatches.at(key).size(), 12u) << "merged again on every call";
+    EXPECT_EQ(probe().actorBatches.at(key).size(), 12u) << "merged again on every call";
 
     struct Change {
         const char* what;
@@ -175,8 +175,8 @@ TEST_F(VertexLitMover, RelightsOnlyWhenSomethingChanged) {
          [&] {
              test::setScriptValue(a, offsets::Actor::PrePivot, Vector{0, 1, 0});
          }},
-        {"light moved", [&] { scene->lightRecords[0].location.z = 40; }},
-        {"light colour", [&] { scene->lightColours[0].g = 0.5f; }},
+        {"light moved", [&] { probe().lightRecords[0].location.z = 40; }},
+        {"light colour", [&] { probe().lightColours[0].g = 0.5f; }},
         {"ambient", [&] { test::setScriptValue<uint8_t>(zone, offsets::ZoneInfo::AmbientBrightness, 10); }},
         {"texture turned masked", [&] { test::setScriptValue<uint32_t>(t, offsets::Texture::bMasked, 1); }},
         {"new brush",
@@ -198,7 +198,7 @@ TEST_F(VertexLitMover, RelightsOnlyWhenSomethingChanged) {
 
     // A light of effect 5 or 6 relights on every call.
     for (uint8_t effect : {5, 6}) {
-        scene->lightRecords[0].effect = effect;
+        probe().lightRecords[0].effect = effect;
         for (int call = 0; call < 2; ++call) {
             mark();
             draw(a);
@@ -220,13 +220,13 @@ TEST_F(VertexLitMover, DrawsOnlyFromABrushModelWithPolys) {
     draw(c);
     SceneRenderer::View v = view();
     scene->drawMover(nullptr, v);
-    EXPECT_TRUE(scene->moverCache.empty());
+    EXPECT_TRUE(probe().moverCache.empty());
 
     UObject* d = mover({poly(floor(8))});
     draw(d);
-    EXPECT_EQ(scene->moverCache.size(), 1u);
+    EXPECT_EQ(probe().moverCache.size(), 1u);
     scene->releaseLevel();
-    EXPECT_TRUE(scene->moverCache.empty());
+    EXPECT_TRUE(probe().moverCache.empty());
 }
 
 } // namespace

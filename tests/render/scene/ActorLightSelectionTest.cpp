@@ -64,7 +64,7 @@ protected:
             model->lights.push_back(l);
             model->lights.push_back(nullptr);
         } else {
-            scene->lights.push_back(l);
+            probe().lights.push_back(l);
         }
         return l;
     }
@@ -74,18 +74,18 @@ protected:
         time_ += 1.0 / 24.0;
         scene->setFixedTime(time_);
         scene->beginFrame(4, 4);
-        ASSERT_EQ(scene->fadeStep, 32);
+        ASSERT_EQ(probe().fadeStep, 32);
         scene->selectActorLights(actor);
     }
 
     // Whether the light's test is due in the next frame.
-    bool dueNext(const UObject* l) const { return ((l->objectIndex ^ (scene->frameCounter + 1)) & 15) == 0; }
+    bool dueNext(const UObject* l) const { return ((l->objectIndex ^ (probe().frameCounter + 1)) & 15) == 0; }
 
     static int32_t fade(const UObject* l) { return read<int32_t>(l, offsets::Actor::SpecialTag); }
 
     bool inSet(const UObject* l) const {
-        return std::find(scene->currentLights.begin(), scene->currentLights.end(), l) !=
-               scene->currentLights.end();
+        return std::find(probe().currentLights.begin(), probe().currentLights.end(), l) !=
+               probe().currentLights.end();
     }
 
     ShadowWorld world;
@@ -110,8 +110,8 @@ TEST_F(ActorLights, ANewLightOnAKnownActorWaitsForItsTestThenFadesIn) {
     }
     EXPECT_EQ(fades, (std::vector<int32_t>{33, 65, 97, 129, 161, 193, 225, 255, 255}));
     EXPECT_EQ(world.traces[l], traces + 1) << "traced on the due frame only";
-    ASSERT_EQ(scene->currentLights.size(), 1u);
-    EXPECT_EQ(scene->currentLightColours[0], lightActorColour(*l, static_cast<float>(scene->time)));
+    ASSERT_EQ(probe().currentLights.size(), 1u);
+    EXPECT_EQ(probe().currentLightColours[0], lightActorColour(*l, static_cast<float>(probe().time)));
 }
 
 TEST_F(ActorLights, AShadowedLightFadesOutAndLeaves) {
@@ -131,7 +131,7 @@ TEST_F(ActorLights, AShadowedLightFadesOutAndLeaves) {
     }
     EXPECT_EQ(fades, (std::vector<int32_t>{222, 190, 158, 126, 94, 62, 30, 0}));
     EXPECT_FALSE(inSet(l));
-    EXPECT_TRUE(scene->actorLightCache[actor].empty());
+    EXPECT_TRUE(probe().actorLightCache[actor].empty());
 }
 
 TEST_F(ActorLights, WeakLightsAndTraces) {
@@ -150,7 +150,7 @@ TEST_F(ActorLights, WeakLightsAndTraces) {
     frame();
     EXPECT_EQ(fade(weak), 0);
     EXPECT_FALSE(inSet(weak));
-    EXPECT_EQ(scene->currentLights, (std::vector<UObject*>{strong, movable}));
+    EXPECT_EQ(probe().currentLights, (std::vector<UObject*>{strong, movable}));
     for (int i = 0; i < 25; ++i)
         frame();
     EXPECT_EQ(world.traces[strong], 3) << "the first frame and once in 16 frames after";
@@ -178,7 +178,7 @@ TEST_F(ActorLights, DimEffectReachesThreeQuarters) {
     EXPECT_TRUE(inSet(edge));
 
     model->lights.clear();
-    scene->actorLightCache.clear();
+    probe().actorLightCache.clear();
     UObject* beyond = light(90, true, 17);
     frame();
     EXPECT_LT(read<int32_t>(beyond, offsets::Actor::LightingTag), 0);
@@ -200,7 +200,7 @@ TEST_F(ActorLights, EightNonStaticLightsAtMostAndANinthThatComesBack) {
             EXPECT_EQ(fade(ls[static_cast<size_t>(k)]), 255);
     }
     EXPECT_EQ(fades, (std::vector<int32_t>{222, 190, 158, 126, 94, 62, 30, 0, 222}));
-    EXPECT_EQ(scene->currentLights.size(), 9u);
+    EXPECT_EQ(probe().currentLights.size(), 9u);
 }
 
 TEST_F(ActorLights, TheCacheKeepsSixteenLightsInRange) {
@@ -208,12 +208,12 @@ TEST_F(ActorLights, TheCacheKeepsSixteenLightsInRange) {
     for (int i = 0; i < 17; ++i)
         ls.push_back(light(10.0f + 4.0f * static_cast<float>(i), false));
     frame();
-    ASSERT_EQ(scene->actorLightCache[actor].size(), 16u);
-    EXPECT_EQ(scene->actorLightCache[actor][0].light, ls[0]) << "strongest first";
+    ASSERT_EQ(probe().actorLightCache[actor].size(), 16u);
+    EXPECT_EQ(probe().actorLightCache[actor][0].light, ls[0]) << "strongest first";
 
     test::setScriptValue(ls[0], offsets::Actor::Location, Vector{500, 0, 0});
     frame();
-    for (const auto& pair : scene->actorLightCache[actor])
+    for (const auto& pair : probe().actorLightCache[actor])
         EXPECT_NE(pair.light, ls[0]) << "out of range: out of the cache";
 }
 
@@ -223,36 +223,36 @@ TEST_F(ActorLights, LeafRunsStayInsideTheLightTable) {
     frame();
     EXPECT_TRUE(inSet(l));
 
-    scene->actorLightCache.clear();
+    probe().actorLightCache.clear();
     model->leaves[0].firstPermeating = -1;
     frame();
     EXPECT_FALSE(inSet(l)) << "-1: the leaf has no lights";
     model->leaves[0].firstPermeating = 5;
     frame();
-    EXPECT_TRUE(scene->currentLights.empty());
+    EXPECT_TRUE(probe().currentLights.empty());
 }
 
 TEST_F(ActorLights, NothingForUnlitActorsOrOutsideTheLeaves) {
     UObject* l = light(50, true);
     test::setScriptValue<uint32_t>(actor, offsets::Actor::bUnlit, 1);
     frame();
-    EXPECT_TRUE(scene->currentLights.empty());
+    EXPECT_TRUE(probe().currentLights.empty());
     test::setScriptValue<uint32_t>(actor, offsets::Actor::bUnlit, 0);
     test::setScriptValue<int32_t>(actor, offsets::Actor::Region + 8, 1);
     frame();
-    EXPECT_TRUE(scene->currentLights.empty());
+    EXPECT_TRUE(probe().currentLights.empty());
     test::setScriptValue<int32_t>(actor, offsets::Actor::Region + 8, 0);
     frame();
     EXPECT_TRUE(inSet(l));
-    EXPECT_EQ(scene->currentLightColours[0], lightActorColour(*l, static_cast<float>(scene->time)))
+    EXPECT_EQ(probe().currentLightColours[0], lightActorColour(*l, static_cast<float>(probe().time)))
         << "a light not in the frame's list is coloured on the spot, at full fade";
 }
 
 TEST_F(ActorLights, TheCallStampWrapsWithoutOverflow) {
     UObject* l = light(50, true);
-    scene->lightSelectionCount = INT32_MAX;
+    probe().lightSelectionCount = INT32_MAX;
     frame();
-    EXPECT_EQ(scene->lightSelectionCount, 1);
+    EXPECT_EQ(probe().lightSelectionCount, 1);
     EXPECT_TRUE(inSet(l));
 }
 

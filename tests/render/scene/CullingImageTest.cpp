@@ -8,6 +8,7 @@
 #include "render/gl/GLRenderDevice.h"
 #include "render/support/BoxFaces.h"
 #include "render/support/GLContext.h"
+#include "render/support/SceneRendererProbe.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
 #include "vm/Offsets.h"
@@ -71,18 +72,19 @@ protected:
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, pixels, pixels);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        scene->forceAllVisible = !culling;
+        SceneRendererProbe probe(*scene);
+        probe.forceAllVisible = !culling;
         scene->beginFrame(pixels, pixels);
-        scene->device->beginFrame(pixels, pixels, 0, 0);
-        scene->device->viewport(0, 0, pixels, pixels);
-        scene->visibilityWidth = pixels;
-        scene->visibilityHeight = pixels;
+        probe.device.beginFrame(pixels, pixels, 0, 0);
+        probe.device.viewport(0, 0, pixels, pixels);
+        probe.visibilityWidth = pixels;
+        probe.visibilityHeight = pixels;
         SceneRenderer::View view;
         scene->makeViewFromRotator(view, at, rotation, 90.0f, 4.0f);
         scene->buildVisibility(view, nullptr);
         scene->drawLevelGeometry(view, false);
         scene->drawLevelGeometry(view, true);
-        scene->device->endFrame(pixels, pixels, false);
+        probe.device.endFrame(pixels, pixels, false);
         std::vector<uint8_t> bytes = target.bytes();
         glDeleteRenderbuffers(1, &depth);
         return bytes;

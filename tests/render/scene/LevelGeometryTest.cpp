@@ -76,7 +76,7 @@ TEST_F(LevelGeometryBuild, BatchesInKeyOrderWithAbsoluteRanges) {
     EXPECT_EQ(g.detailBuffer, 0u);
     EXPECT_TRUE(g.detailPositions.empty());
     EXPECT_EQ(g.nodeFrameStamps.size(), 3u);
-    EXPECT_EQ(scene->nodeSortKeys.size(), 3u);
+    EXPECT_EQ(probe().nodeSortKeys.size(), 3u);
     EXPECT_EQ(g.batchVisibleRanges.size(), 3u);
     EXPECT_EQ(g.fogCaches.size(), 3u);
     EXPECT_EQ(g.fogCaches[0].radius, -1.0f);
@@ -117,7 +117,7 @@ TEST_F(LevelGeometryBuild, ALevelWithoutAModelIsOnlyRecorded) {
     EXPECT_EQ(g.model, nullptr);
     EXPECT_TRUE(g.batches.empty());
     EXPECT_TRUE(g.nodeRangeStart.empty());
-    EXPECT_EQ(scene->lightmapAtlas.isBuilt(), 0);
+    EXPECT_EQ(probe().lightmapAtlas.isBuilt(), 0);
     for (const auto& call : device->calls)
         EXPECT_NE(call.name, "createStaticBuffer");
 
@@ -130,7 +130,7 @@ TEST_F(LevelGeometryBuild, ALevelWithoutAModelIsOnlyRecorded) {
     EXPECT_EQ(geometry().surfaceBuffer, 0u);
     EXPECT_EQ(geometry().nodeRangeStart, (std::vector<int32_t>{0, 0}));
     EXPECT_EQ(geometry().surfaceNodes, (std::vector<std::vector<int32_t>>{{0}})) << "no vertex-count test";
-    EXPECT_EQ(scene->lightmapAtlas.isBuilt(), 1);
+    EXPECT_EQ(probe().lightmapAtlas.isBuilt(), 1);
 }
 
 TEST_F(LevelGeometryBuild, InvisibleSurfacesAndPortalsInTheSpecialLists) {
@@ -208,7 +208,7 @@ TEST_F(LevelGeometryBuild, NodesInOtherZonesGetLightmapVariants) {
     addNode(twoSided, square(0, 0, 32), 3, 1);
     build();
 
-    const LightmapAtlas& atlas = scene->lightmapAtlas;
+    const LightmapAtlas& atlas = probe().lightmapAtlas;
     ASSERT_EQ(atlas.variants().size(), 2u);
     EXPECT_EQ(atlas.variants()[0].key, static_cast<uint64_t>(lightMap) * 256 + 2);
     EXPECT_EQ(atlas.variants()[1].key, static_cast<uint64_t>(lightMap + 1) * 256 + 3);
@@ -237,7 +237,7 @@ TEST_F(LevelGeometryBuild, ReleaseDeletesInOrderAndEmptiesTheBlock) {
     const std::vector<uint32_t> handles{built.surfaceBuffer, built.detailBuffer, built.mirrorBuffer};
     EXPECT_EQ(handles, (std::vector<uint32_t>{1, 2, 3}));
     ASSERT_EQ(device->created.size(), 1u) << "one atlas page";
-    scene->occlusionQueries[{0, tex}].query = 77;
+    probe().occlusionQueries[{0, tex}].query = 77;
 
     device->calls.clear();
     build(); // every build starts with a release
@@ -257,8 +257,8 @@ TEST_F(LevelGeometryBuild, ReleaseDeletesInOrderAndEmptiesTheBlock) {
     EXPECT_EQ(geometry().level, nullptr);
     EXPECT_TRUE(geometry().batches.empty());
     EXPECT_TRUE(geometry().surfaceVertices.empty());
-    EXPECT_TRUE(scene->occlusionQueries.empty());
-    EXPECT_EQ(scene->lightmapAtlas.isBuilt(), 0);
+    EXPECT_TRUE(probe().occlusionQueries.empty());
+    EXPECT_EQ(probe().lightmapAtlas.isBuilt(), 0);
 }
 
 } // namespace

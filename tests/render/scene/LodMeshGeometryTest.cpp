@@ -44,17 +44,17 @@ TEST_F(LodMeshGeometry, FullDetailMapsPositionsAndUnitNormalsIntoTheFrame) {
     frame.zAxis = {0, 0, -2};
     build(*mesh, nullptr, frame);
 
-    ASSERT_EQ(scene->meshWorldPositions.size(), 5u);
-    EXPECT_EQ(scene->meshWorldPositions[1], (Vector{100, 20, 0}));
-    EXPECT_EQ(scene->meshWorldPositions[2], (Vector{80, 0, 0}));
-    EXPECT_EQ(scene->meshWorldPositions[3], (Vector{90, 10, -10}));
+    ASSERT_EQ(probe().meshWorldPositions.size(), 5u);
+    EXPECT_EQ(probe().meshWorldPositions[1], (Vector{100, 20, 0}));
+    EXPECT_EQ(probe().meshWorldPositions[2], (Vector{80, 0, 0}));
+    EXPECT_EQ(probe().meshWorldPositions[3], (Vector{90, 10, -10}));
     // The face normal (0, 0, 1) through the frame's z axis (0, 0, −2), unit length again.
-    EXPECT_EQ(scene->meshWorldNormals[0], (Vector{0, 0, -1}));
-    EXPECT_EQ(scene->meshWorldNormals[2], (Vector{0, 0, -1}));
+    EXPECT_EQ(probe().meshWorldNormals[0], (Vector{0, 0, -1}));
+    EXPECT_EQ(probe().meshWorldNormals[2], (Vector{0, 0, -1}));
     // The degenerate face adds a zero normal: its vertices have none. The face naming vertex 7 is skipped.
-    EXPECT_EQ(scene->lodNormalSums[3], (Vector{0, 0, 0}));
-    EXPECT_EQ(scene->meshWorldNormals[4], (Vector{0, 0, 0}));
-    EXPECT_EQ(scene->meshFaces, &scene->meshTriangles(*mesh));
+    EXPECT_EQ(probe().lodNormalSums[3], (Vector{0, 0, 0}));
+    EXPECT_EQ(probe().meshWorldNormals[4], (Vector{0, 0, 0}));
+    EXPECT_EQ(probe().meshFaces, &scene->meshTriangles(*mesh));
 }
 
 TEST_F(LodMeshGeometry, FullVertexCountEndsTheLodState) {
@@ -63,17 +63,17 @@ TEST_F(LodMeshGeometry, FullVertexCountEndsTheLodState) {
     build(*mesh, &lod);
     EXPECT_FALSE(lod.active);
     EXPECT_EQ(lod.savedCount, 5);
-    EXPECT_EQ(scene->meshFaces, &scene->meshTriangles(*mesh));
+    EXPECT_EQ(probe().meshFaces, &scene->meshTriangles(*mesh));
 
     // Below the full count the faces of that level are built; the budget caps the vertices.
     LodState reduced{mesh, true, 3, false, 0, 3.0f};
     build(*mesh, &reduced);
     EXPECT_TRUE(reduced.active);
     EXPECT_EQ(reduced.savedCount, 3);
-    EXPECT_EQ(scene->meshFaces, &scene->lodFaces);
-    ASSERT_EQ(scene->lodFaces.size(), 2u);
-    EXPECT_EQ(scene->lodFaces[1].vertex, (std::array<int32_t, 3>{1, 1, 2})); // vertex 3 collapsed into 1
-    EXPECT_EQ(scene->collapseWeights, (std::vector<float>(5, 0.0f)));
+    EXPECT_EQ(probe().meshFaces, &probe().lodFaces);
+    ASSERT_EQ(probe().lodFaces.size(), 2u);
+    EXPECT_EQ(probe().lodFaces[1].vertex, (std::array<int32_t, 3>{1, 1, 2})); // vertex 3 collapsed into 1
+    EXPECT_EQ(probe().collapseWeights, (std::vector<float>(5, 0.0f)));
 }
 
 TEST_F(LodMeshGeometry, ATransitionMovesVerticesTowardsTheirParents) {
@@ -82,14 +82,14 @@ TEST_F(LodMeshGeometry, ATransitionMovesVerticesTowardsTheirParents) {
     LodState lod{mesh, true, 5, true, 1, 4.0f};
     build(*mesh, &lod);
     EXPECT_TRUE(lod.transition);
-    EXPECT_EQ(scene->collapseWeights, (std::vector<float>{0, 0, 0.5f, 1, 0})) << "vertex 4 has parent 0";
-    EXPECT_EQ(scene->lodPositions[3], (Vector{10, 0, 0})) << "all the way to vertex 1";
-    EXPECT_EQ(scene->lodPositions[2], (Vector{5, 5, 0})) << "half way to vertex 1";
-    EXPECT_EQ(scene->lodPositions[4], (Vector{20, 20, 0}));
-    EXPECT_EQ(scene->meshWorldPositions[2], (Vector{5, 5, 0}));
-    ASSERT_EQ(scene->lodFaces.size(), 2u);
+    EXPECT_EQ(probe().collapseWeights, (std::vector<float>{0, 0, 0.5f, 1, 0})) << "vertex 4 has parent 0";
+    EXPECT_EQ(probe().lodPositions[3], (Vector{10, 0, 0})) << "all the way to vertex 1";
+    EXPECT_EQ(probe().lodPositions[2], (Vector{5, 5, 0})) << "half way to vertex 1";
+    EXPECT_EQ(probe().lodPositions[4], (Vector{20, 20, 0}));
+    EXPECT_EQ(probe().meshWorldPositions[2], (Vector{5, 5, 0}));
+    ASSERT_EQ(probe().lodFaces.size(), 2u);
     // Texture coordinates of the morphing wedges move by their weights towards their collapse targets.
-    EXPECT_EQ(scene->lodFaces[0].texU[2], 15.0f);
+    EXPECT_EQ(probe().lodFaces[0].texU[2], 15.0f);
 
     // A transition that started at or beyond the vertex count ends; at the full count so does the LOD.
     LodState ended{mesh, true, 5, true, 5, 4.0f};

@@ -102,7 +102,7 @@ TEST_F(MeshBounds, CachedBoundsNeedEnoughPositionsAtTheSameScale) {
     float radius = 0;
     EXPECT_FALSE(scene->cachedMeshBounds(a, centre, radius)) << "no entry";
 
-    MeshRenderCache& entry = scene->meshCache[{a, mesh, a}];
+    MeshRenderCache& entry = probe().meshCache[{a, mesh, a}];
     entry.geometryValid = true;
     entry.transform.origin = {100, 0, 5};
     entry.transform.xAxis = {0, 2, 0}; // length 2, the DrawScale

@@ -13,9 +13,9 @@ protected:
         record.location = at;
         record.radius = 100.0f;
         record.radiusSquared = 10000.0f;
-        scene->currentLights = {light};
-        scene->currentLightRecords = {record};
-        scene->currentLightColours = {{0.1f, 0.1f, 0.1f}};
+        probe().currentLights = {light};
+        probe().currentLightRecords = {record};
+        probe().currentLightColours = {{0.1f, 0.1f, 0.1f}};
     }
 };
 
@@ -71,7 +71,7 @@ TEST_F(MeshLighting, SameLightSetComparesEverythingButTheSquaredRadius) {
     oneLight({1, 2, 3});
     scene->storeLightSet(cache);
     EXPECT_TRUE(scene->sameLightSet(cache));
-    scene->currentLightRecords[0].radiusSquared = 5;
+    probe().currentLightRecords[0].radiusSquared = 5;
     EXPECT_TRUE(scene->sameLightSet(cache));
 
     auto differs = [&](auto change) {
@@ -80,14 +80,14 @@ TEST_F(MeshLighting, SameLightSetComparesEverythingButTheSquaredRadius) {
         change();
         return !scene->sameLightSet(cache);
     };
-    EXPECT_TRUE(differs([&] { scene->currentLightRecords[0].effect = 8; }));
-    EXPECT_TRUE(differs([&] { scene->currentLightRecords[0].spot[3] = 0.5f; }));
-    EXPECT_TRUE(differs([&] { scene->currentLightRecords[0].location.z = 4; }));
-    EXPECT_TRUE(differs([&] { scene->currentLightColours[0].g = 0.2f; }));
-    EXPECT_TRUE(differs([&] { scene->currentLights.push_back(nullptr); }));
+    EXPECT_TRUE(differs([&] { probe().currentLightRecords[0].effect = 8; }));
+    EXPECT_TRUE(differs([&] { probe().currentLightRecords[0].spot[3] = 0.5f; }));
+    EXPECT_TRUE(differs([&] { probe().currentLightRecords[0].location.z = 4; }));
+    EXPECT_TRUE(differs([&] { probe().currentLightColours[0].g = 0.2f; }));
+    EXPECT_TRUE(differs([&] { probe().currentLights.push_back(nullptr); }));
     // A NaN colour never matches, not even itself.
     EXPECT_TRUE(differs([&] {
-        scene->currentLightColours[0].r = NAN;
+        probe().currentLightColours[0].r = NAN;
         cache.colours[0].r = NAN;
     }));
 }

@@ -7,6 +7,7 @@
 #include "render/support/BoxFaces.h"
 #include "render/support/GLContext.h"
 #include "render/support/RenderTextures.h"
+#include "render/support/SceneRendererProbe.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
 #include "vm/Offsets.h"
@@ -111,7 +112,7 @@ TEST_F(MirrorRoomImage, EveryModeDrawsWithoutGLErrors) {
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR))
             << renderModeName(static_cast<RenderMode>(mode));
         if (mode == 0) {
-            ASSERT_EQ(scene->levelGeometry.mirrors.size(), 1u);
+            ASSERT_EQ(SceneRendererProbe(*scene).levelGeometry.mirrors.size(), 1u);
         }
     }
 

@@ -5,6 +5,7 @@
 #include "package/resources/UModel.h"
 #include "package/resources/UTexture.h"
 #include "render/scene/SceneRenderer.h"
+#include "render/support/SceneRendererProbe.h"
 #include "support/RecordingRenderDevice.h"
 #include "support/ScriptClasses.h"
 #include "vm/Offsets.h"
@@ -112,7 +113,10 @@ protected:
 
     void build(std::vector<UObject*> actors = {}) { scene->buildLevelGeometry(level.get(), actors); }
 
-    const LevelGeometry& geometry() const { return scene->levelGeometry; }
+    // The renderer's private state, for the checks that reach past its operations.
+    SceneRendererProbe probe() const { return SceneRendererProbe(*scene); }
+
+    const LevelGeometry& geometry() const { return probe().levelGeometry; }
 
     static Vector position(const WorldVertex& v) { return {v.position[0], v.position[1], v.position[2]}; }
 

@@ -37,23 +37,23 @@ TEST_F(SceneFrame, BeginFrameStepsInOrder) {
     EXPECT_EQ(calls[4].args, (std::vector<double>{1}));
     EXPECT_EQ(calls[5].args, (std::vector<double>{1, 1, 1.0}));
     EXPECT_EQ(calls[6].args, (std::vector<double>{8, 4}));
-    EXPECT_TRUE(scene->gammaTargetActive);
-    EXPECT_EQ(scene->aspect, 2.0f);
-    EXPECT_EQ(scene->frameCounter, 1);
+    EXPECT_TRUE(probe().gammaTargetActive);
+    EXPECT_EQ(probe().aspect, 2.0f);
+    EXPECT_EQ(probe().frameCounter, 1);
 
     // A pane's own framebuffer never gets a gamma target, nor does gamma 1.
     device->defaultFramebuffer = false;
     calls = callsOf([&] { scene->beginFrame(8, 4); });
     EXPECT_EQ(names(calls)[2], "viewport");
-    EXPECT_FALSE(scene->gammaTargetActive);
+    EXPECT_FALSE(probe().gammaTargetActive);
     device->defaultFramebuffer = true;
     scene->setBrightness(0.4f);
     calls = callsOf([&] { scene->beginFrame(0, -5); });
     EXPECT_EQ(names(calls)[2], "viewport");
     EXPECT_EQ(calls[2].args, (std::vector<double>{0, 0, 1, 1}));
-    EXPECT_EQ(scene->width, 1);
-    EXPECT_EQ(scene->height, 1);
-    EXPECT_EQ(scene->aspect, 1.0f);
+    EXPECT_EQ(probe().width, 1);
+    EXPECT_EQ(probe().height, 1);
+    EXPECT_EQ(probe().aspect, 1.0f);
 
     calls = callsOf([&] { scene->endFrame(); });
     EXPECT_EQ(names(calls), (Names{"flushCanvas", "blendMode"}));
@@ -71,10 +71,10 @@ TEST_F(SceneFrame, FadeStepIsTheClampedTimeStep) {
         SceneRenderer fresh(std::make_unique<test::RecordingRenderDevice>());
         fresh.setFixedTime(10.0);
         fresh.beginFrame(4, 4);
-        EXPECT_EQ(fresh.fadeStep, 0) << "the first frame has no previous time";
+        EXPECT_EQ(SceneRendererProbe(fresh).fadeStep, 0) << "the first frame has no previous time";
         fresh.setFixedTime(10.0 + c.step);
         fresh.beginFrame(4, 4);
-        EXPECT_EQ(fresh.fadeStep, c.fade);
+        EXPECT_EQ(SceneRendererProbe(fresh).fadeStep, c.fade);
     }
 }
 
@@ -83,7 +83,7 @@ TEST_F(SceneFrame, AnimationTimeOverridesOnlyWhatTheDeviceSees) {
     auto calls = callsOf([&] { scene->beginFrame(4, 4); });
     EXPECT_EQ(calls[0].name, "setTime");
     EXPECT_EQ(calls[0].args, (std::vector<double>{2.0}));
-    const double first = scene->time;
+    const double first = probe().time;
     EXPECT_GE(first, 0.0);
 
     // The clock keeps running underneath: wait until its microsecond reading moves.
@@ -91,14 +91,14 @@ TEST_F(SceneFrame, AnimationTimeOverridesOnlyWhatTheDeviceSees) {
     while (rendererClock() == start) {
     }
     scene->beginFrame(4, 4);
-    EXPECT_GT(scene->time, first);
-    EXPECT_EQ(scene->animationTime, 2.0);
-    EXPECT_EQ(scene->fadeStep, 0) << "the animation time did not move";
+    EXPECT_GT(probe().time, first);
+    EXPECT_EQ(probe().animationTime, 2.0);
+    EXPECT_EQ(probe().fadeStep, 0) << "the animation time did not move";
 
     scene->setAnimationTime(-1.0);
     calls = callsOf([&] { scene->beginFrame(4, 4); });
-    EXPECT_EQ(calls[0].args, (std::vector<double>{scene->time}));
-    EXPECT_NE(scene->time, 2.0);
+    EXPECT_EQ(calls[0].args, (std::vector<double>{probe().time}));
+    EXPECT_NE(probe().time, 2.0);
 }
 
 TEST(SceneClock, MicrosecondsOfTheMonotonicClock) {
@@ -116,24 +116,24 @@ TEST_F(SceneFrame, BrightnessSetsGammaAndAppliesIt) {
     scene->setFixedTime(0.0);
     // Brightness 0 counts as 0.01: gamma is the float 1 / 0.025.
     auto calls = callsOf([&] { scene->setBrightness(0.0f); });
-    EXPECT_EQ(scene->gamma, 40.0000038f);
-    EXPECT_EQ(scene->gamma, 1.0f / (0.01f * 2.5f));
+    EXPECT_EQ(probe().gamma, 40.0000038f);
+    EXPECT_EQ(probe().gamma, 1.0f / (0.01f * 2.5f));
     EXPECT_EQ(names(calls), (Names{"flushCanvas", "applyGammaInPlace"}));
-    EXPECT_EQ(calls[1].args, (std::vector<double>{1, 1, scene->gamma}));
+    EXPECT_EQ(calls[1].args, (std::vector<double>{1, 1, probe().gamma}));
 
     // 0.4 is gamma 1: nothing after the flush.
     calls = callsOf([&] { scene->setBrightness(0.4f); });
-    EXPECT_EQ(scene->gamma, 1.0f);
+    EXPECT_EQ(probe().gamma, 1.0f);
     EXPECT_EQ(names(calls), (Names{"flushCanvas"}));
 
     // Under a gamma target the frame is composed once, even at gamma 1 now.
     scene->setBrightness(0.5f);
     scene->beginFrame(6, 2);
-    ASSERT_TRUE(scene->gammaTargetActive);
+    ASSERT_TRUE(probe().gammaTargetActive);
     calls = callsOf([&] { scene->setBrightness(0.4f); });
     EXPECT_EQ(names(calls), (Names{"flushCanvas", "endGammaTarget"}));
     EXPECT_EQ(calls[1].args, (std::vector<double>{6, 2, 1.0}));
-    EXPECT_FALSE(scene->gammaTargetActive);
+    EXPECT_FALSE(probe().gammaTargetActive);
 }
 
 TEST_F(SceneFrame, OptionsFilterEveryTimeAndSetLightmapOptionsOnChange) {

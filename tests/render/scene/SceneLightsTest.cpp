@@ -34,7 +34,7 @@ protected:
 
     std::vector<float> deviceLightXs() const {
         std::vector<float> xs;
-        for (const DeviceLight& d : scene->deviceLights)
+        for (const DeviceLight& d : probe().deviceLights)
             xs.push_back(d.position[0]);
         return xs;
     }
@@ -51,15 +51,15 @@ TEST_F(SceneLights, TheEightNearestSpheresInOrder) {
     actors.push_back(light({-1050, 0, 0}, 9));                        // key 1050 − 250 = 800: first
     actors.push_back(test::makeScriptObject("Engine.Light", "Dark")); // no type: not a light source
     scene->collectLights(actors);
-    EXPECT_EQ(scene->lights.size(), 10u);
-    EXPECT_EQ(scene->lightIndex.at(actors[9]), 9u);
+    EXPECT_EQ(probe().lights.size(), 10u);
+    EXPECT_EQ(probe().lightIndex.at(actors[9]), 9u);
     scene->selectDynamicLights({0, 0, 0});
     EXPECT_EQ(deviceLightXs(), (std::vector<float>{-1050, 1000, 1100, 1200, 1300, 1400, 1500, 1600}));
-    EXPECT_EQ(scene->deviceLights[1].radius, 100.0f);
+    EXPECT_EQ(probe().deviceLights[1].radius, 100.0f);
 
     scene->collectLights({});
     scene->selectDynamicLights({0, 0, 0});
-    EXPECT_TRUE(scene->deviceLights.empty());
+    EXPECT_TRUE(probe().deviceLights.empty());
 }
 
 TEST_F(SceneLights, NaNKeysGoLast) {
@@ -76,9 +76,9 @@ TEST_F(SceneLights, NaNKeysGoLast) {
     std::vector<UObject*> few{light({nan, 0, 0}, 3), light({500, 0, 0}, 3)};
     scene->collectLights(few);
     scene->selectDynamicLights({0, 0, 0});
-    ASSERT_EQ(scene->deviceLights.size(), 2u);
-    EXPECT_EQ(scene->deviceLights[0].position[0], 500.0f);
-    EXPECT_TRUE(std::isnan(scene->deviceLights[1].position[0]));
+    ASSERT_EQ(probe().deviceLights.size(), 2u);
+    EXPECT_EQ(probe().deviceLights[0].position[0], 500.0f);
+    EXPECT_TRUE(std::isnan(probe().deviceLights[1].position[0]));
 }
 
 TEST_F(SceneLights, WhichLightsAreDynamic) {
@@ -106,8 +106,8 @@ TEST_F(SceneLights, SpotConesAndTheSpecialLitWord) {
         setScriptValue<uint32_t>(l, offsets::Actor::bSpecialLit, c.effect == 12 ? 1 : 0);
         scene->collectLights({l});
         scene->selectDynamicLights({0, 0, 0});
-        ASSERT_EQ(scene->deviceLights.size(), 1u);
-        const DeviceLight& d = scene->deviceLights[0];
+        ASSERT_EQ(probe().deviceLights.size(), 1u);
+        const DeviceLight& d = probe().deviceLights[0];
         if (c.spot) {
             EXPECT_NEAR(d.direction[0], 0.0f, 1e-6f);
             EXPECT_NEAR(d.direction[1], -1.0f, 1e-6f) << int(c.effect);
@@ -123,14 +123,14 @@ TEST_F(SceneLights, SpotConesAndTheSpecialLitWord) {
 TEST_F(SceneLights, GatheringIsStrict) {
     scene->collectLights({light({100, 0, 0}, 3), light({0, 300, 0}, 3)}); // reach 100 each
     EXPECT_EQ(scene->gatherLightsNear({0, 0, 0}, 0.0f), 0.0f);
-    EXPECT_TRUE(scene->currentLights.empty()) << "exactly at the edge";
+    EXPECT_TRUE(probe().currentLights.empty()) << "exactly at the edge";
     EXPECT_EQ(scene->gatherLightsNear({0, 0, 0}, 0.5f), 0.5f);
-    ASSERT_EQ(scene->currentLights.size(), 1u);
-    EXPECT_EQ(scene->currentLights[0], scene->lights[0]);
-    EXPECT_EQ(scene->currentLightRecords[0].radius, 100.0f);
+    ASSERT_EQ(probe().currentLights.size(), 1u);
+    EXPECT_EQ(probe().currentLights[0], probe().lights[0]);
+    EXPECT_EQ(probe().currentLightRecords[0].radius, 100.0f);
     scene->gatherLightsNear({0, 100, 0}, 200.0f);
-    EXPECT_EQ(scene->currentLights, scene->lights);
-    EXPECT_EQ(scene->currentLightColours.size(), 2u);
+    EXPECT_EQ(probe().currentLights, probe().lights);
+    EXPECT_EQ(probe().currentLightColours.size(), 2u);
 }
 
 TEST_F(SceneLights, ScreenCombinationOfVolumetricTerms) {
@@ -138,8 +138,8 @@ TEST_F(SceneLights, ScreenCombinationOfVolumetricTerms) {
     scene->makeViewFromRotator(view, {}, {}, 90.0f, 4.0f);
     // Bright spheres on the ray give an intensity of 1, so k = 2 and each term is 2 × 0.25.
     for (float x : {50.0f, 60.0f}) {
-        scene->volumetricLights.push_back(makeVolumeLight({x, 0, 0}, 3, 255, 1.0f));
-        scene->volumetricColours.push_back({0.25f, 0.25f, 0.25f});
+        probe().volumetricLights.push_back(makeVolumeLight({x, 0, 0}, 3, 255, 1.0f));
+        probe().volumetricColours.push_back({0.25f, 0.25f, 0.25f});
     }
     const RgbColour one = scene->volumetricColourAt({200, 0, 0}, view, 1);
     EXPECT_EQ(one.r, 0.5f);
@@ -148,11 +148,11 @@ TEST_F(SceneLights, ScreenCombinationOfVolumetricTerms) {
     EXPECT_EQ(two.b, 0.75f);
     EXPECT_EQ(scene->volumetricColourAt({200, 0, 0}, view, 0).g, 0.0f);
     // A missed later sphere is skipped; a missed first one still counts, as black.
-    scene->volumetricLights.push_back(makeVolumeLight({0, 5000, 0}, 3, 255, 1.0f));
-    scene->volumetricColours.push_back({1, 1, 1});
+    probe().volumetricLights.push_back(makeVolumeLight({0, 5000, 0}, 3, 255, 1.0f));
+    probe().volumetricColours.push_back({1, 1, 1});
     EXPECT_EQ(scene->volumetricColourAt({200, 0, 0}, view, 3).r, 0.75f);
-    std::swap(scene->volumetricLights[0], scene->volumetricLights[2]);
-    std::swap(scene->volumetricColours[0], scene->volumetricColours[2]);
+    std::swap(probe().volumetricLights[0], probe().volumetricLights[2]);
+    std::swap(probe().volumetricColours[0], probe().volumetricColours[2]);
     EXPECT_EQ(scene->volumetricColourAt({200, 0, 0}, view, 3).r, 0.75f);
     EXPECT_EQ(scene->volumetricColourAt({200, 0, 0}, view, 1).r, 0.0f);
 }
@@ -191,12 +191,12 @@ protected:
 TEST_F(VolumetricLights, NothingToListLeavesTheHashAtItsStart) {
     build();
     visibility();
-    scene->levelGeometry.leafVolumetricCounts = {7, 7, 7};
-    const uint64_t generation = scene->volumetricGeneration;
+    probe().levelGeometry.leafVolumetricCounts = {7, 7, 7};
+    const uint64_t generation = probe().volumetricGeneration;
     scene->buildVolumetricLights(view);
-    EXPECT_EQ(scene->volumetricGeneration, generation + 1);
-    EXPECT_EQ(scene->volumetricHash, 0x14650FB0739D0383u);
-    EXPECT_EQ(scene->levelGeometry.leafVolumetricCounts, (std::vector<int32_t>{7, 7, 7}));
+    EXPECT_EQ(probe().volumetricGeneration, generation + 1);
+    EXPECT_EQ(probe().volumetricHash, 0x14650FB0739D0383u);
+    EXPECT_EQ(probe().levelGeometry.leafVolumetricCounts, (std::vector<int32_t>{7, 7, 7}));
 }
 
 TEST_F(VolumetricLights, LeavesAndNodesCountInOrder) {
@@ -216,30 +216,30 @@ TEST_F(VolumetricLights, LeavesAndNodesCountInOrder) {
     build();
     visibility();
     view.zoneMask = ~(uint64_t{1} << 5);
-    scene->levelGeometry.leafVolumetricCounts[2] = 77;
+    probe().levelGeometry.leafVolumetricCounts[2] = 77;
     scene->collectLights({moving});
     scene->buildVolumetricLights(view);
 
-    ASSERT_EQ(scene->volumetricLights.size(), 3u);
-    EXPECT_EQ(scene->volumetricLights[0].offset.x, 600.0f) << "leaf 1's run";
-    EXPECT_EQ(scene->volumetricLights[1].offset.x, 550.0f) << "then leaf 1's moving light";
-    EXPECT_EQ(scene->volumetricLights[2].offset.x, 700.0f) << "then leaf 0's run";
-    EXPECT_EQ(scene->levelGeometry.leafVolumetricCounts, (std::vector<int32_t>{3, 2, 77}));
-    EXPECT_EQ(scene->levelGeometry.nodeVolumetricCounts, (std::vector<int32_t>{2, 3}));
+    ASSERT_EQ(probe().volumetricLights.size(), 3u);
+    EXPECT_EQ(probe().volumetricLights[0].offset.x, 600.0f) << "leaf 1's run";
+    EXPECT_EQ(probe().volumetricLights[1].offset.x, 550.0f) << "then leaf 1's moving light";
+    EXPECT_EQ(probe().volumetricLights[2].offset.x, 700.0f) << "then leaf 0's run";
+    EXPECT_EQ(probe().levelGeometry.leafVolumetricCounts, (std::vector<int32_t>{3, 2, 77}));
+    EXPECT_EQ(probe().levelGeometry.nodeVolumetricCounts, (std::vector<int32_t>{2, 3}));
 
     // The hash, folded here word by word: location, radius, strength, colour; then the count.
     uint64_t h = 0x14650FB0739D0383u;
     auto fold = [&h](float f) { h = (h ^ std::bit_cast<uint32_t>(f)) * 0x100000001B3u; };
     const float xs[] = {100, 50, 200};
     for (size_t i = 0; i < 3; ++i) {
-        const RgbColour& c = scene->volumetricColours[i];
+        const RgbColour& c = probe().volumetricColours[i];
         for (float f : {xs[i], 0.0f, 0.0f, 100.0f, 64.0f * 1.0f / 64.0f, c.r, c.g, c.b})
             fold(f);
     }
     fold(3.0f);
-    EXPECT_EQ(scene->volumetricHash, h);
-    EXPECT_EQ(scene->volumetricColourKeys[0][0],
-              static_cast<int64_t>(std::floor(scene->volumetricColours[0].r * 65536.0f)));
+    EXPECT_EQ(probe().volumetricHash, h);
+    EXPECT_EQ(probe().volumetricColourKeys[0][0],
+              static_cast<int64_t>(std::floor(probe().volumetricColours[0].r * 65536.0f)));
 }
 
 TEST_F(VolumetricLights, AMovingLightOutsideAFogZoneIsNoCandidate) {
@@ -249,8 +249,8 @@ TEST_F(VolumetricLights, AMovingLightOutsideAFogZoneIsNoCandidate) {
     visibility();
     scene->collectLights({moving});
     scene->buildVolumetricLights(view);
-    EXPECT_TRUE(scene->volumetricLights.empty());
-    EXPECT_EQ(scene->volumetricHash, 0x14650FB0739D0383u) << "no leaf run and no candidate";
+    EXPECT_TRUE(probe().volumetricLights.empty());
+    EXPECT_EQ(probe().volumetricHash, 0x14650FB0739D0383u) << "no leaf run and no candidate";
 }
 
 } // namespace

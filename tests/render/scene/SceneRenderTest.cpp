@@ -116,7 +116,7 @@ TEST_F(SceneRender, FullPaneNeitherScissorsNorClears) {
     EXPECT_LT(indexOf(lines, "clearOcclusionMask"), indexOf(lines, "applySsao 4 65536 1 0.8"));
     EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
               (std::vector<std::string>{"culling 0", "depthTest 0"}));
-    EXPECT_EQ(scene->aspect, 1.25f);
+    EXPECT_EQ(probe().aspect, 1.25f);
 }
 
 TEST_F(SceneRender, PartialPaneScissorsClearsAndRestores) {
@@ -129,24 +129,24 @@ TEST_F(SceneRender, PartialPaneScissorsClearsAndRestores) {
               (std::vector<std::string>{"culling 0", "depthTest 0", "noScissor", "viewport 0 0 100 80"}));
     // The view's vertical tangent followed the pane's aspect of 0.75 and the output's came back.
     EXPECT_LT(indexOf(lines, "applySsao 4 65536 1 1.33333"), lines.size());
-    EXPECT_EQ(scene->aspect, 1.25f);
-    EXPECT_EQ(scene->visibilityWidth, 30);
-    EXPECT_EQ(scene->visibilityHeight, 40);
+    EXPECT_EQ(probe().aspect, 1.25f);
+    EXPECT_EQ(probe().visibilityWidth, 30);
+    EXPECT_EQ(probe().visibilityHeight, 40);
 }
 
 TEST_F(SceneRender, EmptyPanesAndNullLevelsOnlyFlushTheCanvas) {
     scene->beginFrame(100, 80);
-    const int32_t frames = scene->frameCounter;
+    const int32_t frames = probe().frameCounter;
     for (auto [w, h, lvl] : {std::tuple{0, 10, level.get()}, {10, -1, level.get()}, {10, 10, nullptr}}) {
         device->calls.clear();
         scene->renderScene(lvl, actors, {}, {}, nullptr, 90.0f, 0, 0, w, h);
         EXPECT_EQ(device->callNames(), (std::vector<std::string>{"flushCanvas"}));
     }
-    EXPECT_EQ(scene->frameCounter, frames);
+    EXPECT_EQ(probe().frameCounter, frames);
     pane(0, 0, 100, 80);
     pane(0, 0, 50, 80);
     // beginFrame counts once and each pane once more.
-    EXPECT_EQ(scene->frameCounter, frames + 2 + 2);
+    EXPECT_EQ(probe().frameCounter, frames + 2 + 2);
 }
 
 TEST_F(SceneRender, ANewLevelIsBuiltBeforeItIsDrawn) {
@@ -155,8 +155,8 @@ TEST_F(SceneRender, ANewLevelIsBuiltBeforeItIsDrawn) {
     other.model = &otherModel;
     scene->beginFrame(100, 80);
     scene->renderScene(&other, actors, {}, {}, nullptr, 90.0f, 0, 0, 100, 80);
-    EXPECT_EQ(scene->levelGeometry.level, &other);
-    EXPECT_EQ(scene->levelGeometry.model, &otherModel);
+    EXPECT_EQ(probe().levelGeometry.level, &other);
+    EXPECT_EQ(probe().levelGeometry.model, &otherModel);
     scene->releaseLevel();
 }
 
@@ -216,8 +216,8 @@ TEST_F(SceneRender, NoLevelInfoNoStamps) {
 }
 
 TEST_F(SceneRender, WireframeDrawsEdgesAndSkipsTheScenePasses) {
-    scene->levelGeometry.hasSkySurfaces = true;
-    scene->levelGeometry.mirrors.push_back(MirrorSurface{});
+    probe().levelGeometry.hasSkySurfaces = true;
+    probe().levelGeometry.mirrors.push_back(MirrorSurface{});
     model->zones[5].visibility = 0b100000;
     RenderOptions options;
     options.occlusionQuality = 2;
@@ -230,7 +230,7 @@ TEST_F(SceneRender, WireframeDrawsEdgesAndSkipsTheScenePasses) {
     const auto lines =
         only(device->calls, {"beginFrame", "endFrame", "clear", "clearOcclusionMask", "applySsao", "tint",
                              "drawStreamed", "wireframe", "bindStaticBuffer"});
-    const size_t edges = scene->levelGeometry.edgeLines.size();
+    const size_t edges = probe().levelGeometry.edgeLines.size();
     ASSERT_EQ(edges, 8u);
     // No ambient occlusion outside the textured mode; no visibility, sky, mirror or surface pass.
     // The view state's white tint comes first, and again for the actor pass and when the sorted batches
@@ -258,9 +258,9 @@ TEST_F(SceneRender, SkyAndMirrorsEachGetADepthClear) {
     for (const Case& c :
          {Case{false, false, 0}, Case{true, false, 1}, Case{false, true, 1}, Case{true, true, 2}}) {
         build(actors);
-        scene->levelGeometry.hasSkySurfaces = c.sky;
+        probe().levelGeometry.hasSkySurfaces = c.sky;
         if (c.mirror)
-            scene->levelGeometry.mirrors.push_back(MirrorSurface{});
+            probe().levelGeometry.mirrors.push_back(MirrorSurface{});
         scene->beginFrame(100, 80);
         device->calls.clear();
         scene->render(level.get(), actors, {0, 0, 10}, {}, nullptr, 90.0f);
@@ -286,7 +286,7 @@ TEST_F(SceneRender, OnlyZonePortalModeDrawsTheOverlayLast) {
         EXPECT_GT(overlay, indexOf(lines, "applySsao 4 65536 1 0.8"));
         EXPECT_EQ(lines[overlay + 1], "culling 0");
         EXPECT_EQ(lines[overlay + 2],
-                  "drawStreamed " + std::to_string(scene->levelGeometry.portalTriangles.size()) + " 0");
+                  "drawStreamed " + std::to_string(probe().levelGeometry.portalTriangles.size()) + " 0");
     }
 }
 

@@ -286,7 +286,7 @@ TEST_F(SkyMirrorViews, WhichMirrorsAreLookedInto) {
           Case{"not on screen", 0, ~uint64_t{0}, 0, false, false},
           Case{"at depth 2", 0, ~uint64_t{0}, 2, true, true},
           Case{"at depth 3", 0, ~uint64_t{0}, 3, true, false}}) {
-        scene->levelGeometry.mirrors[0].zone = c.zone;
+        probe().levelGeometry.mirrors[0].zone = c.zone;
         SceneRenderer::View parent = mainView({0, 0, 10});
         parent.zoneMask = c.parentMask;
         parent.depth = c.parentDepth;
@@ -300,7 +300,7 @@ TEST_F(SkyMirrorViews, WhichMirrorsAreLookedInto) {
 
     // Without the level's buffers nothing is looked into.
     scene->releaseLevel();
-    scene->levelGeometry.mirrors.push_back(MirrorSurface{});
+    probe().levelGeometry.mirrors.push_back(MirrorSurface{});
     views->trace.clear();
     SceneRenderer::View parent = mainView({0, 0, 10});
     parent.visibility->mirrorSpans.assign(1, {{40, 45, 55}});

@@ -105,7 +105,7 @@ protected:
 
     // The level's draw data made by hand: the batches and, per node, its ranges; every table sized.
     void level(std::vector<LevelBatch> batches, const std::vector<std::vector<NodeBatchRange>>& nodes) {
-        LevelGeometry& g = scene->levelGeometry;
+        LevelGeometry& g = probe().levelGeometry;
         g.model = model.get();
         model->nodes.assign(nodes.size(), BspNode{});
         g.surfaceBuffer = surfaceBuffer;
@@ -118,7 +118,7 @@ protected:
         g.nodeFrameStamps.assign(nodes.size(), 0);
         g.nodeListStamps.assign(nodes.size(), 0);
         g.nodeListKeys.assign(nodes.size(), 0);
-        scene->nodeSortKeys.assign(nodes.size(), 0);
+        probe().nodeSortKeys.assign(nodes.size(), 0);
         g.surfaceFrameStamps.assign(1, 0);
         g.batchVisibleRanges.assign(g.batches.size(), {});
     }
@@ -170,16 +170,16 @@ TEST_F(SurfaceDrawing, AdjacentRangesMergeAndBatchesFollowTheWalk) {
     EXPECT_EQ(recorder->draws[0].flags, ShaderFlags::Textured | ShaderFlags::AlphaTest);
     EXPECT_EQ(recorder->draws[1].ranges, (Ranges{{0, 6}, {9, 3}}));
     EXPECT_EQ(recorder->draws[1].buffer, surfaceBuffer);
-    EXPECT_EQ(scene->activeBatches, (std::vector<int32_t>{1, 0}));
-    EXPECT_EQ(scene->outsideSortKey, ~4);
-    EXPECT_EQ(scene->nodeSortKeys, (std::vector<int32_t>{-2, -3, -1, 0}));
+    EXPECT_EQ(probe().activeBatches, (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(probe().outsideSortKey, ~4);
+    EXPECT_EQ(probe().nodeSortKeys, (std::vector<int32_t>{-2, -3, -1, 0}));
 
     // The next frame without a visibility draws nothing and the stamp still moves.
-    const uint32_t frame = scene->visibilityFrame;
+    const uint32_t frame = probe().visibilityFrame;
     view.visibility.reset();
     draw();
     EXPECT_TRUE(recorder->draws.empty());
-    EXPECT_EQ(scene->visibilityFrame, frame + 1);
+    EXPECT_EQ(probe().visibilityFrame, frame + 1);
 }
 
 TEST_F(SurfaceDrawing, TranslucentPolygonsFarToNear) {
@@ -233,8 +233,8 @@ TEST_F(SurfaceDrawing, FakeBackdropsWithAndWithoutSky) {
         for (bool sky : {true, false}) {
             SetUp();
             level({batch(0x80), batch(0x80 | 0x4)}, {{{0, 0, 3}}, {{1, 3, 3}}});
-            scene->levelGeometry.surfaceVertices.resize(6);
-            scene->levelGeometry.hasSkySurfaces = sky;
+            probe().levelGeometry.surfaceVertices.resize(6);
+            probe().levelGeometry.hasSkySurfaces = sky;
             visible({0, 1});
             scene->setRenderMode(mode);
             draw();
@@ -258,7 +258,7 @@ TEST_F(SurfaceDrawing, MirrorsGoToDepthInShallowViews) {
     for (int32_t depth : {2, 3}) {
         SetUp();
         level({batch(0x8000000 | 0x100), batch(0)}, {{{0, 0, 3}}, {{1, 3, 3}}});
-        scene->levelGeometry.mirrors.resize(1);
+        probe().levelGeometry.mirrors.resize(1);
         visible({0, 1});
         view.depth = depth;
         draw();
@@ -287,7 +287,7 @@ TEST_F(SurfaceDrawing, TexturesLightmapsAndLightingOnly) {
     EXPECT_EQ(recorder->draws[0].texture, whiteTexture);
     EXPECT_EQ(recorder->draws[0].flags, 3u) << "keeps its lightmap";
     scene->setRenderMode(RenderMode::ZonePortal);
-    scene->levelGeometry.surfaceVertices.resize(3);
+    probe().levelGeometry.surfaceVertices.resize(3);
     draw();
     EXPECT_EQ(recorder->draws[0].texture, whiteTexture);
     EXPECT_EQ(recorder->draws[0].flags, 1u);
@@ -300,7 +300,7 @@ TEST_F(SurfaceDrawing, DynamicLightMasks) {
     level({batch(0x2, -1, 0), batch(0, 0, 100), batch(0, -1, 200), special, batch(0x400000, -1, 0)},
           {{{0, 0, 3}}, {{1, 3, 3}}, {{2, 6, 3}}, {{3, 9, 3}}, {{4, 12, 3}}});
     useLights({dynamicLight({-50, 0.5f, 0.5f}, 3, true), dynamicLight({150, 0.5f, 0.5f}, 3)});
-    ASSERT_EQ(scene->deviceLights.size(), 2u);
+    ASSERT_EQ(probe().deviceLights.size(), 2u);
     const float lo[3] = {0, 0, 0}, hi[3] = {1, 1, 1};
     EXPECT_EQ(scene->dynamicLightMask(lo, hi, 1), 1u);
     EXPECT_EQ(scene->dynamicLightMask(lo, hi, 0), 0u) << "the plain light is 149 away";
@@ -369,7 +369,7 @@ TEST_F(SurfaceDrawing, APlayerSpriteReplacesEveryTexture) {
 
 TEST_F(SurfaceDrawing, MirrorDepthMaskAndPortalOverlay) {
     level({}, {});
-    scene->levelGeometry.mirrorBuffer = 44;
+    probe().levelGeometry.mirrorBuffer = 44;
     MirrorSurface mirror;
     mirror.firstVertex = 6;
     mirror.vertexCount = 9;
@@ -382,7 +382,7 @@ TEST_F(SurfaceDrawing, MirrorDepthMaskAndPortalOverlay) {
     EXPECT_EQ(m.depthFunc, 2) << "always";
     EXPECT_EQ(m.depthRange[0], 1.0f) << "the mirror's pixels get the farthest depth";
     recorder->draws.clear();
-    scene->levelGeometry.portalTriangles.resize(6);
+    probe().levelGeometry.portalTriangles.resize(6);
     scene->drawPortalOverlay(view);
     ASSERT_EQ(recorder->draws.size(), 1u);
     EXPECT_EQ(recorder->draws[0].streamed, 6u);
@@ -404,8 +404,8 @@ TEST_F(SurfaceDrawing, ColourCodedBuffers) {
     scene->setRenderMode(RenderMode::ZonePortal);
     EXPECT_EQ(scene->colourCodedBuffer(), 0u) << "no vertices yet";
     EXPECT_TRUE(recorder->staticBuffers.empty());
-    scene->levelGeometry.surfaceVertices.resize(6);
-    scene->levelGeometry.surfaceVertices[4].color[3] = 0.25f;
+    probe().levelGeometry.surfaceVertices.resize(6);
+    probe().levelGeometry.surfaceVertices[4].color[3] = 0.25f;
     const StaticBufferHandle zones = scene->colourCodedBuffer();
     ASSERT_NE(zones, 0u);
     EXPECT_EQ(scene->colourCodedBuffer(), zones) << "made once";
@@ -438,7 +438,7 @@ TEST_F(SurfaceDrawing, DetailTexturesNearTheCamera) {
     // Node 0's copy is 100 ahead, node 1's 1000 ahead, node 2's is near but node 2 is not visible.
     b.detailRanges = {{0, 3, 0, 0}, {3, 3, 0, 1}, {6, 3, 0, 2}};
     level({b}, {{{0, 0, 3}}, {{0, 3, 3}}, {{0, 6, 3}}});
-    LevelGeometry& g = scene->levelGeometry;
+    LevelGeometry& g = probe().levelGeometry;
     g.detailBuffer = 43;
     for (float x : {100.0f, 100.0f, 100.0f, 1000.0f, 1000.0f, 1000.0f, 50.0f, 50.0f, 50.0f})
         g.detailPositions.push_back({x, 0, 0});
@@ -452,10 +452,10 @@ TEST_F(SurfaceDrawing, DetailTexturesNearTheCamera) {
     EXPECT_EQ(recorder->draws[1].texture, 66u);
 
     // A batch whose nearest corner lies beyond the detail distance, or another mode, draws no detail.
-    scene->levelGeometry.batches[0].boundsMin[0] = 400;
+    probe().levelGeometry.batches[0].boundsMin[0] = 400;
     draw();
     EXPECT_EQ(recorder->draws.size(), 1u);
-    scene->levelGeometry.batches[0].boundsMin[0] = 100;
+    probe().levelGeometry.batches[0].boundsMin[0] = 100;
     scene->setRenderMode(RenderMode::LightingOnly);
     draw();
     EXPECT_EQ(recorder->draws.size(), 1u);

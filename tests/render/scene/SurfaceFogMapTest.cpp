@@ -41,26 +41,26 @@ protected:
         build();
         view.location = {24, 24, 100};
         view.volumetric = true;
-        scene->visibilityFrame = 7;
-        scene->levelGeometry.nodeFrameStamps[static_cast<size_t>(node)] = 7;
+        probe().visibilityFrame = 7;
+        probe().levelGeometry.nodeFrameStamps[static_cast<size_t>(node)] = 7;
     }
 
     // A new light list: one light of radius 100 (volume radius 3) at `at`, white, reaching the node.
     void lights(std::vector<Vector> at, int64_t key = 65536) {
-        scene->volumetricLights.clear();
-        scene->volumetricColourKeys.clear();
+        probe().volumetricLights.clear();
+        probe().volumetricColourKeys.clear();
         for (const Vector& p : at) {
-            scene->volumetricLights.push_back(makeVolumeLight(p - view.location, 3, 255, 1.0f));
-            scene->volumetricColourKeys.push_back({key, key, key});
+            probe().volumetricLights.push_back(makeVolumeLight(p - view.location, 3, 255, 1.0f));
+            probe().volumetricColourKeys.push_back({key, key, key});
         }
-        scene->volumetricHash = 0x1234 + at.size();
+        probe().volumetricHash = 0x1234 + at.size();
         newFrame();
     }
 
     void newFrame() {
-        ++scene->volumetricGeneration;
-        scene->levelGeometry.nodeVolumetricCounts[static_cast<size_t>(node)] =
-            static_cast<int32_t>(scene->volumetricLights.size());
+        ++probe().volumetricGeneration;
+        probe().levelGeometry.nodeVolumetricCounts[static_cast<size_t>(node)] =
+            static_cast<int32_t>(probe().volumetricLights.size());
     }
 
     size_t uploads() const { return device->updates.size(); }
@@ -103,23 +103,23 @@ TEST_F(SurfaceFog, ALightOverTheSurfaceMakesAMapOnce) {
     lights({{24, 24, 10}});
     ASSERT_TRUE(scene->surfaceFogMap(surf, view));
     ASSERT_EQ(uploads(), 1u);
-    const FogCache& cache = scene->levelGeometry.fogCaches[static_cast<size_t>(surf)];
+    const FogCache& cache = probe().levelGeometry.fogCaches[static_cast<size_t>(surf)];
     // The texels' box, not their point bounds: centre (24, 24, 0), half the diagonal of 48 × 48.
     EXPECT_EQ(cache.centre[0], 24.0f);
     EXPECT_EQ(cache.centre[2], 0.0f);
     EXPECT_FLOAT_EQ(cache.radius, std::sqrt(2.0f * 48 * 48) / 2);
-    EXPECT_EQ(scene->levelGeometry.fogTexels.at(surf)[5], (Vector{16, 16, 0})); // row 1, column 1
-    const std::vector<uint8_t> bytes = scene->fogTexelBytes;
+    EXPECT_EQ(probe().levelGeometry.fogTexels.at(surf)[5], (Vector{16, 16, 0})); // row 1, column 1
+    const std::vector<uint8_t> bytes = probe().fogTexelBytes;
     EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b <= 127; }));
 
     // The same view asks once; a still eye and light list in the next frame compute nothing and upload
     // nothing, yet still answer that there is fog.
-    scene->fogTexelBytes.assign(1, 99);
+    probe().fogTexelBytes.assign(1, 99);
     EXPECT_TRUE(scene->surfaceFogMap(surf, view));
     newFrame();
     EXPECT_TRUE(scene->surfaceFogMap(surf, view));
     EXPECT_EQ(uploads(), 1u);
-    EXPECT_EQ(scene->fogTexelBytes, (std::vector<uint8_t>{99}));
+    EXPECT_EQ(probe().fogTexelBytes, (std::vector<uint8_t>{99}));
 
     // The eye moving recomputes it.
     newFrame();
@@ -130,7 +130,7 @@ TEST_F(SurfaceFog, ALightOverTheSurfaceMakesAMapOnce) {
     // Ten lights in one place screen-blend, never past 127.
     lights(std::vector<Vector>(10, Vector{24, 24, 10}), 65536 * 4);
     EXPECT_TRUE(scene->surfaceFogMap(surf, view));
-    EXPECT_EQ(*std::max_element(scene->fogTexelBytes.begin(), scene->fogTexelBytes.end()), 127);
+    EXPECT_EQ(*std::max_element(probe().fogTexelBytes.begin(), probe().fogTexelBytes.end()), 127);
 }
 
 TEST_F(SurfaceFog, NoMapWithoutAReachingLight) {
@@ -138,20 +138,20 @@ TEST_F(SurfaceFog, NoMapWithoutAReachingLight) {
     lights({{24, 24, 300}});
     EXPECT_FALSE(scene->surfaceFogMap(surf, view));
     EXPECT_EQ(uploads(), 0u);
-    EXPECT_EQ(scene->levelGeometry.fogFlags[static_cast<size_t>(surf)], 0);
+    EXPECT_EQ(probe().levelGeometry.fogFlags[static_cast<size_t>(surf)], 0);
 
     // A light that could reach it, but the surface's visible nodes count none of the list.
     lights({{24, 24, 10}});
-    scene->levelGeometry.nodeVolumetricCounts[static_cast<size_t>(node)] = 0;
+    probe().levelGeometry.nodeVolumetricCounts[static_cast<size_t>(node)] = 0;
     EXPECT_FALSE(scene->surfaceFogMap(surf, view));
     newFrame();
-    scene->levelGeometry.nodeFrameStamps[static_cast<size_t>(node)] = 6; // not visible this frame
+    probe().levelGeometry.nodeFrameStamps[static_cast<size_t>(node)] = 6; // not visible this frame
     EXPECT_FALSE(scene->surfaceFogMap(surf, view));
     EXPECT_EQ(uploads(), 0u);
 
     // A surface without a lightmap never gets fog.
     model->surfs[static_cast<size_t>(surf)].lightMap = 3;
-    scene->levelGeometry.nodeFrameStamps[static_cast<size_t>(node)] = 7;
+    probe().levelGeometry.nodeFrameStamps[static_cast<size_t>(node)] = 7;
     newFrame();
     EXPECT_FALSE(scene->surfaceFogMap(surf, view));
 }
@@ -160,7 +160,7 @@ TEST_F(SurfaceFog, FogRangesDrawOverTheBatch) {
     lights({{24, 24, 10}});
     const uint32_t overlay = [&] {
         scene->surfaceFogMap(surf, view);
-        return scene->lightmapAtlas.overlayTexture(0);
+        return probe().lightmapAtlas.overlayTexture(0);
     }();
     ASSERT_NE(overlay, 0u);
     device->calls.clear();

@@ -17,8 +17,8 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         scene->beginFrame(pixels, pixels);
-        scene->visibilityWidth = pixels;
-        scene->visibilityHeight = pixels;
+        probe().visibilityWidth = pixels;
+        probe().visibilityHeight = pixels;
     }
 
     // A wall across the x axis at distance x, facing the camera at the origin; its node is appended and its
@@ -236,7 +236,7 @@ TEST_F(ViewVisibility, SpheresReachStampedLeaves) {
     look({10, 0, 0});
     scene->collectVisibleBatches(view);
     // The walk reached both leaves; the back one is made stale.
-    scene->levelGeometry.leafFrameStamps[0] = 0;
+    probe().levelGeometry.leafFrameStamps[0] = 0;
     EXPECT_TRUE(scene->sphereTouchesVisibleLeaf(view, {5, 0, 0}, 1.0f));
     EXPECT_FALSE(scene->sphereTouchesVisibleLeaf(view, {-5, 0, 0}, 1.0f));
     EXPECT_TRUE(scene->sphereTouchesVisibleLeaf(view, {-5, 0, 0}, 6.0f)) << "reaches across the plane";
