@@ -4,6 +4,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hv {
@@ -36,31 +37,44 @@ struct AssetHandler {
     bool (*writeNativeData)(PackageWriter&, UObject* object, Writer& out) = nullptr;
     // Finishes what this handler's commands deferred.
     void (*afterCommands)(const AssetCommandContext&) = nullptr;
+
+    // What the handler answers for, also while the slots above are still empty: the command words of
+    // each of its commands ("TEXTURE IMPORT"), and the objects whose native data it stores. A line of
+    // its commands is then no unknown line, and a save never drops such an object's data unnoticed.
+    std::span<const std::string_view> commands;
+    bool (*holdsNativeData)(const UObject* object) = nullptr;
 };
 
 // The fixed registry, in dispatch order: texture and font, sound, mesh, conversation, text.
 const std::vector<AssetHandler>& assetHandlers();
 
 // Each asks the handlers in registry order and stops at the first that answers true.
-bool dispatchAssetCommand(const AssetCommandContext& context, const std::string& line);
-bool dispatchAssetExport(const AssetCommandContext& context, const std::string& importLine);
-bool dispatchObjectExport(UObject* object, const std::string& format, const std::filesystem::path& file);
-bool dispatchNativeData(PackageWriter& writer, UObject* object, Writer& out);
+[[nodiscard]] bool dispatchAssetCommand(const AssetCommandContext& context, const std::string& line);
+[[nodiscard]] bool dispatchAssetExport(const AssetCommandContext& context, const std::string& importLine);
+[[nodiscard]] bool dispatchObjectExport(UObject* object, const std::string& format,
+                                        const std::filesystem::path& file);
+[[nodiscard]] bool dispatchNativeData(PackageWriter& writer, UObject* object, Writer& out);
 // Calls every handler's afterCommands, in registry order.
 void dispatchAfterCommands(const AssetCommandContext& context);
 
 // The walks behind the dispatchers, over any list of handlers.
 namespace detail {
-bool dispatchCommand(std::span<const AssetHandler> handlers, const AssetCommandContext& context,
-                     const std::string& line);
-bool dispatchExport(std::span<const AssetHandler> handlers, const AssetCommandContext& context,
-                    const std::string& importLine);
-bool dispatchObject(std::span<const AssetHandler> handlers, UObject* object, const std::string& format,
-                    const std::filesystem::path& file);
-bool dispatchNative(std::span<const AssetHandler> handlers, PackageWriter& writer, UObject* object,
-                    Writer& out);
+[[nodiscard]] bool dispatchCommand(std::span<const AssetHandler> handlers, const AssetCommandContext& context,
+                                   const std::string& line);
+[[nodiscard]] bool dispatchExport(std::span<const AssetHandler> handlers, const AssetCommandContext& context,
+                                  const std::string& importLine);
+[[nodiscard]] bool dispatchObject(std::span<const AssetHandler> handlers, UObject* object,
+                                  const std::string& format, const std::filesystem::path& file);
+[[nodiscard]] bool dispatchNative(std::span<const AssetHandler> handlers, PackageWriter& writer,
+                                  UObject* object, Writer& out);
 void dispatchAfter(std::span<const AssetHandler> handlers, const AssetCommandContext& context);
 } // namespace detail
+
+// The command words a line starts with when they are a command of a handler of the list (the first that
+// names them) whose runCommand is still empty; empty when the line is no such command.
+std::string_view commandWithoutHandler(std::span<const AssetHandler> handlers, std::string_view line);
+// The first handler of the list that stores the object's native data; null when none does.
+const AssetHandler* nativeDataHandler(std::span<const AssetHandler> handlers, const UObject* object);
 
 // Creates and loads every export of the package's opened file, in export order, then empties the load
 // queue. A package without a file is left as it is.
@@ -70,7 +84,7 @@ void loadPackageObjects(UObject* package);
 // handler's afterCommands run. The line's messages (with "Warning: unsupported command <line>" when no
 // handler took it) are appended to `messages`; true exactly when there were none. Exceptions of the
 // handlers and of the loading reach the caller, and then nothing is appended.
-bool runAssetCommand(UObject* package, const std::filesystem::path& baseDirectory, const std::string& line,
-                     std::vector<std::string>& messages);
+[[nodiscard]] bool runAssetCommand(UObject* package, const std::filesystem::path& baseDirectory,
+                                   const std::string& line, std::vector<std::string>& messages);
 
 } // namespace hv::compiler

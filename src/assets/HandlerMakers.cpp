@@ -1,27 +1,94 @@
-// The handlers' records. A handler whose commands are not built yet has every slot empty: it takes no
-// line, exports nothing and writes no native data.
+// The handlers' records. A handler whose operations are not built yet has those slots empty: it takes no
+// line, exports nothing and writes no native data; its commands and the objects it stores are named all
+// the same, so that its lines and its objects are not mistaken for ones nobody handles.
 #include "assets/HandlerMakers.h"
+
+#include "core/Name.h"
+#include "core/UObject.h"
+#include "package/resources/UFont.h"
+#include "package/resources/UMesh.h"
+#include "package/resources/UMusic.h"
+#include "package/resources/UPalette.h"
+#include "package/resources/USound.h"
+#include "package/resources/UTexture.h"
+
+#include <initializer_list>
+#include <string_view>
 
 namespace hv::compiler {
 
+namespace {
+
+// The script classes are known by name; a name the table does not hold names no class yet.
+bool isOfScriptClass(const UObject* object, std::initializer_list<std::string_view> classNames) {
+    for (std::string_view className : classNames) {
+        const Name name = Name::find(className);
+        if (!name.isNone() && object->isA(name))
+            return true;
+    }
+    return false;
+}
+
+// A font factory line may name one of STANDALONE, PUBLIC and PRIVATE after NEW.
+constexpr std::string_view textureCommands[] = {"TEXTURE IMPORT",
+                                                "TEXTURE NEW",
+                                                "FONT IMPORT",
+                                                "NEW FONTFACTORY",
+                                                "NEW STANDALONE FONTFACTORY",
+                                                "NEW PUBLIC FONTFACTORY",
+                                                "NEW PRIVATE FONTFACTORY",
+                                                "NEW TRUETYPEFONTFACTORY",
+                                                "NEW STANDALONE TRUETYPEFONTFACTORY",
+                                                "NEW PUBLIC TRUETYPEFONTFACTORY",
+                                                "NEW PRIVATE TRUETYPEFONTFACTORY"};
+constexpr std::string_view soundCommands[] = {"AUDIO IMPORT"};
+constexpr std::string_view meshCommands[] = {"MESH IMPORT",      "MESH LODPARAMS",    "MESH ORIGIN",
+                                             "MESH BOUNDINGBOX", "MESH SEQUENCE",     "MESH NOTIFY",
+                                             "MESHMAP SCALE",    "MESHMAP SETTEXTURE"};
+constexpr std::string_view conversationCommands[] = {"CONVERSATION IMPORT"};
+constexpr std::string_view textCommands[] = {"HALVANTEXT IMPORT", "ALLHALVANTEXT IMPORT"};
+
+bool holdsTextureData(const UObject* object) {
+    return dynamic_cast<const UTexture*>(object) || dynamic_cast<const UPalette*>(object) ||
+           dynamic_cast<const UFont*>(object);
+}
+
+bool holdsSoundData(const UObject* object) {
+    return dynamic_cast<const USound*>(object) || dynamic_cast<const UMusic*>(object);
+}
+
+bool holdsMeshData(const UObject* object) {
+    return dynamic_cast<const UMesh*>(object) != nullptr;
+}
+
+bool holdsConversationData(const UObject* object) {
+    return isOfScriptClass(object, {"ConAudioList", "ConEventRandomLabel"});
+}
+
+bool holdsTextData(const UObject* object) {
+    return isOfScriptClass(object, {"ExtString"});
+}
+
+} // namespace
+
 AssetHandler makeTextureAssetHandler() {
-    return {};
+    return {.commands = textureCommands, .holdsNativeData = holdsTextureData};
 }
 
 AssetHandler makeSoundAssetHandler() {
-    return {};
+    return {.commands = soundCommands, .holdsNativeData = holdsSoundData};
 }
 
 AssetHandler makeMeshAssetHandler() {
-    return {};
+    return {.commands = meshCommands, .holdsNativeData = holdsMeshData};
 }
 
 AssetHandler makeConversationAssetHandler() {
-    return {};
+    return {.commands = conversationCommands, .holdsNativeData = holdsConversationData};
 }
 
 AssetHandler makeTextAssetHandler() {
-    return {};
+    return {.commands = textCommands, .holdsNativeData = holdsTextData};
 }
 
 } // namespace hv::compiler

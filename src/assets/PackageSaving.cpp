@@ -58,11 +58,13 @@ std::filesystem::path packageFilePath(UObject* package) {
     return userDataHome() / location.folder / (package->name.str() + location.extension);
 }
 
-bool savePackage(UObject* package, const std::filesystem::path& path, std::string* error) {
-    return saveScriptPackage(package, collectPackageObjects(package), path, error);
+bool savePackage(UObject* package, const std::filesystem::path& path, std::string* error,
+                 const SaveLog& log) {
+    return saveScriptPackage(package, collectPackageObjects(package), path, error, log);
 }
 
-bool saveContentPackage(UObject* package, const std::filesystem::path& path, std::string* error) {
+bool saveContentPackage(UObject* package, const std::filesystem::path& path, std::string* error,
+                        const SaveLog& log) {
     loadPackageObjects(package);
     std::error_code ignored; // an unwritable folder is reported by the write
     std::filesystem::create_directories(path.parent_path(), ignored);
@@ -82,7 +84,7 @@ bool saveContentPackage(UObject* package, const std::filesystem::path& path, std
     std::stable_sort(objects.begin(), objects.end(),
                      [&](const UObject* a, const UObject* b) { return key(a) < key(b); });
 
-    const bool saved = saveScriptPackage(package, objects, path, error);
+    const bool saved = saveScriptPackage(package, objects, path, error, log);
     if (saved)
         setPackageFile(package->name, path);
     return saved;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assets/ScriptPackage.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,11 +30,15 @@ void markUnlinkedObjects(UObject* package);
 // Textures .qtx, else System .q). Loads the package's stored objects first; creates no directory.
 std::filesystem::path packageFilePath(UObject* package);
 
+// Both saves fail as saveScriptPackage does, and send what the file could not hold to `log`.
+
 // Saves the package's objects in collection order.
-bool savePackage(UObject* package, const std::filesystem::path& path, std::string* error);
+[[nodiscard]] bool savePackage(UObject* package, const std::filesystem::path& path, std::string* error,
+                               const SaveLog& log = {});
 
 // Saves a package loaded from a file and added to by asset commands: the file's objects first, in their
 // export order, then the new ones. On success the path becomes the package's registered file.
-bool saveContentPackage(UObject* package, const std::filesystem::path& path, std::string* error);
+[[nodiscard]] bool saveContentPackage(UObject* package, const std::filesystem::path& path, std::string* error,
+                                      const SaveLog& log = {});
 
 } // namespace hv::compiler

@@ -36,7 +36,7 @@ void ClassCompiler::compileDirective() {
 }
 
 void ClassCompiler::recordDirectiveLine(const std::string& lineText) {
-    compiler.directives.push_back({classObject, lineText});
+    compiler.directives.push_back({classObject, lineText, line});
 }
 
 } // namespace hv::compiler

@@ -62,20 +62,35 @@ bool staysInPackage(const fs::path& base, const std::string& line) {
     return true;
 }
 
-void runDirective(PackageCompiler& compiler, const DirectiveLine& directive) {
+// The start of a result line of the directive's class: its file and the line given.
+std::string resultLineStart(const PackageCompiler& compiler, const DirectiveLine& directive, int32_t line) {
+    return directive.cls ? compiler.sourceFileOf(directive.cls) + "(" + std::to_string(line) + ") : " : "";
+}
+
+// False when the line was an error (reported and counted).
+bool runDirective(PackageCompiler& compiler, const DirectiveLine& directive) {
     std::string_view cursor = directive.line;
     if (takeCommandWord(cursor, "OBJ") && takeCommandWord(cursor, "LOAD")) {
         loadObjPackage(compiler, cursor);
-        return;
+        return true;
     }
     const fs::path base = packageDirectory(compiler, directive.cls);
     if (!staysInPackage(base, directive.line)) {
         compiler.report("Warning: #exec path outside the package folder: " + directive.line);
-        return;
+        return true;
     }
     AssetCommandContext context{compiler.package, base, [&compiler](const std::string& line) { compiler.report(line); }};
-    if (!dispatchAssetCommand(context, directive.line))
+    if (detail::dispatchCommand(compiler.handlers, context, directive.line))
+        return true;
+    // A known command that cannot run yet would leave the package without what the line makes.
+    const std::string_view command = commandWithoutHandler(compiler.handlers, directive.line);
+    if (command.empty()) {
         compiler.report("Warning: unsupported #exec " + directive.line);
+        return true;
+    }
+    compiler.reportError(resultLineStart(compiler, directive, directive.sourceLine) + "Error, #exec " +
+                         directive.line + ": " + std::string(command) + " has no handler yet");
+    return false;
 }
 
 } // namespace
@@ -84,10 +99,10 @@ bool runDirectives(PackageCompiler& compiler) {
     for (size_t i = 0; i < compiler.directives.size(); ++i) {
         const DirectiveLine directive = compiler.directives[i];
         try {
-            runDirective(compiler, directive);
+            if (!runDirective(compiler, directive))
+                return false;
         } catch (const std::exception& error) {
-            const std::string where = directive.cls ? compiler.sourceFileOf(directive.cls) + "(0) : " : "";
-            compiler.reportError(where + "Error, " + error.what());
+            compiler.reportError(resultLineStart(compiler, directive, 0) + "Error, " + error.what());
             return false;
         }
     }

@@ -70,7 +70,7 @@ bool PackageCompiler::compile() {
 
     const bool compiled = compileWalk(compiler, children, root, 0);
     try {
-        dispatchAfterCommands({package, {}, [this](const std::string& line) { report(line); }});
+        detail::dispatchAfter(handlers, {package, {}, [this](const std::string& line) { report(line); }});
     } catch (const std::exception& error) {
         reportFailure(nullptr, error);
         return false;

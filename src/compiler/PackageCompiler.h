@@ -4,6 +4,7 @@
 // passes with the #exec lines between them (PackageCompile.cpp, ExecDirectives.cpp) and the per-class
 // compile (ClassCompile.cpp).
 
+#include "assets/AssetHandler.h"
 #include "compiler/ClassRegistry.h"
 #include "core/Name.h"
 
@@ -11,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,10 +30,11 @@ class ClassCompiler;
 // Takes one complete line of the compiler's output.
 using CompileLog = std::function<void(const std::string&)>;
 
-// A recorded #exec line and the class whose source holds it.
+// A recorded #exec line, the class whose source holds it and the source line it stands on.
 struct DirectiveLine {
     UClass* cls = nullptr;
     std::string line;
+    int32_t sourceLine = 0;
 };
 
 // What the classes of one package compile share: the class registry, the sources handed in and the
@@ -43,7 +46,7 @@ public:
     UClass* addClassSource(const std::string& file, const std::string& source);
     // Both passes, the directives between them and the after-commands step. True when no class failed and
     // no error was counted.
-    bool compile();
+    [[nodiscard]] bool compile();
     int32_t errorCount() const { return errorCount_; }
     void setNativeClassNames(std::vector<Name> names) { nativeClassNames = std::move(names); }
 
@@ -67,6 +70,8 @@ public:
     std::unordered_map<const UClass*, std::string> sourceFiles;
     std::vector<Name> nativeClassNames;
     std::vector<DirectiveLine> directives;
+    // The asset handlers the directives and the after-commands step go to.
+    std::span<const AssetHandler> handlers = assetHandlers();
 
 private:
     using ChildTable = std::unordered_map<const UClass*, std::vector<UClass*>>;

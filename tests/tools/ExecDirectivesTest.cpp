@@ -1,7 +1,10 @@
-// The #exec lines run between the passes: OBJ LOAD, lines no handler takes, and the files a line may name.
+// The #exec lines run between the passes: OBJ LOAD, lines of no command, commands whose handler is not
+// built, and the files a line may name.
 
 #include "DriverFixture.h"
 
+#include "assets/AssetHandler.h"
+#include "assets/CommandParams.h"
 #include "core/UTextBuffer.h"
 #include "package/Linker.h"
 #include "package/PackageRegistry.h"
@@ -9,12 +12,32 @@
 #include "support/TempDir.h"
 
 #include <filesystem>
+#include <iterator>
 
 namespace hv::test {
 namespace {
 
 using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
+
+// The registry's handlers with every command slot emptied, as before any of them is built.
+std::vector<compiler::AssetHandler> withoutCommands() {
+    std::vector<compiler::AssetHandler> handlers(compiler::assetHandlers().begin(),
+                                                 compiler::assetHandlers().end());
+    for (compiler::AssetHandler& handler : handlers)
+        handler.runCommand = nullptr;
+    return handlers;
+}
+
+// A texture handler that takes every TEXTURE line, keeping it.
+Lines taken;
+bool takeTextureLine(const compiler::AssetCommandContext&, const std::string& line) {
+    std::string_view cursor = line;
+    if (!compiler::takeCommandWord(cursor, "TEXTURE"))
+        return false;
+    taken.push_back(line);
+    return true;
+}
 
 // The package directory <temp>/Pkg with its Classes directory, and a directory beside it.
 class ExecDirectives : public DriverTest {
@@ -52,12 +75,50 @@ TEST_F(ExecDirectives, ObjLoad) {
     EXPECT_NE(findLinker(Name("Stones")), nullptr);
 }
 
-TEST_F(ExecDirectives, LinesNoHandlerTakesAreWarnings) {
-    EXPECT_EQ(run("#exec OBJ LOADER FILE=x\n#exec FROB IT\n"),
-              (Lines{"Warning: unsupported #exec OBJ LOADER FILE=x", "Warning: unsupported #exec FROB IT"}));
+TEST_F(ExecDirectives, LinesOfNoCommandAreWarnings) {
+    const std::vector<compiler::AssetHandler> handlers = withoutCommands();
+    driver->handlers = handlers;
+    EXPECT_EQ(run("#exec OBJ LOADER FILE=x\n#exec FROB IT\n#exec FONT NEW NAME=F\n#exec MESHMAP NEW\n"
+                  "#exec TEXTUREIMPORT\n#exec CONVERSATION EXPORT\n"),
+              (Lines{"Warning: unsupported #exec OBJ LOADER FILE=x", "Warning: unsupported #exec FROB IT",
+                     "Warning: unsupported #exec FONT NEW NAME=F", "Warning: unsupported #exec MESHMAP NEW",
+                     "Warning: unsupported #exec TEXTUREIMPORT",
+                     "Warning: unsupported #exec CONVERSATION EXPORT"}));
+}
+
+// Going on without what the line makes would build a package that lacks it: the compile stops there.
+TEST_F(ExecDirectives, ACommandWhoseHandlerIsNotBuiltFailsTheCompile) {
+    const std::vector<compiler::AssetHandler> handlers = withoutCommands();
+    driver->handlers = handlers;
+    struct Case {
+        std::string line;
+        std::string command;
+    };
+    const Case cases[] = {
+        {"TEXTURE IMPORT NAME=Wall FILE=Textures\\wall.pcx", "TEXTURE IMPORT"},
+        {"texture new name=Fire class=FireTexture", "TEXTURE NEW"},
+        {"FONT IMPORT NAME=Small FILE=Textures/small.pcx", "FONT IMPORT"},
+        {"NEW PUBLIC TRUETYPEFONTFACTORY Name=Big", "NEW PUBLIC TRUETYPEFONTFACTORY"},
+        {"AUDIO IMPORT FILE=Sounds/bang.wav NAME=Bang", "AUDIO IMPORT"},
+        {"MESH  SEQUENCE MESH=Crate SEQ=All", "MESH SEQUENCE"},
+        {"MESHMAP SETTEXTURE MESHMAP=Crate NUM=0 TEXTURE=Wood", "MESHMAP SETTEXTURE"},
+        {"CONVERSATION IMPORT FILE=\"Conversations/Mission01.con\"", "CONVERSATION IMPORT"},
+        {"ALLHALVANTEXT IMPORT", "ALLHALVANTEXT IMPORT"},
+    };
+    for (const Case& c : cases) {
+        // The line after it would warn if it ran.
+        EXPECT_EQ(run("\n#exec " + c.line + "\n#exec FROB\n", false),
+                  Lines{root + "/Classes/A.qc(3) : Error, #exec " + c.line + ": " + c.command +
+                        " has no handler yet"});
+    }
+    EXPECT_EQ(driver->errorCount(), static_cast<int32_t>(std::size(cases)));
 }
 
 TEST_F(ExecDirectives, FilesOutsideThePackageDirectoryAreRefused) {
+    std::vector<compiler::AssetHandler> handlers = withoutCommands();
+    handlers.at(0).runCommand = takeTextureLine;
+    driver->handlers = handlers;
+    taken.clear();
     const std::string outside = (dir.path() / "Outside" / "secret.pcx").string();
     const std::vector<std::string> refused = {
         "TEXTURE IMPORT NAME=A FILE=..\\..\\Outside\\secret.pcx",
@@ -79,9 +140,11 @@ TEST_F(ExecDirectives, FilesOutsideThePackageDirectoryAreRefused) {
     for (const std::string& line : refused) {
         EXPECT_EQ(run("#exec " + line + "\n"), Lines{"Warning: #exec path outside the package folder: " + line});
     }
+    EXPECT_TRUE(taken.empty());
     for (const std::string& line : kept) {
-        EXPECT_EQ(run("#exec " + line + "\n"), Lines{"Warning: unsupported #exec " + line});
+        EXPECT_EQ(run("#exec " + line + "\n"), Lines{});
     }
+    EXPECT_EQ(taken, kept);
 }
 
 TEST_F(ExecDirectives, WithoutASourceFileEveryFileIsRefused) {

@@ -1,8 +1,8 @@
 // hv_gamedata_compile <root> <sources> <package> [<earlier package>...]: compiles the class sources
 // <sources>/<package>/Classes/*.qc into <root>/System/<package>.q. It starts as the editor does (editor
 // mode, the first half of the runtime start-up over <root>, which loads Core), loads the earlier packages
-// whole so that the compiler sees their classes, compiles and saves. Compiler errors and warnings go to
-// standard error; the exit status is 1 when the compile or the save fails.
+// whole so that the compiler sees their classes, compiles and saves. Compiler and save errors and warnings
+// go to standard error; the exit status is 1 when the compile or the save fails.
 #include "assets/AssetHandler.h"
 #include "assets/PackageSaving.h"
 #include "compiler/ClassSourceText.h"
@@ -110,7 +110,8 @@ bool compilePackage(const fs::path& root, const fs::path& sources, const std::st
         return false;
 
     std::string error;
-    if (!compiler::savePackage(package, root / "System" / (packageName + ".q"), &error)) {
+    // What the file could not hold is shown with the compiler's own warnings.
+    if (!compiler::savePackage(package, root / "System" / (packageName + ".q"), &error, compiler->log)) {
         std::fprintf(stderr, "error: saving %s: %s\n", packageName.c_str(), error.c_str());
         return false;
     }
