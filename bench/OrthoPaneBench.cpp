@@ -19,6 +19,7 @@ void BM_OrthoPaneLevelEdges(benchmark::State& state) {
     }
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
     io.DisplaySize = ImVec2(1600, 900);
     io.DeltaTime = 1.0f / 60.0f;
     // As the OpenGL back end does: draw lists past 64k vertices split into commands with vertex offsets.

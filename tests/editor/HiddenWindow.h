@@ -1,8 +1,11 @@
 #pragma once
 
-// The program's window, GL context and GUI on the hidden display, for tests that make an Editor.
+// The program's window, GL context and GUI on the hidden display, for tests that make an Editor. Every GL
+// error fails the test.
 #include "editor/program/EditorOptions.h"
 #include "editor/program/ProgramSetup.h"
+
+#include "render/support/GLDebugOutput.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -16,6 +19,7 @@ protected:
         // The GL driver stays loaded to the end of the process, so that its allocations are not leaks.
         ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
         ASSERT_TRUE(openProgramWindow(options, program));
+        ASSERT_TRUE(hv::test::failTestOnGLErrors());
         setUpGui(program);
     }
 

@@ -2,6 +2,7 @@
 
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
+#include "render/support/GLDebugOutput.h"
 #include "support/PackageBytes.h"
 #include "vm/Runtime.h"
 
@@ -14,6 +15,7 @@ void LevelFixture::SetUp() {
     options.width = 64;
     options.height = 48;
     ASSERT_TRUE(openProgramWindow(options, program));
+    ASSERT_TRUE(hv::test::failTestOnGLErrors());
     setEditorMode(true);
     startRuntime(HV_GAME_DATA_TREE);
     editor = std::make_unique<Editor>(program.window, options, dir.path() / "halvan");

@@ -15,7 +15,7 @@
 namespace hv::editor::test {
 
 // An editor on a hidden window whose runtime runs on the game-data tree the build makes, in a fake home.
-// Start-up itself is not run: no log capture, no renderer, no first map.
+// Start-up itself is not run: no log capture, no renderer, no first map. Every GL error fails the test.
 class LevelFixture : public ::testing::Test {
 protected:
     void SetUp() override;

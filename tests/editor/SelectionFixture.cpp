@@ -10,6 +10,7 @@ void SelectionFixture::SetUp() {
     ASSERT_TRUE(editor->newMap("T"));
     ImGui::CreateContext();
     io = &ImGui::GetIO();
+    io->IniFilename = nullptr;
 }
 
 void SelectionFixture::TearDown() {

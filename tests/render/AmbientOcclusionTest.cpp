@@ -35,6 +35,8 @@ void drawScene(GLRenderDevice& device, uint8_t floorClass, uint8_t wallClass) {
     const float a = (farZ + nearZ) / (nearZ - farZ);
     const float b = 2 * farZ * nearZ / (nearZ - farZ);
     const float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, a, -1, 0, 0, b, 0};
+    // The frame that first asks for occlusion builds the pass's programs, which leaves one of them bound.
+    device.useWorldProgram();
     device.depthTest(true);
     device.depthFunc(0);
     device.flags(0);

@@ -63,6 +63,8 @@ TEST_F(RenderDeviceRouting, ClipPlanesEnableTheirDistancesAndLinesComeFromPrimit
     test::RenderTarget target(size, size);
     GLRenderDevice device;
     const float planes[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    // The planes are uniforms of the world program: it is bound first, as for every world-program setter.
+    device.useWorldProgram();
     device.clipPlanes(planes, 3);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(glIsEnabled(static_cast<GLenum>(GL_CLIP_DISTANCE0 + i)), i < 3) << i;

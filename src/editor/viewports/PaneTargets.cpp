@@ -1,6 +1,8 @@
 // The off-screen render targets of perspective panes: RGBA8 colour and a depth-stencil renderbuffer.
 #include "editor/program/Editor.h"
 
+#include "render/gl/GLFramebufferStatus.h"
+
 #include <epoxy/gl.h>
 
 namespace hv::editor {
@@ -31,7 +33,13 @@ void Editor::ensurePaneTarget(int width, int height) {
     glBindRenderbuffer(GL_RENDERBUFFER, name);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, name);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        // Released, so that the next frame tries again rather than drawing into a target that shows black.
+        releasePaneTarget();
+        throw framebufferError(width, height, status);
+    }
 }
 
 // The size stays: it describes the last allocation.

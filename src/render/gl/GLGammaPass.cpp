@@ -1,5 +1,6 @@
 #include "render/gl/GLGammaPass.h"
 
+#include "render/gl/GLFramebufferStatus.h"
 #include "render/gl/GLShaders.h"
 #include "render/gl/PostShaderSources.h"
 
@@ -27,11 +28,11 @@ GLGammaPass::~GLGammaPass() {
     glDeleteProgram(program_);
 }
 
-void GLGammaPass::sizeTexture(int width, int height) {
+bool GLGammaPass::sizeTexture(int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     if (width == textureWidth_ && height == textureHeight_)
-        return;
+        return false;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
     textureWidth_ = width;
     textureHeight_ = height;
@@ -39,6 +40,7 @@ void GLGammaPass::sizeTexture(int width, int height) {
         glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     }
+    return true;
 }
 
 void GLGammaPass::draw(int width, int height, float exponent) {
@@ -53,16 +55,30 @@ void GLGammaPass::draw(int width, int height, float exponent) {
 }
 
 void GLGammaPass::begin(int width, int height) {
-    if (!framebuffer_) {
+    const bool made = framebuffer_ == 0;
+    if (made) {
         glGenFramebuffers(1, &framebuffer_);
         glGenRenderbuffers(1, &depthBuffer_);
         // The texture may already have this size from applyInPlace; the new renderbuffer needs storage too.
-        textureWidth_ = textureHeight_ = 0;
+        // No size matches -1, not even an empty one.
+        textureWidth_ = textureHeight_ = -1;
     }
-    sizeTexture(width, height);
+    const bool resized = sizeTexture(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+    if (!made && !resized)
+        return;
+    const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
+    if (status == GL_FRAMEBUFFER_COMPLETE)
+        return;
+    // The next begin makes the target anew; until then drawing goes to the window, where end() would put it.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteRenderbuffers(1, &depthBuffer_);
+    framebuffer_ = 0;
+    depthBuffer_ = 0;
+    throw framebufferError(width, height, status);
 }
 
 void GLGammaPass::end(int width, int height, float exponent) {

@@ -14,14 +14,17 @@ public:
     GLGammaPass(const GLGammaPass&) = delete;
     GLGammaPass& operator=(const GLGammaPass&) = delete;
 
-    // Drawing goes into the gamma target until end(), which draws it into framebuffer 0.
+    // Drawing goes into the gamma target until end(), which draws it into framebuffer 0. A target that
+    // comes out incomplete throws "cannot create framebuffer <width>x<height>: <status>" with framebuffer
+    // 0 bound.
     void begin(int width, int height);
     void end(int width, int height, float exponent);
     // Raises the bound framebuffer's colours in place.
     void applyInPlace(int width, int height, float exponent);
 
 private:
-    void sizeTexture(int width, int height);
+    // True when the texture got new storage.
+    bool sizeTexture(int width, int height);
     void draw(int width, int height, float exponent);
 
     GLuint program_ = 0;

@@ -1,5 +1,6 @@
 #include "render/gl/GLMainFramebuffer.h"
 
+#include "render/gl/GLFramebufferStatus.h"
 #include "render/gl/GLShaders.h"
 #include "render/gl/PostShaderSources.h"
 
@@ -81,19 +82,36 @@ void GLMainFramebuffer::begin(int width, int height, int samples, bool occlusion
     GLint saved = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &saved);
     saved_ = static_cast<GLuint>(saved);
-    if (!framebuffer_)
+    // A new framebuffer has nothing attached, whatever configuration the last one had.
+    const bool made = framebuffer_ == 0;
+    if (made)
         glGenFramebuffers(1, &framebuffer_);
     if (!colourBuffer_)
         glGenRenderbuffers(1, &colourBuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    if (width != configuredWidth_ || height != configuredHeight_ || s != configuredSamples_ ||
-        occlusion != (configuredOcclusion_ != 0))
+    if (made || width != configuredWidth_ || height != configuredHeight_ || s != configuredSamples_ ||
+        occlusion != (configuredOcclusion_ != 0)) {
         allocate(width, height, s, occlusion);
+        requireComplete(width, height);
+    }
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+// A target that cannot be made is released, so that the next frame tries again, and the caller's
+// framebuffer is bound again before the error leaves.
+void GLMainFramebuffer::requireComplete(int width, int height) {
+    const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
+    if (status == GL_FRAMEBUFFER_COMPLETE)
+        return;
+    releaseTargets();
+    glBindFramebuffer(GL_FRAMEBUFFER, saved_);
+    active_ = 0;
+    occlusionActive_ = 0;
+    throw framebufferError(width, height, status);
 }
 
 void GLMainFramebuffer::allocate(int width, int height, int samples, bool occlusion) {

@@ -19,7 +19,8 @@ public:
     GLMainFramebuffer& operator=(const GLMainFramebuffer&) = delete;
 
     // Samples are capped at GL_MAX_SAMPLES. At most one sample without occlusion releases the targets and
-    // leaves the caller's framebuffer bound and uncleared.
+    // leaves the caller's framebuffer bound and uncleared. A target that comes out incomplete throws
+    // "cannot create framebuffer <width>x<height>: <status>" with the caller's framebuffer bound again.
     void begin(int width, int height, int samples, bool occlusion);
     void end(int width, int height, bool fxaa);
     // Both act only while the frame has an occlusion mask.
@@ -38,6 +39,7 @@ private:
     void releaseTargets();
     void allocate(int width, int height, int samples, bool occlusion);
     void allocateSingleSample(int width, int height);
+    void requireComplete(int width, int height);
 
     GLuint program_ = 0;
     GLuint emptyArray_ = 0;

@@ -1,7 +1,10 @@
 #include "render/gl/GLSsaoPass.h"
 
+#include "render/gl/GLFramebufferStatus.h"
 #include "render/gl/GLShaders.h"
 #include "render/gl/PostShaderSources.h"
+
+#include "core/ScopeExit.h"
 
 namespace hv {
 
@@ -85,6 +88,14 @@ void GLSsaoPass::sizeTargets(int width, int height, int divisor) {
                          GL_UNSIGNED_INT, nullptr);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_[i]);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures_[i], 0);
+        const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            const int reducedWidth = reducedWidth_;
+            const int reducedHeight = reducedHeight_;
+            // Forgets the sizes too, so that the next apply makes the targets anew.
+            releaseTargets();
+            throw framebufferError(reducedWidth, reducedHeight, status);
+        }
     }
 }
 
@@ -107,6 +118,11 @@ void GLSsaoPass::resolveCopy(GLuint framebuffer, int width, int height) {
         glBindFramebuffer(GL_FRAMEBUFFER, copyFramebuffer_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, copyMask_, 0);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, copyDepth_, 0);
+        const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            releaseCopy();
+            throw framebufferError(width, height, status);
+        }
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glReadBuffer(GL_COLOR_ATTACHMENT1);
@@ -227,6 +243,12 @@ void restore(const SavedState& s) {
 void GLSsaoPass::apply(GLuint framebuffer, GLuint depthTexture, GLuint maskTexture, int width, int height,
                        uint8_t quality, float nearZ, float farZ, float tanHalfX, float tanHalfY) {
     const SavedState saved = saveAndReset();
+    // A target that cannot be made ends the pass early: the state goes back all the same. The draw buffers
+    // saved are the frame's, so its framebuffer is bound first.
+    ScopeExit restoreState([&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        restore(saved);
+    });
     const int divisor = quality == 3 ? 1 : 2;
     sizeTargets(width, height, divisor);
     const bool singleSample = depthTexture != 0;
@@ -287,7 +309,6 @@ void GLSsaoPass::apply(GLuint framebuffer, GLuint depthTexture, GLuint maskTextu
 
     if (singleSample)
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, maskTexture, 0);
-    restore(saved);
 }
 
 } // namespace hv

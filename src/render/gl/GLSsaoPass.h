@@ -21,7 +21,8 @@ public:
 
     // Darkens colour attachment 0 of `framebuffer`. depthTexture and maskTexture are the frame's
     // single-sample textures, or 0 for a multisampled frame (resolved from the framebuffer then). Quality is
-    // 1 to 3. Leaves every state as it was except the framebuffer binding, which is `framebuffer`.
+    // 1 to 3. Leaves every state as it was except the framebuffer binding, which is `framebuffer`, also when
+    // a target comes out incomplete and "cannot create framebuffer <width>x<height>: <status>" is thrown.
     void apply(GLuint framebuffer, GLuint depthTexture, GLuint maskTexture, int width, int height,
                uint8_t quality, float nearZ, float farZ, float tanHalfX, float tanHalfY);
     // Frees the storage of every target; the next apply allocates again.

@@ -1,5 +1,7 @@
 #include "GLContext.h"
 
+#include "GLDebugOutput.h"
+
 namespace hv::test {
 
 void GLTest::SetUp() {
@@ -15,6 +17,7 @@ void GLTest::SetUp() {
     context_ = SDL_GL_CreateContext(window_);
     ASSERT_NE(context_, nullptr) << SDL_GetError();
     SDL_GL_MakeCurrent(window_, context_);
+    ASSERT_TRUE(failTestOnGLErrors()) << "the context has no debug output: GL errors would go unseen";
 }
 
 void GLTest::TearDown() {

@@ -11,6 +11,7 @@ namespace hv::test {
 
 // A hidden SDL window with an OpenGL 3.3 core context, current for the test's lifetime. Under
 // SDL_VIDEODRIVER=offscreen (the test script sets it) this is a real context on Mesa without a display.
+// Every GL error fails the test (failTestOnGLErrors).
 class GLTest : public ::testing::Test {
 protected:
     void SetUp() override;
