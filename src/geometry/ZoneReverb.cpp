@@ -123,10 +123,9 @@ ReverbEchoes echoBytes(std::vector<Echo> echoes) {
     return bytes;
 }
 
-ReverbEchoes zoneReverb(const BspModel& model, const Vector& location, uint8_t speedOfSound) {
+ReverbEchoes zoneReverb(const BspModel& model, const Vector& location, float speedOfSound) {
     std::vector<Echo> echoes;
     echoes.reserve(probeRays);
-    const float speed = static_cast<float>(speedOfSound);
     for (size_t draws = 0; echoes.size() < probeRays && draws < maxProbeDraws; ++draws) {
         const float x = randomCoordinate();
         const float y = randomCoordinate();
@@ -134,7 +133,7 @@ ReverbEchoes zoneReverb(const BspModel& model, const Vector& location, uint8_t s
         const Vector d{x, y, z};
         if (sizeSquared(d) > 1.0f)
             continue;
-        echoes.push_back({probeDistance(model, location, safeNormal(d)) / speed, 1.0f});
+        echoes.push_back({probeDistance(model, location, safeNormal(d)) / speedOfSound, 1.0f});
     }
     mergeEchoes(echoes, echoCount);
     return echoBytes(std::move(echoes));

@@ -30,8 +30,8 @@ using ReverbRandom = uint32_t (*)();
 void setReverbRandom(ReverbRandom random);
 
 // Casts 256 probe rays of length 16384 from `location` through the tree from node 0 and reduces their
-// hit distances, divided by the speed of sound, to six echoes.
-ReverbEchoes zoneReverb(const BspModel& model, const Vector& location, uint8_t speedOfSound);
+// hit distances, divided by the speed of sound (units per second), to six echoes.
+ReverbEchoes zoneReverb(const BspModel& model, const Vector& location, float speedOfSound);
 
 // The hit distance of one probe ray along the unit (or zero) `direction`: 16384 when it reaches no solid.
 float probeDistance(const BspModel& model, const Vector& location, const Vector& direction);

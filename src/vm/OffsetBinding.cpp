@@ -1,19 +1,14 @@
 #include "vm/OffsetBinding.h"
 
+#include "vm/Offsets.h"
 #include "vm/RuntimeResetParts.h"
 
 #include <cstdio>
 #include <string>
-#include <unordered_set>
 
 namespace hv {
 
 namespace {
-
-std::unordered_set<const void*>& boundSlots() {
-    static std::unordered_set<const void*> slots;
-    return slots;
-}
 
 // The whole line in one write, so that lines of a capture or a log never interleave.
 void writeLine(std::string line) {
@@ -37,12 +32,10 @@ void bindOffsetTable(std::span<const OffsetEntry> table, OffsetResolver& resolve
         if (cls == nullptr)
             continue;
         std::optional<std::int64_t> offset = resolver.propertyOffset(cls, entry.name);
-        if (offset) {
+        if (offset)
             *entry.slot = static_cast<std::uint64_t>(*offset);
-            boundSlots().insert(entry.slot);
-        } else if (entry.kind == OffsetEntry::Kind::Required) {
+        else if (entry.kind == OffsetEntry::Kind::Required)
             writeLine("missing property " + std::string(className) + "." + std::string(entry.name));
-        }
     }
 }
 
@@ -71,18 +64,17 @@ void unbindOffsets() {
          {OffsetGroup::Engine, OffsetGroup::Fire, OffsetGroup::Extension, OffsetGroup::RidAru, OffsetGroup::Game}) {
         for (const OffsetEntry& entry : offsetTable(group)) {
             if (entry.slot)
-                *entry.slot = 0;
+                *entry.slot = unboundOffset;
         }
     }
-    boundSlots().clear();
 }
 
-bool isOffsetBound(const std::uint64_t& slot) {
-    return boundSlots().contains(&slot);
+bool isOffsetBound(std::uint64_t slot) {
+    return slot != unboundOffset;
 }
 
-bool isOffsetBound(const std::int64_t& slot) {
-    return boundSlots().contains(&slot);
+bool isOffsetBound(std::int64_t slot) {
+    return static_cast<std::uint64_t>(slot) != unboundOffset;
 }
 
 } // namespace hv

@@ -23,7 +23,8 @@ public:
 };
 
 // Binds one table, class by class in table order. A class that is not found gets the line
-// "missing class <Package.Class>" on standard error and its slots are left alone. A found class has
+// "missing class <Package.Class>" on standard error and its slots are left alone (unbound, as start-up
+// finds them). A found class has
 // each property's offset stored in its slot; an optional property it lacks is skipped silently, a
 // required one gets the line "missing property <Package.Class>.<Property>" and its slot is left alone.
 void bindOffsetTable(std::span<const OffsetEntry> table, OffsetResolver& resolver);
@@ -35,9 +36,8 @@ void bindExtensionOffsets(OffsetResolver& resolver);
 void bindRidAruOffsets(OffsetResolver& resolver);
 void bindGameOffsets(OffsetResolver& resolver);
 
-// True once a property's offset has been stored in the slot. A slot holds zero both before binding
-// and when bound to the first bytes of the block; this tells the two apart for checks and tests.
-bool isOffsetBound(const std::uint64_t& slot);
-bool isOffsetBound(const std::int64_t& slot);
+// True when the slot holds an offset rather than unboundOffset (vm/Offsets.h), whoever stored it.
+bool isOffsetBound(std::uint64_t slot);
+bool isOffsetBound(std::int64_t slot);
 
 } // namespace hv

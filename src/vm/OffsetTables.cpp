@@ -10,7 +10,7 @@ namespace offsets {
 #define HV_OFFSET_LOOKUP_CLASS(Pkg, Cls)
 #define HV_OFFSET(Cls, Prop)                                                                                 \
     namespace Cls {                                                                                          \
-    std::uint64_t Prop = 0;                                                                                  \
+    std::uint64_t Prop = unboundOffset;                                                                      \
     }
 #define HV_OFFSET_OPTIONAL(Cls, Prop) HV_OFFSET(Cls, Prop)
 #include "vm/OffsetTablesEngine.def"
@@ -18,8 +18,8 @@ namespace offsets {
 #include "vm/OffsetTablesFire.def"
 #undef HV_OFFSET
 #undef HV_OFFSET_OPTIONAL
-#define HV_OFFSET(Cls, Prop) std::int64_t Cls##_##Prop = 0;
-#define HV_OFFSET_OPTIONAL(Cls, Prop) std::int64_t Cls##_##Prop = 0;
+#define HV_OFFSET(Cls, Prop) std::int64_t Cls##_##Prop = unboundOffset;
+#define HV_OFFSET_OPTIONAL(Cls, Prop) std::int64_t Cls##_##Prop = unboundOffset;
 #include "vm/OffsetTablesGame.def"
 #include "vm/OffsetTablesRidAru.def"
 #undef HV_OFFSET_CLASS

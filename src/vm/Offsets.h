@@ -7,8 +7,19 @@
 // class without its package, holding an unsigned slot per property (hv::offsets::Actor::Location);
 // the conversation and game classes have signed slots named Class_Property
 // (hv::offsets::ConEvent_Label). A property's value lies at an object's property block plus its slot. Slots
-// are zero until start-up binds them (vm/OffsetBinding.h) and stay zero for a class that is missing or an
-// optional property it lacks; readers never test them.
+// hold unboundOffset until start-up binds them (vm/OffsetBinding.h) and keep it for a class that is missing
+// or a property it lacks; readers never test them, they read and write through the block checks of
+// vm/procedural/ScriptValues.h, which an unbound slot always fails.
+namespace hv {
+
+// The value of a slot that no binding filled: past the end of every property block, so that a read through
+// it gives zero and a write changes nothing. Byte 0 would be the first property of every object. It is the
+// largest offset a slot of either kind holds, and adding an element's place to it cannot wrap around to
+// the start of a block.
+inline constexpr std::uint64_t unboundOffset = 0x7FFF'FFFF'FFFF'FFFF;
+
+} // namespace hv
+
 namespace hv::offsets {
 
 #define HV_OFFSET_CLASS(Pkg, Cls)

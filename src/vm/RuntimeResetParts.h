@@ -5,7 +5,7 @@
 
 namespace hv {
 
-// Every slot of the five offset tables back to zero and unbound, as before start-up (OffsetBinding.cpp).
+// Every slot of the five offset tables back to unboundOffset, as before start-up (OffsetBinding.cpp).
 void unbindOffsets();
 
 // Forgets every property's storage type, before the objects they name are freed (StorageTypes.cpp).

@@ -1,5 +1,7 @@
 #include "world/ZoneBuild.h"
 
+#include "core/UClass.h"
+#include "core/UProperty.h"
 #include "geometry/ModelQueries.h"
 #include "geometry/WarpFrame.h"
 #include "geometry/ZoneBuild.h"
@@ -44,9 +46,18 @@ UObject* zoneActorOf(const UModel& model, uint8_t zone) {
     return zone < model.zones.size() ? model.zones[zone].zoneActor : nullptr;
 }
 
+// SpeedOfSound in units per second, read as its class declares it: a float, or a byte in game data that
+// declares it so.
+float speedOfSound(const UObject& zone) {
+    const UProperty* declared =
+        zone.objectClass != nullptr ? zone.objectClass->findProperty(Name("SpeedOfSound")) : nullptr;
+    if (declared != nullptr && declared->kind == PropertyKind::Byte)
+        return scriptValueAt<uint8_t>(zone, offsets::ZoneInfo::SpeedOfSound);
+    return scriptValueAt<float>(zone, offsets::ZoneInfo::SpeedOfSound);
+}
+
 void writeReverb(UObject& zone, const UModel& model) {
-    const ReverbEchoes echoes = zoneReverb(model, locationOf(zone),
-                                           scriptValueAt<uint8_t>(zone, offsets::ZoneInfo::SpeedOfSound));
+    const ReverbEchoes echoes = zoneReverb(model, locationOf(zone), speedOfSound(zone));
     setScriptValueAt(zone, offsets::ZoneInfo::Delay, echoes.delay);
     setScriptValueAt(zone, offsets::ZoneInfo::Gain, echoes.gain);
 }

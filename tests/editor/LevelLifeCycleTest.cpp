@@ -3,7 +3,9 @@
 #include "brush/PrimitiveBrushes.h"
 #include "core/UClass.h"
 #include "package/ClassRegistry.h"
+#include "package/ExportObjects.h"
 #include "package/Linker.h"
+#include "package/PackageRegistry.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
@@ -244,6 +246,43 @@ TEST_F(LevelLifeCycle, SaveWritesFullRegionsThroughTheWriter) {
     };
     EXPECT_THROW(editor->saveMap(dir.path() / "T.hv"), std::runtime_error);
     EXPECT_EQ(scriptValueAt<UObject*>(*start, offsets::Actor::Region), nullptr);
+}
+
+// Game data whose Actor lacks Region leaves the slot unbound. Opening a map and saving it then keep every
+// actor byte for byte; nothing lands at the start of a block, where the object's name is.
+TEST_F(LevelLifeCycle, WithoutARegionSlotOpenAndSaveKeepEveryActorByte) {
+    offsets::Actor::Region = unboundOffset; // as binding leaves it for such game data
+    registerMap("Deck");
+    Linker* linker = loadPackage(Name("Deck"));
+    ASSERT_NE(linker, nullptr);
+    auto* level =
+        dynamic_cast<ULevel*>(linker->objectAt(linker->findExport(Name("MyLevel"), Name("Level"), "*")));
+    ASSERT_NE(level, nullptr);
+    preloadObject(level);
+    for (UObject* actor : std::vector<UObject*>(level->actors))
+        preloadObject(actor);
+    flushLoadQueue();
+    ASSERT_EQ(level->actors.size(), 2u);
+    auto blocks = [&] {
+        std::vector<std::vector<uint8_t>> bytes;
+        for (const UObject* actor : level->actors)
+            bytes.emplace_back(actor->propertyBlock, actor->propertyBlock + actor->propertyBlockSize);
+        return bytes;
+    };
+    for (const UObject* actor : level->actors)
+        ASSERT_EQ(*reinterpret_cast<const uint32_t*>(actor->propertyBlock), actor->name.index());
+    const auto before = blocks();
+
+    ASSERT_TRUE(editor->openLevel(level, "Deck"));
+    EXPECT_EQ(blocks(), before);
+
+    editor->mapWriter = [&](ULevel*, const std::filesystem::path&, std::string&) {
+        EXPECT_EQ(blocks(), before);
+        return true;
+    };
+    hv::test::StderrCapture capture;
+    ASSERT_TRUE(editor->saveMap(dir.path() / "Deck.hv"));
+    EXPECT_EQ(blocks(), before);
 }
 
 TEST_F(LevelLifeCycle, SaveWithoutALevelFails) {

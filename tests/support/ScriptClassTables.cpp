@@ -391,7 +391,7 @@ const ScriptPropertyKind kinds[] = {
     {"ZoneInfo", "TexVPanSpeed", "float"},
     {"ZoneInfo", "ViewFlash", "struct Vector"},
     {"ZoneInfo", "ViewFog", "struct Vector"},
-    {"ZoneInfo", "SpeedOfSound", "byte"},
+    {"ZoneInfo", "SpeedOfSound", "float"},
     {"ZoneInfo", "MasterGain", "byte"},
     {"ZoneInfo", "Delay", "byte[6]"},
     {"ZoneInfo", "Gain", "byte[6]"},

@@ -42,7 +42,9 @@ var Vector ViewFlash;
 var Vector ViewFog;
 var bool bReverbZone;
 var bool bRaytraceReverb;
-var byte SpeedOfSound;
+// Units per second. Reverb delays are whole milliseconds up to 255, so echoes stay unsaturated out to about
+// 2000 units at the default.
+var float SpeedOfSound;
 var byte MasterGain;
 var int CutoffHz;
 var byte Delay[6];
@@ -54,3 +56,8 @@ var byte MinLightCount;
 var byte MaxLightCount;
 var int MinLightingPolyCount;
 var int MaxLightingPolyCount;
+
+defaultproperties
+{
+	SpeedOfSound=8000.000000
+}

@@ -15,7 +15,8 @@ template <class T> bool blockHolds(const UObject& object, std::uint64_t offset) 
 }
 
 // A script property's value at a bound offset of the object's property block. A block that is missing
-// or too short for the value reads as zero, so a texture of an unexpected class cannot be over-read.
+// or too short for the value reads as zero, so a texture of an unexpected class cannot be over-read; so
+// does an unbound slot (unboundOffset lies past every block).
 template <class T> T scriptValueAt(const UObject& object, std::uint64_t offset) {
     T value{};
     if (blockHolds<T>(object, offset))
@@ -23,7 +24,8 @@ template <class T> T scriptValueAt(const UObject& object, std::uint64_t offset) 
     return value;
 }
 
-// Writes a script property's value at a bound offset; a block that is missing or too short is left alone.
+// Writes a script property's value at a bound offset; a block that is missing or too short, or an unbound
+// slot, leaves it alone.
 template <class T> void setScriptValueAt(UObject& object, std::uint64_t offset, const T& value) {
     if (blockHolds<T>(object, offset))
         std::memcpy(object.propertyBlock + offset, &value, sizeof(T));

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -110,6 +111,21 @@ TEST_F(GameDataStartup, TheClassesOfANewMapAndOfTheClassCacheResolve) {
         EXPECT_NE(findClass(name), nullptr) << name;
     EXPECT_TRUE(findClass("Halvan.HalvanLevelInfo")->isChildOf(findClass("Engine.Info")));
     EXPECT_TRUE(findClass("Engine.PlayerStart")->isChildOf(findClass("Engine.NavigationPoint")));
+}
+
+// A zone's default speed of sound keeps the reverb of a room a few hundred units wide below the delay cap:
+// an echo off a wall 500 units away comes after 500 / speed s, under 255 ms.
+TEST_F(GameDataStartup, TheDefaultSpeedOfSoundLeavesRoomEchoesUnsaturated) {
+    for (const char* name : {"Engine.ZoneInfo", "Engine.LevelInfo"}) {
+        UClass* cls = findClass(name);
+        ASSERT_NE(cls, nullptr) << name;
+        ASSERT_NE(cls->defaultObject, nullptr) << name;
+        const uint8_t* value = cls->defaultObject->propertyValue(Name("SpeedOfSound"));
+        ASSERT_NE(value, nullptr) << name;
+        float speed = 0.0f;
+        std::memcpy(&speed, value, sizeof speed);
+        EXPECT_LT(500.0f / speed * 1000.0f, 255.0f) << name;
+    }
 }
 
 // Every system native is declared by Core: a numbered one final and with its number, a named one by its

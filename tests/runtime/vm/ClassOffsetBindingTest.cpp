@@ -5,12 +5,16 @@
 #include "vm/ClassOffsetResolver.h"
 #include "vm/OffsetBinding.h"
 #include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
 
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
 #include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
 
 namespace hv {
 namespace {
@@ -34,7 +38,8 @@ TEST(ClassOffsetBinding, BindsByClassAndPropertyNameAgainstLoadedClasses) {
                        .build();
     test::ClassBuilder("Derived", base).intProperty("Armor").build();
 
-    std::uint64_t health = 0, armor = 0, shield = 0, ammo = 0, absentHealth = 0, speed = 0;
+    std::uint64_t health = unboundOffset, armor = unboundOffset, shield = unboundOffset, ammo = unboundOffset,
+                  absentHealth = unboundOffset, speed = unboundOffset;
     const OffsetEntry table[] = {
         {Kind::Class, "Test.Derived", nullptr},    {Kind::Required, "Health", &health},
         {Kind::Required, "Armor", &armor},         {Kind::Optional, "Shield", &shield},
@@ -54,7 +59,7 @@ TEST(ClassOffsetBinding, BindsByClassAndPropertyNameAgainstLoadedClasses) {
     EXPECT_TRUE(isOffsetBound(health));
     EXPECT_TRUE(isOffsetBound(speed));
     for (const std::uint64_t* unbound : {&shield, &ammo, &absentHealth}) {
-        EXPECT_EQ(*unbound, 0u);
+        EXPECT_EQ(*unbound, unboundOffset);
         EXPECT_FALSE(isOffsetBound(*unbound));
     }
 }
@@ -98,6 +103,31 @@ TEST(ClassOffsetBinding, NativeCodeReachesScriptPropertiesThroughTheSlots) {
     *reinterpret_cast<uint32_t*>(texture->propertyBlock + offsets::Texture::bMasked) = 1;
     EXPECT_EQ(texture->format(), TextureFormat::DXT1);
     EXPECT_TRUE(texture->isMasked());
+}
+
+// Nothing bound: every slot is unbound. Reads through one, or past it into a struct or an array, give
+// zero although the block starts with the object's name; writes leave every byte as it was.
+TEST(ClassOffsetBinding, AnUnboundSlotReadsZeroAndWritesNothing) {
+    registerEngineResources();
+    test::buildScriptClasses({"Engine"});
+    UObject* actor = test::makeScriptObject("Engine.Actor", "Unbound0");
+    ASSERT_NE(*reinterpret_cast<const uint32_t*>(actor->propertyBlock), 0u);
+    const std::vector<uint8_t> before(actor->propertyBlock, actor->propertyBlock + actor->propertyBlockSize);
+
+    EXPECT_EQ(scriptValueAt<uint64_t>(*actor, offsets::Actor::Region), 0u);
+    EXPECT_EQ(scriptValueAt<uint32_t>(*actor, offsets::Actor::Region + 8), 0u);
+    EXPECT_EQ(scriptValueAt<uint64_t>(*actor, offsets::Actor::MultiSkins + 7 * sizeof(UObject*)), 0u);
+    EXPECT_FALSE(scriptBoolAt(*actor, offsets::Actor::bHidden));
+    EXPECT_EQ(scriptValueAt<uint32_t>(*actor, static_cast<uint64_t>(offsets::ConEvent_Label)), 0u);
+
+    setScriptValueAt<UObject*>(*actor, offsets::Actor::Region, nullptr);
+    setScriptValueAt<int32_t>(*actor, offsets::Actor::Region + 8, -1);
+    setScriptValueAt<uint8_t>(*actor, offsets::Actor::Region + 12, 9);
+    setScriptValueAt(*actor, offsets::Actor::Location, std::array<float, 3>{1, 2, 3});
+    setScriptValueAt<UObject*>(*actor, offsets::Actor::MultiSkins + 7 * sizeof(UObject*), actor);
+    setScriptValueAt<uint32_t>(*actor, static_cast<uint64_t>(offsets::ConEvent_Label), 5);
+    EXPECT_EQ(std::vector<uint8_t>(actor->propertyBlock, actor->propertyBlock + actor->propertyBlockSize),
+              before);
 }
 
 } // namespace

@@ -83,11 +83,11 @@ std::vector<const OffsetEntry*> propertiesOf(OffsetGroup group, std::string_view
     return result;
 }
 
-TEST(OffsetBinding, SlotsAreZeroAndUnboundBeforeBinding) {
+TEST(OffsetBinding, SlotsHoldTheUnboundOffsetBeforeBinding) {
     for (OffsetGroup group : allGroups)
         for (const OffsetEntry& entry : offsetTable(group))
             if (entry.slot != nullptr) {
-                EXPECT_EQ(*entry.slot, 0) << entry.name;
+                EXPECT_EQ(*entry.slot, unboundOffset) << entry.name;
                 EXPECT_FALSE(isOffsetBound(*entry.slot)) << entry.name;
             }
     // The named slots are the ones the tables fill.
@@ -95,6 +95,20 @@ TEST(OffsetBinding, SlotsAreZeroAndUnboundBeforeBinding) {
     auto location = std::find_if(actor.begin(), actor.end(), [](auto* e) { return e->name == "Location"; });
     ASSERT_NE(location, actor.end());
     EXPECT_EQ((*location)->slot, &offsets::Actor::Location);
+    // The signed slots start from the same value.
+    EXPECT_EQ(offsets::ConEvent_Label, 0x7FFF'FFFF'FFFF'FFFF);
+}
+
+// Boundness is the slot's value alone: a slot stored by hand is bound, zero included.
+TEST(OffsetBinding, ASlotStoredDirectlyIsBound) {
+    offsets::Actor::Location = 0;
+    offsets::ConEvent_Label = 12;
+    EXPECT_TRUE(isOffsetBound(offsets::Actor::Location));
+    EXPECT_TRUE(isOffsetBound(offsets::ConEvent_Label));
+    offsets::Actor::Location = unboundOffset;
+    offsets::ConEvent_Label = static_cast<std::int64_t>(unboundOffset);
+    EXPECT_FALSE(isOffsetBound(offsets::Actor::Location));
+    EXPECT_FALSE(isOffsetBound(offsets::ConEvent_Label));
 }
 
 TEST(OffsetBinding, EveryClassAndPropertyPresentBindsSilently) {
@@ -167,8 +181,7 @@ TEST(OffsetBinding, MissingOptionalPropertyIsSilentAndLeavesItsSlotAlone) {
     bindGameOffsets(classes);
     EXPECT_EQ(err.text(), "");
     EXPECT_EQ(offsets::Actor::RelevantRadius, 77);
-    EXPECT_FALSE(isOffsetBound(offsets::Actor::RelevantRadius));
-    EXPECT_EQ(offsets::HalvanPlayer_MaxRegenPoint, 0);
+    EXPECT_EQ(offsets::HalvanPlayer_MaxRegenPoint, static_cast<std::int64_t>(unboundOffset));
     EXPECT_FALSE(isOffsetBound(offsets::HalvanPlayer_MaxRegenPoint));
     // The rest of both classes is bound, the other optional ones included.
     EXPECT_TRUE(isOffsetBound(offsets::Actor::bVisionImportant));
@@ -189,7 +202,7 @@ TEST(OffsetBinding, MissingRequiredPropertyIsReportedAndLeftUnbound) {
     bindGameOffsets(classes);
     EXPECT_EQ(err.text(), "missing property Engine.Actor.Location\n"
                           "missing property HalvanText.HalvanTextParser.Text\n");
-    EXPECT_EQ(offsets::Actor::Location, 0);
+    EXPECT_EQ(offsets::Actor::Location, unboundOffset);
     EXPECT_FALSE(isOffsetBound(offsets::Actor::Location));
     EXPECT_FALSE(isOffsetBound(offsets::HalvanTextParser_Text));
     // Binding goes on with the class's next property and the next class.
@@ -198,7 +211,7 @@ TEST(OffsetBinding, MissingRequiredPropertyIsReportedAndLeftUnbound) {
     EXPECT_EQ(offsets::HalvanTextParser_textPos, 1 * 4);
 }
 
-TEST(OffsetBinding, MissingClassIsReportedOnceAndItsSlotsStayZero) {
+TEST(OffsetBinding, MissingClassIsReportedOnceAndItsSlotsStayUnbound) {
     FakeClasses classes;
     classes.declareGroup(OffsetGroup::Engine);
     classes.declareGroup(OffsetGroup::Fire);
@@ -217,7 +230,7 @@ TEST(OffsetBinding, MissingClassIsReportedOnceAndItsSlotsStayZero) {
     for (OffsetGroup group : {OffsetGroup::Engine, OffsetGroup::Fire})
         for (const char* name : {"Engine.Pawn", "Fire.IceTexture"})
             for (const OffsetEntry* entry : propertiesOf(group, name)) {
-                EXPECT_EQ(*entry->slot, 0) << entry->name;
+                EXPECT_EQ(*entry->slot, unboundOffset) << entry->name;
                 EXPECT_FALSE(isOffsetBound(*entry->slot)) << entry->name;
             }
     EXPECT_EQ(propertiesOf(OffsetGroup::Engine, "Engine.Pawn").size(), 162u);
@@ -266,7 +279,7 @@ TEST(OffsetBinding, EmptyRegistryReportsEveryClassInTableOrder) {
     for (OffsetGroup group : allGroups)
         for (const OffsetEntry& entry : offsetTable(group))
             if (entry.slot != nullptr) {
-                EXPECT_EQ(*entry.slot, 0) << entry.name;
+                EXPECT_EQ(*entry.slot, unboundOffset) << entry.name;
                 EXPECT_FALSE(isOffsetBound(*entry.slot)) << entry.name;
             }
 }

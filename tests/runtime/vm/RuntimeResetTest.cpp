@@ -166,7 +166,7 @@ TEST(RuntimeReset, StartUpRunsAgainAfterTheResetAsInAFreshProcess) {
     test::resetTestState();
 
     EXPECT_FALSE(isOffsetBound(offsets::Actor::Location));
-    EXPECT_EQ(offsets::Actor::Location, 0u);
+    EXPECT_EQ(offsets::Actor::Location, unboundOffset);
     EXPECT_EQ(vmGlobals().natives[112], nullptr);
     EXPECT_TRUE(vmNameRecords().nativesByName.empty());
     EXPECT_EQ(ConfigStore::systemDir(), "");

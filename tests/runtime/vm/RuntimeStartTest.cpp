@@ -78,8 +78,8 @@ TEST_F(RuntimeStart, ReportsTheClassesOfMissingPackagesInTableOrder) {
     EXPECT_TRUE(isOffsetBound(offsets::Actor::Location));
     EXPECT_TRUE(isOffsetBound(offsets::ConEvent_Label));
     EXPECT_FALSE(isOffsetBound(offsets::FireTexture::SparksLimit));
-    EXPECT_EQ(offsets::FireTexture::SparksLimit, 0u);
-    EXPECT_EQ(offsets::HalvanPlayer_Credits, 0);
+    EXPECT_EQ(offsets::FireTexture::SparksLimit, unboundOffset);
+    EXPECT_FALSE(isOffsetBound(offsets::HalvanPlayer_Credits));
 }
 
 TEST_F(RuntimeStart, ReadsTheConfigurationRegistersFactoriesAndNativesAndOpensThePackagesPresent) {

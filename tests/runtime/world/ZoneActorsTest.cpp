@@ -1,5 +1,7 @@
 #include "LevelFixture.h"
 
+#include "core/UClass.h"
+#include "core/UProperty.h"
 #include "geometry/Csg.h"
 #include "geometry/ModelQueries.h"
 #include "geometry/PolyFlags.h"
@@ -7,6 +9,7 @@
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "runtime/geometry/GeometryFixtures.h"
+#include "support/ScriptClasses.h"
 #include "vm/Offsets.h"
 #include "world/LevelRebuild.h"
 #include "world/ZoneBuild.h"
@@ -23,6 +26,15 @@ using ZoneActors = test::LevelFixture;
 uint32_t drawsAlongMinusX() {
     static int k = 0;
     return k++ % 3 == 0 ? 0u : 0x40000000u;
+}
+
+// Draws that cycle the probe directions through −x, +x, −y, +y, −z, +z: 0 becomes −1, 2^30 becomes 0 and
+// 2^31 − 1 becomes 1 (it rounds to 2^31 in float).
+int axisDraw = 0;
+uint32_t drawsAlongTheAxes() {
+    constexpr uint32_t m = 0, o = 0x40000000u, p = 0x7FFFFFFFu;
+    constexpr uint32_t draws[] = {m, o, o, p, o, o, o, m, o, o, p, o, o, o, m, o, o, p};
+    return draws[axisDraw++ % 18];
 }
 
 template <class T> bool sameVector(const Vector& v, const T& expected) {
@@ -42,7 +54,7 @@ TEST_F(ZoneActors, ZoneActorsRegionsReverbWarpFramesAndLights) {
         UObject* zone = addActor("Engine.ZoneInfo", at);
         set<uint32_t>(zone, offsets::ZoneInfo::bReverbZone, 1);
         set<uint32_t>(zone, offsets::ZoneInfo::bRaytraceReverb, 1);
-        set<uint8_t>(zone, offsets::ZoneInfo::SpeedOfSound, 255);
+        set<float>(zone, offsets::ZoneInfo::SpeedOfSound, 255.0f);
         return zone;
     };
     UObject* first = reverbZone({64, 128, 128});
@@ -107,6 +119,56 @@ TEST_F(ZoneActors, ZoneActorsRegionsReverbWarpFramesAndLights) {
     ASSERT_GE(lit.firstVolumetric, 0);
     EXPECT_EQ(model->lights[static_cast<size_t>(lit.firstVolumetric)], light);
     EXPECT_EQ(model->leaves[static_cast<size_t>(leafB)].firstVolumetric, -1);
+}
+
+// A closed room probed along its six axes: each wall gives one echo, at the wall's distance less half a
+// unit. 256 rays in turn give the directions 43, 43, 43, 43, 42 and 42 rays (gains 42 and 41), and the
+// merge joins only equal times. SpeedOfSound is read as its class declares it.
+TEST_F(ZoneActors, ReverbDelaysFollowTheSpeedOfSoundOfTheDeclaredKind) {
+    using Bytes = std::array<uint8_t, 6>;
+    struct Case {
+        const char* what;
+        bool byteKind;
+        float speed;
+        Vector room;
+        Vector at; // walls at −x, +x, −y, +y, −z, +z: at.x, room.x − at.x, …
+        Bytes delay;
+        Bytes gain;
+    };
+    const Case cases[] = {
+        // Times 499.5, 999.5, 1095.5, 1547.5, 2999.5, 7191.5 units / 262144 × 1000 = 1.9, 3.8, 4.2, 5.9,
+        // 11.4, 27.4.
+        {"float", false, 262144.0f, {8192, 4096, 2048}, {1000, 3000, 500},
+         {1, 3, 4, 5, 11, 27}, {41, 42, 42, 41, 42, 42}},
+        // Times 11.5, 24.5, 27.5, 29.5, 54.5, 69.5 units / 255 × 1000 = 45.1, 96.1, 107.8, 115.7, 213.7,
+        // 272.5 (clamped).
+        {"byte", true, 255.0f, {100, 80, 40}, {30, 55, 12},
+         {45, 96, 107, 115, 213, 255}, {41, 42, 41, 42, 42, 42}},
+    };
+    for (const Case& c : cases) {
+        makeLevel();
+        // As game data that declares it a byte has it; the layout keeps the float's place.
+        UProperty* speed = test::scriptClass("Engine.ZoneInfo")->findProperty(Name("SpeedOfSound"));
+        if (c.byteKind)
+            speed->kind = PropertyKind::Byte;
+        addBox({0, 0, 0}, c.room, CsgSubtract);
+        UObject* zone = addActor("Engine.ZoneInfo", c.at);
+        set<uint32_t>(zone, offsets::ZoneInfo::bReverbZone, 1);
+        set<uint32_t>(zone, offsets::ZoneInfo::bRaytraceReverb, 1);
+        if (c.byteKind)
+            set<uint8_t>(zone, offsets::ZoneInfo::SpeedOfSound, static_cast<uint8_t>(c.speed));
+        else
+            set<float>(zone, offsets::ZoneInfo::SpeedOfSound, c.speed);
+
+        axisDraw = 0;
+        setReverbRandom(drawsAlongTheAxes);
+        csgRebuild(level);
+        setReverbRandom(nullptr);
+
+        ASSERT_EQ(model->zones[1].zoneActor, zone) << c.what;
+        EXPECT_EQ(get<Bytes>(zone, offsets::ZoneInfo::Delay), c.delay) << c.what;
+        EXPECT_EQ(get<Bytes>(zone, offsets::ZoneInfo::Gain), c.gain) << c.what;
+    }
 }
 
 TEST_F(ZoneActors, ZoneBuildUndoesTheLightBuildAndSkipsAnEmptyModel) {
