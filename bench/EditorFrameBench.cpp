@@ -41,9 +41,9 @@ void BM_EditorFrame(benchmark::State& state) {
         editor.sceneRenderer = std::make_unique<hv::SceneRenderer>(std::make_unique<NullRenderDevice>());
         editor.sceneRenderer->setFixedTime(1.0);
         editor.document.adoptLevel(&maze.level, "Maze");
-        editor.rebuildLevelEdges();
-        editor.camera.location = {100, 50, 96};
-        editor.camera.rotation = {0, 3000, 0};
+        editor.viewports.rebuildLevelEdges();
+        editor.viewports.camera().location = {100, 50, 96};
+        editor.viewports.camera().rotation = {0, 3000, 0};
         auto frame = [&] {
             ImGui::NewFrame();
             editor.drawUi(frameWidth, frameHeight);
@@ -56,7 +56,7 @@ void BM_EditorFrame(benchmark::State& state) {
             frame();
             total += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         }
-        state.counters["levelEdges"] = static_cast<double>(editor.levelEdges.size());
+        state.counters["levelEdges"] = static_cast<double>(editor.viewports.levelEdges().size());
         if (state.iterations() > 0)
             state.counters["of_budget"] = total / static_cast<double>(state.iterations()) / budgetSeconds;
         editor.document.close();

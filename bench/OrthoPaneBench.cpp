@@ -8,6 +8,8 @@
 #include <imgui.h>
 
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -34,17 +36,16 @@ void BM_OrthoPaneLevelEdges(benchmark::State& state) {
         // The pane shows ±5000 units across at zoom 0.08; the edges span ±10000.
         std::uniform_real_distribution<float> coordinate(-10000.0f, 10000.0f);
         std::uniform_real_distribution<float> length(-200.0f, 200.0f);
-        editor.levelEdges.resize(static_cast<size_t>(state.range(0)));
-        for (hv::editor::WorldSegment& segment : editor.levelEdges) {
+        std::vector<hv::editor::WorldSegment> edges(static_cast<size_t>(state.range(0)));
+        for (hv::editor::WorldSegment& segment : edges) {
             segment.a = {coordinate(random), coordinate(random), coordinate(random)};
             segment.b = {segment.a.x + length(random), segment.a.y + length(random), segment.a.z};
         }
-        editor.paneWindowName = "Top##pane0";
-        editor.paneRegionKey = "top";
+        editor.viewports.setLevelEdges(std::move(edges));
         size_t commands = 0;
         for (auto _ : state) {
             ImGui::NewFrame();
-            editor.orthoWindow(editor.orthoViews[0], ImVec2(0, 0), ImVec2(800, 800));
+            editor.viewports.drawPane(0, ImVec2(0, 0), ImVec2(800, 800));
             ImGui::Render();
             commands = static_cast<size_t>(ImGui::GetDrawData()->TotalVtxCount);
         }

@@ -19,7 +19,7 @@ protected:
     }
 
     std::vector<UObject*> selected() { return editor->document.selectedActors(); }
-    OrthoView& top() { return editor->orthoViews[0]; }
+    OrthoView& top() { return editor->viewports.orthoViews()[0]; }
 
     UObject* a = nullptr;
     UObject* b = nullptr;
@@ -81,13 +81,13 @@ TEST_F(ActorSelection, SelectOrToggle) {
 TEST_F(ActorSelection, ClickOnAnActorOfTheGroupKeepsTheGroupAndStartsADrag) {
     editor->document.selectActors({a, b, c});
     editor->document.selection().markShown();
-    editor->beginOrthoClick(top(), b);
+    editor->viewports.beginOrthoClick(top(), b);
     EXPECT_EQ(editor->document.selection().primary(), b);
     EXPECT_EQ(selected().size(), 3u);
     EXPECT_TRUE(editor->document.selection().changed());
-    EXPECT_TRUE(editor->orthoDragActive);
-    EXPECT_EQ(editor->orthoDragStart.x, 100.0f);
-    EXPECT_EQ(editor->orthoDragTarget.x, 100.0f);
+    EXPECT_TRUE(editor->viewports.actorDrag().active);
+    EXPECT_EQ(editor->viewports.actorDrag().start.x, 100.0f);
+    EXPECT_EQ(editor->viewports.actorDrag().target.x, 100.0f);
     ASSERT_TRUE(editor->document.history().isRecording());
     editor->document.history().commit();
     EXPECT_EQ(editor->document.history().undoLabel(), "Move 3 actors");
@@ -95,7 +95,7 @@ TEST_F(ActorSelection, ClickOnAnActorOfTheGroupKeepsTheGroupAndStartsADrag) {
 
 TEST_F(ActorSelection, ClickOnAnUnselectedActorSelectsItAlone) {
     editor->document.selectActors({a, b});
-    editor->beginOrthoClick(top(), c);
+    editor->viewports.beginOrthoClick(top(), c);
     EXPECT_EQ(selected(), (std::vector<UObject*>{c}));
     editor->document.history().commit();
     EXPECT_EQ(editor->document.history().undoLabel(), "Move " + c->name.str());
@@ -104,9 +104,9 @@ TEST_F(ActorSelection, ClickOnAnUnselectedActorSelectsItAlone) {
 TEST_F(ActorSelection, CtrlClickTogglesWithoutADrag) {
     editor->document.selectActors({a, b});
     io->KeyCtrl = true;
-    editor->beginOrthoClick(top(), a);
+    editor->viewports.beginOrthoClick(top(), a);
     EXPECT_EQ(selected(), (std::vector<UObject*>{b}));
-    EXPECT_FALSE(editor->orthoDragActive);
+    EXPECT_FALSE(editor->viewports.actorDrag().active);
     EXPECT_FALSE(editor->document.history().isRecording());
 }
 
@@ -116,36 +116,38 @@ TEST_F(ActorSelection, ClickOnEmptySpaceStartsABox) {
         editor->document.selectActors({a, b});
         io->KeyCtrl = ctrl;
         io->MousePos = ImVec2(30, 40);
-        editor->beginOrthoClick(top(), nullptr);
+        editor->viewports.beginOrthoClick(top(), nullptr);
         EXPECT_EQ(selected().size(), ctrl ? 2u : 0u);
-        EXPECT_TRUE(editor->boxSelectActive);
-        EXPECT_EQ(editor->boxSelectView, &top());
-        EXPECT_EQ(editor->boxSelectStart, (std::array<float, 2>{30, 40}));
-        EXPECT_FALSE(editor->orthoDragActive);
+        EXPECT_TRUE(editor->viewports.selectionBox().active);
+        EXPECT_EQ(editor->viewports.selectionBox().view, &top());
+        EXPECT_EQ(editor->viewports.selectionBox().start, (std::array<float, 2>{30, 40}));
+        EXPECT_FALSE(editor->viewports.actorDrag().active);
     }
 }
 
 TEST_F(ActorSelection, GroupMovesAndRotationsDropTheCachedOutlines) {
     editor->document.selectActors({a, c});
     for (UObject* actor : {a, b, c})
-        editor->brushEdgeCache[actor] = {};
-    editor->moveSelection({1, 2, 3});
+        editor->viewports.cachedBrushEdges(actor);
+    ASSERT_EQ(editor->viewports.brushEdgeCache().size(), 3u);
+    editor->viewports.moveSelection({1, 2, 3});
     EXPECT_EQ(locationOf(a).x, 1.0f);
     EXPECT_EQ(locationOf(a).z, 3.0f);
     EXPECT_EQ(locationOf(b).x, 100.0f);
     EXPECT_EQ(locationOf(c).y, 2.0f);
-    EXPECT_FALSE(editor->brushEdgeCache.contains(a));
-    EXPECT_TRUE(editor->brushEdgeCache.contains(b));
+    EXPECT_FALSE(editor->viewports.brushEdgeCache().contains(a));
+    EXPECT_TRUE(editor->viewports.brushEdgeCache().contains(b));
 
-    editor->brushEdgeCache[a] = {};
+    editor->viewports.cachedBrushEdges(a);
+    ASSERT_TRUE(editor->viewports.brushEdgeCache().contains(a));
     setScriptValueAt(*a, offsets::Actor::Rotation, Rotator{INT32_MAX, -5, INT32_MIN});
-    editor->rotateSelection({1, 2048, -1});
+    editor->viewports.rotateSelection({1, 2048, -1});
     const Rotator r = scriptValueAt<Rotator>(*a, offsets::Actor::Rotation);
     EXPECT_EQ(r.pitch, INT32_MIN); // wraps rather than overflowing
     EXPECT_EQ(r.yaw, 2043);
     EXPECT_EQ(r.roll, INT32_MAX);
     EXPECT_EQ(scriptValueAt<Rotator>(*c, offsets::Actor::Rotation).yaw, 2048);
-    EXPECT_FALSE(editor->brushEdgeCache.contains(a));
+    EXPECT_FALSE(editor->viewports.brushEdgeCache().contains(a));
     EXPECT_FALSE(editor->document.history().isRecording());
 }
 
@@ -161,21 +163,21 @@ TEST_F(ActorSelection, DeletableSelectionLeavesOutTheLevelInfoAndTheBuilderBrush
 
 // A drag that ends where it started leaves no undo step; one that moved commits, movers storing their key.
 TEST_F(ActorSelection, DragEndCommitsOnlyAMove) {
-    editor->beginOrthoClick(top(), a);
-    editor->finishActorDrag();
-    EXPECT_FALSE(editor->orthoDragActive);
+    editor->viewports.beginOrthoClick(top(), a);
+    editor->viewports.finishActorDrag();
+    EXPECT_FALSE(editor->viewports.actorDrag().active);
     EXPECT_FALSE(editor->document.history().isRecording());
     EXPECT_EQ(editor->document.history().undoCount(), 0u);
 
     UObject* mover = spawn("Mover", {0, 0, 0});
     editor->document.selectActors({a, mover});
-    editor->beginOrthoClick(top(), a);
-    editor->moveSelection({16, 0, 0});
+    editor->viewports.beginOrthoClick(top(), a);
+    editor->viewports.moveSelection({16, 0, 0});
     io->MouseDown[0] = true; // still held: nothing yet
-    editor->finishActorDrag();
+    editor->viewports.finishActorDrag();
     EXPECT_TRUE(editor->document.history().isRecording());
     io->MouseDown[0] = false;
-    editor->finishActorDrag();
+    editor->viewports.finishActorDrag();
     EXPECT_EQ(editor->document.history().undoCount(), 1u);
     EXPECT_EQ(editor->document.history().undoLabel(), "Move 2 actors");
     EXPECT_EQ(scriptValueAt<Vector>(*mover, offsets::Mover::BasePos).x, 16.0f);
@@ -184,11 +186,12 @@ TEST_F(ActorSelection, DragEndCommitsOnlyAMove) {
 }
 
 TEST_F(ActorSelection, DragEndWithoutATransactionOnlyEndsTheDrag) {
-    editor->document.selection().select(a);
-    editor->orthoDragActive = true;
-    editor->moveSelection({16, 0, 0});
-    editor->finishActorDrag();
-    EXPECT_FALSE(editor->orthoDragActive);
+    editor->viewports.beginOrthoClick(top(), a);
+    editor->document.history().cancel();
+    ASSERT_TRUE(editor->viewports.actorDrag().active);
+    editor->viewports.moveSelection({16, 0, 0});
+    editor->viewports.finishActorDrag();
+    EXPECT_FALSE(editor->viewports.actorDrag().active);
     EXPECT_EQ(editor->document.history().undoCount(), 0u);
 }
 

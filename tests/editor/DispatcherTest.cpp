@@ -96,11 +96,11 @@ TEST_F(Dispatcher, SelectFindsTheWholeNameInAnyCaseAndMovesTheCameras) {
     EXPECT_EQ(editor->document.selectedActors(), std::vector<UObject*>{start});
     EXPECT_EQ(editor->document.status(), "kept");
     // The camera looks along +X, 256 units back; the ortho views centre on the actor.
-    EXPECT_FLOAT_EQ(editor->camera.location.x, 100 - 256);
-    EXPECT_FLOAT_EQ(editor->camera.location.y, 200);
-    EXPECT_FLOAT_EQ(editor->camera.location.z, 300);
-    EXPECT_EQ(editor->orthoViews[0].centre, (std::array<float, 2>{100, 200}));
-    EXPECT_EQ(editor->orthoViews[2].centre, (std::array<float, 2>{200, 300}));
+    EXPECT_FLOAT_EQ(editor->viewports.camera().location.x, 100 - 256);
+    EXPECT_FLOAT_EQ(editor->viewports.camera().location.y, 200);
+    EXPECT_FLOAT_EQ(editor->viewports.camera().location.z, 300);
+    EXPECT_EQ(editor->viewports.orthoViews()[0].centre, (std::array<float, 2>{100, 200}));
+    EXPECT_EQ(editor->viewports.orthoViews()[2].centre, (std::array<float, 2>{200, 300}));
 }
 
 TEST_F(Dispatcher, UndoRefreshesTheViewsWhateverItGives) {
@@ -146,18 +146,18 @@ TEST_F(Dispatcher, SettingsVerbs) {
     EXPECT_EQ(editorGrid()->rotationGrid.roll, 4096);
     EXPECT_FALSE(editorGrid()->rotationSnap);
 
-    editor->camera.rotation = {7, 8, 9};
+    editor->viewports.camera().rotation = {7, 8, 9};
     ASSERT_TRUE(editor->command("camera 1 2 3"));
-    EXPECT_EQ(editor->camera.location, (Vector{1, 2, 3}));
-    EXPECT_EQ(editor->camera.rotation.pitch, 0);
-    EXPECT_EQ(editor->camera.rotation.yaw, 0);
-    EXPECT_EQ(editor->camera.rotation.roll, 0);
-    EXPECT_EQ(editor->orthoViews[0].centre, (std::array<float, 2>{1, 2}));
-    EXPECT_EQ(editor->orthoViews[1].centre, (std::array<float, 2>{1, 3}));
-    EXPECT_EQ(editor->orthoViews[2].centre, (std::array<float, 2>{2, 3}));
+    EXPECT_EQ(editor->viewports.camera().location, (Vector{1, 2, 3}));
+    EXPECT_EQ(editor->viewports.camera().rotation.pitch, 0);
+    EXPECT_EQ(editor->viewports.camera().rotation.yaw, 0);
+    EXPECT_EQ(editor->viewports.camera().rotation.roll, 0);
+    EXPECT_EQ(editor->viewports.orthoViews()[0].centre, (std::array<float, 2>{1, 2}));
+    EXPECT_EQ(editor->viewports.orthoViews()[1].centre, (std::array<float, 2>{1, 3}));
+    EXPECT_EQ(editor->viewports.orthoViews()[2].centre, (std::array<float, 2>{2, 3}));
     ASSERT_TRUE(editor->command("camera 0 0 0 100 -200"));
-    EXPECT_EQ(editor->camera.rotation.pitch, 100);
-    EXPECT_EQ(editor->camera.rotation.yaw, -200);
+    EXPECT_EQ(editor->viewports.camera().rotation.pitch, 100);
+    EXPECT_EQ(editor->viewports.camera().rotation.yaw, -200);
 }
 
 // A zoom that is not a positive finite number changes nothing: it would hang the ortho grid.
@@ -171,16 +171,16 @@ TEST_F(Dispatcher, ZoomTakesOnlyPositiveFiniteValues) {
         {"zoom 0.5", true, 0.5f}, {"zoom 20", true, 20},   {"zoom -1", false, 20},    {"zoom 0", false, 20},
         {"zoom nan", false, 20},  {"zoom inf", false, 20}, {"zoom 1e300", false, 20}, {"zoom", false, 20},
     };
-    const Vector cameraBefore = editor->camera.location;
+    const Vector cameraBefore = editor->viewports.camera().location;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         editor->document.setStatus("before");
         EXPECT_EQ(editor->command(c.line), c.result);
-        for (const OrthoView& view : editor->orthoViews)
+        for (const OrthoView& view : editor->viewports.orthoViews())
             EXPECT_EQ(view.zoom, c.zoom);
         EXPECT_EQ(editor->document.status(), "before");
     }
-    EXPECT_EQ(editor->camera.location, cameraBefore);
+    EXPECT_EQ(editor->viewports.camera().location, cameraBefore);
 }
 
 TEST_F(Dispatcher, TextureVerbs) {

@@ -70,9 +70,9 @@ TEST_F(LevelLifeCycle, NewMapMakesFourActorsAndAnUntexturedCube) {
     EXPECT_EQ(cube->boundingBox.max.z, 128.0f);
     EXPECT_EQ(scriptValueAt<uint8_t>(*level->actors[1], offsets::Brush::CsgOper), 0);
 
-    EXPECT_EQ(editor->camera.location.x, 0.0f);
-    EXPECT_EQ(editor->camera.location.z, 40.0f);
-    for (const OrthoView& view : editor->orthoViews) {
+    EXPECT_EQ(editor->viewports.camera().location.x, 0.0f);
+    EXPECT_EQ(editor->viewports.camera().location.z, 40.0f);
+    for (const OrthoView& view : editor->viewports.orthoViews()) {
         EXPECT_EQ(view.zoom, 0.08f);
         // Top centres on (x, y) = (0, 0); Front and Side take z = 40 on their vertical axis.
         EXPECT_EQ(view.centre[0], 0.0f);
@@ -86,25 +86,25 @@ TEST_F(LevelLifeCycle, CamerasFollowTheFirstPlayerStartAndTheSelection) {
     UObject* start = editor->document.level()->actors[3];
     setScriptValueAt(*start, offsets::Actor::Location, Vector{100, 200, 300});
     setScriptValueAt(*start, offsets::Actor::Rotation, Rotator{-2000, 16384, 500});
-    editor->orthoViews[0].zoom = 3.0f;
-    editor->resetCameras();
-    EXPECT_EQ(editor->camera.location.z, 340.0f);
-    EXPECT_EQ(editor->camera.rotation.pitch, -2000);
-    EXPECT_EQ(editor->camera.rotation.yaw, 16384);
-    EXPECT_EQ(editor->camera.rotation.roll, 0);
-    EXPECT_EQ(editor->orthoViews[0].zoom, 0.08f);
-    EXPECT_EQ(editor->orthoViews[2].centre[0], 200.0f); // Side: Y across
-    EXPECT_EQ(editor->orthoViews[2].centre[1], 340.0f);
+    editor->viewports.orthoViews()[0].zoom = 3.0f;
+    editor->viewports.resetCameras();
+    EXPECT_EQ(editor->viewports.camera().location.z, 340.0f);
+    EXPECT_EQ(editor->viewports.camera().rotation.pitch, -2000);
+    EXPECT_EQ(editor->viewports.camera().rotation.yaw, 16384);
+    EXPECT_EQ(editor->viewports.camera().rotation.roll, 0);
+    EXPECT_EQ(editor->viewports.orthoViews()[0].zoom, 0.08f);
+    EXPECT_EQ(editor->viewports.orthoViews()[2].centre[0], 200.0f); // Side: Y across
+    EXPECT_EQ(editor->viewports.orthoViews()[2].centre[1], 340.0f);
 
-    editor->camera.rotation = {0, 16384, 0}; // facing +Y
-    editor->orthoViews[1].zoom = 2.0f;
+    editor->viewports.camera().rotation = {0, 16384, 0}; // facing +Y
+    editor->viewports.orthoViews()[1].zoom = 2.0f;
     editor->document.selection().select(start);
-    editor->focusSelection();
-    EXPECT_NEAR(editor->camera.location.x, 100.0f, 1e-3f);
-    EXPECT_NEAR(editor->camera.location.y, 200.0f - 256.0f, 1e-3f);
-    EXPECT_NEAR(editor->camera.location.z, 300.0f, 1e-3f);
-    EXPECT_EQ(editor->orthoViews[1].centre[1], 300.0f);
-    EXPECT_EQ(editor->orthoViews[1].zoom, 2.0f);
+    editor->viewports.focusSelection();
+    EXPECT_NEAR(editor->viewports.camera().location.x, 100.0f, 1e-3f);
+    EXPECT_NEAR(editor->viewports.camera().location.y, 200.0f - 256.0f, 1e-3f);
+    EXPECT_NEAR(editor->viewports.camera().location.z, 300.0f, 1e-3f);
+    EXPECT_EQ(editor->viewports.orthoViews()[1].centre[1], 300.0f);
+    EXPECT_EQ(editor->viewports.orthoViews()[1].zoom, 2.0f);
 }
 
 TEST_F(LevelLifeCycle, OpenByNameAndByPath) {
@@ -114,7 +114,7 @@ TEST_F(LevelLifeCycle, OpenByNameAndByPath) {
     EXPECT_EQ(editor->document.mapName(), "Deck");
     EXPECT_TRUE(editor->document.mapPath().empty());
     ASSERT_EQ(editor->document.actors().size(), 2u);
-    EXPECT_EQ(editor->camera.location.z, 40.0f);
+    EXPECT_EQ(editor->viewports.camera().location.z, 40.0f);
 
     const std::filesystem::path other = writeMap("Other");
     ASSERT_TRUE(editor->openMapFile(other));

@@ -92,12 +92,14 @@ protected:
         SelectionFixture::SetUp();
         for (UObject* actor : editor->document.actors())
             setScriptValueAt(*actor, offsets::Actor::Location, Vector{-5000, -5000, 0});
-        view = editor->orthoViews[0];
+        view = editor->viewports.orthoViews()[0];
         view.centre = {0, 0};
         view.zoom = 1.0f;
     }
 
-    UObject* pick(float x, float y) { return nearestOrthoActor(*editor, view, {x, y}, {0, 0}, {200, 200}); }
+    UObject* pick(float x, float y) {
+        return nearestOrthoActor(editor->document, editor->viewports, view, {x, y}, {0, 0}, {200, 200});
+    }
 
     OrthoView view;
 };
@@ -111,7 +113,7 @@ TEST_F(OrthoPicking, NearestUnderEightPixelsFirstOfEquals) {
     EXPECT_EQ(pick(106, 100), right);
     EXPECT_EQ(pick(100, 107.9f), first);
     EXPECT_EQ(pick(100, 108), nullptr); // 8 pixels away is too far
-    editor->zClipEnabled = true;
+    editor->viewports.setZClipEnabled(true);
     setScriptValueAt(*first, offsets::Actor::Location, Vector{0, 0, 1000});
     EXPECT_EQ(pick(100, 100), second); // clipped actors are not picked
 }

@@ -27,8 +27,8 @@ protected:
         // The map's player start would be picked where the tests look: out of the way.
         for (UObject* actor : editor->document.actors())
             setScriptValueAt(*actor, offsets::Actor::bHiddenEd, uint32_t{1});
-        editor->camera.location = {0, 0, 0};
-        editor->camera.rotation = {};
+        editor->viewports.camera().location = {0, 0, 0};
+        editor->viewports.camera().rotation = {};
     }
 
     UObject* spawn(const Vector& location, float radius, float height) {
@@ -41,7 +41,9 @@ protected:
     }
 
     // The pane's middle pixel: the ray straight along the camera's forward axis.
-    UObject* pickMiddle() { return editor->pickActor(ImVec2(100, 50), ImVec2(0, 0), ImVec2(200, 100)); }
+    UObject* pickMiddle() {
+        return editor->viewports.pickActor(ImVec2(100, 50), ImVec2(0, 0), ImVec2(200, 100));
+    }
 };
 
 TEST_F(PerspectivePane, PickActorTakesTheNearestCylinderWall) {
@@ -52,7 +54,7 @@ TEST_F(PerspectivePane, PickActorTakesTheNearestCylinderWall) {
     EXPECT_EQ(pickMiddle(), far);
     // Looking straight down at an actor below: a ray without horizontal part meets no wall.
     spawn({0, 0, -200}, 20, 20);
-    editor->camera.rotation.pitch = -16384;
+    editor->viewports.camera().rotation.pitch = -16384;
     EXPECT_EQ(pickMiddle(), nullptr);
 }
 
@@ -123,14 +125,14 @@ void buildBoxRoom(UModel& model) {
 TEST_F(PerspectivePane, LevelEdgesListEachCubeEdgeOnce) {
     UModel& model = *editor->document.level()->model;
     buildBoxRoom(model);
-    editor->rebuildLevelEdges();
-    ASSERT_EQ(editor->levelEdges.size(), 12u);
+    editor->viewports.rebuildLevelEdges();
+    ASSERT_EQ(editor->viewports.levelEdges().size(), 12u);
     // In the direction of its first occurrence: node 0, corner 0 to corner 1.
     const Vector& a = model.points[static_cast<size_t>(model.verts[0].pointIndex)];
     const Vector& b = model.points[static_cast<size_t>(model.verts[1].pointIndex)];
-    EXPECT_EQ(editor->levelEdges[0].a, a);
-    EXPECT_EQ(editor->levelEdges[0].b, b);
-    for (const WorldSegment& s : editor->levelEdges) {
+    EXPECT_EQ(editor->viewports.levelEdges()[0].a, a);
+    EXPECT_EQ(editor->viewports.levelEdges()[0].b, b);
+    for (const WorldSegment& s : editor->viewports.levelEdges()) {
         // Every cube edge joins two corners that differ in exactly one coordinate.
         const int same = (s.a.x == s.b.x) + (s.a.y == s.b.y) + (s.a.z == s.b.z);
         EXPECT_EQ(same, 2);
@@ -152,11 +154,11 @@ TEST_F(PerspectivePane, LevelEdgesListEachCubeEdgeOnce) {
     badPoints.firstVert = static_cast<int32_t>(model.verts.size()) - 3;
     badPoints.vertexCount = 3;
     model.nodes.push_back(badPoints);
-    editor->rebuildLevelEdges();
-    EXPECT_EQ(editor->levelEdges.size(), 12u);
+    editor->viewports.rebuildLevelEdges();
+    EXPECT_EQ(editor->viewports.levelEdges().size(), 12u);
     editor->document.level()->model = nullptr;
-    editor->rebuildLevelEdges();
-    EXPECT_TRUE(editor->levelEdges.empty());
+    editor->viewports.rebuildLevelEdges();
+    EXPECT_TRUE(editor->viewports.levelEdges().empty());
 }
 
 struct SurfaceCase {
@@ -191,13 +193,13 @@ TEST_F(PerspectivePane, PickSurfaceInABoxRoom) {
         SCOPED_TRACE(c.surface);
         const float length = std::sqrt(c.direction.x * c.direction.x + c.direction.y * c.direction.y +
                                        c.direction.z * c.direction.z);
-        EXPECT_EQ(editor->pickSurface(c.direction * (1.0f / length)), c.surface);
+        EXPECT_EQ(editor->viewports.pickSurface(c.direction * (1.0f / length)), c.surface);
     }
     // From outside the room the near wall shows its back and is skipped.
-    editor->camera.location = {-1000, 0, 0};
-    EXPECT_EQ(editor->pickSurface({1, 0, 0}), 99);
-    editor->camera.location = {1000, 0, 0};
-    EXPECT_EQ(editor->pickSurface({-1, 0, 0}), 10) << "every face between looks the other way";
+    editor->viewports.camera().location = {-1000, 0, 0};
+    EXPECT_EQ(editor->viewports.pickSurface({1, 0, 0}), 99);
+    editor->viewports.camera().location = {1000, 0, 0};
+    EXPECT_EQ(editor->viewports.pickSurface({-1, 0, 0}), 10) << "every face between looks the other way";
 }
 
 // The eight corners of the 256 cube through the brush's frame, worked out by hand:
@@ -215,7 +217,7 @@ TEST_F(PerspectivePane, BrushPolygonsInWorldSpace) {
     setScaleProperty(*brush, offsets::Brush::MainScale, main);
     setScaleProperty(*brush, offsets::Brush::PostScale, post);
 
-    const std::vector<WorldSegment> segments = editor->brushPolygons(brush);
+    const std::vector<WorldSegment> segments = editor->viewports.brushPolygons(brush);
     ASSERT_EQ(segments.size(), 24u);
     auto expected = [](float x, float y, float z) { return Vector{1000 - y, 2 * (x - 64), 3 * z}; };
     auto isCorner = [&](const Vector& p) {
@@ -233,20 +235,22 @@ TEST_F(PerspectivePane, BrushPolygonsInWorldSpace) {
         const WorldSegment& next = segments[i % 4 == 3 ? i - 3 : i + 1];
         EXPECT_EQ(segments[i].b, next.a);
     }
-    EXPECT_TRUE(editor->brushPolygons(editor->document.level()->actors[3]).empty()) << "a player start has no brush";
+    EXPECT_TRUE(editor->viewports.brushPolygons(editor->document.level()->actors[3]).empty())
+        << "a player start has no brush";
 }
 
 TEST_F(PerspectivePane, CachedEdgesAndTheSelectedBrush) {
     UObject* builder = editor->document.builderBrush();
     UObject* brush = editor->document.spawnActor(editor->document.qualifyClassName("Brush"), {0, 0, 0}, {}, builder);
     ASSERT_NE(brush, nullptr);
-    const Vector before = editor->cachedBrushEdges(brush)[0].a;
+    const Vector before = editor->viewports.cachedBrushEdges(brush)[0].a;
     setScriptValueAt(*brush, offsets::Actor::Location, Vector{500, 0, 0});
-    EXPECT_EQ(editor->cachedBrushEdges(brush)[0].a, before) << "served from the cache";
+    EXPECT_EQ(editor->viewports.cachedBrushEdges(brush)[0].a, before) << "served from the cache";
     editor->document.selection().select(brush);
-    EXPECT_EQ(editor->cachedBrushEdges(brush)[0].a.x, before.x + 500) << "the primary is recomputed";
+    EXPECT_EQ(editor->viewports.cachedBrushEdges(brush)[0].a.x, before.x + 500)
+        << "the primary is recomputed";
     editor->document.selection().select(nullptr);
-    EXPECT_EQ(editor->cachedBrushEdges(brush)[0].a.x, before.x + 500) << "and stored";
+    EXPECT_EQ(editor->viewports.cachedBrushEdges(brush)[0].a.x, before.x + 500) << "and stored";
 }
 
 TEST_F(PerspectivePane, BrushColoursInTableOrder) {
@@ -260,14 +264,14 @@ TEST_F(PerspectivePane, BrushColoursInTableOrder) {
     setScriptValueAt(*additive, offsets::Brush::CsgOper, uint8_t{1});
     setScriptValueAt(*mover, offsets::Brush::CsgOper, uint8_t{2});
     editor->document.refreshActorList();
-    EXPECT_EQ(brushColour(*editor, builder), 0xFF2828FFu);
-    EXPECT_EQ(brushColour(*editor, subtractive), 0xFF28A0FFu);
-    EXPECT_EQ(brushColour(*editor, additive), 0xFFFF8C50u);
-    EXPECT_EQ(brushColour(*editor, mover), 0xFFFF50C8u) << "a mover before its CSG operation";
+    EXPECT_EQ(brushColour(editor->document, builder), 0xFF2828FFu);
+    EXPECT_EQ(brushColour(editor->document, subtractive), 0xFF28A0FFu);
+    EXPECT_EQ(brushColour(editor->document, additive), 0xFFFF8C50u);
+    EXPECT_EQ(brushColour(editor->document, mover), 0xFFFF50C8u) << "a mover before its CSG operation";
     // A subtractive builder is still the builder brush when no plain Brush has operation 0.
     setScriptValueAt(*builder, offsets::Brush::CsgOper, uint8_t{2});
     EXPECT_EQ(editor->document.builderBrush(), builder);
-    EXPECT_EQ(brushColour(*editor, builder), 0xFF2828FFu);
+    EXPECT_EQ(brushColour(editor->document, builder), 0xFF2828FFu);
 }
 
 // A device that notes what the sprites' bHidden words are while the frame is drawn, then throws as a
@@ -302,7 +306,7 @@ TEST_F(PerspectivePane, RenderShowsHiddenSpritesAndRestoresThemWhenItThrows) {
     seenBy->watched = {sprite, mesh, bare};
     editor->sceneRenderer = std::make_unique<SceneRenderer>(std::move(device));
 
-    EXPECT_THROW(editor->renderPane(8, 8), std::runtime_error);
+    EXPECT_THROW(editor->viewports.renderPane(8, 8), std::runtime_error);
     EXPECT_EQ(seenBy->seen, (std::vector<uint32_t>{0, 1, 1})) << "only the textured sprite is shown";
     for (UObject* actor : {sprite, mesh, bare})
         EXPECT_EQ(scriptValueAt<uint32_t>(*actor, offsets::Actor::bHidden), 1u);
@@ -312,10 +316,10 @@ TEST_F(PerspectivePane, RenderShowsHiddenSpritesAndRestoresThemWhenItThrows) {
 
     seenBy->fail = false;
     seenBy->seen.clear();
-    editor->renderPane(8, 8);
+    editor->viewports.renderPane(8, 8);
     EXPECT_EQ(seenBy->seen, (std::vector<uint32_t>{0, 1, 1}));
     EXPECT_EQ(scriptValueAt<uint32_t>(*sprite, offsets::Actor::bHidden), 1u);
-    EXPECT_EQ(editor->paneTarget.width, 8u);
+    EXPECT_EQ(editor->viewports.paneTarget().width, 8u);
 }
 
 } // namespace

@@ -173,7 +173,7 @@ TEST_F(ScriptedInput, ActionsAndPanes) {
     EXPECT_EQ(editor.harness.inputEvents()[0].view, "top");
     auto first = inject(editor, 1);
     EXPECT_THAT(first[0], IsEmpty()); // no pane yet: the move is dropped
-    editor.paneRegions["top"] = PaneRegion{100, 50, 200, 100};
+    editor.viewports.setPaneRegion("top", PaneRegion{100, 50, 200, 100});
     auto frames = inject(editor, 6, 1);
     EXPECT_THAT(frames[1], ElementsAre("move 200,100", "down 0"));
     EXPECT_THAT(frames[2], ElementsAre("up 0"));

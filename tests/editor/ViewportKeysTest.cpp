@@ -39,7 +39,7 @@ protected:
             ImGui::InputText("field", text, sizeof text);
         }
         ImGui::End();
-        editor->keyboardShortcuts();
+        editor->viewports.keyboardShortcuts();
         ImGui::EndFrame();
         return sent;
     }

@@ -22,15 +22,17 @@ protected:
         tall = spawnBrush({0, 0, 5000});
         // Views centred on the origin at one pixel per unit over a 200 × 200 canvas at (0, 0): pixel =
         // world + 100 across; down the top view +Y, down the front view −Z.
-        for (OrthoView& view : editor->orthoViews) {
+        for (OrthoView& view : editor->viewports.orthoViews()) {
             view.centre = {0, 0};
             view.zoom = 1.0f;
         }
-        editor->zClipEnabled = true;
+        editor->viewports.setZClipEnabled(true);
     }
 
     std::vector<std::string> boxed(int viewIndex, ImVec2 start, ImVec2 end, bool ctrl = false) {
-        return names(boxSelection(*editor, editor->orthoViews[viewIndex], {0, 0}, {200, 200}, start, end, ctrl));
+        return names(boxSelection(editor->document, editor->viewports,
+                                  editor->viewports.orthoViews()[viewIndex], {0, 0}, {200, 200}, start, end,
+                                  ctrl));
     }
 
     UObject* low = nullptr;
@@ -40,33 +42,33 @@ protected:
 };
 
 TEST_F(ZClipAndBox, ActorsClippedOnlyInTheTopView) {
-    const OrthoView& top = editor->orthoViews[0];
-    const OrthoView& front = editor->orthoViews[1];
-    EXPECT_FALSE(editor->actorZClipped(low, top));
-    EXPECT_TRUE(editor->actorZClipped(high, top));
-    EXPECT_FALSE(editor->actorZClipped(high, front));
-    EXPECT_FALSE(editor->actorZClipped(tall, top)); // brushes are cut edge by edge
-    EXPECT_TRUE(editor->actorZClipped(hidden, front));
-    editor->zClipEnabled = false;
-    EXPECT_FALSE(editor->actorZClipped(high, top));
-    EXPECT_TRUE(editor->actorZClipped(hidden, top));
+    const OrthoView& top = editor->viewports.orthoViews()[0];
+    const OrthoView& front = editor->viewports.orthoViews()[1];
+    EXPECT_FALSE(editor->viewports.actorZClipped(low, top));
+    EXPECT_TRUE(editor->viewports.actorZClipped(high, top));
+    EXPECT_FALSE(editor->viewports.actorZClipped(high, front));
+    EXPECT_FALSE(editor->viewports.actorZClipped(tall, top)); // brushes are cut edge by edge
+    EXPECT_TRUE(editor->viewports.actorZClipped(hidden, front));
+    editor->viewports.setZClipEnabled(false);
+    EXPECT_FALSE(editor->viewports.actorZClipped(high, top));
+    EXPECT_TRUE(editor->viewports.actorZClipped(hidden, top));
     // The range is inclusive.
-    editor->zClipEnabled = true;
+    editor->viewports.setZClipEnabled(true);
     setScriptValueAt(*high, offsets::Actor::Location, Vector{50, 50, 256});
-    EXPECT_FALSE(editor->actorZClipped(high, top));
+    EXPECT_FALSE(editor->viewports.actorZClipped(high, top));
 }
 
 TEST_F(ZClipAndBox, EdgesCutToTheRangeInTheTopView) {
-    const OrthoView& top = editor->orthoViews[0];
+    const OrthoView& top = editor->viewports.orthoViews()[0];
     WorldSegment crossing{{0, 0, -512}, {0, 64, 512}};
-    ASSERT_TRUE(editor->segmentInZClip(top, crossing));
+    ASSERT_TRUE(editor->viewports.segmentInZClip(top, crossing));
     EXPECT_EQ(crossing.a.z, -256.0f);
     EXPECT_EQ(crossing.a.y, 16.0f);
     EXPECT_EQ(crossing.b.z, 256.0f);
     EXPECT_EQ(crossing.b.y, 48.0f);
     WorldSegment above{{0, 0, 300}, {0, 0, 900}};
-    EXPECT_FALSE(editor->segmentInZClip(top, above));
-    EXPECT_TRUE(editor->segmentInZClip(editor->orthoViews[2], above));
+    EXPECT_FALSE(editor->viewports.segmentInZClip(top, above));
+    EXPECT_TRUE(editor->viewports.segmentInZClip(editor->viewports.orthoViews()[2], above));
     EXPECT_EQ(above.b.z, 900.0f);
 }
 

@@ -10,7 +10,7 @@ namespace {
 bool historyVerb(Editor& editor, const CommandLine& line) {
     const bool done = line.verb == "undo" ? editor.document.history().undo() : editor.document.history().redo();
     editor.refreshLevelViews();
-    editor.clearVertexSelection();
+    editor.viewports.clearVertexSelection();
     editor.document.setStatus(done ? line.verb + " done" : "nothing to " + line.verb);
     return done;
 }

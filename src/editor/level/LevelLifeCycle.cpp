@@ -152,9 +152,8 @@ bool Editor::openLevel(ULevel* newLevel, const std::string& name) {
             unloadPackage(previous);
     }
     document.adoptLevel(newLevel, name);
-    rebuildLevelEdges();
-    brushEdgeCache.clear();
-    resetCameras();
+    viewports.refreshLevel();
+    viewports.resetCameras();
     document.setStatus("opened " + name);
     return true;
 }

@@ -3,17 +3,17 @@
 #include "editor/level/LevelVerbs.h"
 #include "editor/selection/SelectionVerbs.h"
 #include "editor/ui/UiVerbs.h"
-#include "editor/viewports/ViewVerbs.h"
 
 namespace hv::editor {
 
 Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem::path gameProgramPath)
     : window(window), options(options), gameProgramPath(std::move(gameProgramPath)),
-      harness(document, Harness::Host{[this](const std::string& line) { return command(line); },
-                                      [this](const std::string& name) -> const PaneRegion* {
-                                          const auto found = paneRegions.find(name);
-                                          return found == paneRegions.end() ? nullptr : &found->second;
-                                      }}) {
+      harness(document,
+              Harness::Host{[this](const std::string& line) { return command(line); },
+                            [this](const std::string& name) { return viewports.paneRegion(name); }}),
+      viewports(document, sceneRenderer, thumbnailCache,
+                Viewports::Host{[this](const std::string& line) { frameCalls.command(line); },
+                                [this] { return surfaceMode; }}) {
     frameCalls.pollEvent = [](SDL_Event& event) { return SDL_PollEvent(&event) != 0; };
     frameCalls.swapWindow = [this] { SDL_GL_SwapWindow(this->window); };
     frameCalls.command = [this](const std::string& line) { command(line); };
@@ -29,24 +29,21 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
         harness.screenshot(width, height, path);
     };
     // A new primary actor ends the brush tools' component selection.
-    document.selection().setPrimaryChangeHook([this] { clearComponentSelection(); });
+    document.selection().setPrimaryChangeHook([this] { viewports.clearComponentSelection(); });
     // Each part registers the verbs it carries out; the table keeps them in the language's order.
     VerbTable& verbs = commands.verbs();
     registerMapFileVerbs(verbs, *this);
     registerHistoryVerbs(verbs, *this);
     registerTextureVerbs(verbs, *this);
     registerSelectionVerbs(verbs, *this);
-    registerViewVerbs(verbs, *this);
+    viewports.registerVerbs(verbs);
     registerSettingsVerbs(verbs, *this);
     registerScriptVerbs(verbs, *this);
     registerUiVerbs(verbs, *this);
 }
 
-// Members go in the reverse of their order: the log capture restores descriptor 2 and joins its reader
-// before the thumbnail textures are deleted.
-Editor::~Editor() {
-    releasePaneTargets();
-    releasePaneTarget();
-}
+// Members go in the reverse of their order: the viewports delete the panes' targets first, and the log
+// capture restores descriptor 2 and joins its reader before the thumbnail textures are deleted.
+Editor::~Editor() = default;
 
 } // namespace hv::editor

@@ -1,8 +1,9 @@
 // The selection box of the orthographic panes.
 #include "editor/selection/BoxSelect.h"
 
+#include "editor/level/Document.h"
 #include "editor/selection/ActorFilters.h"
-#include "editor/program/Editor.h"
+#include "editor/viewports/Viewports.h"
 
 #include <cmath>
 
@@ -23,28 +24,29 @@ bool isBoxClick(const ImVec2& start, const ImVec2& end) {
     return std::fabs(end.x - start.x) < 4.0f && std::fabs(end.y - start.y) < 4.0f;
 }
 
-std::vector<UObject*> boxSelection(Editor& editor, const OrthoView& view, const ImVec2& origin,
-                                   const ImVec2& size, const ImVec2& start, const ImVec2& end, bool ctrl) {
+std::vector<UObject*> boxSelection(const Document& document, const Viewports& viewports,
+                                   const OrthoView& view, const ImVec2& origin, const ImVec2& size,
+                                   const ImVec2& start, const ImVec2& end, bool ctrl) {
     std::vector<UObject*> candidates;
-    for (UObject* actor : editor.document.actors())
-        if (actor && !editor.actorZClipped(actor, view))
+    for (UObject* actor : document.actors())
+        if (actor && !viewports.actorZClipped(actor, view))
             candidates.push_back(actor);
     const auto a = worldOnAxes(view, start, origin, size);
     const auto b = worldOnAxes(view, end, origin, size);
     std::vector<UObject*> result =
         actorsInBox(candidates, view.horizontalAxis, view.verticalAxis, a[0], a[1], b[0], b[1]);
     if (ctrl) {
-        const std::vector<UObject*> old = editor.document.selectedActors();
+        const std::vector<UObject*> old = document.selectedActors();
         result.insert(result.end(), old.begin(), old.end());
     }
     return result;
 }
 
-void Editor::updateBoxSelect(OrthoView& view, const ImVec2& origin, const ImVec2& size) {
-    if (!boxSelectActive || boxSelectView != &view)
+void Viewports::updateBoxSelect(OrthoView& view, const ImVec2& origin, const ImVec2& size) {
+    if (!selectionBox_.active || selectionBox_.view != &view)
         return;
     const ImGuiIO& io = ImGui::GetIO();
-    const ImVec2 start(boxSelectStart[0], boxSelectStart[1]);
+    const ImVec2 start(selectionBox_.start[0], selectionBox_.start[1]);
     const ImVec2 mouse = io.MousePos;
     const ImVec2 low(std::fmin(start.x, mouse.x), std::fmin(start.y, mouse.y));
     const ImVec2 high(std::fmax(start.x, mouse.x), std::fmax(start.y, mouse.y));
@@ -53,11 +55,11 @@ void Editor::updateBoxSelect(OrthoView& view, const ImVec2& origin, const ImVec2
     drawList->AddRect(low, high, IM_COL32(255, 255, 0, 200), 0.0f, 0, 1.0f);
     if (ImGui::IsMouseDown(ImGuiMouseButton_Left))
         return;
-    boxSelectActive = false;
-    boxSelectView = nullptr;
+    selectionBox_.active = false;
+    selectionBox_.view = nullptr;
     if (isBoxClick(start, mouse))
         return;
-    document.selectActors(boxSelection(*this, view, origin, size, start, mouse, io.KeyCtrl));
+    document_.selectActors(boxSelection(document_, *this, view, origin, size, start, mouse, io.KeyCtrl));
 }
 
 } // namespace hv::editor

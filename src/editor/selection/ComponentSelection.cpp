@@ -1,10 +1,10 @@
 // The brush tools' component selection, which the selection and the history empty. Both do nothing until
 // the brush tools' component mode lands with that selection.
-#include "editor/program/Editor.h"
+#include "editor/viewports/Viewports.h"
 
 namespace hv::editor {
 
-void Editor::clearComponentSelection() {}
-void Editor::clearVertexSelection() {}
+void Viewports::clearComponentSelection() {}
+void Viewports::clearVertexSelection() {}
 
 } // namespace hv::editor

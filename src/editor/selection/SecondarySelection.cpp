@@ -1,14 +1,15 @@
 // The selected actors other than the primary one, marked in the perspective pane.
+#include "editor/level/Document.h"
 #include "editor/viewports/BrushOutlines.h"
-#include "editor/program/Editor.h"
+#include "editor/viewports/Viewports.h"
 
 #include "brush/BrushActor.h"
 
 namespace hv::editor {
 
-void Editor::drawSecondarySelection(ImDrawList* drawList, const ImVec2& origin, const ImVec2& size) {
-    for (UObject* actor : document.selectedActors()) {
-        if (actor == document.selection().primary())
+void Viewports::drawSecondarySelection(ImDrawList* drawList, const ImVec2& origin, const ImVec2& size) {
+    for (UObject* actor : document_.selectedActors()) {
+        if (actor == document_.selection().primary())
             continue;
         if (isBrushActor(*actor)) {
             for (const WorldSegment& segment : brushPolygons(actor))

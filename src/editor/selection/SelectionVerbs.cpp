@@ -14,7 +14,7 @@ bool selectVerb(Editor& editor, const CommandLine& line) {
     for (UObject* actor : editor.document.actors()) {
         if (actor && toLower(actor->name.str()) == wanted) {
             editor.document.selection().select(actor);
-            editor.focusSelection();
+            editor.viewports.focusSelection();
             return true;
         }
     }

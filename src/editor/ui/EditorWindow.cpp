@@ -73,16 +73,17 @@ void Editor::drawUi(int width, int height) {
     ImGui::Begin("Properties", nullptr, columnFlags);
     ImGui::End();
 
-    // The viewport area between the columns; the layout registers the paneRegions scripted input addresses.
-    paneLayout(ImVec2(layout.browserWidth, layout.menuHeight),
-               ImVec2(static_cast<float>(width) - layout.browserWidth - layout.propertiesWidth, layout.columnHeight));
+    // The viewport area between the columns; the layout registers the pane regions scripted input addresses.
+    viewports.drawPanes(ImVec2(layout.browserWidth, layout.menuHeight),
+                        ImVec2(static_cast<float>(width) - layout.browserWidth - layout.propertiesWidth,
+                               layout.columnHeight));
     gridWindow();
     thumbnailCache.setTime(ImGui::GetTime());
 
     if (ImGui::IsKeyPressed(ImGuiKey_F7, false))
         deferredCommand = "compilescripts changed";
-    finishActorDrag();
-    keyboardShortcuts();
+    viewports.finishActorDrag();
+    viewports.keyboardShortcuts();
     document.selection().markShown();
 }
 

@@ -121,23 +121,25 @@ void buildMenu(Editor& editor) {
 
 void viewMenu(Editor& editor) {
     if (item(icons::focus, "Focus selection", nullptr, false, editor.document.selection().primary() != nullptr))
-        editor.focusSelection();
+        editor.viewports.focusSelection();
     if (item(icons::resetCameras, "Reset cameras"))
-        editor.resetCameras();
+        editor.viewports.resetCameras();
     toggle(nullptr, "Surface mode", editor.surfaceMode);
     toggle(icons::grid, "Grid...", editor.gridWindowOpen);
     toggle(nullptr, "Level Properties...", editor.levelPropertiesOpen);
     ImGui::Separator();
-    toggle(nullptr, "Show Links", editor.showLinks);
-    toggle(nullptr, "Actor Icons", editor.showActorIcons);
+    if (item(nullptr, "Show Links", nullptr, editor.viewports.showLinks()))
+        editor.viewports.setShowLinks(!editor.viewports.showLinks());
+    if (item(nullptr, "Actor Icons", nullptr, editor.viewports.showActorIcons()))
+        editor.viewports.setShowActorIcons(!editor.viewports.showActorIcons());
     if (beginSubmenu(icons::layout, "Layout")) {
-        if (ImGui::MenuItem("2x2 Views", nullptr, editor.maximisedPane < 0))
-            editor.maximisedPane = -1;
+        if (ImGui::MenuItem("2x2 Views", nullptr, editor.viewports.maximisedPane() < 0))
+            editor.viewports.setMaximisedPane(-1);
         const char* const maximise[] = {"Maximize Top Left", "Maximize Top Right", "Maximize Bottom Left",
                                         "Maximize Bottom Right"};
         for (int32_t pane = 0; pane < 4; ++pane) {
-            if (ImGui::MenuItem(maximise[pane], nullptr, editor.maximisedPane == pane))
-                editor.maximisedPane = pane;
+            if (ImGui::MenuItem(maximise[pane], nullptr, editor.viewports.maximisedPane() == pane))
+                editor.viewports.setMaximisedPane(pane);
         }
         ImGui::EndMenu();
     }

@@ -1,6 +1,7 @@
 // World-space outlines of brush actors, their cache and their wire colours.
 #include "editor/viewports/BrushOutlines.h"
-#include "editor/program/Editor.h"
+#include "editor/level/Document.h"
+#include "editor/viewports/Viewports.h"
 
 #include "core/UObject.h"
 #include "core/VectorMath.h"
@@ -21,7 +22,7 @@ Vector timesEach(const Vector& a, const Vector& b) {
 
 } // namespace
 
-std::vector<WorldSegment> Editor::brushPolygons(UObject* actor) {
+std::vector<WorldSegment> Viewports::brushPolygons(UObject* actor) {
     std::vector<WorldSegment> segments;
     UModel* model = actor ? brushModelOf(*actor) : nullptr;
     if (model == nullptr)
@@ -47,17 +48,17 @@ std::vector<WorldSegment> Editor::brushPolygons(UObject* actor) {
     return segments;
 }
 
-const std::vector<WorldSegment>& Editor::cachedBrushEdges(UObject* actor) {
-    auto cached = brushEdgeCache.find(actor);
-    if (cached != brushEdgeCache.end() && actor != document.selection().primary())
+const std::vector<WorldSegment>& Viewports::cachedBrushEdges(UObject* actor) {
+    auto cached = brushEdgeCache_.find(actor);
+    if (cached != brushEdgeCache_.end() && actor != document_.selection().primary())
         return cached->second;
-    return brushEdgeCache[actor] = brushPolygons(actor);
+    return brushEdgeCache_[actor] = brushPolygons(actor);
 }
 
-ImU32 brushColour(Editor& editor, UObject* actor) {
+ImU32 brushColour(const Document& document, UObject* actor) {
     if (actor->isA(Name("Mover")))
         return moverBrushColour;
-    if (actor == editor.document.builderBrush())
+    if (actor == document.builderBrush())
         return builderBrushColour;
     if (scriptValueAt<uint8_t>(*actor, offsets::Brush::CsgOper) == 2)
         return subtractiveBrushColour;

@@ -8,7 +8,7 @@ class UObject;
 
 namespace hv::editor {
 
-class Editor;
+class Document;
 
 // Wire colours of brush outlines (GUI colours, red in the low byte).
 inline constexpr ImU32 moverBrushColour = 0xFFFF50C8;
@@ -18,6 +18,6 @@ inline constexpr ImU32 solidBrushColour = 0xFFFF8C50;
 inline constexpr ImU32 selectionColour = 0xFF00FFFF;
 
 // A brush actor's wire colour: mover, builder brush, subtractive, any other, tested in that order.
-ImU32 brushColour(Editor& editor, UObject* actor);
+ImU32 brushColour(const Document& document, UObject* actor);
 
 } // namespace hv::editor

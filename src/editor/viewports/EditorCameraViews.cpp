@@ -1,22 +1,22 @@
-#include "editor/program/Editor.h"
+#include "editor/viewports/Viewports.h"
 
 namespace hv::editor {
 
-bool Editor::toCameraSpace(const Vector& p, CameraPoint& out) const {
-    out = editor::toCameraSpace(camera, p);
+bool Viewports::toCameraSpace(const Vector& p, CameraPoint& out) const {
+    out = editor::toCameraSpace(camera_, p);
     return out.depth > nearPlaneDepth;
 }
 
-ImVec2 Editor::projectToScreen(const CameraPoint& c, const ImVec2& origin, const ImVec2& size) const {
-    return editor::projectToScreen(camera, c, origin, size);
+ImVec2 Viewports::projectToScreen(const CameraPoint& c, const ImVec2& origin, const ImVec2& size) const {
+    return editor::projectToScreen(camera_, c, origin, size);
 }
 
-Vector Editor::pickRay(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size) const {
-    return editor::pickRay(camera, mouse, origin, size);
+Vector Viewports::pickRay(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size) const {
+    return editor::pickRay(camera_, mouse, origin, size);
 }
 
-void Editor::drawWorldSegment(ImDrawList* drawList, const Vector& a, const Vector& b, const ImVec2& origin,
-                              const ImVec2& size, ImU32 colour) const {
+void Viewports::drawWorldSegment(ImDrawList* drawList, const Vector& a, const Vector& b, const ImVec2& origin,
+                                 const ImVec2& size, ImU32 colour) const {
     CameraPoint ca;
     CameraPoint cb;
     toCameraSpace(a, ca);

@@ -1,6 +1,7 @@
 // The level model's wireframe: every distinct edge of its BSP node polygons, once.
-#include "editor/program/Editor.h"
+#include "editor/level/Document.h"
 #include "editor/viewports/NodeCorners.h"
+#include "editor/viewports/Viewports.h"
 
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
@@ -10,9 +11,14 @@
 
 namespace hv::editor {
 
-void Editor::rebuildLevelEdges() {
-    levelEdges.clear();
-    const UModel* model = document.level() ? document.level()->model : nullptr;
+void Viewports::refreshLevel() {
+    rebuildLevelEdges();
+    brushEdgeCache_.clear();
+}
+
+void Viewports::rebuildLevelEdges() {
+    levelEdges_.clear();
+    const UModel* model = document_.level() ? document_.level()->model : nullptr;
     if (model == nullptr)
         return;
     std::unordered_set<uint64_t> seen;
@@ -24,7 +30,8 @@ void Editor::rebuildLevelEdges() {
                 continue;
             const auto key = static_cast<uint64_t>(std::min(a, b)) << 32 | static_cast<uint64_t>(std::max(a, b));
             if (seen.insert(key).second)
-                levelEdges.push_back({model->points[static_cast<size_t>(a)], model->points[static_cast<size_t>(b)]});
+                levelEdges_.push_back(
+                    {model->points[static_cast<size_t>(a)], model->points[static_cast<size_t>(b)]});
         }
     }
 }

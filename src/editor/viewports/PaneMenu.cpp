@@ -1,17 +1,17 @@
 // The menu bar of a pane window: its kind, its render mode, the overlay flags and maximise.
 #include "editor/commands/CommandText.h"
-#include "editor/program/Editor.h"
 #include "editor/ui/Icons.h"
+#include "editor/viewports/Viewports.h"
 
 #include "render/scene/RenderModes.h"
 #include "render/scene/SceneRenderer.h"
 
 namespace hv::editor {
 
-void Editor::paneMenu(int32_t index) {
+void Viewports::paneMenu(int32_t index) {
     if (!ImGui::BeginMenuBar())
         return;
-    ViewportPane& pane = panes[static_cast<size_t>(index)];
+    ViewportPane& pane = panes_[static_cast<size_t>(index)];
     if (ImGui::BeginMenu(iconLabel(icons::paneView, "View").c_str())) {
         for (int32_t kind = 0; kind < 4; ++kind) {
             if (ImGui::MenuItem(paneKindNames[static_cast<size_t>(kind)], nullptr, pane.kind == kind))
@@ -28,15 +28,15 @@ void Editor::paneMenu(int32_t index) {
         ImGui::EndMenu();
     }
     if (ImGui::BeginMenu(iconLabel(icons::view, "Show").c_str())) {
-        ImGui::MenuItem("Links", nullptr, &showLinks);
-        ImGui::MenuItem("Actor Icons", nullptr, &showActorIcons);
+        ImGui::MenuItem("Links", nullptr, &showLinks_);
+        ImGui::MenuItem("Actor Icons", nullptr, &showActorIcons_);
         ImGui::EndMenu();
     }
-    const bool maximised = maximisedPane == index;
+    const bool maximised = maximisedPane_ == index;
     const std::string label =
         maximised ? iconLabel(icons::restore, "Restore") : iconLabel(icons::maximize, "Maximize");
     if (ImGui::MenuItem(label.c_str()))
-        maximisedPane = maximised ? -1 : index;
+        maximisedPane_ = maximised ? -1 : index;
     ImGui::EndMenuBar();
 }
 

@@ -1,5 +1,5 @@
 // The off-screen render targets of perspective panes: RGBA8 colour and a depth-stencil renderbuffer.
-#include "editor/program/Editor.h"
+#include "editor/viewports/Viewports.h"
 
 #include "render/gl/GLFramebufferStatus.h"
 
@@ -7,21 +7,27 @@
 
 namespace hv::editor {
 
-void Editor::ensurePaneTarget(int width, int height) {
+// Every pane's target and the one swapped in, if any.
+Viewports::~Viewports() {
+    releasePaneTargets();
+    releasePaneTarget();
+}
+
+void Viewports::ensurePaneTarget(int width, int height) {
     const auto w = static_cast<uint32_t>(width);
     const auto h = static_cast<uint32_t>(height);
-    if (paneTarget.framebuffer != 0 && paneTarget.width == w && paneTarget.height == h)
+    if (paneTarget_.framebuffer != 0 && paneTarget_.width == w && paneTarget_.height == h)
         return;
     releasePaneTarget();
-    paneTarget.width = w;
-    paneTarget.height = h;
+    paneTarget_.width = w;
+    paneTarget_.height = h;
     GLuint name = 0;
     glGenFramebuffers(1, &name);
-    paneTarget.framebuffer = name;
+    paneTarget_.framebuffer = name;
     glBindFramebuffer(GL_FRAMEBUFFER, name);
 
     glGenTextures(1, &name);
-    paneTarget.colourTexture = name;
+    paneTarget_.colourTexture = name;
     glBindTexture(GL_TEXTURE_2D, name);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -29,7 +35,7 @@ void Editor::ensurePaneTarget(int width, int height) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
 
     glGenRenderbuffers(1, &name);
-    paneTarget.depthStencil = name;
+    paneTarget_.depthStencil = name;
     glBindRenderbuffer(GL_RENDERBUFFER, name);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, name);
@@ -43,22 +49,22 @@ void Editor::ensurePaneTarget(int width, int height) {
 }
 
 // The size stays: it describes the last allocation.
-void Editor::releasePaneTarget() {
-    if (paneTarget.framebuffer == 0)
+void Viewports::releasePaneTarget() {
+    if (paneTarget_.framebuffer == 0)
         return;
-    GLuint framebuffer = paneTarget.framebuffer;
-    GLuint texture = paneTarget.colourTexture;
-    GLuint renderbuffer = paneTarget.depthStencil;
+    GLuint framebuffer = paneTarget_.framebuffer;
+    GLuint texture = paneTarget_.colourTexture;
+    GLuint renderbuffer = paneTarget_.depthStencil;
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteTextures(1, &texture);
     glDeleteRenderbuffers(1, &renderbuffer);
-    paneTarget.framebuffer = 0;
-    paneTarget.colourTexture = 0;
-    paneTarget.depthStencil = 0;
+    paneTarget_.framebuffer = 0;
+    paneTarget_.colourTexture = 0;
+    paneTarget_.depthStencil = 0;
 }
 
-void Editor::releasePaneTargets() {
-    for (ViewportPane& pane : panes) {
+void Viewports::releasePaneTargets() {
+    for (ViewportPane& pane : panes_) {
         swapPaneState(pane);
         releasePaneTarget();
         swapPaneState(pane);

@@ -1,7 +1,8 @@
 // The editor's global keyboard shortcuts.
 #include "editor/viewports/ViewportKeys.h"
 
-#include "editor/program/Editor.h"
+#include "editor/level/Document.h"
+#include "editor/viewports/Viewports.h"
 
 #include <imgui.h>
 
@@ -38,8 +39,8 @@ std::string moveKeysCommand(const MoveKeys& keys) {
     return line;
 }
 
-// Commands run at once, through the frame loop's command call (Editor::command unless a test records them).
-void Editor::keyboardShortcuts() {
+// Commands run at once, through the host's command call (the frame loop's, which tests may record).
+void Viewports::keyboardShortcuts() {
     const ImGuiIO& io = ImGui::GetIO();
     if (io.WantTextInput)
         return;
@@ -47,12 +48,12 @@ void Editor::keyboardShortcuts() {
     if (ctrl)
         for (const CtrlShortcut& shortcut : ctrlShortcuts)
             if (ImGui::IsKeyPressed(shortcut.key, false))
-                frameCalls.command(shortcut.command);
+                host_.command(shortcut.command);
     if (ctrl)
         return;
     if (ImGui::IsKeyPressed(ImGuiKey_Delete, false))
-        frameCalls.command("delete");
-    if (document.selection().primary() == nullptr)
+        host_.command("delete");
+    if (document_.selection().primary() == nullptr)
         return;
     MoveKeys keys;
     keys.left = ImGui::IsKeyPressed(ImGuiKey_LeftArrow, true);
@@ -63,12 +64,12 @@ void Editor::keyboardShortcuts() {
     keys.pageDown = ImGui::IsKeyPressed(ImGuiKey_PageDown, true);
     const std::string move = moveKeysCommand(keys);
     if (!move.empty())
-        frameCalls.command(move);
+        host_.command(move);
     // A command above may have emptied the selection.
-    if (document.selection().primary() != nullptr && ImGui::IsKeyPressed(ImGuiKey_LeftBracket, true))
-        frameCalls.command("rotate 0 -2048 0");
-    if (document.selection().primary() != nullptr && ImGui::IsKeyPressed(ImGuiKey_RightBracket, true))
-        frameCalls.command("rotate 0 2048 0");
+    if (document_.selection().primary() != nullptr && ImGui::IsKeyPressed(ImGuiKey_LeftBracket, true))
+        host_.command("rotate 0 -2048 0");
+    if (document_.selection().primary() != nullptr && ImGui::IsKeyPressed(ImGuiKey_RightBracket, true))
+        host_.command("rotate 0 2048 0");
 }
 
 } // namespace hv::editor

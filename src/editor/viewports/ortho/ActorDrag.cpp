@@ -1,5 +1,6 @@
 // The end of an actor drag started in an orthographic pane.
-#include "editor/program/Editor.h"
+#include "editor/level/Document.h"
+#include "editor/viewports/Viewports.h"
 
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
@@ -8,23 +9,24 @@
 
 namespace hv::editor {
 
-void Editor::finishActorDrag() {
-    if (!orthoDragActive || ImGui::IsMouseDown(ImGuiMouseButton_Left))
+void Viewports::finishActorDrag() {
+    if (!actorDrag_.active || ImGui::IsMouseDown(ImGuiMouseButton_Left))
         return;
-    orthoDragActive = false;
-    if (!document.history().isRecording())
+    actorDrag_.active = false;
+    if (!document_.history().isRecording())
         return;
     // A click that moved nothing leaves no undo step.
-    const Vector at =
-        document.selection().primary() ? scriptValueAt<Vector>(*document.selection().primary(), offsets::Actor::Location) : Vector{};
-    if (document.selection().primary() == nullptr ||
-        (at.x == orthoDragStart.x && at.y == orthoDragStart.y && at.z == orthoDragStart.z)) {
-        document.history().cancel();
+    const Vector at = document_.selection().primary()
+                          ? scriptValueAt<Vector>(*document_.selection().primary(), offsets::Actor::Location)
+                          : Vector{};
+    if (document_.selection().primary() == nullptr ||
+        (at.x == actorDrag_.start.x && at.y == actorDrag_.start.y && at.z == actorDrag_.start.z)) {
+        document_.history().cancel();
         return;
     }
-    for (UObject* actor : document.selectedActors())
+    for (UObject* actor : document_.selectedActors())
         storeMoverKeyIfMover(actor);
-    document.history().commit();
+    document_.history().commit();
 }
 
 } // namespace hv::editor

@@ -1,7 +1,8 @@
 // Grid, culling and click picking of the orthographic canvas.
 #include "editor/viewports/ortho/OrthoCanvas.h"
 
-#include "editor/program/Editor.h"
+#include "editor/level/Document.h"
+#include "editor/viewports/Viewports.h"
 
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
@@ -63,12 +64,12 @@ bool onCanvas(const ImVec2& p, const ImVec2& origin, const ImVec2& max) {
     return origin.x <= p.x && p.x <= max.x && origin.y <= p.y && p.y <= max.y;
 }
 
-UObject* nearestOrthoActor(const Editor& editor, const OrthoView& view, const ImVec2& mouse,
-                           const ImVec2& origin, const ImVec2& size) {
+UObject* nearestOrthoActor(const Document& document, const Viewports& viewports, const OrthoView& view,
+                           const ImVec2& mouse, const ImVec2& origin, const ImVec2& size) {
     UObject* nearest = nullptr;
     float best = 64.0f;
-    for (UObject* actor : editor.document.actors()) {
-        if (!actor || editor.actorZClipped(actor, view))
+    for (UObject* actor : document.actors()) {
+        if (!actor || viewports.actorZClipped(actor, view))
             continue;
         const ImVec2 p =
             orthoToScreen(view, scriptValueAt<Vector>(*actor, offsets::Actor::Location), origin, size);

@@ -8,7 +8,8 @@ class UObject;
 
 namespace hv::editor {
 
-class Editor;
+class Document;
+class Viewports;
 struct OrthoView;
 
 // The grid spacing in world units: 128, doubled until it is at least 12 pixels apart.
@@ -28,7 +29,7 @@ bool onCanvas(const ImVec2& p, const ImVec2& origin, const ImVec2& max);
 
 // The actor whose Location lies nearest the mouse, under 8 pixels, among those the view does not clip;
 // the first of equals. Null when none is that near.
-UObject* nearestOrthoActor(const Editor& editor, const OrthoView& view, const ImVec2& mouse,
-                           const ImVec2& origin, const ImVec2& size);
+UObject* nearestOrthoActor(const Document& document, const Viewports& viewports, const OrthoView& view,
+                           const ImVec2& mouse, const ImVec2& origin, const ImVec2& size);
 
 } // namespace hv::editor

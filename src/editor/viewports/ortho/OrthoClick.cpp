@@ -1,5 +1,6 @@
 // Group moves of the selected actors and the left click that starts a drag or a box in an orthographic pane.
-#include "editor/program/Editor.h"
+#include "editor/level/Document.h"
+#include "editor/viewports/Viewports.h"
 
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
@@ -19,52 +20,52 @@ int32_t wrappedSum(int32_t a, int32_t b) {
 
 } // namespace
 
-void Editor::moveSelection(const Vector& delta) {
-    for (UObject* actor : document.selectedActors()) {
+void Viewports::moveSelection(const Vector& delta) {
+    for (UObject* actor : document_.selectedActors()) {
         const Vector at = scriptValueAt<Vector>(*actor, offsets::Actor::Location);
         setScriptValueAt(*actor, offsets::Actor::Location,
                          Vector{at.x + delta.x, at.y + delta.y, at.z + delta.z});
-        brushEdgeCache.erase(actor);
+        brushEdgeCache_.erase(actor);
     }
 }
 
-void Editor::rotateSelection(const Rotator& delta) {
-    for (UObject* actor : document.selectedActors()) {
+void Viewports::rotateSelection(const Rotator& delta) {
+    for (UObject* actor : document_.selectedActors()) {
         const Rotator r = scriptValueAt<Rotator>(*actor, offsets::Actor::Rotation);
         setScriptValueAt(*actor, offsets::Actor::Rotation,
                          Rotator{wrappedSum(r.pitch, delta.pitch), wrappedSum(r.yaw, delta.yaw),
                                  wrappedSum(r.roll, delta.roll)});
-        brushEdgeCache.erase(actor);
+        brushEdgeCache_.erase(actor);
     }
 }
 
-void Editor::beginOrthoClick(OrthoView& view, UObject* actor) {
+void Viewports::beginOrthoClick(OrthoView& view, UObject* actor) {
     const ImGuiIO& io = ImGui::GetIO();
     if (actor != nullptr && io.KeyCtrl) {
-        document.toggleActor(actor);
+        document_.toggleActor(actor);
         return;
     }
     if (actor != nullptr) {
-        if (document.selection().contains(actor)) {
+        if (document_.selection().contains(actor)) {
             // The rest of the selection stays, so that the group is dragged along.
-            document.selection().makePrimary(actor);
+            document_.selection().makePrimary(actor);
         } else {
-            document.selection().select(actor);
+            document_.selection().select(actor);
         }
-        orthoDragActive = true;
-        orthoDragStart = scriptValueAt<Vector>(*actor, offsets::Actor::Location);
-        orthoDragTarget = orthoDragStart;
-        const std::vector<UObject*> moved = document.selectedActors();
+        actorDrag_.active = true;
+        actorDrag_.start = scriptValueAt<Vector>(*actor, offsets::Actor::Location);
+        actorDrag_.target = actorDrag_.start;
+        const std::vector<UObject*> moved = document_.selectedActors();
         const std::string label = moved.size() <= 1 ? "Move " + actor->name.str()
                                                     : "Move " + std::to_string(moved.size()) + " actors";
-        document.history().begin(document.level(), moved, label);
+        document_.history().begin(document_.level(), moved, label);
         return;
     }
     if (!io.KeyCtrl)
-        document.selectActors({});
-    boxSelectActive = true;
-    boxSelectView = &view;
-    boxSelectStart = {io.MousePos.x, io.MousePos.y};
+        document_.selectActors({});
+    selectionBox_.active = true;
+    selectionBox_.view = &view;
+    selectionBox_.start = {io.MousePos.x, io.MousePos.y};
 }
 
 } // namespace hv::editor

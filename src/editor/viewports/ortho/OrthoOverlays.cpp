@@ -1,10 +1,12 @@
 // Path links and actor icons of the orthographic panes.
 #include "editor/viewports/ortho/OrthoOverlays.h"
 
+#include "editor/level/Document.h"
 #include "editor/viewports/BrushOutlines.h"
-#include "editor/program/Editor.h"
+#include "editor/viewports/Viewports.h"
 
 #include "package/resources/ULevel.h"
+#include "render/gl/GLTextureCache.h"
 #include "render/surfaces/SurfaceTextures.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
@@ -63,29 +65,29 @@ float iconSize(uint32_t textureWidth, float drawScale, float zoom) {
 
 namespace editor {
 
-void Editor::drawOrthoPathLinks(ImDrawList* drawList, const OrthoView& view, const ImVec2& origin,
-                                const ImVec2& size) {
-    if (!showLinks || document.level() == nullptr)
+void Viewports::drawOrthoPathLinks(ImDrawList* drawList, const OrthoView& view, const ImVec2& origin,
+                                   const ImVec2& size) {
+    if (!showLinks_ || document_.level() == nullptr)
         return;
-    for (const PathLine& line : pathLines(document.level()))
+    for (const PathLine& line : pathLines(document_.level()))
         drawList->AddLine(orthoToScreen(view, line.start, origin, size), orthoToScreen(view, line.end, origin, size),
                           line.passable ? passableLinkColour : otherLinkColour, 1.0f);
 }
 
-bool Editor::drawActorIcon(ImDrawList* drawList, UObject* actor, const ImVec2& p, float zoom) {
-    if (!showActorIcons || actor == nullptr)
+bool Viewports::drawActorIcon(ImDrawList* drawList, UObject* actor, const ImVec2& p, float zoom) {
+    if (!showActorIcons_ || actor == nullptr)
         return false;
     UTexture* texture = actorIconTexture(*actor);
     if (texture == nullptr)
         return false;
-    const GLTextureEntry* entry = thumbnailCache.maskedTextureFor(texture);
+    const GLTextureEntry* entry = thumbnails_.maskedTextureFor(texture);
     if (entry == nullptr)
         return false;
     const float e = iconSize(texture->width(), scriptValueAt<float>(*actor, offsets::Actor::DrawScale), zoom);
     const float half = 0.5f * e;
     drawList->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(entry->name)),
                        ImVec2(p.x - half, p.y - half), ImVec2(p.x + half, p.y + half), ImVec2(0, 0), ImVec2(1, 1));
-    if (actor == document.selection().primary())
+    if (actor == document_.selection().primary())
         drawList->AddRect(ImVec2(p.x - half - 1, p.y - half - 1), ImVec2(p.x + half + 1, p.y + half + 1),
                           editor::selectionColour, 0.0f, 0, 1.0f);
     return true;

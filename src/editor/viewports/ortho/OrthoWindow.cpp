@@ -1,7 +1,8 @@
 // The orthographic pane window: canvas, grid, level edges, brushes, links, actor markers, status line and
 // the mouse (click selection, drags, pan and zoom).
+#include "editor/level/Document.h"
 #include "editor/viewports/BrushOutlines.h"
-#include "editor/program/Editor.h"
+#include "editor/viewports/Viewports.h"
 #include "editor/viewports/ortho/OrthoCanvas.h"
 
 #include "brush/BrushActor.h"
@@ -32,16 +33,16 @@ float& axisOf(Vector& v, int32_t axis) {
 
 } // namespace
 
-void Editor::orthoWindow(OrthoView& view, const ImVec2& position, const ImVec2& size) {
-    const PaneWindowScope window(paneWindowName, position, size);
+void Viewports::orthoWindow(OrthoView& view, const ImVec2& position, const ImVec2& size) {
+    const PaneWindowScope window(paneWindowName_, position, size);
     if (!window.open)
         return;
-    paneMenu(currentPane);
+    paneMenu(currentPane_);
 
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     const ImVec2 canvas(std::max(avail.x, 1.0f), std::max(avail.y, 1.0f));
-    paneRegions[paneRegionKey] = PaneRegion{origin.x, origin.y, canvas.x, canvas.y};
+    paneRegions_[paneRegionKey_] = PaneRegion{origin.x, origin.y, canvas.x, canvas.y};
     ImGui::InvisibleButton("canvas", canvas, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
     const bool hovered = ImGui::IsItemHovered();
     const bool active = ImGui::IsItemActive();
@@ -54,9 +55,9 @@ void Editor::orthoWindow(OrthoView& view, const ImVec2& position, const ImVec2& 
 
     const OrthoProjection project(view, origin, canvas);
     const bool cutByZ = zClipCutsEdges(view);
-    for (const WorldSegment& edge : levelEdges) {
+    for (const WorldSegment& edge : levelEdges_) {
         WorldSegment segment = edge;
-        if (cutByZ && !clipSegmentZ(segment.a, segment.b, zClipMin, zClipMax))
+        if (cutByZ && !clipSegmentZ(segment.a, segment.b, zClipMin_, zClipMax_))
             continue;
         const ImVec2 a = project(segment.a);
         const ImVec2 b = project(segment.b);
@@ -64,10 +65,11 @@ void Editor::orthoWindow(OrthoView& view, const ImVec2& position, const ImVec2& 
             drawList->AddLine(a, b, levelEdgeColour, 1.0f);
     }
 
-    for (UObject* actor : document.actors()) {
+    for (UObject* actor : document_.actors()) {
         if (!actor || !isBrushActor(*actor) || actorZClipped(actor, view))
             continue;
-        const ImU32 colour = document.selection().contains(actor) ? selectionColour : brushColour(*this, actor);
+        const ImU32 colour =
+            document_.selection().contains(actor) ? selectionColour : brushColour(document_, actor);
         for (WorldSegment segment : cachedBrushEdges(actor))
             if (segmentInZClip(view, segment))
                 drawList->AddLine(project(segment.a), project(segment.b), colour, 1.0f);
@@ -75,14 +77,14 @@ void Editor::orthoWindow(OrthoView& view, const ImVec2& position, const ImVec2& 
 
     drawOrthoPathLinks(drawList, view, origin, canvas);
 
-    for (UObject* actor : document.actors()) {
+    for (UObject* actor : document_.actors()) {
         if (!actor || isBrushActor(*actor) || actorZClipped(actor, view))
             continue;
         const ImVec2 p = project(locationOf(*actor));
         if (!onCanvas(p, origin, max))
             continue;
         const bool iconDrawn = drawActorIcon(drawList, actor, p, view.zoom);
-        if (document.selection().contains(actor)) {
+        if (document_.selection().contains(actor)) {
             if (!iconDrawn)
                 drawList->AddRectFilled(ImVec2(p.x - 4, p.y - 4), ImVec2(p.x + 4, p.y + 4), selectionColour);
             const float radius = scriptValueAt<float>(*actor, offsets::Actor::CollisionRadius) * view.zoom;
@@ -106,15 +108,16 @@ void Editor::orthoWindow(OrthoView& view, const ImVec2& position, const ImVec2& 
     if (hovered) {
         wheelOrthoZoom(view, io.MouseWheel);
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Left, false) && !consumed)
-            beginOrthoClick(view, nearestOrthoActor(*this, view, io.MousePos, origin, canvas));
+            beginOrthoClick(view, nearestOrthoActor(document_, *this, view, io.MousePos, origin, canvas));
     }
     if (active && ImGui::IsMouseDown(ImGuiMouseButton_Right))
         panOrthoView(view, io.MouseDelta.x, io.MouseDelta.y);
-    if (active && orthoDragActive && document.selection().primary() != nullptr && ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
-        axisOf(orthoDragTarget, view.horizontalAxis) += io.MouseDelta.x / view.zoom;
-        axisOf(orthoDragTarget, view.verticalAxis) += io.MouseDelta.y / view.zoom * view.verticalSign;
-        const Vector target = snapToGrid(orthoDragTarget);
-        const Vector at = locationOf(*document.selection().primary());
+    if (active && actorDrag_.active && document_.selection().primary() != nullptr &&
+        ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+        axisOf(actorDrag_.target, view.horizontalAxis) += io.MouseDelta.x / view.zoom;
+        axisOf(actorDrag_.target, view.verticalAxis) += io.MouseDelta.y / view.zoom * view.verticalSign;
+        const Vector target = snapToGrid(actorDrag_.target);
+        const Vector at = locationOf(*document_.selection().primary());
         moveSelection({target.x - at.x, target.y - at.y, target.z - at.z});
     }
     updateBoxSelect(view, origin, canvas);

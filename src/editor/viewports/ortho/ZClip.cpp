@@ -1,6 +1,6 @@
 // The Z clip of the top view: which actors and brush edges an orthographic view leaves out.
 #include "editor/selection/ActorFilters.h"
-#include "editor/program/Editor.h"
+#include "editor/viewports/Viewports.h"
 
 #include "brush/BrushActor.h"
 #include "brush/ViewMaths.h"
@@ -17,26 +17,26 @@ bool showsZ(const OrthoView& view) {
 
 } // namespace
 
-bool Editor::actorZClipped(UObject* actor, const OrthoView& view) const {
+bool Viewports::actorZClipped(UObject* actor, const OrthoView& view) const {
     if (actor == nullptr)
         return true;
     if (isHiddenInEditor(*actor))
         return true;
     // A brush is cut edge by edge instead (segmentInZClip).
-    if (!zClipEnabled || showsZ(view) || isBrushActor(*actor))
+    if (!zClipEnabled_ || showsZ(view) || isBrushActor(*actor))
         return false;
     const float z = scriptValueAt<Vector>(*actor, offsets::Actor::Location).z;
-    return z < zClipMin || z > zClipMax;
+    return z < zClipMin_ || z > zClipMax_;
 }
 
-bool Editor::zClipCutsEdges(const OrthoView& view) const {
-    return zClipEnabled && !showsZ(view);
+bool Viewports::zClipCutsEdges(const OrthoView& view) const {
+    return zClipEnabled_ && !showsZ(view);
 }
 
-bool Editor::segmentInZClip(const OrthoView& view, WorldSegment& segment) const {
+bool Viewports::segmentInZClip(const OrthoView& view, WorldSegment& segment) const {
     if (!zClipCutsEdges(view))
         return true;
-    return clipSegmentZ(segment.a, segment.b, zClipMin, zClipMax);
+    return clipSegmentZ(segment.a, segment.b, zClipMin_, zClipMax_);
 }
 
 } // namespace hv::editor

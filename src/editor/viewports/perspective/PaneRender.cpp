@@ -1,9 +1,11 @@
 // The off-screen render of the perspective pane being drawn.
+#include "editor/level/Document.h"
 #include "editor/selection/ActorFilters.h"
-#include "editor/program/Editor.h"
+#include "editor/viewports/Viewports.h"
 
 #include "core/ScopeExit.h"
 #include "core/UObject.h"
+#include "render/scene/SceneRenderer.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 
@@ -33,12 +35,12 @@ std::vector<std::pair<UObject*, uint32_t>> hiddenSprites(const std::vector<UObje
 
 } // namespace
 
-void Editor::renderPane(int width, int height) {
+void Viewports::renderPane(int width, int height) {
     ensurePaneTarget(width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, paneTarget.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, paneTarget_.framebuffer);
     // The editor shows sprites that the game hides, for this render only: a render that throws (objects
     // load on demand) must not leave them shown for a later save to store.
-    const auto sprites = hiddenSprites(document.actors());
+    const auto sprites = hiddenSprites(document_.actors());
     ScopeExit restore([&] {
         for (const auto& [actor, hidden] : sprites)
             setScriptValueAt(*actor, offsets::Actor::bHidden, hidden);
@@ -46,13 +48,14 @@ void Editor::renderPane(int width, int height) {
     });
     for (const auto& sprite : sprites)
         setScriptValueAt(*sprite.first, offsets::Actor::bHidden, uint32_t{0});
-    if (!sceneRenderer)
+    if (!sceneRenderer_)
         return;
-    sceneRenderer->beginFrame(width, height);
-    sceneRenderer->setRenderMode(static_cast<RenderMode>(currentRenderMode));
-    sceneRenderer->render(document.level(), visibleActors(document.actors()), camera.location, camera.rotation, nullptr, camera.fov, currentPane);
-    sceneRenderer->setRenderMode(RenderMode::Textured);
-    sceneRenderer->endFrame();
+    sceneRenderer_->beginFrame(width, height);
+    sceneRenderer_->setRenderMode(static_cast<RenderMode>(currentRenderMode_));
+    sceneRenderer_->render(document_.level(), visibleActors(document_.actors()), camera_.location,
+                           camera_.rotation, nullptr, camera_.fov, currentPane_);
+    sceneRenderer_->setRenderMode(RenderMode::Textured);
+    sceneRenderer_->endFrame();
 }
 
 } // namespace hv::editor

@@ -1,7 +1,8 @@
 // Overlays of the perspective pane: collision cylinders, selected surfaces and path links.
+#include "editor/level/Document.h"
 #include "editor/viewports/BrushOutlines.h"
-#include "editor/program/Editor.h"
 #include "editor/viewports/NodeCorners.h"
+#include "editor/viewports/Viewports.h"
 #include "editor/viewports/ortho/OrthoOverlays.h"
 
 #include "core/UObject.h"
@@ -22,8 +23,8 @@ constexpr ImU32 selectedSurfaceColour = 0xFF50FF50;
 
 } // namespace
 
-void Editor::drawCollisionCylinder(ImDrawList* drawList, UObject* actor, const ImVec2& origin,
-                                   const ImVec2& size) const {
+void Viewports::drawCollisionCylinder(ImDrawList* drawList, UObject* actor, const ImVec2& origin,
+                                      const ImVec2& size) const {
     const float r = std::max(8.0f, scriptValueAt<float>(*actor, offsets::Actor::CollisionRadius));
     const float hh = std::max(8.0f, scriptValueAt<float>(*actor, offsets::Actor::CollisionHeight));
     const Vector c = scriptValueAt<Vector>(*actor, offsets::Actor::Location);
@@ -39,12 +40,12 @@ void Editor::drawCollisionCylinder(ImDrawList* drawList, UObject* actor, const I
     }
 }
 
-void Editor::drawSelectedSurfaces(ImDrawList* drawList, const ImVec2& origin, const ImVec2& size) const {
-    const UModel* model = document.level() ? document.level()->model : nullptr;
-    if (model == nullptr || document.selection().surfaces().empty())
+void Viewports::drawSelectedSurfaces(ImDrawList* drawList, const ImVec2& origin, const ImVec2& size) const {
+    const UModel* model = document_.level() ? document_.level()->model : nullptr;
+    if (model == nullptr || document_.selection().surfaces().empty())
         return;
     for (const BspNode& node : model->nodes) {
-        if (node.vertexCount <= 2 || document.selection().surfaces().count(node.surf) == 0)
+        if (node.vertexCount <= 2 || document_.selection().surfaces().count(node.surf) == 0)
             continue;
         for (uint32_t i = 0; i < node.vertexCount; ++i) {
             const int32_t a = nodeCornerPoint(*model, node, i);
@@ -56,10 +57,11 @@ void Editor::drawSelectedSurfaces(ImDrawList* drawList, const ImVec2& origin, co
     }
 }
 
-void Editor::drawPerspectivePathLinks(ImDrawList* drawList, const ImVec2& origin, const ImVec2& size) const {
-    if (!showLinks || document.level() == nullptr)
+void Viewports::drawPerspectivePathLinks(ImDrawList* drawList, const ImVec2& origin,
+                                         const ImVec2& size) const {
+    if (!showLinks_ || document_.level() == nullptr)
         return;
-    for (const PathLine& line : pathLines(document.level()))
+    for (const PathLine& line : pathLines(document_.level()))
         drawWorldSegment(drawList, line.start, line.end, origin, size,
                          line.passable ? passableLinkColour : otherLinkColour);
 }

@@ -1,6 +1,7 @@
 // Picking in the perspective pane: actors by their collision cylinders, surfaces by their node polygons.
-#include "editor/program/Editor.h"
+#include "editor/level/Document.h"
 #include "editor/viewports/NodeCorners.h"
+#include "editor/viewports/Viewports.h"
 
 #include "core/UObject.h"
 #include "core/VectorMath.h"
@@ -25,15 +26,15 @@ constexpr float insideTolerance = -0.01f;
 } // namespace
 
 // Only the cylinder's wall is tested, not its end caps.
-UObject* Editor::pickActor(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size) const {
+UObject* Viewports::pickActor(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size) const {
     const Vector d = pickRay(mouse, origin, size);
-    const Vector eye = camera.location;
+    const Vector eye = camera_.location;
     float best = noHit;
     UObject* candidate = nullptr;
     const float l = d.x * d.x + d.y * d.y;
     if (l < 1e-6f)
         return nullptr; // a vertical ray meets no wall
-    for (UObject* actor : document.actors()) {
+    for (UObject* actor : document_.actors()) {
         if (!actor || actor->isA(Name("Brush")) || actor->isA(Name("ZoneInfo")) ||
             scriptValueAt<uint32_t>(*actor, offsets::Actor::bHiddenEd) != 0)
             continue;
@@ -60,11 +61,11 @@ UObject* Editor::pickActor(const ImVec2& mouse, const ImVec2& origin, const ImVe
     return candidate;
 }
 
-int32_t Editor::pickSurface(const Vector& d) const {
-    const UModel* model = document.level() ? document.level()->model : nullptr;
+int32_t Viewports::pickSurface(const Vector& d) const {
+    const UModel* model = document_.level() ? document_.level()->model : nullptr;
     if (model == nullptr)
         return -1;
-    const Vector eye = camera.location;
+    const Vector eye = camera_.location;
     float best = noHit;
     int32_t result = -1;
     for (const BspNode& node : model->nodes) {

@@ -1,7 +1,8 @@
 // The perspective pane's window: the rendered view, its overlays, the status line, picking, flight and
 // the right-click menus.
+#include "editor/level/Document.h"
 #include "editor/viewports/BrushOutlines.h"
-#include "editor/program/Editor.h"
+#include "editor/viewports/Viewports.h"
 
 #include "brush/BrushActor.h"
 #include "render/scene/RenderModes.h"
@@ -37,63 +38,64 @@ void flyFromInput(PerspectiveCamera& camera) {
 
 } // namespace
 
-void Editor::perspectiveWindow(const ImVec2& position, const ImVec2& size) {
-    const PaneWindowScope window(paneWindowName, position, size);
+void Viewports::perspectiveWindow(const ImVec2& position, const ImVec2& size) {
+    const PaneWindowScope window(paneWindowName_, position, size);
     if (!window.open)
         return;
-    paneMenu(currentPane);
+    paneMenu(currentPane_);
 
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const ImVec2 avail = ImGui::GetContentRegionAvail();
-    perspectivePaneOrigin = origin;
-    perspectivePaneSize = avail;
-    paneRegions[paneRegionKey] = PaneRegion{origin.x, origin.y, avail.x, avail.y};
+    perspectivePaneOrigin_ = origin;
+    perspectivePaneSize_ = avail;
+    paneRegions_[paneRegionKey_] = PaneRegion{origin.x, origin.y, avail.x, avail.y};
 
     const int w = std::max(1, static_cast<int>(avail.x));
     const int h = std::max(1, static_cast<int>(avail.y));
     renderPane(w, h);
     // The GL image is bottom-up.
-    ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(paneTarget.colourTexture)),
-                 ImVec2(static_cast<float>(w), static_cast<float>(h)), ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
+    ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(paneTarget_.colourTexture)),
+                 ImVec2(static_cast<float>(w), static_cast<float>(h)), ImVec2(0.0f, 1.0f),
+                 ImVec2(1.0f, 0.0f));
     const bool hovered = ImGui::IsItemHovered();
     ImDrawList* drawList = ImGui::GetWindowDrawList();
 
-    if (currentRenderMode == static_cast<uint8_t>(RenderMode::Wireframe)) {
-        for (UObject* actor : document.actors()) {
-            if (!actor || actor == document.selection().primary() || !isBrushActor(*actor))
+    if (currentRenderMode_ == static_cast<uint8_t>(RenderMode::Wireframe)) {
+        for (UObject* actor : document_.actors()) {
+            if (!actor || actor == document_.selection().primary() || !isBrushActor(*actor))
                 continue;
-            const ImU32 colour = brushColour(*this, actor);
+            const ImU32 colour = brushColour(document_, actor);
             for (const WorldSegment& segment : cachedBrushEdges(actor))
                 drawWorldSegment(drawList, segment.a, segment.b, origin, avail, colour);
         }
     }
     drawPerspectivePathLinks(drawList, origin, avail);
-    if (document.selection().primary()) {
-        if (isBrushActor(*document.selection().primary())) {
-            for (const WorldSegment& segment : brushPolygons(document.selection().primary()))
+    if (document_.selection().primary()) {
+        if (isBrushActor(*document_.selection().primary())) {
+            for (const WorldSegment& segment : brushPolygons(document_.selection().primary()))
                 drawWorldSegment(drawList, segment.a, segment.b, origin, avail, selectionColour);
         } else {
-            drawCollisionCylinder(drawList, document.selection().primary(), origin, avail);
+            drawCollisionCylinder(drawList, document_.selection().primary(), origin, avail);
         }
     }
     drawSelectedSurfaces(drawList, origin, avail);
     drawSecondarySelection(drawList, origin, avail);
 
     bool gizmoActive = false;
-    if (componentMode != 0) {
-        UObject* edited = document.editBrush();
-        if (edited && edited != document.selection().primary()) {
-            const ImU32 colour = brushColour(*this, edited);
+    if (componentMode_ != 0) {
+        UObject* edited = document_.editBrush();
+        if (edited && edited != document_.selection().primary()) {
+            const ImU32 colour = brushColour(document_, edited);
             for (const WorldSegment& segment : brushPolygons(edited))
                 drawWorldSegment(drawList, segment.a, segment.b, origin, avail, colour);
         }
         const HoveredComponent hoveredPart =
-            hovered && !componentGizmoDragging ? hoveredComponent(ImGui::GetMousePos()) : HoveredComponent{};
+            hovered && !componentGizmoDragging_ ? hoveredComponent(ImGui::GetMousePos()) : HoveredComponent{};
         const WorldProjection project = [this](const Vector& point, ImVec2& pixel) {
             CameraPoint c;
             if (!toCameraSpace(point, c))
                 return false;
-            pixel = projectToScreen(c, perspectivePaneOrigin, perspectivePaneSize);
+            pixel = projectToScreen(c, perspectivePaneOrigin_, perspectivePaneSize_);
             return true;
         };
         dragComponents(drawList, project, hoveredPart, 1);
@@ -104,10 +106,10 @@ void Editor::perspectiveWindow(const ImVec2& position, const ImVec2& size) {
 
     char status[160];
     std::snprintf(status, sizeof status, "%s  %.0f %.0f %.0f  speed %.0f%s",
-                  renderModeName(static_cast<RenderMode>(currentRenderMode)),
-                  static_cast<double>(camera.location.x), static_cast<double>(camera.location.y),
-                  static_cast<double>(camera.location.z), static_cast<double>(camera.speed),
-                  surfaceMode ? "  surface mode" : "");
+                  renderModeName(static_cast<RenderMode>(currentRenderMode_)),
+                  static_cast<double>(camera_.location.x), static_cast<double>(camera_.location.y),
+                  static_cast<double>(camera_.location.z), static_cast<double>(camera_.speed),
+                  host_.surfaceMode() ? "  surface mode" : "");
     drawList->AddText(ImVec2(origin.x + 6.0f, origin.y + 4.0f), statusColour, status);
 
     const bool overToolbar = editModeToolbar(origin);
@@ -115,10 +117,10 @@ void Editor::perspectiveWindow(const ImVec2& position, const ImVec2& size) {
         const ImGuiIO& io = ImGui::GetIO();
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Left, false) && !gizmoActive)
             perspectiveClick(ImGui::GetMousePos(), origin, avail);
-        flyFromInput(camera);
+        flyFromInput(camera_);
         if (ImGui::IsMouseReleased(ImGuiMouseButton_Right) &&
             io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Right] < rightClickSlopSquared) {
-            if (!document.selection().surfaces().empty())
+            if (!document_.selection().surfaces().empty())
                 ImGui::OpenPopup("SurfacePopup");
             perspectiveContextClick(ImGui::GetMousePos(), origin, avail);
         }
@@ -127,22 +129,23 @@ void Editor::perspectiveWindow(const ImVec2& position, const ImVec2& size) {
     selectionContextPopup();
 }
 
-void Editor::perspectiveClick(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size) {
+void Viewports::perspectiveClick(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size) {
     const bool ctrl = ImGui::GetIO().KeyCtrl;
-    if (componentMode != 0) {
+    if (componentMode_ != 0) {
         pickPerspectiveComponent(mouse, origin, size, ctrl);
         return;
     }
-    if (surfaceMode || ImGui::GetIO().KeyShift) {
+    if (host_.surfaceMode() || ImGui::GetIO().KeyShift) {
         const int32_t surface = pickSurface(pickRay(mouse, origin, size));
         if (!ctrl)
-            document.selection().surfaces().clear();
+            document_.selection().surfaces().clear();
         if (surface >= 0)
-            document.selection().surfaces().insert(surface);
-        document.setStatus("selected " + std::to_string(document.selection().surfaces().size()) + " surfaces");
+            document_.selection().surfaces().insert(surface);
+        document_.setStatus("selected " + std::to_string(document_.selection().surfaces().size()) +
+                            " surfaces");
         return;
     }
-    document.selectOrToggle(pickActor(mouse, origin, size), ctrl);
+    document_.selectOrToggle(pickActor(mouse, origin, size), ctrl);
 }
 
 } // namespace hv::editor

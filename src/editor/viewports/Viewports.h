@@ -1,0 +1,266 @@
+#pragma once
+
+#include "editor/brushtools/BrushToolHooks.h"
+#include "editor/level/WorldSegment.h"
+#include "editor/viewports/EditorCameras.h"
+#include "editor/viewports/ViewportPanes.h"
+
+#include "core/Vector.h"
+
+#include <imgui.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace hv {
+class GLTextureCache;
+class SceneRenderer;
+class UObject;
+} // namespace hv
+
+namespace hv::editor {
+
+class Document;
+class VerbTable;
+struct CommandLine;
+
+// The four viewport panes and what they show the level with: the perspective camera and the shared
+// orthographic views, each pane's kind, render mode and GL target, the level's edge list and the brush
+// outlines, the overlays, the actor drag and the selection box of the orthographic panes, and the Z clip.
+// Constructed and destroyed with the GL context current: the destructor deletes every pane's target.
+class Viewports {
+public:
+    // What the viewports use of the rest of the editor.
+    struct Host {
+        // Runs a command line the way the frame loop runs it (the keyboard shortcuts).
+        std::function<void(const std::string& line)> command;
+        // Whether the window is in surface mode: a left click in the perspective pane then picks surfaces.
+        std::function<bool()> surfaceMode;
+    };
+
+    // An actor drag started by a left click in an orthographic pane: where the actor was and where the
+    // mouse has taken it, before snapping.
+    struct ActorDrag {
+        bool active = false;
+        Vector start;
+        Vector target;
+    };
+
+    // The selection box of an orthographic pane: the view it was started in and its first corner in pixels.
+    struct SelectionBox {
+        bool active = false;
+        const OrthoView* view = nullptr;
+        std::array<float, 2> start{0.0f, 0.0f};
+    };
+
+    // The scene renderer is the one start-up makes, read through its owner each time.
+    Viewports(Document& document, const std::unique_ptr<SceneRenderer>& sceneRenderer,
+              GLTextureCache& thumbnails, Host host);
+    ~Viewports();
+    Viewports(const Viewports&) = delete;
+    Viewports& operator=(const Viewports&) = delete;
+
+    // "viewmode", "viewkind", "maximize", "showpaths", "showicons", "camera" and "zoom" (ViewVerbs.cpp).
+    void registerVerbs(VerbTable& verbs);
+
+    // ---- Once per frame (PaneLayout.cpp, ActorDrag.cpp, ViewportKeys.cpp) ----
+
+    // Lays out and draws the panes in the viewport area.
+    void drawPanes(const ImVec2& position, const ImVec2& size);
+    // One pane's window over the rectangle, with the view of its kind; registers its canvas.
+    void drawPane(int32_t index, const ImVec2& position, const ImVec2& size);
+    // After the panes: ends an actor drag when the left button is up, and the global keyboard shortcuts.
+    void finishActorDrag();
+    void keyboardShortcuts();
+
+    // ---- The level's views (LevelEdges.cpp, CameraPlacement.cpp) ----
+
+    // The level's edges listed again and the brush outlines forgotten, after the level or its geometry
+    // changed.
+    void refreshLevel();
+    // Every distinct edge of the level model's node polygons into the edge list.
+    void rebuildLevelEdges();
+    const std::vector<WorldSegment>& levelEdges() const { return levelEdges_; }
+    void setLevelEdges(std::vector<WorldSegment> edges) { levelEdges_ = std::move(edges); }
+    // The camera at the level's first player start (40 up) or the origin, the orthographic views centred
+    // on it at zoom 0.08.
+    void resetCameras();
+    // The camera 256 units back from the primary selection along its heading, the views centred on it.
+    void focusSelection();
+
+    // ---- Cameras, views and panes (PaneLayout.cpp) ----
+
+    PerspectiveCamera& camera() { return camera_; }
+    const PerspectiveCamera& camera() const { return camera_; }
+    // Top, Front and Side, shared by the panes that show their own kind.
+    std::array<OrthoView, 3>& orthoViews() { return orthoViews_; }
+    const std::array<OrthoView, 3>& orthoViews() const { return orthoViews_; }
+    ViewportPane& pane(int32_t index) { return panes_[static_cast<size_t>(index)]; }
+    const ViewportPane& pane(int32_t index) const { return panes_[static_cast<size_t>(index)]; }
+    void setPaneKind(int32_t pane, int32_t kind);
+    // Re-seeds the panes that show a foreign kind from the shared views.
+    void syncPaneViews();
+    // Exchanges the pane target with the pane's and, for a pane that is not home, the camera with its own;
+    // twice restores everything.
+    void swapPaneState(ViewportPane& pane);
+
+    // The pane over the whole area, or -1 for the 2×2 grid.
+    int32_t maximisedPane() const { return maximisedPane_; }
+    void setMaximisedPane(int32_t pane) { maximisedPane_ = pane; }
+    bool showLinks() const { return showLinks_; }
+    void setShowLinks(bool show) { showLinks_ = show; }
+    bool showActorIcons() const { return showActorIcons_; }
+    void setShowActorIcons(bool show) { showActorIcons_ = show; }
+
+    // The pane canvases the layout registered in the last frame it drew, by "top" ... and "pane0" ...
+    const std::map<std::string, PaneRegion>& paneRegions() const { return paneRegions_; }
+    // One of them; null for none.
+    const PaneRegion* paneRegion(const std::string& name) const;
+    void setPaneRegion(const std::string& name, const PaneRegion& region) { paneRegions_[name] = region; }
+    // The canvas of the home perspective pane, which picking outside the pane drawing reads.
+    ImVec2 perspectivePaneOrigin() const { return perspectivePaneOrigin_; }
+    ImVec2 perspectivePaneSize() const { return perspectivePaneSize_; }
+
+    // ---- Render targets and the perspective render (PaneTargets.cpp, PaneRender.cpp) ----
+
+    // The target of the pane being drawn; the panes keep theirs while they are not.
+    const PaneTarget& paneTarget() const { return paneTarget_; }
+    void ensurePaneTarget(int width, int height);
+    void releasePaneTarget();
+    // The level from the camera into the pane target, sprites hidden in the game shown.
+    void renderPane(int width, int height);
+
+    // ---- Picking and outlines (PerspectivePicking.cpp, BrushOutlines.cpp) ----
+
+    // The nearest actor whose collision cylinder wall the pick ray enters; null for none.
+    UObject* pickActor(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size) const;
+    // The surface of the nearest BSP node polygon facing the camera that the ray hits; -1 for none.
+    int32_t pickSurface(const Vector& direction) const;
+    // A brush actor's polygons in world space, each a closed loop; empty without a brush model.
+    std::vector<WorldSegment> brushPolygons(UObject* actor);
+    // The same through the outline cache; the primary selection is recomputed every time.
+    const std::vector<WorldSegment>& cachedBrushEdges(UObject* actor);
+    const std::unordered_map<UObject*, std::vector<WorldSegment>>& brushEdgeCache() const {
+        return brushEdgeCache_;
+    }
+
+    // ---- Actor selection and the Z clip (OrthoClick.cpp, ZClip.cpp) ----
+
+    // Group edits; the caller opens and closes the transaction.
+    void moveSelection(const Vector& delta);
+    void rotateSelection(const Rotator& delta);
+    // A left click in an orthographic pane on the actor under the mouse, or on empty space (none).
+    void beginOrthoClick(OrthoView& view, UObject* actor);
+    const ActorDrag& actorDrag() const { return actorDrag_; }
+    const SelectionBox& selectionBox() const { return selectionBox_; }
+
+    void setZClipEnabled(bool enabled) { zClipEnabled_ = enabled; }
+    // Hidden in the editor, or cut by the top view's Z clip.
+    bool actorZClipped(UObject* actor, const OrthoView& view) const;
+    // Whether the view cuts brush edges by the Z clip at all (only the top view, only while it is on).
+    bool zClipCutsEdges(const OrthoView& view) const;
+    // Whether a brush edge shows in the view; cut to the Z range in place in the top view.
+    bool segmentInZClip(const OrthoView& view, WorldSegment& segment) const;
+
+    // Seams of the brush tools: empty the component selection and the vertex-editing selection
+    // (ComponentSelection.cpp).
+    void clearComponentSelection();
+    void clearVertexSelection();
+
+private:
+    // The menu bar of the pane window being built: kind, render mode, overlays, maximise (PaneMenu.cpp).
+    void paneMenu(int32_t pane);
+    // The targets of every pane, released by the destructor.
+    void releasePaneTargets();
+
+    // ---- The perspective pane (PerspectiveWindow.cpp, PerspectiveOverlays.cpp, EditorCameraViews.cpp,
+    // SecondarySelection.cpp) ----
+    void perspectiveWindow(const ImVec2& position, const ImVec2& size);
+    // A left click in the perspective pane: a component, surfaces (surface mode or Shift) or an actor.
+    void perspectiveClick(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size);
+    void drawCollisionCylinder(ImDrawList* drawList, UObject* actor, const ImVec2& origin,
+                               const ImVec2& size) const;
+    void drawSelectedSurfaces(ImDrawList* drawList, const ImVec2& origin, const ImVec2& size) const;
+    void drawPerspectivePathLinks(ImDrawList* drawList, const ImVec2& origin, const ImVec2& size) const;
+    void drawSecondarySelection(ImDrawList* drawList, const ImVec2& origin, const ImVec2& size);
+    // Camera maths of the pane being drawn.
+    bool toCameraSpace(const Vector& p, CameraPoint& out) const;
+    ImVec2 projectToScreen(const CameraPoint& c, const ImVec2& origin, const ImVec2& size) const;
+    Vector pickRay(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size) const;
+    // A world segment in a perspective pane, cut at the near plane; nothing when wholly behind it.
+    void drawWorldSegment(ImDrawList* drawList, const Vector& a, const Vector& b, const ImVec2& origin,
+                          const ImVec2& size, ImU32 colour) const;
+
+    // Hooks of the brush tools and of the context picking and gizmo; they do nothing until those land
+    // (BrushToolHooks.cpp).
+    bool editModeToolbar(const ImVec2& origin);
+    bool componentGizmo(const ImVec2& origin, const ImVec2& size);
+    HoveredComponent hoveredComponent(const ImVec2& mouse);
+    void pickPerspectiveComponent(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size, bool ctrl);
+    void dragComponents(ImDrawList* drawList, const WorldProjection& project, const HoveredComponent& hovered,
+                        int32_t flags);
+    bool transformGizmo(const ImVec2& origin, const ImVec2& size);
+    void perspectiveContextClick(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size);
+    void surfacePopup();
+    void selectionContextPopup();
+
+    // ---- The orthographic panes (OrthoWindow.cpp, OrthoOverlays.cpp, BoxSelect.cpp, OrthoSeams.cpp) ----
+    // One orthographic pane window, drawn with the view of its kind (shared or the pane's copy).
+    void orthoWindow(OrthoView& view, const ImVec2& position, const ImVec2& size);
+    void drawOrthoPathLinks(ImDrawList* drawList, const OrthoView& view, const ImVec2& origin,
+                            const ImVec2& size);
+    // True when an icon was drawn for the actor at pixel p.
+    bool drawActorIcon(ImDrawList* drawList, UObject* actor, const ImVec2& p, float zoom);
+    void updateBoxSelect(OrthoView& view, const ImVec2& origin, const ImVec2& size);
+    // Seams of the context click and of the brush tools' orthographic editing.
+    void orthoContextClick(OrthoView& view, const ImVec2& origin, const ImVec2& size, bool hovered);
+    bool brushEditOrtho(OrthoView& view, const ImVec2& origin, const ImVec2& size, bool hovered);
+    // A mover stores its current placement as its current key; other actors are left alone.
+    void storeMoverKeyIfMover(UObject* actor);
+
+    // ---- The view verbs (ViewVerbs.cpp) ----
+    bool viewVerb(const CommandLine& line);
+    bool cameraVerb(const CommandLine& line);
+    bool zoomVerb(const CommandLine& line);
+
+    Document& document_;
+    const std::unique_ptr<SceneRenderer>& sceneRenderer_;
+    GLTextureCache& thumbnails_;
+    Host host_;
+
+    PerspectiveCamera camera_;
+    std::array<OrthoView, 3> orthoViews_ = defaultOrthoViews();
+    std::array<ViewportPane, 4> panes_ = defaultPanes();
+    // The pane being drawn: its index, window name and region key.
+    int32_t currentPane_ = 0;
+    std::string paneWindowName_;
+    std::string paneRegionKey_;
+    PaneTarget paneTarget_;
+    uint8_t currentRenderMode_ = 0;
+    ImVec2 perspectivePaneOrigin_{0.0f, 0.0f};
+    ImVec2 perspectivePaneSize_{0.0f, 0.0f};
+    // Brush tools' state the perspective pane reads: 0 edits whole actors.
+    int32_t componentMode_ = 0;
+    bool componentGizmoDragging_ = false;
+
+    std::vector<WorldSegment> levelEdges_;
+    std::unordered_map<UObject*, std::vector<WorldSegment>> brushEdgeCache_;
+    std::map<std::string, PaneRegion> paneRegions_;
+    int32_t maximisedPane_ = -1;
+    bool showLinks_ = false;
+    bool showActorIcons_ = true;
+
+    ActorDrag actorDrag_;
+    SelectionBox selectionBox_;
+    bool zClipEnabled_ = false;
+    float zClipMin_ = -256.0f;
+    float zClipMax_ = 256.0f;
+};
+
+} // namespace hv::editor
