@@ -273,7 +273,7 @@ public:
     bool sphereReachesLeaf(const Vector& centre, int32_t leaf, float radius) const;
 
 private:
-    // Reads and sets the private state in the render tests (defined with them).
+    // The render tests and the benchmarks read and set the private state through it (tests/render/support).
     friend struct SceneRendererProbe;
 
     // One translucent node polygon waiting to be drawn, keyed by its node's order key.
@@ -290,6 +290,7 @@ private:
         int32_t fade = 0;
     };
 
+    // ---- Scene frame and sky-zone view (SceneFrame.cpp, SkyView.cpp) ----
     void drawWireframeView(View& view, const std::vector<UObject*>& actors, UObject* viewActor);
     void drawSkyView(View& view, const std::vector<UObject*>& actors, UObject* viewActor);
 
