@@ -77,7 +77,7 @@ TEST_F(Dispatcher, ResultsAndStatusTexts) {
         EXPECT_EQ(editor->command(c.line), c.result);
         EXPECT_EQ(editor->document.status(), c.status);
     }
-    EXPECT_EQ(editor->currentTab, "textures");
+    EXPECT_EQ(editor->ui.currentTab(), "textures");
     EXPECT_EQ(editor->document.selection().primary(), editor->document.builderBrush());
     EXPECT_EQ(editor->frameErrors, 0);
 }

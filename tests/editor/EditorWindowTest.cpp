@@ -43,19 +43,20 @@ TEST_F(WindowFrames, F7AndTabRequests) {
     options.frames = 2;
     Editor editor(program.window, options, "halvan");
     editor.harness.queueAtEntry(0, "keydown F7");
-    editor.currentTab = "textures";
-    editor.actorsTabRequest = true;
+    ASSERT_TRUE(editor.command("tab textures"));
+    editor.ui.requestActorsTab();
+    ASSERT_TRUE(editor.ui.actorsTabRequested());
     editor.frameCalls.command = [&](const std::string& line) { editor.document.setStatus("ran " + line); };
     editor.run();
     EXPECT_EQ(editor.document.status(), "ran compilescripts changed");
-    EXPECT_TRUE(editor.currentTab.empty());
-    EXPECT_FALSE(editor.actorsTabRequest);
-    EXPECT_FALSE(editor.actorsTabRequestNow);
+    EXPECT_TRUE(editor.ui.currentTab().empty());
+    EXPECT_FALSE(editor.ui.actorsTabRequested());
+    EXPECT_FALSE(editor.ui.actorsTabRequestedNow());
 }
 
 TEST_F(WindowFrames, RebuildAllRunsEveryStep) {
     Editor editor(program.window, options, "halvan");
-    rebuildAll(editor);
+    rebuildAll([&](const std::string& line) { return editor.command(line); });
     // Every step fails while its part is missing; the last one still ran.
     EXPECT_EQ(editor.document.status(), "unknown command paths");
     EXPECT_EQ(editor.frameErrors, 0);

@@ -2,7 +2,6 @@
 #include "editor/commands/CommandVerbs.h"
 #include "editor/level/LevelVerbs.h"
 #include "editor/selection/SelectionVerbs.h"
-#include "editor/ui/UiVerbs.h"
 
 namespace hv::editor {
 
@@ -13,7 +12,11 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                             [this](const std::string& name) { return viewports.paneRegion(name); }}),
       viewports(document, sceneRenderer, thumbnailCache,
                 Viewports::Host{[this](const std::string& line) { frameCalls.command(line); },
-                                [this] { return surfaceMode; }}) {
+                                [this] { return ui.surfaceMode(); }}),
+      ui(document, viewports, mapNames, thumbnailCache,
+         EditorUi::Host{[this](const std::string& line) { return command(line); },
+                        [this](std::string line) { deferredCommand = std::move(line); },
+                        [this] { running = false; }}) {
     frameCalls.pollEvent = [](SDL_Event& event) { return SDL_PollEvent(&event) != 0; };
     frameCalls.swapWindow = [this] { SDL_GL_SwapWindow(this->window); };
     frameCalls.command = [this](const std::string& line) { command(line); };
@@ -39,11 +42,15 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     viewports.registerVerbs(verbs);
     registerSettingsVerbs(verbs, *this);
     registerScriptVerbs(verbs, *this);
-    registerUiVerbs(verbs, *this);
+    ui.registerVerbs(verbs);
 }
 
 // Members go in the reverse of their order: the viewports delete the panes' targets first, and the log
 // capture restores descriptor 2 and joins its reader before the thumbnail textures are deleted.
 Editor::~Editor() = default;
+
+void Editor::drawUi(int width, int height) {
+    ui.draw(width, height);
+}
 
 } // namespace hv::editor

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "editor/commands/BspOptions.h"
 #include "editor/commands/CommandDispatcher.h"
 #include "editor/harness/Harness.h"
 #include "editor/level/Document.h"
 #include "editor/level/MapWriterSeam.h"
 #include "editor/program/EditorOptions.h"
 #include "editor/program/LogCapture.h"
+#include "editor/ui/EditorUi.h"
 #include "editor/viewports/Viewports.h"
 #include "render/gl/GLTextureCache.h"
 #include "render/scene/SceneRenderer.h"
@@ -14,23 +14,14 @@
 #include <SDL.h>
 #include <sys/types.h>
 
-#include <array>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace hv {
-class UClass;
 class ULevel;
-class UObject;
-class UProperty;
 } // namespace hv
 
 namespace hv::editor {
@@ -87,46 +78,26 @@ public:
 
     LogCapture logCapture;
 
-    // ---- Command language, editor window and scripted test harness (commands/, ui/, harness/,
-    // level/EditBrush.cpp) ----
+    // ---- The parts (commands/, harness/, viewports/, ui/) ----
 
     // The dispatcher and the verbs its modules registered at construction.
     CommandDispatcher commands;
     // Automated runs: the --at actions and the expectation counts.
     Harness harness;
-
     // The panes, their cameras and views, and what they draw the level with.
     Viewports viewports;
-
-    void mainMenuBar();
-
-    std::string currentTab;
-    bool popupOpenAtFrameStart = false;
-    char saveAsName[128] = {};
-    char brushFileName[256] = {};
-    bool mergeCoplanarsOnImport = false;
-    bool actorsTabRequest = false;
-    bool actorsTabRequestNow = false;
-    // Windows and views the menus toggle.
-    bool rebuildPanelOpen = false;
-    bool levelPropertiesOpen = false;
-    bool searchWindowOpen = false;
-    bool logWindowOpen = false;
-    bool resultsWindowOpen = false;
-    bool scriptEditorOpen = false;
-    bool conversationEditorOpen = false;
-    bool surfaceMode = false;
-    // ---- end of command language, editor window and scripted test harness ----
+    // The window: menus, columns, the viewport area and the Grid window.
+    EditorUi ui;
 
     // Frames and commands that ended in an exception; any makes the exit status 1.
     int frameErrors = 0;
     EditorFrameCalls frameCalls;
 
-    // ---- Level life cycle (LevelLifeCycle.cpp, LevelViews.cpp, LevelSave.cpp, PlayMap.cpp) and the grid
-    // window (GridWindow.cpp) ----
+    // ---- Level life cycle (LevelLifeCycle.cpp, LevelViews.cpp, LevelSave.cpp, PlayMap.cpp): the
+    // document, the viewports and the renderer change together ----
 
-    // Each returns after the work is done and leaves its text in statusText. A failed new or open leaves
-    // the current level as it was; one that throws changes nothing before it does.
+    // Each returns after the work is done and leaves its text in the document's status. A failed new or
+    // open leaves the current level as it was; one that throws changes nothing before it does.
     bool newMap(const std::string& name);
     bool openMapByName(const std::string& name);
     bool openMapFile(const std::filesystem::path& path);
@@ -137,14 +108,11 @@ public:
     bool playMap(const std::filesystem::path& path);
     // After the level's objects changed: the renderer's level data, the actor list, the viewports' edges.
     void refreshLevelViews();
-    void gridWindow();
 
-    bool gridWindowOpen = false;
     // What saveMap writes with.
     MapWriter mapWriter = mapWriterSeam;
     // Game program children this editor started and has not reaped yet.
     std::vector<pid_t> playChildren;
-    // ---- end of level life cycle and the grid window ----
 
 private:
     void runFrame(int frame);

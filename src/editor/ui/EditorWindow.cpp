@@ -1,9 +1,13 @@
-// Editor::drawUi: the whole editor window, once per frame.
+// EditorUi::draw: the whole editor window, once per frame.
 #include "editor/ui/EditorWindow.h"
 
 #include "editor/commands/CommandText.h"
-#include "editor/program/Editor.h"
+#include "editor/level/Document.h"
+#include "editor/ui/EditorUi.h"
 #include "editor/ui/Icons.h"
+#include "editor/viewports/Viewports.h"
+
+#include "render/gl/GLTextureCache.h"
 
 #include <imgui.h>
 
@@ -40,13 +44,18 @@ WindowLayout windowLayout(int width, int height, float menuHeight) {
     return layout;
 }
 
-void Editor::drawUi(int width, int height) {
-    popupOpenAtFrameStart =
+EditorUi::EditorUi(Document& document, Viewports& viewports, const std::vector<std::string>& mapNames,
+                   GLTextureCache& thumbnails, Host host)
+    : document_(document), viewports_(viewports), mapNames_(mapNames), thumbnails_(thumbnails),
+      host_(std::move(host)) {}
+
+void EditorUi::draw(int width, int height) {
+    popupOpenAtFrameStart_ =
         ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     mainMenuBar();
     // A request made while this frame draws takes effect in the next one.
-    actorsTabRequestNow = actorsTabRequest;
-    actorsTabRequest = false;
+    actorsTabRequestNow_ = actorsTabRequest_;
+    actorsTabRequest_ = false;
 
     const WindowLayout layout = windowLayout(width, height, ImGui::GetFrameHeight());
     ImGui::SetNextWindowPos(ImVec2(0, layout.menuHeight));
@@ -54,8 +63,8 @@ void Editor::drawUi(int width, int height) {
     if (ImGui::Begin("Browser", nullptr, columnFlags)) {
         if (ImGui::BeginTabBar("browserTabs")) {
             for (const BrowserTab& tab : browserTabs) {
-                bool forced = currentTab == tab.keyword ||
-                              (actorsTabRequestNow && std::string_view(tab.keyword) == "actors");
+                bool forced = currentTab_ == tab.keyword ||
+                              (actorsTabRequestNow_ && std::string_view(tab.keyword) == "actors");
                 const std::string label = iconLabel(tab.icon, tab.label);
                 // The browsers of each tab come with their own parts of the editor.
                 if (ImGui::BeginTabItem(label.c_str(), nullptr, forced ? ImGuiTabItemFlags_SetSelected : 0))
@@ -65,8 +74,8 @@ void Editor::drawUi(int width, int height) {
         }
     }
     ImGui::End();
-    actorsTabRequestNow = false;
-    currentTab.clear();
+    actorsTabRequestNow_ = false;
+    currentTab_.clear();
 
     ImGui::SetNextWindowPos(ImVec2(static_cast<float>(width) - layout.propertiesWidth, layout.menuHeight));
     ImGui::SetNextWindowSize(ImVec2(layout.propertiesWidth, layout.columnHeight));
@@ -74,17 +83,17 @@ void Editor::drawUi(int width, int height) {
     ImGui::End();
 
     // The viewport area between the columns; the layout registers the pane regions scripted input addresses.
-    viewports.drawPanes(ImVec2(layout.browserWidth, layout.menuHeight),
-                        ImVec2(static_cast<float>(width) - layout.browserWidth - layout.propertiesWidth,
-                               layout.columnHeight));
+    viewports_.drawPanes(ImVec2(layout.browserWidth, layout.menuHeight),
+                         ImVec2(static_cast<float>(width) - layout.browserWidth - layout.propertiesWidth,
+                                layout.columnHeight));
     gridWindow();
-    thumbnailCache.setTime(ImGui::GetTime());
+    thumbnails_.setTime(ImGui::GetTime());
 
     if (ImGui::IsKeyPressed(ImGuiKey_F7, false))
-        deferredCommand = "compilescripts changed";
-    viewports.finishActorDrag();
-    viewports.keyboardShortcuts();
-    document.selection().markShown();
+        host_.defer("compilescripts changed");
+    viewports_.finishActorDrag();
+    viewports_.keyboardShortcuts();
+    document_.selection().markShown();
 }
 
 } // namespace hv::editor

@@ -1,4 +1,4 @@
-#include "editor/program/Editor.h"
+#include "editor/ui/EditorUi.h"
 #include "editor/ui/GridWindowInput.h"
 
 #include "brush/EditorGrid.h"
@@ -18,11 +18,11 @@ void storeRotationGridInput(EditorGrid& grid, int32_t step) {
     grid.rotationGrid = {step, step, step};
 }
 
-void Editor::gridWindow() {
-    if (!gridWindowOpen)
+void EditorUi::gridWindow() {
+    if (!gridWindowOpen_)
         return;
     EditorGrid& grid = *editorGrid();
-    if (ImGui::Begin("Grid", &gridWindowOpen, ImGuiWindowFlags_AlwaysAutoResize)) {
+    if (ImGui::Begin("Grid", &gridWindowOpen_, ImGuiWindowFlags_AlwaysAutoResize)) {
         ImGui::Checkbox("Snap to grid", &grid.snap);
         float size = grid.gridSize.x;
         if (ImGui::InputFloat("Grid size", &size, 1.0f, 16.0f, "%.0f"))

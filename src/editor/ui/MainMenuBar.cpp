@@ -1,6 +1,7 @@
-// Editor::mainMenuBar: the menus left to right, then the status line.
+// EditorUi::mainMenuBar: the menus left to right, then the status line.
 #include "editor/commands/CommandText.h"
-#include "editor/program/Editor.h"
+#include "editor/level/Document.h"
+#include "editor/ui/EditorUi.h"
 #include "editor/ui/Icons.h"
 #include "editor/ui/MainMenus.h"
 
@@ -18,29 +19,29 @@ float statusLineX(float lastMenuEnd, float barWidth, float textWidth) {
     return std::max(lastMenuEnd + 16.0f, barWidth - 16.0f - textWidth);
 }
 
-void Editor::mainMenuBar() {
+void EditorUi::mainMenuBar() {
     if (!ImGui::BeginMainMenuBar())
         return;
     struct Menu {
         const char* icon;
         const char* title;
-        void (*draw)(Editor&);
+        void (EditorUi::*draw)();
     };
     const Menu menus[] = {
-        {icons::file, "File", fileMenu},       {icons::edit, "Edit", editMenu},
-        {icons::build, "Build", buildMenu},    {icons::view, "View", viewMenu},
-        {icons::script, "Script", scriptMenu}, {icons::brush, "Brush", brushMenu},
-        {icons::tools, "Tools", toolsMenu},
+        {icons::file, "File", &EditorUi::fileMenu},       {icons::edit, "Edit", &EditorUi::editMenu},
+        {icons::build, "Build", &EditorUi::buildMenu},    {icons::view, "View", &EditorUi::viewMenu},
+        {icons::script, "Script", &EditorUi::scriptMenu}, {icons::brush, "Brush", &EditorUi::brushMenu},
+        {icons::tools, "Tools", &EditorUi::toolsMenu},
     };
     for (const Menu& menu : menus) {
         const std::string label = iconLabel(menu.icon, menu.title);
         if (ImGui::BeginMenu(label.c_str())) {
-            menu.draw(*this);
+            (this->*menu.draw)();
             ImGui::EndMenu();
         }
     }
     const float lastMenuEnd = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x;
-    const std::string text = statusLine(document.status(), document.mapName(), document.actors().size());
+    const std::string text = statusLine(document_.status(), document_.mapName(), document_.actors().size());
     const float textWidth = ImGui::CalcTextSize(text.c_str(), nullptr, false).x;
     ImGui::SetCursorPosX(statusLineX(lastMenuEnd, ImGui::GetWindowWidth(), textWidth));
     ImGui::TextUnformatted(text.c_str());

@@ -1,10 +1,12 @@
-// The menus of the main menu bar. Items either run their command at once or leave it in
-// deferredCommand for the start of the next frame.
+// The menus of the main menu bar. Items either run their command at once or leave it for the start of the
+// next frame.
 #include "editor/ui/MainMenus.h"
 
 #include "editor/commands/CommandText.h"
-#include "editor/program/Editor.h"
+#include "editor/level/Document.h"
+#include "editor/ui/EditorUi.h"
 #include "editor/ui/Icons.h"
+#include "editor/viewports/Viewports.h"
 
 #include <imgui.h>
 
@@ -45,138 +47,138 @@ std::vector<std::filesystem::path> listMapFiles(const std::filesystem::path& dir
     return files;
 }
 
-void rebuildAll(Editor& editor) {
-    editor.command("rebuild");
-    editor.command("light");
-    editor.command("paths define");
+void rebuildAll(const std::function<bool(const std::string& line)>& command) {
+    command("rebuild");
+    command("light");
+    command("paths define");
 }
 
-void fileMenu(Editor& editor) {
+void EditorUi::fileMenu() {
     if (beginSubmenu(icons::openMap, "Open Map")) {
-        for (const std::string& name : editor.mapNames) {
-            if (ImGui::MenuItem(name.c_str(), nullptr, name == editor.document.mapName()))
-                editor.deferredCommand = "open " + name;
+        for (const std::string& name : mapNames_) {
+            if (ImGui::MenuItem(name.c_str(), nullptr, name == document_.mapName()))
+                host_.defer("open " + name);
         }
         ImGui::EndMenu();
     }
     if (beginSubmenu(icons::openMap, "Open User Map")) {
         for (const std::filesystem::path& file : listMapFiles(userMapsDirectory())) {
             if (ImGui::MenuItem(file.stem().string().c_str()))
-                editor.deferredCommand = "openfile " + file.string();
+                host_.defer("openfile " + file.string());
         }
         ImGui::EndMenu();
     }
     if (item(icons::newMap, "New Map"))
-        editor.deferredCommand = "new Untitled";
+        host_.defer("new Untitled");
     if (item(icons::save, "Save", "Ctrl+S"))
-        editor.command("save");
+        host_.command("save");
     if (ImGui::BeginMenu("Save As")) {
-        ImGui::InputText("Name", editor.saveAsName, sizeof editor.saveAsName);
+        ImGui::InputText("Name", saveAsName_, sizeof saveAsName_);
         // With an empty name the button does nothing and the menu stays open.
-        if (ImGui::Button("Save") && editor.saveAsName[0] != '\0') {
-            editor.command(std::string("saveas ") + editor.saveAsName);
+        if (ImGui::Button("Save") && saveAsName_[0] != '\0') {
+            host_.command(std::string("saveas ") + saveAsName_);
             ImGui::CloseCurrentPopup();
         }
         ImGui::EndMenu();
     }
     if (item(icons::play, "Play Map"))
-        editor.command("play");
+        host_.command("play");
     if (ImGui::MenuItem("Quit"))
-        editor.running = false;
+        host_.quit();
 }
 
-void editMenu(Editor& editor) {
-    const bool selected = editor.document.selection().primary() != nullptr;
-    const std::string undo = "Undo " + editor.document.history().undoLabel();
-    const std::string redo = "Redo " + editor.document.history().redoLabel();
-    if (item(icons::undo, undo.c_str(), "Ctrl+Z", false, editor.document.history().undoCount() > 0))
-        editor.command("undo");
-    if (item(icons::redo, redo.c_str(), "Ctrl+Y", false, editor.document.history().redoCount() > 0))
-        editor.command("redo");
+void EditorUi::editMenu() {
+    const bool selected = document_.selection().primary() != nullptr;
+    const std::string undo = "Undo " + document_.history().undoLabel();
+    const std::string redo = "Redo " + document_.history().redoLabel();
+    if (item(icons::undo, undo.c_str(), "Ctrl+Z", false, document_.history().undoCount() > 0))
+        host_.command("undo");
+    if (item(icons::redo, redo.c_str(), "Ctrl+Y", false, document_.history().redoCount() > 0))
+        host_.command("redo");
     if (item(icons::duplicate, "Duplicate", "Ctrl+D", false, selected))
-        editor.command("duplicate");
+        host_.command("duplicate");
     if (item(icons::remove, "Delete", "Del", false, selected))
-        editor.command("delete");
+        host_.command("delete");
     ImGui::Separator();
-    toggle(icons::search, "Search for Actors...", editor.searchWindowOpen, "Ctrl+F");
+    toggle(icons::search, "Search for Actors...", searchWindowOpen_, "Ctrl+F");
 }
 
-void buildMenu(Editor& editor) {
+void EditorUi::buildMenu() {
     if (ImGui::MenuItem("Rebuild Geometry"))
-        editor.command("rebuild");
+        host_.command("rebuild");
     if (ImGui::MenuItem("Rebuild Lighting"))
-        editor.command("light");
+        host_.command("light");
     if (ImGui::MenuItem("Rebuild BSP"))
-        editor.command("rebuildbsp");
+        host_.command("rebuildbsp");
     if (ImGui::MenuItem("Define Paths"))
-        editor.command("paths define");
+        host_.command("paths define");
     if (ImGui::MenuItem("Rebuild All"))
-        rebuildAll(editor);
+        rebuildAll(host_.command);
     if (ImGui::MenuItem("Rebuild Options..."))
-        editor.rebuildPanelOpen = true;
+        rebuildPanelOpen_ = true;
     ImGui::Separator();
     if (ImGui::MenuItem("Validate Level"))
-        editor.command("mapcheck");
+        host_.command("mapcheck");
 }
 
-void viewMenu(Editor& editor) {
-    if (item(icons::focus, "Focus selection", nullptr, false, editor.document.selection().primary() != nullptr))
-        editor.viewports.focusSelection();
+void EditorUi::viewMenu() {
+    if (item(icons::focus, "Focus selection", nullptr, false, document_.selection().primary() != nullptr))
+        viewports_.focusSelection();
     if (item(icons::resetCameras, "Reset cameras"))
-        editor.viewports.resetCameras();
-    toggle(nullptr, "Surface mode", editor.surfaceMode);
-    toggle(icons::grid, "Grid...", editor.gridWindowOpen);
-    toggle(nullptr, "Level Properties...", editor.levelPropertiesOpen);
+        viewports_.resetCameras();
+    toggle(nullptr, "Surface mode", surfaceMode_);
+    toggle(icons::grid, "Grid...", gridWindowOpen_);
+    toggle(nullptr, "Level Properties...", levelPropertiesOpen_);
     ImGui::Separator();
-    if (item(nullptr, "Show Links", nullptr, editor.viewports.showLinks()))
-        editor.viewports.setShowLinks(!editor.viewports.showLinks());
-    if (item(nullptr, "Actor Icons", nullptr, editor.viewports.showActorIcons()))
-        editor.viewports.setShowActorIcons(!editor.viewports.showActorIcons());
+    if (item(nullptr, "Show Links", nullptr, viewports_.showLinks()))
+        viewports_.setShowLinks(!viewports_.showLinks());
+    if (item(nullptr, "Actor Icons", nullptr, viewports_.showActorIcons()))
+        viewports_.setShowActorIcons(!viewports_.showActorIcons());
     if (beginSubmenu(icons::layout, "Layout")) {
-        if (ImGui::MenuItem("2x2 Views", nullptr, editor.viewports.maximisedPane() < 0))
-            editor.viewports.setMaximisedPane(-1);
+        if (ImGui::MenuItem("2x2 Views", nullptr, viewports_.maximisedPane() < 0))
+            viewports_.setMaximisedPane(-1);
         const char* const maximise[] = {"Maximize Top Left", "Maximize Top Right", "Maximize Bottom Left",
                                         "Maximize Bottom Right"};
         for (int32_t pane = 0; pane < 4; ++pane) {
-            if (ImGui::MenuItem(maximise[pane], nullptr, editor.viewports.maximisedPane() == pane))
-                editor.viewports.setMaximisedPane(pane);
+            if (ImGui::MenuItem(maximise[pane], nullptr, viewports_.maximisedPane() == pane))
+                viewports_.setMaximisedPane(pane);
         }
         ImGui::EndMenu();
     }
 }
 
-void scriptMenu(Editor& editor) {
-    toggle(nullptr, "Script Editor", editor.scriptEditorOpen);
+void EditorUi::scriptMenu() {
+    toggle(nullptr, "Script Editor", scriptEditorOpen_);
     if (ImGui::MenuItem("Compile Changed", "F7"))
-        editor.deferredCommand = "compilescripts changed";
+        host_.defer("compilescripts changed");
     if (ImGui::MenuItem("Compile All"))
-        editor.deferredCommand = "compilescripts all";
+        host_.defer("compilescripts all");
     ImGui::Separator();
     if (ImGui::MenuItem("Export Changed Scripts"))
-        editor.deferredCommand = "exportscripts changed";
+        host_.defer("exportscripts changed");
     if (ImGui::MenuItem("Export All Scripts"))
-        editor.deferredCommand = "exportscripts all";
+        host_.defer("exportscripts all");
 }
 
-void brushMenu(Editor& editor) {
-    ImGui::InputText("File", editor.brushFileName, sizeof editor.brushFileName);
-    ImGui::Checkbox("Merge coplanars on import", &editor.mergeCoplanarsOnImport);
-    const std::string file = editor.brushFileName;
+void EditorUi::brushMenu() {
+    ImGui::InputText("File", brushFileName_, sizeof brushFileName_);
+    ImGui::Checkbox("Merge coplanars on import", &mergeCoplanarsOnImport_);
+    const std::string file = brushFileName_;
     if (ImGui::Button("Import") && !file.empty()) {
-        editor.command("brushimport " + file + (editor.mergeCoplanarsOnImport ? " 1" : " 0"));
+        host_.command("brushimport " + file + (mergeCoplanarsOnImport_ ? " 1" : " 0"));
         ImGui::CloseCurrentPopup();
     }
     ImGui::SameLine();
     if (ImGui::Button("Export") && !file.empty()) {
-        editor.command("brushexport " + file);
+        host_.command("brushexport " + file);
         ImGui::CloseCurrentPopup();
     }
 }
 
-void toolsMenu(Editor& editor) {
-    toggle(icons::log, "Log", editor.logWindowOpen);
-    toggle(nullptr, "Results", editor.resultsWindowOpen);
-    toggle(nullptr, "Conversation Editor", editor.conversationEditorOpen);
+void EditorUi::toolsMenu() {
+    toggle(icons::log, "Log", logWindowOpen_);
+    toggle(nullptr, "Results", resultsWindowOpen_);
+    toggle(nullptr, "Conversation Editor", conversationEditorOpen_);
 }
 
 } // namespace hv::editor

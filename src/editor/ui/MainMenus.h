@@ -1,24 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace hv::editor {
 
-class Editor;
-
-// The menus of the main menu bar, each drawn only while its menu is open. Internal to the menu bar.
-void fileMenu(Editor& editor);
-void editMenu(Editor& editor);
-void buildMenu(Editor& editor);
-void viewMenu(Editor& editor);
-void scriptMenu(Editor& editor);
-void brushMenu(Editor& editor);
-void toolsMenu(Editor& editor);
-
-// Runs "rebuild", "light" and "paths define", each whatever the one before gave.
-void rebuildAll(Editor& editor);
+// Runs "rebuild", "light" and "paths define" through the command call, each whatever the one before gave.
+void rebuildAll(const std::function<bool(const std::string& line)>& command);
 
 // The ".hv" files of a directory in the order the listing yields them; empty when it is missing or
 // cannot be listed.

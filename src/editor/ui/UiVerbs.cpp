@@ -1,12 +1,12 @@
 // "tab": the browser tab the editor window shows next.
-#include "editor/ui/UiVerbs.h"
-#include "editor/program/Editor.h"
+#include "editor/commands/VerbTable.h"
+#include "editor/ui/EditorUi.h"
 
 namespace hv::editor {
 
-void registerUiVerbs(VerbTable& verbs, Editor& editor) {
-    verbs.add("ui", {"tab"}, [&editor](const CommandLine& line) {
-        editor.currentTab = line.rest;
+void EditorUi::registerVerbs(VerbTable& verbs) {
+    verbs.add("ui", {"tab"}, [this](const CommandLine& line) {
+        currentTab_ = line.rest;
         return true;
     });
 }

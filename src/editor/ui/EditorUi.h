@@ -1,0 +1,92 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace hv {
+class GLTextureCache;
+} // namespace hv
+
+namespace hv::editor {
+
+class Document;
+class Viewports;
+class VerbTable;
+
+// The editor window: the main menu bar with its menus and status line, the browser and properties
+// columns, the viewport area the panes are drawn in, and the Grid window; the state of its fields, tabs
+// and the windows its menus open. Everything the menus do goes through the command language.
+class EditorUi {
+public:
+    // What the window uses of the rest of the editor.
+    struct Host {
+        // Runs one editor command now; false when it failed.
+        std::function<bool(const std::string& line)> command;
+        // Leaves a command for the start of the next frame, in place of any left before.
+        std::function<void(std::string line)> defer;
+        // Ends the frame loop after this frame.
+        std::function<void()> quit;
+    };
+
+    // The map names are the list start-up made, read each time the File menu opens.
+    EditorUi(Document& document, Viewports& viewports, const std::vector<std::string>& mapNames,
+             GLTextureCache& thumbnails, Host host);
+
+    // "tab" (UiVerbs.cpp).
+    void registerVerbs(VerbTable& verbs);
+
+    // The whole window, once per frame, for a drawable of the given size (EditorWindow.cpp).
+    void draw(int width, int height);
+
+    // The browser tab the next frame shows, by keyword; empty for the one the user chose.
+    const std::string& currentTab() const { return currentTab_; }
+    // The Actors tab is shown in the frame after the request.
+    void requestActorsTab() { actorsTabRequest_ = true; }
+    bool actorsTabRequested() const { return actorsTabRequest_; }
+    bool actorsTabRequestedNow() const { return actorsTabRequestNow_; }
+    // Whether a popup was open when this frame's window began.
+    bool popupOpenAtFrameStart() const { return popupOpenAtFrameStart_; }
+    // Surface mode: a left click in the perspective pane picks surfaces.
+    bool surfaceMode() const { return surfaceMode_; }
+
+private:
+    // The menus left to right, then the status line (MainMenuBar.cpp); each menu is drawn only while it
+    // is open (MainMenus.cpp).
+    void mainMenuBar();
+    void fileMenu();
+    void editMenu();
+    void buildMenu();
+    void viewMenu();
+    void scriptMenu();
+    void brushMenu();
+    void toolsMenu();
+    // The Grid window while it is open (GridWindow.cpp).
+    void gridWindow();
+
+    Document& document_;
+    Viewports& viewports_;
+    const std::vector<std::string>& mapNames_;
+    GLTextureCache& thumbnails_;
+    Host host_;
+
+    std::string currentTab_;
+    bool popupOpenAtFrameStart_ = false;
+    char saveAsName_[128] = {};
+    char brushFileName_[256] = {};
+    bool mergeCoplanarsOnImport_ = false;
+    bool actorsTabRequest_ = false;
+    bool actorsTabRequestNow_ = false;
+    // Windows and modes the menus toggle.
+    bool rebuildPanelOpen_ = false;
+    bool levelPropertiesOpen_ = false;
+    bool searchWindowOpen_ = false;
+    bool logWindowOpen_ = false;
+    bool resultsWindowOpen_ = false;
+    bool scriptEditorOpen_ = false;
+    bool conversationEditorOpen_ = false;
+    bool gridWindowOpen_ = false;
+    bool surfaceMode_ = false;
+};
+
+} // namespace hv::editor
