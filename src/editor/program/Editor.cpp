@@ -45,9 +45,11 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     ui.registerVerbs(verbs);
 }
 
-// Members go in the reverse of their order: the viewports delete the panes' targets first, and the log
-// capture restores descriptor 2 and joins its reader before the thumbnail textures are deleted.
-Editor::~Editor() = default;
+// The pane targets go first; then the members in the reverse of their order, the log capture giving
+// descriptor 2 back before the thumbnail textures are deleted.
+Editor::~Editor() {
+    viewports.releaseTargets();
+}
 
 void Editor::drawUi(int width, int height) {
     ui.draw(width, height);

@@ -7,8 +7,11 @@
 
 namespace hv::editor {
 
-// Every pane's target and the one swapped in, if any.
 Viewports::~Viewports() {
+    releaseTargets();
+}
+
+void Viewports::releaseTargets() {
     releasePaneTargets();
     releasePaneTarget();
 }

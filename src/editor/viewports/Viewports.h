@@ -133,6 +133,8 @@ public:
     const PaneTarget& paneTarget() const { return paneTarget_; }
     void ensurePaneTarget(int width, int height);
     void releasePaneTarget();
+    // Every pane's target and the one swapped in; the editor releases them before anything else of it goes.
+    void releaseTargets();
     // The level from the camera into the pane target, sprites hidden in the game shown.
     void renderPane(int width, int height);
 
