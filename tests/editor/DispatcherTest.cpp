@@ -2,15 +2,18 @@
 // around every command.
 #include "LevelFixture.h"
 
+#include "brush/AddBrush.h"
 #include "brush/EditorGrid.h"
 #include "core/UClass.h"
 #include "editor/commands/CommandDispatcher.h"
 #include "editor/commands/CommandText.h"
+#include "geometry/CurrentTexture.h"
 #include "package/ClassRegistry.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
+#include "package/resources/UPolys.h"
 #include "support/StderrCapture.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
@@ -200,6 +203,21 @@ TEST_F(Dispatcher, TextureVerbs) {
     ASSERT_TRUE(editor->command("applytexture TestTex.Other"));
     EXPECT_EQ(editor->document.currentTexture(), other);
     EXPECT_EQ(editor->document.status(), "applied Other to 2 surfaces");
+}
+
+// A brush added after "texture" is textured with it: the geometry's current texture is the document's.
+TEST_F(Dispatcher, ABrushAddedAfterTheTextureVerbCarriesIt) {
+    UObject* package = findOrCreatePackage(Name("TestTex"));
+    UObject* stone = newObject(findClass("Engine.Texture"), package, Name("Stone"), 0x70001);
+    hv::setCurrentTexture(nullptr);
+    ASSERT_TRUE(editor->command("texture TestTex.Stone"));
+    UObject* brush = addBrush(editor->document.level(), editor->document.builderBrush(), 1, 0);
+    ASSERT_NE(brush, nullptr);
+    auto* model = dynamic_cast<UModel*>(scriptValueAt<UObject*>(*brush, offsets::Actor::Brush));
+    ASSERT_TRUE(model != nullptr && model->polys != nullptr);
+    ASSERT_FALSE(model->polys->polys.empty());
+    for (const Poly& poly : model->polys->polys)
+        EXPECT_EQ(poly.texture, stone);
 }
 
 // Applying a texture is one undo step that gives every surface its old texture back.

@@ -88,9 +88,10 @@ public:
     EditorHistory& history() { return history_; }
     const EditorHistory& history() const { return history_; }
 
-    // The texture new brushes and "applytexture" use.
+    // The texture new brushes and "applytexture" use. Setting it also gives it to the geometry, which
+    // textures the brushes it adds with it, so the two never disagree.
     UObject* currentTexture() const { return currentTexture_; }
-    void setCurrentTexture(UObject* texture) { currentTexture_ = texture; }
+    void setCurrentTexture(UObject* texture);
 
     BspOptions& bspOptions() { return bspOptions_; }
     const BspOptions& bspOptions() const { return bspOptions_; }

@@ -4,6 +4,7 @@
 #include "editor/level/LevelObjects.h"
 
 #include "core/UClass.h"
+#include "geometry/CurrentTexture.h"
 #include "package/ClassRegistry.h"
 #include "package/ObjectSystem.h"
 #include "package/resources/ULevel.h"
@@ -73,6 +74,11 @@ void Document::restoreActorRegions(bool restore) {
         else
             setScriptValueAt<UObject*>(*actor, offsets::Actor::Region, nullptr);
     }
+}
+
+void Document::setCurrentTexture(UObject* texture) {
+    currentTexture_ = texture;
+    hv::setCurrentTexture(texture);
 }
 
 void Document::buildClassList() {
