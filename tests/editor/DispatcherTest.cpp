@@ -248,13 +248,14 @@ TEST_F(Dispatcher, VerbTableListsEveryRegisteredVerbInOrder) {
     std::vector<std::string> listing;
     for (const VerbRow& row : editor->commands.verbs().rows())
         listing.push_back(row.verb + " " + row.owner);
-    EXPECT_THAT(listing, ::testing::ElementsAre(
-                             "open level", "viewmode viewports", "viewkind viewports", "maximize viewports",
-                             "showpaths viewports", "showicons viewports", "openfile level", "editscript commands",
-                             "builder selection", "new level", "save level", "saveas level", "play level",
-                             "undo level", "redo level", "select selection", "set selection", "grid commands",
-                             "rotgrid commands", "bspoptions commands", "texture level", "applytexture level",
-                             "camera viewports", "zoom viewports", "tab ui"));
+    EXPECT_THAT(listing,
+                ::testing::ElementsAre("open level", "viewmode viewports", "viewkind viewports",
+                                       "maximize viewports", "showpaths viewports", "showicons viewports",
+                                       "openfile level", "editscript commands", "builder selection",
+                                       "new level", "save level", "saveas level", "play level", "undo level",
+                                       "redo level", "select selection", "set selection", "grid commands",
+                                       "rotgrid commands", "bspoptions commands", "texture level",
+                                       "applytexture level", "camera viewports", "zoom viewports", "tab ui"));
 }
 
 TEST(VerbTable, RefusesAVerbOutsideTheLanguageAndOneTakenTwice) {

@@ -82,8 +82,9 @@ void Harness::printState() const {
     std::printf("state selected=%s location=%.1f,%.1f,%.1f rotation=%d,%d,%d actors=%zu undo=%zu redo=%zu "
                 "surfaces=%zu selection=%zu status=%s\n",
                 name.c_str(), static_cast<double>(location.x), static_cast<double>(location.y),
-                static_cast<double>(location.z), rotation.pitch, rotation.yaw, rotation.roll, document_.actors().size(),
-                document_.history().undoCount(), document_.history().redoCount(), document_.selection().surfaces().size(), document_.selectedActors().size(),
+                static_cast<double>(location.z), rotation.pitch, rotation.yaw, rotation.roll,
+                document_.actors().size(), document_.history().undoCount(), document_.history().redoCount(),
+                document_.selection().surfaces().size(), document_.selectedActors().size(),
                 document_.status().c_str());
     std::fflush(stdout);
 }

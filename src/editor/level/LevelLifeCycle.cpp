@@ -1,6 +1,6 @@
 // New, open by name, open by path, and making a loaded level the current one.
-#include "editor/program/Editor.h"
 #include "editor/level/LevelObjects.h"
+#include "editor/program/Editor.h"
 
 #include "brush/AddBrush.h"
 #include "brush/PrimitiveBrushes.h"

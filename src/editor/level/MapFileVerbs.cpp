@@ -19,8 +19,9 @@ bool newVerb(Editor& editor, const CommandLine& line) {
 }
 
 bool saveVerb(Editor& editor, const CommandLine&) {
-    std::filesystem::path target = editor.document.mapPath().empty() ? userMapsDirectory() / (editor.document.mapName() + ".hv")
-                                                          : std::filesystem::path(editor.document.mapPath());
+    std::filesystem::path target = editor.document.mapPath().empty()
+                                       ? userMapsDirectory() / (editor.document.mapName() + ".hv")
+                                       : std::filesystem::path(editor.document.mapPath());
     return editor.saveMap(target);
 }
 

@@ -48,16 +48,19 @@ bool applyTextureVerb(Editor& editor, const CommandLine& line) {
     if (!editor.document.currentTexture() || !editor.document.level() || !editor.document.level()->model)
         return false;
     UModel& model = *editor.document.level()->model;
-    const bool undoable = !editor.document.selection().surfaces().empty() && !editor.document.history().isRecording();
+    const bool undoable =
+        !editor.document.selection().surfaces().empty() && !editor.document.history().isRecording();
     if (undoable)
-        editor.document.history().begin(editor.document.level(), surfaceEditObjects(model, editor.document.selection().surfaces()), "Apply Texture");
+        editor.document.history().begin(editor.document.level(),
+                                        surfaceEditObjects(model, editor.document.selection().surfaces()),
+                                        "Apply Texture");
     setSurfsTexture(model, editor.document.selection().surfaces(), editor.document.currentTexture());
     if (undoable)
         editor.document.history().commit();
     if (editor.sceneRenderer)
         editor.sceneRenderer->releaseLevel();
     editor.document.setStatus("applied " + editor.document.currentTexture()->name.str() + " to " +
-                        std::to_string(editor.document.selection().surfaces().size()) + " surfaces");
+                              std::to_string(editor.document.selection().surfaces().size()) + " surfaces");
     return true;
 }
 
@@ -65,8 +68,7 @@ bool applyTextureVerb(Editor& editor, const CommandLine& line) {
 
 void registerTextureVerbs(VerbTable& verbs, Editor& editor) {
     verbs.add("level", {"texture"}, onEditor(editor, textureVerb));
-    verbs.add("level", {"applytexture"},
-              onEditor(editor, applyTextureVerb));
+    verbs.add("level", {"applytexture"}, onEditor(editor, applyTextureVerb));
 }
 
 } // namespace hv::editor

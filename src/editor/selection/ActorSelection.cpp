@@ -15,7 +15,8 @@ std::vector<UObject*> Document::deletableSelection() const {
 
 void Document::selectActors(const std::vector<UObject*>& list) {
     UObject* primary = nullptr;
-    if (selection_.primary() != nullptr && std::find(list.begin(), list.end(), selection_.primary()) != list.end())
+    if (selection_.primary() != nullptr &&
+        std::find(list.begin(), list.end(), selection_.primary()) != list.end())
         primary = selection_.primary();
     else if (!list.empty())
         primary = list.front();

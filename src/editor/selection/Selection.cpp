@@ -2,8 +2,8 @@
 
 namespace hv::editor {
 
-bool Selection::contains(const UObject* actor) const {
-    return actor != nullptr && (actor == primary_ || actors_.count(const_cast<UObject*>(actor)) != 0);
+bool Selection::contains(UObject* actor) const {
+    return actor != nullptr && (actor == primary_ || actors_.contains(actor));
 }
 
 void Selection::select(UObject* actor) {

@@ -19,7 +19,7 @@ class Selection {
 public:
     UObject* primary() const { return primary_; }
     const std::unordered_set<UObject*>& actors() const { return actors_; }
-    bool contains(const UObject* actor) const;
+    bool contains(UObject* actor) const;
 
     // Makes the actor the only selected one (none empties the selection).
     void select(UObject* actor);

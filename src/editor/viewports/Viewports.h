@@ -138,7 +138,7 @@ public:
     // The level from the camera into the pane target, sprites hidden in the game shown.
     void renderPane(int width, int height);
 
-    // ---- Picking and outlines (PerspectivePicking.cpp, BrushOutlines.cpp) ----
+    // ---- Picking and outlines (RenderedPanePicking.cpp, BrushOutlines.cpp) ----
 
     // The nearest actor whose collision cylinder wall the pick ray enters; null for none.
     UObject* pickActor(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size) const;
@@ -181,7 +181,7 @@ private:
     // The targets of every pane, released by the destructor.
     void releasePaneTargets();
 
-    // ---- The perspective pane (PerspectiveWindow.cpp, PerspectiveOverlays.cpp, EditorCameraViews.cpp,
+    // ---- The perspective pane (RenderedPaneWindow.cpp, RenderedPaneOverlays.cpp, EditorCameraViews.cpp,
     // SecondarySelection.cpp) ----
     void perspectiveWindow(const ImVec2& position, const ImVec2& size);
     // A left click in the perspective pane: a component, surfaces (surface mode or Shift) or an actor.
