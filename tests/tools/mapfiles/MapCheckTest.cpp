@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,7 +79,8 @@ protected:
     // An actor of the class appended to the level's actor list, standing above the floor of floorBsp.
     UObject* add(std::string_view className, std::string_view name = {}) {
         UClass* cls = findClass(className);
-        EXPECT_NE(cls, nullptr) << className;
+        if (cls == nullptr)
+            throw std::runtime_error("no class " + std::string(className));
         UObject* actor = newObject(cls, package, name.empty() ? Name() : Name(name), 0);
         setScriptValueAt(*actor, offsets::Actor::Location, Vector{0, 0, 64});
         level->actors.push_back(actor);
@@ -87,7 +89,7 @@ protected:
 
     // The actors a level needs to have no level-wide problem.
     void addEssentials() {
-        levelInfo = add("Engine.LevelInfo");
+        add("Engine.LevelInfo");
         add("Engine.PlayerStart");
         add("Halvan.HalvanLevelInfo");
     }
@@ -132,7 +134,6 @@ protected:
     test::FakeHome home;
     UObject* package = nullptr;
     ULevel* level = nullptr;
-    UObject* levelInfo = nullptr;
 };
 
 TEST_F(MapCheck, AnEmptyActorListGivesExactlyTheThreeLevelWideProblemsInOrder) {
