@@ -164,7 +164,8 @@ TEST_F(StoredFormsWrite, AFaultInTheCodeFailsTheWholeWrite) {
     function->code = {0x1D, 0x01, 0x02};
     PackageWriter saving(Name("Game"));
     saving.addExport(function, nullptr);
-    saving.setSerializer([](PackageWriter& w, UObject* o, Writer& out) { EXPECT_TRUE(writeStoredForm(w, o, out)); });
+    saving.setSerializer(
+        [](PackageWriter& w, UObject* o, Writer& out) { EXPECT_TRUE(writeStoredForm(w, o, out)); });
     test::TempDir dir;
     std::string error;
     EXPECT_FALSE(saving.write(dir.path() / "Game.q", &error));
