@@ -11,10 +11,10 @@ namespace hv {
 // replaced; an existing file keeps its permission bits. Returns false when any
 // step fails (missing directory, no permission, write error), leaving no
 // temporary behind.
-bool replaceFile(const std::filesystem::path& target, std::string_view bytes);
+[[nodiscard]] bool replaceFile(const std::filesystem::path& target, std::string_view bytes);
 
 // Writes all the bytes to the open descriptor, going on after short writes and interruptions; false on
 // the first error (errno tells which).
-bool writeAllBytes(int fd, std::string_view bytes);
+[[nodiscard]] bool writeAllBytes(int fd, std::string_view bytes);
 
 } // namespace hv

@@ -49,7 +49,7 @@ public:
 
     // Writes every section to the save path; the target is replaced whole or
     // left as it was, and false tells that it was left.
-    bool save() const;
+    [[nodiscard]] bool save() const;
     // The bytes save writes: CR LF line ends, an empty line after each section.
     std::string render() const;
 

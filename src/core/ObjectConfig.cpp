@@ -115,7 +115,7 @@ void UObject::saveConfig(const UClass* cls) {
         }
     }
     // A data directory that cannot be written keeps the new values in memory only.
-    file.save();
+    static_cast<void>(file.save());
 
     const UClass* root = objectClass;
     for (int step = 0; root && step < maxChainSteps; ++step) {

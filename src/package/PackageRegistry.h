@@ -23,7 +23,7 @@ Linker* loadPackage(Name package);
 
 // Opens the file as the package of that name, replacing a linker already
 // loaded under the name once the new file has been read.
-Linker* loadPackageFile(Name package, const std::filesystem::path& path, bool saveGame);
+[[nodiscard]] Linker* loadPackageFile(Name package, const std::filesystem::path& path, bool saveGame);
 
 // The package object of the name, made on first use; never null.
 UObject* findOrCreatePackage(Name package);

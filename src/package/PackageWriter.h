@@ -92,7 +92,7 @@ public:
     // Builds the file and puts it at the target through "<target>.tmp" and a rename. False, with the
     // message in `error` when given, on any failure; the target is then untouched and a temporary file
     // that was made stays.
-    bool write(const std::filesystem::path& target, std::string* error);
+    [[nodiscard]] bool write(const std::filesystem::path& target, std::string* error);
 
     // References and values that could not be stored although they were not meant to be dropped: an
     // object that cannot be imported, an element of a bool array past the first, a struct value holding

@@ -35,7 +35,7 @@ void readStoredClass(UClass& cls, PackageReader& reader, Linker& linker);
 
 // The writing side: each writes exactly what its reader reads back.
 // Writes the stored form of a reflection object or script text; false, writing nothing, for other objects.
-bool writeStoredForm(PackageWriter& writer, UObject* object, Writer& out);
+[[nodiscard]] bool writeStoredForm(PackageWriter& writer, UObject* object, Writer& out);
 void writeStoredField(PackageWriter& writer, Writer& out, const UField& field);
 void writeStoredTextBuffer(Writer& out, const UTextBuffer& buffer);
 void writeStoredConst(PackageWriter& writer, Writer& out, const UConst& constant);

@@ -166,9 +166,9 @@ TEST_F(LevelLifeCycle, FailedOpensLeaveTheCurrentLevel) {
         EXPECT_EQ(capture.text(), "no level in Empty\n");
     }
     expectUnchanged();
-    EXPECT_ANY_THROW(editor->openMapByName("Broken"));
+    EXPECT_ANY_THROW(static_cast<void>(editor->openMapByName("Broken")));
     expectUnchanged();
-    EXPECT_ANY_THROW(editor->openMapFile(writeMap("Broken2", true, true)));
+    EXPECT_ANY_THROW(static_cast<void>(editor->openMapFile(writeMap("Broken2", true, true))));
     expectUnchanged();
     EXPECT_FALSE(editor->openMapFile(writeMap("NoLevel", false)));
     expectUnchanged();
@@ -244,7 +244,7 @@ TEST_F(LevelLifeCycle, SaveWritesFullRegionsThroughTheWriter) {
     editor->mapWriter = [](ULevel*, const std::filesystem::path&, std::string&) -> bool {
         throw std::runtime_error("writer broke");
     };
-    EXPECT_THROW(editor->saveMap(dir.path() / "T.hv"), std::runtime_error);
+    EXPECT_THROW(static_cast<void>(editor->saveMap(dir.path() / "T.hv")), std::runtime_error);
     EXPECT_EQ(scriptValueAt<UObject*>(*start, offsets::Actor::Region), nullptr);
 }
 

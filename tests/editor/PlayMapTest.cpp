@@ -45,7 +45,7 @@ TEST_F(PlayMap, StartsTheGameWithTheMapAloneAndReapsOnlyItsOwnChildren) {
 
     hv::test::StderrCapture terminal;
     ASSERT_TRUE(editor->logCapture.start());
-    editor->playMap(map);
+    EXPECT_TRUE(editor->playMap(map));
     EXPECT_EQ(editor->document.status(), "playing Deck Two.hv");
     ASSERT_EQ(editor->playChildren.size(), 1u);
     const pid_t first = editor->playChildren[0];
@@ -57,7 +57,7 @@ TEST_F(PlayMap, StartsTheGameWithTheMapAloneAndReapsOnlyItsOwnChildren) {
     ASSERT_EQ(posix_spawn(&own, truePath, nullptr, nullptr, ownArgs, environ), 0);
     ASSERT_TRUE(ended(own));
 
-    editor->playMap(map);
+    ASSERT_TRUE(editor->playMap(map));
     ASSERT_EQ(editor->playChildren.size(), 1u);
     const pid_t second = editor->playChildren[0];
     EXPECT_NE(second, first);
@@ -75,7 +75,7 @@ TEST_F(PlayMap, StartsTheGameWithTheMapAloneAndReapsOnlyItsOwnChildren) {
 
 TEST_F(PlayMap, AMissingProgramCannotStart) {
     editor->gameProgramPath = dir.path() / "no-such-game";
-    editor->playMap(dir.path() / "T.hv");
+    EXPECT_FALSE(editor->playMap(dir.path() / "T.hv"));
     EXPECT_EQ(editor->document.status(), "cannot start " + (dir.path() / "no-such-game").string());
     EXPECT_TRUE(editor->playChildren.empty());
 }

@@ -98,14 +98,14 @@ public:
 
     // Each returns after the work is done and leaves its text in the document's status. A failed new or
     // open leaves the current level as it was; one that throws changes nothing before it does.
-    bool newMap(const std::string& name);
-    bool openMapByName(const std::string& name);
-    bool openMapFile(const std::filesystem::path& path);
-    bool openLevel(ULevel* newLevel, const std::string& name);
-    bool saveMap(const std::filesystem::path& path);
+    [[nodiscard]] bool newMap(const std::string& name);
+    [[nodiscard]] bool openMapByName(const std::string& name);
+    [[nodiscard]] bool openMapFile(const std::filesystem::path& path);
+    [[nodiscard]] bool openLevel(ULevel* newLevel, const std::string& name);
+    [[nodiscard]] bool saveMap(const std::filesystem::path& path);
     // Starts the game program on the map; does not wait. Children it started earlier that have ended are
     // reaped first. False, with "cannot start ...", when the program could not be started.
-    bool playMap(const std::filesystem::path& path);
+    [[nodiscard]] bool playMap(const std::filesystem::path& path);
     // After the level's objects changed: the renderer's level data, the actor list, the viewports' edges.
     void refreshLevelViews();
 

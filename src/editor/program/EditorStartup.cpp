@@ -28,11 +28,11 @@ void Editor::startup() {
 // A first map that fails only leaves its status text.
 void Editor::openFirstMap() {
     if (!options.newMapName.empty())
-        newMap(options.newMapName);
+        static_cast<void>(newMap(options.newMapName));
     else if (mapOptionIsPath(options.map))
-        openMapFile(options.map);
+        static_cast<void>(openMapFile(options.map));
     else
-        openMapByName(options.map);
+        static_cast<void>(openMapByName(options.map));
 }
 
 } // namespace hv::editor

@@ -17,7 +17,7 @@ struct ProgramWindow {
 // SDL video, the centred resizable window and its current context, the GL entry points, and the swap
 // interval (no vertical sync under a frame limit). On failure prints its message and returns false with
 // nothing torn down: the caller ends the program.
-bool openProgramWindow(const EditorOptions& options, ProgramWindow& out);
+[[nodiscard]] bool openProgramWindow(const EditorOptions& options, ProgramWindow& out);
 
 // Dear ImGui with no settings file, the dark style, the default font with the icons merged in, on its
 // SDL2 and OpenGL3 back ends.

@@ -154,7 +154,10 @@ TEST_F(PackageLoading, ReopeningAPackageRetiresTheOldLinkerAndItsPackageObject) 
 TEST_F(PackageLoading, AReopenedPackageWhoseNewFileFailsKeepsTheOldOne) {
     Linker* old = loadPackageFile(Name("MyLevel"), packages.write("First.hv", onePackage("Level")), false);
     UObject* oldPackage = old->packageObject;
-    EXPECT_EQ(errorText([&] { loadPackageFile(Name("MyLevel"), packages.dir.path() / "Missing.hv", false); }),
+    EXPECT_EQ(errorText([&] {
+                  static_cast<void>(
+                      loadPackageFile(Name("MyLevel"), packages.dir.path() / "Missing.hv", false));
+              }),
               "cannot open package " + (packages.dir.path() / "Missing.hv").string());
     EXPECT_EQ(findLinker(Name("MyLevel")), old);
     EXPECT_EQ(findOrCreatePackage(Name("MyLevel")), oldPackage);

@@ -164,7 +164,8 @@ TEST_F(StoredFormsWrite, AFaultInTheCodeFailsTheWholeWrite) {
     function->code = {0x1D, 0x01, 0x02};
     PackageWriter saving(Name("Game"));
     saving.addExport(function, nullptr);
-    saving.setSerializer([](PackageWriter& w, UObject* o, Writer& out) { writeStoredForm(w, o, out); });
+    saving.setSerializer(
+        [](PackageWriter& w, UObject* o, Writer& out) { EXPECT_TRUE(writeStoredForm(w, o, out)); });
     test::TempDir dir;
     std::string error;
     EXPECT_FALSE(saving.write(dir.path() / "Game.q", &error));
@@ -207,7 +208,7 @@ TEST_F(StoredFormsWrite, AClassWritesItsRecordThenTheDefaultsThatDifferFromItsSu
 
     test::valueOf<int32_t>(child->defaultObject.get(), "X") = 5;
     Writer differing;
-    writeStoredForm(classes, child, differing);
+    ASSERT_TRUE(writeStoredForm(classes, child, differing));
     ASSERT_GT(differing.size(), record.size() + 1);
     EXPECT_TRUE(std::equal(record.bytes().begin(), record.bytes().end(), differing.bytes().begin()));
     EXPECT_EQ(differing.bytes()[record.size()], n(Name("X"))); // the tag of X opens the stream
