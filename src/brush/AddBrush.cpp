@@ -149,8 +149,16 @@ UObject* addBrush(ULevel* level, UObject* builderBrush, int32_t operation, uint3
     put(*actor, offsets::Actor::Level, firstActor(*level));
     level->actors.push_back(actor);
     if (level->model != nullptr) {
-        createPolys(*level->model);
-        csgBrush(actor, *level->model, polyFlags, operation, true);
+        try {
+            createPolys(*level->model);
+            csgBrush(actor, *level->model, polyFlags, operation, true);
+        } catch (...) {
+            // A half-made brush must not reach the next save: listed, it would be written with its model.
+            std::erase(level->actors, actor);
+            for (UObject* made : {actor, static_cast<UObject*>(model), static_cast<UObject*>(model->polys)})
+                made->pendingKill = 1;
+            throw;
+        }
     }
     return actor;
 }

@@ -20,7 +20,9 @@ UModel* duplicateBrushModel(UObject& brush, UObject* outer, uint32_t objectFlags
 
 // Places a copy of the builder brush in the level as a static brush with CSG operation `operation`
 // (1 add, 2 subtract) and `polyFlags`, and runs its CSG into the level's model at once. Null on failure;
-// objects made before a failing step stay in the package unreferenced.
+// objects made before a failing step stay in the package unreferenced. When the CSG throws, the actor is
+// taken off the level's list again and the actor, its model and its Polys are marked pending kill before
+// the exception goes on.
 UObject* addBrush(ULevel* level, UObject* builderBrush, int32_t operation, uint32_t polyFlags);
 
 // Places a copy of the builder brush in the level as a mover of `moverClass` when that derives from

@@ -6,6 +6,8 @@
 #include "core/VectorMath.h"
 #include "geometry/CurrentTexture.h"
 #include "package/ClassRegistry.h"
+#include "package/NativeFactories.h"
+#include "package/ObjectSystem.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
@@ -110,6 +112,26 @@ TEST_F(AddBrush, ALevelWithoutAModelOnlyGetsTheActor) {
     EXPECT_EQ(get<uint32_t>(added, offsets::Brush::PolyFlags), 0x108u);
     EXPECT_EQ(get<UObject*>(added, offsets::Actor::Level), nullptr);
     EXPECT_EQ(level->actors.size(), 1u);
+}
+
+// The level's model gets its Polys made during the CSG: a failure there leaves nothing listed and
+// everything the add made marked for deletion.
+TEST_F(AddBrush, AThrowingCsgLeavesNothingBehind) {
+    static int made;
+    made = 0;
+    registerFactory(Name("Polys"), []() -> std::unique_ptr<UObject> {
+        if (++made > 1)
+            throw std::runtime_error("out of memory");
+        return std::make_unique<UPolys>();
+    });
+    const size_t before = allObjects().size();
+    EXPECT_THROW(addBrush(level, builder, 1, 0), std::runtime_error);
+    EXPECT_EQ(level->actors, (std::vector<UObject*>{levelInfo, builder}));
+    std::vector<std::string> left;
+    for (size_t i = before; i < allObjects().size(); ++i)
+        if (UObject* object = allObjects()[i])
+            left.push_back(object->objectClass->name.str() + (object->pendingKill ? " deleted" : " live"));
+    EXPECT_EQ(left, (std::vector<std::string>{"Model deleted", "Polys deleted", "Brush deleted"}));
 }
 
 TEST_F(AddBrush, MoversTakeTheirClassOnlyWhenItIsAMover) {

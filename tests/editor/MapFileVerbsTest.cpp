@@ -1,11 +1,14 @@
-// "save", "saveas" and "play" in a fake home, with a map writer that writes a marker file.
+// "save", "saveas" and "play" in a fake home, writing real map packages.
 #include "LevelFixture.h"
 
+#include "package/ObjectLookup.h"
+#include "package/EngineClass.h"
 #include "package/resources/ULevel.h"
 #include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 namespace hv::editor::test {
@@ -16,17 +19,6 @@ protected:
     void SetUp() override {
         LevelFixture::SetUp();
         ASSERT_TRUE(editor->newMap("T"));
-        // As the map writer does: the directory is made, the file written.
-        editor->mapWriter = [this](ULevel*, const std::filesystem::path& path, std::string& error) {
-            written.push_back(path);
-            if (failWrites) {
-                error = "disk full";
-                return false;
-            }
-            std::filesystem::create_directories(path.parent_path().empty() ? "." : path.parent_path());
-            std::ofstream(path) << "map";
-            return true;
-        };
     }
 
     // A game program that records its arguments.
@@ -35,8 +27,12 @@ protected:
         std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     }
 
-    std::vector<std::filesystem::path> written;
-    bool failWrites = false;
+    // Opens the file in the editor and gives its actor count; -1 when it does not open.
+    int reopenedActors(const std::filesystem::path& path) {
+        if (!editor->openMapFile(path))
+            return -1;
+        return static_cast<int>(editor->document.level()->actors.size());
+    }
 };
 
 TEST_F(MapFileVerbs, SaveAsANameGoesToTheUserMapsDirectory) {
@@ -46,14 +42,17 @@ TEST_F(MapFileVerbs, SaveAsANameGoesToTheUserMapsDirectory) {
     EXPECT_TRUE(std::filesystem::is_regular_file(expected));
     EXPECT_EQ(editor->document.mapName(), "Harbour Two");
     EXPECT_EQ(editor->document.mapPath(), expected);
+    EXPECT_EQ(editor->document.status(), "saved Harbour Two.hv");
+    std::filesystem::remove(expected);
     ASSERT_TRUE(editor->command("save"));
-    EXPECT_EQ(written, (std::vector<std::filesystem::path>{expected, expected}));
+    EXPECT_EQ(reopenedActors(expected), 4);
+    EXPECT_EQ(editor->document.status(), "opened Harbour Two");
 }
 
 TEST_F(MapFileVerbs, SaveWithoutAPathUsesTheMapName) {
     hv::test::StderrCapture errors;
     ASSERT_TRUE(editor->command("save"));
-    EXPECT_TRUE(std::filesystem::is_regular_file(home.dataHome() / "halvan" / "Maps" / "T.hv"));
+    EXPECT_EQ(reopenedActors(home.dataHome() / "halvan" / "Maps" / "T.hv"), 4);
 }
 
 // A rest with a '/' is a path as it stands, relative to the working directory.
@@ -64,20 +63,22 @@ TEST_F(MapFileVerbs, SaveAsAPathKeepsItAndTakesTheStem) {
     const bool saved = editor->command("saveas maps/x.hv");
     std::filesystem::current_path(before);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(written, (std::vector<std::filesystem::path>{"maps/x.hv"}));
-    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "maps" / "x.hv"));
     EXPECT_EQ(editor->document.mapName(), "x");
+    EXPECT_EQ(reopenedActors(dir.path() / "maps" / "x.hv"), 4);
 }
 
 TEST_F(MapFileVerbs, FailedSaveKeepsTheNameAndStartsNoGame) {
     writeGameProgram();
-    failWrites = true;
+    dir.write("blocker", "not a directory");
     hv::test::StderrCapture errors;
-    EXPECT_FALSE(editor->command("saveas Other"));
+    EXPECT_FALSE(editor->command("saveas " + (dir.path() / "blocker" / "Other.hv").string()));
     EXPECT_EQ(editor->document.mapName(), "T");
-    EXPECT_EQ(editor->document.status(), "save failed: disk full");
+    EXPECT_TRUE(editor->document.status().starts_with("save failed: ")) << editor->document.status();
+    // "play" saves first, to the user's Maps directory: made unwritable by a file of its name.
+    std::filesystem::create_directories(home.dataHome() / "halvan");
+    std::ofstream(home.dataHome() / "halvan" / "Maps") << "not a directory";
     EXPECT_FALSE(editor->command("play"));
-    EXPECT_EQ(editor->document.status(), "save failed: disk full");
+    EXPECT_TRUE(editor->document.status().starts_with("save failed: ")) << editor->document.status();
     EXPECT_TRUE(editor->playChildren.empty());
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "halvan.args"));
 }
@@ -90,6 +91,23 @@ TEST_F(MapFileVerbs, PlayReportsAProgramThatCannotStart) {
     ASSERT_TRUE(editor->command("play"));
     EXPECT_EQ(editor->document.status(), "playing T.hv");
     EXPECT_EQ(editor->playChildren.size(), 1u);
+}
+
+// A texture of the map's own package has no writer yet: the save is refused and the file kept as it was.
+TEST_F(MapFileVerbs, MapHoldingATextureIsNotSaved) {
+    hv::test::StderrCapture errors;
+    ASSERT_TRUE(editor->command("save"));
+    const std::filesystem::path path = home.dataHome() / "halvan" / "Maps" / "T.hv";
+    const std::string before = hv::test::readFile(path);
+    ULevel* level = editor->document.level();
+    UObject* texture = newObject(findEngineClass("Texture"), level->outermost(), Name("Sign"), 0);
+    texture->loaded = 1;
+    UObject* actor = level->actors[3];
+    std::memcpy(actor->propertyValue(Name("Skin")), &texture, sizeof texture);
+    EXPECT_FALSE(editor->command("save"));
+    EXPECT_EQ(editor->document.status(),
+              "save failed: cannot save T: it holds Texture T.Sign, which cannot be written yet");
+    EXPECT_EQ(hv::test::readFile(path), before);
 }
 
 } // namespace

@@ -3,11 +3,11 @@
 #include "editor/commands/CommandDispatcher.h"
 #include "editor/harness/Harness.h"
 #include "editor/level/Document.h"
-#include "editor/level/MapWriterSeam.h"
 #include "editor/program/EditorOptions.h"
 #include "editor/program/LogCapture.h"
 #include "editor/ui/EditorUi.h"
 #include "editor/viewports/Viewports.h"
+#include "mapfiles/MapWriter.h"
 #include "render/gl/GLTextureCache.h"
 #include "render/scene/SceneRenderer.h"
 
@@ -109,8 +109,11 @@ public:
     // After the level's objects changed: the renderer's level data, the actor list, the viewports' edges.
     void refreshLevelViews();
 
-    // What saveMap writes with.
-    MapWriter mapWriter = mapWriterSeam;
+    // What saveMap writes with: a level as a map package, else false with the error text filled.
+    using MapWriter = std::function<bool(ULevel* level, const std::filesystem::path& path, std::string& error)>;
+    MapWriter mapWriter = [](ULevel* level, const std::filesystem::path& path, std::string& error) {
+        return mapwriter::saveMap(level, path, &error);
+    };
     // Game program children this editor started and has not reaped yet.
     std::vector<pid_t> playChildren;
 

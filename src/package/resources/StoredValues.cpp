@@ -1,6 +1,11 @@
 #include "package/resources/StoredValues.h"
 
 #include "package/PackageReader.h"
+#include "package/Writer.h"
+
+#include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace hv {
 
@@ -36,6 +41,32 @@ Sphere readSphere(PackageReader& reader) {
     sphere.z = reader.readFloat();
     sphere.radius = reader.readFloat();
     return sphere;
+}
+
+Writer& writeVector(Writer& out, const Vector& v) {
+    out.writeFloat(v.x);
+    out.writeFloat(v.y);
+    out.writeFloat(v.z);
+    return out;
+}
+
+void writeBox(Writer& out, const Box& box) {
+    writeVector(out, box.min);
+    writeVector(out, box.max);
+    out.writeU8(box.isValid);
+}
+
+void writeSphere(Writer& out, const Sphere& sphere) {
+    out.writeFloat(sphere.x);
+    out.writeFloat(sphere.y);
+    out.writeFloat(sphere.z);
+    out.writeFloat(sphere.radius);
+}
+
+int32_t storedCount(size_t count, const char* what) {
+    if (count > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        throw std::length_error(std::string(what) + " too large to store");
+    return static_cast<int32_t>(count);
 }
 
 } // namespace hv

@@ -9,6 +9,7 @@
 namespace hv {
 
 class PackageReader;
+class Writer;
 
 // Pieces shared by the stored forms of the resource classes.
 
@@ -23,6 +24,14 @@ Vector readVector(PackageReader& reader);
 Box readBox(PackageReader& reader);
 // Four floats: centre x, y, z and radius.
 Sphere readSphere(PackageReader& reader);
+
+// The writing side: each writes what its reader above reads back.
+Writer& writeVector(Writer& out, const Vector& v);
+void writeBox(Writer& out, const Box& box);
+void writeSphere(Writer& out, const Sphere& sphere);
+// A list's length as a stored 32-bit count; throws std::length_error "<what> too large to store" past
+// the largest int32.
+int32_t storedCount(size_t count, const char* what);
 
 // Smallest stored sizes of these records.
 inline constexpr uint64_t storedVectorSize = 12;

@@ -1,0 +1,73 @@
+#include "mapfiles/MapWriterSteps.h"
+
+#include "assets/AssetHandler.h"
+#include "core/UClass.h"
+#include "package/StoredForms.h"
+#include "package/resources/MapNativeData.h"
+#include "package/resources/UFont.h"
+#include "package/resources/ULevel.h"
+#include "package/resources/UMesh.h"
+#include "package/resources/UModel.h"
+#include "package/resources/UMusic.h"
+#include "package/resources/UPalette.h"
+#include "package/resources/UPolys.h"
+#include "package/resources/USound.h"
+#include "package/resources/UTexture.h"
+
+#include <stdexcept>
+
+namespace hv::mapwriter {
+
+namespace {
+
+constexpr uint32_t keptFlags = 0x7F0005;
+constexpr uint32_t loadFlags = 0x70000; // the three bits that say where an export loads
+constexpr uint32_t levelFlag = 0x1;
+
+// Assets whose data lives in their native data only: stored without it they would load back empty.
+bool isAssetWithData(const UObject* object) {
+    return dynamic_cast<const UTexture*>(object) || dynamic_cast<const UPalette*>(object) ||
+           dynamic_cast<const UFont*>(object) || dynamic_cast<const USound*>(object) ||
+           dynamic_cast<const UMusic*>(object) || dynamic_cast<const UMesh*>(object);
+}
+
+} // namespace
+
+bool mayImport(const UObject* package, const UObject* object) {
+    if (!object->outer)
+        return object != package;
+    if (object->outermost() == package)
+        return false;
+    return object->linker || dynamic_cast<const UClass*>(object);
+}
+
+uint32_t mapExportFlags(const ULevel& level, const UObject& object) {
+    uint32_t flags = object.objectFlags & keptFlags;
+    if (!(object.objectFlags & loadFlags))
+        flags |= loadFlags;
+    if (&object == &level)
+        flags |= levelFlag;
+    return flags;
+}
+
+void writeMapObjectData(std::span<const compiler::AssetHandler> handlers, const std::string& stem,
+                        PackageWriter& writer, UObject* object, Writer& out) {
+    if (auto* level = dynamic_cast<ULevel*>(object))
+        return writeLevelData(writer, *level, out);
+    if (auto* model = dynamic_cast<UModel*>(object))
+        return writeModelData(writer, *model, out);
+    if (auto* polys = dynamic_cast<UPolys*>(object))
+        return writePolysData(writer, *polys, out);
+    if (writeStoredForm(writer, object, out) || compiler::detail::dispatchNative(handlers, writer, object, out))
+        return;
+    // No map may load back different from what was saved; the writer turns this into the save's error.
+    if (isAssetWithData(object)) {
+        const std::string className = object->objectClass ? object->objectClass->name.str() : "None";
+        throw std::runtime_error("cannot save " + stem + ": it holds " + className + " " + object->pathName() +
+                                 ", which cannot be written yet");
+    }
+    if (auto* primitive = dynamic_cast<UPrimitive*>(object))
+        writeBoundsData(out, *primitive);
+}
+
+} // namespace hv::mapwriter
