@@ -9,8 +9,8 @@
 #include "package/resources/UPolys.h"
 
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
-#include <utility>
 
 namespace hv {
 
@@ -24,6 +24,17 @@ constexpr uint32_t nativeOrTransient = 0x1000 | 0x2000;
 bool isCollection(PropertyKind kind) {
     return kind == PropertyKind::Array || kind == PropertyKind::Map || kind == PropertyKind::FixedArray ||
            kind == PropertyKind::Pointer;
+}
+
+// Address of one element inside an object's block; null when the block does not hold it.
+const uint8_t* elementOf(const UObject& object, const UProperty& property, int32_t index) {
+    const int64_t size = property.elementSize();
+    if (object.propertyBlock == nullptr || size <= 0 || property.offset < 0)
+        return nullptr;
+    const int64_t at = property.offset + int64_t{index} * size;
+    if (at > object.propertyBlockSize - size)
+        return nullptr;
+    return object.propertyBlock + at;
 }
 
 // The properties written for a class, most derived first, each name once.
@@ -96,33 +107,33 @@ void appendVectorLine(std::string& text, std::string_view label, const Vector& v
     text += lineEnd;
 }
 
-} // namespace
+// Writes actor blocks, finding the written properties of each class once.
+class ActorWriter {
+public:
+    void write(std::string& text, const UObject& actor) {
+        text += "Begin Actor Class=";
+        text += actor.objectClass != nullptr ? actor.objectClass->name.str() : std::string("None");
+        text += " Name=";
+        text += actor.name.str();
+        text += lineEnd;
+        if (actor.objectClass != nullptr)
+            writeProperties(text, actor, *actor.objectClass);
+        text += "End Actor";
+        text += lineEnd;
+    }
 
-std::string exportT3DMap(const std::vector<UObject*>& actors) {
-    std::string text = "Begin Map";
-    text += lineEnd;
-    for (UObject* actor : actors)
-        if (actor != nullptr)
-            exportT3DActor(text, *actor);
-    text += "End Map";
-    text += lineEnd;
-    return text;
-}
-
-void exportT3DActor(std::string& text, UObject& actor) {
-    text += "Begin Actor Class=";
-    text += actor.objectClass != nullptr ? actor.objectClass->name.str() : std::string("None");
-    text += " Name=";
-    text += actor.name.str();
-    text += lineEnd;
-    if (actor.objectClass != nullptr) {
-        const UObject* defaults = actor.objectClass->defaultObject.get();
-        for (const UProperty* property : writtenProperties(*actor.objectClass)) {
+private:
+    void writeProperties(std::string& text, const UObject& actor, const UClass& cls) {
+        auto found = written_.find(&cls);
+        if (found == written_.end())
+            found = written_.emplace(&cls, writtenProperties(cls)).first;
+        const UObject* defaults = cls.defaultObject.get();
+        for (const UProperty* property : found->second) {
             for (int32_t i = 0; i < property->arrayDim; ++i) {
-                const uint8_t* element = std::as_const(actor).propertyValue(property->name, i);
+                const uint8_t* element = elementOf(actor, *property, i);
                 if (element == nullptr)
                     continue;
-                const uint8_t* fallback = defaults != nullptr ? defaults->propertyValue(property->name, i) : nullptr;
+                const uint8_t* fallback = defaults != nullptr ? elementOf(*defaults, *property, i) : nullptr;
                 if (fallback != nullptr && property->identicalValue(element, fallback))
                     continue;
                 if (const UModel* model = brushModelWithPolys(*property, element))
@@ -140,8 +151,26 @@ void exportT3DActor(std::string& text, UObject& actor) {
             }
         }
     }
-    text += "End Actor";
+
+    std::unordered_map<const UClass*, std::vector<const UProperty*>> written_;
+};
+
+} // namespace
+
+std::string exportT3DMap(const std::vector<UObject*>& actors) {
+    std::string text = "Begin Map";
     text += lineEnd;
+    ActorWriter writer;
+    for (const UObject* actor : actors)
+        if (actor != nullptr)
+            writer.write(text, *actor);
+    text += "End Map";
+    text += lineEnd;
+    return text;
+}
+
+void exportT3DActor(std::string& text, const UObject& actor) {
+    ActorWriter().write(text, actor);
 }
 
 std::string exportPolyList(const UPolys& polys) {
