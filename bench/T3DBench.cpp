@@ -54,9 +54,10 @@ hv::Poly quad(Vector a, Vector b, Vector c, Vector d) {
 }
 
 std::vector<hv::Poly> boxFaces(float s) {
-    return {quad({s, 0, 0}, {s, s, 0}, {s, s, s}, {s, 0, s}), quad({0, 0, s}, {0, s, s}, {0, s, 0}, {0, 0, 0}),
-            quad({0, s, 0}, {0, s, s}, {s, s, s}, {s, s, 0}), quad({s, 0, 0}, {s, 0, s}, {0, 0, s}, {0, 0, 0}),
-            quad({0, 0, s}, {s, 0, s}, {s, s, s}, {0, s, s}), quad({0, s, 0}, {s, s, 0}, {s, 0, 0}, {0, 0, 0})};
+    return {
+        quad({s, 0, 0}, {s, s, 0}, {s, s, s}, {s, 0, s}), quad({0, 0, s}, {0, s, s}, {0, s, 0}, {0, 0, 0}),
+        quad({0, s, 0}, {0, s, s}, {s, s, s}, {s, s, 0}), quad({s, 0, 0}, {s, 0, s}, {0, 0, s}, {0, 0, 0}),
+        quad({0, 0, s}, {s, 0, s}, {s, s, s}, {0, s, s}), quad({0, s, 0}, {s, s, 0}, {s, 0, 0}, {0, 0, 0})};
 }
 
 template <class T> void put(hv::UObject* object, uint64_t offset, const T& value) {

@@ -69,7 +69,8 @@ std::string referencedName(std::string_view value) {
 // actors the level already had, the first of each name.
 class ReferenceTargets {
 public:
-    ReferenceTargets(const NameMap& created, const ULevel* existing) : created_(created), existing_(existing) {}
+    ReferenceTargets(const NameMap& created, const ULevel* existing)
+        : created_(created), existing_(existing) {}
 
     UObject* find(const std::string& name) {
         if (const auto it = created_.find(name); it != created_.end())
@@ -99,7 +100,8 @@ void importElementText(const UProperty& property, uint8_t* element, std::string_
     const int64_t size = property.elementSize();
     if (size <= 0)
         return;
-    const size_t words = (static_cast<size_t>(size) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
+    const size_t words =
+        (static_cast<size_t>(size) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
     const auto scratch = std::make_unique<std::max_align_t[]>(words);
     void* copy = scratch.get();
     property.initValue(copy);
@@ -112,7 +114,8 @@ void importElementText(const UProperty& property, uint8_t* element, std::string_
 class PropertyLines {
 public:
     explicit PropertyLines(ReferenceTargets& targets)
-        : targets_(targets), never_{Name("Name"), Name("Level"), Name("XLevel"), Name("Region"), Name("Brush")} {}
+        : targets_(targets), never_{Name("Name"), Name("Level"), Name("XLevel"), Name("Region"),
+                                    Name("Brush")} {}
 
     void apply(UObject& actor, const std::string& line) {
         const size_t equals = line.find('=');

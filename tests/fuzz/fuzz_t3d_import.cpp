@@ -104,9 +104,7 @@ struct EngineClasses {
         levelInfo->outer = map;
     }
 
-    static hv::UClass* findLevelInfo() {
-        return hv::objectSystem().classes.at(hv::Name("LevelInfo"));
-    }
+    static hv::UClass* findLevelInfo() { return hv::objectSystem().classes.at(hv::Name("LevelInfo")); }
 
     hv::ULevel* level = nullptr;
     hv::UObject* levelInfo = nullptr;
@@ -122,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hv::parseT3DBlocks(text);
     classes.level->actors = {classes.levelInfo};
     const std::vector<hv::UObject*> merged = hv::importT3D(*classes.level, text, hv::T3DImportMode::Merge);
-    const std::vector<hv::UObject*> replaced = hv::importT3D(*classes.level, text, hv::T3DImportMode::Replace);
+    const std::vector<hv::UObject*> replaced =
+        hv::importT3D(*classes.level, text, hv::T3DImportMode::Replace);
     hv::exportT3DMap(merged);
     hv::exportT3DMap(replaced);
     return 0;

@@ -18,8 +18,8 @@ std::string vertexLines(int count) {
     std::string lines;
     for (int i = 0; i < count; ++i) {
         const double angle = i * 6.283185307179586 / count;
-        lines += "Vertex " + std::to_string(100 * std::cos(angle)) + "," + std::to_string(100 * std::sin(angle)) +
-                 ",0\n";
+        lines += "Vertex " + std::to_string(100 * std::cos(angle)) + "," +
+                 std::to_string(100 * std::sin(angle)) + ",0\n";
     }
     return lines;
 }
@@ -67,16 +67,29 @@ TEST_F(PolyListImport, LenientForms) {
         uint32_t flags;
     };
     const Case cases[] = {
-        {"lower case, tabs", "\tbegin polygon flags=8\n\tvertex 0,0,0\n\tvertex 4,0,0\n\tvertex 4,4,0\n\tend polygon\n",
-         3, {0, 0, 0}, 8},
-        {"no Origin", "Begin Polygon\nVertex 5,6,7\nVertex 9,6,7\nVertex 9,9,7\nEnd Polygon\n", 3, {5, 6, 7}, 0},
+        {"lower case, tabs",
+         "\tbegin polygon flags=8\n\tvertex 0,0,0\n\tvertex 4,0,0\n\tvertex 4,4,0\n\tend polygon\n",
+         3,
+         {0, 0, 0},
+         8},
+        {"no Origin",
+         "Begin Polygon\nVertex 5,6,7\nVertex 9,6,7\nVertex 9,9,7\nEnd Polygon\n",
+         3,
+         {5, 6, 7},
+         0},
         {"20 vertices", "Begin Polygon\n" + vertexLines(20) + "End Polygon\n", 16, {100, 0, 0}, 0},
-        {"unsigned flags with bits 31 and 30", "Begin Polygon Flags=3221225480\nVertex 0,0,0\nVertex 4,0,0\n"
-                                                "Vertex 4,4,0\nEnd Polygon\n",
-         3, {0, 0, 0}, 8},
-        {"flags saturating", "Begin Polygon Flags=99999999999999999999\nVertex 0,0,0\nVertex 4,0,0\nVertex 4,4,0\n"
-                             "End Polygon\n",
-         3, {0, 0, 0}, 0x3CFEFFFF},
+        {"unsigned flags with bits 31 and 30",
+         "Begin Polygon Flags=3221225480\nVertex 0,0,0\nVertex 4,0,0\n"
+         "Vertex 4,4,0\nEnd Polygon\n",
+         3,
+         {0, 0, 0},
+         8},
+        {"flags saturating",
+         "Begin Polygon Flags=99999999999999999999\nVertex 0,0,0\nVertex 4,0,0\nVertex 4,4,0\n"
+         "End Polygon\n",
+         3,
+         {0, 0, 0},
+         0x3CFEFFFF},
     };
     for (const Case& c : cases) {
         auto* polys = test::makeObject<UPolys>("List", map);
@@ -92,9 +105,10 @@ TEST_F(PolyListImport, LenientForms) {
 
 TEST_F(PolyListImport, UnusablePolygonsAreDropped) {
     auto* polys = test::makeObject<UPolys>("List", map);
-    importPolyList(*polys, "Begin Polygon\nVertex 0,0,0\nVertex 4,0,0\nVertex 0,0,0\nVertex 4,0,0\nEnd Polygon\n"
-                           "Begin Polygon\nVertex 1,1,1\nVertex 2,2,2\nEnd Polygon\n"
-                           "Begin Polygon Texture=Missing\nVertex 0,0,0\nVertex 0,4,0\nVertex 4,4,0\nEnd Polygon\n");
+    importPolyList(*polys,
+                   "Begin Polygon\nVertex 0,0,0\nVertex 4,0,0\nVertex 0,0,0\nVertex 4,0,0\nEnd Polygon\n"
+                   "Begin Polygon\nVertex 1,1,1\nVertex 2,2,2\nEnd Polygon\n"
+                   "Begin Polygon Texture=Missing\nVertex 0,0,0\nVertex 0,4,0\nVertex 4,4,0\nEnd Polygon\n");
     ASSERT_EQ(polys->polys.size(), 1u);
     EXPECT_EQ(polys->polys[0].texture, nullptr);
     EXPECT_EQ(polys->polys[0].normal, (Vector{0, 0, -1}));

@@ -76,29 +76,28 @@ TEST(T3DText, KeysAreFoundAtTheStartOfAWord) {
 using T3DBlocks = test::T3DFixture;
 
 TEST_F(T3DBlocks, BlocksKeepTheirLinesBrushAndPolygonText) {
-    const std::vector<T3DActorBlock> blocks = parseT3DBlocks(
-        "junk before\r\n"
-        "begin   ACTOR class=Light name=Light3\r\n"
-        "    LightBrightness=200  \r\n"
-        "\r\n"
-        "    Begin Brush Name=Wall\r\n"
-        "       dropped\r\n"
-        "       Begin PolyList\r\n"
-        "          Begin Polygon\r\n"
-        "          End Polygon\r\n"
-        "       End PolyList\r\n"
-        "       also dropped\r\n"
-        "    End Brush\r\n"
-        "End Actor\r\n"
-        "between\n"
-        "Begin Actor Class=NoSuchClass Name=Ghost\n"
-        "End Actor\n"
-        "Begin Actor Class=Engine.Brush Name=Open\n"
-        "    Begin Brush Name=Cut\n"
-        "       Begin PolyList\n"
-        "          Begin Polygon\n"
-        "End Actor\n"
-        "    Tag=After");
+    const std::vector<T3DActorBlock> blocks = parseT3DBlocks("junk before\r\n"
+                                                             "begin   ACTOR class=Light name=Light3\r\n"
+                                                             "    LightBrightness=200  \r\n"
+                                                             "\r\n"
+                                                             "    Begin Brush Name=Wall\r\n"
+                                                             "       dropped\r\n"
+                                                             "       Begin PolyList\r\n"
+                                                             "          Begin Polygon\r\n"
+                                                             "          End Polygon\r\n"
+                                                             "       End PolyList\r\n"
+                                                             "       also dropped\r\n"
+                                                             "    End Brush\r\n"
+                                                             "End Actor\r\n"
+                                                             "between\n"
+                                                             "Begin Actor Class=NoSuchClass Name=Ghost\n"
+                                                             "End Actor\n"
+                                                             "Begin Actor Class=Engine.Brush Name=Open\n"
+                                                             "    Begin Brush Name=Cut\n"
+                                                             "       Begin PolyList\n"
+                                                             "          Begin Polygon\n"
+                                                             "End Actor\n"
+                                                             "    Tag=After");
     ASSERT_EQ(blocks.size(), 3u);
     EXPECT_EQ(blocks[0].actorClass, test::scriptClass("Engine.Light"));
     EXPECT_EQ(blocks[0].name, "Light3");

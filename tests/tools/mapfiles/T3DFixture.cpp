@@ -15,7 +15,6 @@
 #include "vm/OffsetBinding.h"
 #include "vm/Offsets.h"
 
-
 namespace hv::test {
 
 void T3DFixture::SetUp() {
@@ -29,8 +28,8 @@ void T3DFixture::SetUp() {
     actorClass->findProperty(Name("Brush"))->propertyFlags |= 0x8;
     // T3D text names classes bare; such names are found among the loaded packages' exports, and these
     // classes live in no package file, so they are entered where the lookup looks first.
-    for (const char* name : {"Actor", "Light", "Brush", "Mover", "LevelInfo", "ZoneInfo", "Trigger", "Keypoint",
-                             "Texture"})
+    for (const char* name :
+         {"Actor", "Light", "Brush", "Mover", "LevelInfo", "ZoneInfo", "Trigger", "Keypoint", "Texture"})
         objectSystem().classes.emplace(Name(name), scriptClass(name));
     ClassOffsetResolver resolver;
     bindEngineOffsets(resolver);

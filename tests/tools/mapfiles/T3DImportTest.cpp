@@ -150,20 +150,22 @@ TEST_F(T3DImport, ALineBreakInAStringStaysInItsValue) {
 }
 
 TEST_F(T3DImport, BrushBlocksMakeTheirModelAndPolygonsAndNonStaticOnesTheirTree) {
-    const std::string polygon = "       Begin PolyList\n"
-                                "          Begin Polygon\n"
-                                "             Vertex 0,0,0\n             Vertex 0,64,0\n             Vertex 64,64,0\n"
-                                "          End Polygon\n"
-                                "       End PolyList\n";
-    const std::vector<UObject*> made =
-        importT3D(*level,
-                  "Begin Actor Class=Mover Name=Door\n    Begin Brush Name=DoorModel\n" + polygon +
-                      "    End Brush\n    Brush=Model'MyMap.DoorModel'\nEnd Actor\n"
-                      "Begin Actor Class=Brush Name=Wall\n    bStatic=True\n    Begin Brush Name=WallModel\n" +
-                      polygon + "    End Brush\nEnd Actor\n"
-                      "Begin Actor Class=Trigger Name=T\n    Base=Mover'MyMap.Door'\n"
-                      "    Skin=Model'MyMap.WallModel'\nEnd Actor\n",
-                  T3DImportMode::Merge);
+    const std::string polygon =
+        "       Begin PolyList\n"
+        "          Begin Polygon\n"
+        "             Vertex 0,0,0\n             Vertex 0,64,0\n             Vertex 64,64,0\n"
+        "          End Polygon\n"
+        "       End PolyList\n";
+    const std::vector<UObject*> made = importT3D(
+        *level,
+        "Begin Actor Class=Mover Name=Door\n    Begin Brush Name=DoorModel\n" + polygon +
+            "    End Brush\n    Brush=Model'MyMap.DoorModel'\nEnd Actor\n"
+            "Begin Actor Class=Brush Name=Wall\n    bStatic=True\n    Begin Brush Name=WallModel\n" +
+            polygon +
+            "    End Brush\nEnd Actor\n"
+            "Begin Actor Class=Trigger Name=T\n    Base=Mover'MyMap.Door'\n"
+            "    Skin=Model'MyMap.WallModel'\nEnd Actor\n",
+        T3DImportMode::Merge);
     ASSERT_EQ(made.size(), 3u);
     UModel* door = brushOf(made[0]);
     UModel* wall = brushOf(made[1]);
