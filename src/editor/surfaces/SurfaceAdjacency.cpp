@@ -45,8 +45,8 @@ bool coplanar(const UModel& model, const BspSurf& s, const BspSurf& t) {
     const Vector& n = model.vectors[t.normalVector];
     const Vector& ns = model.vectors[s.normalVector];
     const Vector d = model.points[s.basePoint] - model.points[t.basePoint];
-    return std::fabs(n.x * ns.x + n.y * ns.y + n.z * ns.z - 1.0f) <= coplanarNormalSlack &&
-           std::fabs(n.x * d.x + n.y * d.y + n.z * d.z) <= coplanarDistanceSlack;
+    return std::fabs(dot(n, ns) - 1.0f) <= coplanarNormalSlack &&
+           std::fabs(dot(n, d)) <= coplanarDistanceSlack;
 }
 
 // The surfaces of the kind that the fill may take; all false for a kind it does not know.
