@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/builders/SpecialPresets.h"
 #include "editor/commands/CommandDispatcher.h"
 #include "editor/harness/Harness.h"
 #include "editor/level/Document.h"
@@ -75,6 +76,9 @@ public:
     bool running = true;
 
     GLTextureCache thumbnailCache;
+
+    // The Add Special dialog's predefined brushes, listed once.
+    std::vector<SpecialPreset> specialPresets = specialBrushPresets();
 
     LogCapture logCapture;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/surfaces/SurfaceMemory.h"
+
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -13,8 +15,9 @@ class UObject;
 namespace hv::editor {
 
 // What is selected in the open level: the primary actor (which panels show; may be none), the set of
-// selected actors (which holds the primary too), the selected surfaces of the level model and the actor
-// of the last right-click. Listing selected actors in the level's order is the document's.
+// selected actors (which holds the primary too), the selected surfaces of the level model with the
+// surface memory, and the actor of the last right-click. Listing selected actors in the level's order is
+// the document's.
 class Selection {
 public:
     UObject* primary() const { return primary_; }
@@ -43,6 +46,9 @@ public:
 
     const std::set<int32_t>& surfaces() const { return surfaces_; }
     std::set<int32_t>& surfaces() { return surfaces_; }
+    // Kept apart from the selection: clearing the selection leaves it.
+    const SurfaceMemory& surfaceMemory() const { return surfaceMemory_; }
+    SurfaceMemory& surfaceMemory() { return surfaceMemory_; }
 
     UObject* contextActor() const { return contextActor_; }
     void setContextActor(UObject* actor) { contextActor_ = actor; }
@@ -51,6 +57,7 @@ private:
     UObject* primary_ = nullptr;
     std::unordered_set<UObject*> actors_;
     std::set<int32_t> surfaces_;
+    SurfaceMemory surfaceMemory_;
     UObject* contextActor_ = nullptr;
     bool changed_ = false;
     std::function<void()> primaryChangeHook_;
