@@ -260,6 +260,10 @@ TEST_F(LevelEditVerbs, AddMoverSpawnsAMoverOfTheBuilderBrush) {
     EXPECT_TRUE(mover->isA(Name("Mover")));
     EXPECT_EQ(document().status(), "created " + mover->name.str());
     EXPECT_EQ(undoLabel(), "Add mover");
+    // At key 0 a moved mover takes its base along.
+    ASSERT_TRUE(editor->command("move 16 0 0"));
+    EXPECT_EQ(scriptValueAt<Vector>(*mover, offsets::Mover::BasePos), locationOf(mover));
+    EXPECT_EQ(locationOf(mover).x, 16);
 }
 
 // The builds report their counts in the status and on standard error; "rebuildbsp" runs no CSG, so it

@@ -9,7 +9,6 @@
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -28,12 +27,13 @@ struct ThreeNumbers {
     float c = 0.0f;
 };
 
-ThreeNumbers readThree(const std::string& rest, float fallback) {
+// Three numbers, 0 where one is missing.
+ThreeNumbers readThree(const std::string& rest) {
     std::istringstream in(rest);
     ThreeNumbers n;
-    n.a = readArgument(in, fallback);
-    n.b = readArgument(in, fallback);
-    n.c = readArgument(in, fallback);
+    n.a = readArgument(in, 0.0f);
+    n.b = readArgument(in, 0.0f);
+    n.c = readArgument(in, 0.0f);
     return n;
 }
 
@@ -47,7 +47,7 @@ bool transformVerb(Editor& editor, const CommandLine& line) {
     UObject* primary = document.selection().primary();
     if (primary == nullptr)
         return false;
-    const ThreeNumbers n = readThree(line.rest, 0.0f);
+    const ThreeNumbers n = readThree(line.rest);
     const std::vector<UObject*> actors = document.selectedActors();
     const bool rotating = line.verb == "rotate";
     document.history().begin(document.level(), actors,

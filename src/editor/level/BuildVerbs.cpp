@@ -3,7 +3,6 @@
 #include "editor/level/LevelVerbs.h"
 #include "editor/program/Editor.h"
 
-#include "geometry/BspBuild.h"
 #include "geometry/CurrentTexture.h"
 #include "render/scene/SceneRenderer.h"
 #include "world/LevelRebuild.h"

@@ -11,7 +11,6 @@
 #include "vm/procedural/ScriptValues.h"
 
 #include <sstream>
-#include <unordered_set>
 
 namespace hv::editor {
 
@@ -29,9 +28,8 @@ bool selectNoneVerb(Editor& editor, const CommandLine&) {
 
 bool selectInvertVerb(Editor& editor, const CommandLine&) {
     Document& document = editor.document;
-    const std::vector<UObject*> selected = document.selectedActors();
-    const std::unordered_set<UObject*> set(selected.begin(), selected.end());
-    document.selectActors(unselectedActors(document.actors(), set, document.builderBrush()));
+    document.selectActors(
+        unselectedActors(document.actors(), document.selection().actors(), document.builderBrush()));
     return true;
 }
 
