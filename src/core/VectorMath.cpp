@@ -145,6 +145,16 @@ int32_t floatToInt(float f) {
     return std::numeric_limits<int32_t>::min();
 }
 
+int32_t floatToIntSaturated(float f) {
+    if (std::isnan(f))
+        return 0;
+    if (f >= 2147483648.0f)
+        return std::numeric_limits<int32_t>::max();
+    if (f < -2147483648.0f)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(f);
+}
+
 int32_t floatToIntWrapped(float f) {
     if (!std::isfinite(f))
         return 0;

@@ -55,5 +55,8 @@ int32_t floatToInt(float f);
 // Truncation toward zero, wrapped modulo 2^32 like the int sums (2^31 gives INT32_MIN: the same angle);
 // NaN and infinities give 0.
 int32_t floatToIntWrapped(float f);
+// Truncation toward zero, held to the int range (NaN gives 0): for counts typed by the user, where a huge
+// value means "as many as allowed".
+int32_t floatToIntSaturated(float f);
 
 } // namespace hv

@@ -18,8 +18,6 @@
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 
-#include <gmock/gmock.h>
-
 #include <cctype>
 #include <stdexcept>
 
@@ -51,10 +49,11 @@ TEST_F(Dispatcher, ResultsAndStatusTexts) {
         {"SAVE", false, "unknown command SAVE"},
         {"", false, "unknown command "},
         {"   ", false, "unknown command "},
-        {"selectall", false, "unknown command selectall"}, // forwarded, not built yet
+        {"copy", false, "unknown command copy"}, // forwarded, not built yet
         {"davizoz open", false, "unknown command davizoz"},
         {"paths define", false, "unknown command paths"},
-        {"csgadd", false, "unknown command csgadd"},
+        {"texprops Engine.Texture", false, "unknown command texprops"},
+        {"gizmo rotate", false, "unknown command gizmo"},
         {"newclass A B C", false, "unknown command newclass"},
         {"select", false, "no actor "},
         {"select Nobody Here", false, "no actor Nobody Here"},
@@ -64,7 +63,7 @@ TEST_F(Dispatcher, ResultsAndStatusTexts) {
         {"editscript Engine.Brush", false, "cannot edit Engine.Brush: the script editor is not built yet"},
         {"set Location 1,2,3", false, "before"}, // no selection yet
         {"compilescripts all", false, "unknown command compilescripts"},
-        {"surface 10 10", false, "unknown command surface"},
+        {"surface 10 10", false, "before"}, // no surface to hit
         {"texture Missing.Tex", false, "no texture Missing.Tex"},
         {"applytexture", false, "before"}, // no texture: silently false
         {"builder", true, "before"},
@@ -248,14 +247,69 @@ TEST_F(Dispatcher, VerbTableListsEveryRegisteredVerbInOrder) {
     std::vector<std::string> listing;
     for (const VerbRow& row : editor->commands.verbs().rows())
         listing.push_back(row.verb + " " + row.owner);
-    EXPECT_THAT(listing,
-                ::testing::ElementsAre("open level", "viewmode viewports", "viewkind viewports",
-                                       "maximize viewports", "showpaths viewports", "showicons viewports",
-                                       "openfile level", "editscript commands", "builder selection",
-                                       "new level", "save level", "saveas level", "play level", "undo level",
-                                       "redo level", "select selection", "set selection", "grid commands",
-                                       "rotgrid commands", "bspoptions commands", "texture level",
-                                       "applytexture level", "camera viewports", "zoom viewports", "tab ui"));
+    const std::vector<std::string> expected = {"open level",
+                                               "viewmode viewports",
+                                               "viewkind viewports",
+                                               "maximize viewports",
+                                               "showpaths viewports",
+                                               "showicons viewports",
+                                               "selectall selection",
+                                               "selectnone selection",
+                                               "selectinvert selection",
+                                               "selectclass selection",
+                                               "selectadd selection",
+                                               "selecttoggle selection",
+                                               "boxselect selection",
+                                               "addat selection",
+                                               "hide selection",
+                                               "unhide selection",
+                                               "zclip viewports",
+                                               "openfile level",
+                                               "editscript commands",
+                                               "builder selection",
+                                               "new level",
+                                               "save level",
+                                               "saveas level",
+                                               "play level",
+                                               "undo level",
+                                               "redo level",
+                                               "select selection",
+                                               "move level",
+                                               "moveto level",
+                                               "rotate level",
+                                               "set selection",
+                                               "add level",
+                                               "duplicate level",
+                                               "delete level",
+                                               "cube level",
+                                               "cylinder level",
+                                               "sheet level",
+                                               "csgadd level",
+                                               "csgsubtract level",
+                                               "intersect level",
+                                               "deintersect level",
+                                               "addmover level",
+                                               "rebuild level",
+                                               "rebuildgeometry level",
+                                               "rebuildbsp level",
+                                               "light level",
+                                               "surfpan level",
+                                               "surfpanabs level",
+                                               "surfscale level",
+                                               "surfrotate level",
+                                               "surfalign level",
+                                               "surfflags level",
+                                               "surfdetail level",
+                                               "grid commands",
+                                               "rotgrid commands",
+                                               "bspoptions commands",
+                                               "surface viewports",
+                                               "texture level",
+                                               "applytexture level",
+                                               "camera viewports",
+                                               "zoom viewports",
+                                               "tab ui"};
+    EXPECT_EQ(listing, expected);
 }
 
 TEST(VerbTable, RefusesAVerbOutsideTheLanguageAndOneTakenTwice) {

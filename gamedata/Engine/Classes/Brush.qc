@@ -14,4 +14,5 @@ defaultproperties
 {
 	MainScale=(Scale=(X=1.000000,Y=1.000000,Z=1.000000))
 	PostScale=(Scale=(X=1.000000,Y=1.000000,Z=1.000000))
+	bStatic=True
 }

@@ -1,5 +1,6 @@
 #include "editor/level/LevelObjects.h"
 
+#include "core/UClass.h"
 #include "core/UObject.h"
 
 namespace hv::editor {
@@ -7,6 +8,12 @@ namespace hv::editor {
 bool isLiveActor(const UObject* object) {
     return object != nullptr && object->pendingKill == 0 && object->propertyBlock != nullptr &&
            object->isA(Name("Actor"));
+}
+
+bool isPlaceableClass(const UClass* cls, const UClass* actorClass) {
+    constexpr uint32_t abstractClassFlag = 0x1;
+    return cls != nullptr && (cls->classFlags & abstractClassFlag) == 0 && actorClass != nullptr &&
+           cls->isChildOf(actorClass);
 }
 
 } // namespace hv::editor

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 namespace hv {
+class UClass;
 class UObject;
 } // namespace hv
 
@@ -15,5 +16,8 @@ inline constexpr uint32_t editorOnlyObjectFlags = 0x370001;
 // An entry of a level's actor list that the editor works on: present, not deleted, with a property
 // block, an Actor.
 bool isLiveActor(const UObject* object);
+
+// A class the editor can place in a level: known, not abstract, the actor class or below it.
+bool isPlaceableClass(const UClass* cls, const UClass* actorClass);
 
 } // namespace hv::editor

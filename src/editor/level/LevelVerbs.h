@@ -13,5 +13,13 @@ void registerMapFileVerbs(VerbTable& verbs, Editor& editor);
 void registerHistoryVerbs(VerbTable& verbs, Editor& editor);
 // "texture" and "applytexture".
 void registerTextureVerbs(VerbTable& verbs, Editor& editor);
+// "move", "moveto", "rotate", "add", "duplicate" and "delete".
+void registerActorVerbs(VerbTable& verbs, Editor& editor);
+// "cube", "cylinder", "sheet", "csgadd", "csgsubtract", "intersect", "deintersect" and "addmover".
+void registerBrushVerbs(VerbTable& verbs, Editor& editor);
+// "rebuild", "rebuildgeometry", "rebuildbsp" and "light".
+void registerBuildVerbs(VerbTable& verbs, Editor& editor);
+// "surfpan", "surfpanabs", "surfscale", "surfrotate", "surfalign", "surfflags" and "surfdetail".
+void registerSurfaceVerbs(VerbTable& verbs, Editor& editor);
 
 } // namespace hv::editor

@@ -1,17 +1,14 @@
 // "texture" and "applytexture".
 #include "editor/level/LevelVerbs.h"
+#include "editor/level/SurfaceEdit.h"
 #include "editor/program/Editor.h"
 
-#include "brush/SurfaceAccess.h"
 #include "brush/SurfaceTools.h"
 #include "package/ExportObjects.h"
 #include "package/ObjectLookup.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-
-#include <algorithm>
-#include <vector>
 
 namespace hv::editor {
 
@@ -26,19 +23,6 @@ bool textureVerb(Editor& editor, const CommandLine& line) {
     }
     editor.document.setCurrentTexture(object);
     return true;
-}
-
-// The objects a surface edit changes: the level's model and the Polys list of each selected surface's
-// brush, once each.
-std::vector<UObject*> surfaceEditObjects(UModel& model, const SurfaceSelection& selection) {
-    std::vector<UObject*> objects{&model};
-    for (int32_t index : selection) {
-        const BspSurf* surf = surfaceAt(model, index);
-        UModel* brush = surf != nullptr ? surfaceBrushModel(*surf) : nullptr;
-        if (brush != nullptr && std::find(objects.begin(), objects.end(), brush->polys) == objects.end())
-            objects.push_back(brush->polys);
-    }
-    return objects;
 }
 
 // Gives the selected surfaces the current texture (or the named one first), as one undo step.

@@ -38,7 +38,12 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     registerMapFileVerbs(verbs, *this);
     registerHistoryVerbs(verbs, *this);
     registerTextureVerbs(verbs, *this);
+    registerActorVerbs(verbs, *this);
+    registerBrushVerbs(verbs, *this);
+    registerBuildVerbs(verbs, *this);
+    registerSurfaceVerbs(verbs, *this);
     registerSelectionVerbs(verbs, *this);
+    registerActorCommandVerbs(verbs, *this);
     viewports.registerVerbs(verbs);
     registerSettingsVerbs(verbs, *this);
     registerScriptVerbs(verbs, *this);

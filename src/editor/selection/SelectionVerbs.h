@@ -9,5 +9,8 @@ class Editor;
 
 // "select", "builder" and "set".
 void registerSelectionVerbs(VerbTable& verbs, Editor& editor);
+// "selectall", "selectnone", "selectinvert", "selectclass", "selectadd", "selecttoggle", "boxselect",
+// "addat", "hide" and "unhide".
+void registerActorCommandVerbs(VerbTable& verbs, Editor& editor);
 
 } // namespace hv::editor

@@ -1,4 +1,5 @@
-// The view verbs: "maximize", "showpaths", "showicons", "viewkind", "viewmode", "camera" and "zoom".
+// The view verbs: "maximize", "showpaths", "showicons", "viewkind", "viewmode", "camera" and "zoom"; the
+// verbs "zclip" and "surface" are registered here with them.
 #include "editor/commands/VerbTable.h"
 #include "editor/level/Document.h"
 #include "editor/viewports/Viewports.h"
@@ -99,6 +100,8 @@ bool Viewports::zoomVerb(const CommandLine& line) {
 void Viewports::registerVerbs(VerbTable& verbs) {
     verbs.add("viewports", {"viewmode", "viewkind", "maximize", "showpaths", "showicons"},
               [this](const CommandLine& line) { return viewVerb(line); });
+    verbs.add("viewports", {"zclip"}, [this](const CommandLine& line) { return zClipVerb(line); });
+    verbs.add("viewports", {"surface"}, [this](const CommandLine& line) { return surfaceVerb(line); });
     verbs.add("viewports", {"camera"}, [this](const CommandLine& line) { return cameraVerb(line); });
     verbs.add("viewports", {"zoom"}, [this](const CommandLine& line) { return zoomVerb(line); });
 }

@@ -66,7 +66,8 @@ public:
     Viewports(const Viewports&) = delete;
     Viewports& operator=(const Viewports&) = delete;
 
-    // "viewmode", "viewkind", "maximize", "showpaths", "showicons", "camera" and "zoom" (ViewVerbs.cpp).
+    // "viewmode", "viewkind", "maximize", "showpaths", "showicons", "zclip", "surface", "camera" and "zoom"
+    // (ViewVerbs.cpp).
     void registerVerbs(VerbTable& verbs);
 
     // ---- Once per frame (PaneLayout.cpp, ActorDrag.cpp, ViewportKeys.cpp) ----
@@ -157,12 +158,19 @@ public:
     // Group edits; the caller opens and closes the transaction.
     void moveSelection(const Vector& delta);
     void rotateSelection(const Rotator& delta);
+    // A mover stores its current placement as its current key; other actors are left alone.
+    void storeMoverKeyIfMover(UObject* actor);
+    // Forgets the actor's cached outline after its brush changed shape.
+    void forgetBrushEdges(UObject* actor) { brushEdgeCache_.erase(actor); }
     // A left click in an orthographic pane on the actor under the mouse, or on empty space (none).
     void beginOrthoClick(OrthoView& view, UObject* actor);
     const ActorDrag& actorDrag() const { return actorDrag_; }
     const SelectionBox& selectionBox() const { return selectionBox_; }
 
     void setZClipEnabled(bool enabled) { zClipEnabled_ = enabled; }
+    bool zClipEnabled() const { return zClipEnabled_; }
+    float zClipMin() const { return zClipMin_; }
+    float zClipMax() const { return zClipMax_; }
     // Hidden in the editor, or cut by the top view's Z clip.
     bool actorZClipped(UObject* actor, const OrthoView& view) const;
     // Whether the view cuts brush edges by the Z clip at all (only the top view, only while it is on).
@@ -223,13 +231,15 @@ private:
     // Seams of the context click and of the brush tools' orthographic editing.
     void orthoContextClick(OrthoView& view, const ImVec2& origin, const ImVec2& size, bool hovered);
     bool brushEditOrtho(OrthoView& view, const ImVec2& origin, const ImVec2& size, bool hovered);
-    // A mover stores its current placement as its current key; other actors are left alone.
-    void storeMoverKeyIfMover(UObject* actor);
 
     // ---- The view verbs (ViewVerbs.cpp) ----
     bool viewVerb(const CommandLine& line);
     bool cameraVerb(const CommandLine& line);
     bool zoomVerb(const CommandLine& line);
+    // "surface": adds the surface under a point of the perspective pane to the selection (SurfaceVerb.cpp).
+    bool surfaceVerb(const CommandLine& line);
+    // "zclip": "off", "brush" (the builder brush's height) or a range of two numbers (ZClip.cpp).
+    bool zClipVerb(const CommandLine& line);
 
     Document& document_;
     const std::unique_ptr<SceneRenderer>& sceneRenderer_;

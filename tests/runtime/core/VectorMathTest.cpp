@@ -132,6 +132,26 @@ TEST(VectorMath, WrappedTruncationKeepsTheAngle) {
         EXPECT_EQ(floatToIntWrapped(c.in), c.out) << c.in;
 }
 
+TEST(VectorMath, SaturatedTruncationHoldsToTheIntRange) {
+    const struct {
+        float in;
+        int32_t out;
+    } cases[] = {
+        {1.9f, 1},
+        {-1.9f, -1},
+        {2147483520.0f, 2147483520}, // the largest float below 2^31
+        {2147483648.0f, 2147483647},
+        {-2147483648.0f, intMinValue},
+        {-1e30f, intMinValue},
+        {1e30f, 2147483647},
+        {std::numeric_limits<float>::infinity(), 2147483647},
+        {-std::numeric_limits<float>::infinity(), intMinValue},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(floatToIntSaturated(c.in), c.out) << c.in;
+}
+
 TEST(VectorMath, RandomDrawsFollowTheSharedSource) {
     std::mt19937 reference(randomSeed);
     const Rotator two = randomRotator(false);

@@ -1,4 +1,7 @@
-// The Z clip of the top view: which actors and brush edges an orthographic view leaves out.
+// The Z clip of the top view: which actors and brush edges an orthographic view leaves out, and the verb
+// that sets it.
+#include "editor/commands/CommandText.h"
+#include "editor/level/Document.h"
 #include "editor/selection/ActorFilters.h"
 #include "editor/viewports/Viewports.h"
 
@@ -6,6 +9,10 @@
 #include "brush/ViewMaths.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
+
+#include <algorithm>
+#include <limits>
+#include <sstream>
 
 namespace hv::editor {
 
@@ -37,6 +44,32 @@ bool Viewports::segmentInZClip(const OrthoView& view, WorldSegment& segment) con
     if (!zClipCutsEdges(view))
         return true;
     return clipSegmentZ(segment.a, segment.b, zClipMin_, zClipMax_);
+}
+
+// No status text in any case. A range of two numbers is taken as typed, in either order.
+bool Viewports::zClipVerb(const CommandLine& line) {
+    if (line.rest == "off") {
+        zClipEnabled_ = false;
+        return true;
+    }
+    if (line.rest == "brush") {
+        UObject* builder = document_.builderBrush();
+        if (builder == nullptr)
+            return false;
+        zClipMin_ = std::numeric_limits<float>::max();
+        zClipMax_ = -std::numeric_limits<float>::max();
+        for (const WorldSegment& segment : brushPolygons(builder)) {
+            zClipMin_ = std::min({zClipMin_, segment.a.z, segment.b.z});
+            zClipMax_ = std::max({zClipMax_, segment.a.z, segment.b.z});
+        }
+        zClipEnabled_ = zClipMax_ >= zClipMin_;
+        return zClipEnabled_;
+    }
+    std::istringstream in(line.rest);
+    zClipMin_ = readArgument(in, zClipMin_);
+    zClipMax_ = readArgument(in, zClipMax_);
+    zClipEnabled_ = true;
+    return true;
 }
 
 } // namespace hv::editor
