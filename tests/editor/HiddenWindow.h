@@ -6,6 +6,7 @@
 #include "editor/program/ProgramSetup.h"
 
 #include "render/support/GLDebugOutput.h"
+#include "render/support/GLDriverPin.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -20,6 +21,7 @@ protected:
         ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
         ASSERT_TRUE(openProgramWindow(options, program));
         ASSERT_TRUE(hv::test::failTestOnGLErrors());
+        hv::test::keepThreadLocalLibrariesLoaded();
         setUpGui(program);
     }
 

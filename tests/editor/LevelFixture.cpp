@@ -3,6 +3,7 @@
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
 #include "render/support/GLDebugOutput.h"
+#include "render/support/GLDriverPin.h"
 #include "support/PackageBytes.h"
 #include "vm/Runtime.h"
 
@@ -16,6 +17,7 @@ void LevelFixture::SetUp() {
     options.height = 48;
     ASSERT_TRUE(openProgramWindow(options, program));
     ASSERT_TRUE(hv::test::failTestOnGLErrors());
+    hv::test::keepThreadLocalLibrariesLoaded();
     setEditorMode(true);
     startRuntime(HV_GAME_DATA_TREE);
     editor = std::make_unique<Editor>(program.window, options, dir.path() / "halvan");

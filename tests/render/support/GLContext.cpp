@@ -1,6 +1,7 @@
 #include "GLContext.h"
 
 #include "GLDebugOutput.h"
+#include "GLDriverPin.h"
 
 namespace hv::test {
 
@@ -18,6 +19,7 @@ void GLTest::SetUp() {
     ASSERT_NE(context_, nullptr) << SDL_GetError();
     SDL_GL_MakeCurrent(window_, context_);
     ASSERT_TRUE(failTestOnGLErrors()) << "the context has no debug output: GL errors would go unseen";
+    keepThreadLocalLibrariesLoaded();
 }
 
 void GLTest::TearDown() {
