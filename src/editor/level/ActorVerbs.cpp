@@ -88,16 +88,7 @@ bool addVerb(Editor& editor, const CommandLine& line) {
                        static_cast<float>(std::sin(pitch))};
     UObject* actor =
         document.spawnActor(cls, camera.location + ahead * addDistance, Rotator{0, camera.rotation.yaw, 0});
-    if (actor == nullptr) {
-        document.history().cancel();
-        document.setStatus("cannot add " + line.rest);
-        return false;
-    }
-    document.history().commit();
-    document.refreshActorList();
-    document.selection().select(actor);
-    document.setStatus("added " + actor->name.str());
-    return true;
+    return finishAddStep(document, actor, line.rest);
 }
 
 // Copies of the selection (the level's info left out), offset and selected instead of their originals.

@@ -1,4 +1,5 @@
 #include "editor/level/LevelObjects.h"
+#include "editor/level/Document.h"
 
 #include "core/UClass.h"
 #include "core/UObject.h"
@@ -14,6 +15,19 @@ bool isPlaceableClass(const UClass* cls, const UClass* actorClass) {
     constexpr uint32_t abstractClassFlag = 0x1;
     return cls != nullptr && (cls->classFlags & abstractClassFlag) == 0 && actorClass != nullptr &&
            cls->isChildOf(actorClass);
+}
+
+bool finishAddStep(Document& document, UObject* actor, const std::string& typed) {
+    if (actor == nullptr) {
+        document.history().cancel();
+        document.setStatus("cannot add " + typed);
+        return false;
+    }
+    document.history().commit();
+    document.refreshActorList();
+    document.selection().select(actor);
+    document.setStatus("added " + actor->name.str());
+    return true;
 }
 
 } // namespace hv::editor

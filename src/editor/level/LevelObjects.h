@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace hv {
 class UClass;
@@ -8,6 +9,8 @@ class UObject;
 } // namespace hv
 
 namespace hv::editor {
+
+class Document;
 
 // Object flags of what a map holds, and of the editor-only builder brush and its model.
 inline constexpr uint32_t mapObjectFlags = 0x70001;
@@ -19,5 +22,9 @@ bool isLiveActor(const UObject* object);
 
 // A class the editor can place in a level: known, not abstract, the actor class or below it.
 bool isPlaceableClass(const UClass* cls, const UClass* actorClass);
+
+// Ends the "Add" step the caller began for an actor it spawned: a failed spawn cancels the step with
+// "cannot add <typed>"; a new actor is committed, listed, selected and named in the status.
+bool finishAddStep(Document& document, UObject* actor, const std::string& typed);
 
 } // namespace hv::editor

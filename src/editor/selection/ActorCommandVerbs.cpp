@@ -104,16 +104,7 @@ bool addAtVerb(Editor& editor, const CommandLine& line) {
     document.history().begin(document.level(), {}, "Add " + cls->name.str());
     UObject* actor =
         document.spawnActor(cls, snapToGrid(at), Rotator{0, editor.viewports.camera().rotation.yaw, 0});
-    if (actor == nullptr) {
-        document.history().cancel();
-        document.setStatus("cannot add " + word);
-        return false;
-    }
-    document.history().commit();
-    document.refreshActorList();
-    document.selection().select(actor);
-    document.setStatus("added " + actor->name.str());
-    return true;
+    return finishAddStep(document, actor, word);
 }
 
 void setHiddenInEditor(UObject& actor, bool hidden) {
