@@ -42,6 +42,8 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     registerBrushVerbs(verbs, *this);
     registerBuildVerbs(verbs, *this);
     registerSurfaceVerbs(verbs, *this);
+    registerSurfaceSelectVerbs(verbs, *this);
+    registerBrushFileVerbs(verbs, *this);
     registerSelectionVerbs(verbs, *this);
     registerActorCommandVerbs(verbs, *this);
     viewports.registerVerbs(verbs);
