@@ -46,6 +46,7 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     registerBrushFileVerbs(verbs, *this);
     registerSelectionVerbs(verbs, *this);
     registerActorCommandVerbs(verbs, *this);
+    registerClipboardVerbs(verbs, *this);
     viewports.registerVerbs(verbs);
     registerSettingsVerbs(verbs, *this);
     registerScriptVerbs(verbs, *this);
