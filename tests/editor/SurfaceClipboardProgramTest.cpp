@@ -20,18 +20,19 @@ std::vector<std::string> linesStarting(const std::string& out, const std::string
     return found;
 }
 
-// A box room whose six surfaces are all selected; a light added, copied through SDL's clipboard, pasted on
-// the grid point and the level written as T3D.
+// A box room whose six surfaces are all selected; a light added, copied by Ctrl+C through SDL's clipboard,
+// pasted on the grid point and the level written as T3D.
 TEST(SurfaceClipboardProgram, SelectsSurfacesAndPastesActors) {
     test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '0:exec cube 512 512 512' --at '0:exec csgsubtract' --at '0:exec rebuild' "
         "--at '1:exec polyselect All' --at '1:expect status selected 6 surfaces' --at 1:state "
-        "--at '2:exec add Light' --at '2:exec copy' --at '2:expect status copied 1 actors' "
-        "--at '3:exec grid 16' --at '3:exec paste 100 100 0' --at '3:expect status pasted 1 actors' "
-        "--at 3:state "
-        "--at '4:exec exportt3d room.t3d' --at '4:expect status exported ' --frames 6");
+        "--at '2:exec add Light' --at '3:keydown LeftCtrl' --at '4:key C' --at '7:keyup LeftCtrl' "
+        "--at '8:expect status copied 1 actors' "
+        "--at '9:exec grid 16' --at '9:exec paste 100 100 0' --at '9:expect status pasted 1 actors' "
+        "--at 9:state "
+        "--at '10:exec exportt3d room.t3d' --at '10:expect status exported ' --frames 12");
     ASSERT_EQ(outcome.status, 0) << outcome.out << outcome.err;
     const std::vector<std::string> expectations = linesStarting(outcome.out, "expect ");
     EXPECT_EQ(expectations.size(), 4u) << outcome.out;

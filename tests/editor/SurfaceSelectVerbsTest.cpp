@@ -30,7 +30,8 @@ protected:
     UModel& model() { return *editor->document.level()->model; }
     SurfaceSelection& selection() { return editor->document.selection().surfaces(); }
     float normalZ(int32_t surface) {
-        return model().vectors[static_cast<size_t>(model().surfs[static_cast<size_t>(surface)].normalVector)].z;
+        const BspSurf& surf = model().surfs[static_cast<size_t>(surface)];
+        return model().vectors[static_cast<size_t>(surf.normalVector)].z;
     }
     int32_t surfaceFacing(float z) {
         for (int32_t i = 0; i < 6; ++i)

@@ -1,5 +1,6 @@
 // The builder brush's verbs: its primitive shapes ("cube", "cylinder", "sheet"), adding it to the level
-// ("csgadd", "csgsubtract", "addspecial", "addmover") and cutting it by the level's solid ("intersect", "deintersect").
+// ("csgadd", "csgsubtract", "addspecial", "addmover") and cutting it by the level's solid ("intersect",
+// "deintersect").
 #include "editor/level/LevelVerbs.h"
 #include "editor/program/Editor.h"
 

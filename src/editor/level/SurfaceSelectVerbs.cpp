@@ -37,7 +37,8 @@ int32_t memoryOperation(const std::string& word) {
 }
 
 // Carries out the rule the two words name; false when they name none.
-bool applyRule(const UModel& model, Selection& selection, const std::string& first, const std::string& second) {
+bool applyRule(const UModel& model, Selection& selection, const std::string& first,
+               const std::string& second) {
     SurfaceSelection& surfaces = selection.surfaces();
     if (first == "none") {
         surfaces.clear();
