@@ -243,7 +243,7 @@ TEST(SurfaceMemoryTest, CombinesIntoTheSelectionAndKeepsItself) {
         SurfaceMemory memory;
         memory.remember(c.memory);
         SurfaceSelection selection = c.selection;
-        memory.combine(selection, c.operation);
+        memory.combine(selection, c.operation, 100);
         EXPECT_EQ(selection, c.expected) << c.what;
         EXPECT_EQ(memory.surfaces(), c.memory) << c.what;
     }
@@ -254,11 +254,30 @@ TEST(SurfaceMemoryTest, SetChangeAndRecall) {
     SurfaceSelection selection{4, 5, 6};
     memory.remember(selection);
     selection = {5, 6, 7};
-    memory.combine(selection, 1);
+    memory.combine(selection, 1, 100);
     EXPECT_EQ(selection, (SurfaceSelection{5, 6}));
     selection.clear();
-    memory.recall(selection);
+    memory.recall(selection, 100);
     EXPECT_EQ(selection, (SurfaceSelection{4, 5, 6}));
+}
+
+// A memory taken from a larger model gives back only the surfaces the current one has.
+TEST(SurfaceMemoryTest, IndicesPastTheModelAreDropped) {
+    SurfaceMemory memory;
+    memory.remember({-1, 2, 5, 6, 9});
+    SurfaceSelection selection;
+    memory.recall(selection, 6);
+    EXPECT_EQ(selection, (SurfaceSelection{2, 5}));
+    const struct {
+        int32_t operation;
+        SurfaceSelection expected;
+    } cases[] = {{0, {0, 2, 5}}, {1, {5}}, {2, {0, 2}}};
+    for (const auto& c : cases) {
+        selection = {0, 5, 7};
+        memory.combine(selection, c.operation, 6);
+        EXPECT_EQ(selection, c.expected) << c.operation;
+    }
+    EXPECT_EQ(memory.surfaces(), (SurfaceSelection{-1, 2, 5, 6, 9}));
 }
 
 // Each index a surface or node holds, out of range in turn, on a surface that would otherwise touch the

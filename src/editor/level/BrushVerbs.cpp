@@ -1,5 +1,6 @@
 // The builder brush's verbs: its primitive shapes ("cube", "cylinder", "sheet"), adding it to the level
-// ("csgadd", "csgsubtract", "addmover") and cutting it by the level's solid ("intersect", "deintersect").
+// ("csgadd", "csgsubtract", "addspecial", "addmover") and cutting it by the level's solid ("intersect",
+// "deintersect").
 #include "editor/level/LevelVerbs.h"
 #include "editor/program/Editor.h"
 
@@ -85,6 +86,17 @@ bool csgVerb(Editor& editor, const CommandLine& line) {
     return true;
 }
 
+// The preset named in any case, added by "csgadd" with its poly flags; that command's result stands.
+bool addSpecialVerb(Editor& editor, const CommandLine& line) {
+    const std::string wanted = toLower(line.rest);
+    for (const SpecialPreset& preset : editor.specialPresets) {
+        if (toLower(preset.name) == wanted)
+            return editor.command("csgadd " + std::to_string(preset.polyFlags));
+    }
+    editor.document.setStatus("no special brush preset " + line.rest);
+    return false;
+}
+
 bool intersectVerb(Editor& editor, const CommandLine& line) {
     Document& document = editor.document;
     UObject* builder = document.builderBrush();
@@ -130,6 +142,7 @@ bool addMoverVerb(Editor& editor, const CommandLine& line) {
 void registerBrushVerbs(VerbTable& verbs, Editor& editor) {
     verbs.add("level", {"cube", "cylinder", "sheet"}, onEditor(editor, primitiveVerb));
     verbs.add("level", {"csgadd", "csgsubtract"}, onEditor(editor, csgVerb));
+    verbs.add("level", {"addspecial"}, onEditor(editor, addSpecialVerb));
     verbs.add("level", {"intersect", "deintersect"}, onEditor(editor, intersectVerb));
     verbs.add("level", {"addmover"}, onEditor(editor, addMoverVerb));
 }

@@ -15,11 +15,16 @@ void registerHistoryVerbs(VerbTable& verbs, Editor& editor);
 void registerTextureVerbs(VerbTable& verbs, Editor& editor);
 // "move", "moveto", "rotate", "add", "duplicate" and "delete".
 void registerActorVerbs(VerbTable& verbs, Editor& editor);
-// "cube", "cylinder", "sheet", "csgadd", "csgsubtract", "intersect", "deintersect" and "addmover".
+// "cube", "cylinder", "sheet", "csgadd", "csgsubtract", "addspecial", "intersect", "deintersect" and
+// "addmover".
 void registerBrushVerbs(VerbTable& verbs, Editor& editor);
 // "rebuild", "rebuildgeometry", "rebuildbsp" and "light".
 void registerBuildVerbs(VerbTable& verbs, Editor& editor);
 // "surfpan", "surfpanabs", "surfscale", "surfrotate", "surfalign", "surfflags" and "surfdetail".
 void registerSurfaceVerbs(VerbTable& verbs, Editor& editor);
+// "polyselect" and "texusers".
+void registerSurfaceSelectVerbs(VerbTable& verbs, Editor& editor);
+// "brushexport" and "brushimport".
+void registerBrushFileVerbs(VerbTable& verbs, Editor& editor);
 
 } // namespace hv::editor

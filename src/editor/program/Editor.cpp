@@ -42,8 +42,11 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     registerBrushVerbs(verbs, *this);
     registerBuildVerbs(verbs, *this);
     registerSurfaceVerbs(verbs, *this);
+    registerSurfaceSelectVerbs(verbs, *this);
+    registerBrushFileVerbs(verbs, *this);
     registerSelectionVerbs(verbs, *this);
     registerActorCommandVerbs(verbs, *this);
+    registerClipboardVerbs(verbs, *this);
     viewports.registerVerbs(verbs);
     registerSettingsVerbs(verbs, *this);
     registerScriptVerbs(verbs, *this);

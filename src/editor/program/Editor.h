@@ -6,6 +6,7 @@
 #include "editor/level/Document.h"
 #include "editor/program/EditorOptions.h"
 #include "editor/program/LogCapture.h"
+#include "editor/selection/Clipboard.h"
 #include "editor/ui/EditorUi.h"
 #include "editor/viewports/Viewports.h"
 #include "mapfiles/MapWriter.h"
@@ -118,6 +119,8 @@ public:
     MapWriter mapWriter = [](ULevel* level, const std::filesystem::path& path, std::string& error) {
         return mapwriter::saveMap(level, path, &error);
     };
+    // Where "copy", "cut" and "paste" put and find their T3D text.
+    Clipboard clipboard;
     // Game program children this editor started and has not reaped yet.
     std::vector<pid_t> playChildren;
 
