@@ -6,10 +6,7 @@
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 #include "world/BrushCoords.h"
-
-#include <sys/resource.h>
-
-#include <csignal>
+#include "support/FileSizeLimit.h"
 
 namespace hv::editor::test {
 namespace {
@@ -26,29 +23,6 @@ constexpr const char* threeTriangles = "Begin PolyList\r\n"
                                        "Vertex 0,0,64\r\nVertex 64,0,64\r\nVertex 64,64,64\r\n"
                                        "End Polygon\r\n"
                                        "End PolyList\r\n";
-
-// Lowers the process's file-size limit for its lifetime, with SIGXFSZ ignored, so that a write past the
-// limit fails with EFBIG instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 class BrushFileVerbs : public SelectionFixture {
 protected:
@@ -115,7 +89,7 @@ TEST_F(BrushFileVerbs, ExportWritesThePolyListAndAFailedWriteKeepsTheOldFile) {
     dir.write("cube.t3d", "old");
     bool written = true;
     {
-        FileSizeLimit limit(64);
+        hv::test::FileSizeLimit limit(64);
         written = editor->command("brushexport " + path);
     }
     EXPECT_FALSE(written);

@@ -5,38 +5,13 @@
 #include "brush/EditorGrid.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
-
-#include <sys/resource.h>
+#include "support/FileSizeLimit.h"
 
 #include <algorithm>
-#include <csignal>
 #include <utility>
 
 namespace hv::editor::test {
 namespace {
-
-// Lowers the process's file-size limit for its lifetime, with SIGXFSZ ignored, so that a write past the
-// limit fails with EFBIG instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 class ClipboardVerbs : public SelectionFixture {
 protected:
@@ -187,7 +162,7 @@ TEST_F(ClipboardVerbs, AFailedExportKeepsTheOldFile) {
     const std::string path = dir.write("kept.t3d", "old bytes").string();
     bool written = true;
     {
-        FileSizeLimit limit(64);
+        hv::test::FileSizeLimit limit(64);
         written = editor->command("exportt3d " + path);
     }
     EXPECT_FALSE(written);

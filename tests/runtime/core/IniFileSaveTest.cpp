@@ -1,11 +1,10 @@
 #include "core/IniFile.h"
 
 #include "support/TempDir.h"
+#include "support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace hv {
@@ -80,26 +79,6 @@ TEST(IniFileSave, UnwritableTargetsFail) {
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"Halvan.ini"});
 }
 
-// Restores the file-size limit and the signal it raises when the test ends.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
-
 TEST(IniFileSave, WriteErrorLeavesTheTargetAsItWas) {
     test::TempDir dir;
     const std::string original = "[S]\nk=old\n";
@@ -108,7 +87,7 @@ TEST(IniFileSave, WriteErrorLeavesTheTargetAsItWas) {
     ini.set("S", "k", std::string(4096, 'x'));
     bool saved = true;
     {
-        FileSizeLimit limit(1024);
+        hv::test::FileSizeLimit limit(1024);
         saved = ini.save();
     }
     EXPECT_FALSE(saved);
