@@ -157,6 +157,10 @@ public:
     // Group edits; the caller opens and closes the transaction.
     void moveSelection(const Vector& delta);
     void rotateSelection(const Rotator& delta);
+    // Forgets the cached outline of an actor whose properties changed; null forgets every one.
+    void forgetBrushOutline(UObject* actor);
+    // A mover stores its current placement as its current key; other actors are left alone.
+    void storeMoverKeyIfMover(UObject* actor);
     // A left click in an orthographic pane on the actor under the mouse, or on empty space (none).
     void beginOrthoClick(OrthoView& view, UObject* actor);
     const ActorDrag& actorDrag() const { return actorDrag_; }
@@ -223,8 +227,6 @@ private:
     // Seams of the context click and of the brush tools' orthographic editing.
     void orthoContextClick(OrthoView& view, const ImVec2& origin, const ImVec2& size, bool hovered);
     bool brushEditOrtho(OrthoView& view, const ImVec2& origin, const ImVec2& size, bool hovered);
-    // A mover stores its current placement as its current key; other actors are left alone.
-    void storeMoverKeyIfMover(UObject* actor);
 
     // ---- The view verbs (ViewVerbs.cpp) ----
     bool viewVerb(const CommandLine& line);
