@@ -66,10 +66,12 @@ TEST_F(Dispatcher, ResultsAndStatusTexts) {
         {"compilescripts all", false, "unknown command compilescripts"},
         {"surface 10 10", false, "unknown command surface"},
         {"texture Missing.Tex", false, "no texture Missing.Tex"},
+        {"texprops Missing.Tex", false, "no texture Missing.Tex"},
+        {"texprops", false, "no current texture"},
         {"applytexture", false, "before"}, // no texture: silently false
         {"builder", true, "before"},
         {"set NoSuchProperty 1", false, "before"},
-        {"set Location 1,2,3", false, "cannot set Location: the property editor is not built yet"},
+        {"set Location 1,2,3", true, "set Location"},
         {"tab textures", true, "before"},
         {"grid 8", true, "before"},
         {"zoom 0", false, "before"},
@@ -253,8 +255,8 @@ TEST_F(Dispatcher, VerbTableListsEveryRegisteredVerbInOrder) {
                                        "maximize viewports", "showpaths viewports", "showicons viewports",
                                        "openfile level", "editscript commands", "builder selection",
                                        "new level", "save level", "saveas level", "play level", "undo level",
-                                       "redo level", "select selection", "set selection", "grid commands",
-                                       "rotgrid commands", "bspoptions commands", "texture level",
+                                       "redo level", "select selection", "set selection", "texprops panels",
+                                       "grid commands", "rotgrid commands", "bspoptions commands", "texture level",
                                        "applytexture level", "camera viewports", "zoom viewports", "tab ui"));
 }
 
