@@ -22,7 +22,8 @@ TEST(ObjectNames, DisplayNamesAndGroupPathsWalkTheGroupsBelowThePackage) {
     EXPECT_EQ(groupPath(*direct), "");
     EXPECT_EQ(displayName(*package), "Pkg");
     // Each path once, byte order, the empty path first.
-    EXPECT_EQ(groupPaths({deep, direct, brick, deep}), (std::vector<std::string>{"", "Walls", "Walls.Brick"}));
+    EXPECT_EQ(groupPaths({deep, direct, brick, deep}),
+              (std::vector<std::string>{"", "Walls", "Walls.Brick"}));
 }
 
 TEST(ObjectNames, OrdersByNameBytesAndByDisplayNameWithoutCase) {
@@ -45,7 +46,7 @@ TEST(ObjectNames, OrdersByNameBytesAndByDisplayNameWithoutCase) {
 }
 
 TEST(ObjectNames, FormatNamesAndArgumentPieces) {
-    const std::pair<int, const char*> formats[] = {{0, "P8"},    {1, "RGB32"},   {2, "RGB64"},  {3, "DXT1"},
+    const std::pair<int, const char*> formats[] = {{0, "P8"},    {1, "RGB32"},   {2, "RGB64"},    {3, "DXT1"},
                                                    {4, "RGB24"}, {5, "Unknown"}, {255, "Unknown"}};
     for (const auto& [code, name] : formats)
         EXPECT_STREQ(textureFormatName(static_cast<uint8_t>(code)), name) << code;

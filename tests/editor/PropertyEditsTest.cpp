@@ -135,10 +135,13 @@ TEST_F(PropertyEdits, UseCandidatesSkipPendingKillAndTakeTheMetaClassOrBelow) {
     const UProperty& base = property(start, "Base"); // an Actor reference
     UClass* light = findClass("Engine.Light");
     UClass* actor = findClass("Engine.Actor");
-    UObject* texture = newObject(findClass("Engine.Texture"), findOrCreatePackage(Name("TestTex")),
-                                 Name("Stone"), 0x70001);
+    UObject* texture =
+        newObject(findClass("Engine.Texture"), findOrCreatePackage(Name("TestTex")), Name("Stone"), 0x70001);
     hv::test::ClassBuilder holder("UseHolder", findClass("Core.Object"));
-    holder.classProperty("Kind", light).classProperty("AnyClass").objectProperty("AnyObject").intProperty("Count");
+    holder.classProperty("Kind", light)
+        .classProperty("AnyClass")
+        .objectProperty("AnyObject")
+        .intProperty("Count");
     UClass* holderClass = holder.build();
     const UProperty& kind = *holderClass->findProperty(Name("Kind"));
     const UProperty& anyClass = *holderClass->findProperty(Name("AnyClass"));
@@ -163,13 +166,25 @@ TEST_F(PropertyEdits, UseCandidatesSkipPendingKillAndTakeTheMetaClassOrBelow) {
 
 TEST_F(PropertyEdits, ColourBytesAndFloats) {
     hv::test::ClassBuilder holder("ColourHolder", findClass("Core.Object"));
-    UStruct* colourStruct =
-        holder.structType("Color").byteProperty("R").byteProperty("G").byteProperty("B").byteProperty("A").build();
-    UStruct* wideStruct =
-        holder.structType("Colour").byteProperty("R").byteProperty("G").byteProperty("B").byteProperty("A").build();
+    UStruct* colourStruct = holder.structType("Color")
+                                .byteProperty("R")
+                                .byteProperty("G")
+                                .byteProperty("B")
+                                .byteProperty("A")
+                                .build();
+    UStruct* wideStruct = holder.structType("Colour")
+                              .byteProperty("R")
+                              .byteProperty("G")
+                              .byteProperty("B")
+                              .byteProperty("A")
+                              .build();
     hv::test::ClassBuilder other("OtherColourHolder", findClass("Core.Object"));
-    UStruct* intStruct =
-        other.structType("Color").byteProperty("R").byteProperty("G").intProperty("B").byteProperty("A").build();
+    UStruct* intStruct = other.structType("Color")
+                             .byteProperty("R")
+                             .byteProperty("G")
+                             .intProperty("B")
+                             .byteProperty("A")
+                             .build();
     other.structProperty("Tint", intStruct);
     holder.structProperty("Tint", colourStruct).structProperty("Wide", wideStruct);
     UClass* cls = holder.build();

@@ -31,21 +31,23 @@ protected:
         ImGuiContext& g = *GImGui;
         for (int i = 0; i < g.Tables.GetMapSize(); ++i) {
             ImGuiTable* table = g.Tables.TryGetMapData(i);
-            if (table && table->OuterWindow && std::strcmp(table->OuterWindow->RootWindow->Name, windowName) == 0)
+            if (table && table->OuterWindow &&
+                std::strcmp(table->OuterWindow->RootWindow->Name, windowName) == 0)
                 return table;
         }
         return nullptr;
     }
     // The centre of the value cell of a row of text-high rows, counted from 0.
     static ImVec2 valueCell(const ImGuiTable& table, int row, float rowHeight) {
-        return {table.Columns[1].MinX + 12.0f, table.OuterRect.Min.y + (static_cast<float>(row) + 0.5f) * rowHeight};
+        return {table.Columns[1].MinX + 12.0f,
+                table.OuterRect.Min.y + (static_cast<float>(row) + 0.5f) * rowHeight};
     }
     static float textRow() { return ImGui::GetTextLineHeight() + 2 * ImGui::GetStyle().CellPadding.y; }
 };
 
 TEST_F(PropertyPanels, TextureFlagsAndPreviewSize) {
-    UObject* texture = newObject(findClass("Engine.Texture"), findOrCreatePackage(Name("TestTex")),
-                                 Name("Stone"), 0x70001);
+    UObject* texture =
+        newObject(findClass("Engine.Texture"), findOrCreatePackage(Name("TestTex")), Name("Stone"), 0x70001);
     ASSERT_TRUE(texture && texture->propertyBlock);
     EXPECT_EQ(textureFlagsText(*texture), "None");
     setScriptValueAt(*texture, offsets::Texture::bTwoSided, uint32_t{1});
@@ -76,7 +78,8 @@ TEST_F(PropertyPanels, TextureWindowReportsOnlyARealChange) {
     ImGuiTable* table = anyTableIn("Texture Properties");
     ASSERT_NE(table, nullptr);
     const float checkRow = ImGui::GetFrameHeight() + 2 * ImGui::GetStyle().CellPadding.y;
-    click(ImVec2(table->Columns[1].MinX + ImGui::GetFrameHeight() * 0.5f, table->OuterRect.Min.y + checkRow * 0.5f),
+    click(ImVec2(table->Columns[1].MinX + ImGui::GetFrameHeight() * 0.5f,
+                 table->OuterRect.Min.y + checkRow * 0.5f),
           body, false);
     uint32_t flag = 0;
     std::memcpy(&flag, propertyElement(*target, *cls->findProperty(Name("bFlag")), 0), sizeof flag);
@@ -89,8 +92,8 @@ TEST_F(PropertyPanels, TextureWindowReportsOnlyARealChange) {
 }
 
 TEST_F(PropertyPanels, TexpropsOpensTheWindowForTheCurrentTexture) {
-    UObject* texture = newObject(findClass("Engine.Texture"), findOrCreatePackage(Name("TestTex")),
-                                 Name("Stone"), 0x70001);
+    UObject* texture =
+        newObject(findClass("Engine.Texture"), findOrCreatePackage(Name("TestTex")), Name("Stone"), 0x70001);
     editor->document.setStatus("kept");
     ASSERT_TRUE(editor->command("texprops TestTex.Stone"));
     EXPECT_EQ(editor->properties.inspectedTexture(), texture);
@@ -135,9 +138,15 @@ TEST_F(PropertyPanels, LevelInfoActorsListTheFirstActorThenEveryHalvanLevelInfo)
 
 TEST_F(PropertyPanels, ClassDefaultsGroupsInByteOrderAndEditsEveryElement) {
     hv::test::ClassBuilder builder("DefaultsThing", findClass("Core.Object"));
-    builder.intProperty("Sizes").dim(3).flags(1).category("zqcat")
-        .intProperty("Alpha").flags(1).category("Zqdog")
-        .intProperty("Plain").flags(1)
+    builder.intProperty("Sizes")
+        .dim(3)
+        .flags(1)
+        .category("zqcat")
+        .intProperty("Alpha")
+        .flags(1)
+        .category("Zqdog")
+        .intProperty("Plain")
+        .flags(1)
         .intProperty("Secret");
     UClass* cls = builder.build();
     std::vector<std::string> groups;
@@ -157,7 +166,8 @@ TEST_F(PropertyPanels, ClassDefaultsGroupsInByteOrderAndEditsEveryElement) {
     ImGuiTable* sizes = nullptr;
     ImGuiContext& g = *GImGui;
     for (int i = 0; i < g.Tables.GetMapSize(); ++i)
-        if (ImGuiTable* table = g.Tables.TryGetMapData(i); table && (!sizes || table->OuterRect.Min.y > sizes->OuterRect.Min.y))
+        if (ImGuiTable* table = g.Tables.TryGetMapData(i);
+            table && (!sizes || table->OuterRect.Min.y > sizes->OuterRect.Min.y))
             sizes = table;
     ASSERT_NE(sizes, nullptr);
     click(valueCell(*sizes, 2, textRow()), body, false);

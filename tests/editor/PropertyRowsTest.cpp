@@ -27,7 +27,10 @@ protected:
         mode = hv::test::makeObject<UEnum>("EMode", builder.get());
         mode->names = {Name("ModeA"), Name("ModeB"), Name("ModeC"), Name("ModeD")};
         UStruct* colour = builder.structType("Color")
-                              .byteProperty("R").byteProperty("G").byteProperty("B").byteProperty("A")
+                              .byteProperty("R")
+                              .byteProperty("G")
+                              .byteProperty("B")
+                              .byteProperty("A")
                               .build();
         builder.intProperty("Count")
             .intProperty("Other")
@@ -108,7 +111,8 @@ TEST_F(PropertyRows, EnumComboBoolAndColourApplyTheirTexts) {
     ImGuiWindow* popup = ImGui::FindWindowByName("##Combo_00");
     ASSERT_NE(popup, nullptr);
     const float line = ImGui::GetFontSize() + ImGui::GetStyle().ItemSpacing.y;
-    click(ImVec2(popup->Pos.x + 20, popup->DC.CursorStartPos.y + 2 * line + ImGui::GetFontSize() * 0.5f), body);
+    click(ImVec2(popup->Pos.x + 20, popup->DC.CursorStartPos.y + 2 * line + ImGui::GetFontSize() * 0.5f),
+          body);
     EXPECT_EQ(read<uint8_t>("Mode"), 2);
 
     click(lastCentre("bOn"), body);
@@ -258,7 +262,8 @@ TEST_F(PropertyRows, AMultiActorDragMovesEveryActorAsOneStep) {
         editor->properties.multiActorPropertiesPanel();
     };
     frame(body, false);
-    const ImVec2 x(origin.x + 10, origin.y + 2 * ImGui::GetTextLineHeightWithSpacing() + ImGui::GetFrameHeight() * 0.5f);
+    const ImVec2 x(origin.x + 10,
+                   origin.y + 2 * ImGui::GetTextLineHeightWithSpacing() + ImGui::GetFrameHeight() * 0.5f);
     io->AddMousePosEvent(x.x, x.y);
     frame(body, false);
     io->AddMouseButtonEvent(0, true);

@@ -73,7 +73,8 @@ void PropertyEditor::multiActorPropertiesPanel() {
             host_.rotateSelection({wrappedDifference(turned.pitch, rotation.pitch),
                                    wrappedDifference(turned.yaw, rotation.yaw),
                                    wrappedDifference(turned.roll, rotation.roll)});
-        groupDragTransaction(document_.history(), document_.level(), selection, "Rotate " + count + " actors");
+        groupDragTransaction(document_.history(), document_.level(), selection,
+                             "Rotate " + count + " actors");
     }
     ImGui::Checkbox("Editable only", &editableOnly_);
     if (!common)

@@ -36,8 +36,8 @@ void PropertyEditor::levelPropertiesWindow(bool& open) {
         for (size_t i = 0; i < actors.size(); ++i) {
             UObject* actor = actors[i];
             ImGui::PushID(static_cast<int>(i));
-            const std::string header = (actor->objectClass ? actor->objectClass->name.str() : "None") + "  " +
-                                       actor->name.str();
+            const std::string header =
+                (actor->objectClass ? actor->objectClass->name.str() : "None") + "  " + actor->name.str();
             if (ImGui::CollapsingHeader(header.c_str(), ImGuiTreeNodeFlags_DefaultOpen))
                 levelInfoRows(actor);
             ImGui::PopID();

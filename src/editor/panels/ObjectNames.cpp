@@ -16,8 +16,8 @@ namespace {
 // the walk is bounded.
 std::vector<const UObject*> groupOuters(const UObject& object) {
     std::vector<const UObject*> outers;
-    for (const UObject* outer = object.outer; outer && outer->outer && outers.size() < static_cast<size_t>(maxChainSteps);
-         outer = outer->outer)
+    for (const UObject* outer = object.outer;
+         outer && outer->outer && outers.size() < static_cast<size_t>(maxChainSteps); outer = outer->outer)
         outers.push_back(outer);
     return outers;
 }

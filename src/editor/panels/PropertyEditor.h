@@ -63,7 +63,8 @@ public:
                      const ApplyText& apply);
     // One element from text as an undo step, leaving "set X" or "cannot set X to T"; the element keeps
     // its value when the text is not taken.
-    bool setPropertyCommand(UObject* object, const UProperty* property, int32_t index, const std::string& text);
+    bool setPropertyCommand(UObject* object, const UProperty* property, int32_t index,
+                            const std::string& text);
     // Runs the edit, inside a transaction over the object when undoable (committed only when it returns
     // true), then forgets the object's brush outline. Returns the edit's result.
     bool applyObjectEdit(UObject* object, const std::string& label, bool undoable,
@@ -113,8 +114,8 @@ private:
     // Enter and when the input lets go.
     bool inlineEditInput();
     // The element edit of a member or element row: straight import under the holder's label.
-    ApplyText elementEdit(UObject* object, const UProperty* property, uint8_t* value, const std::string& label,
-                          bool undoable);
+    ApplyText elementEdit(UObject* object, const UProperty* property, uint8_t* value,
+                          const std::string& label, bool undoable);
     // The groups of a class's properties, each a table of rows for the object (category tables).
     void propertyGroups(UObject* object, UClass* cls, bool editableOnly, bool undoable, float nameWidth,
                         bool treeNodes);

@@ -34,8 +34,9 @@ void PropertyEditor::propertyGroups(UObject* object, UClass* cls, bool editableO
     constexpr ImGuiTableFlags tableFlags =
         ImGuiTableFlags_Resizable | ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV;
     for (const auto& [category, properties] : propertyCategories(*cls, editableOnly)) {
-        const bool open = treeNodes ? ImGui::TreeNodeEx(category.c_str(), ImGuiTreeNodeFlags_DefaultOpen)
-                                    : ImGui::CollapsingHeader(category.c_str(), ImGuiTreeNodeFlags_DefaultOpen);
+        const bool open = treeNodes
+                              ? ImGui::TreeNodeEx(category.c_str(), ImGuiTreeNodeFlags_DefaultOpen)
+                              : ImGui::CollapsingHeader(category.c_str(), ImGuiTreeNodeFlags_DefaultOpen);
         if (!open)
             continue;
         if (ImGui::BeginTable(category.c_str(), 2, tableFlags)) {

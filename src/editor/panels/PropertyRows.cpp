@@ -43,8 +43,9 @@ void PropertyEditor::selectedActorPropertyRow(const UProperty* property, int32_t
     objectPropertyRow(document_.selection().primary(), property, index, true);
 }
 
-PropertyEditor::ApplyText PropertyEditor::elementEdit(UObject* object, const UProperty* property, uint8_t* value,
-                                                      const std::string& label, bool undoable) {
+PropertyEditor::ApplyText PropertyEditor::elementEdit(UObject* object, const UProperty* property,
+                                                      uint8_t* value, const std::string& label,
+                                                      bool undoable) {
     return [this, object, property, value, label, undoable](const std::string& text) {
         return applyObjectEdit(object, label, undoable,
                                [&] { return importTextIntact(*property, value, text); });
@@ -138,7 +139,8 @@ bool PropertyEditor::setPropertyCommand(UObject* object, const UProperty* proper
                                         const std::string& text) {
     uint8_t* value = object && property ? propertyElement(*object, *property, index) : nullptr;
     if (!value) {
-        document_.setStatus("cannot set " + (property ? property->name.str() : std::string()) + " to " + text);
+        document_.setStatus("cannot set " + (property ? property->name.str() : std::string()) + " to " +
+                            text);
         return false;
     }
     EditorHistory& history = document_.history();

@@ -16,13 +16,26 @@ std::string textureFlagsText(const UObject& texture) {
     };
     namespace t = offsets::Texture;
     const Flag flags[] = {
-        {t::bInvisible, "Invisible"},     {t::bMasked, "Masked"},         {t::bTransparent, "Transparent"},
-        {t::bNotSolid, "NotSolid"},       {t::bEnvironment, "Environment"}, {t::bSemisolid, "Semisolid"},
-        {t::bModulate, "Modulate"},       {t::bFakeBackdrop, "FakeBackdrop"}, {t::bTwoSided, "TwoSided"},
-        {t::bAutoUPan, "AutoUPan"},       {t::bAutoVPan, "AutoVPan"},     {t::bNoSmooth, "NoSmooth"},
-        {t::bBigWavy, "BigWavy"},         {t::bSmallWavy, "SmallWavy"},   {t::bWaterWavy, "WaterWavy"},
-        {t::bCloudWavy, "CloudWavy"},     {t::bUnlit, "Unlit"},           {t::bMirrored, "Mirrored"},
-        {t::bRealtime, "Realtime"},       {t::bParametric, "Parametric"},
+        {t::bInvisible, "Invisible"},
+        {t::bMasked, "Masked"},
+        {t::bTransparent, "Transparent"},
+        {t::bNotSolid, "NotSolid"},
+        {t::bEnvironment, "Environment"},
+        {t::bSemisolid, "Semisolid"},
+        {t::bModulate, "Modulate"},
+        {t::bFakeBackdrop, "FakeBackdrop"},
+        {t::bTwoSided, "TwoSided"},
+        {t::bAutoUPan, "AutoUPan"},
+        {t::bAutoVPan, "AutoVPan"},
+        {t::bNoSmooth, "NoSmooth"},
+        {t::bBigWavy, "BigWavy"},
+        {t::bSmallWavy, "SmallWavy"},
+        {t::bWaterWavy, "WaterWavy"},
+        {t::bCloudWavy, "CloudWavy"},
+        {t::bUnlit, "Unlit"},
+        {t::bMirrored, "Mirrored"},
+        {t::bRealtime, "Realtime"},
+        {t::bParametric, "Parametric"},
     };
     std::string text;
     for (const Flag& flag : flags)

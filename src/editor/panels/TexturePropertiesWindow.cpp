@@ -37,7 +37,8 @@ void textureFacts(UTexture& texture, GLTextureCache& thumbnails) {
                 palette ? palette->colors.size() : size_t{0});
     ImGui::Text("Detail: %s", referencePath(texture, offsets::Texture::DetailTexture).c_str());
     ImGui::Text("Macro: %s", referencePath(texture, offsets::Texture::MacroTexture).c_str());
-    ImGui::Text("Scale: %.3f", static_cast<double>(scriptValueAt<float>(texture, offsets::Texture::DrawScale)));
+    ImGui::Text("Scale: %.3f",
+                static_cast<double>(scriptValueAt<float>(texture, offsets::Texture::DrawScale)));
     ImGui::TextWrapped("Flags: %s", textureFlagsText(texture).c_str());
     if (const GLTextureEntry* entry = thumbnails.textureFor(&texture)) {
         const auto [width, height] =
@@ -75,7 +76,8 @@ void PropertyEditor::texturePropertiesPanel() {
     UClass* cls = inspected->objectClass;
     if (inspected->propertyBlock && cls) {
         // Rows write straight into the object; a byte comparison afterwards tells whether anything changed.
-        const size_t size = static_cast<size_t>(std::clamp<int64_t>(cls->size, 0, inspected->propertyBlockSize));
+        const size_t size =
+            static_cast<size_t>(std::clamp<int64_t>(cls->size, 0, inspected->propertyBlockSize));
         const std::vector<uint8_t> before(inspected->propertyBlock, inspected->propertyBlock + size);
         if (ImGui::BeginChild("textureProperties"))
             propertyGroups(inspected, cls, true, false, 140.0f, false);

@@ -84,7 +84,8 @@ void PropertyEditor::valueWidget(UObject* object, const UProperty* property, uin
     if (isColorProperty(*property)) {
         std::array<float, 4> rgba = colorPropertyToFloats(*property, value);
         // No numeric inputs and no label: the swatch opens the picker, the text follows on the line.
-        if (ImGui::ColorEdit4("##color", rgba.data(), ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoLabel)) {
+        if (ImGui::ColorEdit4("##color", rgba.data(),
+                              ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoLabel)) {
             ScratchValue colour(property);
             property->copyValue(colour.data(), value);
             floatsToColorProperty(*property, colour.data(), rgba);
