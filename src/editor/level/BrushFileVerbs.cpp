@@ -81,7 +81,7 @@ bool brushImportVerb(Editor& editor, const CommandLine& line) {
         linkCoplanarPolys(*model, true);
     }
     document.history().commit();
-    editor.viewports.forgetBrushEdges(builder);
+    editor.viewports.forgetBrushOutline(builder);
     document.setStatus("imported " + std::to_string(polys->polys.size()) + " brush polygons");
     return true;
 }

@@ -58,7 +58,7 @@ bool primitiveVerb(Editor& editor, const CommandLine& line) {
     else
         makeSheetBrush(*polys, texture, a, b);
     refreshBounds(*model);
-    editor.viewports.forgetBrushEdges(builder);
+    editor.viewports.forgetBrushOutline(builder);
     document.setStatus("builder brush is a " + line.verb);
     return true;
 }
@@ -110,7 +110,7 @@ bool intersectVerb(Editor& editor, const CommandLine& line) {
         document.history().commit();
     else
         document.history().cancel();
-    editor.viewports.forgetBrushEdges(builder);
+    editor.viewports.forgetBrushOutline(builder);
     document.setStatus(line.verb + (done ? " done" : " failed"));
     return done;
 }

@@ -16,7 +16,19 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
       ui(document, viewports, mapNames, thumbnailCache,
          EditorUi::Host{[this](const std::string& line) { return command(line); },
                         [this](std::string line) { deferredCommand = std::move(line); },
-                        [this] { running = false; }}) {
+                        [this] { running = false; },
+                        [this] { properties.actorPropertiesPanel(); },
+                        [this] {
+                            properties.texturePropertiesPanel();
+                            properties.classDefaultsWindow();
+                        }}),
+      properties(document, sceneRenderer, thumbnailCache,
+                 PropertyEditor::Host{[this](const std::string& line) { return command(line); },
+                                      [this](const Vector& delta) { viewports.moveSelection(delta); },
+                                      [this](const Rotator& delta) { viewports.rotateSelection(delta); },
+                                      [this](UObject* actor) { viewports.forgetBrushOutline(actor); },
+                                      [this](UObject* actor) { viewports.storeMoverKeyIfMover(actor); },
+                                      {}}) {
     frameCalls.pollEvent = [](SDL_Event& event) { return SDL_PollEvent(&event) != 0; };
     frameCalls.swapWindow = [this] { SDL_GL_SwapWindow(this->window); };
     frameCalls.command = [this](const std::string& line) { command(line); };
@@ -51,6 +63,7 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     registerSettingsVerbs(verbs, *this);
     registerScriptVerbs(verbs, *this);
     ui.registerVerbs(verbs);
+    properties.registerVerbs(verbs);
 }
 
 // The pane targets go first; then the members in the reverse of their order, the log capture giving

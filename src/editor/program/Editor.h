@@ -4,6 +4,7 @@
 #include "editor/commands/CommandDispatcher.h"
 #include "editor/harness/Harness.h"
 #include "editor/level/Document.h"
+#include "editor/panels/PropertyEditor.h"
 #include "editor/program/EditorOptions.h"
 #include "editor/program/LogCapture.h"
 #include "editor/selection/Clipboard.h"
@@ -93,6 +94,8 @@ public:
     Viewports viewports;
     // The window: menus, columns, the viewport area and the Grid window.
     EditorUi ui;
+    // The property panels and windows, and the one inline value edit.
+    PropertyEditor properties;
 
     // Frames and commands that ended in an exception; any makes the exit status 1.
     int frameErrors = 0;

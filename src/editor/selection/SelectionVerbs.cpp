@@ -36,9 +36,7 @@ bool setVerb(Editor& editor, const CommandLine& line) {
     UProperty* property = actor->objectClass->findProperty(Name(assignment.verb));
     if (!property)
         return false;
-    // Setting the value is the property editor's; until it exists the command fails and says so.
-    editor.document.setStatus("cannot set " + assignment.verb + ": the property editor is not built yet");
-    return false;
+    return editor.properties.setPropertyCommand(actor, property, 0, assignment.rest);
 }
 
 } // namespace

@@ -27,6 +27,9 @@ public:
         std::function<void(std::string line)> defer;
         // Ends the frame loop after this frame.
         std::function<void()> quit;
+        // The contents of the Properties column, and the property windows drawn each frame after it.
+        std::function<void()> propertiesPanel;
+        std::function<void()> propertyWindows;
     };
 
     // The map names are the list start-up made, read each time the File menu opens.

@@ -79,8 +79,11 @@ void EditorUi::draw(int width, int height) {
 
     ImGui::SetNextWindowPos(ImVec2(static_cast<float>(width) - layout.propertiesWidth, layout.menuHeight));
     ImGui::SetNextWindowSize(ImVec2(layout.propertiesWidth, layout.columnHeight));
-    ImGui::Begin("Properties", nullptr, columnFlags);
+    if (ImGui::Begin("Properties", nullptr, columnFlags) && host_.propertiesPanel)
+        host_.propertiesPanel();
     ImGui::End();
+    if (host_.propertyWindows)
+        host_.propertyWindows();
 
     // The viewport area between the columns; the layout registers the pane regions scripted input addresses.
     viewports_.drawPanes(ImVec2(layout.browserWidth, layout.menuHeight),

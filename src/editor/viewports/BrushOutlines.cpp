@@ -55,6 +55,13 @@ const std::vector<WorldSegment>& Viewports::cachedBrushEdges(UObject* actor) {
     return brushEdgeCache_[actor] = brushPolygons(actor);
 }
 
+void Viewports::forgetBrushOutline(UObject* actor) {
+    if (actor)
+        brushEdgeCache_.erase(actor);
+    else
+        brushEdgeCache_.clear();
+}
+
 ImU32 brushColour(const Document& document, UObject* actor) {
     if (actor->isA(Name("Mover")))
         return moverBrushColour;

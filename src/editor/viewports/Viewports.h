@@ -158,10 +158,10 @@ public:
     // Group edits; the caller opens and closes the transaction.
     void moveSelection(const Vector& delta);
     void rotateSelection(const Rotator& delta);
+    // Forgets the cached outline of an actor whose properties changed; null forgets every one.
+    void forgetBrushOutline(UObject* actor);
     // A mover stores its current placement as its current key; other actors are left alone.
     void storeMoverKeyIfMover(UObject* actor);
-    // Forgets the actor's cached outline after its brush changed shape.
-    void forgetBrushEdges(UObject* actor) { brushEdgeCache_.erase(actor); }
     // A left click in an orthographic pane on the actor under the mouse, or on empty space (none).
     void beginOrthoClick(OrthoView& view, UObject* actor);
     const ActorDrag& actorDrag() const { return actorDrag_; }
