@@ -55,8 +55,8 @@ Poly capSquare(const Vector& centre, const Vector& normal, float radius, UObject
 
 } // namespace
 
-bool clipPlaneFromMarkers(const UObject& brush, const std::vector<Vector>& markers, int32_t axis, Vector& point,
-                          Vector& normal) {
+bool clipPlaneFromMarkers(const UObject& brush, const std::vector<Vector>& markers, int32_t axis,
+                          Vector& point, Vector& normal) {
     if (markers.size() < 2 || !brushFrameInvertible(brush))
         return false;
     const Vector a = worldToBrush(brush, markers[0]);
@@ -75,7 +75,8 @@ bool clipPlaneFromMarkers(const UObject& brush, const std::vector<Vector>& marke
     return true;
 }
 
-void clipPolyToSolid(const BspModel& model, int32_t node, const Poly& poly, bool outside, std::vector<Poly>& out) {
+void clipPolyToSolid(const BspModel& model, int32_t node, const Poly& poly, bool outside,
+                     std::vector<Poly>& out) {
     if (node < 0 || static_cast<size_t>(node) >= model.nodes.size()) {
         if (!outside)
             out.push_back(poly);
@@ -106,7 +107,8 @@ void clipPolyToSolid(const BspModel& model, int32_t node, const Poly& poly, bool
     }
 }
 
-std::vector<Poly> clipPolysByPlane(const std::vector<Poly>& polys, const Vector& point, const Vector& normal) {
+std::vector<Poly> clipPolysByPlane(const std::vector<Poly>& polys, const Vector& point,
+                                   const Vector& normal) {
     std::vector<Poly> result;
     if (polys.empty())
         return result;
@@ -151,8 +153,8 @@ std::vector<Poly> clipPolysByPlane(const std::vector<Poly>& polys, const Vector&
         return result;
 
     std::vector<Poly> cap;
-    clipPolyToSolid(solid, 0, capSquare(centre, normal, radius, polys.front().texture), solid.rootOutside != 0,
-                    cap);
+    clipPolyToSolid(solid, 0, capSquare(centre, normal, radius, polys.front().texture),
+                    solid.rootOutside != 0, cap);
     const auto group = static_cast<int32_t>(result.size());
     for (Poly& fragment : cap) {
         fragment.polyFlags &= PolyFlags::NoSplitMark;

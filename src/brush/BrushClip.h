@@ -19,12 +19,13 @@ class UObject;
 // view axis: 0 X, 1 Y, anything else Z), in the brush's space, its normal turned by the frame's orientation
 // so that a mirrored brush loses the same world side. False, with nothing written, for fewer than two
 // markers, a frame without an inverse, or markers that span no plane.
-bool clipPlaneFromMarkers(const UObject& brush, const std::vector<Vector>& markers, int32_t axis, Vector& point,
-                          Vector& normal);
+bool clipPlaneFromMarkers(const UObject& brush, const std::vector<Vector>& markers, int32_t axis,
+                          Vector& point, Vector& normal);
 
 // Appends to `out` the pieces of `poly` that the tree below `node` keeps: a piece is dropped in front of
 // the last solid node on its path and kept behind it; `outside` decides for a path without one.
-void clipPolyToSolid(const BspModel& model, int32_t node, const Poly& poly, bool outside, std::vector<Poly>& out);
+void clipPolyToSolid(const BspModel& model, int32_t node, const Poly& poly, bool outside,
+                     std::vector<Poly>& out);
 
 // The polys behind the plane (split ones cut, each its own link group), then the cap: the cross-section of
 // the solid polys with the plane, one link group. The input is left as it is.

@@ -249,15 +249,14 @@ TEST_F(Dispatcher, VerbTableListsEveryRegisteredVerbInOrder) {
     for (const VerbRow& row : editor->commands.verbs().rows())
         listing.push_back(row.verb + " " + row.owner);
     EXPECT_THAT(listing,
-                ::testing::ElementsAre("open level", "viewmode viewports", "viewkind viewports",
-                                       "maximize viewports", "showpaths viewports", "showicons viewports",
-                                       "editmode brushtools", "extrude brushtools", "gizmo brushtools",
-                                       "openfile level", "editscript commands", "builder selection",
-                                       "new level", "save level", "saveas level", "play level", "undo level",
-                                       "redo level", "select selection", "set selection", "clipmode brushtools",
-                                       "clipmarker brushtools", "clip brushtools", "grid commands",
-                                       "rotgrid commands", "bspoptions commands", "texture level",
-                                       "applytexture level", "camera viewports", "zoom viewports", "tab ui"));
+                ::testing::ElementsAre(
+                    "open level", "viewmode viewports", "viewkind viewports", "maximize viewports",
+                    "showpaths viewports", "showicons viewports", "editmode brushtools", "extrude brushtools",
+                    "gizmo brushtools", "openfile level", "editscript commands", "builder selection",
+                    "new level", "save level", "saveas level", "play level", "undo level", "redo level",
+                    "select selection", "set selection", "clipmode brushtools", "clipmarker brushtools",
+                    "clip brushtools", "grid commands", "rotgrid commands", "bspoptions commands",
+                    "texture level", "applytexture level", "camera viewports", "zoom viewports", "tab ui"));
 }
 
 TEST(VerbTable, RefusesAVerbOutsideTheLanguageAndOneTakenTwice) {

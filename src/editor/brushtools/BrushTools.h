@@ -49,7 +49,8 @@ public:
 
     BrushTools(Document& document, Host host);
 
-    // "editmode", "extrude", "gizmo" (ComponentCommands.cpp), "clipmode", "clipmarker", "clip" (ClipCommands.cpp).
+    // "editmode", "extrude", "gizmo" (ComponentCommands.cpp), "clipmode", "clipmarker", "clip"
+    // (ClipCommands.cpp).
     void registerVerbs(VerbTable& verbs);
 
     // ---- Undoable brush edits (BrushEdits.cpp) ----

@@ -8,8 +8,8 @@
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "package/resources/ModelPolys.h"
-#include "package/resources/UModel.h"
 #include "package/resources/ULevel.h"
+#include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
@@ -81,9 +81,8 @@ bool BrushTools::clipCommand(const std::string& word) {
         return false;
     if (word == "split")
         return splitBrush(brush, point, normal);
-    return editBrushModel("Brush clip", [point, normal](UObject*, UModel& model) {
-        return clipBrush(model, point, normal);
-    });
+    return editBrushModel(
+        "Brush clip", [point, normal](UObject*, UModel& model) { return clipBrush(model, point, normal); });
 }
 
 // The target keeps the part behind the plane and a copy of it, placed right after it, the part in front.
@@ -94,15 +93,16 @@ bool BrushTools::splitBrush(UObject* brush, const Vector& point, const Vector& n
         return false;
     }
     const UModel* targetModel = brushModelOf(*brush);
-    const std::vector<Poly> original =
-        targetModel != nullptr && targetModel->polys != nullptr ? targetModel->polys->polys : std::vector<Poly>{};
+    const std::vector<Poly> original = targetModel != nullptr && targetModel->polys != nullptr
+                                           ? targetModel->polys->polys
+                                           : std::vector<Poly>{};
     UObject* copy = nullptr;
     const bool done = editBrushModel("Brush split", [&](UObject* actor, UModel& model) {
         if (!clipBrush(model, point, normal))
             return false;
-        UObject* made = document_.spawnActor(actor->objectClass,
-                                             scriptValueAt<Vector>(*actor, offsets::Actor::Location),
-                                             scriptValueAt<Rotator>(*actor, offsets::Actor::Rotation), actor);
+        UObject* made =
+            document_.spawnActor(actor->objectClass, scriptValueAt<Vector>(*actor, offsets::Actor::Location),
+                                 scriptValueAt<Rotator>(*actor, offsets::Actor::Rotation), actor);
         if (made == nullptr)
             return true;
         std::vector<UObject*>& actors = document_.level()->actors;

@@ -18,10 +18,12 @@
 namespace hv::editor {
 
 void BrushTools::registerVerbs(VerbTable& verbs) {
-    verbs.add("brushtools", {"editmode", "extrude"}, [this](const CommandLine& line) { return componentCommand(line); });
+    verbs.add("brushtools", {"editmode", "extrude"},
+              [this](const CommandLine& line) { return componentCommand(line); });
     verbs.add("brushtools", {"gizmo"}, [this](const CommandLine& line) { return gizmoCommand(line); });
     verbs.add("brushtools", {"clipmode"}, [this](const CommandLine& line) { return clipModeCommand(line); });
-    verbs.add("brushtools", {"clipmarker"}, [this](const CommandLine& line) { return clipMarkerCommand(line); });
+    verbs.add("brushtools", {"clipmarker"},
+              [this](const CommandLine& line) { return clipMarkerCommand(line); });
     verbs.add("brushtools", {"clip"}, [this](const CommandLine& line) { return clipCommand(line.rest); });
 }
 

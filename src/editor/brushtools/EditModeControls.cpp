@@ -67,7 +67,8 @@ void BrushTools::editModeMenu() {
     }
     ImGui::Separator();
     const std::string extrude = iconLabel(iconGlyph(gizmoModeGlyphs[4]).c_str(), "Extrude Selected Faces");
-    if (ImGui::MenuItem(extrude.c_str(), "X", false, editMode_ == EditMode::Face && !componentSelection_.empty()))
+    if (ImGui::MenuItem(extrude.c_str(), "X", false,
+                        editMode_ == EditMode::Face && !componentSelection_.empty()))
         host_.command("gizmo extrude");
     ImGui::EndMenu();
 }
@@ -105,7 +106,8 @@ bool BrushTools::editModeToolbar(const ImVec2& paneOrigin, float paneWidth) {
             host_.command("gizmo " + toLower(gizmoModeNames[g]));
         ImGui::EndDisabled();
         if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-            ImGui::SetTooltip("%s (%s)%s", gizmoModeNames[g], gizmoModeKeys[g], needsFace ? ", needs face mode" : "");
+            ImGui::SetTooltip("%s (%s)%s", gizmoModeNames[g], gizmoModeKeys[g],
+                              needsFace ? ", needs face mode" : "");
     }
     const auto current = static_cast<size_t>(editMode_);
     if (editMode_ != EditMode::Object && !componentSelection_.empty()) {

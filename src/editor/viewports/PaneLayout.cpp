@@ -16,8 +16,9 @@ std::string paneName(int32_t index) {
 
 } // namespace
 
-Viewports::Viewports(Document& document, BrushTools& brushTools, const std::unique_ptr<SceneRenderer>& sceneRenderer,
-                     GLTextureCache& thumbnails, Host host)
+Viewports::Viewports(Document& document, BrushTools& brushTools,
+                     const std::unique_ptr<SceneRenderer>& sceneRenderer, GLTextureCache& thumbnails,
+                     Host host)
     : document_(document), brushTools_(brushTools), sceneRenderer_(sceneRenderer), thumbnails_(thumbnails),
       host_(std::move(host)) {}
 

@@ -90,8 +90,9 @@ void Viewports::perspectiveWindow(const ImVec2& position, const ImVec2& size) {
             for (const WorldSegment& segment : brushPolygons(edited))
                 drawWorldSegment(drawList, segment.a, segment.b, origin, avail, colour);
         }
-        const HoveredComponent hoveredPart =
-            hovered && !brushTools_.gizmoDragging() ? hoveredComponent(ImGui::GetMousePos()) : HoveredComponent{};
+        const HoveredComponent hoveredPart = hovered && !brushTools_.gizmoDragging()
+                                                 ? hoveredComponent(ImGui::GetMousePos())
+                                                 : HoveredComponent{};
         const WorldProjection project = [this](const Vector& point, ImVec2& pixel) {
             CameraPoint c;
             if (!toCameraSpace(point, c))
