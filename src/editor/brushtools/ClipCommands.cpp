@@ -92,12 +92,10 @@ bool BrushTools::splitBrush(UObject* brush, const Vector& point, const Vector& n
         document_.setStatus("the builder brush cannot be split");
         return false;
     }
-    const UModel* targetModel = brushModelOf(*brush);
-    const std::vector<Poly> original = targetModel != nullptr && targetModel->polys != nullptr
-                                           ? targetModel->polys->polys
-                                           : std::vector<Poly>{};
     UObject* copy = nullptr;
     const bool done = editBrushModel("Brush split", [&](UObject* actor, UModel& model) {
+        // The whole brush, taken before the cut, becomes the copy's.
+        const std::vector<Poly> original = model.polys->polys;
         if (!clipBrush(model, point, normal))
             return false;
         UObject* made =
