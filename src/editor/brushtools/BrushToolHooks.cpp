@@ -1,12 +1,13 @@
 // Hooks the perspective pane calls into the brush tools (component toolbar, gizmo, picking and dragging)
-// and into the context picking and transform gizmo. Each does nothing and takes no input until its part
-// replaces it here.
+// and into the context picking and transform gizmo. The toolbar is the brush tools'; the others do nothing
+// and take no input until their parts replace them here.
+#include "editor/brushtools/BrushTools.h"
 #include "editor/viewports/Viewports.h"
 
 namespace hv::editor {
 
-bool Viewports::editModeToolbar(const ImVec2&) {
-    return false;
+bool Viewports::editModeToolbar(const ImVec2& origin) {
+    return brushTools_.editModeToolbar(origin, perspectivePaneSize_.x);
 }
 bool Viewports::componentGizmo(const ImVec2&, const ImVec2&) {
     return false;

@@ -6,12 +6,12 @@ namespace hv::editor {
 
 namespace {
 
-// The views are refreshed and the vertex selection emptied whatever the history did.
+// The views are refreshed and the component selection emptied whatever the history did.
 bool historyVerb(Editor& editor, const CommandLine& line) {
     const bool done =
         line.verb == "undo" ? editor.document.history().undo() : editor.document.history().redo();
     editor.refreshLevelViews();
-    editor.viewports.clearVertexSelection();
+    editor.brushTools.clearComponentSelection();
     editor.document.setStatus(done ? line.verb + " done" : "nothing to " + line.verb);
     return done;
 }

@@ -10,7 +10,9 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
       harness(document,
               Harness::Host{[this](const std::string& line) { return command(line); },
                             [this](const std::string& name) { return viewports.paneRegion(name); }}),
-      viewports(document, sceneRenderer, thumbnailCache,
+      brushTools(document, BrushTools::Host{[this](const std::string& line) { return command(line); },
+                                            [this](UObject* actor) { viewports.forgetBrushOutline(actor); }}),
+      viewports(document, brushTools, sceneRenderer, thumbnailCache,
                 Viewports::Host{[this](const std::string& line) { frameCalls.command(line); },
                                 [this] { return ui.surfaceMode(); }}),
       ui(document, viewports, mapNames, thumbnailCache,
@@ -44,7 +46,7 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
         harness.screenshot(width, height, path);
     };
     // A new primary actor ends the brush tools' component selection.
-    document.selection().setPrimaryChangeHook([this] { viewports.clearComponentSelection(); });
+    document.selection().setPrimaryChangeHook([this] { brushTools.clearComponentSelection(); });
     // Each part registers the verbs it carries out; the table keeps them in the language's order.
     VerbTable& verbs = commands.verbs();
     registerMapFileVerbs(verbs, *this);
@@ -59,6 +61,7 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     registerSelectionVerbs(verbs, *this);
     registerActorCommandVerbs(verbs, *this);
     registerClipboardVerbs(verbs, *this);
+    brushTools.registerVerbs(verbs);
     viewports.registerVerbs(verbs);
     registerSettingsVerbs(verbs, *this);
     registerScriptVerbs(verbs, *this);
@@ -74,6 +77,7 @@ Editor::~Editor() {
 
 void Editor::drawUi(int width, int height) {
     ui.draw(width, height);
+    brushTools.editModeShortcuts(ui.popupOpenAtFrameStart());
 }
 
 } // namespace hv::editor

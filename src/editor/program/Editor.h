@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/brushtools/BrushTools.h"
 #include "editor/builders/SpecialPresets.h"
 #include "editor/commands/CommandDispatcher.h"
 #include "editor/harness/Harness.h"
@@ -84,12 +85,14 @@ public:
 
     LogCapture logCapture;
 
-    // ---- The parts (commands/, harness/, viewports/, ui/) ----
+    // ---- The parts (commands/, harness/, brushtools/, viewports/, ui/) ----
 
     // The dispatcher and the verbs its modules registered at construction.
     CommandDispatcher commands;
     // Automated runs: the --at actions and the expectation counts.
     Harness harness;
+    // The edited brush's undoable edits, the component edit mode and the clip tool.
+    BrushTools brushTools;
     // The panes, their cameras and views, and what they draw the level with.
     Viewports viewports;
     // The window: menus, columns, the viewport area and the Grid window.

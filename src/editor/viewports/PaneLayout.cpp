@@ -16,9 +16,11 @@ std::string paneName(int32_t index) {
 
 } // namespace
 
-Viewports::Viewports(Document& document, const std::unique_ptr<SceneRenderer>& sceneRenderer,
-                     GLTextureCache& thumbnails, Host host)
-    : document_(document), sceneRenderer_(sceneRenderer), thumbnails_(thumbnails), host_(std::move(host)) {}
+Viewports::Viewports(Document& document, BrushTools& brushTools,
+                     const std::unique_ptr<SceneRenderer>& sceneRenderer, GLTextureCache& thumbnails,
+                     Host host)
+    : document_(document), brushTools_(brushTools), sceneRenderer_(sceneRenderer), thumbnails_(thumbnails),
+      host_(std::move(host)) {}
 
 void Viewports::drawPanes(const ImVec2& position, const ImVec2& size) {
     for (int32_t i = 0; i < 4; ++i) {

@@ -26,6 +26,7 @@ class UObject;
 
 namespace hv::editor {
 
+class BrushTools;
 class Document;
 class VerbTable;
 struct CommandLine;
@@ -60,7 +61,7 @@ public:
     };
 
     // The scene renderer is the one start-up makes, read through its owner each time.
-    Viewports(Document& document, const std::unique_ptr<SceneRenderer>& sceneRenderer,
+    Viewports(Document& document, BrushTools& brushTools, const std::unique_ptr<SceneRenderer>& sceneRenderer,
               GLTextureCache& thumbnails, Host host);
     ~Viewports();
     Viewports(const Viewports&) = delete;
@@ -178,11 +179,6 @@ public:
     // Whether a brush edge shows in the view; cut to the Z range in place in the top view.
     bool segmentInZClip(const OrthoView& view, WorldSegment& segment) const;
 
-    // Seams of the brush tools: empty the component selection and the vertex-editing selection
-    // (ComponentSelection.cpp).
-    void clearComponentSelection();
-    void clearVertexSelection();
-
 private:
     // The menu bar of the pane window being built: kind, render mode, overlays, maximise (PaneMenu.cpp).
     void paneMenu(int32_t pane);
@@ -207,8 +203,8 @@ private:
     void drawWorldSegment(ImDrawList* drawList, const Vector& a, const Vector& b, const ImVec2& origin,
                           const ImVec2& size, ImU32 colour) const;
 
-    // Hooks of the brush tools and of the context picking and gizmo; they do nothing until those land
-    // (BrushToolHooks.cpp).
+    // Hooks of the brush tools and of the context picking and gizmo; the toolbar is the brush tools', the
+    // others do nothing until their parts land (BrushToolHooks.cpp).
     bool editModeToolbar(const ImVec2& origin);
     bool componentGizmo(const ImVec2& origin, const ImVec2& size);
     HoveredComponent hoveredComponent(const ImVec2& mouse);
@@ -242,6 +238,7 @@ private:
     bool zClipVerb(const CommandLine& line);
 
     Document& document_;
+    BrushTools& brushTools_;
     const std::unique_ptr<SceneRenderer>& sceneRenderer_;
     GLTextureCache& thumbnails_;
     Host host_;
@@ -257,9 +254,6 @@ private:
     uint8_t currentRenderMode_ = 0;
     ImVec2 perspectivePaneOrigin_{0.0f, 0.0f};
     ImVec2 perspectivePaneSize_{0.0f, 0.0f};
-    // Brush tools' state the perspective pane reads: 0 edits whole actors.
-    int32_t componentMode_ = 0;
-    bool componentGizmoDragging_ = false;
 
     std::vector<WorldSegment> levelEdges_;
     std::unordered_map<UObject*, std::vector<WorldSegment>> brushEdgeCache_;

@@ -1,5 +1,6 @@
 // The perspective pane's window: the rendered view, its overlays, the status line, picking, flight and
 // the right-click menus.
+#include "editor/brushtools/BrushTools.h"
 #include "editor/level/Document.h"
 #include "editor/viewports/BrushOutlines.h"
 #include "editor/viewports/Viewports.h"
@@ -82,15 +83,16 @@ void Viewports::perspectiveWindow(const ImVec2& position, const ImVec2& size) {
     drawSecondarySelection(drawList, origin, avail);
 
     bool gizmoActive = false;
-    if (componentMode_ != 0) {
+    if (brushTools_.editMode() != EditMode::Object) {
         UObject* edited = document_.editBrush();
         if (edited && edited != document_.selection().primary()) {
             const ImU32 colour = brushColour(document_, edited);
             for (const WorldSegment& segment : brushPolygons(edited))
                 drawWorldSegment(drawList, segment.a, segment.b, origin, avail, colour);
         }
-        const HoveredComponent hoveredPart =
-            hovered && !componentGizmoDragging_ ? hoveredComponent(ImGui::GetMousePos()) : HoveredComponent{};
+        const HoveredComponent hoveredPart = hovered && !brushTools_.gizmoDragging()
+                                                 ? hoveredComponent(ImGui::GetMousePos())
+                                                 : HoveredComponent{};
         const WorldProjection project = [this](const Vector& point, ImVec2& pixel) {
             CameraPoint c;
             if (!toCameraSpace(point, c))
@@ -131,7 +133,7 @@ void Viewports::perspectiveWindow(const ImVec2& position, const ImVec2& size) {
 
 void Viewports::perspectiveClick(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size) {
     const bool ctrl = ImGui::GetIO().KeyCtrl;
-    if (componentMode_ != 0) {
+    if (brushTools_.editMode() != EditMode::Object) {
         pickPerspectiveComponent(mouse, origin, size, ctrl);
         return;
     }

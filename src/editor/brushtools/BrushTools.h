@@ -1,0 +1,125 @@
+#pragma once
+
+#include "core/Vector.h"
+#include "geometry/Poly.h"
+
+#include <imgui.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace hv {
+class UModel;
+class UObject;
+} // namespace hv
+
+namespace hv::editor {
+
+class Document;
+class VerbTable;
+struct CommandLine;
+
+// What the brush tools edit: whole actors, or the vertices, edges or faces of the edited brush.
+enum class EditMode : int32_t { Object = 0, Vertex = 1, Edge = 2, Face = 3 };
+// What a gizmo drag does; the actor gizmo reads it in Object mode.
+enum class GizmoMode : int32_t { Off = 0, Move = 1, Rotate = 2, Scale = 3, Extrude = 4 };
+
+// One vertex, edge or face of the edited brush by its brush-space positions (a face's in poly order).
+using Component = std::vector<Vector>;
+
+// Same count, and each position within 0.1 of one of the other's, in any order.
+bool sameComponent(const Component& a, const Component& b);
+
+// The brush tools: the edited brush and its undoable edits, the component edit mode with its selection,
+// toolbar and shortcuts, and the clip tool. Every control issues a command line, so scripted runs and the
+// designer go the same way.
+class BrushTools {
+public:
+    struct Host {
+        // Runs one command line through the dispatcher.
+        std::function<bool(const std::string& line)> command;
+        // Drops the actor's cached world polygons, so the panes draw its new frame and polys.
+        std::function<void(UObject* actor)> forgetBrushEdges;
+    };
+
+    using ActorEdit = std::function<void(UObject* actor)>;
+    using ModelEdit = std::function<bool(UObject* actor, UModel& model)>;
+
+    BrushTools(Document& document, Host host);
+
+    // "editmode", "extrude", "gizmo" (ComponentCommands.cpp), "clipmode", "clipmarker", "clip"
+    // (ClipCommands.cpp).
+    void registerVerbs(VerbTable& verbs);
+
+    // ---- Undoable brush edits (BrushEdits.cpp) ----
+
+    // One labelled transaction over the edited brush actor; false, with "no brush to edit", without one.
+    bool editBrushActor(const std::string& label, const ActorEdit& edit);
+    // One labelled transaction over the edited brush's actor, model and poly list. A failed edit is undone
+    // and cancelled and leaves the label + " failed"; the brush's cached polygons are dropped either way.
+    bool editBrushModel(const std::string& label, const ModelEdit& edit);
+
+    // ---- Component mode and selection (ComponentSelection.cpp) ----
+
+    EditMode editMode() const { return editMode_; }
+    GizmoMode gizmoMode() const { return gizmoMode_; }
+    const std::vector<Component>& componentSelection() const { return componentSelection_; }
+    // Not additive: a selected component keeps the selection, another replaces it. Additive: toggles.
+    void selectComponent(const Component& component, bool additive);
+    // Empties the selection; the status is left alone.
+    void clearComponentSelection() { componentSelection_.clear(); }
+    // Every selected position once, first met first.
+    std::vector<Vector> selectedVertexPositions() const;
+
+    // Drag state of the component gizmo and of the orthographic drag, which the overlay and hover read.
+    bool gizmoDragging() const { return gizmoDragging_; }
+    bool orthoDragActive() const { return orthoDragActive_; }
+    const std::vector<Poly>& dragStartPolys() const { return dragStartPolys_; }
+
+    // ---- Controls (EditModeControls.cpp) ----
+
+    // The "Edit Mode" submenu of the Brush menu.
+    void editModeMenu();
+    // The mode and gizmo buttons and the status line at the top left of the perspective pane; true when
+    // the mouse is over them.
+    bool editModeToolbar(const ImVec2& paneOrigin, float paneWidth);
+    // The mode keys, once per frame; nothing while a popup (open when the frame began) has Escape.
+    void editModeShortcuts(bool popupOpen);
+
+    // ---- The clip tool (ClipCommands.cpp) ----
+
+    const std::vector<Vector>& clipMarkers() const { return clipMarkers_; }
+    int32_t clipAxis() const { return clipAxis_; }
+    bool clipMode() const { return clipMode_; }
+    // "clip" with its word: "clear", "flip", "split", anything else clips.
+    bool clipCommand(const std::string& word);
+
+private:
+    bool componentCommand(const CommandLine& line);
+    bool editModeCommand(const std::string& argument);
+    bool extrudeCommand(const std::string& argument);
+    bool gizmoCommand(const CommandLine& line);
+    bool clipModeCommand(const CommandLine& line);
+    bool clipMarkerCommand(const CommandLine& line);
+    // Plane of the markers in the edited brush's space; false with the clipping message.
+    bool clipPlane(UObject*& brush, Vector& point, Vector& normal);
+    bool splitBrush(UObject* brush, const Vector& point, const Vector& normal);
+
+    Document& document_;
+    Host host_;
+
+    EditMode editMode_ = EditMode::Object;
+    GizmoMode gizmoMode_ = GizmoMode::Move;
+    std::vector<Component> componentSelection_;
+    bool gizmoDragging_ = false;
+    bool orthoDragActive_ = false;
+    std::vector<Poly> dragStartPolys_;
+
+    std::vector<Vector> clipMarkers_;
+    int32_t clipAxis_ = 2;
+    bool clipMode_ = false;
+};
+
+} // namespace hv::editor
