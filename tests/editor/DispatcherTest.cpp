@@ -55,7 +55,6 @@ TEST_F(Dispatcher, ResultsAndStatusTexts) {
         {"davizoz open", false, "unknown command davizoz"},
         {"paths define", false, "unknown command paths"},
         {"csgadd", false, "unknown command csgadd"},
-        {"newclass A B C", false, "unknown command newclass"},
         {"select", false, "no actor "},
         {"select Nobody Here", false, "no actor Nobody Here"},
         {"undo", false, "nothing to undo"},

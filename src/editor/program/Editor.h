@@ -6,6 +6,7 @@
 #include "editor/level/Document.h"
 #include "editor/program/EditorOptions.h"
 #include "editor/program/LogCapture.h"
+#include "editor/scripts/ScriptWorkspace.h"
 #include "editor/ui/EditorUi.h"
 #include "editor/viewports/Viewports.h"
 #include "mapfiles/MapWriter.h"
@@ -92,6 +93,8 @@ public:
     Viewports viewports;
     // The window: menus, columns, the viewport area and the Grid window.
     EditorUi ui;
+    // The script classes: compiling, class sources and script packages.
+    ScriptWorkspace workspace;
 
     // Frames and commands that ended in an exception; any makes the exit status 1.
     int frameErrors = 0;
