@@ -13,7 +13,11 @@ WorkspaceTest::WorkspaceTest() {
 }
 
 UClass* WorkspaceTest::makeClass(const std::string& package, const std::string& name, const std::string& parent) {
-    UClass* cls = workspace.newClass(package, name, findClass(parent));
+    return makeClass(package, name, findClass(parent));
+}
+
+UClass* WorkspaceTest::makeClass(const std::string& package, const std::string& name, UClass* parent) {
+    UClass* cls = workspace.newClass(package, name, parent);
     EXPECT_NE(cls, nullptr) << lastResult();
     return cls;
 }

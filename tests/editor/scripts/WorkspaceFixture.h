@@ -23,6 +23,7 @@ protected:
 
     // A new class from the template, which must compile.
     UClass* makeClass(const std::string& package, const std::string& name, const std::string& parent);
+    UClass* makeClass(const std::string& package, const std::string& name, UClass* parent);
     // Compiles an edited text of one class (lines joined with CR LF).
     bool compileText(UClass* cls, const std::vector<std::string>& lines);
     std::vector<std::string> resultTexts() const;
