@@ -10,8 +10,8 @@
 #include "vm/Runtime.h"
 
 #include <benchmark/benchmark.h>
-#include <algorithm>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
