@@ -11,6 +11,7 @@
 #include "package/PackageRegistry.h"
 #include "vm/Offsets.h"
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -95,6 +96,20 @@ TEST_F(Rollback, ClassRenamedInItsText) {
     ASSERT_NE(a, nullptr);
     expectRollback({{a, text({"class RbOther expands Object;"})}},
                    "Error, class RbA cannot be renamed or redefined here");
+}
+
+// An #exec line that loads a package the reader rejects fails the run like any compile error.
+TEST_F(Rollback, CorruptExecPackage) {
+    UClass* a = makeClass("PkgA", "RbA", "Object");
+    ASSERT_NE(a, nullptr);
+    setPackageFile(Name("Corrupt"), home.dir().write("System/Corrupt.q", std::string(64, '\x7f')));
+    expectRollback({{a, text({"class RbA expands Object;", "#exec OBJ LOAD FILE=Corrupt.q", "var int Added;"})}},
+                   "Failure: compile errors, all classes restored");
+    EXPECT_TRUE(std::any_of(workspace.results().begin(), workspace.results().end() - 1,
+                            [](const ScriptWorkspace::Message& m) {
+                                return m.isError && m.text.find("Corrupt") != std::string::npos;
+                            }))
+        << ::testing::PrintToString(resultTexts());
 }
 
 // Marking stops at a class without script text; a layout change above it would leave its subclasses'
