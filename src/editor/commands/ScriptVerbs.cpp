@@ -1,5 +1,5 @@
-// "editscript". The rest of the script workspace's verbs ("compilescripts", "newclass", ...) come with
-// the script editor and the workspace.
+// "editscript". The workspace's own verbs are in editor/scripts/WorkspaceVerbs.cpp; "compilescripts" and
+// the class words come with the script editor.
 #include "editor/commands/CommandVerbs.h"
 #include "editor/program/Editor.h"
 

@@ -1,6 +1,7 @@
 #include "editor/program/Editor.h"
 #include "editor/commands/CommandVerbs.h"
 #include "editor/level/LevelVerbs.h"
+#include "editor/scripts/WorkspaceVerbs.h"
 #include "editor/selection/SelectionVerbs.h"
 
 namespace hv::editor {
@@ -47,6 +48,8 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     };
     // A new primary actor ends the brush tools' component selection.
     document.selection().setPrimaryChangeHook([this] { brushTools.clearComponentSelection(); });
+    // Undo steps hold property blocks in the layouts a compile replaces.
+    workspace.beforeReset = [this] { document.history().clear(); };
     // Each part registers the verbs it carries out; the table keeps them in the language's order.
     VerbTable& verbs = commands.verbs();
     registerMapFileVerbs(verbs, *this);
@@ -65,6 +68,7 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     viewports.registerVerbs(verbs);
     registerSettingsVerbs(verbs, *this);
     registerScriptVerbs(verbs, *this);
+    registerWorkspaceVerbs(verbs, *this);
     ui.registerVerbs(verbs);
     properties.registerVerbs(verbs);
 }

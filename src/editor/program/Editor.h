@@ -8,6 +8,7 @@
 #include "editor/panels/PropertyEditor.h"
 #include "editor/program/EditorOptions.h"
 #include "editor/program/LogCapture.h"
+#include "editor/scripts/ScriptWorkspace.h"
 #include "editor/selection/Clipboard.h"
 #include "editor/ui/EditorUi.h"
 #include "editor/viewports/Viewports.h"
@@ -99,6 +100,8 @@ public:
     EditorUi ui;
     // The property panels and windows, and the one inline value edit.
     PropertyEditor properties;
+    // The script classes: compiling, class sources and script packages.
+    ScriptWorkspace workspace;
 
     // Frames and commands that ended in an exception; any makes the exit status 1.
     int frameErrors = 0;

@@ -50,6 +50,9 @@ public:
     bool actorsTabRequestedNow() const { return actorsTabRequestNow_; }
     // Whether a popup was open when this frame's window began.
     bool popupOpenAtFrameStart() const { return popupOpenAtFrameStart_; }
+    // The script workspace's verbs show the script editor.
+    void openScriptEditor() { scriptEditorOpen_ = true; }
+    bool scriptEditorOpen() const { return scriptEditorOpen_; }
     // Surface mode: a left click in the perspective pane picks surfaces.
     bool surfaceMode() const { return surfaceMode_; }
 

@@ -4,6 +4,7 @@
 
 #include "editor/commands/CommandText.h"
 #include "editor/level/Document.h"
+#include "editor/scripts/ScriptWorkspace.h"
 #include "editor/ui/EditorUi.h"
 #include "editor/ui/Icons.h"
 #include "editor/viewports/Viewports.h"
@@ -158,6 +159,13 @@ void EditorUi::scriptMenu() {
         host_.defer("exportscripts changed");
     if (ImGui::MenuItem("Export All Scripts"))
         host_.defer("exportscripts all");
+    if (ImGui::BeginMenu("Save Package")) {
+        for (const std::string& package : ScriptWorkspace::scriptPackageNames()) {
+            if (ImGui::MenuItem(package.c_str()))
+                host_.defer("savepackage " + package);
+        }
+        ImGui::EndMenu();
+    }
 }
 
 void EditorUi::brushMenu() {
