@@ -1,7 +1,8 @@
 // One frame of the class defaults window for a class of 240 editable properties in twelve categories:
 // the defaultproperties text made twice and every row drawn. The GUI's own GL drawing is left out.
+#include "GuiBenchWindow.h"
+
 #include "editor/program/Editor.h"
-#include "editor/program/ProgramSetup.h"
 #include "package/ClassRegistry.h"
 #include "package/ObjectSystem.h"
 #include "support/ClassBuilder.h"
@@ -42,24 +43,13 @@ hv::UClass* wideClass() {
 }
 
 void BM_ClassDefaultsFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    hv::editor::EditorOptions options;
-    options.width = frameWidth;
-    options.height = frameHeight;
-    hv::editor::ProgramWindow program;
-    if (!hv::editor::openProgramWindow(options, program)) {
-        state.SkipWithError("no GL context");
+    bench::GuiBenchWindow window(state, frameWidth, frameHeight);
+    if (!window.isOpen())
         return;
-    }
-    hv::editor::setUpGui(program);
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(frameWidth, frameHeight);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.Fonts->Build();
     {
         hv::setEditorMode(true);
         hv::startRuntime(HV_GAME_DATA_TREE);
-        hv::editor::Editor editor(program.window, options, "halvan");
+        hv::editor::Editor editor(window.program.window, window.options, "halvan");
         hv::UClass* cls = wideClass();
         editor.properties.showClassDefaults(cls);
         auto frame = [&] {
@@ -72,8 +62,6 @@ void BM_ClassDefaultsFrame(benchmark::State& state) {
             frame();
         state.counters["properties"] = static_cast<double>(cls->properties.size());
     }
-    hv::editor::shutDownGui();
-    hv::editor::closeProgramWindow(program);
 }
 BENCHMARK(BM_ClassDefaultsFrame)->Unit(benchmark::kMillisecond);
 

@@ -1,11 +1,11 @@
 // One editor frame on a 20,000-node level: the whole interface built (menus, columns, the four panes with
 // the perspective pane's render through a device that draws nothing) against a budget of 3 ms. The GUI's
 // own GL drawing of the frame is left out.
+#include "GuiBenchWindow.h"
 #include "MazeLevel.h"
 #include "NullRenderDevice.h"
 
 #include "editor/program/Editor.h"
-#include "editor/program/ProgramSetup.h"
 #include "render/scene/SceneRenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -21,23 +21,12 @@ constexpr int frameHeight = 900;
 constexpr double budgetSeconds = 0.003;
 
 void BM_EditorFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    hv::editor::EditorOptions options;
-    options.width = frameWidth;
-    options.height = frameHeight;
-    hv::editor::ProgramWindow program;
-    if (!hv::editor::openProgramWindow(options, program)) {
-        state.SkipWithError("no GL context");
+    bench::GuiBenchWindow window(state, frameWidth, frameHeight);
+    if (!window.isOpen())
         return;
-    }
-    hv::editor::setUpGui(program);
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(frameWidth, frameHeight);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.Fonts->Build();
     {
         bench::MazeLevel maze(static_cast<int>(state.range(0)));
-        hv::editor::Editor editor(program.window, options, "halvan");
+        hv::editor::Editor editor(window.program.window, window.options, "halvan");
         editor.sceneRenderer = std::make_unique<hv::SceneRenderer>(std::make_unique<NullRenderDevice>());
         editor.sceneRenderer->setFixedTime(1.0);
         editor.document.adoptLevel(&maze.level, "Maze");
@@ -61,8 +50,6 @@ void BM_EditorFrame(benchmark::State& state) {
             state.counters["of_budget"] = total / static_cast<double>(state.iterations()) / budgetSeconds;
         editor.document.close();
     }
-    hv::editor::shutDownGui();
-    hv::editor::closeProgramWindow(program);
 }
 BENCHMARK(BM_EditorFrame)->Arg(20000)->Unit(benchmark::kMillisecond);
 

@@ -3,22 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace hv::editor {
 namespace {
-
-std::vector<std::string> linesStarting(const std::string& out, const std::string& prefix) {
-    std::vector<std::string> found;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0)
-            found.push_back(line);
-    return found;
-}
 
 // A light added, duplicated by Ctrl+D, the copy deleted by Delete and brought back; the builder brush a
 // cube, added, then a room subtracted and rebuilt; from 300 units back along -X the middle of the

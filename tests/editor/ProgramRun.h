@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace hv::editor {
 
@@ -29,6 +31,17 @@ inline ProgramOutcome runProgram(const hv::test::TempDir& dir, const std::string
     outcome.out = hv::test::readFile(dir.path() / "out.txt");
     outcome.err = hv::test::readFile(dir.path() / "err.txt");
     return outcome;
+}
+
+// The lines of a run's output that start with the prefix ("expect ", "state "), in order.
+inline std::vector<std::string> linesStarting(const std::string& out, const std::string& prefix) {
+    std::vector<std::string> found;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0)
+            found.push_back(line);
+    return found;
 }
 
 // The hidden display and the game data the build makes.

@@ -3,22 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace hv::editor {
 namespace {
-
-std::vector<std::string> linesStarting(const std::string& out, const std::string& prefix) {
-    std::vector<std::string> found;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0)
-            found.push_back(line);
-    return found;
-}
 
 // A box room whose six surfaces are all selected; a light added, copied by Ctrl+C through SDL's clipboard,
 // pasted on the grid point and the level written as T3D.
