@@ -161,6 +161,7 @@ TEST_F(PropertyPanels, ClassDefaultsGroupsInByteOrderAndEditsEveryElement) {
     for (int i = 0; i < 3; ++i)
         frame(body, false);
     EXPECT_EQ(editor->document.status(), "kept");
+    EXPECT_TRUE(editor->workspace.changedClasses.empty());
     EXPECT_NE(ImGui::FindWindowByName("Default DefaultsThing Properties###ClassDefaults"), nullptr);
     // The group "zqcat" is the lowest table; its third row is Sizes[2].
     ImGuiTable* sizes = nullptr;
@@ -182,6 +183,7 @@ TEST_F(PropertyPanels, ClassDefaultsGroupsInByteOrderAndEditsEveryElement) {
     EXPECT_EQ(values[2], 7);
     EXPECT_EQ(editor->document.status(), "changed default properties of DefaultsThing");
     EXPECT_EQ(editor->document.history().undoCount(), 0u);
+    EXPECT_EQ(editor->workspace.changedClasses.count(cls), 1u);
 }
 
 } // namespace

@@ -41,8 +41,11 @@ void PropertyEditor::classDefaultsWindow() {
             ImGui::PopID();
         }
         ImGui::EndChild();
-        if (defaultsText(*cls) != before)
+        if (defaultsText(*cls) != before) {
+            if (host_.markChanged)
+                host_.markChanged(cls);
             document_.setStatus("changed default properties of " + cls->name.str());
+        }
     }
     ImGui::End();
 }

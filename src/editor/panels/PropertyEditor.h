@@ -41,6 +41,8 @@ public:
         std::function<void(UObject* actor)> storeMoverKeyIfMover;
         // The class chosen in the class browser, offered by "Use"; unset while there is none.
         std::function<UObject*()> currentClass;
+        // Notes a class whose default properties were changed, for the next export of the scripts.
+        std::function<void(UClass* cls)> markChanged;
     };
 
     // Sets one value from its text; false when the text was not taken.

@@ -31,7 +31,8 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                                       [this](const Rotator& delta) { viewports.rotateSelection(delta); },
                                       [this](UObject* actor) { viewports.forgetBrushOutline(actor); },
                                       [this](UObject* actor) { viewports.storeMoverKeyIfMover(actor); },
-                                      {}}) {
+                                      {},
+                                      [this](UClass* cls) { workspace.markChanged(cls); }}) {
     frameCalls.pollEvent = [](SDL_Event& event) { return SDL_PollEvent(&event) != 0; };
     frameCalls.swapWindow = [this] { SDL_GL_SwapWindow(this->window); };
     frameCalls.command = [this](const std::string& line) { command(line); };
