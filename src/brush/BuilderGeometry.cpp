@@ -62,6 +62,27 @@ void BuilderGeometry::setPolarVertex(int32_t slot, double radius, double angle, 
                                               roundBuilderCoordinate(radius * s), roundBuilderCoordinate(z)};
 }
 
+void BuilderGeometry::addPoly(const char* itemName, const std::vector<Vector>& points, uint32_t polyFlags) {
+    constexpr float nearDistance = 0.01f;
+    auto near = [](const Vector& a, const Vector& b) { return std::sqrt(sizeSquared(a - b)) <= nearDistance; };
+    std::vector<Vector> kept;
+    kept.reserve(points.size());
+    for (const Vector& p : points)
+        if (kept.empty() || !near(p, kept.back()))
+            kept.push_back(p);
+    while (kept.size() > 1 && near(kept.back(), kept.front()))
+        kept.pop_back();
+    if (kept.size() < 3)
+        return;
+    if (kept.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        throw std::length_error("a builder poly of more than 2^31 corners");
+    beginPoly(itemName, static_cast<int32_t>(kept.size()));
+    pendingPolyFlags = polyFlags;
+    for (size_t i = 0; i < kept.size(); ++i)
+        pending[i] = {roundBuilderCoordinate(kept[i].x), roundBuilderCoordinate(kept[i].y),
+                      roundBuilderCoordinate(kept[i].z)};
+}
+
 bool BuilderGeometry::finish(UObject* actor, const char* group, bool mergeCoplanars, std::string* error) {
     flushPoly();
     BuilderRefusal why = BuilderRefusal::None;

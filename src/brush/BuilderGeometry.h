@@ -45,6 +45,10 @@ struct BuilderGeometry {
     // Slot `slot` (counted from 1) = (radius·cos angle, radius·sin angle, z), each rounded with
     // roundBuilderCoordinate. A slot that does not exist throws std::out_of_range.
     void setPolarVertex(int32_t slot, double radius, double angle, double z);
+    // Adds one poly of the points after dropping each point within 0.01 of the last one kept and then
+    // trailing points within 0.01 of the first; with fewer than 3 left nothing happens (the pending poly
+    // stays as it was). Otherwise it becomes the pending poly, every coordinate rounded.
+    void addPoly(const char* itemName, const std::vector<Vector>& points, uint32_t polyFlags = 0);
     // Flushes and hands the output to finishBuilderBrush with the group and merge flag. On failure
     // `error` (when given) reads "The builder brush has no model", or "Bad parameters in brush builder"
     // when the geometry was refused. The lists are left as they are.
