@@ -39,7 +39,7 @@ public:
                 return false;
             const uint32_t k = *removable_.begin();
             const uint32_t a = prev_[k], b = next_[k];
-            if (isEar(k))
+            if (!isStraight(k))
                 triangles.push_back({order_[a], order_[k], order_[b]});
             remove(k);
             evaluate(a);
@@ -68,7 +68,7 @@ private:
     double cornerCross(uint32_t k) const {
         return cross3(p_[order_[prev_[k]]], p_[order_[k]], p_[order_[next_[k]]]);
     }
-    bool isEar(uint32_t k) const { return !(std::fabs(cornerCross(k)) < shapeEpsilon); }
+    bool isStraight(uint32_t k) const { return std::fabs(cornerCross(k)) < shapeEpsilon; }
 
     // Recomputes whether corner k is removable; a blocked convex corner watches the corner blocking it.
     void evaluate(uint32_t k) {
@@ -91,7 +91,7 @@ private:
     void remove(uint32_t k) {
         removable_.erase(k);
         alive_[k] = 0;
-        // Out of its cell, and the cell out of its row's occupied columns once empty.
+        // Out of its cell's live corners; an emptied cell is skipped by later walks.
         const ShapePoint& q = p_[order_[k]];
         const uint32_t c = grid_.col(q.x), r = grid_.row(q.y);
         const uint64_t cell = grid_.cell(c, r);

@@ -27,6 +27,7 @@
 
 namespace hv {
 class ULevel;
+class UObject;
 } // namespace hv
 
 namespace hv::editor {
@@ -128,6 +129,11 @@ public:
     MapWriter mapWriter = [](ULevel* level, const std::filesystem::path& path, std::string& error) {
         return mapwriter::saveMap(level, path, &error);
     };
+    // The builder tools' way to the builder brush (BuilderRunner.cpp): runs `step` on it inside one undo
+    // transaction labelled `label`, committed when the step succeeds and dropped when it fails; the status
+    // reads "built " + label, or the step's error text. False with "no builder brush" when there is none.
+    using BuilderStep = std::function<bool(UObject* brush, std::string& error)>;
+    bool buildFromBuilder(const std::string& label, const BuilderStep& step);
     // Where "copy", "cut" and "paste" put and find their T3D text.
     Clipboard clipboard;
     // Game program children this editor started and has not reaped yet.

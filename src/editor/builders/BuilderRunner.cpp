@@ -1,0 +1,40 @@
+#include "editor/program/Editor.h"
+
+#include "package/ExportObjects.h"
+#include "package/resources/UModel.h"
+#include "package/resources/UPolys.h"
+#include "world/BrushCoords.h"
+
+namespace hv::editor {
+
+bool Editor::buildFromBuilder(const std::string& label, const BuilderStep& step) {
+    UObject* brush = document.builderBrush();
+    if (brush == nullptr) {
+        document.setStatus("no builder brush");
+        return false;
+    }
+    // A brush without a model still gets its transaction: the step reports the missing model itself.
+    UModel* model = brushModelOf(*brush);
+    UObject* polys = nullptr;
+    if (model != nullptr) {
+        preloadObject(model);
+        flushLoadQueue();
+        polys = model->polys;
+        if (polys != nullptr) {
+            preloadObject(polys);
+            flushLoadQueue();
+        }
+    }
+    document.history().begin(document.level(), {brush, model, polys}, label);
+    std::string error;
+    const bool built = step(brush, error);
+    if (built)
+        document.history().commit();
+    else
+        document.history().cancel();
+    viewports.forgetBrushOutline(brush);
+    document.setStatus(built ? "built " + label : error);
+    return built;
+}
+
+} // namespace hv::editor
