@@ -81,8 +81,8 @@ TEST_F(LoftBuilders, DefaultExtrusionWritesTheCapsAndSidesInOrder) {
     EXPECT_EQ(polysBeforeMerging([&](std::string* e) { return document.buildExtrude(brushActor(), 256, e); }), 8u);
 }
 
-// Scaled copies of the half-revolved square share none of the axis: the volume of a turn by steps of
-// Δ with straight chords is steps · area · (centroid x) · sin Δ.
+// Volumes by hand: area·d for the extrusion, area·d/3 for the point, area·d/3·(1 − s³) for the bevel;
+// a turn in steps of Δ with straight chords encloses steps · area · |centroid x| · sin Δ.
 TEST_F(LoftBuilders, SolidsAreClosedWithTheirVolumes) {
     const double square = 256.0 * 256.0;
     const ShapeEditor defaults = ShapeEditor::newDocument();
@@ -149,7 +149,6 @@ TEST_F(LoftBuilders, BevelTopIsTheScaledShape) {
 }
 
 TEST_F(LoftBuilders, SheetFacesUpWithTheNonSolidFlag) {
-    std::vector<LoftShape> shapes;
     UObject* actor = brushActor();
     ASSERT_TRUE(ShapeEditor::newDocument().buildSheet(actor));
     double area = 0;
