@@ -11,7 +11,11 @@ namespace {
 
 using test::expectNear;
 
-class BuilderGeometryTest : public test::BrushFixture {};
+// The poly bound is process-wide: a test that lowers it must not leave it lowered.
+class BuilderGeometryTest : public test::BrushFixture {
+protected:
+    void TearDown() override { setBuilderPolyLimit(maxBuilderPolys); }
+};
 
 TEST_F(BuilderGeometryTest, FlushesThePendingPolyWhenTheNextOpens) {
     BuilderGeometry g;
