@@ -168,6 +168,14 @@ public:
     const ActorDrag& actorDrag() const { return actorDrag_; }
     const SelectionBox& selectionBox() const { return selectionBox_; }
 
+    // The actor under the mouse in an orthographic pane becomes the context actor (selected alone when it
+    // was not selected) and "here" the mouse on the view's plane, the third coordinate the camera's.
+    void orthoContextPick(const OrthoView& view, const ImVec2& mouse, const ImVec2& origin,
+                          const ImVec2& size);
+    // The world point the "here" items of the context menus use, set by every right-click in a pane.
+    const Vector& addHereLocation() const { return addHereLocation_; }
+    void setAddHereLocation(const Vector& location) { addHereLocation_ = location; }
+
     void setZClipEnabled(bool enabled) { zClipEnabled_ = enabled; }
     bool zClipEnabled() const { return zClipEnabled_; }
     float zClipMin() const { return zClipMin_; }
@@ -224,8 +232,9 @@ private:
     // True when an icon was drawn for the actor at pixel p.
     bool drawActorIcon(ImDrawList* drawList, UObject* actor, const ImVec2& p, float zoom);
     void updateBoxSelect(OrthoView& view, const ImVec2& origin, const ImVec2& size);
-    // Seams of the context click and of the brush tools' orthographic editing.
+    // A short right-click: the actor under the mouse and "here" on the view's plane (OrthoContextClick.cpp).
     void orthoContextClick(OrthoView& view, const ImVec2& origin, const ImVec2& size, bool hovered);
+    // The seam of the brush tools' orthographic editing.
     bool brushEditOrtho(OrthoView& view, const ImVec2& origin, const ImVec2& size, bool hovered);
 
     // ---- The view verbs (ViewVerbs.cpp) ----
@@ -263,6 +272,7 @@ private:
     bool showActorIcons_ = true;
 
     ActorDrag actorDrag_;
+    Vector addHereLocation_;
     SelectionBox selectionBox_;
     bool zClipEnabled_ = false;
     float zClipMin_ = -256.0f;
