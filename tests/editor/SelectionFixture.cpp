@@ -1,5 +1,7 @@
 #include "SelectionFixture.h"
 
+#include "package/resources/ULevel.h"
+#include "package/resources/UModel.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 
@@ -23,6 +25,14 @@ UObject* SelectionFixture::spawn(const std::string& className, const Vector& loc
     UObject* actor = editor->document.spawnActor(editor->document.qualifyClassName(className), location, {});
     editor->document.refreshActorList();
     return actor;
+}
+
+void SelectionFixture::buildBoxRoom() {
+    ASSERT_TRUE(editor->command("cube 512 512 512"));
+    ASSERT_TRUE(editor->command("csgsubtract"));
+    ASSERT_TRUE(editor->command("rebuild"));
+    editor->document.history().clear();
+    ASSERT_EQ(editor->document.level()->model->surfs.size(), 6u);
 }
 
 UObject* SelectionFixture::spawnBrush(const Vector& location) {

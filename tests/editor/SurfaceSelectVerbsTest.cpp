@@ -21,11 +21,7 @@ protected:
         stone = newObject(findClass("Engine.Texture"), package, Name("Stone"), 0x70001);
         newObject(findClass("Engine.Texture"), package, Name("Other"), 0x70001);
         ASSERT_TRUE(editor->command("texture TestTex.Stone"));
-        ASSERT_TRUE(editor->command("cube 512 512 512"));
-        ASSERT_TRUE(editor->command("csgsubtract"));
-        ASSERT_TRUE(editor->command("rebuild"));
-        editor->document.history().clear();
-        ASSERT_EQ(model().surfs.size(), 6u);
+        buildBoxRoom();
     }
     UModel& model() { return *editor->document.level()->model; }
     SurfaceSelection& selection() { return editor->document.selection().surfaces(); }

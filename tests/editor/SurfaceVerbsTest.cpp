@@ -16,11 +16,7 @@ class SurfaceVerbs : public SelectionFixture {
 protected:
     void SetUp() override {
         SelectionFixture::SetUp();
-        ASSERT_TRUE(editor->command("cube 512 512 512"));
-        ASSERT_TRUE(editor->command("csgsubtract"));
-        ASSERT_TRUE(editor->command("rebuild"));
-        editor->document.history().clear();
-        ASSERT_EQ(model().surfs.size(), 6u);
+        buildBoxRoom();
     }
     UModel& model() { return *editor->document.level()->model; }
     BspSurf& surf(int32_t i) { return model().surfs[static_cast<size_t>(i)]; }

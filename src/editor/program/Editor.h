@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/brushtools/BrushTools.h"
-#include "editor/builders/SpecialPresets.h"
+#include "editor/builders/BuilderPresets.h"
 #include "editor/commands/CommandDispatcher.h"
 #include "editor/harness/Harness.h"
 #include "editor/level/Document.h"

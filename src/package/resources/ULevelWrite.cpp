@@ -52,7 +52,7 @@ void writeLevelData(PackageWriter& writer, const ULevel& level, Writer& out) {
     writeFixedUrl(out);
     writer.writeObjectRef(out, level.model);
 
-    out.writeCompactIndex(storedCount(level.reachSpecs.size(), "reach spec list"));
+    out.writeCompactIndex(storedCount(level.reachSpecs.size(), "navigation link list"));
     for (const ReachSpec& reach : level.reachSpecs) {
         out.writeI32(reach.distance);
         writer.writeObjectRef(out, reach.start);

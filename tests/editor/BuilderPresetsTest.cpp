@@ -1,4 +1,4 @@
-#include "editor/builders/SpecialPresets.h"
+#include "editor/builders/BuilderPresets.h"
 
 #include "LevelFixture.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 using S = SpecialSettings;
 
-TEST(SpecialPresets, EachSettingItsOwnBit) {
+TEST(BuilderPresets, EachSettingItsOwnBit) {
     struct Bit {
         const char* what;
         SpecialSettings settings;
@@ -40,7 +40,7 @@ TEST(SpecialPresets, EachSettingItsOwnBit) {
         EXPECT_EQ(polyFlagsFromSpecial(b.settings), b.flags) << b.what;
 }
 
-TEST(SpecialPresets, BrushPresetsInOrderWithTheirFlags) {
+TEST(BuilderPresets, BrushPresetsInOrderWithTheirFlags) {
     const std::vector<std::pair<std::string, uint32_t>> expected{
         {"Regular Brush", 0x0},       {"Invisible collision hull", 0x21}, {"Zone Portal", 0x4000109},
         {"Semisolid Pillar", 0x20},   {"Transparent Window", 0xC},        {"Masked Decoration", 0xA},
@@ -58,7 +58,7 @@ TEST(SpecialPresets, BrushPresetsInOrderWithTheirFlags) {
     EXPECT_EQ(presets[7].settings, (S{false, true, false, true, S::NonSolid, true}));
 }
 
-TEST(SpecialPresets, EditingAPresetsSettings) {
+TEST(BuilderPresets, EditingAPresetsSettings) {
     const std::vector<SpecialPreset> presets = specialBrushPresets();
     SpecialSettings portal = presets[2].settings;
     portal.twoSided = false;
@@ -68,7 +68,7 @@ TEST(SpecialPresets, EditingAPresetsSettings) {
     EXPECT_EQ(polyFlagsFromSpecial(water), 0x10Cu);
 }
 
-TEST(SpecialPresets, ZonePresetsAllOff) {
+TEST(BuilderPresets, ZonePresetsAllOff) {
     const std::vector<SpecialPreset> zones = specialZonePresets();
     ASSERT_EQ(zones.size(), 3u);
     const char* names[] = {"Cutaway Zone", "No-Terrain Zone", "No-Cut Zone"};
@@ -79,7 +79,7 @@ TEST(SpecialPresets, ZonePresetsAllOff) {
     }
 }
 
-TEST(SpecialPresets, FreshListsOnEveryCall) {
+TEST(BuilderPresets, FreshListsOnEveryCall) {
     std::vector<SpecialPreset> brushes = specialBrushPresets();
     brushes[0].name = "Changed";
     brushes.pop_back();
@@ -90,9 +90,9 @@ TEST(SpecialPresets, FreshListsOnEveryCall) {
     EXPECT_EQ(specialZonePresets()[0].polyFlags, 0u);
 }
 
-class SpecialPresetsEditor : public test::LevelFixture {};
+class BuilderPresetsEditor : public test::LevelFixture {};
 
-TEST_F(SpecialPresetsEditor, ConstructorListsTheBrushPresets) {
+TEST_F(BuilderPresetsEditor, ConstructorListsTheBrushPresets) {
     EXPECT_EQ(editor->specialPresets, specialBrushPresets());
 }
 

@@ -1,4 +1,4 @@
-#include "editor/builders/SpecialPresets.h"
+#include "editor/builders/BuilderPresets.h"
 
 #include "geometry/PolyFlags.h"
 
