@@ -117,6 +117,14 @@ TEST_F(GizmoModule, StretchingAnAxisScalesOnlyItsRow) {
     EXPECT_EQ(object[12], 0.0f);
 }
 
+TEST_F(GizmoModule, TheMiddleIsLeftToPicking) {
+    frame(Translate | Scale, Orientation::World, along({1, 0, 0}, 11.0f), true, true);
+    EXPECT_FALSE(gizmo.isOver());
+    EXPECT_FALSE(gizmo.isUsing());
+    frame(Translate, Orientation::World, along({1, 0, 0}, 13.0f), true, true);
+    EXPECT_TRUE(gizmo.isUsing());
+}
+
 TEST_F(GizmoModule, APointerTheGizmoMayNotTakeStartsNothing) {
     gizmo.beginFrame(nullptr, paneOrigin, paneSize);
     gizmo.manipulate(matrices.view, matrices.projection, Translate, Orientation::World, object, 0,

@@ -108,7 +108,8 @@ int32_t Gizmo::hitTest(const Frame& frame, uint32_t operations, const ImVec2& mo
         ImVec2 end;
         const bool shown = frame.project(frame.centre + direction * frame.handleWorld, end);
         // An axis pointing at the camera has no length to take hold of.
-        const bool usable = shown && pixelDistance(end, frame.centrePixel) > 0.1f * frame.handlePixels;
+        const bool usable = shown && pixelDistance(end, frame.centrePixel) > 0.1f * frame.handlePixels &&
+                            pixelDistance(mouse, frame.centrePixel) >= clearCentrePixels;
         if (usable && wants(operations, TranslateX, axis))
             consider(translateHandle + axis, segmentDistance(mouse, frame.centrePixel, end));
         if (usable && wants(operations, ScaleX, axis))

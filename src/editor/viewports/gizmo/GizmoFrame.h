@@ -15,6 +15,9 @@ inline constexpr int32_t scaleHandle = 6;
 inline constexpr int32_t screenHandle = 9;
 // The pointer takes a handle within this many pixels.
 inline constexpr float hitPixels = 8.0f;
+// Arrows and stretch handles leave the middle to the pane, so that a click on the object itself still
+// picks it.
+inline constexpr float clearCentrePixels = 12.0f;
 // Points of a turning ring.
 inline constexpr int ringSegments = 48;
 // The ring facing the camera lies outside the axis rings.
