@@ -55,6 +55,22 @@ TEST(ContextMenusProgram, RightClickOnTheLightThenDelete) {
     EXPECT_NE(outcome.out.find(" actors=4 "), std::string::npos) << outcome.out;
 }
 
+// The top pane's canvas is 358 × 312 at (256, 57); the new map's actors stand in its middle. A right-drag
+// pans the view, bringing them under the pointer at its end, and still picks nothing; a right-click picks
+// the first of them.
+TEST(ContextMenusProgram, OrthographicRightClickPicksButARightDragDoesNot) {
+    test::TempDir dir;
+    const ProgramOutcome outcome =
+        runProgram(dir, onGameDataTree,
+                   window + " --at '1:rdrag 435 213 445 213' --at 13:state --at '14:rclick 445 213' "
+                            "--at 18:state --frames 19");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::vector<std::string> states = linesStarting(outcome.out, "state ");
+    ASSERT_EQ(states.size(), 2u) << outcome.out;
+    EXPECT_EQ(states[0].rfind("state selected=None ", 0), 0u) << states[0];
+    EXPECT_EQ(states[1].rfind("state selected=LevelInfo0 ", 0), 0u) << states[1];
+}
+
 TEST(ContextMenusProgram, ActorMenuSelectAll) {
     test::TempDir dir;
     const ProgramOutcome outcome =

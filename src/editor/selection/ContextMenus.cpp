@@ -71,7 +71,7 @@ void addHereItems(const Vector& here, const UClass* currentClass, const UClass* 
 void actorContextMenu(const Document& document, const Vector& here, const UClass* currentClass,
                       const MenuCommand& command) {
     const UObject* actor = document.selection().contextActor();
-    if (actor != nullptr && actor->pendingKill == 0 && actor->objectClass != nullptr) {
+    if (isLiveActor(actor) && actor->objectClass != nullptr) {
         const UClass* cls = actor->objectClass;
         const std::string heading = contextHeading(document);
         ImGui::TextUnformatted(heading.c_str());
