@@ -1,6 +1,6 @@
-// Hooks the perspective pane calls into the brush tools (component toolbar, gizmo, picking and dragging)
-// and into the context picking and transform gizmo. The toolbar is the brush tools'; the others do nothing
-// and take no input until their parts replace them here.
+// Hooks the perspective pane calls into the brush tools (component toolbar, gizmo, picking and dragging).
+// The toolbar is the brush tools'; the others do nothing and take no input until their parts replace them
+// here.
 #include "editor/brushtools/BrushTools.h"
 #include "editor/viewports/Viewports.h"
 
@@ -17,11 +17,5 @@ HoveredComponent Viewports::hoveredComponent(const ImVec2&) {
 }
 void Viewports::pickPerspectiveComponent(const ImVec2&, const ImVec2&, const ImVec2&, bool) {}
 void Viewports::dragComponents(ImDrawList*, const WorldProjection&, const HoveredComponent&, int32_t) {}
-bool Viewports::transformGizmo(const ImVec2&, const ImVec2&) {
-    return false;
-}
-void Viewports::perspectiveContextClick(const ImVec2&, const ImVec2&, const ImVec2&) {}
-void Viewports::surfacePopup() {}
-void Viewports::selectionContextPopup() {}
 
 } // namespace hv::editor

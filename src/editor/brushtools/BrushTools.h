@@ -65,6 +65,8 @@ public:
 
     EditMode editMode() const { return editMode_; }
     GizmoMode gizmoMode() const { return gizmoMode_; }
+    // The menus set the mode directly; the "gizmo" verb checks the edit mode first.
+    void setGizmoMode(GizmoMode mode) { gizmoMode_ = mode; }
     const std::vector<Component>& componentSelection() const { return componentSelection_; }
     // Not additive: a selected component keeps the selection, another replaces it. Additive: toggles.
     void selectComponent(const Component& component, bool additive);

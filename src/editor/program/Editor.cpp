@@ -15,7 +15,8 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                                             [this](UObject* actor) { viewports.forgetBrushOutline(actor); }}),
       viewports(document, brushTools, sceneRenderer, thumbnailCache,
                 Viewports::Host{[this](const std::string& line) { frameCalls.command(line); },
-                                [this] { return ui.surfaceMode(); }}),
+                                [this] { return ui.surfaceMode(); },
+                                [this](const std::string& keyword) { ui.showTab(keyword); }}),
       ui(document, viewports, mapNames, thumbnailCache,
          EditorUi::Host{[this](const std::string& line) { return command(line); },
                         [this](std::string line) { deferredCommand = std::move(line); },
@@ -24,7 +25,8 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                         [this] {
                             properties.texturePropertiesPanel();
                             properties.classDefaultsWindow();
-                        }}),
+                        },
+                        [this]() -> BrushTools& { return brushTools; }}),
       properties(document, sceneRenderer, thumbnailCache,
                  PropertyEditor::Host{[this](const std::string& line) { return command(line); },
                                       [this](const Vector& delta) { viewports.moveSelection(delta); },

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/surfaces/SurfacePanel.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@ class GLTextureCache;
 
 namespace hv::editor {
 
+class BrushTools;
 class Document;
 class Viewports;
 class VerbTable;
@@ -30,6 +33,8 @@ public:
         // The contents of the Properties column, and the property windows drawn each frame after it.
         std::function<void()> propertiesPanel;
         std::function<void()> propertyWindows;
+        // The brush tools, whose gizmo mode the View menu sets and whose edit mode it reads.
+        std::function<BrushTools&()> brushTools;
     };
 
     // The map names are the list start-up made, read each time the File menu opens.
@@ -44,6 +49,7 @@ public:
 
     // The browser tab the next frame shows, by keyword; empty for the one the user chose.
     const std::string& currentTab() const { return currentTab_; }
+    void showTab(std::string keyword) { currentTab_ = std::move(keyword); }
     // The Actors tab is shown in the frame after the request.
     void requestActorsTab() { actorsTabRequest_ = true; }
     bool actorsTabRequested() const { return actorsTabRequest_; }
@@ -67,6 +73,13 @@ private:
     void scriptMenu();
     void brushMenu();
     void toolsMenu();
+    // The selection and actor items of the menus (SelectionMenuItems.cpp): the Actor menu, and the
+    // selection items of the Edit menu, the T3D submenus of the File menu and the Z clip and gizmo items of
+    // the View menu.
+    void actorMenu();
+    void editSelectionItems();
+    void fileT3DItems();
+    void viewSelectionItems();
     // The Grid window while it is open (GridWindow.cpp).
     void gridWindow();
 
@@ -81,6 +94,9 @@ private:
     char saveAsName_[128] = {};
     char brushFileName_[256] = {};
     bool mergeCoplanarsOnImport_ = false;
+    // One path for both T3D submenus.
+    char t3dPath_[256] = {};
+    SurfacePanel surfacePanel_;
     bool actorsTabRequest_ = false;
     bool actorsTabRequestNow_ = false;
     // Windows and modes the menus toggle.

@@ -66,9 +66,12 @@ void EditorUi::draw(int width, int height) {
                 bool forced = currentTab_ == tab.keyword ||
                               (actorsTabRequestNow_ && std::string_view(tab.keyword) == "actors");
                 const std::string label = iconLabel(tab.icon, tab.label);
-                // The browsers of each tab come with their own parts of the editor.
-                if (ImGui::BeginTabItem(label.c_str(), nullptr, forced ? ImGuiTabItemFlags_SetSelected : 0))
+                // The browsers of the other tabs come with their own parts of the editor.
+                if (ImGui::BeginTabItem(label.c_str(), nullptr, forced ? ImGuiTabItemFlags_SetSelected : 0)) {
+                    if (std::string_view(tab.keyword) == "surface")
+                        surfacePanel_.draw(document_, [this](const std::string& line) { host_.command(line); });
                     ImGui::EndTabItem();
+                }
             }
             ImGui::EndTabBar();
         }

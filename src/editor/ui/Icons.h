@@ -23,6 +23,7 @@ inline constexpr const char* redo = "\uEB78";
 inline constexpr const char* duplicate = "\uEA7A";
 inline constexpr const char* remove = "\uEB41";
 inline constexpr const char* search = "\uEB1C";
+inline constexpr const char* actor = "\uEB4D";
 inline constexpr const char* build = "\uEF91";
 inline constexpr const char* view = "\uEA9A";
 inline constexpr const char* focus = "\uEBD3";

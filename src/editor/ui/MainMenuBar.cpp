@@ -29,6 +29,7 @@ void EditorUi::mainMenuBar() {
     };
     const Menu menus[] = {
         {icons::file, "File", &EditorUi::fileMenu},       {icons::edit, "Edit", &EditorUi::editMenu},
+        {icons::actor, "Actor", &EditorUi::actorMenu},
         {icons::build, "Build", &EditorUi::buildMenu},    {icons::view, "View", &EditorUi::viewMenu},
         {icons::script, "Script", &EditorUi::scriptMenu}, {icons::brush, "Brush", &EditorUi::brushMenu},
         {icons::tools, "Tools", &EditorUi::toolsMenu},

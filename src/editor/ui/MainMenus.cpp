@@ -82,6 +82,7 @@ void EditorUi::fileMenu() {
         }
         ImGui::EndMenu();
     }
+    fileT3DItems();
     if (item(icons::play, "Play Map"))
         host_.command("play");
     if (ImGui::MenuItem("Quit"))
@@ -100,6 +101,12 @@ void EditorUi::editMenu() {
         host_.command("duplicate");
     if (item(icons::remove, "Delete", "Del", false, selected))
         host_.command("delete");
+    editSelectionItems();
+    ImGui::Separator();
+    if (ImGui::BeginMenu("Select Surfaces")) {
+        surfaceSelectMenuItems([this](const std::string& line) { host_.command(line); });
+        ImGui::EndMenu();
+    }
     ImGui::Separator();
     toggle(icons::search, "Search for Actors...", searchWindowOpen_, "Ctrl+F");
 }
@@ -135,6 +142,7 @@ void EditorUi::viewMenu() {
         viewports_.setShowLinks(!viewports_.showLinks());
     if (item(nullptr, "Actor Icons", nullptr, viewports_.showActorIcons()))
         viewports_.setShowActorIcons(!viewports_.showActorIcons());
+    viewSelectionItems();
     if (beginSubmenu(icons::layout, "Layout")) {
         if (ImGui::MenuItem("2x2 Views", nullptr, viewports_.maximisedPane() < 0))
             viewports_.setMaximisedPane(-1);

@@ -47,6 +47,39 @@ Vector pickRay(const PerspectiveCamera& camera, const ImVec2& mouse, const ImVec
     return {d.x / length, d.y / length, d.z / length};
 }
 
+CameraMatrices cameraAxes(const PerspectiveCamera& camera, const ImVec2& size) {
+    // The angles wrap as unsigned 16-bit values, so a negative pitch is the same turn as its complement.
+    constexpr float unit = 2.0f * std::numbers::pi_v<float> / 65536.0f;
+    const auto angle = [](int32_t v) { return static_cast<float>(static_cast<uint16_t>(v)) * unit; };
+    const float p = angle(camera.rotation.pitch);
+    const float y = angle(camera.rotation.yaw);
+    const float r = angle(camera.rotation.roll);
+    const float cp = std::cos(p), sp = std::sin(p), cy = std::cos(y), sy = std::sin(y);
+    const float cr = std::cos(r), sr = std::sin(r);
+    const Vector forward{cp * cy, cp * sy, sp};
+    const Vector right{cy * sp * sr - sy * cr, sy * sp * sr + cy * cr, -cp * sr};
+    const Vector up{-(cy * sp * cr + sy * sr), cy * sr - sy * sp * cr, cp * cr};
+    const Vector back{-forward.x, -forward.y, -forward.z};
+
+    CameraMatrices m;
+    const Vector rows[3] = {right, up, back};
+    for (int row = 0; row < 3; ++row) {
+        m.view[static_cast<size_t>(row)] = rows[row].x;
+        m.view[static_cast<size_t>(4 + row)] = rows[row].y;
+        m.view[static_cast<size_t>(8 + row)] = rows[row].z;
+        m.view[static_cast<size_t>(12 + row)] = -dotProduct(rows[row], camera.location);
+    }
+    m.view[15] = 1.0f;
+
+    const float f = 1.0f / std::tan(std::numbers::pi_v<float> * camera.fov / 360.0f);
+    m.projection[0] = f;
+    m.projection[5] = size.y != 0.0f ? f * size.x / size.y : f;
+    m.projection[10] = -1.0001220703125f;
+    m.projection[11] = -1.0f;
+    m.projection[14] = -8.00048828125f;
+    return m;
+}
+
 bool clipToNearPlane(CameraPoint& a, CameraPoint& b) {
     const bool aInFront = a.depth > nearPlaneDepth;
     const bool bInFront = b.depth > nearPlaneDepth;

@@ -50,6 +50,14 @@ ImVec2 projectToScreen(const PerspectiveCamera& camera, const CameraPoint& c, co
 Vector pickRay(const PerspectiveCamera& camera, const ImVec2& mouse, const ImVec2& origin,
                const ImVec2& size);
 
+// The camera as a view and a projection matrix for a pane of the size, 16 floats each, column-major: view
+// space looks down -Z with X right and Y up; the projection's near plane is at 4 and its far plane at 65536.
+struct CameraMatrices {
+    std::array<float, 16> view{};
+    std::array<float, 16> projection{};
+};
+CameraMatrices cameraAxes(const PerspectiveCamera& camera, const ImVec2& size);
+
 // A segment's ends cut to what lies in front of the near plane: false when neither end does; else an end
 // behind it moves, in camera space, to the point of the segment at depth 1.
 bool clipToNearPlane(CameraPoint& a, CameraPoint& b);

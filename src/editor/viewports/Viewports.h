@@ -4,6 +4,7 @@
 #include "editor/level/WorldSegment.h"
 #include "editor/viewports/EditorCameras.h"
 #include "editor/viewports/ViewportPanes.h"
+#include "editor/viewports/gizmo/Gizmo.h"
 
 #include "core/Vector.h"
 
@@ -43,6 +44,8 @@ public:
         std::function<void(const std::string& line)> command;
         // Whether the window is in surface mode: a left click in the perspective pane then picks surfaces.
         std::function<bool()> surfaceMode;
+        // Brings a browser tab to the front, by keyword.
+        std::function<void(const std::string& keyword)> showTab;
     };
 
     // An actor drag started by a left click in an orthographic pane: where the actor was and where the
@@ -168,10 +171,42 @@ public:
     const ActorDrag& actorDrag() const { return actorDrag_; }
     const SelectionBox& selectionBox() const { return selectionBox_; }
 
+    // The actor under the mouse in an orthographic pane becomes the context actor (selected alone when it
+    // was not selected) and "here" the mouse on the view's plane, the third coordinate the camera's.
+    void orthoContextPick(const OrthoView& view, const ImVec2& mouse, const ImVec2& origin,
+                          const ImVec2& size);
+    // The world point the "here" items of the context menus use, set by every right-click in a pane.
+    const Vector& addHereLocation() const { return addHereLocation_; }
+    void setAddHereLocation(const Vector& location) { addHereLocation_ = location; }
+    // A short right-click in the perspective pane: the nearest actor under the mouse in front of the
+    // surface it hits becomes the context actor (selected alone when it was not selected); else the surface
+    // is selected alone unless it is selected already. "Here" lies in front of what the ray hit. The name
+    // of the popup to open (RenderedContextClick.cpp).
+    const char* perspectiveContextPick(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size);
+
+    // ---- The actor gizmo of the perspective pane (gizmo/ActorGizmo.cpp) ----
+
+    // A drag starts: the primary selection's placement is kept and, unless one is open already, a
+    // transaction over the selected actors is opened.
+    void beginGizmoDrag();
+    // The object matrix the gizmo changed, built with `builtScale` as the primary selection's scale, applied
+    // to every selected actor.
+    void applyGizmoMatrix(const gizmo::Matrix& matrix, const Vector& builtScale);
+    // A drag ends: the open transaction is cancelled when the primary selection is where it started, else
+    // committed with the movers' keys stored.
+    void endGizmoDrag();
+    bool gizmoDragging() const { return gizmoDragging_; }
+    // What the drag has done so far, shown beside the mouse after the mode's icon.
+    std::string gizmoReadout() const;
+
     void setZClipEnabled(bool enabled) { zClipEnabled_ = enabled; }
     bool zClipEnabled() const { return zClipEnabled_; }
     float zClipMin() const { return zClipMin_; }
     float zClipMax() const { return zClipMax_; }
+    void setZClipRange(float minimum, float maximum) {
+        zClipMin_ = minimum;
+        zClipMax_ = maximum;
+    }
     // Hidden in the editor, or cut by the top view's Z clip.
     bool actorZClipped(UObject* actor, const OrthoView& view) const;
     // Whether the view cuts brush edges by the Z clip at all (only the top view, only while it is on).
@@ -203,8 +238,9 @@ private:
     void drawWorldSegment(ImDrawList* drawList, const Vector& a, const Vector& b, const ImVec2& origin,
                           const ImVec2& size, ImU32 colour) const;
 
-    // Hooks of the brush tools and of the context picking and gizmo; the toolbar is the brush tools', the
-    // others do nothing until their parts land (BrushToolHooks.cpp).
+    // Hooks of the brush tools, the context picking and the actor gizmo; the component editing hooks do
+    // nothing until their parts land (BrushToolHooks.cpp, RenderedContextClick.cpp, gizmo/ActorGizmo.cpp,
+    // RenderedPopups.cpp).
     bool editModeToolbar(const ImVec2& origin);
     bool componentGizmo(const ImVec2& origin, const ImVec2& size);
     HoveredComponent hoveredComponent(const ImVec2& mouse);
@@ -224,8 +260,9 @@ private:
     // True when an icon was drawn for the actor at pixel p.
     bool drawActorIcon(ImDrawList* drawList, UObject* actor, const ImVec2& p, float zoom);
     void updateBoxSelect(OrthoView& view, const ImVec2& origin, const ImVec2& size);
-    // Seams of the context click and of the brush tools' orthographic editing.
+    // A short right-click: the actor under the mouse and "here" on the view's plane (OrthoContextClick.cpp).
     void orthoContextClick(OrthoView& view, const ImVec2& origin, const ImVec2& size, bool hovered);
+    // The seam of the brush tools' orthographic editing.
     bool brushEditOrtho(OrthoView& view, const ImVec2& origin, const ImVec2& size, bool hovered);
 
     // ---- The view verbs (ViewVerbs.cpp) ----
@@ -263,6 +300,12 @@ private:
     bool showActorIcons_ = true;
 
     ActorDrag actorDrag_;
+    Vector addHereLocation_;
+    gizmo::Gizmo gizmo_;
+    bool gizmoDragging_ = false;
+    Vector gizmoStartLocation_;
+    Rotator gizmoStartRotation_;
+    Vector gizmoStartScale_;
     SelectionBox selectionBox_;
     bool zClipEnabled_ = false;
     float zClipMin_ = -256.0f;

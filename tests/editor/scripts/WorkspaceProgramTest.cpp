@@ -30,8 +30,8 @@ TEST(WorkspaceProgram, SavePackageMenu) {
     hv::test::TempDir dir;
     ProgramOutcome run = runProgram(dir, onGameDataTree,
                                     "--new T --width 1000 --height 600 --frames 12 "
-                                    "--at '1:exec newclass MyMod MyActor Actor' --at '3:click 350 9' "
-                                    "--at '5:click 345 122' --at '7:click 530 224' --at '10:expect status Saved'");
+                                    "--at '1:exec newclass MyMod MyActor Actor' --at '3:click 428 9' "
+                                    "--at '5:click 423 122' --at '7:click 608 224' --at '10:expect status Saved'");
     EXPECT_NE(run.out.find("expectations: 1 passed, 0 failed"), std::string::npos) << run.out << run.err;
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "data" / "halvan" / "System" / "MyMod.q"));
 }

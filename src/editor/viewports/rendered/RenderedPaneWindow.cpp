@@ -121,11 +121,8 @@ void Viewports::perspectiveWindow(const ImVec2& position, const ImVec2& size) {
             perspectiveClick(ImGui::GetMousePos(), origin, avail);
         flyFromInput(camera_);
         if (ImGui::IsMouseReleased(ImGuiMouseButton_Right) &&
-            io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Right] < rightClickSlopSquared) {
-            if (!document_.selection().surfaces().empty())
-                ImGui::OpenPopup("SurfacePopup");
+            io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Right] < rightClickSlopSquared)
             perspectiveContextClick(ImGui::GetMousePos(), origin, avail);
-        }
     }
     surfacePopup();
     selectionContextPopup();
