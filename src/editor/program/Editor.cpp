@@ -1,6 +1,8 @@
 #include "editor/program/Editor.h"
+#include "editor/brushtools/MenuSink.h"
 #include "editor/commands/CommandVerbs.h"
 #include "editor/level/LevelVerbs.h"
+#include "editor/rebuild/PathsCommand.h"
 #include "editor/scripts/WorkspaceVerbs.h"
 #include "editor/selection/SelectionVerbs.h"
 
@@ -19,12 +21,20 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
       ui(document, viewports, mapNames, thumbnailCache,
          EditorUi::Host{[this](const std::string& line) { return command(line); },
                         [this](std::string line) { deferredCommand = std::move(line); },
-                        [this] { running = false; },
-                        [this] { properties.actorPropertiesPanel(); },
+                        [this] { running = false; }, [this] { properties.actorPropertiesPanel(); },
                         [this] {
                             properties.texturePropertiesPanel();
                             properties.classDefaultsWindow();
-                        }}),
+                        },
+                        [this] {
+                            GuiMenuSink menu;
+                            brushTools.brushMenu(menu);
+                        },
+                        [this] {
+                            GuiMenuSink menu;
+                            brushTools.moverMenu(menu);
+                        },
+                        [this] { brushTools.brushScaleDialog(); }}),
       properties(document, sceneRenderer, thumbnailCache,
                  PropertyEditor::Host{[this](const std::string& line) { return command(line); },
                                       [this](const Vector& delta) { viewports.moveSelection(delta); },
@@ -62,6 +72,7 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     registerSurfaceVerbs(verbs, *this);
     registerSurfaceSelectVerbs(verbs, *this);
     registerBrushFileVerbs(verbs, *this);
+    registerPathsVerbs(verbs, *this);
     registerSelectionVerbs(verbs, *this);
     registerActorCommandVerbs(verbs, *this);
     registerClipboardVerbs(verbs, *this);

@@ -8,6 +8,7 @@
 #include "editor/panels/PropertyEditor.h"
 #include "editor/program/EditorOptions.h"
 #include "editor/program/LogCapture.h"
+#include "editor/rebuild/PathOperations.h"
 #include "editor/scripts/ScriptWorkspace.h"
 #include "editor/selection/Clipboard.h"
 #include "editor/ui/EditorUi.h"
@@ -124,10 +125,14 @@ public:
     void refreshLevelViews();
 
     // What saveMap writes with: a level as a map package, else false with the error text filled.
-    using MapWriter = std::function<bool(ULevel* level, const std::filesystem::path& path, std::string& error)>;
+    using MapWriter =
+        std::function<bool(ULevel* level, const std::filesystem::path& path, std::string& error)>;
     MapWriter mapWriter = [](ULevel* level, const std::filesystem::path& path, std::string& error) {
         return mapwriter::saveMap(level, path, &error);
     };
+    // What "paths" runs the navigation operations with; until the editor has a navigation builder each
+    // refuses.
+    PathOperations pathOperations = noPathOperations;
     // Where "copy", "cut" and "paste" put and find their T3D text.
     Clipboard clipboard;
     // Game program children this editor started and has not reaped yet.

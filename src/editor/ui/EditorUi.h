@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/rebuild/RebuildPanel.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +32,11 @@ public:
         // The contents of the Properties column, and the property windows drawn each frame after it.
         std::function<void()> propertiesPanel;
         std::function<void()> propertyWindows;
+        // The brush tools' items at the end of the Brush menu, the Mover menu of the menu bar and the
+        // Brush Scale window.
+        std::function<void()> brushToolsMenu;
+        std::function<void()> moverMenu;
+        std::function<void()> brushScaleDialog;
     };
 
     // The map names are the list start-up made, read each time the File menu opens.
@@ -85,6 +92,7 @@ private:
     bool actorsTabRequestNow_ = false;
     // Windows and modes the menus toggle.
     bool rebuildPanelOpen_ = false;
+    RebuildPanel rebuildPanel_;
     bool levelPropertiesOpen_ = false;
     bool searchWindowOpen_ = false;
     bool logWindowOpen_ = false;
