@@ -23,8 +23,8 @@ TEST(BrushCommandsProgram, BrushVerbsOnTheBuilderBrush) {
     EXPECT_NE(outcome.out.find("expectations: 8 passed, 0 failed\n"), std::string::npos) << outcome.out;
 }
 
-// Brush → "Scale...", each value's "+" once (1.25), "Apply" and "Close"; then Build → "Rebuild Options..." and
-// "Rebuild geometry".
+// Brush → "Scale...", each value's "+" once (1.25), "Apply" and "Close"; then Build → "Rebuild Options..."
+// and "Rebuild geometry".
 TEST(BrushCommandsProgram, ScaleWindowAndRebuildWindowByClicks) {
     test::TempDir dir;
     ProgramOutcome outcome = runProgram(

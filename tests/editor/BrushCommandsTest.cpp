@@ -355,20 +355,27 @@ TEST_F(BrushCommands, ZeroScaleRefusesTheEditsThatNeedAnInverse) {
         for (size_t i = 0; i < polys().size(); ++i)
             EXPECT_EQ(polys()[i].vertices, before[i].vertices);
     }
-    ASSERT_TRUE(run("brush applytransform"));
-    EXPECT_TRUE(finitePolys(polys()));
-    ASSERT_TRUE(run("rebuild"));
-    for (UObject* actor : editor->document.actors()) {
-        EXPECT_TRUE(isFinite(locationOf(actor)));
-        EXPECT_TRUE(isFinite(scriptValueAt<Vector>(*actor, offsets::Actor::PrePivot)));
-        if (UModel* model = brushModelOf(*actor); model != nullptr && model->polys != nullptr) {
-            EXPECT_TRUE(finitePolys(model->polys->polys)) << actor->name.str();
+    // The level's rebuild skips the flat brush; once applied, its flat polys carry no non-number either.
+    const auto expectAllFinite = [this] {
+        for (UObject* actor : editor->document.actors()) {
+            EXPECT_TRUE(isFinite(locationOf(actor)));
+            EXPECT_TRUE(isFinite(scriptValueAt<Vector>(*actor, offsets::Actor::PrePivot)));
+            if (UModel* model = brushModelOf(*actor); model != nullptr && model->polys != nullptr) {
+                EXPECT_TRUE(finitePolys(model->polys->polys)) << actor->name.str();
+            }
         }
-    }
-    for (const Vector& p : editor->document.level()->model->points)
-        EXPECT_TRUE(isFinite(p));
-    for (const Vector& v : editor->document.level()->model->vectors)
-        EXPECT_TRUE(isFinite(v));
+        for (const Vector& p : editor->document.level()->model->points)
+            EXPECT_TRUE(isFinite(p));
+        for (const Vector& v : editor->document.level()->model->vectors)
+            EXPECT_TRUE(isFinite(v));
+    };
+    setScriptValueAt(*brush, offsets::Brush::CsgOper, uint8_t{1});
+    ASSERT_TRUE(run("rebuild"));
+    expectAllFinite();
+    ASSERT_TRUE(run("brush applytransform"));
+    EXPECT_EQ(status(), "Transform permanently");
+    ASSERT_TRUE(run("rebuild"));
+    expectAllFinite();
 
     ASSERT_TRUE(run("undo"));
     ASSERT_TRUE(run("brush reset scale"));

@@ -21,7 +21,8 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
       ui(document, viewports, mapNames, thumbnailCache,
          EditorUi::Host{[this](const std::string& line) { return command(line); },
                         [this](std::string line) { deferredCommand = std::move(line); },
-                        [this] { running = false; }, [this] { properties.actorPropertiesPanel(); },
+                        [this] { running = false; },
+                        [this] { properties.actorPropertiesPanel(); },
                         [this] {
                             properties.texturePropertiesPanel();
                             properties.classDefaultsWindow();

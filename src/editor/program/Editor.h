@@ -125,8 +125,7 @@ public:
     void refreshLevelViews();
 
     // What saveMap writes with: a level as a map package, else false with the error text filled.
-    using MapWriter =
-        std::function<bool(ULevel* level, const std::filesystem::path& path, std::string& error)>;
+    using MapWriter = std::function<bool(ULevel* level, const std::filesystem::path& path, std::string& error)>;
     MapWriter mapWriter = [](ULevel* level, const std::filesystem::path& path, std::string& error) {
         return mapwriter::saveMap(level, path, &error);
     };
