@@ -58,7 +58,7 @@ TEST_F(WindowFrames, RebuildAllRunsEveryStep) {
     Editor editor(program.window, options, "halvan");
     rebuildAll([&](const std::string& line) { return editor.command(line); });
     // Every step fails while its part is missing; the last one still ran.
-    EXPECT_EQ(editor.document.status(), "unknown command paths");
+    EXPECT_EQ(editor.document.status(), "paths define failed: the navigation builder is not available");
     EXPECT_EQ(editor.frameErrors, 0);
 }
 

@@ -21,17 +21,31 @@ void loadWhole(UObject* object) {
 BrushTools::BrushTools(Document& document, Host host) : document_(document), host_(std::move(host)) {}
 
 bool BrushTools::editBrushActor(const std::string& label, const ActorEdit& edit) {
+    return editBrushActorIf(label, [&edit](UObject* actor) {
+        edit(actor);
+        return true;
+    });
+}
+
+bool BrushTools::editBrushActorIf(const std::string& label, const std::function<bool(UObject* actor)>& edit) {
     UObject* actor = document_.editBrush();
     if (actor == nullptr) {
         document_.setStatus("no brush to edit");
         return false;
     }
-    document_.history().begin(document_.level(), {actor}, label);
-    edit(actor);
-    document_.history().commit();
+    EditorHistory& history = document_.history();
+    history.begin(document_.level(), {actor}, label);
+    const bool done = edit(actor);
+    if (done) {
+        history.commit();
+    } else {
+        if (history.pending)
+            EditorHistory::apply(*history.pending, EditorHistory::Side::Before);
+        history.cancel();
+    }
     host_.forgetBrushEdges(actor);
-    document_.setStatus(label);
-    return true;
+    document_.setStatus(done ? label : label + " failed");
+    return done;
 }
 
 bool BrushTools::editBrushModel(const std::string& label, const ModelEdit& edit) {

@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,6 +19,7 @@ class UObject;
 namespace hv::editor {
 
 class Document;
+class MenuSink;
 class VerbTable;
 struct CommandLine;
 
@@ -49,14 +51,17 @@ public:
 
     BrushTools(Document& document, Host host);
 
-    // "editmode", "extrude", "gizmo" (ComponentCommands.cpp), "clipmode", "clipmarker", "clip"
-    // (ClipCommands.cpp).
+    // "editmode", "extrude", "gizmo" (ComponentCommands.cpp), and the brush edit verbs "brush", "mover",
+    // "vertexmode", "vertexmove" (BrushCommands.cpp), "clipmode", "clipmarker", "clip" (ClipCommands.cpp).
     void registerVerbs(VerbTable& verbs);
 
     // ---- Undoable brush edits (BrushEdits.cpp) ----
 
     // One labelled transaction over the edited brush actor; false, with "no brush to edit", without one.
     bool editBrushActor(const std::string& label, const ActorEdit& edit);
+    // As editBrushActor for an edit that may refuse: a refusal is undone and cancelled and leaves the
+    // label + " failed".
+    bool editBrushActorIf(const std::string& label, const std::function<bool(UObject* actor)>& edit);
     // One labelled transaction over the edited brush's actor, model and poly list. A failed edit is undone
     // and cancelled and leaves the label + " failed"; the brush's cached polygons are dropped either way.
     bool editBrushModel(const std::string& label, const ModelEdit& edit);
@@ -84,6 +89,14 @@ public:
 
     // The "Edit Mode" submenu of the Brush menu.
     void editModeMenu();
+    // The brush tool items of the Brush menu, and the top-level Mover menu (BrushMenus.cpp). Every choice
+    // issues its command line.
+    void brushMenu(MenuSink& menu);
+    void moverMenu(MenuSink& menu);
+    // The Brush Scale window while it is open (BrushScaleDialog.cpp).
+    void brushScaleDialog();
+    bool scaleDialogOpen() const { return scaleDialogOpen_; }
+    const std::array<float, 3>& scaleDialogValues() const { return scaleDialogValues_; }
     // The mode and gizmo buttons and the status line at the top left of the perspective pane; true when
     // the mouse is over them.
     bool editModeToolbar(const ImVec2& paneOrigin, float paneWidth);
@@ -99,6 +112,11 @@ public:
     bool clipCommand(const std::string& word);
 
 private:
+    bool brushEditCommand(const CommandLine& line);
+    bool brushCommand(const std::string& rest);
+    bool moverKeyCommand(const std::string& rest);
+    bool vertexModeCommand(const std::string& rest);
+    bool vertexMoveCommand(const std::string& rest);
     bool componentCommand(const CommandLine& line);
     bool editModeCommand(const std::string& argument);
     bool extrudeCommand(const std::string& argument);
@@ -122,6 +140,13 @@ private:
     std::vector<Vector> clipMarkers_;
     int32_t clipAxis_ = 2;
     bool clipMode_ = false;
+
+    bool scaleDialogOpen_ = false;
+    // Taken from the brush when "Scale..." is chosen, not followed afterwards.
+    std::array<float, 3> scaleDialogValues_{1.0f, 1.0f, 1.0f};
 };
+
+// The line the Brush Scale window's "Apply" issues for the three values.
+std::string brushScaleLine(const std::array<float, 3>& values);
 
 } // namespace hv::editor

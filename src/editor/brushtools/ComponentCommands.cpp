@@ -21,10 +21,8 @@ void BrushTools::registerVerbs(VerbTable& verbs) {
     verbs.add("brushtools", {"editmode", "extrude"},
               [this](const CommandLine& line) { return componentCommand(line); });
     verbs.add("brushtools", {"gizmo"}, [this](const CommandLine& line) { return gizmoCommand(line); });
-    verbs.add("brushtools", {"clipmode"}, [this](const CommandLine& line) { return clipModeCommand(line); });
-    verbs.add("brushtools", {"clipmarker"},
-              [this](const CommandLine& line) { return clipMarkerCommand(line); });
-    verbs.add("brushtools", {"clip"}, [this](const CommandLine& line) { return clipCommand(line.rest); });
+    verbs.add("brushtools", {"brush", "mover", "vertexmode", "vertexmove", "clipmode", "clipmarker", "clip"},
+              [this](const CommandLine& line) { return brushEditCommand(line); });
 }
 
 bool BrushTools::componentCommand(const CommandLine& line) {

@@ -1,6 +1,8 @@
 #include "editor/program/Editor.h"
+#include "editor/brushtools/MenuSink.h"
 #include "editor/commands/CommandVerbs.h"
 #include "editor/level/LevelVerbs.h"
+#include "editor/rebuild/PathsCommand.h"
 #include "editor/scripts/WorkspaceVerbs.h"
 #include "editor/selection/SelectionVerbs.h"
 
@@ -26,7 +28,16 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                             properties.texturePropertiesPanel();
                             properties.classDefaultsWindow();
                         },
-                        [this]() -> BrushTools& { return brushTools; }}),
+                        [this]() -> BrushTools& { return brushTools; },
+                        [this] {
+                            GuiMenuSink menu;
+                            brushTools.brushMenu(menu);
+                        },
+                        [this] {
+                            GuiMenuSink menu;
+                            brushTools.moverMenu(menu);
+                        },
+                        [this] { brushTools.brushScaleDialog(); }}),
       properties(document, sceneRenderer, thumbnailCache,
                  PropertyEditor::Host{[this](const std::string& line) { return command(line); },
                                       [this](const Vector& delta) { viewports.moveSelection(delta); },
@@ -64,6 +75,7 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     registerSurfaceVerbs(verbs, *this);
     registerSurfaceSelectVerbs(verbs, *this);
     registerBrushFileVerbs(verbs, *this);
+    registerPathsVerbs(verbs, *this);
     registerSelectionVerbs(verbs, *this);
     registerActorCommandVerbs(verbs, *this);
     registerClipboardVerbs(verbs, *this);

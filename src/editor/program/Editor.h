@@ -8,6 +8,7 @@
 #include "editor/panels/PropertyEditor.h"
 #include "editor/program/EditorOptions.h"
 #include "editor/program/LogCapture.h"
+#include "editor/rebuild/PathOperations.h"
 #include "editor/scripts/ScriptWorkspace.h"
 #include "editor/selection/Clipboard.h"
 #include "editor/ui/EditorUi.h"
@@ -134,6 +135,9 @@ public:
     // reads "built " + label, or the step's error text. False with "no builder brush" when there is none.
     using BuilderStep = std::function<bool(UObject* brush, std::string& error)>;
     bool buildFromBuilder(const std::string& label, const BuilderStep& step);
+    // What "paths" runs the navigation operations with; until the editor has a navigation builder each
+    // refuses.
+    PathOperations pathOperations = noPathOperations;
     // Where "copy", "cut" and "paste" put and find their T3D text.
     Clipboard clipboard;
     // Game program children this editor started and has not reaped yet.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/surfaces/SurfacePanel.h"
+#include "editor/rebuild/RebuildPanel.h"
 
 #include <functional>
 #include <string>
@@ -35,6 +36,11 @@ public:
         std::function<void()> propertyWindows;
         // The brush tools, whose gizmo mode the View menu sets and whose edit mode it reads.
         std::function<BrushTools&()> brushTools;
+        // The brush tools' items at the end of the Brush menu, the Mover menu of the menu bar and the
+        // Brush Scale window.
+        std::function<void()> brushToolsMenu;
+        std::function<void()> moverMenu;
+        std::function<void()> brushScaleDialog;
     };
 
     // The map names are the list start-up made, read each time the File menu opens.
@@ -101,6 +107,7 @@ private:
     bool actorsTabRequestNow_ = false;
     // Windows and modes the menus toggle.
     bool rebuildPanelOpen_ = false;
+    RebuildPanel rebuildPanel_;
     bool levelPropertiesOpen_ = false;
     bool searchWindowOpen_ = false;
     bool logWindowOpen_ = false;

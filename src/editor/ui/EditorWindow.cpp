@@ -92,7 +92,10 @@ void EditorUi::draw(int width, int height) {
     viewports_.drawPanes(ImVec2(layout.browserWidth, layout.menuHeight),
                          ImVec2(static_cast<float>(width) - layout.browserWidth - layout.propertiesWidth,
                                 layout.columnHeight));
+    rebuildPanel_.draw(rebuildPanelOpen_, document_.bspOptions(), host_.command);
     gridWindow();
+    if (host_.brushScaleDialog)
+        host_.brushScaleDialog();
     thumbnails_.setTime(ImGui::GetTime());
 
     if (ImGui::IsKeyPressed(ImGuiKey_F7, false))

@@ -35,6 +35,9 @@ void EditorUi::mainMenuBar() {
         {icons::tools, "Tools", &EditorUi::toolsMenu},
     };
     for (const Menu& menu : menus) {
+        // The Mover menu draws its own title: it is greyed out unless a mover is selected.
+        if (menu.draw == &EditorUi::toolsMenu && host_.moverMenu)
+            host_.moverMenu();
         const std::string label = iconLabel(menu.icon, menu.title);
         if (ImGui::BeginMenu(label.c_str())) {
             (this->*menu.draw)();

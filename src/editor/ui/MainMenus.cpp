@@ -4,6 +4,7 @@
 
 #include "editor/commands/CommandText.h"
 #include "editor/level/Document.h"
+#include "editor/rebuild/RebuildPanel.h"
 #include "editor/scripts/ScriptWorkspace.h"
 #include "editor/ui/EditorUi.h"
 #include "editor/ui/Icons.h"
@@ -48,9 +49,9 @@ std::vector<std::filesystem::path> listMapFiles(const std::filesystem::path& dir
     return files;
 }
 
-void rebuildAll(const std::function<bool(const std::string& line)>& command) {
+void rebuildAll(const std::function<bool(const std::string& line)>& command, bool selectedLightsOnly) {
     command("rebuild");
-    command("light");
+    command(lightLine(selectedLightsOnly));
     command("paths define");
 }
 
@@ -189,6 +190,8 @@ void EditorUi::brushMenu() {
         host_.command("brushexport " + file);
         ImGui::CloseCurrentPopup();
     }
+    if (host_.brushToolsMenu)
+        host_.brushToolsMenu();
 }
 
 void EditorUi::toolsMenu() {
