@@ -143,12 +143,16 @@ TEST_F(TextAssets, ExportWritesEachTextToItsGroupFolder) {
     makeText("AB_Intro", "ab");
     makeText("01", "short");
     newObject(findClass("Extension.ExtString"), findOrCreatePackage(Name("Other")), Name("Foreign"), 0);
+    // A class below the text class holds texts too.
+    UClass* mission = createSubclass(findClass("Extension.ExtString"), Name("MissionText"));
+    *extension::extStringText(newObject(mission, package, Name("02_Briefing"), 0)) = "brief";
 
     EXPECT_TRUE(exportLine("ALLHALVANTEXT IMPORT"));
     EXPECT_EQ(readFile(dir.path() / "Text/Mission01/01_Intro.txt"), "Mission\r\n\xE9");
     EXPECT_EQ(readFile(dir.path() / "Text/Misc/1_Intro.txt"), "one");
     EXPECT_EQ(readFile(dir.path() / "Text/Misc/AB_Intro.txt"), "ab");
     EXPECT_EQ(readFile(dir.path() / "Text/Misc/01.txt"), "short");
+    EXPECT_EQ(readFile(dir.path() / "Text/Mission02/02_Briefing.txt"), "brief");
     EXPECT_FALSE(fs::exists(dir.path() / "Text/Misc/Foreign.txt"));
 
     struct Case {
