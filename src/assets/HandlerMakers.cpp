@@ -3,6 +3,9 @@
 // the same, so that its lines and its objects are not mistaken for ones nobody handles.
 #include "assets/HandlerMakers.h"
 
+#include "assets/SoundAssets.h"
+#include "assets/TextAssets.h"
+
 #include "core/Name.h"
 #include "core/UObject.h"
 #include "package/resources/UFont.h"
@@ -66,7 +69,7 @@ bool holdsConversationData(const UObject* object) {
 }
 
 bool holdsTextData(const UObject* object) {
-    return isOfScriptClass(object, {"ExtString"});
+    return isTextObject(object);
 }
 
 } // namespace
@@ -76,7 +79,13 @@ AssetHandler makeTextureAssetHandler() {
 }
 
 AssetHandler makeSoundAssetHandler() {
-    return {.commands = soundCommands, .holdsNativeData = holdsSoundData};
+    return {.runCommand = importAudioCommand,
+            .exportCommand = exportAudioCommand,
+            .exportObject = exportSoundObject,
+            .writeNativeData = writeSoundData,
+            .afterCommands = nullptr,
+            .commands = soundCommands,
+            .holdsNativeData = holdsSoundData};
 }
 
 AssetHandler makeMeshAssetHandler() {
@@ -88,7 +97,13 @@ AssetHandler makeConversationAssetHandler() {
 }
 
 AssetHandler makeTextAssetHandler() {
-    return {.commands = textCommands, .holdsNativeData = holdsTextData};
+    return {.runCommand = runTextCommand,
+            .exportCommand = exportTextCommand,
+            .exportObject = exportTextObject,
+            .writeNativeData = writeTextData,
+            .afterCommands = nullptr,
+            .commands = textCommands,
+            .holdsNativeData = holdsTextData};
 }
 
 } // namespace hv::compiler

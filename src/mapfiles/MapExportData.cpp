@@ -8,10 +8,8 @@
 #include "package/resources/ULevel.h"
 #include "package/resources/UMesh.h"
 #include "package/resources/UModel.h"
-#include "package/resources/UMusic.h"
 #include "package/resources/UPalette.h"
 #include "package/resources/UPolys.h"
-#include "package/resources/USound.h"
 #include "package/resources/UTexture.h"
 
 #include <stdexcept>
@@ -27,8 +25,7 @@ constexpr uint32_t levelFlag = 0x1;
 // Assets whose data lives in their native data only: stored without it they would load back empty.
 bool isAssetWithData(const UObject* object) {
     return dynamic_cast<const UTexture*>(object) || dynamic_cast<const UPalette*>(object) ||
-           dynamic_cast<const UFont*>(object) || dynamic_cast<const USound*>(object) ||
-           dynamic_cast<const UMusic*>(object) || dynamic_cast<const UMesh*>(object);
+           dynamic_cast<const UFont*>(object) || dynamic_cast<const UMesh*>(object);
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 
 #include "assets/AssetHandler.h"
 #include "assets/CommandParams.h"
+#include "assets/SoundAssets.h"
 #include "core/UTextBuffer.h"
 #include "package/Linker.h"
 #include "package/PackageRegistry.h"
+#include "package/resources/USound.h"
 #include "support/PackageBytes.h"
 #include "support/TempDir.h"
 
@@ -99,11 +101,9 @@ TEST_F(ExecDirectives, ACommandWhoseHandlerIsNotBuiltFailsTheCompile) {
         {"texture new name=Fire class=FireTexture", "TEXTURE NEW"},
         {"FONT IMPORT NAME=Small FILE=Textures/small.pcx", "FONT IMPORT"},
         {"NEW PUBLIC TRUETYPEFONTFACTORY Name=Big", "NEW PUBLIC TRUETYPEFONTFACTORY"},
-        {"AUDIO IMPORT FILE=Sounds/bang.wav NAME=Bang", "AUDIO IMPORT"},
         {"MESH  SEQUENCE MESH=Crate SEQ=All", "MESH SEQUENCE"},
         {"MESHMAP SETTEXTURE MESHMAP=Crate NUM=0 TEXTURE=Wood", "MESHMAP SETTEXTURE"},
         {"CONVERSATION IMPORT FILE=\"Conversations/Mission01.con\"", "CONVERSATION IMPORT"},
-        {"ALLHALVANTEXT IMPORT", "ALLHALVANTEXT IMPORT"},
     };
     for (const Case& c : cases) {
         // The line after it would warn if it ran.
@@ -145,6 +145,18 @@ TEST_F(ExecDirectives, FilesOutsideThePackageDirectoryAreRefused) {
         EXPECT_EQ(run("#exec " + line + "\n"), Lines{});
     }
     EXPECT_EQ(taken, kept);
+}
+
+// The sound and text lines run their handlers with the package directory as the base.
+TEST_F(ExecDirectives, SoundAndTextLinesRunTheirHandlers) {
+    dir.write("Pkg/sounds/bang.wav", "RIFF bang");
+    EXPECT_EQ(run("#exec AUDIO IMPORT FILE=Sounds\\Bang.wav\n#exec AUDIO IMPORT FILE=Sounds\\Gone.wav\n"
+                  "#exec HALVANTEXT IMPORT\n#exec ALLHALVANTEXT IMPORT\n"),
+              (Lines{"Warning: Can't find file 'Sounds\\Gone.wav' for import", "Bad HALVANTEXT IMPORT"}));
+    auto* bang = dynamic_cast<USound*>(compiler::findSound(driver->package, Name("Bang")));
+    ASSERT_NE(bang, nullptr);
+    EXPECT_EQ(bang->format.str(), "WAV");
+    EXPECT_EQ(std::string(bang->data.begin(), bang->data.end()), "RIFF bang");
 }
 
 TEST_F(ExecDirectives, WithoutASourceFileEveryFileIsRefused) {

@@ -1,6 +1,7 @@
 #include "package/resources/ResourceFactories.h"
 
 #include "package/NativeFactories.h"
+#include "package/resources/UExtString.h"
 #include "package/resources/UFireTexture.h"
 #include "package/resources/UFont.h"
 #include "package/resources/ULevel.h"
@@ -33,6 +34,7 @@ void registerEngineResources() {
     registerResource<UPrimitive>("Primitive");
     registerResource<UModel>("Model");
     registerResource<ULevel>("Level");
+    registerResource<extension::UExtString>("ExtString");
 }
 
 void registerMeshResources() {

@@ -1,5 +1,6 @@
 #include "package/resources/ResourceFactories.h"
 #include "package/NativeFactories.h"
+#include "package/resources/UExtString.h"
 #include "package/resources/UFireTexture.h"
 #include "package/resources/UFont.h"
 #include "package/resources/ULevel.h"
@@ -42,6 +43,7 @@ TEST(ResourceFactories, EachClassNameGetsItsNativeType) {
         {"Primitive", typeid(UPrimitive)}, {"Model", typeid(UModel)},
         {"Level", typeid(ULevel)},         {"Mesh", typeid(UMesh)},
         {"LodMesh", typeid(ULodMesh)},     {"FireTexture", typeid(UFireTexture)},
+        {"ExtString", typeid(extension::UExtString)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(nativeTypeOf(c.className), c.type) << c.className;

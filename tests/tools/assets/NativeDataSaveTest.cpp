@@ -9,9 +9,7 @@
 #include "package/PackageWriter.h"
 #include "package/resources/UFont.h"
 #include "package/resources/UMesh.h"
-#include "package/resources/UMusic.h"
 #include "package/resources/UPalette.h"
-#include "package/resources/USound.h"
 #include "package/resources/UTexture.h"
 #include "support/ClassBuilder.h"
 #include "support/StderrCapture.h"
@@ -47,13 +45,6 @@ template <class T> UObject* makeOfClass(const char* className, const char* name,
     return test::makeObject<T>(name, package, cls);
 }
 
-// A script text object of a class below the text class.
-UObject* makeMissionText(UObject* package) {
-    auto* mission = test::makeObject<UClass>("MissionText", test::package("Halvan"));
-    mission->superField = test::makeObject<UClass>("ExtString", test::package("Extension"));
-    return test::makeObject("Briefing", package, mission);
-}
-
 TEST(NativeDataSave, AnObjectWhoseHandlerHasNoWriterFailsTheSaveAndKeepsTheOldFile) {
     struct Case {
         const char* package;
@@ -67,15 +58,8 @@ TEST(NativeDataSave, AnObjectWhoseHandlerHasNoWriterFailsTheSaveAndKeepsTheOldFi
          "cannot save Colours: Palette Warm has no writer yet"},
         {"Letters", [](UObject* p) { return makeOfClass<UFont>("Font", "Small", p); },
          "cannot save Letters: Font Small has no writer yet"},
-        {"Noises", [](UObject* p) { return makeOfClass<USound>("Sound", "Bang", p); },
-         "cannot save Noises: Sound Bang has no writer yet"},
-        {"Tunes", [](UObject* p) { return makeOfClass<UMusic>("Music", "Theme", p); },
-         "cannot save Tunes: Music Theme has no writer yet"},
         {"Models", [](UObject* p) { return makeOfClass<ULodMesh>("LodMesh", "Crate", p); },
          "cannot save Models: LodMesh Crate has no writer yet"},
-        {"Texts", [](UObject* p) { return makeOfClass<UObject>("ExtString", "01_Intro", p); },
-         "cannot save Texts: ExtString 01_Intro has no writer yet"},
-        {"Missions", makeMissionText, "cannot save Missions: MissionText Briefing has no writer yet"},
         {"Talks", [](UObject* p) { return makeOfClass<UObject>("ConEventRandomLabel", "Labels", p); },
          "cannot save Talks: ConEventRandomLabel Labels has no writer yet"},
     };
