@@ -159,6 +159,13 @@ TEST_F(SpecialBrushBuild, RefusalsLeaveTheBrushAlone) {
         {volumetric(2, nan, 64), "Bad parameters in brush builder"},
         {volumetric(2, 128, inf), "Bad parameters in brush builder"},
         {volumetric(nan, 128, 64), "Bad parameters in brush builder"},
+        // Refused before the builder reads anything, even a parameter it does not use.
+        {[] {
+             SpecialBrushSpec spec = volumetric(2, 128, 64);
+             spec.parameters.push_back({"Unused", -inf});
+             return spec;
+         }(),
+         "Bad parameters in brush builder"},
         {{"Cube", {}}, "Unknown brush builder"},
         {{"volumetric", {}}, "Unknown brush builder"},
         {{"tube", {{"Height", nan}}}, "Unknown brush builder"},

@@ -30,6 +30,8 @@ public:
         // The contents of the Properties column, and the property windows drawn each frame after it.
         std::function<void()> propertiesPanel;
         std::function<void()> propertyWindows;
+        // The contents of the Brush tab.
+        std::function<void()> brushPanel;
     };
 
     // The map names are the list start-up made, read each time the File menu opens.
@@ -53,6 +55,7 @@ public:
     // The script workspace's verbs show the script editor.
     void openScriptEditor() { scriptEditorOpen_ = true; }
     bool scriptEditorOpen() const { return scriptEditorOpen_; }
+    void openRebuildPanel() { rebuildPanelOpen_ = true; }
     // Surface mode: a left click in the perspective pane picks surfaces.
     bool surfaceMode() const { return surfaceMode_; }
 
