@@ -19,5 +19,18 @@ TEST(BuilderProgram, BrushBuildRunsNativeAndScriptBuilders) {
     EXPECT_NE(outcome.out.find("expectations: 4 passed, 0 failed\n"), std::string::npos) << outcome.out;
 }
 
+// The Brush tab's first builder is CubeBuilder; its parameter object keeps the height the command gave.
+TEST(BuilderProgram, BuildBrushInTheBrushTab) {
+    test::TempDir dir;
+    ProgramOutcome outcome = runProgram(
+        dir, onGameDataTree,
+        "--new T --at '1:exec tab brush' --at '2:exec brushbuild Volumetric' --at '3:expect status built Volumetric' "
+        "--at '4:exec brushbuild CubeBuilder Height=64' --at '5:exec brushbuild Volumetric' "
+        "--at '6:click 50 173' --at '10:expect status built CubeBuilder' --at '10:expect vertex 128 128 32' "
+        "--frames 11 --width 900 --height 600");
+    EXPECT_EQ(outcome.status, 0) << outcome.err << outcome.out;
+    EXPECT_NE(outcome.out.find("expectations: 3 passed, 0 failed\n"), std::string::npos) << outcome.out;
+}
+
 } // namespace
 } // namespace hv::editor
