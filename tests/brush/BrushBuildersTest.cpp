@@ -8,10 +8,13 @@
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
+#include "package/PackageRegistry.h"
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
+#include "support/PackageBytes.h"
 #include "support/ScriptClasses.h"
 #include "support/StderrCapture.h"
+#include "support/TempDir.h"
 #include "vm/Offsets.h"
 
 #include <functional>
@@ -281,6 +284,24 @@ TEST_F(BrushBuilderNatives, TooManyPolysEndTheRunWithTheBoundsText) {
     EXPECT_NE(capture.text().find("The brush would have more than 2 polygons"), std::string::npos);
     EXPECT_EQ(brushBuilderError(), "The brush would have more than 2 polygons");
     EXPECT_EQ(brushBuilderState(builder).polys.size(), 2u);
+}
+
+// Package Editor as an empty file, its classes made in memory: the builders are found by name in their
+// fixed order, the missing and the underived ones passed over.
+TEST_F(BrushBuilderNatives, TheBuilderListKeepsItsOrderAndSkipsWhatIsMissing) {
+    test::TempDir dir;
+    const std::vector<uint8_t> empty = test::PackageLayout().build();
+    setPackageFile(Name("Editor"), dir.write("Editor.q", std::vector<unsigned char>(empty.begin(), empty.end())));
+    UClass* tetrahedron = ClassBuilder("TetrahedronBuilder", ClassBuilder("SolidBuilder", base_).build()).build();
+    UClass* sheet = ClassBuilder("SheetBuilder", base_).build();
+    ClassBuilder("ConeBuilder", test::makeObjectClass(), test::package("Editor")).build(); // not a builder
+    UClass* cube = ClassBuilder("CubeBuilder", base_).build();
+
+    const size_t loads = brushBuilderPackageLoads();
+    EXPECT_EQ(brushBuilderClasses(), (std::vector<UClass*>{cube, sheet, tetrahedron}));
+    EXPECT_EQ(brushBuilderPackageLoads(), loads + 1);
+    EXPECT_EQ(brushBuilderClasses(), (std::vector<UClass*>{cube, sheet, tetrahedron}));
+    EXPECT_EQ(brushBuilderPackageLoads(), loads + 1) << "a loaded package is not loaded again";
 }
 
 } // namespace
