@@ -27,6 +27,8 @@ struct BuilderRegistry {
     UObject* target = nullptr;
     std::string error;
     bool nativesRegistered = false;
+    // Package Editor failed to read: not tried again every frame.
+    bool packageUnreadable = false;
     size_t packageLoads = 0;
 };
 
@@ -75,6 +77,8 @@ std::vector<UClass*> brushBuilderClasses() {
     }
     const Name package("Editor");
     if (findLinker(package) == nullptr) {
+        if (r.packageUnreadable)
+            return {};
         ++r.packageLoads;
         try {
             if (loadPackage(package) == nullptr)
@@ -82,6 +86,7 @@ std::vector<UClass*> brushBuilderClasses() {
             flushLoadQueue();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "cannot load package Editor: %s\n", e.what());
+            r.packageUnreadable = true;
             return {};
         }
     }

@@ -304,5 +304,19 @@ TEST_F(BrushBuilderNatives, TheBuilderListKeepsItsOrderAndSkipsWhatIsMissing) {
     EXPECT_EQ(brushBuilderPackageLoads(), loads + 1) << "a loaded package is not loaded again";
 }
 
+// The panel asks every frame: a package file that does not read is said once and not read again.
+TEST_F(BrushBuilderNatives, AnUnreadablePackageIsTriedOnce) {
+    test::TempDir dir;
+    setPackageFile(Name("Editor"), dir.write("Editor.q", std::string_view("not a package")));
+    const size_t loads = brushBuilderPackageLoads();
+    test::StderrCapture capture;
+    EXPECT_TRUE(brushBuilderClasses().empty());
+    EXPECT_TRUE(brushBuilderClasses().empty());
+    EXPECT_EQ(brushBuilderPackageLoads(), loads + 1);
+    const std::string said = capture.text();
+    EXPECT_NE(said.find("cannot load package Editor"), std::string::npos) << said;
+    EXPECT_EQ(said.find("cannot load package Editor"), said.rfind("cannot load package Editor")) << said;
+}
+
 } // namespace
 } // namespace hv

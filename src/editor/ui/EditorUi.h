@@ -55,6 +55,7 @@ public:
     // The script workspace's verbs show the script editor.
     void openScriptEditor() { scriptEditorOpen_ = true; }
     bool scriptEditorOpen() const { return scriptEditorOpen_; }
+    // The builder panel's "Rebuild..." shows the Rebuild panel.
     void openRebuildPanel() { rebuildPanelOpen_ = true; }
     // Surface mode: a left click in the perspective pane picks surfaces.
     bool surfaceMode() const { return surfaceMode_; }
