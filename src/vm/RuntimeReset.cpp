@@ -19,6 +19,8 @@ void resetObjectSystem() {
     // The caches that name objects go before the objects do: a later object may reuse an address.
     if (runtimeStartHooks().clearEngineClasses)
         runtimeStartHooks().clearEngineClasses();
+    if (runtimeStartHooks().clearBrushBuilders)
+        runtimeStartHooks().clearBrushBuilders();
     vm::preparedTable().clear();
     clearStorageTypes();
     vmGlobals() = VmGlobals();

@@ -10,6 +10,9 @@ struct RuntimeStartHooks {
     void (*fillEngineClasses)() = nullptr;
     // Empties the engine class cache; the object system reset runs it before the objects go.
     void (*clearEngineClasses)() = nullptr;
+    // Forgets the script brush builders' states, parameter objects and target; the reset runs it before
+    // the objects go.
+    void (*clearBrushBuilders)() = nullptr;
 };
 
 RuntimeStartHooks& runtimeStartHooks();

@@ -302,6 +302,7 @@ TEST_F(Dispatcher, VerbTableListsEveryRegisteredVerbInOrder) {
                                                "intersect level",
                                                "deintersect level",
                                                "addmover level",
+                                               "brushbuild builders",
                                                "brushexport level",
                                                "brushimport level",
                                                "rebuild level",

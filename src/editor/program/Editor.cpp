@@ -37,7 +37,8 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                             GuiMenuSink menu;
                             brushTools.moverMenu(menu);
                         },
-                        [this] { brushTools.brushScaleDialog(); }}),
+                        [this] { brushTools.brushScaleDialog(); },
+                        [this] { builders.draw(); }}),
       properties(document, sceneRenderer, thumbnailCache,
                  PropertyEditor::Host{[this](const std::string& line) { return command(line); },
                                       [this](const Vector& delta) { viewports.moveSelection(delta); },
@@ -45,7 +46,14 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                                       [this](UObject* actor) { viewports.forgetBrushOutline(actor); },
                                       [this](UObject* actor) { viewports.storeMoverKeyIfMover(actor); },
                                       {},
-                                      [this](UClass* cls) { workspace.markChanged(cls); }}) {
+                                      [this](UClass* cls) { workspace.markChanged(cls); }}),
+      builders(document, specialPresets,
+               BuilderPanel::Host{[this](const std::string& line) { return command(line); },
+                                  [this](UObject* actor) { viewports.forgetBrushOutline(actor); },
+                                  [this](UObject* object, const UProperty* property, int32_t index) {
+                                      properties.objectPropertyRow(object, property, index, false);
+                                  },
+                                  [this] { ui.openRebuildPanel(); }}) {
     frameCalls.pollEvent = [](SDL_Event& event) { return SDL_PollEvent(&event) != 0; };
     frameCalls.swapWindow = [this] { SDL_GL_SwapWindow(this->window); };
     frameCalls.command = [this](const std::string& line) { command(line); };
@@ -86,6 +94,7 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     registerWorkspaceVerbs(verbs, *this);
     ui.registerVerbs(verbs);
     properties.registerVerbs(verbs);
+    builders.registerVerbs(verbs);
 }
 
 // The pane targets go first; then the members in the reverse of their order, the log capture giving

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/brushtools/BrushTools.h"
+#include "editor/builders/BuilderPanel.h"
 #include "editor/builders/BuilderPresets.h"
 #include "editor/commands/CommandDispatcher.h"
 #include "editor/harness/Harness.h"
@@ -104,6 +105,8 @@ public:
     PropertyEditor properties;
     // The script classes: compiling, class sources and script packages.
     ScriptWorkspace workspace;
+    // The Brush tab's builders and "brushbuild".
+    BuilderPanel builders;
 
     // Frames and commands that ended in an exception; any makes the exit status 1.
     int frameErrors = 0;

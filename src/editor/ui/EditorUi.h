@@ -41,6 +41,8 @@ public:
         std::function<void()> brushToolsMenu;
         std::function<void()> moverMenu;
         std::function<void()> brushScaleDialog;
+        // The contents of the Brush tab.
+        std::function<void()> brushPanel;
     };
 
     // The map names are the list start-up made, read each time the File menu opens.
@@ -65,6 +67,8 @@ public:
     // The script workspace's verbs show the script editor.
     void openScriptEditor() { scriptEditorOpen_ = true; }
     bool scriptEditorOpen() const { return scriptEditorOpen_; }
+    // The builder panel's "Rebuild..." shows the Rebuild panel.
+    void openRebuildPanel() { rebuildPanelOpen_ = true; }
     // Surface mode: a left click in the perspective pane picks surfaces.
     bool surfaceMode() const { return surfaceMode_; }
 

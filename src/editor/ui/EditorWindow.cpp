@@ -68,7 +68,9 @@ void EditorUi::draw(int width, int height) {
                 const std::string label = iconLabel(tab.icon, tab.label);
                 // The browsers of the other tabs come with their own parts of the editor.
                 if (ImGui::BeginTabItem(label.c_str(), nullptr, forced ? ImGuiTabItemFlags_SetSelected : 0)) {
-                    if (std::string_view(tab.keyword) == "surface")
+                    if (std::string_view(tab.keyword) == "brush" && host_.brushPanel)
+                        host_.brushPanel();
+                    else if (std::string_view(tab.keyword) == "surface")
                         surfacePanel_.draw(document_, [this](const std::string& line) { host_.command(line); });
                     ImGui::EndTabItem();
                 }

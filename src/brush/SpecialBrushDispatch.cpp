@@ -1,0 +1,61 @@
+#include "brush/SpecialBrushSpec.h"
+
+#include "brush/BuilderGeometry.h"
+#include "brush/VolumetricBuilder.h"
+
+#include <cmath>
+#include <string_view>
+
+namespace hv {
+
+namespace {
+
+using SpecialBuilder = bool (*)(const SpecialBrushSpec& spec, UObject* brush, std::string* error);
+
+struct BuilderEntry {
+    std::string_view name;
+    SpecialBuilder build;
+};
+
+// The native builders by their exact names.
+constexpr BuilderEntry builders[] = {
+    {"Volumetric", &buildVolumetric},
+};
+
+void setError(std::string* error, const std::string& text) {
+    if (error != nullptr)
+        *error = text;
+}
+
+// NaN and infinities would reach the vertices and the integer conversions; flags take any value.
+bool parametersFinite(const SpecialBrushSpec& spec) {
+    for (const SpecialBrushParam& parameter : spec.parameters) {
+        if (!parameter.isBoolean && !std::isfinite(parameter.value))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool buildSpecialBrush(const SpecialBrushSpec& spec, UObject* brush, std::string* error) {
+    setError(error, "");
+    for (const BuilderEntry& entry : builders) {
+        if (entry.name != spec.name)
+            continue;
+        if (!parametersFinite(spec)) {
+            setError(error, "Bad parameters in brush builder");
+            return false;
+        }
+        try {
+            return entry.build(spec, brush, error);
+        } catch (const BuilderPolyLimitError& limit) {
+            setError(error, limit.what());
+            return false;
+        }
+    }
+    setError(error, "Unknown brush builder");
+    return false;
+}
+
+} // namespace hv

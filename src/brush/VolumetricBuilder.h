@@ -1,0 +1,14 @@
+#pragma once
+
+#include "brush/SpecialBrushSpec.h"
+
+#include <string>
+
+namespace hv {
+
+// NumSheets crossed, two-sided vertical "Sheet" quads through the Z axis (group "Volumetric"), sheet i
+// at i·180°/N, Height tall and twice Radius wide. Refused with "Bad parameters in brush builder" when
+// NumSheets is below 2 or Height or Radius is not above 0.
+bool buildVolumetric(const SpecialBrushSpec& spec, UObject* brush, std::string* error);
+
+} // namespace hv

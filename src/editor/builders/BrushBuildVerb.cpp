@@ -1,0 +1,125 @@
+// "brushbuild": runs a script or native builder into the builder brush as one undo step.
+#include "editor/builders/BuilderPanel.h"
+
+#include "brush/BrushBuilders.h"
+#include "core/UClass.h"
+#include "core/UProperty.h"
+#include "editor/commands/CommandText.h"
+#include "editor/commands/VerbTable.h"
+#include "editor/level/Document.h"
+#include "editor/panels/SelectionProperties.h"
+#include "package/ExportObjects.h"
+#include "package/resources/UModel.h"
+#include "package/resources/UPolys.h"
+#include "world/BrushCoords.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace hv::editor {
+
+namespace {
+
+using KeyValues = std::vector<std::pair<std::string, std::string>>;
+
+// The model and poly list a build writes, loaded; null when the brush lacks either.
+UModel* buildableModel(UObject& brush) {
+    UModel* model = brushModelOf(brush);
+    if (model == nullptr)
+        return nullptr;
+    preloadObject(model);
+    flushLoadQueue();
+    if (model->polys == nullptr)
+        return nullptr;
+    preloadObject(model->polys);
+    flushLoadQueue();
+    return model;
+}
+
+} // namespace
+
+void BuilderPanel::registerVerbs(VerbTable& verbs) {
+    verbs.add("builders", {"brushbuild"}, [this](const CommandLine& line) { return buildBrushCommand(line.rest); });
+}
+
+bool BuilderPanel::buildBrushCommand(const std::string& arguments) {
+    std::istringstream words(arguments);
+    std::string name;
+    words >> name;
+    KeyValues values;
+    for (std::string word; words >> word;) {
+        const size_t equals = word.find('=');
+        if (equals != std::string::npos)
+            values.emplace_back(word.substr(0, equals), word.substr(equals + 1));
+    }
+    UObject* brush = document_.builderBrush();
+    if (brush == nullptr) {
+        document_.setStatus("no builder brush");
+        return false;
+    }
+    const std::string wanted = toLower(name);
+    for (UClass* cls : brushBuilderClasses()) {
+        if (toLower(cls->name.str()) == wanted)
+            return buildScriptBuilder(cls, brush, values);
+    }
+    for (SpecialBrushSpec& spec : specialBrushDefaults()) {
+        if (toLower(spec.name) == wanted)
+            return buildNativeBuilder(std::move(spec), brush, values);
+    }
+    document_.setStatus("no brush builder " + name);
+    return false;
+}
+
+bool BuilderPanel::buildScriptBuilder(UClass* cls, UObject* brush, const KeyValues& values) {
+    UObject* parameters = transientObjectOf(cls);
+    for (const auto& [key, value] : values) {
+        const UProperty* property = cls->findProperty(Name(key.c_str()));
+        uint8_t* element = property ? propertyElement(*parameters, *property, 0) : nullptr;
+        // Keys that name nothing and values that do not parse are passed over.
+        if (element != nullptr)
+            importTextIntact(*property, element, value);
+    }
+    UModel* model = buildableModel(*brush);
+    if (model == nullptr) {
+        document_.setStatus("The builder brush has no model");
+        return false;
+    }
+    setBuilderTarget(brush);
+    const std::string builderName = cls->name.str();
+    document_.history().begin(document_.level(), {brush, model, model->polys}, "Build " + builderName);
+    const bool built = runBrushBuilder(parameters);
+    if (built)
+        document_.history().commit();
+    else
+        document_.history().cancel();
+    host_.forgetBrushOutline(brush);
+    document_.setStatus(built ? "built " + builderName : brushBuilderError());
+    return built;
+}
+
+bool BuilderPanel::buildNativeBuilder(SpecialBrushSpec spec, UObject* brush, const KeyValues& values) {
+    for (const auto& [key, value] : values) {
+        const std::string wantedKey = toLower(key);
+        for (SpecialBrushParam& parameter : spec.parameters) {
+            if (toLower(parameter.name) == wantedKey)
+                parameter.value = std::strtod(value.c_str(), nullptr);
+        }
+    }
+    UModel* model = buildableModel(*brush);
+    if (model == nullptr) {
+        document_.setStatus("The builder brush has no model");
+        return false;
+    }
+    document_.history().begin(document_.level(), {brush, model, model->polys}, "Build " + spec.name);
+    std::string error;
+    const bool built = buildSpecialBrush(spec, brush, &error);
+    if (built)
+        document_.history().commit();
+    else
+        document_.history().cancel();
+    host_.forgetBrushOutline(brush);
+    document_.setStatus(built ? "built " + spec.name : error);
+    return built;
+}
+
+} // namespace hv::editor
