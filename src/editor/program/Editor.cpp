@@ -24,7 +24,8 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                         [this] {
                             properties.texturePropertiesPanel();
                             properties.classDefaultsWindow();
-                        }}),
+                        },
+                        [this] { scriptEditor.classesWindow(); }}),
       properties(document, sceneRenderer, thumbnailCache,
                  PropertyEditor::Host{[this](const std::string& line) { return command(line); },
                                       [this](const Vector& delta) { viewports.moveSelection(delta); },
@@ -32,7 +33,21 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                                       [this](UObject* actor) { viewports.forgetBrushOutline(actor); },
                                       [this](UObject* actor) { viewports.storeMoverKeyIfMover(actor); },
                                       {},
-                                      [this](UClass* cls) { workspace.markChanged(cls); }}) {
+                                      [this](UClass* cls) { workspace.markChanged(cls); }}),
+      scriptEditor(document, workspace,
+                   ScriptEditor::Host{[this](const std::string& line) { return command(line); },
+                                      [this](std::string line) { deferredCommand = std::move(line); },
+                                      [this] { return ui.scriptEditorOpen(); },
+                                      [this](bool open) { ui.setScriptEditorOpen(open); },
+                                      [this](const std::string& keyword) { ui.requestTab(keyword); },
+                                      [this] { return properties.classDefaultsClass(); },
+                                      [this] { return properties.classDefaultsShown(); },
+                                      [this](UClass* cls, bool shown) {
+                                          properties.setClassDefaults(cls, shown);
+                                      },
+                                      [this](const std::string& key, const PaneRegion& region) {
+                                          viewports.setPaneRegion(key, region);
+                                      }}) {
     frameCalls.pollEvent = [](SDL_Event& event) { return SDL_PollEvent(&event) != 0; };
     frameCalls.swapWindow = [this] { SDL_GL_SwapWindow(this->window); };
     frameCalls.command = [this](const std::string& line) { command(line); };
@@ -68,8 +83,8 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     brushTools.registerVerbs(verbs);
     viewports.registerVerbs(verbs);
     registerSettingsVerbs(verbs, *this);
-    registerScriptVerbs(verbs, *this);
     registerWorkspaceVerbs(verbs, *this);
+    scriptEditor.registerVerbs(verbs);
     ui.registerVerbs(verbs);
     properties.registerVerbs(verbs);
 }
@@ -82,6 +97,7 @@ Editor::~Editor() {
 
 void Editor::drawUi(int width, int height) {
     ui.draw(width, height);
+    scriptEditor.scriptEditorWindow();
     brushTools.editModeShortcuts(ui.popupOpenAtFrameStart());
 }
 

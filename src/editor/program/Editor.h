@@ -8,6 +8,7 @@
 #include "editor/panels/PropertyEditor.h"
 #include "editor/program/EditorOptions.h"
 #include "editor/program/LogCapture.h"
+#include "editor/scripts/ScriptEditor.h"
 #include "editor/scripts/ScriptWorkspace.h"
 #include "editor/selection/Clipboard.h"
 #include "editor/ui/EditorUi.h"
@@ -102,6 +103,8 @@ public:
     PropertyEditor properties;
     // The script classes: compiling, class sources and script packages.
     ScriptWorkspace workspace;
+    // The script editor's tabs and window, the class words and the Classes action bar.
+    ScriptEditor scriptEditor;
 
     // Frames and commands that ended in an exception; any makes the exit status 1.
     int frameErrors = 0;

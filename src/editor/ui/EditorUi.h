@@ -30,6 +30,8 @@ public:
         // The contents of the Properties column, and the property windows drawn each frame after it.
         std::function<void()> propertiesPanel;
         std::function<void()> propertyWindows;
+        // The Classes tab's contents.
+        std::function<void()> classesTab;
     };
 
     // The map names are the list start-up made, read each time the File menu opens.
@@ -52,6 +54,9 @@ public:
     bool popupOpenAtFrameStart() const { return popupOpenAtFrameStart_; }
     // The script workspace's verbs show the script editor.
     void openScriptEditor() { scriptEditorOpen_ = true; }
+    void setScriptEditorOpen(bool open) { scriptEditorOpen_ = open; }
+    // Brings a browser tab to the front in the next frame, as "tab" does.
+    void requestTab(std::string keyword) { currentTab_ = std::move(keyword); }
     bool scriptEditorOpen() const { return scriptEditorOpen_; }
     // Surface mode: a left click in the perspective pane picks surfaces.
     bool surfaceMode() const { return surfaceMode_; }

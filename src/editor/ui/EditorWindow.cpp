@@ -67,8 +67,11 @@ void EditorUi::draw(int width, int height) {
                               (actorsTabRequestNow_ && std::string_view(tab.keyword) == "actors");
                 const std::string label = iconLabel(tab.icon, tab.label);
                 // The browsers of each tab come with their own parts of the editor.
-                if (ImGui::BeginTabItem(label.c_str(), nullptr, forced ? ImGuiTabItemFlags_SetSelected : 0))
+                if (ImGui::BeginTabItem(label.c_str(), nullptr, forced ? ImGuiTabItemFlags_SetSelected : 0)) {
+                    if (std::string_view(tab.keyword) == "classes" && host_.classesTab)
+                        host_.classesTab();
                     ImGui::EndTabItem();
+                }
             }
             ImGui::EndTabBar();
         }
