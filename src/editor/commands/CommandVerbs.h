@@ -9,7 +9,5 @@ class Editor;
 
 // "grid", "rotgrid" and "bspoptions".
 void registerSettingsVerbs(VerbTable& verbs, Editor& editor);
-// "editscript".
-void registerScriptVerbs(VerbTable& verbs, Editor& editor);
 
 } // namespace hv::editor

@@ -9,6 +9,9 @@
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -132,6 +135,16 @@ bool Harness::checkExpectation(const std::string& text) const {
                 actor->name.str() + "=" + tenth(scale.x) + "," + tenth(scale.y) + "," + tenth(scale.z) + " ";
         }
         passed = anyBrush && allAbove;
+    } else if (kind == "window") {
+        // A window counts when it was begun in this frame and is not collapsed.
+        const std::string title = splitCommandLine(text).rest;
+        const ImGuiWindow* window =
+            ImGui::GetCurrentContext() ? ImGui::FindWindowByName(title.c_str()) : nullptr;
+        passed = window && window->Active && !window->Collapsed;
+        detail = !window           ? "no such window"
+                 : !window->Active ? "not drawn"
+                 : window->Collapsed ? "collapsed"
+                                     : "drawn";
     } else {
         detail = "unknown expectation";
     }

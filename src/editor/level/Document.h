@@ -65,6 +65,9 @@ public:
     void buildClassList();
     const std::map<UClass*, std::vector<UClass*>>& classTree() const { return classTree_; }
     UClass* actorClass() const { return actorClass_; }
+    // The class the Classes browser and the class words work on; none when there is none.
+    UClass* currentClass() const { return currentClass_; }
+    void setCurrentClass(UClass* cls) { currentClass_ = cls; }
     // A class by a qualified name, or by a bare one tried in Halvan, then Engine, then as it stands.
     static UClass* qualifyClassName(const std::string& name);
 
@@ -108,6 +111,7 @@ private:
     std::filesystem::path mapPath_;
     std::map<UClass*, std::vector<UClass*>> classTree_;
     UClass* actorClass_ = nullptr;
+    UClass* currentClass_ = nullptr;
     Selection selection_;
     EditorHistory history_;
     UObject* currentTexture_ = nullptr;

@@ -101,6 +101,11 @@ public:
         classDefaultsClass_ = cls;
         showClassDefaults_ = cls != nullptr;
     }
+    // The class without the window shown, or no class with the window's open flag kept.
+    void setClassDefaults(UClass* cls, bool shown) {
+        classDefaultsClass_ = cls;
+        showClassDefaults_ = shown;
+    }
     UClass* classDefaultsClass() const { return classDefaultsClass_; }
     bool classDefaultsShown() const { return showClassDefaults_; }
     bool editableOnly() const { return editableOnly_; }

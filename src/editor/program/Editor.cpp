@@ -38,7 +38,8 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                             brushTools.moverMenu(menu);
                         },
                         [this] { brushTools.brushScaleDialog(); },
-                        [this] { builders.draw(); }}),
+                        [this] { builders.draw(); },
+                        [this] { scriptEditor.classesWindow(); }}),
       properties(document, sceneRenderer, thumbnailCache,
                  PropertyEditor::Host{[this](const std::string& line) { return command(line); },
                                       [this](const Vector& delta) { viewports.moveSelection(delta); },
@@ -53,7 +54,21 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                                   [this](UObject* object, const UProperty* property, int32_t index) {
                                       properties.objectPropertyRow(object, property, index, false);
                                   },
-                                  [this] { ui.openRebuildPanel(); }}) {
+                                  [this] { ui.openRebuildPanel(); }}),
+      scriptEditor(document, workspace,
+                   ScriptEditor::Host{[this](const std::string& line) { return command(line); },
+                                      [this](std::string line) { deferredCommand = std::move(line); },
+                                      [this] { return ui.scriptEditorOpen(); },
+                                      [this](bool open) { ui.setScriptEditorOpen(open); },
+                                      [this](const std::string& keyword) { ui.requestTab(keyword); },
+                                      [this] { return properties.classDefaultsClass(); },
+                                      [this] { return properties.classDefaultsShown(); },
+                                      [this](UClass* cls, bool shown) {
+                                          properties.setClassDefaults(cls, shown);
+                                      },
+                                      [this](const std::string& key, const PaneRegion& region) {
+                                          viewports.setPaneRegion(key, region);
+                                      }}) {
     frameCalls.pollEvent = [](SDL_Event& event) { return SDL_PollEvent(&event) != 0; };
     frameCalls.swapWindow = [this] { SDL_GL_SwapWindow(this->window); };
     frameCalls.command = [this](const std::string& line) { command(line); };
@@ -90,8 +105,8 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     brushTools.registerVerbs(verbs);
     viewports.registerVerbs(verbs);
     registerSettingsVerbs(verbs, *this);
-    registerScriptVerbs(verbs, *this);
     registerWorkspaceVerbs(verbs, *this);
+    scriptEditor.registerVerbs(verbs);
     ui.registerVerbs(verbs);
     properties.registerVerbs(verbs);
     builders.registerVerbs(verbs);
@@ -105,6 +120,7 @@ Editor::~Editor() {
 
 void Editor::drawUi(int width, int height) {
     ui.draw(width, height);
+    scriptEditor.scriptEditorWindow();
     brushTools.editModeShortcuts(ui.popupOpenAtFrameStart());
 }
 

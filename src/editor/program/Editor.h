@@ -10,6 +10,7 @@
 #include "editor/program/EditorOptions.h"
 #include "editor/program/LogCapture.h"
 #include "editor/rebuild/PathOperations.h"
+#include "editor/scripts/ScriptEditor.h"
 #include "editor/scripts/ScriptWorkspace.h"
 #include "editor/selection/Clipboard.h"
 #include "editor/ui/EditorUi.h"
@@ -107,6 +108,8 @@ public:
     ScriptWorkspace workspace;
     // The Brush tab's builders and "brushbuild".
     BuilderPanel builders;
+    // The script editor's tabs and window, the class words and the Classes action bar.
+    ScriptEditor scriptEditor;
 
     // Frames and commands that ended in an exception; any makes the exit status 1.
     int frameErrors = 0;

@@ -23,6 +23,8 @@ bool newClassVerb(Editor& editor, const CommandLine& line) {
     words >> package >> name >> parent;
     UClass* cls = editor.workspace.newClass(package, name, parent.empty() ? nullptr : findClass(parent));
     showOutcome(editor);
+    if (cls)
+        editor.scriptEditor.showCreatedClass(cls);
     return cls != nullptr;
 }
 

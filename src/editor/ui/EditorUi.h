@@ -43,6 +43,8 @@ public:
         std::function<void()> brushScaleDialog;
         // The contents of the Brush tab.
         std::function<void()> brushPanel;
+        // The Classes tab's contents.
+        std::function<void()> classesTab;
     };
 
     // The map names are the list start-up made, read each time the File menu opens.
@@ -66,6 +68,9 @@ public:
     bool popupOpenAtFrameStart() const { return popupOpenAtFrameStart_; }
     // The script workspace's verbs show the script editor.
     void openScriptEditor() { scriptEditorOpen_ = true; }
+    void setScriptEditorOpen(bool open) { scriptEditorOpen_ = open; }
+    // Brings a browser tab to the front in the next frame, as "tab" does.
+    void requestTab(std::string keyword) { currentTab_ = std::move(keyword); }
     bool scriptEditorOpen() const { return scriptEditorOpen_; }
     // The builder panel's "Rebuild..." shows the Rebuild panel.
     void openRebuildPanel() { rebuildPanelOpen_ = true; }

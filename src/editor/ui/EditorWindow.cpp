@@ -72,6 +72,8 @@ void EditorUi::draw(int width, int height) {
                         host_.brushPanel();
                     else if (std::string_view(tab.keyword) == "surface")
                         surfacePanel_.draw(document_, [this](const std::string& line) { host_.command(line); });
+                    else if (std::string_view(tab.keyword) == "classes" && host_.classesTab)
+                        host_.classesTab();
                     ImGui::EndTabItem();
                 }
             }
