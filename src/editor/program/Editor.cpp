@@ -24,7 +24,8 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                         [this] {
                             properties.texturePropertiesPanel();
                             properties.classDefaultsWindow();
-                        }}),
+                        },
+                        [this] { tools.drawWindows(); }}),
       properties(document, sceneRenderer, thumbnailCache,
                  PropertyEditor::Host{[this](const std::string& line) { return command(line); },
                                       [this](const Vector& delta) { viewports.moveSelection(delta); },
@@ -32,7 +33,18 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                                       [this](UObject* actor) { viewports.forgetBrushOutline(actor); },
                                       [this](UObject* actor) { viewports.storeMoverKeyIfMover(actor); },
                                       {},
-                                      [this](UClass* cls) { workspace.markChanged(cls); }}) {
+                                      [this](UClass* cls) { workspace.markChanged(cls); }}),
+      tools(document, logCapture,
+            ToolWindows::Flags{ui.resultsWindowOpen(), ui.logWindowOpen(), ui.searchWindowOpen(),
+                               ui.levelPropertiesOpen()},
+            ToolWindows::Host{[this](const std::string& line) { return command(line); },
+                              [this] { viewports.focusSelection(); },
+                              [this](UObject* object, const UProperty* property, int32_t index,
+                                     const std::string& text) {
+                                  return properties.setPropertyCommand(object, property, index, text);
+                              },
+                              [this](bool& open) { properties.levelPropertiesWindow(open); },
+                              {}}) {
     frameCalls.pollEvent = [](SDL_Event& event) { return SDL_PollEvent(&event) != 0; };
     frameCalls.swapWindow = [this] { SDL_GL_SwapWindow(this->window); };
     frameCalls.command = [this](const std::string& line) { command(line); };
@@ -72,6 +84,7 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     registerWorkspaceVerbs(verbs, *this);
     ui.registerVerbs(verbs);
     properties.registerVerbs(verbs);
+    tools.registerVerbs(verbs);
 }
 
 // The pane targets go first; then the members in the reverse of their order, the log capture giving

@@ -10,6 +10,7 @@
 #include "editor/program/LogCapture.h"
 #include "editor/scripts/ScriptWorkspace.h"
 #include "editor/selection/Clipboard.h"
+#include "editor/tools/ToolWindows.h"
 #include "editor/ui/EditorUi.h"
 #include "editor/viewports/Viewports.h"
 #include "mapfiles/MapWriter.h"
@@ -86,7 +87,7 @@ public:
 
     LogCapture logCapture;
 
-    // ---- The parts (commands/, harness/, brushtools/, viewports/, ui/) ----
+    // ---- The parts (commands/, harness/, brushtools/, viewports/, ui/, panels/, scripts/, tools/) ----
 
     // The dispatcher and the verbs its modules registered at construction.
     CommandDispatcher commands;
@@ -102,6 +103,8 @@ public:
     PropertyEditor properties;
     // The script classes: compiling, class sources and script packages.
     ScriptWorkspace workspace;
+    // The map check, the actor search, the Log window and the tool verbs.
+    ToolWindows tools;
 
     // Frames and commands that ended in an exception; any makes the exit status 1.
     int frameErrors = 0;

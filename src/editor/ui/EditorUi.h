@@ -30,6 +30,8 @@ public:
         // The contents of the Properties column, and the property windows drawn each frame after it.
         std::function<void()> propertiesPanel;
         std::function<void()> propertyWindows;
+        // The tool windows and their shortcuts, drawn each frame after the editor's own windows.
+        std::function<void()> toolWindows;
     };
 
     // The map names are the list start-up made, read each time the File menu opens.
@@ -55,6 +57,12 @@ public:
     bool scriptEditorOpen() const { return scriptEditorOpen_; }
     // Surface mode: a left click in the perspective pane picks surfaces.
     bool surfaceMode() const { return surfaceMode_; }
+    // The tool windows' flags: the menus toggle them, the tool verbs and the windows' close boxes set and
+    // clear them.
+    bool& resultsWindowOpen() { return resultsWindowOpen_; }
+    bool& logWindowOpen() { return logWindowOpen_; }
+    bool& searchWindowOpen() { return searchWindowOpen_; }
+    bool& levelPropertiesOpen() { return levelPropertiesOpen_; }
 
 private:
     // The menus left to right, then the status line (MainMenuBar.cpp); each menu is drawn only while it

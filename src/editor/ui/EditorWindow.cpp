@@ -91,6 +91,8 @@ void EditorUi::draw(int width, int height) {
                                 layout.columnHeight));
     gridWindow();
     thumbnails_.setTime(ImGui::GetTime());
+    if (host_.toolWindows)
+        host_.toolWindows();
 
     if (ImGui::IsKeyPressed(ImGuiKey_F7, false))
         host_.defer("compilescripts changed");

@@ -102,6 +102,8 @@ void EditorUi::editMenu() {
         host_.command("delete");
     ImGui::Separator();
     toggle(icons::search, "Search for Actors...", searchWindowOpen_, "Ctrl+F");
+    if (ImGui::MenuItem("Find Next", "F3"))
+        host_.command("findnext");
 }
 
 void EditorUi::buildMenu() {
