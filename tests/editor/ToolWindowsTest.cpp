@@ -63,8 +63,8 @@ protected:
     static ImVec2 resultRow(int row) {
         const ImGuiStyle& style = ImGui::GetStyle();
         const float line = ImGui::GetTextLineHeight() + 2 * style.CellPadding.y;
-        const float tableTop = 560 + ImGui::GetFrameHeight() + style.WindowPadding.y + ImGui::GetFrameHeight() +
-                               style.ItemSpacing.y;
+        const float tableTop = 560 + ImGui::GetFrameHeight() + style.WindowPadding.y +
+                               ImGui::GetFrameHeight() + style.ItemSpacing.y;
         return {700, tableTop + line * (static_cast<float>(row) + 1.5f)};
     }
 
@@ -141,9 +141,12 @@ TEST_F(ToolWindowsTest, ResultSelectsTheProblemsActor) {
         const char* status;
     };
     const Case cases[] = {
-        {"abc", brush, "Brush0: open brush"},       {" 2", playerStart, "PlayerStart0: no path"},
-        {"0", brush, "Brush0: open brush"},         {"1", nullptr, nullptr},
-        {"3", nullptr, nullptr},                    {"-1", brush, "Brush0: open brush"},
+        {"abc", brush, "Brush0: open brush"},
+        {" 2", playerStart, "PlayerStart0: no path"},
+        {"0", brush, "Brush0: open brush"},
+        {"1", nullptr, nullptr},
+        {"3", nullptr, nullptr},
+        {"-1", brush, "Brush0: open brush"},
         {"99999999999999999999999", nullptr, nullptr},
     };
     for (const Case& c : cases) {
@@ -167,7 +170,8 @@ TEST_F(ToolWindowsTest, ResultsSurviveANewLevel) {
 }
 
 TEST_F(ToolWindowsTest, ResultsWindowRowsRunTheResultVerb) {
-    checkFinds({{MapCheckSeverity::Error, brush, "open brush"}, {MapCheckSeverity::Warning, nullptr, "too big"}});
+    checkFinds(
+        {{MapCheckSeverity::Error, brush, "open brush"}, {MapCheckSeverity::Warning, nullptr, "too big"}});
     ASSERT_TRUE(editor->tools.runMapCheck());
     drawFrame();
     ImGuiWindow* window = ImGui::FindWindowByName("Results");
@@ -218,7 +222,8 @@ TEST_F(ToolWindowsTest, FindSetsTheFieldsFromItsWords) {
         for (size_t i = 0; i < 4; ++i)
             EXPECT_EQ(editor->tools.searchField(i), c.fields[i]) << ToolWindows::searchKeys[i];
         const SearchFilter& filter = editor->tools.searchFilter();
-        EXPECT_EQ((std::vector<std::string>{filter.name, filter.className, filter.tag, filter.event}), c.fields);
+        EXPECT_EQ((std::vector<std::string>{filter.name, filter.className, filter.tag, filter.event}),
+                  c.fields);
         EXPECT_TRUE(editor->ui.searchWindowOpen());
         EXPECT_EQ(editor->document.selection().primary(), c.found ? c.found : levelInfo);
         EXPECT_EQ(editor->document.status(), c.found ? "found " + c.found->name.str() : "no matching actor");
@@ -271,7 +276,8 @@ TEST_F(ToolWindowsTest, SearchWindowFollowsTypingAndListsTheMatches) {
 
     // The list under the button: its one row selects and frames the actor, the status stays.
     editor->document.setStatus("before");
-    const float list = top + 4 * field + ImGui::GetFrameHeight() + style.ItemSpacing.y + style.WindowPadding.y;
+    const float list =
+        top + 4 * field + ImGui::GetFrameHeight() + style.ItemSpacing.y + style.WindowPadding.y;
     clickAt({500, list + ImGui::GetTextLineHeight() * 0.5f});
     EXPECT_EQ(editor->document.selection().primary(), playerStart);
     EXPECT_EQ(editor->document.status(), "before");
@@ -302,10 +308,14 @@ TEST_F(ToolWindowsTest, LevelPropsAndLogShowAndHide) {
         bool log;
     };
     const Case cases[] = {
-        {"levelprops", "", true, false},      {"levelprops", "close", false, false},
-        {"levelprops", "open", true, false},  {"levelprops", "Close", true, false},
-        {"log", "", true, true},              {"log", "close", true, false},
-        {"log", "anything", true, true},      {"log", "close", true, false},
+        {"levelprops", "", true, false},
+        {"levelprops", "close", false, false},
+        {"levelprops", "open", true, false},
+        {"levelprops", "Close", true, false},
+        {"log", "", true, true},
+        {"log", "close", true, false},
+        {"log", "anything", true, true},
+        {"log", "close", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.verb) + " " + c.argument);
@@ -335,8 +345,8 @@ TEST_F(ToolWindowsTest, LogCommandLineAppendsTheLineAndItsOutcome) {
     std::snprintf(editor->tools.commandLine(), ToolWindows::commandLineSize, "%s", "find class=PlayerStart");
     EXPECT_TRUE(editor->tools.submitCommandLine());
     EXPECT_FALSE(editor->tools.submitCommandLine());
-    EXPECT_EQ(logLines(), (std::vector<std::string>{"> undo", "failed: nothing to undo", "> find class=PlayerStart",
-                                                    "found PlayerStart0"}));
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"> undo", "failed: nothing to undo",
+                                                    "> find class=PlayerStart", "found PlayerStart0"}));
     EXPECT_STREQ(editor->tools.commandLine(), "");
 }
 
@@ -361,6 +371,33 @@ TEST_F(ToolWindowsTest, LogWindowRunsWhatIsTypedOnEnter) {
     EXPECT_EQ(logLines().size(), 2u);
 }
 
+// At the bottom the list follows new lines; scrolled up it stays where the user left it.
+TEST_F(ToolWindowsTest, LogFollowsNewLinesOnlyFromTheBottom) {
+    const auto appendLines = [this](int count) {
+        for (int i = 0; i < count; ++i)
+            editor->logCapture.append("line " + std::to_string(i));
+        drawFrame();
+        drawFrame();
+    };
+    ASSERT_TRUE(editor->command("log"));
+    appendLines(100);
+    ImGuiWindow* log = ImGui::FindWindowByName("Log");
+    ASSERT_NE(log, nullptr);
+    ASSERT_EQ(log->DC.ChildWindows.size(), 1u);
+    ImGuiWindow* lines = log->DC.ChildWindows[0];
+    const float firstEnd = lines->ScrollMax.y;
+    EXPECT_GT(firstEnd, 0);
+    EXPECT_EQ(lines->Scroll.y, firstEnd);
+    appendLines(50);
+    EXPECT_GT(lines->ScrollMax.y, firstEnd);
+    EXPECT_EQ(lines->Scroll.y, lines->ScrollMax.y);
+
+    ImGui::SetScrollY(lines, firstEnd);
+    drawFrame();
+    appendLines(50);
+    EXPECT_EQ(lines->Scroll.y, firstEnd);
+}
+
 // What goes to standard error while the capture runs, the map check's report among it, reaches the log.
 TEST_F(ToolWindowsTest, CapturedStandardErrorReachesTheLog) {
     checkFinds({{MapCheckSeverity::Error, brush, "open brush"}});
@@ -372,8 +409,9 @@ TEST_F(ToolWindowsTest, CapturedStandardErrorReachesTheLog) {
     const std::vector<std::string> lines = logLines();
     const auto at = std::find(lines.begin(), lines.end(), "a line of our own");
     ASSERT_NE(at, lines.end());
-    EXPECT_EQ(std::vector<std::string>(at + 1, lines.end()),
-              (std::vector<std::string>{"MapCheck: Error: Brush0: open brush", "map check: 1 errors, 0 warnings"}));
+    EXPECT_EQ(
+        std::vector<std::string>(at + 1, lines.end()),
+        (std::vector<std::string>{"MapCheck: Error: Brush0: open brush", "map check: 1 errors, 0 warnings"}));
 }
 
 // ---- Level information ----

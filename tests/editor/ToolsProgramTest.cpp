@@ -42,11 +42,13 @@ TEST(ToolsProgram, LevelPropertiesItemAndCtrlFShowTheirWindows) {
     const std::filesystem::path before = dir.path() / "before.bmp";
     const std::filesystem::path properties = dir.path() / "properties.bmp";
     const std::filesystem::path search = dir.path() / "search.bmp";
-    ProgramOutcome outcome = runProgram(
-        dir, onGameDataTree,
-        "--new T --at '1:shot " + before.string() + "' --at '2:click 270 9' --at '5:click 290 102' --at '8:shot " +
-            properties.string() + "' --at '9:keydown LeftCtrl' --at '10:key F' --at '12:keyup LeftCtrl' "
-            "--at '14:shot " + search.string() + "' --frames 15");
+    ProgramOutcome outcome =
+        runProgram(dir, onGameDataTree,
+                   "--new T --at '1:shot " + before.string() +
+                       "' --at '2:click 270 9' --at '5:click 290 102' --at '8:shot " + properties.string() +
+                       "' --at '9:keydown LeftCtrl' --at '10:key F' --at '12:keyup LeftCtrl' "
+                       "--at '14:shot " +
+                       search.string() + "' --frames 15");
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const std::vector<int> activeTitle = {41, 74, 122};
     // The Level Properties title bar at its first placement, then the Search for Actors one.

@@ -84,9 +84,9 @@ void ToolWindows::searchActorsWindow() {
             while (clipper.Step()) {
                 for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
                     UObject* actor = matches[static_cast<size_t>(row)];
-                    const std::string label =
-                        actor->name.str() + "  (" + (actor->objectClass ? actor->objectClass->name.str() : "None") +
-                        ")";
+                    const std::string label = actor->name.str() + "  (" +
+                                              (actor->objectClass ? actor->objectClass->name.str() : "None") +
+                                              ")";
                     ImGui::PushID(actor);
                     if (ImGui::Selectable(label.c_str(), actor == primary))
                         clicked = actor;

@@ -35,7 +35,8 @@ bool ToolWindows::setLevelInfo(const std::string& argument) {
     const std::string text = value == std::string::npos ? std::string() : argument.substr(value);
     if (!name.empty()) {
         for (UObject* actor : levelInfoActors(document_.level())) {
-            const UProperty* property = actor->objectClass ? actor->objectClass->findProperty(Name(name)) : nullptr;
+            const UProperty* property =
+                actor->objectClass ? actor->objectClass->findProperty(Name(name)) : nullptr;
             if (property)
                 return host_.setProperty(actor, property, 0, text);
         }

@@ -44,8 +44,8 @@ bool ToolWindows::runMapCheck() {
     size_t errors = 0;
     for (const MapCheckProblem& problem : mapCheckResults_) {
         const std::string subject = problem.actor ? problem.actor->name.str() : document_.mapName();
-        std::fprintf(stderr, "MapCheck: %s: %s: %s\n", mapCheckSeverityName(problem.severity), subject.c_str(),
-                     problem.message.c_str());
+        std::fprintf(stderr, "MapCheck: %s: %s: %s\n", mapCheckSeverityName(problem.severity),
+                     subject.c_str(), problem.message.c_str());
         if (problem.severity == MapCheckSeverity::Error)
             ++errors;
     }

@@ -36,7 +36,8 @@ public:
         // Brings the views to the selection.
         std::function<void()> focusSelection;
         // One element of a property from its text as an undo step, with the status it leaves.
-        std::function<bool(UObject* object, const UProperty* property, int32_t index, const std::string& text)>
+        std::function<bool(UObject* object, const UProperty* property, int32_t index,
+                           const std::string& text)>
             setProperty;
         // The Level Properties window, drawn while the flag is set; its close box clears it.
         std::function<void(bool& open)> levelPropertiesWindow;
