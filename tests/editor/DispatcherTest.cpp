@@ -247,7 +247,15 @@ TEST_F(Dispatcher, VerbTableListsEveryRegisteredVerbInOrder) {
     std::vector<std::string> listing;
     for (const VerbRow& row : editor->commands.verbs().rows())
         listing.push_back(row.verb + " " + row.owner);
-    const std::vector<std::string> expected = {"open level",
+    const std::vector<std::string> expected = {"mapcheck tools",
+                                               "result tools",
+                                               "find tools",
+                                               "findnext tools",
+                                               "levelprops tools",
+                                               "setinfo tools",
+                                               "use tools",
+                                               "log tools",
+                                               "open level",
                                                "viewmode viewports",
                                                "viewkind viewports",
                                                "maximize viewports",

@@ -39,7 +39,7 @@ public:
         std::function<void(UObject* actor)> forgetBrushOutline;
         // A mover stores its placement as its current key; other actors are left alone.
         std::function<void(UObject* actor)> storeMoverKeyIfMover;
-        // The class chosen in the class browser, offered by "Use"; unset while there is none.
+        // The current class (the class browser's), offered by "Use"; unset while there is none.
         std::function<UObject*()> currentClass;
         // Notes a class whose default properties were changed, for the next export of the scripts.
         std::function<void(UClass* cls)> markChanged;

@@ -39,14 +39,15 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                         },
                         [this] { brushTools.brushScaleDialog(); },
                         [this] { builders.draw(); },
-                        [this] { scriptEditor.classesWindow(); }}),
+                        [this] { scriptEditor.classesWindow(); },
+                        [this] { tools.drawWindows(); }}),
       properties(document, sceneRenderer, thumbnailCache,
                  PropertyEditor::Host{[this](const std::string& line) { return command(line); },
                                       [this](const Vector& delta) { viewports.moveSelection(delta); },
                                       [this](const Rotator& delta) { viewports.rotateSelection(delta); },
                                       [this](UObject* actor) { viewports.forgetBrushOutline(actor); },
                                       [this](UObject* actor) { viewports.storeMoverKeyIfMover(actor); },
-                                      {},
+                                      [this]() -> UObject* { return document.currentClass(); },
                                       [this](UClass* cls) { workspace.markChanged(cls); }}),
       builders(document, specialPresets,
                BuilderPanel::Host{[this](const std::string& line) { return command(line); },
@@ -68,7 +69,18 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                                       },
                                       [this](const std::string& key, const PaneRegion& region) {
                                           viewports.setPaneRegion(key, region);
-                                      }}) {
+                                      }}),
+      tools(document, logCapture,
+            ToolWindows::Flags{ui.resultsWindowOpen(), ui.logWindowOpen(), ui.searchWindowOpen(),
+                               ui.levelPropertiesOpen()},
+            ToolWindows::Host{[this](const std::string& line) { return command(line); },
+                              [this] { viewports.focusSelection(); },
+                              [this](UObject* object, const UProperty* property, int32_t index,
+                                     const std::string& text) {
+                                  return properties.setPropertyCommand(object, property, index, text);
+                              },
+                              [this](bool& open) { properties.levelPropertiesWindow(open); },
+                              [this]() -> UObject* { return document.currentClass(); }}) {
     frameCalls.pollEvent = [](SDL_Event& event) { return SDL_PollEvent(&event) != 0; };
     frameCalls.swapWindow = [this] { SDL_GL_SwapWindow(this->window); };
     frameCalls.command = [this](const std::string& line) { command(line); };
@@ -110,6 +122,7 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     ui.registerVerbs(verbs);
     properties.registerVerbs(verbs);
     builders.registerVerbs(verbs);
+    tools.registerVerbs(verbs);
 }
 
 // The pane targets go first; then the members in the reverse of their order, the log capture giving

@@ -13,6 +13,7 @@
 #include "editor/scripts/ScriptEditor.h"
 #include "editor/scripts/ScriptWorkspace.h"
 #include "editor/selection/Clipboard.h"
+#include "editor/tools/ToolWindows.h"
 #include "editor/ui/EditorUi.h"
 #include "editor/viewports/Viewports.h"
 #include "mapfiles/MapWriter.h"
@@ -90,7 +91,7 @@ public:
 
     LogCapture logCapture;
 
-    // ---- The parts (commands/, harness/, brushtools/, viewports/, ui/) ----
+    // ---- The parts (commands/, harness/, brushtools/, viewports/, ui/, panels/, scripts/, tools/) ----
 
     // The dispatcher and the verbs its modules registered at construction.
     CommandDispatcher commands;
@@ -110,6 +111,8 @@ public:
     BuilderPanel builders;
     // The script editor's tabs and window, the class words and the Classes action bar.
     ScriptEditor scriptEditor;
+    // The map check, the actor search, the Log window and the tool verbs.
+    ToolWindows tools;
 
     // Frames and commands that ended in an exception; any makes the exit status 1.
     int frameErrors = 0;

@@ -45,6 +45,8 @@ public:
         std::function<void()> brushPanel;
         // The Classes tab's contents.
         std::function<void()> classesTab;
+        // The tool windows and their shortcuts, drawn each frame after the editor's own windows.
+        std::function<void()> toolWindows;
     };
 
     // The map names are the list start-up made, read each time the File menu opens.
@@ -76,6 +78,12 @@ public:
     void openRebuildPanel() { rebuildPanelOpen_ = true; }
     // Surface mode: a left click in the perspective pane picks surfaces.
     bool surfaceMode() const { return surfaceMode_; }
+    // The tool windows' flags: the menus toggle them, the tool verbs and the windows' close boxes set and
+    // clear them.
+    bool& resultsWindowOpen() { return resultsWindowOpen_; }
+    bool& logWindowOpen() { return logWindowOpen_; }
+    bool& searchWindowOpen() { return searchWindowOpen_; }
+    bool& levelPropertiesOpen() { return levelPropertiesOpen_; }
 
 private:
     // The menus left to right, then the status line (MainMenuBar.cpp); each menu is drawn only while it

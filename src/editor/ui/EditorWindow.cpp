@@ -101,6 +101,8 @@ void EditorUi::draw(int width, int height) {
     if (host_.brushScaleDialog)
         host_.brushScaleDialog();
     thumbnails_.setTime(ImGui::GetTime());
+    if (host_.toolWindows)
+        host_.toolWindows();
 
     if (ImGui::IsKeyPressed(ImGuiKey_F7, false))
         host_.defer("compilescripts changed");

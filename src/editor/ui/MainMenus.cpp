@@ -110,6 +110,8 @@ void EditorUi::editMenu() {
     }
     ImGui::Separator();
     toggle(icons::search, "Search for Actors...", searchWindowOpen_, "Ctrl+F");
+    if (ImGui::MenuItem("Find Next", "F3"))
+        host_.command("findnext");
 }
 
 void EditorUi::buildMenu() {
