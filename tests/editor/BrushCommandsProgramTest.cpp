@@ -29,10 +29,10 @@ TEST(BrushCommandsProgram, ScaleWindowAndRebuildWindowByClicks) {
     test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
-        "--new T --at '0:exec builder' --at '1:click 430 10' --at '4:click 440 107' "
+        "--new T --at '0:exec builder' --at '1:click 508 10' --at '4:click 518 107' "
         "--at '8:click 266 97' --at '12:click 266 120' --at '16:click 266 143' --at '20:click 89 166' "
         "--at '24:expect status Brush scale' --at '24:expect mainscale 1.2' --at '25:click 191 166' "
-        "--at '29:click 195 10' --at '32:click 210 118' --at '36:click 127 137' "
+        "--at '29:click 273 10' --at '32:click 288 118' --at '36:click 127 137' "
         "--at '40:expect status geometry:' --frames 41 --width 900 --height 600");
     EXPECT_EQ(outcome.status, 0) << outcome.err << outcome.out;
     EXPECT_NE(outcome.out.find("expectations: 3 passed, 0 failed\n"), std::string::npos) << outcome.out;

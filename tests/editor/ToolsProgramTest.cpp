@@ -45,7 +45,7 @@ TEST(ToolsProgram, LevelPropertiesItemAndCtrlFShowTheirWindows) {
     ProgramOutcome outcome =
         runProgram(dir, onGameDataTree,
                    "--new T --at '1:shot " + before.string() +
-                       "' --at '2:click 270 9' --at '5:click 290 102' --at '8:shot " + properties.string() +
+                       "' --at '2:click 348 9' --at '5:click 368 102' --at '8:shot " + properties.string() +
                        "' --at '9:keydown LeftCtrl' --at '10:key F' --at '12:keyup LeftCtrl' "
                        "--at '14:shot " +
                        search.string() + "' --frames 15");

@@ -1,4 +1,5 @@
 #include "editor/program/Editor.h"
+#include "core/UClass.h"
 #include "editor/brushtools/MenuSink.h"
 #include "editor/commands/CommandVerbs.h"
 #include "editor/level/LevelVerbs.h"

@@ -22,7 +22,7 @@ TEST(ScriptEditorProgram, EditCompileFixAndClassWords) {
         "--at '25:type var int Glow;' --at '27:key F7' --at '30:expect status Success: Compiled' "
         "--at '31:exec newclass MyMod MyLight Engine.Light' --at '32:exec exportclass MyMod.MyLight' "
         "--at '32:expect status exported MyLight.qc' "
-        "--at '33:click 350 9' --at '35:click 345 122' --at '37:click 530 224' --at '41:expect status Saved' "
+        "--at '33:click 428 9' --at '35:click 423 122' --at '37:click 608 224' --at '41:expect status Saved' "
         "--at '42:exec deleteclass MyMod.MyLight' --at '42:expect status Deleted MyMod.MyLight'");
     // The window is not open before "editscript": that one expectation fails, and so does the run.
     EXPECT_EQ(run.status, 1) << run.out << run.err;
