@@ -1,4 +1,4 @@
-#include "brush/SpecialBrushSpec.h"
+#include "brush/NativeBuilderRecord.h"
 
 #include "brush/BuilderGeometry.h"
 #include "brush/VolumetricBuilder.h"
@@ -10,11 +10,11 @@ namespace hv {
 
 namespace {
 
-using SpecialBuilder = bool (*)(const SpecialBrushSpec& spec, UObject* brush, std::string* error);
+using NativeBuilder = bool (*)(const NativeBuilderRecord& record, UObject* brush, std::string* error);
 
 struct BuilderEntry {
     std::string_view name;
-    SpecialBuilder build;
+    NativeBuilder build;
 };
 
 // The native builders by their exact names.
@@ -28,8 +28,8 @@ void setError(std::string* error, const std::string& text) {
 }
 
 // NaN and infinities would reach the vertices and the integer conversions; flags take any value.
-bool parametersFinite(const SpecialBrushSpec& spec) {
-    for (const SpecialBrushParam& parameter : spec.parameters) {
+bool parametersFinite(const NativeBuilderRecord& record) {
+    for (const NativeBuilderParam& parameter : record.parameters) {
         if (!parameter.isBoolean && !std::isfinite(parameter.value))
             return false;
     }
@@ -38,17 +38,17 @@ bool parametersFinite(const SpecialBrushSpec& spec) {
 
 } // namespace
 
-bool buildSpecialBrush(const SpecialBrushSpec& spec, UObject* brush, std::string* error) {
+bool buildSpecialBrush(const NativeBuilderRecord& record, UObject* brush, std::string* error) {
     setError(error, "");
     for (const BuilderEntry& entry : builders) {
-        if (entry.name != spec.name)
+        if (entry.name != record.name)
             continue;
-        if (!parametersFinite(spec)) {
+        if (!parametersFinite(record)) {
             setError(error, "Bad parameters in brush builder");
             return false;
         }
         try {
-            return entry.build(spec, brush, error);
+            return entry.build(record, brush, error);
         } catch (const BuilderPolyLimitError& limit) {
             setError(error, limit.what());
             return false;
