@@ -161,4 +161,13 @@ std::vector<UProperty*> textureFlagProperties(const UClass* textureClass) {
     return flags;
 }
 
+uint32_t textureFlagWord(const UObject& texture) {
+    uint32_t word = 0;
+    const std::vector<UProperty*> flags = textureFlagProperties(texture.objectClass);
+    for (size_t i = 0; i < flags.size(); ++i)
+        if (scriptPropertyWord(texture, flags[i]->name) != 0)
+            word |= uint32_t{1} << i;
+    return word;
+}
+
 } // namespace hv::compiler

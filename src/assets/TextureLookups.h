@@ -46,5 +46,7 @@ uint8_t unitToByte(float x);
 // The bool properties that make up the class's flag word: from the first "bInvisible" on, in linked
 // order, other kinds skipped, at most 32. Bit i of the word belongs to entry i.
 std::vector<UProperty*> textureFlagProperties(const UClass* textureClass);
+// The object's flag word: bit i set when the i-th flag property of its class holds a non-zero value.
+uint32_t textureFlagWord(const UObject& texture);
 
 } // namespace hv::compiler
