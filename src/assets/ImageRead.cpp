@@ -10,8 +10,9 @@ namespace hv::compiler {
 
 namespace {
 
-// Large enough for the largest accepted image with any data offset a BMP header can hold.
-constexpr uint64_t largestImageFile = uint64_t{1} << 33;
+// Sixteen times the largest accepted image: room for long headers and padding, while a file that could
+// only be a bad image is not read into memory whole.
+constexpr uint64_t largestImageFile = uint64_t{1} << 30;
 
 constexpr size_t bmpHeaderEnd = 54;
 constexpr size_t pcxHeaderEnd = 128;

@@ -17,6 +17,7 @@
 #include "package/resources/UFireTexture.h"
 #include "package/resources/UFont.h"
 #include "package/resources/ULevel.h"
+#include "package/resources/UModel.h"
 #include "package/resources/UPalette.h"
 #include "support/ClassBuilder.h"
 
@@ -114,12 +115,15 @@ TEST_F(TextureRoundTrip, SavedAssetsLoadBackEqualInAFreshProcess) {
     const std::string flatLoaded = describe(flat);
     expected.replace(expected.find(flatLine), flatLine.size(), flatLoaded);
 
-    // A map whose actor shows a texture of the map's own package, with that package's palette.
+    // A map whose actor and last surface show a texture of the map's own package, with its palette.
     ULevel* level = makeLevel("Docks");
     UTexture* sign = makeTexture("Sign", level->outermost());
     UPalette* signColours = makePalette("SignColours", level->outermost());
     valueOf<UObject*>(sign, "Palette") = signColours;
     setReference(level->actors[2], "Skin", sign);
+    BspSurf surf;
+    surf.texture = sign;
+    level->model->surfs.push_back(surf);
     ASSERT_TRUE(mapwriter::saveMap(level, dir.path() / "Docks.hv", &error)) << error;
     expected += describe(sign) + describe(signColours);
 
@@ -148,6 +152,8 @@ TEST_F(TextureRoundTripChild, DescribesWhatTheParentSaved) {
     ASSERT_NE(sign, nullptr);
     preloadObject(sign);
     loaded += describe(sign) + describe(compiler::texturePalette(sign));
+    ASSERT_FALSE(level->model->surfs.empty());
+    EXPECT_EQ(level->model->surfs.back().texture, sign);
     std::ofstream(root / "loaded.txt") << loaded;
 }
 
