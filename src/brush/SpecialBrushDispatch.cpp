@@ -1,6 +1,7 @@
 #include "brush/SpecialBrushSpec.h"
 
 #include "brush/BuilderGeometry.h"
+#include "brush/TubeBuilder.h"
 #include "brush/VolumetricBuilder.h"
 
 #include <cmath>
@@ -20,6 +21,7 @@ struct BuilderEntry {
 // The native builders by their exact names.
 constexpr BuilderEntry builders[] = {
     {"Volumetric", &buildVolumetric},
+    {"Tube", &buildTube},
 };
 
 void setError(std::string* error, const std::string& text) {
