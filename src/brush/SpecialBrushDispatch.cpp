@@ -1,6 +1,7 @@
 #include "brush/SpecialBrushSpec.h"
 
 #include "brush/BuilderGeometry.h"
+#include "brush/SphereBuilder.h"
 #include "brush/TubeBuilder.h"
 #include "brush/VolumetricBuilder.h"
 
@@ -20,6 +21,7 @@ struct BuilderEntry {
 
 // The native builders by their exact names.
 constexpr BuilderEntry builders[] = {
+    {"Sphere", &buildSphere},
     {"Volumetric", &buildVolumetric},
     {"Tube", &buildTube},
 };
