@@ -19,5 +19,15 @@ TEST(NativeBuilderProgram, TubeBuildsAndARefusalKeepsTheBrush) {
     EXPECT_NE(outcome.out.find("expectations: 4 passed, 0 failed\n"), std::string::npos) << outcome.out;
 }
 
+TEST(NativeBuilderProgram, SphereBuilds) {
+    test::TempDir dir;
+    ProgramOutcome outcome = runProgram(
+        dir, onGameDataTree,
+        "--new T --at '1:exec brushbuild Sphere IsHollow=1' --at '2:expect status built Sphere' "
+        "--at '2:expect vertex 0 0 -496' --at '2:expect vertex 443.4049 0 -256' --frames 3 --width 900 --height 600");
+    EXPECT_EQ(outcome.status, 0) << outcome.err << outcome.out;
+    EXPECT_NE(outcome.out.find("expectations: 3 passed, 0 failed\n"), std::string::npos) << outcome.out;
+}
+
 } // namespace
 } // namespace hv::editor
