@@ -1,6 +1,7 @@
 #include "brush/SpecialBrushSpec.h"
 
 #include "brush/BuilderGeometry.h"
+#include "brush/LinearStairBuilder.h"
 #include "brush/SphereBuilder.h"
 #include "brush/TubeBuilder.h"
 #include "brush/VolumetricBuilder.h"
@@ -21,6 +22,7 @@ struct BuilderEntry {
 
 // The native builders by their exact names.
 constexpr BuilderEntry builders[] = {
+    {"LinearStair", &buildLinearStair},
     {"Sphere", &buildSphere},
     {"Volumetric", &buildVolumetric},
     {"Tube", &buildTube},
