@@ -7,16 +7,18 @@
 namespace hv::editor {
 namespace {
 
-TEST(NativeBuilderProgram, TubeBuildsAndARefusalKeepsTheBrush) {
+TEST(NativeBuilderProgram, TubeAndLinearStairBuildAndARefusalKeepsTheBrush) {
     test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '1:exec brushbuild Tube' --at '2:expect status built Tube' "
-        "--at '2:expect vertex 512 212.08 -128' --at '3:exec brushbuild Tube sides=101' "
-        "--at '4:expect status You must have less than 100 Sides for Solid Tube' "
-        "--at '4:expect vertex 512 212.08 -128' --frames 5 --width 900 --height 600");
+        "--at '2:expect vertex 512 212.08 -128' --at '3:exec brushbuild LinearStair' "
+        "--at '4:expect status built LinearStair' --at '4:expect vertex -128 -128 -64' "
+        "--at '5:exec brushbuild Tube sides=101' "
+        "--at '6:expect status You must have less than 100 Sides for Solid Tube' "
+        "--at '6:expect vertex -128 -128 -64' --frames 7 --width 900 --height 600");
     EXPECT_EQ(outcome.status, 0) << outcome.err << outcome.out;
-    EXPECT_NE(outcome.out.find("expectations: 4 passed, 0 failed\n"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("expectations: 6 passed, 0 failed\n"), std::string::npos) << outcome.out;
 }
 
 TEST(NativeBuilderProgram, SphereBuilds) {
