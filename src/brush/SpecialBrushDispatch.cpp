@@ -1,6 +1,7 @@
 #include "brush/SpecialBrushSpec.h"
 
 #include "brush/BuilderGeometry.h"
+#include "brush/CurvedStairBuilder.h"
 #include "brush/LinearStairBuilder.h"
 #include "brush/SphereBuilder.h"
 #include "brush/TubeBuilder.h"
@@ -23,6 +24,7 @@ struct BuilderEntry {
 // The native builders by their exact names.
 constexpr BuilderEntry builders[] = {
     {"LinearStair", &buildLinearStair},
+    {"CurvedStair", &buildCurvedStair},
     {"Sphere", &buildSphere},
     {"Volumetric", &buildVolumetric},
     {"Tube", &buildTube},
