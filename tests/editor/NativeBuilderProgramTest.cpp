@@ -31,5 +31,17 @@ TEST(NativeBuilderProgram, SphereBuilds) {
     EXPECT_NE(outcome.out.find("expectations: 3 passed, 0 failed\n"), std::string::npos) << outcome.out;
 }
 
+TEST(NativeBuilderProgram, CurvedStairBuildsAndRefusesANegativeAngle) {
+    test::TempDir dir;
+    ProgramOutcome outcome = runProgram(
+        dir, onGameDataTree,
+        "--new T --at '1:exec brushbuild CurvedStair AlignSide=0' --at '2:expect status built CurvedStair' "
+        "--at '2:expect vertex 496 0 -16' --at '3:exec brushbuild CurvedStair CurveAngle=-90' "
+        "--at '4:expect status All Values must be greater than 0.' --at '4:expect vertex 496 0 -16' "
+        "--frames 5 --width 900 --height 600");
+    EXPECT_EQ(outcome.status, 0) << outcome.err << outcome.out;
+    EXPECT_NE(outcome.out.find("expectations: 4 passed, 0 failed\n"), std::string::npos) << outcome.out;
+}
+
 } // namespace
 } // namespace hv::editor
