@@ -4,6 +4,7 @@
 #include "brush/CurvedStairBuilder.h"
 #include "brush/LinearStairBuilder.h"
 #include "brush/SphereBuilder.h"
+#include "brush/SpiralStairBuilder.h"
 #include "brush/TubeBuilder.h"
 #include "brush/VolumetricBuilder.h"
 
@@ -25,6 +26,7 @@ struct BuilderEntry {
 constexpr BuilderEntry builders[] = {
     {"LinearStair", &buildLinearStair},
     {"CurvedStair", &buildCurvedStair},
+    {"SpiralStair", &buildSpiralStair},
     {"Sphere", &buildSphere},
     {"Volumetric", &buildVolumetric},
     {"Tube", &buildTube},
