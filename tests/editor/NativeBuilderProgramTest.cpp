@@ -43,5 +43,17 @@ TEST(NativeBuilderProgram, CurvedStairBuildsAndRefusesANegativeAngle) {
     EXPECT_NE(outcome.out.find("expectations: 4 passed, 0 failed\n"), std::string::npos) << outcome.out;
 }
 
+TEST(NativeBuilderProgram, SpiralStairBuildsAndRefusesASlopedStepOnASteppedCeiling) {
+    test::TempDir dir;
+    ProgramOutcome outcome = runProgram(
+        dir, onGameDataTree,
+        "--new T --at '1:exec brushbuild SpiralStair AlignSide=0 CycleNum=4' --at '2:expect status built SpiralStair' "
+        "--at '2:expect vertex 169.7056 169.7056 80' --at '3:exec brushbuild SpiralStair SurfaceSloped=1' "
+        "--at '4:expect status You Cannot have a Sloped Step with a Stepped Ceiling.' --at '4:expect vertex 169.7056 169.7056 80' "
+        "--frames 5 --width 900 --height 600");
+    EXPECT_EQ(outcome.status, 0) << outcome.err << outcome.out;
+    EXPECT_NE(outcome.out.find("expectations: 4 passed, 0 failed\n"), std::string::npos) << outcome.out;
+}
+
 } // namespace
 } // namespace hv::editor
