@@ -1,6 +1,11 @@
 #include "brush/NativeBuilderRecord.h"
 
 #include "brush/BuilderGeometry.h"
+#include "brush/CurvedStairBuilder.h"
+#include "brush/LinearStairBuilder.h"
+#include "brush/SphereBuilder.h"
+#include "brush/SpiralStairBuilder.h"
+#include "brush/TubeBuilder.h"
 #include "brush/VolumetricBuilder.h"
 
 #include <cmath>
@@ -19,7 +24,12 @@ struct BuilderEntry {
 
 // The native builders by their exact names.
 constexpr BuilderEntry builders[] = {
+    {"LinearStair", &buildLinearStair},
+    {"CurvedStair", &buildCurvedStair},
+    {"SpiralStair", &buildSpiralStair},
+    {"Sphere", &buildSphere},
     {"Volumetric", &buildVolumetric},
+    {"Tube", &buildTube},
 };
 
 void setError(std::string* error, const std::string& text) {
