@@ -1,7 +1,7 @@
 #include "brush/CurvedStairBuilder.h"
 
 #include "brush/BuilderGeometry.h"
-#include "brush/SpecialBrushParams.h"
+#include "brush/NativeBuilderParams.h"
 
 #include <cmath>
 
@@ -22,15 +22,15 @@ struct PolarCorner {
 
 } // namespace
 
-bool buildCurvedStair(const SpecialBrushSpec& spec, UObject* brush, std::string* error) {
-    const int32_t innerWhole = specialParamCount(spec, "InnerRad");
-    const int32_t stepWidth = specialParamCount(spec, "StepWidth");
-    const int32_t height = specialParamCount(spec, "StepHeight");
-    const int32_t steps = specialParamCount(spec, "NumSteps");
-    const float curve = static_cast<float>(specialParamRaw(spec, "CurveAngle"));
+bool buildCurvedStair(const NativeBuilderRecord& record, UObject* brush, std::string* error) {
+    const int32_t innerWhole = builderParamCount(record, "InnerRad");
+    const int32_t stepWidth = builderParamCount(record, "StepWidth");
+    const int32_t height = builderParamCount(record, "StepHeight");
+    const int32_t steps = builderParamCount(record, "NumSteps");
+    const float curve = static_cast<float>(builderParamRaw(record, "CurveAngle"));
     // Halves to even: the default rounding mode.
-    const int32_t first = saturatedInt32(std::nearbyint(specialParamRaw(spec, "FirstStep")));
-    const bool counterClockwise = specialParamFlag(spec, "CCWSelect");
+    const int32_t first = saturatedInt32(std::nearbyint(builderParamRaw(record, "FirstStep")));
+    const bool counterClockwise = builderParamFlag(record, "CCWSelect");
     // In 64 bits: both whole numbers may be near the int range.
     const int64_t outerWhole = int64_t{innerWhole} + stepWidth;
 
@@ -53,7 +53,7 @@ bool buildCurvedStair(const SpecialBrushSpec& spec, UObject* brush, std::string*
         step = -step;
     double inner = static_cast<double>(innerWhole);
     double outer = static_cast<double>(outerWhole);
-    if (specialParamFlag(spec, "AlignSide")) {
+    if (builderParamFlag(record, "AlignSide")) {
         const double c = std::cos(step / 2);
         inner = std::nearbyint(inner / c);
         outer = std::nearbyint(outer / c);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brush/SpecialBrushSpec.h"
+#include "brush/NativeBuilderRecord.h"
 
 #include <string>
 
@@ -11,6 +11,6 @@ namespace hv {
 // "Base", "Rise" and inner and outer "Side", then the "Back". CCWSelect turns the other way;
 // AlignSide puts the flat sides of the arcs on the radii. Refuses a full turn, a negative first
 // step, non-positive sizes or a negative angle, a single step of half a turn or more, and angle 0.
-bool buildCurvedStair(const SpecialBrushSpec& spec, UObject* brush, std::string* error);
+bool buildCurvedStair(const NativeBuilderRecord& record, UObject* brush, std::string* error);
 
 } // namespace hv

@@ -2,7 +2,7 @@
 
 #include "brush/BuilderGeometry.h"
 #include "brush/BuilderRounding.h"
-#include "brush/SpecialBrushParams.h"
+#include "brush/NativeBuilderParams.h"
 
 #include <cmath>
 
@@ -25,12 +25,12 @@ float held(double value) {
 
 } // namespace
 
-bool buildLinearStair(const SpecialBrushSpec& spec, UObject* brush, std::string* error) {
-    const int32_t width = specialParamCount(spec, "StepWidth");
-    const int32_t length = specialParamCount(spec, "StepLength");
-    const int32_t height = specialParamCount(spec, "StepHeight");
-    const int32_t steps = specialParamCount(spec, "NumSteps");
-    const int32_t first = specialParamCount(spec, "FirstStep");
+bool buildLinearStair(const NativeBuilderRecord& record, UObject* brush, std::string* error) {
+    const int32_t width = builderParamCount(record, "StepWidth");
+    const int32_t length = builderParamCount(record, "StepLength");
+    const int32_t height = builderParamCount(record, "StepHeight");
+    const int32_t steps = builderParamCount(record, "NumSteps");
+    const int32_t first = builderParamCount(record, "FirstStep");
     if (width <= 0 || length <= 0 || height <= 0 || steps <= 0)
         return refuse(error,
                       "You must use positive, non-zero values for Length, Width, Height, and Number of Steps.");

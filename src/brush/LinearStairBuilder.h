@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brush/SpecialBrushSpec.h"
+#include "brush/NativeBuilderRecord.h"
 
 #include <string>
 
@@ -10,6 +10,6 @@ namespace hv {
 // and a "Step" per step, the "Back", the "Base" and one "Side" strip per step on either side. The first
 // riser is FirstStep taller; the flight is centred on the origin. Refuses non-positive sizes or counts,
 // a single step and more than 45 steps.
-bool buildLinearStair(const SpecialBrushSpec& spec, UObject* brush, std::string* error);
+bool buildLinearStair(const NativeBuilderRecord& record, UObject* brush, std::string* error);
 
 } // namespace hv

@@ -2,7 +2,7 @@
 
 #include "brush/BuilderGeometry.h"
 #include "brush/BuilderRounding.h"
-#include "brush/SpecialBrushParams.h"
+#include "brush/NativeBuilderParams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,14 +40,14 @@ Vector pointOf(double radius, Ring ring, double angle) {
 
 } // namespace
 
-bool buildSphere(const SpecialBrushSpec& spec, UObject* brush, std::string* error) {
-    if (spec.parameters.empty())
+bool buildSphere(const NativeBuilderRecord& record, UObject* brush, std::string* error) {
+    if (record.parameters.empty())
         return refuse(error, allNonzero);
-    const double outer = specialParamWhole(spec, "OuterRadius");
-    const double inner = specialParamWhole(spec, "InnerRadius");
-    const double slices = specialParamWhole(spec, "RadialStripes");
-    const int32_t bands = specialParamCount(spec, "VerticalStripes");
-    const bool hollow = specialParamFlag(spec, "IsHollow");
+    const double outer = builderParamWhole(record, "OuterRadius");
+    const double inner = builderParamWhole(record, "InnerRadius");
+    const double slices = builderParamWhole(record, "RadialStripes");
+    const int32_t bands = builderParamCount(record, "VerticalStripes");
+    const bool hollow = builderParamFlag(record, "IsHollow");
     if (inner == 0 || outer == 0 || slices == 0 || bands == 0)
         return refuse(error, allNonzero);
     if (hollow && inner + 10 >= outer)

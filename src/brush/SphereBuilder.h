@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brush/SpecialBrushSpec.h"
+#include "brush/NativeBuilderRecord.h"
 
 #include <string>
 
@@ -10,6 +10,6 @@ namespace hv {
 // VerticalStripes bands of equal height, the pole bands triangles; with IsHollow an "INSIDE" shell
 // of InnerRadius follows each "OUTSIDE" poly, facing the centre. Refuses a zero radius or stripe
 // count, a hollow wall of 10 or less, fewer than 3 radial and fewer than 2 vertical stripes.
-bool buildSphere(const SpecialBrushSpec& spec, UObject* brush, std::string* error);
+bool buildSphere(const NativeBuilderRecord& record, UObject* brush, std::string* error);
 
 } // namespace hv

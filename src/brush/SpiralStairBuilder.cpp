@@ -1,7 +1,7 @@
 #include "brush/SpiralStairBuilder.h"
 
 #include "brush/BuilderGeometry.h"
-#include "brush/SpecialBrushParams.h"
+#include "brush/NativeBuilderParams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -283,20 +283,20 @@ void SpiralStair::outerWallFaces() {
 
 } // namespace
 
-bool buildSpiralStair(const SpecialBrushSpec& spec, UObject* brush, std::string* error) {
+bool buildSpiralStair(const NativeBuilderRecord& record, UObject* brush, std::string* error) {
     SpiralStair stair;
-    stair.outer = specialParamWhole(spec, "OuterSRad");
-    stair.inner = specialParamWhole(spec, "InnerSRad");
-    stair.height = specialParamWhole(spec, "StepHeight");
-    stair.thickness = specialParamWhole(spec, "StepThickness");
-    const int32_t wallWhole = specialParamCount(spec, "OuterWallRadius");
-    stair.steps = specialParamCount(spec, "NumSteps");
-    stair.perTurn = specialParamCount(spec, "CycleNum");
-    stair.ceilingSloped = specialParamFlag(spec, "CeilingSloped");
-    stair.surfaceSloped = specialParamFlag(spec, "SurfaceSloped");
-    stair.post = specialParamFlag(spec, "IntFill");
-    stair.outerWall = specialParamFlag(spec, "ExtFill");
-    stair.clockwise = specialParamFlag(spec, "Clockwise");
+    stair.outer = builderParamWhole(record, "OuterSRad");
+    stair.inner = builderParamWhole(record, "InnerSRad");
+    stair.height = builderParamWhole(record, "StepHeight");
+    stair.thickness = builderParamWhole(record, "StepThickness");
+    const int32_t wallWhole = builderParamCount(record, "OuterWallRadius");
+    stair.steps = builderParamCount(record, "NumSteps");
+    stair.perTurn = builderParamCount(record, "CycleNum");
+    stair.ceilingSloped = builderParamFlag(record, "CeilingSloped");
+    stair.surfaceSloped = builderParamFlag(record, "SurfaceSloped");
+    stair.post = builderParamFlag(record, "IntFill");
+    stair.outerWall = builderParamFlag(record, "ExtFill");
+    stair.clockwise = builderParamFlag(record, "Clockwise");
 
     if (stair.ceilingSloped && stair.thickness < stair.height)
         return refuse(error, "Step Thickness must be Equal to or Greater than the Step Height for Sloped Ceiling.");
@@ -315,7 +315,7 @@ bool buildSpiralStair(const SpecialBrushSpec& spec, UObject* brush, std::string*
     stair.step = (stair.clockwise ? 6.283185307179586 : -6.283185307179586) / stair.perTurn;
     stair.first = stair.step / 2;
     stair.wall = wallWhole;
-    if (specialParamFlag(spec, "AlignSide")) {
+    if (builderParamFlag(record, "AlignSide")) {
         const double c = std::cos(stair.step / 2);
         stair.inner /= c;
         stair.outer /= c;

@@ -2,7 +2,7 @@
 
 #include "brush/BuilderGeometry.h"
 #include "brush/BuilderRounding.h"
-#include "brush/SpecialBrushParams.h"
+#include "brush/NativeBuilderParams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,12 +24,12 @@ bool refuse(std::string* error, const char* text) {
 
 } // namespace
 
-bool buildTube(const SpecialBrushSpec& spec, UObject* brush, std::string* error) {
-    double outer = specialParamWhole(spec, "OuterRadius");
-    double inner = specialParamWhole(spec, "InnerRadius");
-    const double height = specialParamWhole(spec, "Height");
-    const int32_t sides = specialParamCount(spec, "Sides");
-    const bool hollow = specialParamFlag(spec, "Hollow");
+bool buildTube(const NativeBuilderRecord& record, UObject* brush, std::string* error) {
+    double outer = builderParamWhole(record, "OuterRadius");
+    double inner = builderParamWhole(record, "InnerRadius");
+    const double height = builderParamWhole(record, "Height");
+    const int32_t sides = builderParamCount(record, "Sides");
+    const bool hollow = builderParamFlag(record, "Hollow");
     if (sides > 100 && !hollow)
         return refuse(error, "You must have less than 100 Sides for Solid Tube");
     if (sides > 45 && hollow)
@@ -41,7 +41,7 @@ bool buildTube(const SpecialBrushSpec& spec, UObject* brush, std::string* error)
 
     const double step = 6.283185307179586 / sides;
     const double half = step / 2;
-    if (specialParamFlag(spec, "AlignSide")) {
+    if (builderParamFlag(record, "AlignSide")) {
         const double c = std::cos(half);
         if (inner != 0)
             inner = 1 / (c / inner);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brush/SpecialBrushSpec.h"
+#include "brush/NativeBuilderRecord.h"
 
 #include <string>
 
@@ -10,6 +10,6 @@ namespace hv {
 // with flat ends, or with Hollow a pipe with an inner wall and rings at both ends. AlignSide puts the
 // middle of each side, not the corners, at the radius. Refuses more than 100 solid or 45 hollow
 // sides, an inner radius not below the outer one when hollow, and fewer than 3 sides.
-bool buildTube(const SpecialBrushSpec& spec, UObject* brush, std::string* error);
+bool buildTube(const NativeBuilderRecord& record, UObject* brush, std::string* error);
 
 } // namespace hv

@@ -2,7 +2,7 @@
 #include "SolidChecks.h"
 
 #include "brush/BuilderGeometry.h"
-#include "brush/SpecialBrushSpec.h"
+#include "brush/NativeBuilderRecord.h"
 #include "core/VectorMath.h"
 
 #include <cmath>
@@ -16,7 +16,7 @@ struct Curved {
            ccw = 0, alignSide = 1;
 };
 
-SpecialBrushSpec curvedStair(const Curved& c) {
+NativeBuilderRecord curvedStair(const Curved& c) {
     return {"CurvedStair",
             {{"InnerRad", c.innerRad, true, false},
              {"StepWidth", c.stepWidth, true, false},
@@ -143,7 +143,7 @@ TEST_F(CurvedStairBuilder, ChecksRunInOrderAndLeaveTheBrushAlone) {
     const char* half = "A single step must turn less than 180 degrees.";
     const char* zero = "Division by zero";
     const struct {
-        SpecialBrushSpec spec;
+        NativeBuilderRecord record;
         const char* error;
     } cases[] = {
         {curvedStair({.curveAngle = 360}), spiral},
@@ -166,7 +166,7 @@ TEST_F(CurvedStairBuilder, ChecksRunInOrderAndLeaveTheBrushAlone) {
     for (const auto& c : cases) {
         UObject* target = brushActor({before});
         std::string error;
-        EXPECT_FALSE(buildSpecialBrush(c.spec, target, &error));
+        EXPECT_FALSE(buildSpecialBrush(c.record, target, &error));
         EXPECT_EQ(error, c.error);
         ASSERT_EQ(polysOf(target).size(), 1u);
         EXPECT_EQ(polysOf(target)[0].vertices, before.vertices);

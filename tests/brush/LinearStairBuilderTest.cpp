@@ -1,7 +1,7 @@
 #include "BrushFixture.h"
 #include "SolidChecks.h"
 
-#include "brush/SpecialBrushSpec.h"
+#include "brush/NativeBuilderRecord.h"
 #include "vm/Offsets.h"
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 namespace hv {
 namespace {
 
-SpecialBrushSpec linearStair(double width, double length, double height, double steps, double first) {
+NativeBuilderRecord linearStair(double width, double length, double height, double steps, double first) {
     return {"LinearStair",
             {{"StepWidth", width, true, false},
              {"StepLength", length, true, false},
@@ -38,10 +38,10 @@ Bounds boundsOf(const std::vector<Poly>& polys) {
 
 class LinearStairBuilder : public test::BrushFixture {
 protected:
-    const std::vector<Poly>& build(const SpecialBrushSpec& spec) {
+    const std::vector<Poly>& build(const NativeBuilderRecord& record) {
         brush = brushActor();
         std::string error = "stale";
-        EXPECT_TRUE(buildSpecialBrush(spec, brush, &error)) << error;
+        EXPECT_TRUE(buildSpecialBrush(record, brush, &error)) << error;
         EXPECT_EQ(error, "");
         return polysOf(brush);
     }
@@ -82,7 +82,7 @@ TEST_F(LinearStairBuilder, DefaultsGiveRisersTreadsBackBaseAndSideStrips) {
 
 TEST_F(LinearStairBuilder, OddSizesAndTheFirstStepRoundDownwards) {
     const struct {
-        SpecialBrushSpec spec;
+        NativeBuilderRecord record;
         Vector low, high;
         float firstTread;
     } cases[] = {
@@ -94,10 +94,10 @@ TEST_F(LinearStairBuilder, OddSizesAndTheFirstStepRoundDownwards) {
         {linearStair(256, 32, 15, 3, 0), {-128, -48, -23}, {128, 48, 22}, -8},
     };
     for (const auto& c : cases) {
-        const std::vector<Poly>& polys = build(c.spec);
+        const std::vector<Poly>& polys = build(c.record);
         const Bounds b = boundsOf(polys);
-        EXPECT_EQ(b.low, c.low) << c.spec.parameters[0].value;
-        EXPECT_EQ(b.high, c.high) << c.spec.parameters[0].value;
+        EXPECT_EQ(b.low, c.low) << c.record.parameters[0].value;
+        EXPECT_EQ(b.high, c.high) << c.record.parameters[0].value;
         EXPECT_EQ(polys[1].vertices[0].z, c.firstTread);
     }
 }
@@ -127,7 +127,7 @@ TEST_F(LinearStairBuilder, ChecksRunInOrderAndLeaveTheBrushAlone) {
     const char* cube = "A 1-step Staircase is a cube. Use the cube brush.";
     const char* many = "Sorry, you must have 45 or fewer steps.";
     const struct {
-        SpecialBrushSpec spec;
+        NativeBuilderRecord record;
         const char* error;
     } cases[] = {
         {linearStair(256, 32, 16, 0, 0), positive},
@@ -143,7 +143,7 @@ TEST_F(LinearStairBuilder, ChecksRunInOrderAndLeaveTheBrushAlone) {
     for (const auto& c : cases) {
         UObject* target = brushActor({before});
         std::string error;
-        EXPECT_FALSE(buildSpecialBrush(c.spec, target, &error));
+        EXPECT_FALSE(buildSpecialBrush(c.record, target, &error));
         EXPECT_EQ(error, c.error);
         ASSERT_EQ(polysOf(target).size(), 1u);
         EXPECT_EQ(polysOf(target)[0].vertices, before.vertices);

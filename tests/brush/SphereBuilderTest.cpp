@@ -2,7 +2,7 @@
 #include "SolidChecks.h"
 
 #include "brush/BuilderGeometry.h"
-#include "brush/SpecialBrushSpec.h"
+#include "brush/NativeBuilderRecord.h"
 #include "vm/Offsets.h"
 
 #include <cmath>
@@ -11,7 +11,7 @@
 namespace hv {
 namespace {
 
-SpecialBrushSpec sphere(double outer, double inner, double radial, double vertical, double hollow) {
+NativeBuilderRecord sphere(double outer, double inner, double radial, double vertical, double hollow) {
     return {"Sphere",
             {{"OuterRadius", outer, true, false},
              {"InnerRadius", inner, true, false},
@@ -22,10 +22,10 @@ SpecialBrushSpec sphere(double outer, double inner, double radial, double vertic
 
 class SphereBuilder : public test::BrushFixture {
 protected:
-    const std::vector<Poly>& build(const SpecialBrushSpec& spec) {
+    const std::vector<Poly>& build(const NativeBuilderRecord& record) {
         brush = brushActor();
         std::string error = "stale";
-        EXPECT_TRUE(buildSpecialBrush(spec, brush, &error)) << error;
+        EXPECT_TRUE(buildSpecialBrush(record, brush, &error)) << error;
         EXPECT_EQ(error, "");
         return polysOf(brush);
     }
@@ -104,7 +104,7 @@ TEST_F(SphereBuilder, ChecksRunInOrderAndLeaveTheBrushAlone) {
     const Poly before = test::polyOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     const char* nonzero = "You must give all numbers, and they all must be nonzero";
     const struct {
-        SpecialBrushSpec spec;
+        NativeBuilderRecord record;
         const char* error;
     } cases[] = {
         {{"Sphere", {}}, nonzero},
@@ -123,7 +123,7 @@ TEST_F(SphereBuilder, ChecksRunInOrderAndLeaveTheBrushAlone) {
     for (const auto& c : cases) {
         UObject* target = brushActor({before});
         std::string error;
-        EXPECT_FALSE(buildSpecialBrush(c.spec, target, &error));
+        EXPECT_FALSE(buildSpecialBrush(c.record, target, &error));
         EXPECT_EQ(error, c.error);
         ASSERT_EQ(polysOf(target).size(), 1u);
         EXPECT_EQ(polysOf(target)[0].vertices, before.vertices);

@@ -2,7 +2,7 @@
 #include "SolidChecks.h"
 
 #include "brush/BuilderGeometry.h"
-#include "brush/SpecialBrushSpec.h"
+#include "brush/NativeBuilderRecord.h"
 #include "core/VectorMath.h"
 #include "vm/Offsets.h"
 
@@ -18,7 +18,7 @@ struct Spiral {
            surfaceSloped = 0;
 };
 
-SpecialBrushSpec spiralStair(const Spiral& s) {
+NativeBuilderRecord spiralStair(const Spiral& s) {
     return {"SpiralStair",
             {{"OuterSRad", s.outerSRad, true, false},
              {"InnerSRad", s.innerSRad, true, false},
@@ -197,7 +197,7 @@ TEST_F(SpiralStairBuilder, ChecksRunInOrderAndLeaveTheBrushAlone) {
     const char* positive = "You must use Positive non-zero values.";
     const char* cycle = "You must have at least 3 Steps per 360 degrees.";
     const struct {
-        SpecialBrushSpec spec;
+        NativeBuilderRecord record;
         const char* error;
     } cases[] = {
         {spiralStair({.stepThickness = 12, .ceilingSloped = 1}), thickness},
@@ -217,7 +217,7 @@ TEST_F(SpiralStairBuilder, ChecksRunInOrderAndLeaveTheBrushAlone) {
     for (const auto& c : cases) {
         UObject* target = brushActor({before});
         std::string error;
-        EXPECT_FALSE(buildSpecialBrush(c.spec, target, &error));
+        EXPECT_FALSE(buildSpecialBrush(c.record, target, &error));
         EXPECT_EQ(error, c.error);
         ASSERT_EQ(polysOf(target).size(), 1u);
         EXPECT_EQ(polysOf(target)[0].vertices, before.vertices);

@@ -1,7 +1,7 @@
 #include "BrushFixture.h"
 #include "SolidChecks.h"
 
-#include "brush/SpecialBrushSpec.h"
+#include "brush/NativeBuilderRecord.h"
 #include "vm/Offsets.h"
 
 #include <cmath>
@@ -10,7 +10,7 @@
 namespace hv {
 namespace {
 
-SpecialBrushSpec tube(double outer, double inner, double height, double sides, double hollow, double alignSide) {
+NativeBuilderRecord tube(double outer, double inner, double height, double sides, double hollow, double alignSide) {
     return {"Tube",
             {{"OuterRadius", outer, true, false},
              {"InnerRadius", inner, true, false},
@@ -33,10 +33,10 @@ std::vector<Vector> atHeight(const std::vector<Corner>& corners, float z) {
 
 class TubeBuilder : public test::BrushFixture {
 protected:
-    const std::vector<Poly>& build(const SpecialBrushSpec& spec) {
+    const std::vector<Poly>& build(const NativeBuilderRecord& record) {
         brush = brushActor();
         std::string error = "stale";
-        EXPECT_TRUE(buildSpecialBrush(spec, brush, &error)) << error;
+        EXPECT_TRUE(buildSpecialBrush(record, brush, &error)) << error;
         EXPECT_EQ(error, "");
         return polysOf(brush);
     }
@@ -152,7 +152,7 @@ TEST_F(TubeBuilder, PolyCountsFollowTheSidesAndTheVolumeThePrism) {
 TEST_F(TubeBuilder, ChecksRunInOrderAndLeaveTheBrushAlone) {
     const Poly before = test::polyOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     const struct {
-        SpecialBrushSpec spec;
+        NativeBuilderRecord record;
         const char* error;
     } cases[] = {
         {tube(512, 496, 256, 101, 0, 1), "You must have less than 100 Sides for Solid Tube"},
@@ -168,7 +168,7 @@ TEST_F(TubeBuilder, ChecksRunInOrderAndLeaveTheBrushAlone) {
     for (const auto& c : cases) {
         UObject* target = brushActor({before});
         std::string error;
-        EXPECT_FALSE(buildSpecialBrush(c.spec, target, &error));
+        EXPECT_FALSE(buildSpecialBrush(c.record, target, &error));
         EXPECT_EQ(error, c.error);
         ASSERT_EQ(polysOf(target).size(), 1u);
         EXPECT_EQ(polysOf(target)[0].vertices, before.vertices);

@@ -46,7 +46,7 @@ std::string nativeBuildCommand(const NativeBuilderRecord& record) {
 BuilderPanel::BuilderPanel(Document& document, const std::vector<SpecialPreset>& presets, Host host)
     : document_(document), presets_(presets), host_(std::move(host)) {}
 
-void BuilderPanel::specialParameters(NativeBuilderRecord& record) {
+void BuilderPanel::nativeParameters(NativeBuilderRecord& record) {
     for (NativeBuilderParam& parameter : record.parameters) {
         const char* label = parameter.name.c_str();
         if (parameter.isBoolean) {
@@ -99,7 +99,7 @@ void BuilderPanel::builderSection() {
         ImGui::EndCombo();
     }
     if (special != nullptr) {
-        specialParameters(*special);
+        nativeParameters(*special);
         if (ImGui::Button("Build brush"))
             host_.command(nativeBuildCommand(*special));
     } else if (scriptBuilder != nullptr) {

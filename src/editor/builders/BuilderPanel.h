@@ -62,7 +62,7 @@ public:
     uint32_t selectedMoverClass = 0;
 
 private:
-    void specialParameters(NativeBuilderRecord& record);
+    void nativeParameters(NativeBuilderRecord& record);
     void scriptParameters(UClass* cls);
     bool buildScriptBuilder(UClass* cls, UObject* brush, const std::vector<std::pair<std::string, std::string>>& values);
     bool buildNativeBuilder(NativeBuilderRecord record, UObject* brush,
