@@ -15,7 +15,7 @@ namespace hv::compiler {
 // and rewriting one rewrites it for every corner that uses it.
 struct LodWedgeRecord {
     int32_t wedge = 0;
-    int32_t vertex = 0; // the vertex's number after renumbering
+    int32_t vertex = 0;  // the vertex's number after renumbering
     uint16_t packed = 0; // s in the low byte, t in the high byte
 };
 
@@ -29,7 +29,7 @@ struct LodVertexNode {
     std::vector<LodVertexNode*> neighbours;
     std::vector<LodTriangleNode*> triangles;
     std::vector<LodWedgeRecord*> wedges; // parallel to triangles: the vertex's wedge in each
-    int32_t mark = 0; // 0xFFFF once a normal triangle uses the vertex
+    int32_t mark = 0;                    // 0xFFFF once a normal triangle uses the vertex
     float cost = 0.0f;
     LodVertexNode* target = nullptr;
     bool alive = true;
@@ -47,9 +47,9 @@ struct LodTriangleNode {
 
 struct LodBuildState {
     std::vector<LodVertexNode*> activeVertices;
-    std::deque<LodWedgeRecord> wedgeRecords; // a deque: corners keep their addresses as it grows
+    std::deque<LodWedgeRecord> wedgeRecords;       // a deque: corners keep their addresses as it grows
     std::vector<LodWedgeRecord> savedWedgeRecords; // contents taken before a record was rewritten
-    std::vector<int32_t> inputIndex; // per renumbered vertex
+    std::vector<int32_t> inputIndex;               // per renumbered vertex
     std::vector<uint16_t> faceLevels;
     std::vector<LodMaterial> materials;
     std::deque<LodVertexNode> vertexNodes;

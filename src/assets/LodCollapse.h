@@ -35,16 +35,16 @@ struct LodCollapseCheck {
 // Output vertices 0 to S − 1 are the special vertices, S + p the model vertex at collapse position p.
 // Position M − 1 collapses first; a position p ≥ k stands for its entry of collapseTargets until below k.
 struct LodCollapseResult {
-    std::vector<MeshTriangle> triangles; // the normal triangles, renumbered to the output vertex order
+    std::vector<MeshTriangle> triangles;   // the normal triangles, renumbered to the output vertex order
     std::vector<MeshVertex> frameVertices; // frame-major, in the output vertex order
-    int32_t vertexCount = 0; // S + M
+    int32_t vertexCount = 0;               // S + M
     std::vector<uint16_t> collapseTargets; // per collapse position
-    std::vector<uint16_t> faceLevels; // per face: drawn while at least this many model vertices are
+    std::vector<uint16_t> faceLevels;      // per face: drawn while at least this many model vertices are
     std::vector<LodFace> faces;
     std::vector<uint16_t> wedgeCollapseTargets; // per wedge
-    std::vector<LodWedge> wedges; // vertex = collapse position
-    std::vector<LodMaterial> materials; // in order of first use
-    std::vector<LodFace> specialFaces; // three special vertex indices and material 0
+    std::vector<LodWedge> wedges;               // vertex = collapse position
+    std::vector<LodMaterial> materials;         // in order of first use
+    std::vector<LodFace> specialFaces;          // three special vertex indices and material 0
     int32_t modelVertexCount = 0;
     int32_t specialVertexCount = 0;
 };

@@ -15,12 +15,13 @@ constexpr int32_t usedByNormal = 0xFFFF;
 
 struct Setup {
     std::vector<LodFace> faces;
-    std::vector<LodWedge> wedges; // vertex: the input index until renumbered
+    std::vector<LodWedge> wedges;         // vertex: the input index until renumbered
     std::vector<int32_t> specialVertices; // input indices, in the order first met
-    std::vector<int32_t> renumbered; // per input vertex, −1 for a vertex dropped
+    std::vector<int32_t> renumbered;      // per input vertex, −1 for a vertex dropped
 };
 
-void makeVertexNodes(LodBuildState& state, std::span<const MeshVertex> frames, size_t vertexCount, size_t frame) {
+void makeVertexNodes(LodBuildState& state, std::span<const MeshVertex> frames, size_t vertexCount,
+                     size_t frame) {
     for (size_t j = 0; j < vertexCount; ++j) {
         const MeshVertex& v = frames[frame * vertexCount + j];
         LodVertexNode& node = state.vertexNodes.emplace_back();
@@ -84,7 +85,8 @@ void makeFacesAndWedges(LodBuildState& state, const std::vector<MeshTriangle>& t
             const uint64_t key = (static_cast<uint64_t>(face.material) << 32) |
                                  (static_cast<uint64_t>(triangle.vertex[corner]) << 16) |
                                  (static_cast<uint64_t>(t) << 8) | s;
-            const auto [wedge, newWedge] = wedgeOf.try_emplace(key, static_cast<uint16_t>(setup.wedges.size()));
+            const auto [wedge, newWedge] =
+                wedgeOf.try_emplace(key, static_cast<uint16_t>(setup.wedges.size()));
             if (newWedge)
                 setup.wedges.push_back({triangle.vertex[corner], s, t});
             face.wedge[corner] = wedge->second;

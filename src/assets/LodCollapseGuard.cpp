@@ -69,7 +69,8 @@ std::string wedgeFault(std::span<const MeshTriangle> triangles, bool noTexture) 
         for (size_t corner = 0; corner < 3; ++corner) {
             const uint64_t s = noTexture ? 0 : triangle.texCoords[corner][0];
             const uint64_t t = noTexture ? 0 : triangle.texCoords[corner][1];
-            wedges.insert((material << 32) | (static_cast<uint64_t>(triangle.vertex[corner]) << 16) | (t << 8) | s);
+            wedges.insert((material << 32) | (static_cast<uint64_t>(triangle.vertex[corner]) << 16) |
+                          (t << 8) | s);
             if (wedges.size() > sixteenBitLimit)
                 return "too many wedges";
         }
@@ -80,10 +81,12 @@ std::string wedgeFault(std::span<const MeshTriangle> triangles, bool noTexture) 
 } // namespace
 
 std::string lodCollapseInputFault(std::span<const MeshTriangle> triangles, std::span<const MeshVertex> frames,
-                                  int32_t vertexCount, int32_t frameCount, const LodCollapseOptions& options) {
+                                  int32_t vertexCount, int32_t frameCount,
+                                  const LodCollapseOptions& options) {
     if (vertexCount < 0 || frameCount < 0)
         return "negative vertex or frame count";
-    if (std::string fault = frameFault(frames.size(), vertexCount, frameCount, options.lodFrame); !fault.empty())
+    if (std::string fault = frameFault(frames.size(), vertexCount, frameCount, options.lodFrame);
+        !fault.empty())
         return fault;
     for (const MeshTriangle& triangle : triangles)
         for (const uint16_t vertex : triangle.vertex)

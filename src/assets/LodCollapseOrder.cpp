@@ -19,7 +19,8 @@ LodVertexNode* cheapest(const LodBuildState& state) {
 
 // The vertex the sequence names for this step instead of the cheapest one. A step past the sequence's end
 // or a vertex already gone counts as not cheapest and keeps the cheapest.
-LodVertexNode* followSequence(const LodBuildState& state, LodCollapseCheck& check, size_t step, LodVertexNode* x) {
+LodVertexNode* followSequence(const LodBuildState& state, LodCollapseCheck& check, size_t step,
+                              LodVertexNode* x) {
     const std::vector<int32_t>& sequence = *check.sequence;
     if (step >= sequence.size()) {
         ++check.notCheapest;
@@ -69,9 +70,10 @@ LodCollapseOrder runLodCollapses(LodBuildState& state, LodCollapseCheck* check) 
         check->goneTargets = goneTargets;
     order.targets.resize(modelCount);
     for (size_t p = 0; p < modelCount; ++p)
-        order.targets[p] = targetVertex[p] == noTarget
-                               ? 0
-                               : static_cast<uint16_t>(order.positionOf[static_cast<size_t>(targetVertex[p])]);
+        order.targets[p] =
+            targetVertex[p] == noTarget
+                ? 0
+                : static_cast<uint16_t>(order.positionOf[static_cast<size_t>(targetVertex[p])]);
     return order;
 }
 
@@ -87,7 +89,8 @@ bool orderLodWedges(const LodBuildState& state, const LodCollapseOrder& order, s
     std::vector<Keyed> sorted(records.size());
     for (size_t i = 0; i < records.size(); ++i) {
         records[i].vertex = order.positionOf[static_cast<size_t>(records[i].vertex)];
-        sorted[i] = {static_cast<int32_t>(i), (static_cast<uint32_t>(records[i].vertex) << 16) | records[i].packed};
+        sorted[i] = {static_cast<int32_t>(i),
+                     (static_cast<uint32_t>(records[i].vertex) << 16) | records[i].packed};
     }
     recordQuicksort(sorted.data(), sorted.size(), [](const Keyed& a, const Keyed& b) {
         return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0);
@@ -100,7 +103,8 @@ bool orderLodWedges(const LodBuildState& state, const LodCollapseOrder& order, s
     for (size_t k = 0; k < sorted.size(); ++k) {
         if (k == 0 || sorted[k].key != sorted[k - 1].key) {
             const LodWedgeRecord& record = records[static_cast<size_t>(sorted[k].record)];
-            result.wedges.push_back({static_cast<uint16_t>(record.vertex), static_cast<uint8_t>(record.packed & 0xFF),
+            result.wedges.push_back({static_cast<uint16_t>(record.vertex),
+                                     static_cast<uint8_t>(record.packed & 0xFF),
                                      static_cast<uint8_t>(record.packed >> 8)});
         }
         uniqueOf[k] = result.wedges.size() - 1;

@@ -17,8 +17,7 @@ bool anyTriangleUses(const LodVertexNode& of, const LodVertexNode* vertex) {
                        [vertex](const LodTriangleNode* t) { return uses(*t, vertex); });
 }
 
-template <class T>
-void removeAll(std::vector<T*>& list, const T* item) {
+template <class T> void removeAll(std::vector<T*>& list, const T* item) {
     std::erase(list, item);
 }
 
@@ -45,7 +44,8 @@ void unlinkTriangle(LodVertexNode& vertex, const LodTriangleNode* triangle) {
 
 // The face is drawn while at least as many vertices as are active now (x still among them) remain.
 void deleteTriangle(LodBuildState& state, LodTriangleNode& triangle) {
-    state.faceLevels[static_cast<size_t>(triangle.index)] = static_cast<uint16_t>(state.activeVertices.size());
+    state.faceLevels[static_cast<size_t>(triangle.index)] =
+        static_cast<uint16_t>(state.activeVertices.size());
     for (LodVertexNode* vertex : triangle.vertex)
         unlinkTriangle(*vertex, &triangle);
     constexpr int edges[3][2] = {{0, 1}, {1, 2}, {2, 0}};

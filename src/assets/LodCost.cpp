@@ -9,12 +9,12 @@ namespace hv::compiler {
 namespace {
 
 // Style bits; all others are ignored.
-constexpr int32_t unitLength = 0x01; // length term 1 instead of the edge length
-constexpr int32_t twoSidedFloor = 0x02; // curvature starts at 0.35 when every side triangle is two sided
-constexpr int32_t heavySeams = 0x04; // 2.1 per distinct wedge instead of 0.7
-constexpr int32_t noCurvature = 0x08; // weight = seam factor only
+constexpr int32_t unitLength = 0x01;       // length term 1 instead of the edge length
+constexpr int32_t twoSidedFloor = 0x02;    // curvature starts at 0.35 when every side triangle is two sided
+constexpr int32_t heavySeams = 0x04;       // 2.1 per distinct wedge instead of 0.7
+constexpr int32_t noCurvature = 0x08;      // weight = seam factor only
 constexpr int32_t translucentSeams = 0x10; // seam factor × 1.7 when a side triangle is translucent
-constexpr int32_t squaredLength = 0x20; // length term squared
+constexpr int32_t squaredLength = 0x20;    // length term squared
 
 constexpr uint32_t translucentFlag = 0x4;
 constexpr uint32_t twoSidedFlag = 0x100;

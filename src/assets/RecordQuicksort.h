@@ -14,8 +14,7 @@ inline constexpr size_t recordSortStackSize = 64;
 
 // Sorts count records from base into ascending order of compare(a, b) (negative: a belongs before b;
 // positive: after; 0: neither). Returns the deepest number of ranges that were postponed at once.
-template <class Record, class Compare>
-size_t recordQuicksort(Record* base, size_t count, Compare compare) {
+template <class Record, class Compare> size_t recordQuicksort(Record* base, size_t count, Compare compare) {
     if (count < 2)
         return 0;
     size_t lowStack[recordSortStackSize];

@@ -9,12 +9,12 @@
 namespace hv::test {
 namespace {
 
-using compiler::LodCollapseOptions;
 using compiler::lodCollapseInputFault;
+using compiler::LodCollapseOptions;
 using compiler::MeshVertex;
 
-std::string refusal(std::vector<MeshTriangle> triangles, const std::vector<MeshVertex>& frames, int32_t vertexCount,
-                    int32_t frameCount, LodCollapseOptions options = {}) {
+std::string refusal(std::vector<MeshTriangle> triangles, const std::vector<MeshVertex>& frames,
+                    int32_t vertexCount, int32_t frameCount, LodCollapseOptions options = {}) {
     const std::vector<MeshTriangle> before = triangles;
     std::string failure;
     const auto result =
@@ -40,7 +40,8 @@ TEST(LodCollapseGuard, FrameOutsideTheFramesOrShortData) {
     for (const int32_t frame : {-1, 1, std::numeric_limits<int32_t>::max()}) {
         LodCollapseOptions options;
         options.lodFrame = frame;
-        EXPECT_EQ(refusal({lodTriangle(0, 1, 2)}, three, 3, 1, options), "LODFRAME outside the frames") << frame;
+        EXPECT_EQ(refusal({lodTriangle(0, 1, 2)}, three, 3, 1, options), "LODFRAME outside the frames")
+            << frame;
     }
     // Two frames claimed, one given; a vertex count no data backs (nothing is sized by it first).
     EXPECT_EQ(refusal({lodTriangle(0, 1, 2)}, three, 3, 2), "LODFRAME outside the frames");
@@ -52,7 +53,8 @@ TEST(LodCollapseGuard, FrameOutsideTheFramesOrShortData) {
 TEST(LodCollapseGuard, CornerAtOrAboveTheVertexCount) {
     const std::vector<MeshVertex> three = {at(0, 0, 0), at(1, 0, 0), at(0, 1, 0)};
     EXPECT_EQ(refusal({lodTriangle(0, 1, 3)}, three, 3, 1), "vertex index out of range");
-    EXPECT_EQ(refusal({lodTriangle(0, 1, 2), lodTriangle(3, 1, 2, 0x1)}, three, 3, 1), "vertex index out of range");
+    EXPECT_EQ(refusal({lodTriangle(0, 1, 2), lodTriangle(3, 1, 2, 0x1)}, three, 3, 1),
+              "vertex index out of range");
 }
 
 // Normal triangles over vertices 0 to last, and optionally one special triangle on vertices 0, 1, 2.

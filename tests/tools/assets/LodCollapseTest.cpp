@@ -26,16 +26,21 @@ TEST(LodCollapse, UnusedVertexCollapsesFirstWithTargetZero) {
     frames.push_back(at(5, 5, 5)); // used by no triangle
     for (const MeshVertex& v : std::vector<MeshVertex>(frames))
         frames.push_back(at(static_cast<int16_t>(v.x + 100), v.y, v.z));
-    const LodCollapseResult r =
-        buildLod({lodTriangle(0, 1, 2, 0, 0, {1, 2, 3, 4, 5, 6})}, frames, 4, 2);
+    const LodCollapseResult r = buildLod({lodTriangle(0, 1, 2, 0, 0, {1, 2, 3, 4, 5, 6})}, frames, 4, 2);
 
     EXPECT_EQ(r.modelVertexCount, 4);
     EXPECT_EQ(r.specialVertexCount, 0);
     EXPECT_EQ(r.vertexCount, 4);
     // Positions: vertex 3 at 3 (first), 0 at 2 (onto 1), 1 at 1, 2 at 0.
     EXPECT_EQ(r.collapseTargets, (Targets{0, 0, 1, 0}));
-    EXPECT_EQ(positionRows(r.frameVertices), (Positions{{0, 10, 0}, {10, 0, 0}, {0, 0, 0}, {5, 5, 5},
-                                                        {100, 10, 0}, {110, 0, 0}, {100, 0, 0}, {105, 5, 5}}));
+    EXPECT_EQ(positionRows(r.frameVertices), (Positions{{0, 10, 0},
+                                                        {10, 0, 0},
+                                                        {0, 0, 0},
+                                                        {5, 5, 5},
+                                                        {100, 10, 0},
+                                                        {110, 0, 0},
+                                                        {100, 0, 0},
+                                                        {105, 5, 5}}));
     EXPECT_EQ(cornerRows(r.triangles), (Rows3{{2, 1, 0}}));
     // The face goes when vertex 0 collapses, three vertices still active.
     EXPECT_EQ(r.faceLevels, (Targets{3}));
@@ -103,9 +108,9 @@ TEST(LodCollapse, DegenerateFaceGoesWhileItsMaterialAndWedgesStay) {
 // the rewritten one.
 TEST(LodCollapse, CollapsedWedgeIsSavedAndPointsAtItsReplacement) {
     const std::vector<MeshVertex> frames = {at(0, 0, 0), at(10, 0, 0), at(10, 10, 0), at(0, 10, 0)};
-    const LodCollapseResult r = buildLod({lodTriangle(0, 1, 2, 0, 0, {0, 0, 1, 1, 2, 2}),
-                                          lodTriangle(0, 2, 3, 0, 0, {0, 0, 2, 2, 3, 3})},
-                                         frames, 4);
+    const LodCollapseResult r = buildLod(
+        {lodTriangle(0, 1, 2, 0, 0, {0, 0, 1, 1, 2, 2}), lodTriangle(0, 2, 3, 0, 0, {0, 0, 2, 2, 3, 3})},
+        frames, 4);
 
     EXPECT_EQ(r.collapseTargets, (Targets{0, 0, 1, 2}));
     EXPECT_EQ(positionRows(r.frameVertices), (Positions{{0, 10, 0}, {10, 10, 0}, {10, 0, 0}, {0, 0, 0}}));
@@ -120,9 +125,9 @@ TEST(LodCollapse, NoTextureFlagZeroesEveryCoordinate) {
     const std::vector<MeshVertex> frames = {at(0, 0, 0), at(10, 0, 0), at(10, 10, 0), at(0, 10, 0)};
     LodCollapseOptions options;
     options.lodNoTex = 1;
-    const LodCollapseResult r = buildLod({lodTriangle(0, 1, 2, 0, 0, {9, 9, 1, 1, 2, 2}),
-                                          lodTriangle(0, 2, 3, 0, 0, {5, 5, 6, 6, 3, 3})},
-                                         frames, 4, 1, options);
+    const LodCollapseResult r = buildLod(
+        {lodTriangle(0, 1, 2, 0, 0, {9, 9, 1, 1, 2, 2}), lodTriangle(0, 2, 3, 0, 0, {5, 5, 6, 6, 3, 3})},
+        frames, 4, 1, options);
     // One wedge per vertex, every coordinate 0; the rewritten wedge of vertex 0 merges with vertex 1's.
     EXPECT_EQ(wedgeRows(r.wedges), (Wedges{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}));
     EXPECT_EQ(r.wedgeCollapseTargets, (Targets{0, 1, 2, 2}));
@@ -170,8 +175,8 @@ TEST(LodCollapse, CheckModeCountsCollapsesOntoAGoneVertex) {
     LodCollapseOptions options;
     options.lodStyle = 0x20 | 0x08 | 0x04;
     const LodCollapseResult r = buildLod(
-        {lodTriangle(0, 1, 2, 0, 0, {0, 0, 1, 1, 2, 2}), lodTriangle(1, 3, 4, 0, 0, {9, 9, 3, 3, 4, 4})}, frames,
-        5, 1, options, &check);
+        {lodTriangle(0, 1, 2, 0, 0, {0, 0, 1, 1, 2, 2}), lodTriangle(1, 3, 4, 0, 0, {9, 9, 3, 3, 4, 4})},
+        frames, 5, 1, options, &check);
     EXPECT_EQ(check.goneTargets, 1);
     // Step 0 was not the cheapest (vertex 0 was), steps 1 to 4 had no entry.
     EXPECT_EQ(check.notCheapest, 5);

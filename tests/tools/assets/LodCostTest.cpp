@@ -85,8 +85,8 @@ TEST(LodVertexCost, LengthStyles) {
         int32_t style;
         float cost;
     };
-    for (const Case c : {Case{0x01, 0.5f}, Case{0x20, 50.0f}, Case{0x21, 0.5f}, Case{0x08, 10.0f},
-                         Case{0x28, 100.0f}}) {
+    for (const Case c :
+         {Case{0x01, 0.5f}, Case{0x20, 50.0f}, Case{0x21, 0.5f}, Case{0x08, 10.0f}, Case{0x28, 100.0f}}) {
         Linked m = cubeCorner();
         EXPECT_EQ(m.costed(0, c.style).cost, c.cost) << c.style;
     }

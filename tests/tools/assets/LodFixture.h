@@ -27,11 +27,13 @@ inline compiler::MeshVertex at(int16_t x, int16_t y, int16_t z) {
 
 // Builds one frame's mesh and expects it to succeed.
 inline compiler::LodCollapseResult buildLod(std::vector<MeshTriangle> triangles,
-                                            const std::vector<compiler::MeshVertex>& frames, int32_t vertexCount,
-                                            int32_t frameCount = 1, compiler::LodCollapseOptions options = {},
+                                            const std::vector<compiler::MeshVertex>& frames,
+                                            int32_t vertexCount, int32_t frameCount = 1,
+                                            compiler::LodCollapseOptions options = {},
                                             compiler::LodCollapseCheck* check = nullptr) {
     std::string failure;
-    auto result = compiler::buildLodCollapse(triangles, frames, vertexCount, frameCount, options, check, failure);
+    auto result =
+        compiler::buildLodCollapse(triangles, frames, vertexCount, frameCount, options, check, failure);
     EXPECT_TRUE(result.has_value()) << failure;
     return result.value_or(compiler::LodCollapseResult{});
 }

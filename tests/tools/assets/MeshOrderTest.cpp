@@ -35,9 +35,9 @@ TEST(MeshTriangleOrder, TranslucentLastThenTextureThenFlags) {
         int expected;
     };
     const Case cases[] = {
-        {triangle(0x0, 9), triangle(0x4, 0), -1},   // 0x4 outranks the texture index
+        {triangle(0x0, 9), triangle(0x4, 0), -1}, // 0x4 outranks the texture index
         {triangle(0x4, 0), triangle(0x0, 9), 1},
-        {triangle(0x4, -1), triangle(0x4, 0), -1},  // texture index signed
+        {triangle(0x4, -1), triangle(0x4, 0), -1}, // texture index signed
         {triangle(0x0, 3), triangle(0x0, -7), 1},
         {triangle(0x80000000u, 2), triangle(0x1, 2), 1}, // flags unsigned
         {triangle(0x100, 2), triangle(0x101, 2), -1},
@@ -45,7 +45,8 @@ TEST(MeshTriangleOrder, TranslucentLastThenTextureThenFlags) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(compareMeshTriangles(c.a, c.b), c.expected)
-            << c.a.polyFlags << "/" << c.a.textureIndex << " against " << c.b.polyFlags << "/" << c.b.textureIndex;
+            << c.a.polyFlags << "/" << c.a.textureIndex << " against " << c.b.polyFlags << "/"
+            << c.b.textureIndex;
 }
 
 struct Tagged {
