@@ -1,5 +1,5 @@
 # The mesh tools' record quicksort, step for step, on lines of integer keys: one input set per line,
-# written back as the permutation of the original positions it leaves.
+# written back as the permutation of the original positions it leaves. lod_collapse.py imports the sort.
 import sys
 
 
@@ -66,8 +66,9 @@ def by_key(a, b):
     return (a[1] > b[1]) - (a[1] < b[1])
 
 
-for line in open(sys.argv[1]):
-    keys = [int(k) for k in line.split()]
-    records = list(enumerate(keys))
-    record_quicksort(records, by_key)
-    print(" ".join(str(index) for index, _ in records))
+if __name__ == "__main__":
+    for line in open(sys.argv[1]):
+        keys = [int(k) for k in line.split()]
+        records = list(enumerate(keys))
+        record_quicksort(records, by_key)
+        print(" ".join(str(index) for index, _ in records))
