@@ -54,6 +54,8 @@ TEST(ConFileRoundTrip, EveryVersionIsWrittenAgainByteForByte) {
         EXPECT_EQ(gate.bCannotBeInterrupted, version >= 28) << version;
         EXPECT_EQ(gate.events.at(7).transferCount, version >= 27 ? 5 : 1) << version;
         EXPECT_EQ(gate.events.at(21).awardMessage, version >= 27 ? "Gate passed" : "") << version;
+        EXPECT_EQ(gate.events.at(19).goalText, "") << version;
+        EXPECT_FALSE(gate.events.at(19).bPrimaryGoal) << version;
         // The speaker not in the model's table got an entry of its own in the file.
         EXPECT_EQ(read.names.size(), 7u) << version;
     }

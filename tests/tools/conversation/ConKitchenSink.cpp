@@ -145,6 +145,8 @@ ConConversation gateTalk() {
     ConEvent done = event(19, ConEventType::AddGoal);
     done.goalName = "PassGate";
     done.bGoalCompleted = true;
+    done.goalText = "not stored"; // a completed goal stores neither
+    done.bPrimaryGoal = true;
     events.push_back(done);
     ConEvent note = event(20, ConEventType::AddNote);
     note.noteText = "Code: 0451";
