@@ -3,11 +3,11 @@
 // the same, so that its lines and its objects are not mistaken for ones nobody handles.
 #include "assets/HandlerMakers.h"
 
+#include "assets/AssetHandlerHooks.h"
 #include "assets/SoundAssets.h"
 #include "assets/TextAssets.h"
 #include "assets/TextureData.h"
 
-#include "core/Name.h"
 #include "core/UObject.h"
 #include "package/resources/UFont.h"
 #include "package/resources/UMesh.h"
@@ -16,22 +16,11 @@
 #include "package/resources/USound.h"
 #include "package/resources/UTexture.h"
 
-#include <initializer_list>
 #include <string_view>
 
 namespace hv::compiler {
 
 namespace {
-
-// The script classes are known by name; a name the table does not hold names no class yet.
-bool isOfScriptClass(const UObject* object, std::initializer_list<std::string_view> classNames) {
-    for (std::string_view className : classNames) {
-        const Name name = Name::find(className);
-        if (!name.isNone() && object->isA(name))
-            return true;
-    }
-    return false;
-}
 
 // A font factory line may name one of STANDALONE, PUBLIC and PRIVATE after NEW.
 constexpr std::string_view textureCommands[] = {"TEXTURE IMPORT",
@@ -49,7 +38,6 @@ constexpr std::string_view soundCommands[] = {"AUDIO IMPORT"};
 constexpr std::string_view meshCommands[] = {"MESH IMPORT",      "MESH LODPARAMS",    "MESH ORIGIN",
                                              "MESH BOUNDINGBOX", "MESH SEQUENCE",     "MESH NOTIFY",
                                              "MESHMAP SCALE",    "MESHMAP SETTEXTURE"};
-constexpr std::string_view conversationCommands[] = {"CONVERSATION IMPORT"};
 constexpr std::string_view textCommands[] = {"HALVANTEXT IMPORT", "ALLHALVANTEXT IMPORT"};
 
 bool holdsTextureData(const UObject* object) {
@@ -63,10 +51,6 @@ bool holdsSoundData(const UObject* object) {
 
 bool holdsMeshData(const UObject* object) {
     return dynamic_cast<const UMesh*>(object) != nullptr;
-}
-
-bool holdsConversationData(const UObject* object) {
-    return isOfScriptClass(object, {"ConAudioList", "ConEventRandomLabel"});
 }
 
 bool holdsTextData(const UObject* object) {
@@ -99,8 +83,9 @@ AssetHandler makeMeshAssetHandler() {
     return {.commands = meshCommands, .holdsNativeData = holdsMeshData};
 }
 
+// Filled by the conversation layer (conversation/ConversationHandler.cpp).
 AssetHandler makeConversationAssetHandler() {
-    return {.commands = conversationCommands, .holdsNativeData = holdsConversationData};
+    return assetHandlerHooks().conversation;
 }
 
 AssetHandler makeTextAssetHandler() {

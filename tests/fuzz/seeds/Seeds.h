@@ -1,7 +1,7 @@
 #pragma once
 
-// The seed inputs of the fuzz entry points that read packages, stored records and script code, one
-// function per corpus. Each seed keeps the name of its file under tests/fuzz/corpus/<entry point>/.
+// The seed inputs of the fuzz entry points that read packages, stored records, script code and conversation
+// files, one function per corpus. Each seed keeps the name of its file under tests/fuzz/corpus/<entry point>/.
 
 #include <cstdint>
 #include <string>
@@ -21,6 +21,7 @@ std::vector<Seed> storedFormSeeds();
 std::vector<Seed> taggedPropertySeeds();
 std::vector<Seed> textureDataSeeds();
 std::vector<Seed> bytecodeLoadSeeds();
+std::vector<Seed> conversationFileSeeds();
 
 // Object flags that the package writer adds to every export's flags.
 inline constexpr uint32_t writerExportFlags = 0x4;

@@ -29,6 +29,7 @@ const Corpus corpora[] = {
     {"fuzz_tagged_properties", hv::fuzz::seeds::taggedPropertySeeds},
     {"fuzz_texture_data", hv::fuzz::seeds::textureDataSeeds},
     {"fuzz_bytecode_load", hv::fuzz::seeds::bytecodeLoadSeeds},
+    {"fuzz_con_file", hv::fuzz::seeds::conversationFileSeeds},
 };
 
 bool writeSeed(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {

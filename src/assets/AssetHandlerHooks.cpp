@@ -1,0 +1,10 @@
+#include "assets/AssetHandlerHooks.h"
+
+namespace hv::compiler {
+
+AssetHandlerHooks& assetHandlerHooks() {
+    static AssetHandlerHooks hooks;
+    return hooks;
+}
+
+} // namespace hv::compiler

@@ -1,0 +1,37 @@
+// The conversation handler of the asset registry: its command words and the conversation objects whose
+// native data it stores. The import and export fill in its operations; until then its lines are
+// commands without a handler.
+#include "assets/AssetHandlerHooks.h"
+
+#include "core/Name.h"
+#include "core/UObject.h"
+
+#include <string_view>
+
+namespace hv::compiler {
+
+namespace {
+
+constexpr std::string_view conversationCommands[] = {"CONVERSATION IMPORT"};
+
+// The classes are known by name; a name the table does not hold names no class yet.
+bool holdsConversationData(const UObject* object) {
+    for (std::string_view className : {"ConAudioList", "ConEventRandomLabel"}) {
+        const Name name = Name::find(className);
+        if (!name.isNone() && object->isA(name))
+            return true;
+    }
+    return false;
+}
+
+// Before main, while the registry has not been used yet; every program that links this layer links it whole,
+// so this file is always part of it.
+const bool installed = [] {
+    assetHandlerHooks().conversation = {.commands = conversationCommands,
+                                        .holdsNativeData = holdsConversationData};
+    return true;
+}();
+
+} // namespace
+
+} // namespace hv::compiler
