@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace hv::compiler {

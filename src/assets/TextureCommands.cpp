@@ -9,7 +9,10 @@
 #include "package/ObjectSystemClear.h"
 #include "package/PropertyBlock.h"
 
+#include <cstddef>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace hv::compiler {
 

@@ -19,6 +19,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace hv::compiler {
 
