@@ -8,8 +8,11 @@
 #include "assets/TextureLookups.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
+#include "package/ClassRegistry.h"
+#include "package/ObjectLookup.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
+#include "package/PackageWriter.h"
 #include "package/resources/UPalette.h"
 #include "package/resources/UTexture.h"
 #include "support/ClassBuilder.h"
@@ -265,6 +268,23 @@ TEST_F(TextureCommands, BadNewLinesChangeNothing) {
     }
     EXPECT_EQ(allObjects().size(), objects);
     EXPECT_EQ(texture("N"), nullptr);
+}
+
+// Only the imports seed the counters from the package's stored file; TEXTURE NEW's palette is numbered
+// from the counter as it stands.
+TEST_F(TextureCommands, NewDoesNotSeedTheNameCounters) {
+    objectSystem().gameDirectory = dir.path();
+    PackageWriter writer{Name("Content")};
+    UObject* stored = newObject(findClass("Engine.Palette"), package, Name("Palette12"), 0);
+    writer.addExport(stored, nullptr);
+    std::string error;
+    ASSERT_TRUE(writer.write(dir.path() / "System" / "Content.q", &error)) << error;
+    markObjectDeleted(stored);
+
+    EXPECT_TRUE(run("TEXTURE NEW NAME=N CLASS=Texture PACKAGE=Content USIZE=8 VSIZE=8").clean);
+    EXPECT_EQ(compiler::texturePalette(texture("N"))->name.str(), "Palette0");
+    EXPECT_TRUE(run("TEXTURE IMPORT FILE=Textures/Rock.pcx").clean);
+    EXPECT_EQ(compiler::texturePalette(texture("Rock"))->name.str(), "Palette12");
 }
 
 // A stored file the package reader refuses stops the first import of the package; the package counts as
