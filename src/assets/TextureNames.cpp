@@ -76,6 +76,8 @@ UPalette* newPalette(UObject* outer, uint32_t objectFlags) {
 }
 
 void seedNameCounters(const UObject* package) {
+    if (!package)
+        return;
     NameCounters& counters = nameCounters();
     const std::string packageName = package->name.str();
     if (!counters.seeded.insert(foldedCopy(packageName)).second)
