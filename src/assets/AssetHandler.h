@@ -42,6 +42,8 @@ struct AssetHandler {
     // each of its commands ("TEXTURE IMPORT"), and the objects whose native data it stores. A line of
     // its commands is then no unknown line, and a save never drops such an object's data unnoticed.
     std::span<const std::string_view> commands;
+    // Those of `commands` that runCommand does not take yet although the handler takes others.
+    std::span<const std::string_view> unbuiltCommands;
     bool (*holdsNativeData)(const UObject* object) = nullptr;
 };
 
@@ -71,7 +73,8 @@ void dispatchAfter(std::span<const AssetHandler> handlers, const AssetCommandCon
 } // namespace detail
 
 // The command words a line starts with when they are a command of a handler of the list (the first that
-// names them) whose runCommand is still empty; empty when the line is no such command.
+// names them) whose runCommand is still empty or does not take that command yet; empty when the line is no
+// such command.
 std::string_view commandWithoutHandler(std::span<const AssetHandler> handlers, std::string_view line);
 // The first handler of the list that stores the object's native data; null when none does.
 const AssetHandler* nativeDataHandler(std::span<const AssetHandler> handlers, const UObject* object);

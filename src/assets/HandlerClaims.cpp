@@ -4,6 +4,8 @@
 
 #include "assets/CommandParams.h"
 
+#include <algorithm>
+
 namespace hv::compiler {
 
 namespace {
@@ -26,7 +28,10 @@ std::string_view commandWithoutHandler(std::span<const AssetHandler> handlers, s
     for (const AssetHandler& handler : handlers)
         for (std::string_view command : handler.commands)
             if (startsWithCommand(line, command))
-                return handler.runCommand ? std::string_view() : command;
+                return !handler.runCommand || std::ranges::find(handler.unbuiltCommands, command) !=
+                                                  handler.unbuiltCommands.end()
+                           ? command
+                           : std::string_view();
     return {};
 }
 

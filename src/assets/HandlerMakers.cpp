@@ -6,6 +6,7 @@
 #include "assets/AssetHandlerHooks.h"
 #include "assets/SoundAssets.h"
 #include "assets/TextAssets.h"
+#include "assets/TextureCommands.h"
 #include "assets/TextureData.h"
 
 #include "core/UObject.h"
@@ -22,7 +23,8 @@ namespace hv::compiler {
 
 namespace {
 
-// A font factory line may name one of STANDALONE, PUBLIC and PRIVATE after NEW.
+// A font factory line may name one of STANDALONE, PUBLIC and PRIVATE after NEW. The font commands, all
+// after the first two, are not taken yet.
 constexpr std::string_view textureCommands[] = {"TEXTURE IMPORT",
                                                 "TEXTURE NEW",
                                                 "FONT IMPORT",
@@ -60,12 +62,13 @@ bool holdsTextData(const UObject* object) {
 } // namespace
 
 AssetHandler makeTextureAssetHandler() {
-    return {.runCommand = nullptr,
+    return {.runCommand = runTextureCommand,
             .exportCommand = nullptr,
             .exportObject = nullptr,
             .writeNativeData = writeTextureData,
-            .afterCommands = nullptr,
+            .afterCommands = afterTextureCommands,
             .commands = textureCommands,
+            .unbuiltCommands = std::span(textureCommands).subspan(2),
             .holdsNativeData = holdsTextureData};
 }
 

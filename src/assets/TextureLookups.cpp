@@ -124,19 +124,20 @@ bool setByteProperty(UObject* object, Name property, uint8_t value) {
     return element != nullptr;
 }
 
-void textureRefParam(std::string_view text, std::string_view key, UObject* texture, Name property,
+bool textureRefParam(std::string_view text, std::string_view key, UObject* texture, Name property,
                      std::vector<Name>& set) {
     std::string value;
     if (!parseStringParam(text, key, value))
-        return;
+        return true;
     UObject* found = nullptr;
     if (!equalsIgnoreCase(value, "None")) {
         found = findObject(value, findTextureClass());
         if (!found)
-            return;
+            return false;
     }
     if (setObjectProperty(texture, property, found))
         set.push_back(property);
+    return true;
 }
 
 uint8_t unitToByte(float x) {

@@ -36,8 +36,9 @@ bool setIntProperty(UObject* object, Name property, int32_t value);
 bool setByteProperty(UObject* object, Name property, uint8_t value);
 
 // Sets the texture's property from the key's value: "None" clears it, a texture path or name found sets
-// it; the property's name is appended to `set` only when it was set.
-void textureRefParam(std::string_view text, std::string_view key, UObject* texture, Name property,
+// it; the property's name is appended to `set` only when it was set. False when the value names no
+// texture.
+bool textureRefParam(std::string_view text, std::string_view key, UObject* texture, Name property,
                      std::vector<Name>& set);
 
 // x × 256 − 0.5 rounded half to even, clamped to 0..255.

@@ -4,7 +4,6 @@
 #include "DriverFixture.h"
 
 #include "assets/AssetHandler.h"
-#include "assets/CommandParams.h"
 #include "assets/SoundAssets.h"
 #include "core/UTextBuffer.h"
 #include "package/Linker.h"
@@ -29,16 +28,6 @@ std::vector<compiler::AssetHandler> withoutCommands() {
     for (compiler::AssetHandler& handler : handlers)
         handler.runCommand = nullptr;
     return handlers;
-}
-
-// A texture handler that takes every TEXTURE line, keeping it.
-Lines taken;
-bool takeTextureLine(const compiler::AssetCommandContext&, const std::string& line) {
-    std::string_view cursor = line;
-    if (!compiler::takeCommandWord(cursor, "TEXTURE"))
-        return false;
-    taken.push_back(line);
-    return true;
 }
 
 // The package directory <temp>/Pkg with its Classes directory, and a directory beside it.
@@ -114,11 +103,8 @@ TEST_F(ExecDirectives, ACommandWhoseHandlerIsNotBuiltFailsTheCompile) {
     EXPECT_EQ(driver->errorCount(), static_cast<int32_t>(std::size(cases)));
 }
 
+// A refused line never reaches its handler; a kept one gets the texture handler's answers.
 TEST_F(ExecDirectives, FilesOutsideThePackageDirectoryAreRefused) {
-    std::vector<compiler::AssetHandler> handlers = withoutCommands();
-    handlers.at(0).runCommand = takeTextureLine;
-    driver->handlers = handlers;
-    taken.clear();
     const std::string outside = (dir.path() / "Outside" / "secret.pcx").string();
     const std::vector<std::string> refused = {
         "TEXTURE IMPORT NAME=A FILE=..\\..\\Outside\\secret.pcx",
@@ -130,21 +116,34 @@ TEST_F(ExecDirectives, FilesOutsideThePackageDirectoryAreRefused) {
         "TEXTURE IMPORT NAME=A FILE=OUT\\secret.pcx",
         "MESH IMPORT MESH=M ANIVFILE=Models/a.3d DATAFILE=../../Outside/d.3d",
     };
-    const std::vector<std::string> kept = {
-        "TEXTURE IMPORT NAME=A FILE=Textures\\wall.pcx",
-        "TEXTURE IMPORT NAME=A FILE=TEXTURES/WALL.PCX",
-        "TEXTURE IMPORT NAME=A FILE=tex/wall.pcx",
-        "TEXTURE IMPORT NAME=A FILE=Textures/../Textures/missing.pcx",
-        "TEXTURE NEW NAME=A USIZE=8 VSIZE=8",
+    const std::string badImage = "Warning: Bad image format for texture import (" + root;
+    const std::vector<std::pair<std::string, Lines>> kept = {
+        {"TEXTURE IMPORT NAME=A FILE=Textures\\wall.pcx",
+         {badImage + "/Textures/wall.pcx)", "Warning: Import texture A from Textures\\wall.pcx failed"}},
+        {"TEXTURE IMPORT NAME=A FILE=TEXTURES/WALL.PCX",
+         {badImage + "/Textures/wall.pcx)", "Warning: Import texture A from TEXTURES/WALL.PCX failed"}},
+        {"TEXTURE IMPORT NAME=A FILE=tex/wall.pcx",
+         {badImage + "/tex/wall.pcx)", "Warning: Import texture A from tex/wall.pcx failed"}},
+        {"TEXTURE IMPORT NAME=A FILE=Textures/../Textures/missing.pcx",
+         {"Warning: Can't open file " + root + "/Textures/../Textures/missing.pcx",
+          "Warning: Import texture A from Textures/../Textures/missing.pcx failed"}},
+        {"TEXTURE NEW NAME=A USIZE=8 VSIZE=8", {"Warning: Bad TEXTURE NEW"}},
     };
     for (const std::string& line : refused) {
         EXPECT_EQ(run("#exec " + line + "\n"), Lines{"Warning: #exec path outside the package folder: " + line});
     }
-    EXPECT_TRUE(taken.empty());
-    for (const std::string& line : kept) {
-        EXPECT_EQ(run("#exec " + line + "\n"), Lines{});
+    for (const auto& [line, messages] : kept) {
+        EXPECT_EQ(run("#exec " + line + "\n"), messages);
     }
-    EXPECT_EQ(taken, kept);
+}
+
+// The texture handler does not take the font lines yet: they still stop the compile.
+TEST_F(ExecDirectives, FontLinesStillWaitForTheirHandler) {
+    for (const std::string line : {"FONT IMPORT NAME=Small FILE=Textures/small.pcx", "NEW FONTFACTORY NAME=F"}) {
+        EXPECT_EQ(run("#exec " + line + "\n", false),
+                  Lines{root + "/Classes/A.qc(2) : Error, #exec " + line + ": " +
+                        line.substr(0, line.find(" NAME")) + " has no handler yet"});
+    }
 }
 
 // The sound and text lines run their handlers with the package directory as the base.

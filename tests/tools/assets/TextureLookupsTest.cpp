@@ -166,12 +166,13 @@ TEST_F(TextureLookups, TextureReferenceRecordsOnlyWhatItSets) {
     std::vector<Name> set;
     const auto bumpMap = [&] { return valueOf<UObject*>(rock, "BumpMap"); };
 
-    compiler::textureRefParam("BUMP=RockBump", "BUMP=", rock, Name("BumpMap"), set);
+    EXPECT_TRUE(compiler::textureRefParam("BUMP=RockBump", "BUMP=", rock, Name("BumpMap"), set));
     EXPECT_EQ(bumpMap(), bump);
-    compiler::textureRefParam("BUMP=Missing", "BUMP=", rock, Name("BumpMap"), set);
-    compiler::textureRefParam("BUMP=NotATexture", "BUMP=", rock, Name("BumpMap"), set);
-    compiler::textureRefParam("DETAIL=RockBump", "BUMP=", rock, Name("BumpMap"), set);
-    compiler::textureRefParam("BUMP=RockBump", "BUMP=", rock, Name("NoSuch"), set);
+    // Only a value that names no texture answers false.
+    EXPECT_FALSE(compiler::textureRefParam("BUMP=Missing", "BUMP=", rock, Name("BumpMap"), set));
+    EXPECT_FALSE(compiler::textureRefParam("BUMP=NotATexture", "BUMP=", rock, Name("BumpMap"), set));
+    EXPECT_TRUE(compiler::textureRefParam("DETAIL=RockBump", "BUMP=", rock, Name("BumpMap"), set));
+    EXPECT_TRUE(compiler::textureRefParam("BUMP=RockBump", "BUMP=", rock, Name("NoSuch"), set));
     EXPECT_EQ(bumpMap(), bump);
     compiler::textureRefParam("BUMP=NONE", "BUMP=", rock, Name("BumpMap"), set);
     EXPECT_EQ(bumpMap(), nullptr);
