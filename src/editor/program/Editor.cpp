@@ -40,8 +40,9 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                         },
                         [this] { brushTools.brushScaleDialog(); },
                         [this] { builders.draw(); },
-                        [this] { scriptEditor.classesWindow(); },
-                        [this] { tools.drawWindows(); }}),
+                        [this] { browsers.classBrowser(); },
+                        [this] { tools.drawWindows(); },
+                        [this] { saveContentDialog(); }}),
       properties(document, sceneRenderer, thumbnailCache,
                  PropertyEditor::Host{[this](const std::string& line) { return command(line); },
                                       [this](const Vector& delta) { viewports.moveSelection(delta); },
@@ -81,7 +82,15 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                                   return properties.setPropertyCommand(object, property, index, text);
                               },
                               [this](bool& open) { properties.levelPropertiesWindow(open); },
-                              [this]() -> UObject* { return document.currentClass(); }}) {
+                              [this]() -> UObject* { return document.currentClass(); }}),
+      browsers(document, Browsers::Host{[this](const std::string& line) { return command(line); },
+                                        [this] { scriptEditor.classesWindow(); },
+                                        [this] { return scriptEditor.classMenuPopupId(); },
+                                        [this](UClass* cls) { scriptEditor.setClassMenuClass(cls); },
+                                        [this] { ui.requestActorsTab(); },
+                                        [this](const std::string& key, const PaneRegion& region) {
+                                            viewports.setPaneRegion(key, region);
+                                        }}) {
     frameCalls.pollEvent = [](SDL_Event& event) { return SDL_PollEvent(&event) != 0; };
     frameCalls.swapWindow = [this] { SDL_GL_SwapWindow(this->window); };
     frameCalls.command = [this](const std::string& line) { command(line); };

@@ -83,6 +83,8 @@ void EditorUi::fileMenu() {
         }
         ImGui::EndMenu();
     }
+    if (host_.saveContentMenu)
+        host_.saveContentMenu();
     fileT3DItems();
     if (item(icons::play, "Play Map"))
         host_.command("play");
