@@ -30,6 +30,18 @@ protected:
         EXPECT_NE(region, nullptr) << key;
         return region ? ImVec2(region->x + region->width * 0.5f, region->y + region->height * 0.5f) : ImVec2();
     }
+    void doubleClickOn(const std::string& key) {
+        // Half a second of frames, so that these clicks do not continue an earlier run of clicks.
+        for (int i = 0; i < 30; ++i)
+            draw();
+        const ImVec2 point = at(key);
+        io->AddMousePosEvent(point.x, point.y);
+        draw();
+        for (bool down : {true, false, true, false}) {
+            io->AddMouseButtonEvent(ImGuiMouseButton_Left, down);
+            draw();
+        }
+    }
     void clickOn(const std::string& key) {
         draw();
         click(at(key), [&] { editor->browsers.classBrowser(); }, false);
@@ -65,6 +77,24 @@ TEST_F(ClassBrowser, ARightClickOpensTheClassMenuForTheClass) {
     EXPECT_EQ(editor->document.currentClass(), light);
     EXPECT_EQ(editor->scriptEditor.classMenuClass(), light);
     EXPECT_TRUE(ImGui::IsPopupOpen(editor->scriptEditor.classMenuPopupId(), ImGuiPopupFlags_AnyPopupLevel));
+}
+
+// Only a class with script text opens in the script editor.
+TEST_F(ClassBrowser, ADoubleClickOpensTheScriptOfAScriptedClassOnly) {
+    UClass* light = findClass("Engine.Light");
+    ASSERT_NE(light->scriptText, nullptr);
+    UTextBuffer* text = light->scriptText;
+    // Current from the start, so that the Add row above the tree does not appear between the clicks.
+    editor->document.setCurrentClass(light);
+    const size_t before = editor->scriptEditor.tabs().size();
+    light->scriptText = nullptr;
+    doubleClickOn("class:Light");
+    EXPECT_EQ(editor->scriptEditor.tabs().size(), before);
+    light->scriptText = text;
+    doubleClickOn("class:Light");
+    ASSERT_EQ(editor->scriptEditor.tabs().size(), before + 1) << editor->document.status();
+    EXPECT_EQ(editor->scriptEditor.tabs().back().scriptClass, light);
+    EXPECT_EQ(editor->document.currentClass(), light);
 }
 
 TEST_F(ClassBrowser, AddIsOfferedOnlyForActorClasses) {
