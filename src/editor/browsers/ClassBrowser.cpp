@@ -23,7 +23,10 @@ bool isActorClass(const UClass* cls, const UClass* actorClass) {
 
 } // namespace
 
-Browsers::Browsers(Document& document, Host host) : document_(document), host_(std::move(host)) {}
+Browsers::Browsers(Document& document, ContentPackages& content, std::vector<std::string>& texturePackages,
+                   GLTextureCache& thumbnails, Host host)
+    : document_(document), content_(content), texturePackages_(texturePackages), thumbnails_(thumbnails),
+      host_(std::move(host)) {}
 
 void Browsers::registerLastItem(const std::string& key) {
     if (!host_.registerRegion)

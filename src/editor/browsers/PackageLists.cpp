@@ -89,8 +89,8 @@ std::vector<UObject*> packageObjects(const std::string& package, const std::vect
     addExports(packageName, classNames, objects);
     const UObject* packageObject = findOrCreatePackage(packageName);
     for (UObject* object : allObjects()) {
-        if (!object || object->pendingKill || object == packageObject || object->outermost() != packageObject ||
-            !hasClassNamed(*object, classNames))
+        if (!object || object->pendingKill || object == packageObject ||
+            object->outermost() != packageObject || !hasClassNamed(*object, classNames))
             continue;
         if (std::find(objects.begin(), objects.end(), object) == objects.end())
             objects.push_back(object);
@@ -99,14 +99,20 @@ std::vector<UObject*> packageObjects(const std::string& package, const std::vect
     return objects;
 }
 
-bool packageCombo(const std::vector<std::string>& names, const std::string& current, std::string& chosen) {
+bool packageCombo(const std::vector<std::string>& names, const std::string& current, std::string& chosen,
+                  const std::function<void(const std::string& item)>& drawn) {
     bool picked = false;
-    if (ImGui::BeginCombo("Package", current.empty() ? "(choose)" : current.c_str())) {
+    const bool open = ImGui::BeginCombo("Package", current.empty() ? "(choose)" : current.c_str());
+    if (drawn)
+        drawn("");
+    if (open) {
         for (const std::string& name : names) {
             if (ImGui::Selectable(name.c_str(), name == current)) {
                 chosen = name;
                 picked = true;
             }
+            if (drawn)
+                drawn(name);
         }
         ImGui::EndCombo();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,9 @@ std::vector<std::string> packageFileList(const std::string& directory, const std
 std::vector<UObject*> packageObjects(const std::string& package, const std::vector<std::string>& classNames);
 
 // The "Package" combo box over the names, previewing `current` ("(choose)" when empty). True in the
-// frame a name is chosen, which is then copied into `chosen`.
-bool packageCombo(const std::vector<std::string>& names, const std::string& current, std::string& chosen);
+// frame a name is chosen, which is then copied into `chosen`. `drawn` hears of the box ("") and of each
+// item (its name) right after it is drawn, for the harness's regions.
+bool packageCombo(const std::vector<std::string>& names, const std::string& current, std::string& chosen,
+                  const std::function<void(const std::string& item)>& drawn = {});
 
 } // namespace hv::editor

@@ -23,12 +23,15 @@ protected:
         editor->document.buildClassList();
         ASSERT_NE(editor->document.actorClass(), nullptr);
     }
-    void draw() { frame([&] { editor->browsers.classBrowser(); }, false); }
+    void draw() {
+        frame([&] { editor->browsers.classBrowser(); }, false);
+    }
     // The centre of a region the tab registered in the last frame.
     ImVec2 at(const std::string& key) {
         const PaneRegion* region = editor->viewports.paneRegion(key);
         EXPECT_NE(region, nullptr) << key;
-        return region ? ImVec2(region->x + region->width * 0.5f, region->y + region->height * 0.5f) : ImVec2();
+        return region ? ImVec2(region->x + region->width * 0.5f, region->y + region->height * 0.5f)
+                      : ImVec2();
     }
     void doubleClickOn(const std::string& key) {
         // Half a second of frames, so that these clicks do not continue an earlier run of clicks.
@@ -44,7 +47,8 @@ protected:
     }
     void clickOn(const std::string& key) {
         draw();
-        click(at(key), [&] { editor->browsers.classBrowser(); }, false);
+        click(
+            at(key), [&] { editor->browsers.classBrowser(); }, false);
     }
 };
 

@@ -26,13 +26,15 @@ TEST_F(ContentRequests, APopupOpensOnlyWhereItsOwnerAsksForIt) {
     editor->pendingPopup = "Import Texture";
     bool wrongOpened = true;
     bool rightOpened = false;
-    frame([&] {
-        editor->openRequestedPopup("Import texture"); // differs in case: not this one
-        wrongOpened = ImGui::IsPopupOpen("Import texture");
-        EXPECT_EQ(editor->pendingPopup, "Import Texture");
-        editor->openRequestedPopup("Import Texture");
-        rightOpened = ImGui::IsPopupOpen("Import Texture");
-    }, false);
+    frame(
+        [&] {
+            editor->openRequestedPopup("Import texture"); // differs in case: not this one
+            wrongOpened = ImGui::IsPopupOpen("Import texture");
+            EXPECT_EQ(editor->pendingPopup, "Import Texture");
+            editor->openRequestedPopup("Import Texture");
+            rightOpened = ImGui::IsPopupOpen("Import Texture");
+        },
+        false);
     EXPECT_FALSE(wrongOpened);
     EXPECT_TRUE(rightOpened);
     EXPECT_TRUE(editor->pendingPopup.empty());

@@ -1,6 +1,6 @@
 // The package lists and the Save Content candidates the content browsers share.
-#include "editor/browsers/ContentPackages.h"
 #include "editor/browsers/PackageLists.h"
+#include "editor/browsers/ContentPackages.h"
 
 #include "support/ClassBuilder.h"
 #include "support/TempDir.h"
@@ -60,7 +60,8 @@ TEST(PackageLists, ObjectsInMemoryOfTheNamedClassesSortWithoutCase) {
     hv::test::makeObject("Noise", package, sound);
     hv::test::makeObject("Gone", package, texture)->pendingKill = 1;
     hv::test::makeObject("Elsewhere", hv::test::makeObject("OtherPackage"), texture);
-    EXPECT_THAT(packageObjects("ListedInMemory", {"ListTexture", "ListFire"}), ElementsAre(apple, grouped, zed));
+    EXPECT_THAT(packageObjects("ListedInMemory", {"ListTexture", "ListFire"}),
+                ElementsAre(apple, grouped, zed));
     EXPECT_THAT(packageObjects("ListedInMemory", {"listtexture"}), ElementsAre());
 }
 
