@@ -52,7 +52,7 @@ TEST_F(Dispatcher, ResultsAndStatusTexts) {
         {"copy", false, "nothing to copy"},
         {"davizoz open", false, "unknown command davizoz"},
         {"paths define", false, "paths define failed: the navigation builder is not available"},
-        {"findtexture Engine.Texture", false, "unknown command findtexture"},
+        {"findtexture Engine.Texture", false, "before"}, // no surface selected
         {"vertexmode 1", true, "Vertex mode"},
         {"select", false, "no actor "},
         {"select Nobody Here", false, "no actor Nobody Here"},
@@ -334,6 +334,8 @@ TEST_F(Dispatcher, VerbTableListsEveryRegisteredVerbInOrder) {
                                                "polyselect level",
                                                "texprops panels",
                                                "texusers level",
+                                               "findtexture browsers",
+                                               "texgroup browsers",
                                                "surfpan level",
                                                "surfpanabs level",
                                                "surfscale level",

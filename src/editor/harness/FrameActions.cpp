@@ -145,6 +145,10 @@ bool Harness::checkExpectation(const std::string& text) const {
                  : !window->Active ? "not drawn"
                  : window->Collapsed ? "collapsed"
                                      : "drawn";
+    } else if (kind == "tab") {
+        const std::string shown = host_.shownTab ? host_.shownTab() : std::string();
+        passed = shown == splitCommandLine(text).rest;
+        detail = "tab " + (shown.empty() ? std::string("none") : shown) + " drawn";
     } else {
         detail = "unknown expectation";
     }

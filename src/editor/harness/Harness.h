@@ -24,6 +24,8 @@ public:
         std::function<bool(const std::string& line)> command;
         // The canvas rectangle the last frame's layout registered for a pane name; null for none.
         std::function<const PaneRegion*(const std::string& name)> paneRegion;
+        // The keyword of the browser tab the last frame drew open.
+        std::function<std::string()> shownTab;
     };
 
     Harness(const Document& document, Host host);

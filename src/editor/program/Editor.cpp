@@ -13,7 +13,8 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     : window(window), options(options), gameProgramPath(std::move(gameProgramPath)),
       harness(document,
               Harness::Host{[this](const std::string& line) { return command(line); },
-                            [this](const std::string& name) { return viewports.paneRegion(name); }}),
+                            [this](const std::string& name) { return viewports.paneRegion(name); },
+                            [this] { return ui.shownTab(); }}),
       brushTools(document, BrushTools::Host{[this](const std::string& line) { return command(line); },
                                             [this](UObject* actor) { viewports.forgetBrushOutline(actor); }}),
       viewports(document, brushTools, sceneRenderer, thumbnailCache,
@@ -40,8 +41,11 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                         },
                         [this] { brushTools.brushScaleDialog(); },
                         [this] { builders.draw(); },
-                        [this] { scriptEditor.classesWindow(); },
-                        [this] { tools.drawWindows(); }}),
+                        [this] { browsers.classBrowser(); },
+                        [this] { tools.drawWindows(); },
+                        [this] { saveContentDialog(); },
+                        [this] { browsers.textureBrowser(); },
+                        [this] { browsers.actorBrowser(); }}),
       properties(document, sceneRenderer, thumbnailCache,
                  PropertyEditor::Host{[this](const std::string& line) { return command(line); },
                                       [this](const Vector& delta) { viewports.moveSelection(delta); },
@@ -81,7 +85,22 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                                   return properties.setPropertyCommand(object, property, index, text);
                               },
                               [this](bool& open) { properties.levelPropertiesWindow(open); },
-                              [this]() -> UObject* { return document.currentClass(); }}) {
+                              [this]() -> UObject* { return document.currentClass(); }}),
+      browsers(document, content, texturePackageNames, thumbnailCache,
+               Browsers::Host{[this](const std::string& line) { return command(line); },
+                              [this] { scriptEditor.classesWindow(); },
+                              [this] { return scriptEditor.classMenuPopupId(); },
+                              [this](UClass* cls) { scriptEditor.setClassMenuClass(cls); },
+                              [this] { ui.requestActorsTab(); },
+                              [this](const std::string& key, const PaneRegion& region) {
+                                  viewports.setPaneRegion(key, region);
+                              },
+                              [this]() -> bool& { return ui.surfaceMode(); },
+                              [this] { viewports.focusSelection(); },
+                              [this](const std::string& keyword) { ui.requestTab(keyword); },
+                              [this](std::string line) { deferredCommand = std::move(line); },
+                              [this](const std::string& popup) { pendingPopup = popup; },
+                              [this](const std::string& popup) { openRequestedPopup(popup); }}) {
     frameCalls.pollEvent = [](SDL_Event& event) { return SDL_PollEvent(&event) != 0; };
     frameCalls.swapWindow = [this] { SDL_GL_SwapWindow(this->window); };
     frameCalls.command = [this](const std::string& line) { command(line); };
@@ -124,6 +143,7 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     properties.registerVerbs(verbs);
     builders.registerVerbs(verbs);
     tools.registerVerbs(verbs);
+    browsers.registerVerbs(verbs);
 }
 
 // The pane targets go first; then the members in the reverse of their order, the log capture giving

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "editor/browsers/Browsers.h"
+#include "editor/browsers/ContentPackages.h"
+#include "editor/browsers/EditorAudio.h"
 #include "editor/brushtools/BrushTools.h"
 #include "editor/builders/BuilderPanel.h"
 #include "editor/builders/BuilderPresets.h"
@@ -113,6 +116,8 @@ public:
     ScriptEditor scriptEditor;
     // The map check, the actor search, the Log window and the tool verbs.
     ToolWindows tools;
+    // The Classes, Textures and Actors tabs.
+    Browsers browsers;
 
     // Frames and commands that ended in an exception; any makes the exit status 1.
     int frameErrors = 0;
@@ -151,6 +156,21 @@ public:
     Clipboard clipboard;
     // Game program children this editor started and has not reaped yet.
     std::vector<pid_t> playChildren;
+
+    // ---- Content browsers (browsers/) ----
+
+    ContentPackages content;
+    // The name of a popup to open the next time its owner draws it; empty when none.
+    std::string pendingPopup;
+    // The playback device for previews, opened on first use; tests put a recorder here.
+    EditorAudio audio;
+    bool audioStarted = false;
+    // The File menu's "Save Content Package" submenu.
+    void saveContentDialog();
+    // Opens the popup when it is the pending one; called where its owner begins it.
+    void openRequestedPopup(const std::string& popup);
+    // True when the playback device is open, opening it now if needed; a failure is tried again next time.
+    bool ensureAudio();
 
 private:
     void runFrame(int frame);

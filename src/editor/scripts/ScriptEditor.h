@@ -90,6 +90,7 @@ public:
     int32_t activeTab() const { return activeTab_; }
     int32_t requestedTab() const { return requestedTab_; }
     UClass* classMenuClass() const { return classMenuClass_; }
+    void setClassMenuClass(UClass* cls) { classMenuClass_ = cls; }
     ImGuiID classMenuPopupId() const { return classMenuPopupId_; }
     bool openClassMenuRequested() const { return openClassMenuRequest_; }
     void requestNewClass() { openNewClassRequest_ = true; }

@@ -47,6 +47,11 @@ public:
         std::function<void()> classesTab;
         // The tool windows and their shortcuts, drawn each frame after the editor's own windows.
         std::function<void()> toolWindows;
+        // The File menu's "Save Content Package" submenu, after "Save As".
+        std::function<void()> saveContentMenu;
+        // The Textures and Actors tabs' contents.
+        std::function<void()> texturesTab;
+        std::function<void()> actorsTab;
     };
 
     // The map names are the list start-up made, read each time the File menu opens.
@@ -78,6 +83,9 @@ public:
     void openRebuildPanel() { rebuildPanelOpen_ = true; }
     // Surface mode: a left click in the perspective pane picks surfaces.
     bool surfaceMode() const { return surfaceMode_; }
+    bool& surfaceMode() { return surfaceMode_; }
+    // The keyword of the browser tab the last frame drew open; empty before the first.
+    const std::string& shownTab() const { return shownTab_; }
     // The tool windows' flags: the menus toggle them, the tool verbs and the windows' close boxes set and
     // clear them.
     bool& resultsWindowOpen() { return resultsWindowOpen_; }
@@ -113,6 +121,7 @@ private:
     Host host_;
 
     std::string currentTab_;
+    std::string shownTab_;
     bool popupOpenAtFrameStart_ = false;
     char saveAsName_[128] = {};
     char brushFileName_[256] = {};

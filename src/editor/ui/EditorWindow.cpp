@@ -17,13 +17,7 @@ namespace hv::editor {
 
 namespace {
 
-struct BrowserTab {
-    const char* icon;
-    const char* label;
-    const char* keyword;
-};
-
-const BrowserTab browserTabs[] = {
+const BrowserTab tabs[] = {
     {icons::actors, "Actors", "actors"},       {icons::classes, "Classes", "classes"},
     {icons::textures, "Textures", "textures"}, {icons::brush, "Brush", "brush"},
     {icons::surface, "Surface", "surface"},    {icons::sounds, "Sounds", "sounds"},
@@ -34,6 +28,10 @@ constexpr ImGuiWindowFlags columnFlags =
     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse;
 
 } // namespace
+
+std::span<const BrowserTab> browserTabs() {
+    return tabs;
+}
 
 WindowLayout windowLayout(int width, int height, float menuHeight) {
     WindowLayout layout;
@@ -60,9 +58,10 @@ void EditorUi::draw(int width, int height) {
     const WindowLayout layout = windowLayout(width, height, ImGui::GetFrameHeight());
     ImGui::SetNextWindowPos(ImVec2(0, layout.menuHeight));
     ImGui::SetNextWindowSize(ImVec2(layout.browserWidth, layout.columnHeight));
+    shownTab_.clear();
     if (ImGui::Begin("Browser", nullptr, columnFlags)) {
         if (ImGui::BeginTabBar("browserTabs")) {
-            for (const BrowserTab& tab : browserTabs) {
+            for (const BrowserTab& tab : browserTabs()) {
                 bool forced = currentTab_ == tab.keyword ||
                               (actorsTabRequestNow_ && std::string_view(tab.keyword) == "actors");
                 const std::string label = iconLabel(tab.icon, tab.label);
@@ -74,6 +73,11 @@ void EditorUi::draw(int width, int height) {
                         surfacePanel_.draw(document_, [this](const std::string& line) { host_.command(line); });
                     else if (std::string_view(tab.keyword) == "classes" && host_.classesTab)
                         host_.classesTab();
+                    else if (std::string_view(tab.keyword) == "textures" && host_.texturesTab)
+                        host_.texturesTab();
+                    else if (std::string_view(tab.keyword) == "actors" && host_.actorsTab)
+                        host_.actorsTab();
+                    shownTab_ = tab.keyword;
                     ImGui::EndTabItem();
                 }
             }

@@ -7,6 +7,7 @@
 #include "editor/rebuild/RebuildPanel.h"
 #include "editor/scripts/ScriptWorkspace.h"
 #include "editor/ui/EditorUi.h"
+#include "editor/ui/EditorWindow.h"
 #include "editor/ui/Icons.h"
 #include "editor/viewports/Viewports.h"
 
@@ -83,6 +84,8 @@ void EditorUi::fileMenu() {
         }
         ImGui::EndMenu();
     }
+    if (host_.saveContentMenu)
+        host_.saveContentMenu();
     fileT3DItems();
     if (item(icons::play, "Play Map"))
         host_.command("play");
@@ -154,6 +157,22 @@ void EditorUi::viewMenu() {
         for (int32_t pane = 0; pane < 4; ++pane) {
             if (ImGui::MenuItem(maximise[pane], nullptr, viewports_.maximisedPane() == pane))
                 viewports_.setMaximisedPane(pane);
+        }
+        ImGui::EndMenu();
+    }
+    // The submenu and its items are regions the harness can click by name.
+    const auto registerItem = [this](const std::string& key) {
+        const ImVec2 min = ImGui::GetItemRectMin();
+        const ImVec2 max = ImGui::GetItemRectMax();
+        viewports_.setPaneRegion(key, PaneRegion{min.x, min.y, max.x - min.x, max.y - min.y});
+    };
+    const bool browserMenu = ImGui::BeginMenu("Browser");
+    registerItem("viewbrowser");
+    if (browserMenu) {
+        for (const BrowserTab& tab : browserTabs()) {
+            if (ImGui::MenuItem(tab.label))
+                host_.defer(std::string("tab ") + tab.keyword);
+            registerItem(std::string("viewbrowser:") + tab.keyword);
         }
         ImGui::EndMenu();
     }
