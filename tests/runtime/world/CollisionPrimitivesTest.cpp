@@ -117,6 +117,35 @@ TEST(CollisionPrimitives, ASweptBoxLeavingAHullItStartsInIsNotBlocked) {
     EXPECT_NEAR(hit.time, 0.8f, 1e-5);
 }
 
+// A wedge y ≤ −|x| along z, its apex edge on the z axis. Offsetting its two slanted planes by the box's
+// support puts the apex 2 × 10 above the edge; the bevel along the edge, facing +y, stops the box at 10.
+// Placed by a frame, the model gets no box planes.
+TEST(CollisionPrimitives, AnEdgeBevelStopsABoxAtTheApex) {
+    const float c = std::sqrt(0.5f);
+    BspModel model;
+    model.rootOutside = 1;
+    model.nodes.push_back(wall(0, 1));
+    model.nodes.push_back(wall(0, 1));
+    model.nodes[0].plane = {c, c, 0, 0};
+    model.nodes[1].plane = {-c, c, 0, 0};
+    model.nodes[0].back = 1;
+    model.nodes[1].collisionBound = addHull(model, {0, 1}, {-1000, -1000, -1000}, {1000, 0, 1000});
+    BrushFrame identity;
+    identity.xAxis = {1, 0, 0};
+    identity.yAxis = {0, 1, 0};
+    identity.zAxis = {0, 0, 1};
+    ModelHit hit;
+    ASSERT_TRUE(modelTrace(model, &identity, {0, 100, 0}, {0, -100, 0}, {10, 10, 10}, 0, hit));
+    EXPECT_NEAR(hit.time, 0.45 - 0.1, 1e-6);
+    EXPECT_NEAR(hit.normal.y, 1, 1e-6);
+    EXPECT_EQ(hit.node, 1) << "a bevel entry gives the node above the leaf";
+    // Beside the apex the slanted face x + y = 0 stops the box, at y = −60 + 20: the latest entry wins.
+    ASSERT_TRUE(modelTrace(model, &identity, {60, 100, 0}, {60, -100, 0}, {10, 10, 10}, 0, hit));
+    EXPECT_NEAR(hit.time, (100.0 - (20 - 60)) / 200 - 0.1, 1e-5);
+    EXPECT_EQ(hit.node, 0);
+    EXPECT_NEAR(hit.normal.x, c, 1e-6);
+}
+
 TEST(CollisionPrimitives, ASweptHullThatCannotBeReadIsSkipped) {
     BspModel model = slabs({{510, 2000}});
     model.leafHulls[0] = 7; // names no node
