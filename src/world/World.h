@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Vector.h"
+#include "world/CollisionHash.h"
 #include "world/TravelData.h"
 
 #include <cstdint>
@@ -37,9 +38,9 @@ class World;
 // The running world, null while none runs (plain editing). Set by the world's constructor.
 extern World* currentWorld;
 
-// The running level. For now it holds its level, its player pawn and answers the travel walks; the
-// actor list, the collision hash and the tick come with the world simulation, and with them the real
-// line checks: until then both checks report no hit, and tests stand in a world of their own.
+// The running level: its level, LevelInfo, actor list and collision hash, its player pawn, the zones of
+// points and actors and the travel walks. The tick and the real line checks come with the world
+// simulation: until then both checks report no hit, and tests stand in a world of their own.
 class World {
 public:
     World();
@@ -49,6 +50,13 @@ public:
 
     // The level object of the loaded map; null until a map is loaded.
     ULevel* level = nullptr;
+    // The LevelInfo actor, entry 0 of the actor list: it stands for the level geometry and for space
+    // without a zone actor.
+    UObject* levelInfo = nullptr;
+    // The actors in tick order; entries may be null.
+    std::vector<UObject*> actors;
+    // The colliding actors by place.
+    CollisionHash collisionHash;
 
     // Each attached decal actor's squares, in the order they were made; the renderer draws them.
     std::unordered_map<const UObject*, std::vector<DecalPolygon>> decalAttachments;
@@ -81,6 +89,15 @@ public:
     // Checks the segment against the level's BSP only; true when it is blocked.
     virtual bool traceLevel(TraceHit& hit, const Vector& start, const Vector& end, const Vector& extent,
                             uint32_t traceFlags);
+
+    // The zone actor of the zone the point lies in, the LevelInfo when it has none or no leaf is found. A
+    // point on a plane is behind it. `leaf` and `zoneNumber`, when given, get the leaf and zone (−1 and 0
+    // when none).
+    UObject* pointZone(const Vector& point, int32_t* leaf = nullptr, uint8_t* zoneNumber = nullptr) const;
+    int32_t pointLeaf(const Vector& point) const;
+    // Recomputes the actor's Region from `point` and a pawn's FootRegion and HeadRegion from its Location,
+    // sending ActorLeaving, ZoneChange, ActorEntered, FootZoneChange and HeadZoneChange unless quiet.
+    void updateZones(UObject* actor, const Vector& point, bool quiet);
 
 private:
     UObject* player_ = nullptr;

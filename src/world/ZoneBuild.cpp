@@ -12,6 +12,7 @@
 #include "package/resources/UModel.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
+#include "world/ActorRegion.h"
 
 #include <cstdio>
 #include <vector>
@@ -20,9 +21,6 @@ namespace hv {
 
 namespace {
 
-// Members of the script struct PointRegion: Zone (object), iLeaf (int), ZoneNumber (byte).
-constexpr uint64_t regionLeafOffset = 8;
-constexpr uint64_t regionZoneNumberOffset = 12;
 // Members of the script struct Coords: Origin, XAxis, YAxis, ZAxis.
 constexpr uint64_t coordsAxisStride = 12;
 
@@ -37,9 +35,7 @@ bool isLive(const UObject* actor) { return actor != nullptr && actor->pendingKil
 Vector locationOf(const UObject& actor) { return scriptValueAt<Vector>(actor, offsets::Actor::Location); }
 
 void setRegion(UObject& actor, UObject* zone, int32_t leaf, uint8_t number) {
-    setScriptValueAt(actor, offsets::Actor::Region, zone);
-    setScriptValueAt(actor, offsets::Actor::Region + regionLeafOffset, leaf);
-    setScriptValueAt(actor, offsets::Actor::Region + regionZoneNumberOffset, number);
+    setRegionAt(actor, offsets::Actor::Region, {zone, leaf, number});
 }
 
 UObject* zoneActorOf(const UModel& model, uint8_t zone) {
