@@ -247,7 +247,8 @@ TEST_F(Dispatcher, VerbTableListsEveryRegisteredVerbInOrder) {
     std::vector<std::string> listing;
     for (const VerbRow& row : editor->commands.verbs().rows())
         listing.push_back(row.verb + " " + row.owner);
-    const std::vector<std::string> expected = {"mapcheck tools",
+    const std::vector<std::string> expected = {"shape builders",
+                                               "mapcheck tools",
                                                "result tools",
                                                "find tools",
                                                "findnext tools",

@@ -57,6 +57,9 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                                       properties.objectPropertyRow(object, property, index, false);
                                   },
                                   [this] { ui.openRebuildPanel(); }}),
+      builderTools(document, BuilderTools::Host{[this](const std::string& label, const BuilderTools::BuildStep& step) {
+                       return buildFromBuilder(label, step);
+                   }}),
       scriptEditor(document, workspace,
                    ScriptEditor::Host{[this](const std::string& line) { return command(line); },
                                       [this](std::string line) { deferredCommand = std::move(line); },
@@ -123,6 +126,7 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     ui.registerVerbs(verbs);
     properties.registerVerbs(verbs);
     builders.registerVerbs(verbs);
+    builderTools.registerVerbs(verbs);
     tools.registerVerbs(verbs);
 }
 
