@@ -248,6 +248,8 @@ TEST_F(Dispatcher, VerbTableListsEveryRegisteredVerbInOrder) {
     for (const VerbRow& row : editor->commands.verbs().rows())
         listing.push_back(row.verb + " " + row.owner);
     const std::vector<std::string> expected = {"shape builders",
+                                               "floor builders",
+                                               "heightmap builders",
                                                "mapcheck tools",
                                                "result tools",
                                                "find tools",

@@ -12,6 +12,14 @@ void BuilderTools::registerVerbs(VerbTable& verbs) {
         std::istringstream in(line.rest);
         return shapeCommand(in);
     });
+    verbs.add("builders", {"floor"}, [this](const CommandLine& line) {
+        std::istringstream in(line.rest);
+        return floorCommand(in);
+    });
+    verbs.add("builders", {"heightmap"}, [this](const CommandLine& line) {
+        std::istringstream in(line.rest);
+        return heightMapCommand(in);
+    });
 }
 
 } // namespace hv::editor
