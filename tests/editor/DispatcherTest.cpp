@@ -247,9 +247,14 @@ TEST_F(Dispatcher, VerbTableListsEveryRegisteredVerbInOrder) {
     std::vector<std::string> listing;
     for (const VerbRow& row : editor->commands.verbs().rows())
         listing.push_back(row.verb + " " + row.owner);
-    const std::vector<std::string> expected = {"shape builders",
+    const std::vector<std::string> expected = {"shapeeditor builders",
+                                               "shape builders",
+                                               "floorlofter builders",
                                                "floor builders",
                                                "heightmap builders",
+                                               "heightmapdialog builders",
+                                               "addspecialdialog builders",
+                                               "addzone builders",
                                                "mapcheck tools",
                                                "result tools",
                                                "find tools",

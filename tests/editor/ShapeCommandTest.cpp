@@ -130,6 +130,27 @@ TEST_F(ShapeCommand, FailuresLeaveTheDocumentAndSayWhy) {
     EXPECT_EQ(tools().shapeSelection, (Selection{{0, 1}}));
 }
 
+// Split and delete over the selection go from the highest point down and edit a twice-selected point once.
+TEST_F(ShapeCommand, SelectionEditsRunHighestFirstAndOncePerPoint) {
+    // Sides 3 and 1 of the square, split 3 first: each midpoint lands on its own side.
+    ASSERT_TRUE(run("shape select 0 1"));
+    ASSERT_TRUE(run("shape select 0 3"));
+    ASSERT_TRUE(run("shape select 0 1"));
+    tools().splitShapeSides();
+    EXPECT_EQ(points(), (Points{{-128, -128}, {-128, 128}, {0, 128}, {128, 128}, {128, -128}, {0, -128}}));
+    EXPECT_TRUE(tools().shapeSelection.empty());
+
+    // One point selected twice: only it goes, not the point after it as well.
+    ASSERT_TRUE(run("shape new"));
+    ASSERT_TRUE(run("shape addshape"));
+    ASSERT_TRUE(run("shape select 0 0"));
+    ASSERT_TRUE(run("shape select 1 2"));
+    ASSERT_TRUE(run("shape select 0 0"));
+    tools().deleteShapeVertices();
+    EXPECT_EQ(points(0), (Points{{-128, 128}, {128, 128}, {128, -128}}));
+    EXPECT_EQ(points(1), (Points{{-128, -128}, {-128, 128}, {128, -128}}));
+}
+
 TEST_F(ShapeCommand, FlipIsHorizontalOnlyForH) {
     ASSERT_TRUE(run("shape move 0 0 -128 -64"));
     ShapeEditor vertical = tools().shapeEditor, horizontal = tools().shapeEditor;

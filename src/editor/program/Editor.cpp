@@ -33,6 +33,7 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                         [this] {
                             GuiMenuSink menu;
                             brushTools.brushMenu(menu);
+                            builderTools.addSpecialMenu(menu);
                         },
                         [this] {
                             GuiMenuSink menu;
@@ -41,7 +42,11 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                         [this] { brushTools.brushScaleDialog(); },
                         [this] { builders.draw(); },
                         [this] { scriptEditor.classesWindow(); },
-                        [this] { tools.drawWindows(); }}),
+                        [this] { tools.drawWindows(); },
+                        [this] {
+                            GuiMenuSink menu;
+                            builderTools.builderToolsMenu(menu);
+                        }}),
       properties(document, sceneRenderer, thumbnailCache,
                  PropertyEditor::Host{[this](const std::string& line) { return command(line); },
                                       [this](const Vector& delta) { viewports.moveSelection(delta); },
@@ -57,9 +62,14 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                                       properties.objectPropertyRow(object, property, index, false);
                                   },
                                   [this] { ui.openRebuildPanel(); }}),
-      builderTools(document, BuilderTools::Host{[this](const std::string& label, const BuilderTools::BuildStep& step) {
-                       return buildFromBuilder(label, step);
-                   }}),
+      builderTools(document, specialPresets, builders.selectedSpecialPreset,
+                   BuilderTools::Host{[this](const std::string& label, const BuilderTools::BuildStep& step) {
+                                          return buildFromBuilder(label, step);
+                                      },
+                                      [this](const std::string& line) { return command(line); },
+                                      [this](const std::string& key, const PaneRegion& region) {
+                                          viewports.setPaneRegion(key, region);
+                                      }}),
       scriptEditor(document, workspace,
                    ScriptEditor::Host{[this](const std::string& line) { return command(line); },
                                       [this](std::string line) { deferredCommand = std::move(line); },
@@ -139,6 +149,7 @@ Editor::~Editor() {
 void Editor::drawUi(int width, int height) {
     ui.draw(width, height);
     scriptEditor.scriptEditorWindow();
+    builderTools.builderWindows();
     brushTools.editModeShortcuts(ui.popupOpenAtFrameStart());
 }
 

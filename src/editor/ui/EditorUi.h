@@ -47,6 +47,8 @@ public:
         std::function<void()> classesTab;
         // The tool windows and their shortcuts, drawn each frame after the editor's own windows.
         std::function<void()> toolWindows;
+        // The builder tools' items at the end of the Tools menu.
+        std::function<void()> builderToolsMenu;
     };
 
     // The map names are the list start-up made, read each time the File menu opens.
