@@ -389,7 +389,19 @@ TEST_F(BuilderWindows, FloorLofterButtonsIssueFloorLines) {
     tools->floorImagePath = "hills.pcx";
     clickItem("Floor Lofter", "##floorImage", "Get Height Map");
     clickItem("Floor Lofter", "##floorImage", "Build");
-    EXPECT_EQ(issued, (std::vector<std::string>{"floor new 6 4 64", "floor heightmap hills.pcx 16", "floor build"}));
+    // The second "Reverse triangles:" box, pushed as id 1, on the line above the image path.
+    const ImGuiID secondBox = ImHashStr("##reverse", 0, floor->GetID(1));
+    const ImVec2 path = locate(floor, floor->GetID("##floorImage"), floor->GetID("##floorImage"));
+    const float above = path.y - ImGui::GetFrameHeightWithSpacing();
+    for (float x = floor->Pos.x + 2; x < floor->Pos.x + floor->Size.x; x += 3) {
+        moveTo(x, above);
+        if (hoveredNow() == secondBox) {
+            click(x, above);
+            break;
+        }
+    }
+    EXPECT_EQ(issued, (std::vector<std::string>{"floor new 6 4 64", "floor heightmap hills.pcx 16", "floor build",
+                                                "floor reverse 1 0"}));
 }
 
 TEST_F(BuilderWindows, ShapeEditorButtonsIssueShapeLines) {

@@ -2,6 +2,8 @@
 // they leave, and the two height-map paths (applied to the grid, or built from a lofter of its own).
 #include "SelectionFixture.h"
 
+#include "brush/BuilderGeometry.h"
+
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
 #include "world/BrushCoords.h"
@@ -71,6 +73,22 @@ TEST_F(FloorCommand, BuildRunsThroughTheRunner) {
     EXPECT_FALSE(run("floor build"));
     EXPECT_EQ(status(), "Every vertex must be above the base");
     EXPECT_EQ(builderPolys(), 33u);
+}
+
+// Past the builder poly bound both build paths fail with its text, leave the brush and record no step.
+TEST_F(FloorCommand, BuildsPastThePolyBoundLeaveTheBrush) {
+    struct RestoredBound {
+        size_t saved = builderPolyLimit();
+        ~RestoredBound() { setBuilderPolyLimit(saved); }
+    } restored;
+    const size_t polys = builderPolys();
+    setBuilderPolyLimit(20); // a flat 4 × 4 grid makes 33, the 7 × 5 image more
+    EXPECT_FALSE(run("floor build"));
+    EXPECT_EQ(status(), "The brush would have more than 20 polygons");
+    EXPECT_FALSE(run("heightmap " + heightMapPath()));
+    EXPECT_EQ(status(), "The brush would have more than 20 polygons");
+    EXPECT_EQ(builderPolys(), polys);
+    EXPECT_EQ(editor->document.history().undoLabel(), "");
 }
 
 TEST_F(FloorCommand, HeightMapsApplyToTheGridOrBuildTheirOwn) {
