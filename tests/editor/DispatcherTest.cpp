@@ -247,7 +247,15 @@ TEST_F(Dispatcher, VerbTableListsEveryRegisteredVerbInOrder) {
     std::vector<std::string> listing;
     for (const VerbRow& row : editor->commands.verbs().rows())
         listing.push_back(row.verb + " " + row.owner);
-    const std::vector<std::string> expected = {"mapcheck tools",
+    const std::vector<std::string> expected = {"shapeeditor builders",
+                                               "shape builders",
+                                               "floorlofter builders",
+                                               "floor builders",
+                                               "heightmap builders",
+                                               "heightmapdialog builders",
+                                               "addspecialdialog builders",
+                                               "addzone builders",
+                                               "mapcheck tools",
                                                "result tools",
                                                "find tools",
                                                "findnext tools",

@@ -1,5 +1,6 @@
 // The builder panel of the Brush tab.
 #include "editor/builders/BuilderPanel.h"
+#include "editor/builders/BuilderWidgets.h"
 
 #include "brush/BrushBuilders.h"
 #include "core/UClass.h"
@@ -8,20 +9,12 @@
 #include <imgui.h>
 
 #include <cmath>
-#include <cstdio>
 
 namespace hv::editor {
 
 namespace {
 
 constexpr uint32_t editableFlag = 0x1;
-
-// The text of a double as "%f" prints it.
-std::string fixedText(double value) {
-    char text[512];
-    std::snprintf(text, sizeof text, "%f", value);
-    return text;
-}
 
 // A parameter's integer field shows the value truncated, held to the int range.
 int integerShown(double value) {

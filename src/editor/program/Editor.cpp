@@ -34,6 +34,7 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                         [this] {
                             GuiMenuSink menu;
                             brushTools.brushMenu(menu);
+                            builderTools.addSpecialMenu(menu);
                         },
                         [this] {
                             GuiMenuSink menu;
@@ -45,7 +46,11 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                         [this] { tools.drawWindows(); },
                         [this] { saveContentDialog(); },
                         [this] { browsers.textureBrowser(); },
-                        [this] { browsers.actorBrowser(); }}),
+                        [this] { browsers.actorBrowser(); },
+                        [this] {
+                            GuiMenuSink menu;
+                            builderTools.builderToolsMenu(menu);
+                        }}),
       properties(document, sceneRenderer, thumbnailCache,
                  PropertyEditor::Host{[this](const std::string& line) { return command(line); },
                                       [this](const Vector& delta) { viewports.moveSelection(delta); },
@@ -61,6 +66,14 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                                       properties.objectPropertyRow(object, property, index, false);
                                   },
                                   [this] { ui.openRebuildPanel(); }}),
+      builderTools(document, specialPresets, builders.selectedSpecialPreset,
+                   BuilderTools::Host{[this](const std::string& label, const BuilderTools::BuildStep& step) {
+                                          return buildFromBuilder(label, step);
+                                      },
+                                      [this](const std::string& line) { return command(line); },
+                                      [this](const std::string& key, const PaneRegion& region) {
+                                          viewports.setPaneRegion(key, region);
+                                      }}),
       scriptEditor(document, workspace,
                    ScriptEditor::Host{[this](const std::string& line) { return command(line); },
                                       [this](std::string line) { deferredCommand = std::move(line); },
@@ -142,6 +155,7 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     ui.registerVerbs(verbs);
     properties.registerVerbs(verbs);
     builders.registerVerbs(verbs);
+    builderTools.registerVerbs(verbs);
     tools.registerVerbs(verbs);
     browsers.registerVerbs(verbs);
 }
@@ -155,6 +169,7 @@ Editor::~Editor() {
 void Editor::drawUi(int width, int height) {
     ui.draw(width, height);
     scriptEditor.scriptEditorWindow();
+    builderTools.builderWindows();
     brushTools.editModeShortcuts(ui.popupOpenAtFrameStart());
 }
 

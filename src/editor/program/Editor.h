@@ -6,6 +6,7 @@
 #include "editor/brushtools/BrushTools.h"
 #include "editor/builders/BuilderPanel.h"
 #include "editor/builders/BuilderPresets.h"
+#include "editor/builders/BuilderTools.h"
 #include "editor/commands/CommandDispatcher.h"
 #include "editor/harness/Harness.h"
 #include "editor/level/Document.h"
@@ -112,6 +113,8 @@ public:
     ScriptWorkspace workspace;
     // The Brush tab's builders and "brushbuild".
     BuilderPanel builders;
+    // The 2D shape editor's document and settings, and the "shape" command.
+    BuilderTools builderTools;
     // The script editor's tabs and window, the class words and the Classes action bar.
     ScriptEditor scriptEditor;
     // The map check, the actor search, the Log window and the tool verbs.

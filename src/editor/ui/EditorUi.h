@@ -52,6 +52,8 @@ public:
         // The Textures and Actors tabs' contents.
         std::function<void()> texturesTab;
         std::function<void()> actorsTab;
+        // The builder tools' items at the end of the Tools menu.
+        std::function<void()> builderToolsMenu;
     };
 
     // The map names are the list start-up made, read each time the File menu opens.

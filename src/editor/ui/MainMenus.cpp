@@ -219,6 +219,8 @@ void EditorUi::toolsMenu() {
     toggle(icons::log, "Log", logWindowOpen_);
     toggle(nullptr, "Results", resultsWindowOpen_);
     toggle(nullptr, "Conversation Editor", conversationEditorOpen_);
+    if (host_.builderToolsMenu)
+        host_.builderToolsMenu();
 }
 
 } // namespace hv::editor
