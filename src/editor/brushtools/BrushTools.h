@@ -1,5 +1,8 @@
 #pragma once
 
+#include "editor/brushtools/BrushToolHooks.h"
+#include "editor/brushtools/ComponentCache.h"
+
 #include "core/Vector.h"
 #include "geometry/Poly.h"
 
@@ -8,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +32,9 @@ enum class EditMode : int32_t { Object = 0, Vertex = 1, Edge = 2, Face = 3 };
 // What a gizmo drag does; the actor gizmo reads it in Object mode.
 enum class GizmoMode : int32_t { Off = 0, Move = 1, Rotate = 2, Scale = 3, Extrude = 4 };
 
-// One vertex, edge or face of the edited brush by its brush-space positions (a face's in poly order).
-using Component = std::vector<Vector>;
+// The model's components in the mode: each unique vertex, each unique edge (first met first), each poly's
+// vertices in list order; none in Object mode.
+std::vector<Component> brushComponents(const UModel& model, EditMode mode);
 
 // Same count, and each position within 0.1 of one of the other's, in any order.
 bool sameComponent(const Component& a, const Component& b);
@@ -85,6 +90,22 @@ public:
     bool orthoDragActive() const { return orthoDragActive_; }
     const std::vector<Poly>& dragStartPolys() const { return dragStartPolys_; }
 
+    // ---- The component cache and picking (ComponentPicking.cpp) ----
+
+    // The cache of the edited brush in the current mode, brought up to date first; emptied when there is
+    // no edited brush with a model and a poly list.
+    const ComponentCache& editComponents();
+    // How many times the cache has been rebuilt, for the tests that check it is not rebuilt needlessly.
+    uint64_t componentCacheBuilds() const { return componentCacheBuilds_; }
+    // The components (brush space) whose handles `project` puts under 10 pixels from `point`, nearest
+    // first, those within 3 pixels of the nearest. With `eye`, handles hidden from it behind the brush's
+    // own polys are left out.
+    std::vector<Component> pickComponent(const WorldProjection& project, const ImVec2& point,
+                                         const std::optional<Vector>& eye);
+    // The candidate after the one selected alone, so repeated clicks step through overlapping components;
+    // else the first. `candidates` is not empty.
+    Component nextPickCandidate(const std::vector<Component>& candidates) const;
+
     // ---- Controls (EditModeControls.cpp) ----
 
     // The "Edit Mode" submenu of the Brush menu.
@@ -129,6 +150,9 @@ private:
 
     Document& document_;
     Host host_;
+
+    ComponentCache componentCache_;
+    uint64_t componentCacheBuilds_ = 0;
 
     EditMode editMode_ = EditMode::Object;
     GizmoMode gizmoMode_ = GizmoMode::Move;

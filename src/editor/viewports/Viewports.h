@@ -184,6 +184,29 @@ public:
     // of the popup to open (RenderedContextClick.cpp).
     const char* perspectiveContextPick(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size);
 
+    // ---- Component picking in the perspective pane (brushtools/BrushToolHooks.cpp) ----
+
+    // The canvas the perspective pane was last drawn on, which its projection reads.
+    void setPerspectivePane(const ImVec2& origin, const ImVec2& size) {
+        perspectivePaneOrigin_ = origin;
+        perspectivePaneSize_ = size;
+    }
+    // A world point's pixel in the perspective pane as last drawn; false behind the camera.
+    bool perspectiveProject(const Vector& point, ImVec2& pixel) const;
+    // The world corners of the edited brush's component under the mouse (a face by the ray, the others by
+    // their unhidden handles); none without an edited brush.
+    HoveredComponent hoveredComponent(const ImVec2& mouse);
+    // A left click in the perspective pane outside Object mode: a component under the mouse (Ctrl adds or
+    // removes), else a face or another brush the ray hits; a miss clears the components unless additive.
+    // True when something was picked.
+    bool pickPerspectiveComponent(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size, bool additive);
+    // The component overlay of the edited brush into a pane's draw list (brushtools/ComponentOverlay.cpp):
+    // handles, the hovered component, the selection and its edge lengths. Flag 1 marks the perspective
+    // pane, which dims handles hidden behind the brush and labels a lone selected vertex with its
+    // coordinates.
+    void dragComponents(ImDrawList* drawList, const WorldProjection& project, const HoveredComponent& hovered,
+                        int32_t flags);
+
     // ---- The actor gizmo of the perspective pane (gizmo/ActorGizmo.cpp) ----
 
     // A drag starts: the primary selection's placement is kept and, unless one is open already, a
@@ -238,15 +261,11 @@ private:
     void drawWorldSegment(ImDrawList* drawList, const Vector& a, const Vector& b, const ImVec2& origin,
                           const ImVec2& size, ImU32 colour) const;
 
-    // Hooks of the brush tools, the context picking and the actor gizmo; the component editing hooks do
-    // nothing until their parts land (BrushToolHooks.cpp, RenderedContextClick.cpp, gizmo/ActorGizmo.cpp,
+    // Hooks of the brush tools, the context picking and the actor gizmo; the component gizmo does nothing
+    // until its part lands (BrushToolHooks.cpp, RenderedContextClick.cpp, gizmo/ActorGizmo.cpp,
     // RenderedPopups.cpp).
     bool editModeToolbar(const ImVec2& origin);
     bool componentGizmo(const ImVec2& origin, const ImVec2& size);
-    HoveredComponent hoveredComponent(const ImVec2& mouse);
-    void pickPerspectiveComponent(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size, bool ctrl);
-    void dragComponents(ImDrawList* drawList, const WorldProjection& project, const HoveredComponent& hovered,
-                        int32_t flags);
     bool transformGizmo(const ImVec2& origin, const ImVec2& size);
     void perspectiveContextClick(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size);
     void surfacePopup();
