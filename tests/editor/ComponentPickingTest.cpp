@@ -36,7 +36,9 @@ protected:
         poly.vertices = std::move(corners);
         polys() = {poly};
     }
-    template <class T> void setProperty(uint64_t offset, const T& value) { setScriptValueAt(*brush, offset, value); }
+    template <class T> void setProperty(uint64_t offset, const T& value) {
+        setScriptValueAt(*brush, offset, value);
+    }
     std::vector<Component> pickTop(const ImVec2& mouse) { return tools().pickComponent(topDown, mouse, {}); }
     UObject* brush = nullptr;
 };
@@ -97,7 +99,9 @@ TEST_F(ComponentPicking, OcclusionHidesTheFarSideOnlyWhenAsked) {
     EXPECT_TRUE(sameComponent(seen.front(), top));
     EXPECT_EQ(pickTop({128, 128}).size(), 2u);
     // A projection that fails leaves its component out.
-    const WorldProjection upperHalf = [](const Vector& p, ImVec2& pixel) { return p.z > 0 && topDown(p, pixel); };
+    const WorldProjection upperHalf = [](const Vector& p, ImVec2& pixel) {
+        return p.z > 0 && topDown(p, pixel);
+    };
     EXPECT_EQ(tools().pickComponent(upperHalf, {128, 128}, {}).size(), 1u);
 }
 

@@ -85,7 +85,8 @@ TEST_F(PerspectiveComponentPick, EmptySpaceClearsUnlessAdditive) {
 
 TEST_F(PerspectiveComponentPick, FaceModePicksTheFaceTheRayHits) {
     ASSERT_TRUE(run("editmode face"));
-    const std::vector<Vector> nearFace{{-128, 128, 128}, {-128, -128, 128}, {-128, -128, -128}, {-128, 128, -128}};
+    const std::vector<Vector> nearFace{
+        {-128, 128, 128}, {-128, -128, 128}, {-128, -128, -128}, {-128, 128, -128}};
     const std::vector<Vector> hovered = hoveredAt({-128, 10, 20});
     EXPECT_TRUE(sameComponent(hovered, nearFace));
     EXPECT_TRUE(click({-128, 10, 20}));
@@ -105,7 +106,8 @@ TEST_F(PerspectiveComponentPick, AnotherBrushIsSelectedWithItsFaceUnlessHidden) 
         ASSERT_EQ(selected().size(), face ? 1u : 0u) << mode;
         if (face) {
             // In the other brush's own space: its −X face.
-            const Component expected{{-128, 128, 128}, {-128, -128, 128}, {-128, -128, -128}, {-128, 128, -128}};
+            const Component expected{
+                {-128, 128, 128}, {-128, -128, 128}, {-128, -128, -128}, {-128, 128, -128}};
             EXPECT_TRUE(sameComponent(selected().front(), expected));
         }
     }

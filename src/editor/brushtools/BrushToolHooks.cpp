@@ -53,8 +53,8 @@ HoveredComponent Viewports::hoveredComponent(const ImVec2& mouse) {
     }
     const std::vector<Poly>& worldPolys = brushTools_.editComponents().worldPolys;
     float t = 0.0f;
-    const int32_t hit =
-        rayHitPoly(worldPolys, camera_.location, pickRay(mouse, perspectivePaneOrigin_, perspectivePaneSize_), t);
+    const int32_t hit = rayHitPoly(worldPolys, camera_.location,
+                                   pickRay(mouse, perspectivePaneOrigin_, perspectivePaneSize_), t);
     if (hit >= 0)
         hovered.vertices = worldPolys[static_cast<size_t>(hit)].vertices;
     return hovered;
@@ -68,8 +68,8 @@ bool Viewports::pickPerspectiveComponent(const ImVec2& mouse, const ImVec2& orig
         };
         const std::vector<Component> candidates = brushTools_.pickComponent(project, mouse, camera_.location);
         if (!candidates.empty()) {
-            brushTools_.selectComponent(additive ? candidates.front() : brushTools_.nextPickCandidate(candidates),
-                                        additive);
+            brushTools_.selectComponent(
+                additive ? candidates.front() : brushTools_.nextPickCandidate(candidates), additive);
             return true;
         }
     }

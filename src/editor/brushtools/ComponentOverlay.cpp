@@ -61,7 +61,8 @@ void addEdge(std::vector<WorldSegment>& edges, const WorldSegment& edge) {
 }
 
 // Every point's pixel; false when any point is not visible.
-bool projectAll(const WorldProjection& project, const std::vector<Vector>& points, std::vector<ImVec2>& pixels) {
+bool projectAll(const WorldProjection& project, const std::vector<Vector>& points,
+                std::vector<ImVec2>& pixels) {
     pixels.resize(points.size());
     for (size_t i = 0; i < points.size(); ++i)
         if (!project(points[i], pixels[i]))
@@ -82,7 +83,8 @@ void Viewports::dragComponents(ImDrawList* drawList, const WorldProjection& proj
         return;
     const bool perspective = (flags & 1) != 0;
     const ModeColours mode = modeColours(brushTools_.editMode());
-    const SelectionColours chosen = selectionColours(brushTools_.gizmoDragging() || brushTools_.orthoDragActive());
+    const SelectionColours chosen =
+        selectionColours(brushTools_.gizmoDragging() || brushTools_.orthoDragActive());
 
     const ComponentCache& cache = brushTools_.editComponents();
     for (const Vector& centre : cache.centres) {
@@ -90,8 +92,8 @@ void Viewports::dragComponents(ImDrawList* drawList, const WorldProjection& proj
         if (!project(centre, p))
             continue;
         const bool hidden = perspective && pointOccluded(cache.worldPolys, camera_.location, centre);
-        drawList->AddRect({p.x - 3.0f, p.y - 3.0f}, {p.x + 3.0f, p.y + 3.0f}, hidden ? mode.dim : mode.base, 0.0f,
-                          0, 1.0f);
+        drawList->AddRect({p.x - 3.0f, p.y - 3.0f}, {p.x + 3.0f, p.y + 3.0f}, hidden ? mode.dim : mode.base,
+                          0.0f, 0, 1.0f);
     }
 
     std::vector<ImVec2> pixels;
@@ -103,7 +105,8 @@ void Viewports::dragComponents(ImDrawList* drawList, const WorldProjection& proj
             drawList->AddLine(pixels[0], pixels[1], mode.base, 3.0f);
         } else {
             drawList->AddConvexPolyFilled(pixels.data(), static_cast<int>(pixels.size()), mode.faint);
-            drawList->AddPolyline(pixels.data(), static_cast<int>(pixels.size()), mode.base, ImDrawFlags_Closed, 2.0f);
+            drawList->AddPolyline(pixels.data(), static_cast<int>(pixels.size()), mode.base,
+                                  ImDrawFlags_Closed, 2.0f);
         }
     }
 
@@ -122,8 +125,8 @@ void Viewports::dragComponents(ImDrawList* drawList, const WorldProjection& proj
             addEdge(edges, {world[0], world[1]});
         } else {
             drawList->AddConvexPolyFilled(pixels.data(), static_cast<int>(pixels.size()), chosen.fill);
-            drawList->AddPolyline(pixels.data(), static_cast<int>(pixels.size()), chosen.outline, ImDrawFlags_Closed,
-                                  2.0f);
+            drawList->AddPolyline(pixels.data(), static_cast<int>(pixels.size()), chosen.outline,
+                                  ImDrawFlags_Closed, 2.0f);
             for (size_t i = 0; i < world.size(); ++i)
                 addEdge(edges, {world[i], world[(i + 1) % world.size()]});
         }
@@ -148,7 +151,8 @@ void Viewports::dragComponents(ImDrawList* drawList, const WorldProjection& proj
         ImVec2 p;
         if (project(world, p))
             drawCenteredLabel(drawList, {p.x, p.y - 16.0f},
-                              formatTenth(world.x) + ", " + formatTenth(world.y) + ", " + formatTenth(world.z));
+                              formatTenth(world.x) + ", " + formatTenth(world.y) + ", " +
+                                  formatTenth(world.z));
     }
 }
 

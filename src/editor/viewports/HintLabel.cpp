@@ -30,8 +30,9 @@ std::string formatDegrees(int32_t value) {
 void drawCenteredLabel(ImDrawList* drawList, const ImVec2& centre, const std::string& text) {
     const ImVec2 size = ImGui::CalcTextSize(text.c_str());
     const ImVec2 corner{centre.x - size.x * 0.5f, centre.y - size.y * 0.5f};
-    drawList->AddRectFilled({corner.x - 3.0f, corner.y - 1.0f}, {corner.x + size.x + 3.0f, corner.y + size.y + 1.0f},
-                            IM_COL32(0, 0, 0, 170), 3.0f);
+    drawList->AddRectFilled({corner.x - 3.0f, corner.y - 1.0f},
+                            {corner.x + size.x + 3.0f, corner.y + size.y + 1.0f}, IM_COL32(0, 0, 0, 170),
+                            3.0f);
     drawList->AddText(corner, IM_COL32(255, 230, 120, 255), text.c_str());
 }
 

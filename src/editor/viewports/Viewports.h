@@ -199,7 +199,8 @@ public:
     // A left click in the perspective pane outside Object mode: a component under the mouse (Ctrl adds or
     // removes), else a face or another brush the ray hits; a miss clears the components unless additive.
     // True when something was picked.
-    bool pickPerspectiveComponent(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size, bool additive);
+    bool pickPerspectiveComponent(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size,
+                                  bool additive);
     // The component overlay of the edited brush into a pane's draw list (brushtools/ComponentOverlay.cpp):
     // handles, the hovered component, the selection and its edge lengths. Flag 1 marks the perspective
     // pane, which dims handles hidden behind the brush and labels a lone selected vertex with its
