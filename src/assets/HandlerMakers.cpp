@@ -5,6 +5,7 @@
 
 #include "assets/SoundAssets.h"
 #include "assets/TextAssets.h"
+#include "assets/TextureData.h"
 
 #include "core/Name.h"
 #include "core/UObject.h"
@@ -75,7 +76,13 @@ bool holdsTextData(const UObject* object) {
 } // namespace
 
 AssetHandler makeTextureAssetHandler() {
-    return {.commands = textureCommands, .holdsNativeData = holdsTextureData};
+    return {.runCommand = nullptr,
+            .exportCommand = nullptr,
+            .exportObject = nullptr,
+            .writeNativeData = writeTextureData,
+            .afterCommands = nullptr,
+            .commands = textureCommands,
+            .holdsNativeData = holdsTextureData};
 }
 
 AssetHandler makeSoundAssetHandler() {

@@ -2,7 +2,7 @@
 
 #include "brush/BuilderGeometry.h"
 #include "brush/BuilderRounding.h"
-#include "brush/SpecialBrushParams.h"
+#include "brush/NativeBuilderParams.h"
 
 #include <cmath>
 #include <numbers>
@@ -16,10 +16,10 @@ constexpr uint32_t sheetFlags = 0x108;
 
 } // namespace
 
-bool buildVolumetric(const SpecialBrushSpec& spec, UObject* brush, std::string* error) {
-    const int32_t sheets = specialParamCount(spec, "NumSheets");
-    const double height = specialParamRaw(spec, "Height");
-    const double radius = specialParamRaw(spec, "Radius");
+bool buildVolumetric(const NativeBuilderRecord& record, UObject* brush, std::string* error) {
+    const int32_t sheets = builderParamCount(record, "NumSheets");
+    const double height = builderParamRaw(record, "Height");
+    const double radius = builderParamRaw(record, "Radius");
     if (sheets < 2 || height <= 0 || radius <= 0) {
         if (error != nullptr)
             *error = "Bad parameters in brush builder";

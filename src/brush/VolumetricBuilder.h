@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brush/SpecialBrushSpec.h"
+#include "brush/NativeBuilderRecord.h"
 
 #include <string>
 
@@ -9,6 +9,6 @@ namespace hv {
 // NumSheets crossed, two-sided vertical "Sheet" quads through the Z axis (group "Volumetric"), sheet i
 // at i·180°/N, Height tall and twice Radius wide. Refused with "Bad parameters in brush builder" when
 // NumSheets is below 2 or Height or Radius is not above 0.
-bool buildVolumetric(const SpecialBrushSpec& spec, UObject* brush, std::string* error);
+bool buildVolumetric(const NativeBuilderRecord& record, UObject* brush, std::string* error);
 
 } // namespace hv

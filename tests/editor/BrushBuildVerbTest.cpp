@@ -170,5 +170,14 @@ TEST_F(BrushBuildVerb, TheScriptBuildersOfPackageEditorMakeClosedBrushes) {
     EXPECT_EQ(polys()[0].polyFlags, 0x108u);
 }
 
+// A flag reads NaN as set: the tube builds hollow, where a NaN measure would be refused.
+TEST_F(BrushBuildVerb, ANaNFlagBuildsAHollowTube) {
+    ASSERT_TRUE(editor->command("brushbuild Tube Hollow=nan"));
+    EXPECT_EQ(document().status(), "built Tube");
+    ASSERT_EQ(polys().size(), 32u);
+    EXPECT_EQ(polys()[8].itemName, Name("Inner"));
+    EXPECT_EQ(scriptValueAt<Name>(*document().builderBrush(), offsets::Actor::Group), Name("TUBE"));
+}
+
 } // namespace
 } // namespace hv::editor::test

@@ -93,8 +93,8 @@ TEST_F(BuilderPanelGui, AddMoverNamesTheClassOrNothingPastTheList) {
 }
 
 TEST(SpecialBuildCommand, EveryParameterIsWrittenWithPercentF) {
-    SpecialBrushSpec spec{"LinearStair", {{"NumSteps", 12, true, false}, {"Flag", 1, false, true}, {"Angle", -0.25}}};
-    EXPECT_EQ(specialBuildCommand(spec), "brushbuild LinearStair NumSteps=12.000000 Flag=1.000000 Angle=-0.250000");
+    NativeBuilderRecord record{"LinearStair", {{"NumSteps", 12, true, false}, {"Flag", 1, false, true}, {"Angle", -0.25}}};
+    EXPECT_EQ(nativeBuildCommand(record), "brushbuild LinearStair NumSteps=12.000000 Flag=1.000000 Angle=-0.250000");
 }
 
 TEST(MoverList, DepthFirstWithoutAbstractClassesSortedByName) {

@@ -42,6 +42,19 @@ TEST(ContextMenusProgram, DraggingTheGizmosXArrowMovesAlongXInOneStep) {
     EXPECT_EQ(states[1], "location=0.0,-44.0,0.0 rotation=0,16384,0 actors=5 undo=1 redo=1");
 }
 
+// The current class (set by "classmenu") heads the "here" items of the context menu.
+TEST(ContextMenusProgram, TheCurrentClassIsAddedHere) {
+    test::TempDir dir;
+    const ProgramOutcome outcome = runProgram(
+        dir, onGameDataTree,
+        window + " --at '0:exec camera 0 -300 0 0 16384' --at '1:exec classmenu PlayerStart' "
+                 "--at '3:rclick 793 563' --at '6:click 860 608' --at '9:expect status added PlayerStart1' "
+                 "--at 9:state --frames 10");
+    ASSERT_EQ(outcome.status, 0) << outcome.err << outcome.out;
+    EXPECT_EQ(linesStarting(outcome.out, "expect passed").size(), 1u) << outcome.out;
+    EXPECT_NE(outcome.out.find(" actors=5 undo=1 "), std::string::npos) << outcome.out;
+}
+
 TEST(ContextMenusProgram, RightClickOnTheLightThenDelete) {
     test::TempDir dir;
     const ProgramOutcome outcome =

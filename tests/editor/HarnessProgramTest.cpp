@@ -1,5 +1,6 @@
 // Automated runs of the real program: scheduled actions, expectations, exit status and screenshots.
 #include "ProgramRun.h"
+#include "ShotPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -67,14 +68,7 @@ std::string identify(const std::filesystem::path& file, int x1, int y1, int x2, 
     char format[160];
     std::snprintf(format, sizeof format, "%%w %%h %%[pixel:p{%d,%d}] %%[pixel:p{%d,%d}]", x1, y1, x2, y2);
     std::string command = "identify -format '" + std::string(format) + "' '" + file.string() + "' 2>&1";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
+    return commandOutput(command);
 }
 
 // The menu bar's background along the top, the Front pane's dark canvas at (800, 450); the shot action

@@ -93,20 +93,20 @@ TEST_F(MapFileVerbs, PlayReportsAProgramThatCannotStart) {
     EXPECT_EQ(editor->playChildren.size(), 1u);
 }
 
-// A texture of the map's own package has no writer yet: the save is refused and the file kept as it was.
-TEST_F(MapFileVerbs, MapHoldingATextureIsNotSaved) {
+// A mesh of the map's own package has no writer yet: the save is refused and the file kept as it was.
+TEST_F(MapFileVerbs, MapHoldingAMeshIsNotSaved) {
     hv::test::StderrCapture errors;
     ASSERT_TRUE(editor->command("save"));
     const std::filesystem::path path = home.dataHome() / "halvan" / "Maps" / "T.hv";
     const std::string before = hv::test::readFile(path);
     ULevel* level = editor->document.level();
-    UObject* texture = newObject(findEngineClass("Texture"), level->outermost(), Name("Sign"), 0);
-    texture->loaded = 1;
+    UObject* mesh = newObject(findEngineClass("LodMesh"), level->outermost(), Name("Crate"), 0);
+    mesh->loaded = 1;
     UObject* actor = level->actors[3];
-    std::memcpy(actor->propertyValue(Name("Skin")), &texture, sizeof texture);
+    std::memcpy(actor->propertyValue(Name("Mesh")), &mesh, sizeof mesh);
     EXPECT_FALSE(editor->command("save"));
     EXPECT_EQ(editor->document.status(),
-              "save failed: cannot save T: it holds Texture T.Sign, which cannot be written yet");
+              "save failed: cannot save T: it holds LodMesh T.Crate, which cannot be written yet");
     EXPECT_EQ(hv::test::readFile(path), before);
 }
 

@@ -62,11 +62,11 @@ TEST(OrthoCanvas, ReachSpecsPassableByRadiusHeightAndFlag) {
     };
     for (const Case& c : {Case{18, 39, 0, true}, Case{17, 39, 0, false}, Case{18, 38, 0, false},
                           Case{100, 100, 2, false}, Case{100, 100, 5, true}}) {
-        ReachSpec spec;
-        spec.collisionRadius = c.radius;
-        spec.collisionHeight = c.height;
-        spec.reachFlags = c.flags;
-        EXPECT_EQ(reachSpecShown(spec), c.shown) << c.radius << " " << c.height << " " << c.flags;
+        ReachSpec reach;
+        reach.collisionRadius = c.radius;
+        reach.collisionHeight = c.height;
+        reach.reachFlags = c.flags;
+        EXPECT_EQ(reachSpecShown(reach), c.shown) << c.radius << " " << c.height << " " << c.flags;
     }
 }
 

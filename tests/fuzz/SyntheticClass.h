@@ -13,6 +13,7 @@
 #include "core/UFunction.h"
 #include "core/UProperty.h"
 #include "package/ExportObjects.h"
+#include "package/IntrinsicClasses.h"
 #include "package/NativeFactories.h"
 #include "package/ObjectSystem.h"
 #include "vm/CallGuards.h"
@@ -40,6 +41,23 @@ template <class T> T* make(std::string_view name, UObject* outer) {
     object->outer = outer;
     registerObject(object);
     return object;
+}
+
+// A package of that name, outer to what the entry point makes.
+inline UObject* makePackage(const char* name) {
+    auto* package = new UObject();
+    package->name = Name(name);
+    registerObject(package);
+    return package;
+}
+
+// A class of the package under its parent, known to the bare-name class lookup as a loaded export is.
+inline UClass* makeClass(const char* name, UObject* package, UClass* parent) {
+    auto* cls = make<UClass>(name, package);
+    cls->objectClass = metaClass();
+    cls->superField = parent;
+    objectSystem().classes.emplace(cls->name, cls);
+    return cls;
 }
 
 inline void append(UStruct* owner, UField* field) {

@@ -2,6 +2,7 @@
 // properties of many kinds (enum, static array, structs with member arrays, references, names, strings),
 // then writes the class's defaults back as text. The reader must stay inside the text and end.
 #include "FreshRuntime.h"
+#include "SyntheticClass.h"
 
 #include "compiler/DefaultsExport.h"
 #include "compiler/DefaultsImport.h"
@@ -18,6 +19,8 @@
 
 namespace {
 
+using hv::fuzz::makePackage;
+
 constexpr const char* source = "class Kinds expands Object;\n"
                                "enum EMode { M_A, M_B, M_C };\n"
                                "struct Vec { var float X, Y, Z; };\n"
@@ -33,13 +36,6 @@ constexpr const char* source = "class Kinds expands Object;\n"
                                "var Pair P[2];\n"
                                "var Object Ref;\n"
                                "var class<Object> Kind;\n";
-
-hv::UObject* makePackage(const char* name) {
-    auto* package = new hv::UObject();
-    package->name = hv::Name(name);
-    hv::registerObject(package);
-    return package;
-}
 
 // Core.Object in memory, counted as compiled, and the class Kinds compiled under it: made again after every
 // reset. Compiling costs far more than an input, so the reset comes every 1000 inputs; what an input makes

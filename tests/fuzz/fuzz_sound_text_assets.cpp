@@ -33,22 +33,10 @@
 
 namespace {
 
+using hv::fuzz::makePackage;
+using hv::fuzz::makeClass;
+
 namespace fs = std::filesystem;
-
-hv::UObject* makePackage(const char* name) {
-    auto* package = new hv::UObject();
-    package->name = hv::Name(name);
-    hv::registerObject(package);
-    return package;
-}
-
-hv::UClass* makeClass(const char* name, hv::UObject* package, hv::UClass* parent) {
-    auto* cls = hv::fuzz::make<hv::UClass>(name, package);
-    cls->objectClass = hv::metaClass();
-    cls->superField = parent;
-    hv::objectSystem().classes.emplace(cls->name, cls);
-    return cls;
-}
 
 // Core.Object, Engine.Sound and Extension.ExtString with its Text, as the game data has them.
 struct AssetClasses {

@@ -20,23 +20,10 @@
 
 namespace {
 
+using hv::fuzz::makePackage;
+using hv::fuzz::makeClass;
+
 using hv::PropertyKind;
-
-hv::UObject* makePackage(const char* name) {
-    auto* package = new hv::UObject();
-    package->name = hv::Name(name);
-    hv::registerObject(package);
-    return package;
-}
-
-// A class of the package under its parent, known to the bare-name class lookup as a loaded export is.
-hv::UClass* makeClass(const char* name, hv::UObject* package, hv::UClass* parent) {
-    auto* cls = hv::fuzz::make<hv::UClass>(name, package);
-    cls->objectClass = hv::metaClass();
-    cls->superField = parent;
-    hv::objectSystem().classes.emplace(cls->name, cls);
-    return cls;
-}
 
 uint64_t offsetOf(hv::UClass* cls, const char* property) {
     return static_cast<uint64_t>(cls->findProperty(hv::Name(property))->offset);

@@ -16,6 +16,27 @@ void loadWhole(UObject* object) {
     flushLoadQueue();
 }
 
+// Runs the edit as one transaction over the objects: committed when it succeeds; otherwise what it changed
+// (an edit may give up half-way) goes back before the transaction is dropped. The status is the label, or
+// the label and " failed".
+bool recordBrushEdit(Document& document, const BrushTools::Host& host, UObject* actor,
+                     const std::vector<UObject*>& objects, const std::string& label,
+                     const std::function<bool()>& edit) {
+    EditorHistory& history = document.history();
+    history.begin(document.level(), objects, label);
+    const bool done = edit();
+    if (done) {
+        history.commit();
+    } else {
+        if (history.pending)
+            EditorHistory::apply(*history.pending, EditorHistory::Side::Before);
+        history.cancel();
+    }
+    host.forgetBrushEdges(actor);
+    document.setStatus(done ? label : label + " failed");
+    return done;
+}
+
 } // namespace
 
 BrushTools::BrushTools(Document& document, Host host) : document_(document), host_(std::move(host)) {}
@@ -33,19 +54,7 @@ bool BrushTools::editBrushActorIf(const std::string& label, const std::function<
         document_.setStatus("no brush to edit");
         return false;
     }
-    EditorHistory& history = document_.history();
-    history.begin(document_.level(), {actor}, label);
-    const bool done = edit(actor);
-    if (done) {
-        history.commit();
-    } else {
-        if (history.pending)
-            EditorHistory::apply(*history.pending, EditorHistory::Side::Before);
-        history.cancel();
-    }
-    host_.forgetBrushEdges(actor);
-    document_.setStatus(done ? label : label + " failed");
-    return done;
+    return recordBrushEdit(document_, host_, actor, {actor}, label, [&] { return edit(actor); });
 }
 
 bool BrushTools::editBrushModel(const std::string& label, const ModelEdit& edit) {
@@ -61,20 +70,8 @@ bool BrushTools::editBrushModel(const std::string& label, const ModelEdit& edit)
         return false;
     }
     loadWhole(model->polys);
-    EditorHistory& history = document_.history();
-    history.begin(document_.level(), {actor, model, model->polys}, label);
-    const bool done = edit(actor, *model);
-    if (done) {
-        history.commit();
-    } else {
-        // An edit may give up half-way: what it changed goes back before the transaction is dropped.
-        if (history.pending)
-            EditorHistory::apply(*history.pending, EditorHistory::Side::Before);
-        history.cancel();
-    }
-    host_.forgetBrushEdges(actor);
-    document_.setStatus(done ? label : label + " failed");
-    return done;
+    return recordBrushEdit(document_, host_, actor, {actor, model, model->polys}, label,
+                           [&] { return edit(actor, *model); });
 }
 
 } // namespace hv::editor

@@ -62,9 +62,9 @@ bool BuilderPanel::buildBrushCommand(const std::string& arguments) {
         if (toLower(cls->name.str()) == wanted)
             return buildScriptBuilder(cls, brush, values);
     }
-    for (SpecialBrushSpec& spec : specialBrushDefaults()) {
-        if (toLower(spec.name) == wanted)
-            return buildNativeBuilder(std::move(spec), brush, values);
+    for (NativeBuilderRecord& record : specialBrushDefaults()) {
+        if (toLower(record.name) == wanted)
+            return buildNativeBuilder(std::move(record), brush, values);
     }
     document_.setStatus("no brush builder " + name);
     return false;
@@ -97,10 +97,10 @@ bool BuilderPanel::buildScriptBuilder(UClass* cls, UObject* brush, const KeyValu
     return built;
 }
 
-bool BuilderPanel::buildNativeBuilder(SpecialBrushSpec spec, UObject* brush, const KeyValues& values) {
+bool BuilderPanel::buildNativeBuilder(NativeBuilderRecord record, UObject* brush, const KeyValues& values) {
     for (const auto& [key, value] : values) {
         const std::string wantedKey = toLower(key);
-        for (SpecialBrushParam& parameter : spec.parameters) {
+        for (NativeBuilderParam& parameter : record.parameters) {
             if (toLower(parameter.name) == wantedKey)
                 parameter.value = std::strtod(value.c_str(), nullptr);
         }
@@ -110,15 +110,15 @@ bool BuilderPanel::buildNativeBuilder(SpecialBrushSpec spec, UObject* brush, con
         document_.setStatus("The builder brush has no model");
         return false;
     }
-    document_.history().begin(document_.level(), {brush, model, model->polys}, "Build " + spec.name);
+    document_.history().begin(document_.level(), {brush, model, model->polys}, "Build " + record.name);
     std::string error;
-    const bool built = buildSpecialBrush(spec, brush, &error);
+    const bool built = buildSpecialBrush(record, brush, &error);
     if (built)
         document_.history().commit();
     else
         document_.history().cancel();
     host_.forgetBrushOutline(brush);
-    document_.setStatus(built ? "built " + spec.name : error);
+    document_.setStatus(built ? "built " + record.name : error);
     return built;
 }
 

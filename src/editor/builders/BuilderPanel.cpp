@@ -36,9 +36,9 @@ int integerShown(double value) {
 
 } // namespace
 
-std::string specialBuildCommand(const SpecialBrushSpec& spec) {
-    std::string line = "brushbuild " + spec.name;
-    for (const SpecialBrushParam& parameter : spec.parameters)
+std::string nativeBuildCommand(const NativeBuilderRecord& record) {
+    std::string line = "brushbuild " + record.name;
+    for (const NativeBuilderParam& parameter : record.parameters)
         line += " " + parameter.name + "=" + fixedText(parameter.value);
     return line;
 }
@@ -46,8 +46,8 @@ std::string specialBuildCommand(const SpecialBrushSpec& spec) {
 BuilderPanel::BuilderPanel(Document& document, const std::vector<SpecialPreset>& presets, Host host)
     : document_(document), presets_(presets), host_(std::move(host)) {}
 
-void BuilderPanel::specialParameters(SpecialBrushSpec& spec) {
-    for (SpecialBrushParam& parameter : spec.parameters) {
+void BuilderPanel::nativeParameters(NativeBuilderRecord& record) {
+    for (NativeBuilderParam& parameter : record.parameters) {
         const char* label = parameter.name.c_str();
         if (parameter.isBoolean) {
             bool ticked = parameter.value != 0;
@@ -83,7 +83,7 @@ void BuilderPanel::builderSection() {
     const size_t scriptCount = scriptBuilders.size();
     const size_t selected = selectedBuilder;
     UClass* scriptBuilder = selected < scriptCount ? scriptBuilders[selected] : nullptr;
-    SpecialBrushSpec* special =
+    NativeBuilderRecord* special =
         scriptBuilder == nullptr && selected - scriptCount < specialBuilders.size()
             ? &specialBuilders[selected - scriptCount]
             : nullptr;
@@ -99,9 +99,9 @@ void BuilderPanel::builderSection() {
         ImGui::EndCombo();
     }
     if (special != nullptr) {
-        specialParameters(*special);
+        nativeParameters(*special);
         if (ImGui::Button("Build brush"))
-            host_.command(specialBuildCommand(*special));
+            host_.command(nativeBuildCommand(*special));
     } else if (scriptBuilder != nullptr) {
         scriptParameters(scriptBuilder);
         if (ImGui::Button("Build brush"))

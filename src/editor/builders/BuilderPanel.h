@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brush/SpecialBrushSpec.h"
+#include "brush/NativeBuilderRecord.h"
 #include "editor/builders/BuilderPresets.h"
 
 #include <cstdint>
@@ -57,15 +57,15 @@ public:
     std::vector<UClass*> moverList() const;
 
     uint32_t selectedBuilder = 0;
-    std::vector<SpecialBrushSpec> specialBuilders;
+    std::vector<NativeBuilderRecord> specialBuilders;
     uint32_t selectedSpecialPreset = 0;
     uint32_t selectedMoverClass = 0;
 
 private:
-    void specialParameters(SpecialBrushSpec& spec);
+    void nativeParameters(NativeBuilderRecord& record);
     void scriptParameters(UClass* cls);
     bool buildScriptBuilder(UClass* cls, UObject* brush, const std::vector<std::pair<std::string, std::string>>& values);
-    bool buildNativeBuilder(SpecialBrushSpec spec, UObject* brush,
+    bool buildNativeBuilder(NativeBuilderRecord record, UObject* brush,
                             const std::vector<std::pair<std::string, std::string>>& values);
 
     Document& document_;
@@ -75,7 +75,7 @@ private:
 
 // The command line "Build brush" issues for a native builder: its name, then " name=value" for every
 // parameter, the value printed with "%f".
-std::string specialBuildCommand(const SpecialBrushSpec& spec);
+std::string nativeBuildCommand(const NativeBuilderRecord& record);
 
 // The classes of the tree under `root` (itself included) that are not abstract, walked depth first with
 // the children in their stored order, then sorted by the bytes of their names.

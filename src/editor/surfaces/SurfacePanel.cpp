@@ -217,7 +217,7 @@ void surfacePopupItems(const Document& document, const Vector& here, const MenuC
         ImGui::EndMenu();
     }
     ImGui::Separator();
-    addHereItems(here, nullptr, document.actorClass(), command);
+    addHereItems(here, document.currentClass(), document.actorClass(), command);
 }
 
 } // namespace hv::editor

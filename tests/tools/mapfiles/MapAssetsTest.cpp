@@ -41,26 +41,26 @@ bool recordTexture(PackageWriter&, UObject* object, Writer& out) {
     return true;
 }
 
-TEST_F(MapAssets, ATextureWithoutWriterRefusesTheSave) {
+TEST_F(MapAssets, AMeshWithoutWriterRefusesTheSave) {
     ULevel* level = makeLevel("Work");
-    UObject* texture = make("Texture", level->outermost());
-    texture->name = Name("Sign");
-    setReference(level->actors[2], "Skin", texture);
+    UObject* mesh = make("LodMesh", level->outermost());
+    mesh->name = Name("Crate");
+    setReference(level->actors[2], "Mesh", mesh);
     const std::filesystem::path path = keptFile();
     std::string error;
     EXPECT_FALSE(mapwriter::saveMap(level, path, &error));
-    EXPECT_EQ(error, "cannot save Docks: it holds Texture Work.Sign, which cannot be written yet");
+    EXPECT_EQ(error, "cannot save Docks: it holds LodMesh Work.Crate, which cannot be written yet");
     EXPECT_EQ(readFile(path), "the previous map");
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
 }
 
-// A texture the previous file held is kept by the save, so it refuses the save just the same.
-TEST_F(MapAssets, ATextureOfThePreviousFileRefusesTheSave) {
+// A mesh the previous file held is kept by the save, so it refuses the save just the same.
+TEST_F(MapAssets, AMeshOfThePreviousFileRefusesTheSave) {
     PackageLayout p;
     const int32_t none = p.name("None");
     const int32_t engine = p.addImport("Core", "Package", 0, "Engine");
     const int32_t levelClass = p.addImport("Core", "Class", engine, "Level");
-    const int32_t textureClass = p.addImport("Core", "Class", engine, "Texture");
+    const int32_t meshClass = p.addImport("Core", "Class", engine, "LodMesh");
     PackageBytes levelData;
     levelData.compact(none).i32(0).i32(0);
     levelData.string("").string("").string("").string("").compact(0).i32(0).u32(1);
@@ -69,15 +69,15 @@ TEST_F(MapAssets, ATextureOfThePreviousFileRefusesTheSave) {
         levelData.compact(0);
     levelData.compact(0);
     p.addExport(levelClass, "MyLevel", 0, levelData.bytes(), 0x70001);
-    p.addExport(textureClass, "Old", 0, {}, 0x70004);
+    p.addExport(meshClass, "Old", 0, {}, 0x70004);
     const std::vector<uint8_t> bytes = p.build();
     const std::filesystem::path path = dir.write("Maps/Docks.hv", bytes);
-    StderrCapture errors; // the texture without data warns as it loads
+    StderrCapture errors; // the mesh without data warns as it loads
     ULevel* level = reopen(path);
     ASSERT_NE(level, nullptr);
     std::string error;
     EXPECT_FALSE(mapwriter::saveMap(level, path, &error));
-    EXPECT_EQ(error, "cannot save Docks: it holds Texture Docks.Old, which cannot be written yet");
+    EXPECT_EQ(error, "cannot save Docks: it holds LodMesh Docks.Old, which cannot be written yet");
     EXPECT_EQ(readFile(path), std::string(bytes.begin(), bytes.end()));
 }
 

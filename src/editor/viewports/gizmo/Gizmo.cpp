@@ -26,20 +26,10 @@ float segmentDistance(const ImVec2& p, const ImVec2& a, const ImVec2& b) {
 
 // The pixel distance from the pointer to the ring about the axis; a large value when none of it shows.
 float ringDistance(const Gizmo::Frame& frame, const Vector& axis, const ImVec2& mouse) {
-    const auto [u, v] = ringBasis(axis);
     float nearest = 1e30f;
-    ImVec2 previous;
-    bool previousShown = false;
-    for (int k = 0; k <= ringSegments; ++k) {
-        const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(k) / ringSegments;
-        ImVec2 pixel;
-        const bool shown = frame.project(
-            frame.centre + (u * std::cos(angle) + v * std::sin(angle)) * frame.handleWorld, pixel);
-        if (shown && previousShown)
-            nearest = std::min(nearest, segmentDistance(mouse, previous, pixel));
-        previous = pixel;
-        previousShown = shown;
-    }
+    forEachRingSegment(frame, axis, [&](const ImVec2& from, const ImVec2& to) {
+        nearest = std::min(nearest, segmentDistance(mouse, from, to));
+    });
     return nearest;
 }
 

@@ -1,7 +1,6 @@
 #include "editor/viewports/gizmo/GizmoFrame.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace hv::editor::gizmo {
 
@@ -25,19 +24,8 @@ void drawArrowHead(ImDrawList* drawList, const ImVec2& from, const ImVec2& tip, 
 }
 
 void drawRing(ImDrawList* drawList, const Gizmo::Frame& frame, const Vector& axis, ImU32 colour) {
-    const auto [u, v] = ringBasis(axis);
-    ImVec2 previous;
-    bool previousShown = false;
-    for (int k = 0; k <= ringSegments; ++k) {
-        const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(k) / ringSegments;
-        ImVec2 pixel;
-        const bool shown = frame.project(
-            frame.centre + (u * std::cos(angle) + v * std::sin(angle)) * frame.handleWorld, pixel);
-        if (shown && previousShown)
-            drawList->AddLine(previous, pixel, colour, 2.0f);
-        previous = pixel;
-        previousShown = shown;
-    }
+    forEachRingSegment(frame, axis,
+                       [&](const ImVec2& from, const ImVec2& to) { drawList->AddLine(from, to, colour, 2.0f); });
 }
 
 } // namespace

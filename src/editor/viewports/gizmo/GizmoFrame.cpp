@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace hv::editor::gizmo {
 
@@ -104,6 +105,23 @@ std::array<Vector, 2> ringBasis(const Vector& axis) {
     const Vector helper = std::fabs(axis.z) < 0.9f ? Vector{0, 0, 1} : Vector{1, 0, 0};
     const Vector u = normalOrZero(crossProduct(helper, axis));
     return {u, crossProduct(axis, u)};
+}
+
+void forEachRingSegment(const Gizmo::Frame& frame, const Vector& axis,
+                        const std::function<void(const ImVec2& from, const ImVec2& to)>& segment) {
+    const auto [u, v] = ringBasis(axis);
+    ImVec2 previous;
+    bool previousShown = false;
+    for (int k = 0; k <= ringSegments; ++k) {
+        const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(k) / ringSegments;
+        ImVec2 pixel;
+        const bool shown = frame.project(
+            frame.centre + (u * std::cos(angle) + v * std::sin(angle)) * frame.handleWorld, pixel);
+        if (shown && previousShown)
+            segment(previous, pixel);
+        previous = pixel;
+        previousShown = shown;
+    }
 }
 
 } // namespace hv::editor::gizmo

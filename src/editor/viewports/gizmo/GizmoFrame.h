@@ -3,6 +3,7 @@
 #include "editor/viewports/gizmo/Gizmo.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace hv::editor::gizmo {
@@ -62,5 +63,8 @@ std::optional<Vector> planeHit(const Vector& point, const Vector& normal, const 
 Vector rotateAbout(const Vector& v, const Vector& axis, float angle);
 // Two unit vectors perpendicular to the unit axis and to each other.
 std::array<Vector, 2> ringBasis(const Vector& axis);
+// The ring about the axis as screen segments: `segment(from, to)` for each piece whose two ends project.
+void forEachRingSegment(const Gizmo::Frame& frame, const Vector& axis,
+                        const std::function<void(const ImVec2& from, const ImVec2& to)>& segment);
 
 } // namespace hv::editor::gizmo

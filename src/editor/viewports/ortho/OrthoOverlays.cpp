@@ -27,17 +27,17 @@ std::vector<PathLine> pathLines(const ULevel* level) {
     std::vector<PathLine> lines;
     if (level == nullptr)
         return lines;
-    for (const ReachSpec& spec : level->reachSpecs) {
-        if (!spec.start || !spec.end || spec.pruned != 0 || !spec.start->propertyBlock ||
-            !spec.end->propertyBlock)
+    for (const ReachSpec& reach : level->reachSpecs) {
+        if (!reach.start || !reach.end || reach.pruned != 0 || !reach.start->propertyBlock ||
+            !reach.end->propertyBlock)
             continue;
-        lines.push_back({locationOf(*spec.start), locationOf(*spec.end), reachSpecShown(spec)});
+        lines.push_back({locationOf(*reach.start), locationOf(*reach.end), reachSpecShown(reach)});
     }
     return lines;
 }
 
-bool reachSpecShown(const ReachSpec& spec) {
-    return spec.collisionRadius >= 18 && spec.collisionHeight >= 39 && (spec.reachFlags & 2) == 0;
+bool reachSpecShown(const ReachSpec& reach) {
+    return reach.collisionRadius >= 18 && reach.collisionHeight >= 39 && (reach.reachFlags & 2) == 0;
 }
 
 UTexture* actorIconTexture(const UObject& actor) {

@@ -28,7 +28,7 @@ struct PathLine {
 // ones, are left out. Nothing without a level.
 std::vector<PathLine> pathLines(const ULevel* level);
 // Wide and tall enough to walk and not marked impassable.
-bool reachSpecShown(const ReachSpec& spec);
+bool reachSpecShown(const ReachSpec& reach);
 
 // The texture an orthographic pane shows as the actor's icon; null for an actor drawn as a mesh or a brush
 // unless it is hidden in the game.

@@ -10,7 +10,7 @@ void Viewports::selectionContextPopup() {
     if (!ImGui::BeginPopup("selectionContext"))
         return;
     // The chosen class comes from the class panels; none until they are part of the editor.
-    actorContextMenu(document_, addHereLocation_, nullptr, host_.command);
+    actorContextMenu(document_, addHereLocation_, document_.currentClass(), host_.command);
     ImGui::EndPopup();
 }
 

@@ -9,7 +9,7 @@ class UObject;
 
 // One named numeric parameter of a native builder. The kind flags only choose the panel's widget; every
 // builder reads the double and converts it itself.
-struct SpecialBrushParam {
+struct NativeBuilderParam {
     std::string name;
     double value = 0;
     bool isInteger = false;
@@ -17,19 +17,19 @@ struct SpecialBrushParam {
 };
 
 // A native builder by name with its parameters in their fixed order.
-struct SpecialBrushSpec {
+struct NativeBuilderRecord {
     std::string name;
-    std::vector<SpecialBrushParam> parameters;
+    std::vector<NativeBuilderParam> parameters;
 };
 
 // Fresh records of the six native builders at their defaults: LinearStair, CurvedStair, SpiralStair,
 // Sphere, Volumetric, Tube.
-std::vector<SpecialBrushSpec> specialBrushDefaults();
+std::vector<NativeBuilderRecord> specialBrushDefaults();
 
-// Runs the builder the spec names (exactly, case included) into the brush actor. The error text (when
+// Runs the builder the record names (exactly, case included) into the brush actor. The error text (when
 // given) is emptied first and holds the reason on false: "Unknown brush builder" for another name,
 // "Bad parameters in brush builder" for a NaN or infinite parameter that is not a flag, or the builder's
 // own refusal. A refused build leaves the brush unchanged.
-bool buildSpecialBrush(const SpecialBrushSpec& spec, UObject* brush, std::string* error = nullptr);
+bool buildSpecialBrush(const NativeBuilderRecord& record, UObject* brush, std::string* error = nullptr);
 
 } // namespace hv

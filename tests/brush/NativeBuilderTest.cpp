@@ -1,8 +1,8 @@
 #include "BrushFixture.h"
 
 #include "brush/BuilderGeometry.h"
-#include "brush/SpecialBrushParams.h"
-#include "brush/SpecialBrushSpec.h"
+#include "brush/NativeBuilderParams.h"
+#include "brush/NativeBuilderRecord.h"
 #include "core/VectorMath.h"
 #include "vm/Offsets.h"
 
@@ -18,56 +18,56 @@ using test::expectNear;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-SpecialBrushSpec volumetric(double sheets, double height, double radius) {
+NativeBuilderRecord volumetric(double sheets, double height, double radius) {
     return {"Volumetric", {{"NumSheets", sheets, true, false}, {"Height", height}, {"Radius", radius}}};
 }
 
-TEST(SpecialBrushDefaults, SixBuildersWithTheirParametersInOrder) {
-    const std::vector<SpecialBrushSpec> specs = specialBrushDefaults();
+TEST(NativeBuilderDefaults, SixBuildersWithTheirParametersInOrder) {
+    const std::vector<NativeBuilderRecord> records = specialBrushDefaults();
     const struct {
         const char* name;
         size_t count;
     } expected[] = {{"LinearStair", 5}, {"CurvedStair", 8}, {"SpiralStair", 13},
                     {"Sphere", 5},      {"Volumetric", 3},  {"Tube", 6}};
-    ASSERT_EQ(specs.size(), std::size(expected));
-    for (size_t i = 0; i < specs.size(); ++i) {
-        EXPECT_EQ(specs[i].name, expected[i].name);
-        EXPECT_EQ(specs[i].parameters.size(), expected[i].count) << expected[i].name;
+    ASSERT_EQ(records.size(), std::size(expected));
+    for (size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].name, expected[i].name);
+        EXPECT_EQ(records[i].parameters.size(), expected[i].count) << expected[i].name;
     }
     // A sample of every kind, by position.
-    const SpecialBrushParam& curveAngle = specs[1].parameters[4];
+    const NativeBuilderParam& curveAngle = records[1].parameters[4];
     EXPECT_EQ(curveAngle.name, "CurveAngle");
     EXPECT_EQ(curveAngle.value, 90);
     EXPECT_FALSE(curveAngle.isInteger || curveAngle.isBoolean);
-    const SpecialBrushParam& surfaceSloped = specs[2].parameters[12];
+    const NativeBuilderParam& surfaceSloped = records[2].parameters[12];
     EXPECT_EQ(surfaceSloped.name, "SurfaceSloped");
     EXPECT_TRUE(surfaceSloped.isBoolean && !surfaceSloped.isInteger);
-    const SpecialBrushParam& innerRadius = specs[3].parameters[1];
+    const NativeBuilderParam& innerRadius = records[3].parameters[1];
     EXPECT_EQ(innerRadius.name, "InnerRadius");
     EXPECT_EQ(innerRadius.value, 496);
     EXPECT_TRUE(innerRadius.isInteger && !innerRadius.isBoolean);
-    const SpecialBrushSpec& vol = specs[4];
+    const NativeBuilderRecord& vol = records[4];
     EXPECT_EQ(vol.parameters[0].name, "NumSheets");
     EXPECT_EQ(vol.parameters[1].value, 128);
     EXPECT_EQ(vol.parameters[2].name, "Radius");
-    EXPECT_EQ(specs[5].parameters[5].name, "AlignSide");
-    EXPECT_EQ(specs[5].parameters[5].value, 1);
+    EXPECT_EQ(records[5].parameters[5].name, "AlignSide");
+    EXPECT_EQ(records[5].parameters[5].value, 1);
 
     // Each call builds new records.
-    std::vector<SpecialBrushSpec> again = specialBrushDefaults();
+    std::vector<NativeBuilderRecord> again = specialBrushDefaults();
     again[4].parameters[0].value = 9;
     EXPECT_EQ(specialBrushDefaults()[4].parameters[0].value, 2);
 }
 
-TEST(SpecialBrushParams, LookupIsExactAndTheFirstMatchCounts) {
-    const SpecialBrushSpec spec{"X", {{"Radius", 5}, {"Radius", 7}, {"Sides", 2}}};
-    EXPECT_EQ(specialParamRaw(spec, "Radius"), 5);
-    EXPECT_EQ(specialParamRaw(spec, "radius"), 0);
-    EXPECT_EQ(specialParamRaw(spec, "Radiu"), 0);
-    EXPECT_EQ(specialParamRaw(spec, "Missing"), 0);
+TEST(NativeBuilderParams, LookupIsExactAndTheFirstMatchCounts) {
+    const NativeBuilderRecord record{"X", {{"Radius", 5}, {"Radius", 7}, {"Sides", 2}}};
+    EXPECT_EQ(builderParamRaw(record, "Radius"), 5);
+    EXPECT_EQ(builderParamRaw(record, "radius"), 0);
+    EXPECT_EQ(builderParamRaw(record, "Radiu"), 0);
+    EXPECT_EQ(builderParamRaw(record, "Missing"), 0);
 }
 
-TEST(SpecialBrushParams, WholeCountAndFlagForms) {
+TEST(NativeBuilderParams, WholeCountAndFlagForms) {
     const struct {
         double value, whole;
         int32_t count;
@@ -82,18 +82,18 @@ TEST(SpecialBrushParams, WholeCountAndFlagForms) {
         {0, 0, 0, false},
     };
     for (const auto& c : cases) {
-        const SpecialBrushSpec spec{"X", {{"P", c.value}}};
-        EXPECT_EQ(specialParamWhole(spec, "P"), c.whole) << c.value;
-        EXPECT_EQ(specialParamCount(spec, "P"), c.count) << c.value;
-        EXPECT_EQ(specialParamFlag(spec, "P"), c.flag) << c.value;
+        const NativeBuilderRecord record{"X", {{"P", c.value}}};
+        EXPECT_EQ(builderParamWhole(record, "P"), c.whole) << c.value;
+        EXPECT_EQ(builderParamCount(record, "P"), c.count) << c.value;
+        EXPECT_EQ(builderParamFlag(record, "P"), c.flag) << c.value;
     }
-    const SpecialBrushSpec spec{"X", {{"P", nan}}};
-    EXPECT_TRUE(std::isnan(specialParamWhole(spec, "P")));
-    EXPECT_EQ(specialParamCount(spec, "P"), 0);
-    EXPECT_TRUE(specialParamFlag(spec, "P"));
+    const NativeBuilderRecord record{"X", {{"P", nan}}};
+    EXPECT_TRUE(std::isnan(builderParamWhole(record, "P")));
+    EXPECT_EQ(builderParamCount(record, "P"), 0);
+    EXPECT_TRUE(builderParamFlag(record, "P"));
 }
 
-class SpecialBrushBuild : public test::BrushFixture {
+class NativeBuilderBuild : public test::BrushFixture {
 protected:
     // The facing of a builder poly: (v1 − v0) × (v2 − v1).
     static Vector facing(const Poly& poly) {
@@ -101,7 +101,7 @@ protected:
     }
 };
 
-TEST_F(SpecialBrushBuild, VolumetricDefaultsGiveTwoCrossedSheets) {
+TEST_F(NativeBuilderBuild, VolumetricDefaultsGiveTwoCrossedSheets) {
     UObject* brush = brushActor();
     std::string error = "stale";
     ASSERT_TRUE(buildSpecialBrush(specialBrushDefaults()[4], brush, &error));
@@ -123,7 +123,7 @@ TEST_F(SpecialBrushBuild, VolumetricDefaultsGiveTwoCrossedSheets) {
     EXPECT_EQ(get<Name>(brush, offsets::Actor::Group), Name("Volumetric"));
 }
 
-TEST_F(SpecialBrushBuild, VolumetricSheetsLieAtEvenAnglesAndFaceAcross) {
+TEST_F(NativeBuilderBuild, VolumetricSheetsLieAtEvenAnglesAndFaceAcross) {
     UObject* brush = brushActor();
     ASSERT_TRUE(buildSpecialBrush(volumetric(3, 100, 50), brush));
     const std::vector<Poly>& polys = polysOf(brush);
@@ -138,7 +138,7 @@ TEST_F(SpecialBrushBuild, VolumetricSheetsLieAtEvenAnglesAndFaceAcross) {
     }
 }
 
-TEST_F(SpecialBrushBuild, VolumetricCountsAndHalvesItsParameters) {
+TEST_F(NativeBuilderBuild, VolumetricCountsAndHalvesItsParameters) {
     UObject* brush = brushActor();
     ASSERT_TRUE(buildSpecialBrush(volumetric(2.7, 0.5, 64), brush));
     ASSERT_EQ(polysOf(brush).size(), 2u);
@@ -146,10 +146,10 @@ TEST_F(SpecialBrushBuild, VolumetricCountsAndHalvesItsParameters) {
     EXPECT_EQ(polysOf(brush)[0].vertices[1].z, -0.25f);
 }
 
-TEST_F(SpecialBrushBuild, RefusalsLeaveTheBrushAlone) {
+TEST_F(NativeBuilderBuild, RefusalsLeaveTheBrushAlone) {
     const Poly before = test::polyOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     const struct {
-        SpecialBrushSpec spec;
+        NativeBuilderRecord record;
         const char* error;
     } cases[] = {
         {volumetric(1, 128, 64), "Bad parameters in brush builder"},
@@ -161,9 +161,9 @@ TEST_F(SpecialBrushBuild, RefusalsLeaveTheBrushAlone) {
         {volumetric(nan, 128, 64), "Bad parameters in brush builder"},
         // Refused before the builder reads anything, even a parameter it does not use.
         {[] {
-             SpecialBrushSpec spec = volumetric(2, 128, 64);
-             spec.parameters.push_back({"Unused", -inf});
-             return spec;
+             NativeBuilderRecord record = volumetric(2, 128, 64);
+             record.parameters.push_back({"Unused", -inf});
+             return record;
          }(),
          "Bad parameters in brush builder"},
         {{"Cube", {}}, "Unknown brush builder"},
@@ -173,22 +173,22 @@ TEST_F(SpecialBrushBuild, RefusalsLeaveTheBrushAlone) {
     for (const auto& c : cases) {
         UObject* brush = brushActor({before});
         std::string error = "stale";
-        EXPECT_FALSE(buildSpecialBrush(c.spec, brush, &error)) << c.spec.name;
-        EXPECT_EQ(error, c.error) << c.spec.name;
+        EXPECT_FALSE(buildSpecialBrush(c.record, brush, &error)) << c.record.name;
+        EXPECT_EQ(error, c.error) << c.record.name;
         ASSERT_EQ(polysOf(brush).size(), 1u);
         EXPECT_EQ(polysOf(brush)[0].vertices, before.vertices);
         EXPECT_EQ(get<Name>(brush, offsets::Actor::Group), Name());
-        EXPECT_FALSE(buildSpecialBrush(c.spec, brush)) << "without an error text";
+        EXPECT_FALSE(buildSpecialBrush(c.record, brush)) << "without an error text";
     }
 }
 
-TEST_F(SpecialBrushBuild, AFlagMayBeNaN) {
-    SpecialBrushSpec spec = volumetric(2, 128, 64);
-    spec.parameters.push_back({"Unused", nan, false, true});
-    EXPECT_TRUE(buildSpecialBrush(spec, brushActor()));
+TEST_F(NativeBuilderBuild, AFlagMayBeNaN) {
+    NativeBuilderRecord record = volumetric(2, 128, 64);
+    record.parameters.push_back({"Unused", nan, false, true});
+    EXPECT_TRUE(buildSpecialBrush(record, brushActor()));
 }
 
-TEST_F(SpecialBrushBuild, TheModelAndThePolyBoundAreReported) {
+TEST_F(NativeBuilderBuild, TheModelAndThePolyBoundAreReported) {
     std::string error;
     EXPECT_FALSE(buildSpecialBrush(volumetric(2, 128, 64), nullptr, &error));
     EXPECT_EQ(error, "The builder brush has no model");

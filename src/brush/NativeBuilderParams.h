@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brush/SpecialBrushSpec.h"
+#include "brush/NativeBuilderRecord.h"
 
 #include <cstdint>
 #include <string_view>
@@ -10,13 +10,13 @@
 namespace hv {
 
 // The double as it stands.
-double specialParamRaw(const SpecialBrushSpec& spec, std::string_view name);
+double builderParamRaw(const NativeBuilderRecord& record, std::string_view name);
 // Floored (towards minus infinity) when its magnitude is below 2^52; larger values and NaN unchanged.
-double specialParamWhole(const SpecialBrushSpec& spec, std::string_view name);
+double builderParamWhole(const NativeBuilderRecord& record, std::string_view name);
 // The whole form truncated to int32, held to the int range; NaN gives 0.
-int32_t specialParamCount(const SpecialBrushSpec& spec, std::string_view name);
+int32_t builderParamCount(const NativeBuilderRecord& record, std::string_view name);
 // Non-zero; a NaN counts as true.
-bool specialParamFlag(const SpecialBrushSpec& spec, std::string_view name);
+bool builderParamFlag(const NativeBuilderRecord& record, std::string_view name);
 
 // The whole form of a value: floor below 2^52 in magnitude, else the value.
 double wholeOf(double value);

@@ -1,4 +1,4 @@
-#include "brush/SpecialBrushParams.h"
+#include "brush/NativeBuilderParams.h"
 
 #include <cmath>
 #include <limits>
@@ -12,8 +12,8 @@ constexpr double wholeLimit = 4503599627370496.0; // 2^52
 
 } // namespace
 
-double specialParamRaw(const SpecialBrushSpec& spec, std::string_view name) {
-    for (const SpecialBrushParam& parameter : spec.parameters) {
+double builderParamRaw(const NativeBuilderRecord& record, std::string_view name) {
+    for (const NativeBuilderParam& parameter : record.parameters) {
         if (parameter.name == name)
             return parameter.value;
     }
@@ -34,16 +34,16 @@ int32_t saturatedInt32(double value) {
     return static_cast<int32_t>(value);
 }
 
-double specialParamWhole(const SpecialBrushSpec& spec, std::string_view name) {
-    return wholeOf(specialParamRaw(spec, name));
+double builderParamWhole(const NativeBuilderRecord& record, std::string_view name) {
+    return wholeOf(builderParamRaw(record, name));
 }
 
-int32_t specialParamCount(const SpecialBrushSpec& spec, std::string_view name) {
-    return saturatedInt32(specialParamWhole(spec, name));
+int32_t builderParamCount(const NativeBuilderRecord& record, std::string_view name) {
+    return saturatedInt32(builderParamWhole(record, name));
 }
 
-bool specialParamFlag(const SpecialBrushSpec& spec, std::string_view name) {
-    return specialParamRaw(spec, name) != 0;
+bool builderParamFlag(const NativeBuilderRecord& record, std::string_view name) {
+    return builderParamRaw(record, name) != 0;
 }
 
 } // namespace hv

@@ -1,6 +1,11 @@
-#include "brush/SpecialBrushSpec.h"
+#include "brush/NativeBuilderRecord.h"
 
 #include "brush/BuilderGeometry.h"
+#include "brush/CurvedStairBuilder.h"
+#include "brush/LinearStairBuilder.h"
+#include "brush/SphereBuilder.h"
+#include "brush/SpiralStairBuilder.h"
+#include "brush/TubeBuilder.h"
 #include "brush/VolumetricBuilder.h"
 
 #include <cmath>
@@ -10,16 +15,21 @@ namespace hv {
 
 namespace {
 
-using SpecialBuilder = bool (*)(const SpecialBrushSpec& spec, UObject* brush, std::string* error);
+using NativeBuilder = bool (*)(const NativeBuilderRecord& record, UObject* brush, std::string* error);
 
 struct BuilderEntry {
     std::string_view name;
-    SpecialBuilder build;
+    NativeBuilder build;
 };
 
 // The native builders by their exact names.
 constexpr BuilderEntry builders[] = {
+    {"LinearStair", &buildLinearStair},
+    {"CurvedStair", &buildCurvedStair},
+    {"SpiralStair", &buildSpiralStair},
+    {"Sphere", &buildSphere},
     {"Volumetric", &buildVolumetric},
+    {"Tube", &buildTube},
 };
 
 void setError(std::string* error, const std::string& text) {
@@ -28,8 +38,8 @@ void setError(std::string* error, const std::string& text) {
 }
 
 // NaN and infinities would reach the vertices and the integer conversions; flags take any value.
-bool parametersFinite(const SpecialBrushSpec& spec) {
-    for (const SpecialBrushParam& parameter : spec.parameters) {
+bool parametersFinite(const NativeBuilderRecord& record) {
+    for (const NativeBuilderParam& parameter : record.parameters) {
         if (!parameter.isBoolean && !std::isfinite(parameter.value))
             return false;
     }
@@ -38,17 +48,17 @@ bool parametersFinite(const SpecialBrushSpec& spec) {
 
 } // namespace
 
-bool buildSpecialBrush(const SpecialBrushSpec& spec, UObject* brush, std::string* error) {
+bool buildSpecialBrush(const NativeBuilderRecord& record, UObject* brush, std::string* error) {
     setError(error, "");
     for (const BuilderEntry& entry : builders) {
-        if (entry.name != spec.name)
+        if (entry.name != record.name)
             continue;
-        if (!parametersFinite(spec)) {
+        if (!parametersFinite(record)) {
             setError(error, "Bad parameters in brush builder");
             return false;
         }
         try {
-            return entry.build(spec, brush, error);
+            return entry.build(record, brush, error);
         } catch (const BuilderPolyLimitError& limit) {
             setError(error, limit.what());
             return false;

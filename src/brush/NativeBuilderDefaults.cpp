@@ -1,4 +1,4 @@
-#include "brush/SpecialBrushSpec.h"
+#include "brush/NativeBuilderRecord.h"
 
 namespace hv {
 
@@ -59,15 +59,15 @@ constexpr DefaultRow defaultRows[] = {
 
 } // namespace
 
-std::vector<SpecialBrushSpec> specialBrushDefaults() {
-    std::vector<SpecialBrushSpec> specs;
+std::vector<NativeBuilderRecord> specialBrushDefaults() {
+    std::vector<NativeBuilderRecord> records;
     for (const DefaultRow& row : defaultRows) {
         if (row.builder != nullptr)
-            specs.push_back(SpecialBrushSpec{row.builder, {}});
-        specs.back().parameters.push_back(
-            SpecialBrushParam{row.parameter, row.value, row.kind == Int, row.kind == Flag});
+            records.push_back(NativeBuilderRecord{row.builder, {}});
+        records.back().parameters.push_back(
+            NativeBuilderParam{row.parameter, row.value, row.kind == Int, row.kind == Flag});
     }
-    return specs;
+    return records;
 }
 
 } // namespace hv
