@@ -4,6 +4,7 @@
 #include "editor/brushtools/BrushTools.h"
 #include "editor/viewports/HintLabel.h"
 
+#include "brush/BrushFrame.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
 #include "world/BrushCoords.h"
@@ -133,6 +134,67 @@ TEST_F(ComponentOverlay, ALoneVertexShowsItsCoordinatesInPerspectiveOnly) {
     EXPECT_EQ(count(overlay(1), labelBox), perLabel);
     tools().selectComponent({{-128, 128, 128}}, true);
     EXPECT_EQ(count(overlay(1), labelBox), 0u);
+}
+
+TEST_F(ComponentOverlay, TheSelectionTurnsOrangeWhileADragRuns) {
+    const ImU32 white = IM_COL32(255, 255, 255, 255);
+    const ImU32 orange = IM_COL32(255, 170, 40, 255);
+    ASSERT_TRUE(run("editmode vertex"));
+    tools().selectComponent({{128, 128, 128}}, false);
+    ASSERT_TRUE(tools().beginGizmoDrag());
+    EXPECT_TRUE(has(overlay(0), orange));
+    EXPECT_FALSE(has(overlay(0), white));
+    tools().cancelComponentDrag();
+    EXPECT_TRUE(has(overlay(0), white));
+    ASSERT_TRUE(tools().orthoComponentClick({{{128, 128, 128}}}, false, 0));
+    EXPECT_TRUE(has(overlay(0), orange));
+    tools().orthoDragFrame(0, 1, 0, 0, false);
+    EXPECT_FALSE(has(overlay(0), orange));
+    // A selected face: fill and outline.
+    ASSERT_TRUE(run("editmode face"));
+    tools().selectComponent(face({0, 0, 1}), false);
+    ASSERT_TRUE(tools().beginGizmoDrag());
+    const std::vector<ImU32> dragged = overlay(0);
+    EXPECT_TRUE(has(dragged, IM_COL32(255, 150, 40, 70)));
+    EXPECT_TRUE(has(dragged, orange));
+    EXPECT_FALSE(has(dragged, IM_COL32(255, 60, 60, 70)));
+    tools().cancelComponentDrag();
+}
+
+TEST_F(ComponentOverlay, ExtentsAreLabelledUnlessTheBoxIsSmallBothWays) {
+    const size_t perLabel = labelVertices();
+    OrthoView top = editor->viewports.orthoViews()[0];
+    top.centre = {0, 0};
+    top.zoom = 1.0f;
+    const struct {
+        const char* mode;
+        Vector scale; // of the 256 cube, so at zoom 1 its box in pixels
+        size_t labels;
+    } cases[] = {
+        {"editmode vertex", {50.0f / 256, 10.0f / 256, 1}, 2},
+        {"editmode vertex", {47.0f / 256, 47.0f / 256, 1}, 0},
+        {"editmode vertex", {47.0f / 256, 49.0f / 256, 1}, 2},
+        {"editmode object", {50.0f / 256, 10.0f / 256, 1}, 2},
+        {"editmode object", {47.0f / 256, 47.0f / 256, 1}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.scale.x * 256));
+        ASSERT_TRUE(run(c.mode));
+        setBrushScale(*brush, c.scale);
+        ImDrawList* list = ImGui::GetBackgroundDrawList();
+        list->_ResetForNewFrame();
+        list->PushClipRectFullScreen();
+        editor->viewports.drawBrushExtents(list, top, {0, 0}, {800, 600});
+        EXPECT_EQ(count(colourOf(list), labelBox), c.labels * perLabel);
+    }
+    // In Object mode only a selected brush has extents.
+    editor->document.selection().select(nullptr);
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    list->_ResetForNewFrame();
+    list->PushClipRectFullScreen();
+    setBrushScale(*brush, {1, 1, 1});
+    editor->viewports.drawBrushExtents(list, top, {0, 0}, {800, 600});
+    EXPECT_EQ(count(colourOf(list), labelBox), 0u);
 }
 
 } // namespace

@@ -1,13 +1,15 @@
-// Hooks the perspective pane calls into the brush tools: the component toolbar, the hovered component and
-// the click that picks components, faces and brushes (the overlay is ComponentOverlay.cpp). The gizmo does
-// nothing and takes no input until its part replaces it here.
+// Hooks the perspective pane calls into the brush tools: the component toolbar, the component gizmo, the
+// hovered component and the click that picks components, faces and brushes (the overlay is
+// ComponentOverlay.cpp).
 #include "editor/brushtools/BrushTools.h"
 #include "editor/level/Document.h"
+#include "editor/viewports/HintLabel.h"
 #include "editor/viewports/Viewports.h"
 
 #include "brush/BrushActor.h"
 #include "brush/BrushFrame.h"
 #include "brush/BrushPolyRebuild.h"
+#include "brush/EditorGrid.h"
 #include "brush/RayHitPoly.h"
 #include "core/UObject.h"
 #include "package/resources/UModel.h"
@@ -23,8 +25,46 @@ namespace hv::editor {
 bool Viewports::editModeToolbar(const ImVec2& origin) {
     return brushTools_.editModeToolbar(origin, perspectivePaneSize_.x);
 }
-bool Viewports::componentGizmo(const ImVec2&, const ImVec2&) {
-    return false;
+bool Viewports::componentGizmo(const ImVec2& origin, const ImVec2& size) {
+    if (size.x < 2.0f || size.y < 2.0f || !brushTools_.placeComponentGizmo()) {
+        // A drag whose gizmo went away has nothing left to end it.
+        if (brushTools_.gizmoDragging())
+            brushTools_.cancelComponentDrag();
+        return false;
+    }
+    gizmo_.beginFrame(ImGui::GetWindowDrawList(), origin, size);
+    const CameraMatrices camera = cameraAxes(camera_, size);
+    uint32_t operations = gizmo::Translate;
+    gizmo::Orientation orientation = gizmo::Orientation::World;
+    float snap = 0.0f;
+    if (brushTools_.gizmoMode() == GizmoMode::Rotate) {
+        operations = gizmo::Rotate;
+        const EditorGrid* grid = editorGrid();
+        if (grid->rotationSnap)
+            snap = static_cast<float>(grid->rotationGrid.yaw) * 360.0f / 65536.0f;
+    } else if (brushTools_.extruding()) {
+        // One arrow along the faces' mean normal.
+        operations = gizmo::TranslateZ;
+        orientation = gizmo::Orientation::Local;
+    } else if (brushTools_.gizmoMode() == GizmoMode::Scale) {
+        operations = gizmo::Scale;
+    }
+    const bool changed = gizmo_.manipulate(camera.view, camera.projection, operations, orientation,
+                                           brushTools_.gizmoMatrix(), snap, gizmo::pointerFromGui());
+    const bool inUse = gizmo_.isUsing();
+    if (inUse && !brushTools_.gizmoDragging())
+        brushTools_.beginGizmoDrag();
+    if (changed && brushTools_.gizmoDragging())
+        brushTools_.applyGizmoDrag();
+    if (brushTools_.gizmoDragging() && !inUse) {
+        brushTools_.endGizmoDrag();
+        return gizmo_.isOver();
+    }
+    if (brushTools_.gizmoDragging()) {
+        drawHintLabel(brushTools_.gizmoHint());
+        return true;
+    }
+    return inUse || gizmo_.isOver();
 }
 
 bool Viewports::perspectiveProject(const Vector& point, ImVec2& pixel) const {

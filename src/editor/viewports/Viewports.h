@@ -175,6 +175,8 @@ public:
     // was not selected) and "here" the mouse on the view's plane, the third coordinate the camera's.
     void orthoContextPick(const OrthoView& view, const ImVec2& mouse, const ImVec2& origin,
                           const ImVec2& size);
+    // The world point of the right-click that opened a pane's brush menu, with the depth of the brush.
+    const Vector& contextMenuPoint() const { return contextMenuPoint_; }
     // The world point the "here" items of the context menus use, set by every right-click in a pane.
     const Vector& addHereLocation() const { return addHereLocation_; }
     void setAddHereLocation(const Vector& location) { addHereLocation_ = location; }
@@ -207,6 +209,19 @@ public:
     // coordinates.
     void dragComponents(ImDrawList* drawList, const WorldProjection& project, const HoveredComponent& hovered,
                         int32_t flags);
+
+    // ---- Brush editing in the orthographic panes (brushtools/OrthoBrushEdit.cpp) ----
+
+    // The world point under the mouse in an orthographic pane, at the depth of the edited brush's location
+    // (0 without one).
+    Vector orthoPanePoint(const OrthoView& view, const ImVec2& mouse, const ImVec2& origin,
+                          const ImVec2& size) const;
+    // The clip tool's "clipmarker" line for a point of the pane: snapped in the pane's two axes, its depth
+    // kept, and the pane's depth axis.
+    static std::string clipMarkerLine(const OrthoView& view, const Vector& point);
+    // The width and height of the edited brush (in Object mode the primary selection) beside its box.
+    void drawBrushExtents(ImDrawList* drawList, const OrthoView& view, const ImVec2& origin,
+                          const ImVec2& size);
 
     // ---- The actor gizmo of the perspective pane (gizmo/ActorGizmo.cpp) ----
 
@@ -282,7 +297,9 @@ private:
     void updateBoxSelect(OrthoView& view, const ImVec2& origin, const ImVec2& size);
     // A short right-click: the actor under the mouse and "here" on the view's plane (OrthoContextClick.cpp).
     void orthoContextClick(OrthoView& view, const ImVec2& origin, const ImVec2& size, bool hovered);
-    // The seam of the brush tools' orthographic editing.
+    // The brush tools' editing in an orthographic pane, after its own drawing: the "brushEditContext" menu,
+    // the component overlay, the brush's extents, the clip markers, the clip-tool click and the components'
+    // click and drag. True when it took the left click of this frame (brushtools/OrthoBrushEdit.cpp).
     bool brushEditOrtho(OrthoView& view, const ImVec2& origin, const ImVec2& size, bool hovered);
 
     // ---- The view verbs (ViewVerbs.cpp) ----
@@ -321,6 +338,7 @@ private:
 
     ActorDrag actorDrag_;
     Vector addHereLocation_;
+    Vector contextMenuPoint_;
     gizmo::Gizmo gizmo_;
     bool gizmoDragging_ = false;
     Vector gizmoStartLocation_;
