@@ -16,6 +16,13 @@ namespace {
 
 class FinishBuilderBrush : public test::BrushFixture {
 protected:
+    // The grid is process-wide: each test starts from the one it found and leaves it so.
+    void SetUp() override {
+        test::BrushFixture::SetUp();
+        savedGrid = *editorGrid();
+    }
+    void TearDown() override { *editorGrid() = savedGrid; }
+
     // n corners of a circle of radius 100 in the XY plane, counter-clockwise seen from +Z.
     static std::vector<Vector> circle(int n) {
         std::vector<Vector> v;
@@ -40,6 +47,8 @@ protected:
     static std::vector<BuilderPoly> twoQuads(bool flipSecond) {
         return {{{0, 1, 2, 3}, 1, Name(), 0}, {{4, 5, 6, 7}, flipSecond ? -1 : 1, Name(), 0}};
     }
+
+    EditorGrid savedGrid;
 };
 
 TEST_F(FinishBuilderBrush, SplitsLongPolysIntoFans) {

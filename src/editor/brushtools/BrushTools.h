@@ -1,5 +1,8 @@
 #pragma once
 
+#include "editor/brushtools/BrushToolHooks.h"
+#include "editor/brushtools/ComponentCache.h"
+
 #include "core/Vector.h"
 #include "geometry/Poly.h"
 
@@ -8,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +32,9 @@ enum class EditMode : int32_t { Object = 0, Vertex = 1, Edge = 2, Face = 3 };
 // What a gizmo drag does; the actor gizmo reads it in Object mode.
 enum class GizmoMode : int32_t { Off = 0, Move = 1, Rotate = 2, Scale = 3, Extrude = 4 };
 
-// One vertex, edge or face of the edited brush by its brush-space positions (a face's in poly order).
-using Component = std::vector<Vector>;
+// The model's components in the mode: each unique vertex, each unique edge (first met first), each poly's
+// vertices in list order; none in Object mode.
+std::vector<Component> brushComponents(const UModel& model, EditMode mode);
 
 // Same count, and each position within 0.1 of one of the other's, in any order.
 bool sameComponent(const Component& a, const Component& b);
@@ -85,6 +90,97 @@ public:
     bool orthoDragActive() const { return orthoDragActive_; }
     const std::vector<Poly>& dragStartPolys() const { return dragStartPolys_; }
 
+    // ---- Component drags (ComponentDrag.cpp) ----
+
+    // One drag of components, the gizmo's or an orthographic pane's, is one undo step. It keeps the brush
+    // it edits with that brush's model and polys as they were when it began, so that it can put them back
+    // whatever happens to the selection meanwhile.
+
+    // Opens the drag's transaction over the edited brush, its model and poly list and takes the snapshot.
+    // False, with nothing changed, while a drag runs or a transaction is pending, and without an edited
+    // brush with a poly list and a frame that can be inverted.
+    bool beginComponentDrag(bool gizmo, const std::string& label);
+    // The brush the running drag edits, and its model; null without a drag.
+    UObject* dragBrush() const { return drag_.actor; }
+    UModel* dragModel() const { return drag_.model; }
+    // The drag's model back to its polys at the start; its cached polygons are dropped.
+    void restoreDragStart();
+    // Ends the drag: its transaction committed and the status set.
+    void commitComponentDrag(const std::string& status);
+    // Ends the drag: its model restored and its transaction dropped; the status is left alone.
+    void cancelComponentDrag();
+    // Once per frame: a drag whose brush, edit mode, selection or level no longer match the ones it began
+    // with is cancelled, its own model restored (unless the level went, and the model with it). True when
+    // one was.
+    bool endStaleComponentDrag();
+
+    // ---- The component gizmo (ComponentGizmo.cpp) ----
+
+    // 16 floats, column-major: the X, Y and Z axes, then the translation and 1.
+    using GizmoMatrix = std::array<float, 16>;
+    // What a gizmo drag does at the current matrix: the matrix with the snapped translation, the
+    // translation, the extrude distance and the brush-space extrude offset.
+    struct GizmoDragValues {
+        GizmoMatrix matrix{};
+        Vector translation;
+        float distance = 0.0f;
+        Vector offset;
+    };
+
+    // False when the gizmo is hidden: no edited brush with a poly list and an invertible frame, the gizmo
+    // Off, nothing selected, or extruding faces whose normals cancel out. Without a drag, the matrix is
+    // set on the selection again.
+    bool placeComponentGizmo();
+    // Face mode with the Extrude gizmo.
+    bool extruding() const;
+    GizmoMatrix& gizmoMatrix() { return gizmoMatrix_; }
+    const Vector& gizmoPivot() const { return gizmoPivot_; }
+    const Vector& extrudeDirection() const { return extrudeDirection_; }
+    // Starts a drag of the selection; false when one cannot start (see beginComponentDrag).
+    bool beginGizmoDrag();
+    GizmoDragValues gizmoDragValues() const;
+    // The selected vertices carried by the drag matrix: through the world, about the pivot.
+    Vector gizmoVertexTransform(const GizmoDragValues& values, const Vector& point) const;
+    // The brush recomputed from the snapshot for the current matrix.
+    void applyGizmoDrag();
+    // The mouse was released: commit with "extruded …" or "edited …", or cancel a drag that changed nothing.
+    void endGizmoDrag();
+    // The live value beside the mouse, after the gizmo's icon.
+    std::string gizmoHint() const;
+
+    // ---- Picking and vertex drags in the orthographic panes (OrthoVertexDrag.cpp) ----
+
+    // A left click in a pane over the candidates under the mouse (nearest first): selects one, Ctrl adding
+    // or removing, and starts a "Vertex edit" drag of the selection in the pane from the chosen candidate.
+    // False when it picked nothing (the pane then selects an actor) or a transaction is pending.
+    bool orthoComponentClick(const std::vector<Component>& candidates, bool ctrl, int32_t pane);
+    // The pane the drag belongs to; −1 without one.
+    int32_t orthoDragPane() const { return orthoDragActive_ ? orthoDragPane_ : -1; }
+    const Vector& orthoDragStart() const { return orthoDragStart_; }
+    const std::vector<Component>& orthoPickCandidates() const { return orthoPickCandidates_; }
+    bool orthoPickCycle() const { return orthoPickCycle_; }
+    // One frame of the drag: the mouse moved by (du, dv) world units along the pane's horizontal and
+    // vertical axes (the vertical already signed); the vertices follow the snapped point in the pane's
+    // plane. On a release the drag ends: committed when it moved, else a candidate cycle. Returns the
+    // world move so far when it is worth a hint, else none.
+    std::optional<Vector> orthoDragFrame(int32_t axisU, int32_t axisV, float du, float dv, bool held);
+
+    // ---- The component cache and picking (ComponentPicking.cpp) ----
+
+    // The cache of the edited brush in the current mode, brought up to date first; emptied when there is
+    // no edited brush with a model and a poly list.
+    const ComponentCache& editComponents();
+    // How many times the cache has been rebuilt, for the tests that check it is not rebuilt needlessly.
+    uint64_t componentCacheBuilds() const { return componentCacheBuilds_; }
+    // The components (brush space) whose handles `project` puts under 10 pixels from `point`, nearest
+    // first, those within 3 pixels of the nearest. With `eye`, handles hidden from it behind the brush's
+    // own polys are left out.
+    std::vector<Component> pickComponent(const WorldProjection& project, const ImVec2& point,
+                                         const std::optional<Vector>& eye);
+    // The candidate after the one selected alone, so repeated clicks step through overlapping components;
+    // else the first. `candidates` is not empty.
+    Component nextPickCandidate(const std::vector<Component>& candidates) const;
+
     // ---- Controls (EditModeControls.cpp) ----
 
     // The "Edit Mode" submenu of the Brush menu.
@@ -130,12 +226,34 @@ private:
     Document& document_;
     Host host_;
 
+    ComponentCache componentCache_;
+    uint64_t componentCacheBuilds_ = 0;
+
     EditMode editMode_ = EditMode::Object;
     GizmoMode gizmoMode_ = GizmoMode::Move;
     std::vector<Component> componentSelection_;
     bool gizmoDragging_ = false;
     bool orthoDragActive_ = false;
     std::vector<Poly> dragStartPolys_;
+    // What the running drag edits and what it began with.
+    struct DragTarget {
+        UObject* actor = nullptr;
+        UModel* model = nullptr;
+        const void* level = nullptr;
+        EditMode mode = EditMode::Object;
+        std::vector<Component> selection;
+    };
+    DragTarget drag_;
+
+    GizmoMatrix gizmoMatrix_{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    Vector gizmoPivot_;
+    Vector extrudeDirection_{0.0f, 0.0f, 1.0f};
+
+    int32_t orthoDragPane_ = -1;
+    Vector orthoDragStart_;
+    Vector orthoDragPoint_;
+    std::vector<Component> orthoPickCandidates_;
+    bool orthoPickCycle_ = false;
 
     std::vector<Vector> clipMarkers_;
     int32_t clipAxis_ = 2;

@@ -27,6 +27,15 @@ std::string formatDegrees(int32_t value) {
     return printTenth(static_cast<double>(static_cast<float>(turn) * 360.0f / 65536.0f * 10.0f)) + "\xC2\xB0";
 }
 
+void drawCenteredLabel(ImDrawList* drawList, const ImVec2& centre, const std::string& text) {
+    const ImVec2 size = ImGui::CalcTextSize(text.c_str());
+    const ImVec2 corner{centre.x - size.x * 0.5f, centre.y - size.y * 0.5f};
+    drawList->AddRectFilled({corner.x - 3.0f, corner.y - 1.0f},
+                            {corner.x + size.x + 3.0f, corner.y + size.y + 1.0f}, IM_COL32(0, 0, 0, 170),
+                            3.0f);
+    drawList->AddText(corner, IM_COL32(255, 230, 120, 255), text.c_str());
+}
+
 void drawHintLabel(const std::string& text) {
     ImDrawList* drawList = ImGui::GetForegroundDrawList();
     const ImVec2 mouse = ImGui::GetMousePos();

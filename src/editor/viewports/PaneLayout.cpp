@@ -1,5 +1,6 @@
 // The four viewport panes: layout in the viewport area, kinds, and the private views of panes that show
 // another kind than their own.
+#include "editor/brushtools/BrushTools.h"
 #include "editor/viewports/Viewports.h"
 
 #include "core/ScopeExit.h"
@@ -23,6 +24,8 @@ Viewports::Viewports(Document& document, BrushTools& brushTools,
       host_(std::move(host)) {}
 
 void Viewports::drawPanes(const ImVec2& position, const ImVec2& size) {
+    // Before any pane runs a drag frame on a brush, mode or selection that changed since the last one.
+    brushTools_.endStaleComponentDrag();
     for (int32_t i = 0; i < 4; ++i) {
         paneRegions_.erase(paneKindKeywords[static_cast<size_t>(i)]);
         paneRegions_.erase(paneName(i));

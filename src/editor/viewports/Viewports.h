@@ -175,6 +175,8 @@ public:
     // was not selected) and "here" the mouse on the view's plane, the third coordinate the camera's.
     void orthoContextPick(const OrthoView& view, const ImVec2& mouse, const ImVec2& origin,
                           const ImVec2& size);
+    // The world point of the right-click that opened a pane's brush menu, with the depth of the brush.
+    const Vector& contextMenuPoint() const { return contextMenuPoint_; }
     // The world point the "here" items of the context menus use, set by every right-click in a pane.
     const Vector& addHereLocation() const { return addHereLocation_; }
     void setAddHereLocation(const Vector& location) { addHereLocation_ = location; }
@@ -183,6 +185,43 @@ public:
     // is selected alone unless it is selected already. "Here" lies in front of what the ray hit. The name
     // of the popup to open (RenderedContextClick.cpp).
     const char* perspectiveContextPick(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size);
+
+    // ---- Component picking in the perspective pane (brushtools/BrushToolHooks.cpp) ----
+
+    // The canvas the perspective pane was last drawn on, which its projection reads.
+    void setPerspectivePane(const ImVec2& origin, const ImVec2& size) {
+        perspectivePaneOrigin_ = origin;
+        perspectivePaneSize_ = size;
+    }
+    // A world point's pixel in the perspective pane as last drawn; false behind the camera.
+    bool perspectiveProject(const Vector& point, ImVec2& pixel) const;
+    // The world corners of the edited brush's component under the mouse (a face by the ray, the others by
+    // their unhidden handles); none without an edited brush.
+    HoveredComponent hoveredComponent(const ImVec2& mouse);
+    // A left click in the perspective pane outside Object mode: a component under the mouse (Ctrl adds or
+    // removes), else a face or another brush the ray hits; a miss clears the components unless additive.
+    // True when something was picked.
+    bool pickPerspectiveComponent(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size,
+                                  bool additive);
+    // The component overlay of the edited brush into a pane's draw list (brushtools/ComponentOverlay.cpp):
+    // handles, the hovered component, the selection and its edge lengths. Flag 1 marks the perspective
+    // pane, which dims handles hidden behind the brush and labels a lone selected vertex with its
+    // coordinates.
+    void dragComponents(ImDrawList* drawList, const WorldProjection& project, const HoveredComponent& hovered,
+                        int32_t flags);
+
+    // ---- Brush editing in the orthographic panes (brushtools/OrthoBrushEdit.cpp) ----
+
+    // The world point under the mouse in an orthographic pane, at the depth of the edited brush's location
+    // (0 without one).
+    Vector orthoPanePoint(const OrthoView& view, const ImVec2& mouse, const ImVec2& origin,
+                          const ImVec2& size) const;
+    // The clip tool's "clipmarker" line for a point of the pane: snapped in the pane's two axes, its depth
+    // kept, and the pane's depth axis.
+    static std::string clipMarkerLine(const OrthoView& view, const Vector& point);
+    // The width and height of the edited brush (in Object mode the primary selection) beside its box.
+    void drawBrushExtents(ImDrawList* drawList, const OrthoView& view, const ImVec2& origin,
+                          const ImVec2& size);
 
     // ---- The actor gizmo of the perspective pane (gizmo/ActorGizmo.cpp) ----
 
@@ -238,15 +277,11 @@ private:
     void drawWorldSegment(ImDrawList* drawList, const Vector& a, const Vector& b, const ImVec2& origin,
                           const ImVec2& size, ImU32 colour) const;
 
-    // Hooks of the brush tools, the context picking and the actor gizmo; the component editing hooks do
-    // nothing until their parts land (BrushToolHooks.cpp, RenderedContextClick.cpp, gizmo/ActorGizmo.cpp,
+    // Hooks of the brush tools, the context picking and the actor gizmo; the component gizmo does nothing
+    // until its part lands (BrushToolHooks.cpp, RenderedContextClick.cpp, gizmo/ActorGizmo.cpp,
     // RenderedPopups.cpp).
     bool editModeToolbar(const ImVec2& origin);
     bool componentGizmo(const ImVec2& origin, const ImVec2& size);
-    HoveredComponent hoveredComponent(const ImVec2& mouse);
-    void pickPerspectiveComponent(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size, bool ctrl);
-    void dragComponents(ImDrawList* drawList, const WorldProjection& project, const HoveredComponent& hovered,
-                        int32_t flags);
     bool transformGizmo(const ImVec2& origin, const ImVec2& size);
     void perspectiveContextClick(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size);
     void surfacePopup();
@@ -262,7 +297,9 @@ private:
     void updateBoxSelect(OrthoView& view, const ImVec2& origin, const ImVec2& size);
     // A short right-click: the actor under the mouse and "here" on the view's plane (OrthoContextClick.cpp).
     void orthoContextClick(OrthoView& view, const ImVec2& origin, const ImVec2& size, bool hovered);
-    // The seam of the brush tools' orthographic editing.
+    // The brush tools' editing in an orthographic pane, after its own drawing: the "brushEditContext" menu,
+    // the component overlay, the brush's extents, the clip markers, the clip-tool click and the components'
+    // click and drag. True when it took the left click of this frame (brushtools/OrthoBrushEdit.cpp).
     bool brushEditOrtho(OrthoView& view, const ImVec2& origin, const ImVec2& size, bool hovered);
 
     // ---- The view verbs (ViewVerbs.cpp) ----
@@ -301,6 +338,7 @@ private:
 
     ActorDrag actorDrag_;
     Vector addHereLocation_;
+    Vector contextMenuPoint_;
     gizmo::Gizmo gizmo_;
     bool gizmoDragging_ = false;
     Vector gizmoStartLocation_;
