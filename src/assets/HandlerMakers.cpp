@@ -23,8 +23,7 @@ namespace hv::compiler {
 
 namespace {
 
-// A font factory line may name one of STANDALONE, PUBLIC and PRIVATE after NEW. The font commands, all
-// after the first two, are not taken yet.
+// A font factory line may name one of STANDALONE, PUBLIC and PRIVATE after NEW.
 constexpr std::string_view textureCommands[] = {"TEXTURE IMPORT",
                                                 "TEXTURE NEW",
                                                 "FONT IMPORT",
@@ -68,7 +67,6 @@ AssetHandler makeTextureAssetHandler() {
             .writeNativeData = writeTextureData,
             .afterCommands = afterTextureCommands,
             .commands = textureCommands,
-            .unbuiltCommands = std::span(textureCommands).subspan(2),
             .holdsNativeData = holdsTextureData};
 }
 

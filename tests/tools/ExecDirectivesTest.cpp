@@ -47,8 +47,9 @@ protected:
         takeLines();
         EXPECT_EQ(compileAll(), expected);
         Lines log = takeLines();
-        std::erase_if(log, [](const std::string& line) { return line.starts_with("Parsing ") ||
-                                                                  line.starts_with("Compiling "); });
+        std::erase_if(log, [](const std::string& line) {
+            return line.starts_with("Parsing ") || line.starts_with("Compiling ");
+        });
         return log;
     }
 
@@ -62,7 +63,8 @@ TEST_F(ExecDirectives, ObjLoad) {
     EXPECT_EQ(run("#exec OBJ LOAD FILE=..\\Textures\\Stones.qtx\n"
                   "#exec obj  load\n"
                   "#exec OBJ LOAD FILE=..\\Textures\\Nowhere.qtx\n"),
-              (Lines{"Warning: OBJ LOAD: missing FILE=", "Warning: OBJ LOAD could not load ../Textures/Nowhere.qtx"}));
+              (Lines{"Warning: OBJ LOAD: missing FILE=",
+                     "Warning: OBJ LOAD could not load ../Textures/Nowhere.qtx"}));
     EXPECT_NE(findLinker(Name("Stones")), nullptr);
 }
 
@@ -130,20 +132,21 @@ TEST_F(ExecDirectives, FilesOutsideThePackageDirectoryAreRefused) {
         {"TEXTURE NEW NAME=A USIZE=8 VSIZE=8", {"Warning: Bad TEXTURE NEW"}},
     };
     for (const std::string& line : refused) {
-        EXPECT_EQ(run("#exec " + line + "\n"), Lines{"Warning: #exec path outside the package folder: " + line});
+        EXPECT_EQ(run("#exec " + line + "\n"),
+                  Lines{"Warning: #exec path outside the package folder: " + line});
     }
     for (const auto& [line, messages] : kept) {
         EXPECT_EQ(run("#exec " + line + "\n"), messages);
     }
 }
 
-// The texture handler does not take the font lines yet: they still stop the compile.
-TEST_F(ExecDirectives, FontLinesStillWaitForTheirHandler) {
-    for (const std::string line : {"FONT IMPORT NAME=Small FILE=Textures/small.pcx", "NEW FONTFACTORY NAME=F"}) {
-        EXPECT_EQ(run("#exec " + line + "\n", false),
-                  Lines{root + "/Classes/A.qc(2) : Error, #exec " + line + ": " +
-                        line.substr(0, line.find(" NAME")) + " has no handler yet"});
-    }
+// The font lines run the texture handler with the package directory as the base.
+TEST_F(ExecDirectives, FontLinesRunTheTextureHandler) {
+    EXPECT_EQ(
+        run("#exec FONT IMPORT NAME=Small FILE=Textures/small.pcx\n#exec NEW PUBLIC FONTFACTORY NAME=F\n"),
+        (Lines{"Warning: Can't open file " + root + "/Textures/small.pcx",
+               "Warning: Failed factoring: FONT IMPORT NAME=Small FILE=Textures/small.pcx",
+               "Warning: Font import missing FILE="}));
 }
 
 // The sound and text lines run their handlers with the package directory as the base.
@@ -165,7 +168,8 @@ TEST_F(ExecDirectives, WithoutASourceFileEveryFileIsRefused) {
     loose->scriptText = text;
 
     EXPECT_TRUE(compileAll());
-    EXPECT_EQ(takeLines(), (Lines{"Parsing Loose", "Warning: #exec path outside the package folder: AUDIO IMPORT FILE=a.wav",
+    EXPECT_EQ(takeLines(), (Lines{"Parsing Loose",
+                                  "Warning: #exec path outside the package folder: AUDIO IMPORT FILE=a.wav",
                                   "Warning: unsupported #exec FROB", "Compiling Loose"}));
 }
 
