@@ -8,6 +8,7 @@
 #include "assets/TextAssets.h"
 #include "assets/TextureCommands.h"
 #include "assets/TextureData.h"
+#include "assets/TextureExport.h"
 
 #include "core/UObject.h"
 #include "package/resources/UFont.h"
@@ -62,8 +63,8 @@ bool holdsTextData(const UObject* object) {
 
 AssetHandler makeTextureAssetHandler() {
     return {.runCommand = runTextureCommand,
-            .exportCommand = nullptr,
-            .exportObject = nullptr,
+            .exportCommand = exportTextureCommand,
+            .exportObject = exportTextureObject,
             .writeNativeData = writeTextureData,
             .afterCommands = afterTextureCommands,
             .commands = textureCommands,
