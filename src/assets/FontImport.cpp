@@ -42,7 +42,7 @@ void importFontCommand(const AssetCommandContext& context, std::string_view text
         context.message(failed);
         return;
     }
-    UObject* replaced = findChild(outer, Name(name));
+    UObject* replaced = name.empty() ? nullptr : findChild(outer, Name(name));
     UFont* font = newFontObject(outer, name);
     if (!font) {
         context.message(failed);
