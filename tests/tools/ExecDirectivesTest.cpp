@@ -47,9 +47,8 @@ protected:
         takeLines();
         EXPECT_EQ(compileAll(), expected);
         Lines log = takeLines();
-        std::erase_if(log, [](const std::string& line) {
-            return line.starts_with("Parsing ") || line.starts_with("Compiling ");
-        });
+        std::erase_if(log, [](const std::string& line) { return line.starts_with("Parsing ") ||
+                                                                  line.starts_with("Compiling "); });
         return log;
     }
 
@@ -63,8 +62,7 @@ TEST_F(ExecDirectives, ObjLoad) {
     EXPECT_EQ(run("#exec OBJ LOAD FILE=..\\Textures\\Stones.qtx\n"
                   "#exec obj  load\n"
                   "#exec OBJ LOAD FILE=..\\Textures\\Nowhere.qtx\n"),
-              (Lines{"Warning: OBJ LOAD: missing FILE=",
-                     "Warning: OBJ LOAD could not load ../Textures/Nowhere.qtx"}));
+              (Lines{"Warning: OBJ LOAD: missing FILE=", "Warning: OBJ LOAD could not load ../Textures/Nowhere.qtx"}));
     EXPECT_NE(findLinker(Name("Stones")), nullptr);
 }
 
@@ -132,8 +130,7 @@ TEST_F(ExecDirectives, FilesOutsideThePackageDirectoryAreRefused) {
         {"TEXTURE NEW NAME=A USIZE=8 VSIZE=8", {"Warning: Bad TEXTURE NEW"}},
     };
     for (const std::string& line : refused) {
-        EXPECT_EQ(run("#exec " + line + "\n"),
-                  Lines{"Warning: #exec path outside the package folder: " + line});
+        EXPECT_EQ(run("#exec " + line + "\n"), Lines{"Warning: #exec path outside the package folder: " + line});
     }
     for (const auto& [line, messages] : kept) {
         EXPECT_EQ(run("#exec " + line + "\n"), messages);
@@ -142,11 +139,10 @@ TEST_F(ExecDirectives, FilesOutsideThePackageDirectoryAreRefused) {
 
 // The font lines run the texture handler with the package directory as the base.
 TEST_F(ExecDirectives, FontLinesRunTheTextureHandler) {
-    EXPECT_EQ(
-        run("#exec FONT IMPORT NAME=Small FILE=Textures/small.pcx\n#exec NEW PUBLIC FONTFACTORY NAME=F\n"),
-        (Lines{"Warning: Can't open file " + root + "/Textures/small.pcx",
-               "Warning: Failed factoring: FONT IMPORT NAME=Small FILE=Textures/small.pcx",
-               "Warning: Font import missing FILE="}));
+    EXPECT_EQ(run("#exec FONT IMPORT NAME=Small FILE=Textures/small.pcx\n#exec NEW PUBLIC FONTFACTORY NAME=F\n"),
+              (Lines{"Warning: Can't open file " + root + "/Textures/small.pcx",
+                     "Warning: Failed factoring: FONT IMPORT NAME=Small FILE=Textures/small.pcx",
+                     "Warning: Font import missing FILE="}));
 }
 
 // The sound and text lines run their handlers with the package directory as the base.
@@ -168,8 +164,7 @@ TEST_F(ExecDirectives, WithoutASourceFileEveryFileIsRefused) {
     loose->scriptText = text;
 
     EXPECT_TRUE(compileAll());
-    EXPECT_EQ(takeLines(), (Lines{"Parsing Loose",
-                                  "Warning: #exec path outside the package folder: AUDIO IMPORT FILE=a.wav",
+    EXPECT_EQ(takeLines(), (Lines{"Parsing Loose", "Warning: #exec path outside the package folder: AUDIO IMPORT FILE=a.wav",
                                   "Warning: unsupported #exec FROB", "Compiling Loose"}));
 }
 
