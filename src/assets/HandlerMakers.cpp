@@ -8,6 +8,7 @@
 #include "assets/TextAssets.h"
 #include "assets/TextureCommands.h"
 #include "assets/TextureData.h"
+#include "assets/TextureExport.h"
 
 #include "core/UObject.h"
 #include "package/resources/UFont.h"
@@ -23,8 +24,7 @@ namespace hv::compiler {
 
 namespace {
 
-// A font factory line may name one of STANDALONE, PUBLIC and PRIVATE after NEW. The font commands, all
-// after the first two, are not taken yet.
+// A font factory line may name one of STANDALONE, PUBLIC and PRIVATE after NEW.
 constexpr std::string_view textureCommands[] = {"TEXTURE IMPORT",
                                                 "TEXTURE NEW",
                                                 "FONT IMPORT",
@@ -63,12 +63,11 @@ bool holdsTextData(const UObject* object) {
 
 AssetHandler makeTextureAssetHandler() {
     return {.runCommand = runTextureCommand,
-            .exportCommand = nullptr,
-            .exportObject = nullptr,
+            .exportCommand = exportTextureCommand,
+            .exportObject = exportTextureObject,
             .writeNativeData = writeTextureData,
             .afterCommands = afterTextureCommands,
             .commands = textureCommands,
-            .unbuiltCommands = std::span(textureCommands).subspan(2),
             .holdsNativeData = holdsTextureData};
 }
 

@@ -2,6 +2,7 @@
 #include "assets/TextureCommands.h"
 
 #include "assets/CommandParams.h"
+#include "assets/FontCommands.h"
 
 #include "core/UClass.h"
 #include "core/UObject.h"
@@ -74,6 +75,13 @@ void applyRecord(const PendingTextureRecord& record) {
 
 } // namespace
 
+bool takeFactoryVisibility(std::string_view& cursor) {
+    for (std::string_view word : {"STANDALONE", "PUBLIC", "PRIVATE"})
+        if (takeCommandWord(cursor, word))
+            return true;
+    return false;
+}
+
 std::vector<PendingTextureRecord>& pendingTextureRecords() {
     // Records name objects: a cleared object system (tests and fuzzing only) takes them along.
     static std::vector<PendingTextureRecord> records;
@@ -87,6 +95,24 @@ std::vector<PendingTextureRecord>& pendingTextureRecords() {
 
 bool runTextureCommand(const AssetCommandContext& context, const std::string& line) {
     std::string_view cursor = line;
+    if (takeCommandWord(cursor, "FONT")) {
+        if (!takeCommandWord(cursor, "IMPORT"))
+            return false;
+        importFontCommand(context, cursor);
+        return true;
+    }
+    if (takeCommandWord(cursor, "NEW")) {
+        takeFactoryVisibility(cursor);
+        if (takeCommandWord(cursor, "FONTFACTORY")) {
+            importFontCommand(context, cursor);
+            return true;
+        }
+        if (takeCommandWord(cursor, "TRUETYPEFONTFACTORY")) {
+            runTrueTypeFontFactory(context, cursor);
+            return true;
+        }
+        return false;
+    }
     if (!takeCommandWord(cursor, "TEXTURE"))
         return false;
     if (takeCommandWord(cursor, "NEW")) {

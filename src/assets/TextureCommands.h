@@ -26,9 +26,13 @@ struct PendingTextureRecord {
 // Filled by the imports, applied and emptied by afterTextureCommands; one list for the process.
 std::vector<PendingTextureRecord>& pendingTextureRecords();
 
-// True for TEXTURE IMPORT and TEXTURE NEW lines, also when they only warned. The font lines are not
-// taken yet.
+// True for TEXTURE IMPORT, TEXTURE NEW, FONT IMPORT and the font factory lines (NEW FONTFACTORY and NEW
+// TRUETYPEFONTFACTORY, one of STANDALONE, PUBLIC and PRIVATE allowed after NEW), also when they only
+// warned.
 bool runTextureCommand(const AssetCommandContext& context, const std::string& line);
+// Skips one of STANDALONE, PUBLIC and PRIVATE, which a factory line may name after NEW; true when there
+// was one.
+bool takeFactoryVisibility(std::string_view& cursor);
 // The parameter text after the command words.
 void importTextureCommand(const AssetCommandContext& context, std::string_view text);
 void newTextureCommand(const AssetCommandContext& context, std::string_view text);

@@ -137,13 +137,12 @@ TEST_F(ExecDirectives, FilesOutsideThePackageDirectoryAreRefused) {
     }
 }
 
-// The texture handler does not take the font lines yet: they still stop the compile.
-TEST_F(ExecDirectives, FontLinesStillWaitForTheirHandler) {
-    for (const std::string line : {"FONT IMPORT NAME=Small FILE=Textures/small.pcx", "NEW FONTFACTORY NAME=F"}) {
-        EXPECT_EQ(run("#exec " + line + "\n", false),
-                  Lines{root + "/Classes/A.qc(2) : Error, #exec " + line + ": " +
-                        line.substr(0, line.find(" NAME")) + " has no handler yet"});
-    }
+// The font lines run the texture handler with the package directory as the base.
+TEST_F(ExecDirectives, FontLinesRunTheTextureHandler) {
+    EXPECT_EQ(run("#exec FONT IMPORT NAME=Small FILE=Textures/small.pcx\n#exec NEW PUBLIC FONTFACTORY NAME=F\n"),
+              (Lines{"Warning: Can't open file " + root + "/Textures/small.pcx",
+                     "Warning: Failed factoring: FONT IMPORT NAME=Small FILE=Textures/small.pcx",
+                     "Warning: Font import missing FILE="}));
 }
 
 // The sound and text lines run their handlers with the package directory as the base.
