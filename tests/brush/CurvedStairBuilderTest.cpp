@@ -1,8 +1,7 @@
-#include "BrushFixture.h"
+#include "NativeBuilderFixture.h"
 #include "SolidChecks.h"
 
 #include "brush/BuilderGeometry.h"
-#include "brush/NativeBuilderRecord.h"
 #include "core/VectorMath.h"
 
 #include <cmath>
@@ -28,15 +27,9 @@ NativeBuilderRecord curvedStair(const Curved& c) {
              {"AlignSide", c.alignSide, false, true}}};
 }
 
-class CurvedStairBuilder : public test::BrushFixture {
+class CurvedStairBuilder : public test::NativeBuilderFixture {
 protected:
-    const std::vector<Poly>& build(const Curved& c) {
-        brush = brushActor();
-        std::string error = "stale";
-        EXPECT_TRUE(buildSpecialBrush(curvedStair(c), brush, &error)) << error;
-        EXPECT_EQ(error, "");
-        return polysOf(brush);
-    }
+    const std::vector<Poly>& build(const Curved& c) { return NativeBuilderFixture::build(curvedStair(c)); }
     static float lowest(const std::vector<Poly>& polys) {
         float z = polys[0].vertices[0].z;
         for (const Poly& poly : polys)
@@ -47,7 +40,6 @@ protected:
     static Vector facing(const Poly& poly) {
         return crossProduct(poly.vertices[1] - poly.vertices[0], poly.vertices[2] - poly.vertices[1]);
     }
-    UObject* brush = nullptr;
 };
 
 TEST_F(CurvedStairBuilder, DefaultsAlignTheRadiiToTheFlatSides) {
@@ -136,16 +128,12 @@ TEST_F(CurvedStairBuilder, TurningTheOtherWayMirrorsTheFlight) {
 }
 
 TEST_F(CurvedStairBuilder, ChecksRunInOrderAndLeaveTheBrushAlone) {
-    const Poly before = test::polyOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     const char* spiral = "Use Spiral Staircase for 360 degree or greater angles.";
     const char* firstStep = "FirstStep must be zero(0) or greater.";
     const char* positive = "All Values must be greater than 0.";
     const char* half = "A single step must turn less than 180 degrees.";
     const char* zero = "Division by zero";
-    const struct {
-        NativeBuilderRecord record;
-        const char* error;
-    } cases[] = {
+    expectRefusals({
         {curvedStair({.curveAngle = 360}), spiral},
         {curvedStair({.innerRad = 0, .curveAngle = 360.5, .firstStep = -3}), spiral},
         {curvedStair({.firstStep = -0.6}), firstStep},
@@ -162,15 +150,7 @@ TEST_F(CurvedStairBuilder, ChecksRunInOrderAndLeaveTheBrushAlone) {
         {curvedStair({.numSteps = 1, .curveAngle = 180}), half},
         {curvedStair({.numSteps = 1, .curveAngle = 270}), half},
         {curvedStair({.curveAngle = 0}), zero},
-    };
-    for (const auto& c : cases) {
-        UObject* target = brushActor({before});
-        std::string error;
-        EXPECT_FALSE(buildSpecialBrush(c.record, target, &error));
-        EXPECT_EQ(error, c.error);
-        ASSERT_EQ(polysOf(target).size(), 1u);
-        EXPECT_EQ(polysOf(target)[0].vertices, before.vertices);
-    }
+    });
     EXPECT_EQ(build({.curveAngle = 359}).size(), 21u);
     // One step just short of half a turn still climbs.
     const std::vector<Poly>& single = build({.numSteps = 1, .curveAngle = 179});

@@ -1,7 +1,6 @@
-#include "BrushFixture.h"
+#include "NativeBuilderFixture.h"
 #include "SolidChecks.h"
 
-#include "brush/NativeBuilderRecord.h"
 #include "vm/Offsets.h"
 
 #include <algorithm>
@@ -36,17 +35,7 @@ Bounds boundsOf(const std::vector<Poly>& polys) {
     return b;
 }
 
-class LinearStairBuilder : public test::BrushFixture {
-protected:
-    const std::vector<Poly>& build(const NativeBuilderRecord& record) {
-        brush = brushActor();
-        std::string error = "stale";
-        EXPECT_TRUE(buildSpecialBrush(record, brush, &error)) << error;
-        EXPECT_EQ(error, "");
-        return polysOf(brush);
-    }
-    UObject* brush = nullptr;
-};
+using LinearStairBuilder = test::NativeBuilderFixture;
 
 TEST_F(LinearStairBuilder, DefaultsGiveRisersTreadsBackBaseAndSideStrips) {
     const std::vector<Poly>& polys = build(specialBrushDefaults()[0]);
@@ -121,15 +110,11 @@ TEST_F(LinearStairBuilder, TheVolumeIsTheSumOfTheStepColumns) {
 }
 
 TEST_F(LinearStairBuilder, ChecksRunInOrderAndLeaveTheBrushAlone) {
-    const Poly before = test::polyOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     const char* positive =
         "You must use positive, non-zero values for Length, Width, Height, and Number of Steps.";
     const char* cube = "A 1-step Staircase is a cube. Use the cube brush.";
     const char* many = "Sorry, you must have 45 or fewer steps.";
-    const struct {
-        NativeBuilderRecord record;
-        const char* error;
-    } cases[] = {
+    expectRefusals({
         {linearStair(256, 32, 16, 0, 0), positive},
         {linearStair(0, 32, 16, 1, 0), positive},
         {linearStair(256, -32, 16, 46, 0), positive},
@@ -139,15 +124,7 @@ TEST_F(LinearStairBuilder, ChecksRunInOrderAndLeaveTheBrushAlone) {
         {linearStair(256, 32, 16, 1.9, 0), cube},
         {linearStair(256, 32, 16, 46, 0), many},
         {linearStair(256, 32, 16, 3e10, 0), many},
-    };
-    for (const auto& c : cases) {
-        UObject* target = brushActor({before});
-        std::string error;
-        EXPECT_FALSE(buildSpecialBrush(c.record, target, &error));
-        EXPECT_EQ(error, c.error);
-        ASSERT_EQ(polysOf(target).size(), 1u);
-        EXPECT_EQ(polysOf(target)[0].vertices, before.vertices);
-    }
+    });
 }
 
 } // namespace

@@ -1,8 +1,7 @@
-#include "BrushFixture.h"
+#include "NativeBuilderFixture.h"
 #include "SolidChecks.h"
 
 #include "brush/BuilderGeometry.h"
-#include "brush/NativeBuilderRecord.h"
 #include "vm/Offsets.h"
 
 #include <cmath>
@@ -20,17 +19,7 @@ NativeBuilderRecord sphere(double outer, double inner, double radial, double ver
              {"IsHollow", hollow, false, true}}};
 }
 
-class SphereBuilder : public test::BrushFixture {
-protected:
-    const std::vector<Poly>& build(const NativeBuilderRecord& record) {
-        brush = brushActor();
-        std::string error = "stale";
-        EXPECT_TRUE(buildSpecialBrush(record, brush, &error)) << error;
-        EXPECT_EQ(error, "");
-        return polysOf(brush);
-    }
-    UObject* brush = nullptr;
-};
+using SphereBuilder = test::NativeBuilderFixture;
 
 TEST_F(SphereBuilder, DefaultsGiveEightSlicesOfFourBandsOfEqualHeight) {
     const std::vector<Poly>& polys = build(specialBrushDefaults()[3]);
@@ -101,12 +90,8 @@ TEST_F(SphereBuilder, WholeNumbersAndUncheckedSigns) {
 }
 
 TEST_F(SphereBuilder, ChecksRunInOrderAndLeaveTheBrushAlone) {
-    const Poly before = test::polyOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     const char* nonzero = "You must give all numbers, and they all must be nonzero";
-    const struct {
-        NativeBuilderRecord record;
-        const char* error;
-    } cases[] = {
+    expectRefusals({
         {{"Sphere", {}}, nonzero},
         {sphere(512, 0, 8, 4, 0), nonzero},
         {sphere(0, 496, 8, 4, 0), nonzero},
@@ -119,15 +104,7 @@ TEST_F(SphereBuilder, ChecksRunInOrderAndLeaveTheBrushAlone) {
         {sphere(40, 30, -8, 1, 0), "You need at least 3 radial stripes"},
         {sphere(40, 30, 8, 1, 0), "You need at least 2 vertical stripes"},
         {sphere(40, 30, 8, -4, 0), "You need at least 2 vertical stripes"},
-    };
-    for (const auto& c : cases) {
-        UObject* target = brushActor({before});
-        std::string error;
-        EXPECT_FALSE(buildSpecialBrush(c.record, target, &error));
-        EXPECT_EQ(error, c.error);
-        ASSERT_EQ(polysOf(target).size(), 1u);
-        EXPECT_EQ(polysOf(target)[0].vertices, before.vertices);
-    }
+    });
 }
 
 TEST_F(SphereBuilder, UncappedStripesEndAtThePolyBound) {

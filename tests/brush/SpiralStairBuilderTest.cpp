@@ -1,8 +1,7 @@
-#include "BrushFixture.h"
+#include "NativeBuilderFixture.h"
 #include "SolidChecks.h"
 
 #include "brush/BuilderGeometry.h"
-#include "brush/NativeBuilderRecord.h"
 #include "core/VectorMath.h"
 #include "vm/Offsets.h"
 
@@ -35,15 +34,9 @@ NativeBuilderRecord spiralStair(const Spiral& s) {
              {"SurfaceSloped", s.surfaceSloped, false, true}}};
 }
 
-class SpiralStairBuilder : public test::BrushFixture {
+class SpiralStairBuilder : public test::NativeBuilderFixture {
 protected:
-    const std::vector<Poly>& build(const Spiral& s) {
-        brush = brushActor();
-        std::string error = "stale";
-        EXPECT_TRUE(buildSpecialBrush(spiralStair(s), brush, &error)) << error;
-        EXPECT_EQ(error, "");
-        return polysOf(brush);
-    }
+    const std::vector<Poly>& build(const Spiral& s) { return NativeBuilderFixture::build(spiralStair(s)); }
     static std::vector<const Poly*> named(const std::vector<Poly>& polys, const char* item) {
         std::vector<const Poly*> found;
         for (const Poly& poly : polys)
@@ -53,7 +46,6 @@ protected:
     }
     static double radiusOf(const Vector& v) { return std::hypot(double{v.x}, double{v.y}); }
     static double degreesOf(const Vector& v) { return std::atan2(double{v.y}, double{v.x}) * 180 / std::numbers::pi; }
-    UObject* brush = nullptr;
 };
 
 TEST_F(SpiralStairBuilder, DefaultsGiveFreeSlabsWithRadiiOnTheFlatSides) {
@@ -189,17 +181,13 @@ TEST_F(SpiralStairBuilder, PostWallAndStepsOverSeveralTurnsMakeOneSolid) {
 }
 
 TEST_F(SpiralStairBuilder, ChecksRunInOrderAndLeaveTheBrushAlone) {
-    const Poly before = test::polyOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     const char* thickness = "Step Thickness must be Equal to or Greater than the Step Height for Sloped Ceiling.";
     const char* stepped = "You Cannot have a Sloped Step with a Stepped Ceiling.";
     const char* radii = "The Outer Stair Radius must be Greater than the Inner Stair Radius.";
     const char* wall = "The Outer Wall Radius must be Greater than the Outer Stair Radius.";
     const char* positive = "You must use Positive non-zero values.";
     const char* cycle = "You must have at least 3 Steps per 360 degrees.";
-    const struct {
-        NativeBuilderRecord record;
-        const char* error;
-    } cases[] = {
+    expectRefusals({
         {spiralStair({.stepThickness = 12, .ceilingSloped = 1}), thickness},
         {spiralStair({.outerSRad = 0, .stepThickness = 12, .ceilingSloped = 1, .surfaceSloped = 1}), thickness},
         {spiralStair({.surfaceSloped = 1}), stepped},
@@ -213,15 +201,7 @@ TEST_F(SpiralStairBuilder, ChecksRunInOrderAndLeaveTheBrushAlone) {
         {spiralStair({.stepHeight = 0}), positive},
         {spiralStair({.numSteps = 0, .cycleNum = 2}), positive},
         {spiralStair({.cycleNum = 2}), cycle},
-    };
-    for (const auto& c : cases) {
-        UObject* target = brushActor({before});
-        std::string error;
-        EXPECT_FALSE(buildSpecialBrush(c.record, target, &error));
-        EXPECT_EQ(error, c.error);
-        ASSERT_EQ(polysOf(target).size(), 1u);
-        EXPECT_EQ(polysOf(target)[0].vertices, before.vertices);
-    }
+    });
     EXPECT_EQ(build({.cycleNum = 3}).size(), 48u);
 }
 

@@ -1,7 +1,6 @@
-#include "BrushFixture.h"
+#include "NativeBuilderFixture.h"
 #include "SolidChecks.h"
 
-#include "brush/NativeBuilderRecord.h"
 #include "vm/Offsets.h"
 
 #include <cmath>
@@ -31,22 +30,14 @@ std::vector<Vector> atHeight(const std::vector<Corner>& corners, float z) {
     return points;
 }
 
-class TubeBuilder : public test::BrushFixture {
+class TubeBuilder : public test::NativeBuilderFixture {
 protected:
-    const std::vector<Poly>& build(const NativeBuilderRecord& record) {
-        brush = brushActor();
-        std::string error = "stale";
-        EXPECT_TRUE(buildSpecialBrush(record, brush, &error)) << error;
-        EXPECT_EQ(error, "");
-        return polysOf(brush);
-    }
     static std::vector<std::string> itemNames(const std::vector<Poly>& polys) {
         std::vector<std::string> names;
         for (const Poly& poly : polys)
             names.push_back(poly.itemName.str());
         return names;
     }
-    UObject* brush = nullptr;
 };
 
 TEST_F(TubeBuilder, DefaultsGiveAnEightSidedColumnWithItsCornersOnTheSides) {
@@ -150,11 +141,7 @@ TEST_F(TubeBuilder, PolyCountsFollowTheSidesAndTheVolumeThePrism) {
 }
 
 TEST_F(TubeBuilder, ChecksRunInOrderAndLeaveTheBrushAlone) {
-    const Poly before = test::polyOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-    const struct {
-        NativeBuilderRecord record;
-        const char* error;
-    } cases[] = {
+    expectRefusals({
         {tube(512, 496, 256, 101, 0, 1), "You must have less than 100 Sides for Solid Tube"},
         {tube(512, 600, 256, 101, 0, 1), "You must have less than 100 Sides for Solid Tube"},
         {tube(512, 496, 256, 46, 1, 1), "You must have less than 45 Sides for Hollow Tube"},
@@ -164,15 +151,7 @@ TEST_F(TubeBuilder, ChecksRunInOrderAndLeaveTheBrushAlone) {
         {tube(512, 496, 256, 2.9, 1, 1), "You must have at least 3 Sides"},
         {tube(512, 496, 256, -5, 0, 1), "You must have at least 3 Sides"},
         {{"Tube", {}}, "You must have at least 3 Sides"},
-    };
-    for (const auto& c : cases) {
-        UObject* target = brushActor({before});
-        std::string error;
-        EXPECT_FALSE(buildSpecialBrush(c.record, target, &error));
-        EXPECT_EQ(error, c.error);
-        ASSERT_EQ(polysOf(target).size(), 1u);
-        EXPECT_EQ(polysOf(target)[0].vertices, before.vertices);
-    }
+    });
 }
 
 TEST_F(TubeBuilder, RadiiAndHeightAreNotCheckedForSignOrSize) {
