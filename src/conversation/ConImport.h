@@ -70,7 +70,6 @@ struct ConImport {
     // The first walk leaves every object null: property writes to null objects are dropped, and nothing is
     // looked up on disk or reported.
     bool creating = false;
-    std::filesystem::path file; // the conversation file as resolved
     int32_t version = 0;
     std::string audioName;
     std::vector<int32_t> missions;

@@ -84,7 +84,6 @@ void importFile(const AssetCommandContext& context, std::string_view bytes, cons
     }
     ConImport state(context, bytes);
     state.creating = true;
-    state.file = file;
     state.version = version;
     if (std::optional<std::string> missing = findImportClasses(state.classes)) {
         context.message("CONIMPORT WARNING: missing class " + *missing);
