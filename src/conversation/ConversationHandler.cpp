@@ -1,7 +1,7 @@
-// The conversation handler of the asset registry: its command words and the conversation objects whose
-// native data it stores. The import and export fill in its operations; until then its lines are
-// commands without a handler.
+// The conversation handler of the asset registry: CONVERSATION IMPORT, and the native data of the conversation
+// objects that have some.
 #include "assets/AssetHandlerHooks.h"
+#include "conversation/ConImport.h"
 
 #include "core/Name.h"
 #include "core/UObject.h"
@@ -27,7 +27,9 @@ bool holdsConversationData(const UObject* object) {
 // Before main, while the registry has not been used yet; every program that links this layer links it whole,
 // so this file is always part of it.
 const bool installed = [] {
-    assetHandlerHooks().conversation = {.commands = conversationCommands,
+    assetHandlerHooks().conversation = {.runCommand = &importConversationCommand,
+                                        .writeNativeData = &writeConversationData,
+                                        .commands = conversationCommands,
                                         .holdsNativeData = holdsConversationData};
     return true;
 }();

@@ -59,6 +59,8 @@ void initRuntime(const std::filesystem::path& root) {
         registerEngineResources();
         registerMeshResources();
         registerSystemNatives();
+        if (runtimeStartHooks().registerExtension)
+            runtimeStartHooks().registerExtension();
         scanPackageDirectories(root);
     });
 }

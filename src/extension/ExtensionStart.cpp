@@ -1,0 +1,18 @@
+// The extension package's step of runtime start-up: its native factories, in place before the first
+// package is opened.
+#include "extension/RidAruFactories.h"
+#include "vm/RuntimeStartHooks.h"
+
+namespace hv::extension {
+
+namespace {
+
+// The runtime links this layer whole, so the entry is installed in every program that starts a runtime.
+const bool startHookInstalled = [] {
+    runtimeStartHooks().registerExtension = &registerRidAruFactories;
+    return true;
+}();
+
+} // namespace
+
+} // namespace hv::extension
