@@ -268,5 +268,22 @@ TEST_F(ConImportMessages, ASecondImportReusesTheListsAndContinuesTheSoundIds) {
     EXPECT_EQ(objectsOf("ConversationMissionList").size(), 1u);
 }
 
+TEST_F(ConImportMessages, AMissionListLinkedInARingIsWalkedOnce) {
+    ConFile file = conFileOf("M1", {3});
+    file.conversations = {oneEvent(ConEventType::End)};
+    EXPECT_TRUE(import(writeConFileModel(file)));
+    std::vector<UObject*> lists = objectsOf("ConversationMissionList");
+    ASSERT_EQ(lists.size(), 1u);
+    UObject* item = getObjectProperty(lists[0], "missions");
+    ASSERT_NE(item, nullptr);
+    setObjectProperty(item, "Next", item);
+
+    file.missions = {4, 3};
+    EXPECT_TRUE(import(writeConFileModel(file)));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_NE(find("HalvanConText", "ConList_Mission04", "ConversationList"), nullptr);
+    EXPECT_EQ(objectsOf("ConversationList").size(), 2u);
+}
+
 } // namespace
 } // namespace hv::compiler::test
