@@ -386,6 +386,17 @@ TEST_F(MeshImport, ReimportRefillsTheSameObject) {
     EXPECT_EQ(second->scale.x, 0.0f);
     EXPECT_TRUE(second->sequences.empty());
     EXPECT_EQ(second->textures.size(), 2u);
+
+    // A LOD mesh refilled as a LOD mesh stays; MLOD=0 over it retires it for a new plain mesh.
+    UMesh* lod = import(params("Again", true), dataFile(1, 3, record(0, 1, 2, 0, 0)), anim);
+    ASSERT_NE(lod, nullptr);
+    EXPECT_TRUE(first->pendingKill);
+    EXPECT_EQ(import(params("Again", true), dataFile(1, 3, record(0, 1, 2, 0, 0)), anim), lod);
+    UMesh* plain = import(params("Again", false), dataFile(1, 3, record(0, 1, 2, 0, 0)), anim);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NE(plain, lod);
+    EXPECT_TRUE(lod->pendingKill);
+    EXPECT_EQ(dynamic_cast<ULodMesh*>(plain), nullptr);
 }
 
 TEST_F(MeshImport, RefusalsChangeNothing) {
