@@ -93,9 +93,8 @@ TEST_F(MapFileVerbs, PlayReportsAProgramThatCannotStart) {
     EXPECT_EQ(editor->playChildren.size(), 1u);
 }
 
-// A mesh of the map's own package has no writer yet: the save is refused and the file kept as it was.
-TEST_F(MapFileVerbs, MapHoldingAMeshIsNotSaved) {
-    hv::test::StderrCapture errors;
+// A mesh of the map's own package is saved with the map.
+TEST_F(MapFileVerbs, MapHoldingAMeshIsSaved) {
     ASSERT_TRUE(editor->command("save"));
     const std::filesystem::path path = home.dataHome() / "halvan" / "Maps" / "T.hv";
     const std::string before = hv::test::readFile(path);
@@ -104,10 +103,10 @@ TEST_F(MapFileVerbs, MapHoldingAMeshIsNotSaved) {
     mesh->loaded = 1;
     UObject* actor = level->actors[3];
     std::memcpy(actor->propertyValue(Name("Mesh")), &mesh, sizeof mesh);
-    EXPECT_FALSE(editor->command("save"));
-    EXPECT_EQ(editor->document.status(),
-              "save failed: cannot save T: it holds LodMesh T.Crate, which cannot be written yet");
-    EXPECT_EQ(hv::test::readFile(path), before);
+    EXPECT_TRUE(editor->command("save"));
+    EXPECT_EQ(editor->document.status(), "saved T.hv");
+    EXPECT_NE(hv::test::readFile(path).find("Crate"), std::string::npos);
+    EXPECT_NE(hv::test::readFile(path), before);
 }
 
 } // namespace

@@ -41,6 +41,15 @@ bool recordTexture(PackageWriter&, UObject* object, Writer& out) {
     return true;
 }
 
+// The registry with the mesh handler's writer taken out: a kind that no handler writes.
+std::vector<compiler::AssetHandler> withoutMeshWriter() {
+    std::vector<compiler::AssetHandler> handlers(compiler::assetHandlers().begin(), compiler::assetHandlers().end());
+    for (compiler::AssetHandler& handler : handlers)
+        if (handler.commands.size() > 0 && handler.commands.front() == "MESH IMPORT")
+            handler.writeNativeData = nullptr;
+    return handlers;
+}
+
 TEST_F(MapAssets, AMeshWithoutWriterRefusesTheSave) {
     ULevel* level = makeLevel("Work");
     UObject* mesh = make("LodMesh", level->outermost());
@@ -48,7 +57,7 @@ TEST_F(MapAssets, AMeshWithoutWriterRefusesTheSave) {
     setReference(level->actors[2], "Mesh", mesh);
     const std::filesystem::path path = keptFile();
     std::string error;
-    EXPECT_FALSE(mapwriter::saveMap(level, path, &error));
+    EXPECT_FALSE(mapwriter::detail::saveMap(withoutMeshWriter(), level, path, &error));
     EXPECT_EQ(error, "cannot save Docks: it holds LodMesh Work.Crate, which cannot be written yet");
     EXPECT_EQ(readFile(path), "the previous map");
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
@@ -76,7 +85,7 @@ TEST_F(MapAssets, AMeshOfThePreviousFileRefusesTheSave) {
     ULevel* level = reopen(path);
     ASSERT_NE(level, nullptr);
     std::string error;
-    EXPECT_FALSE(mapwriter::saveMap(level, path, &error));
+    EXPECT_FALSE(mapwriter::detail::saveMap(withoutMeshWriter(), level, path, &error));
     EXPECT_EQ(error, "cannot save Docks: it holds LodMesh Docks.Old, which cannot be written yet");
     EXPECT_EQ(readFile(path), std::string(bytes.begin(), bytes.end()));
 }
