@@ -4,6 +4,7 @@
 #include "core/PropertyReference.h"
 #include "core/UClass.h"
 #include "core/UProperty.h"
+#include "package/ExportObjects.h"
 #include "package/Linker.h"
 #include "package/PackageReader.h"
 #include "package/TagFormat.h"
@@ -47,8 +48,15 @@ template <typename T> void store(uint8_t* element, T value) {
     std::memcpy(element, &value, sizeof value);
 }
 
-// An object of a class the property does not promise reads as None.
+// An object of a class the property does not promise reads as None. The object may be a shell whose class
+// is not loaded yet (a class of a package opened later in the load), so its class chain is loaded first:
+// the check needs each class's parent.
 void storeReference(const UProperty& property, uint8_t* element, UObject* object) {
+    if (object && property.kind == PropertyKind::Object) {
+        const UField* cls = object->objectClass;
+        for (int step = 0; cls && step < maxChainSteps; ++step, cls = cls->superField)
+            preloadObject(const_cast<UField*>(cls));
+    }
     if (!acceptsReference(property, object))
         object = nullptr;
     if (property.kind == PropertyKind::Class)

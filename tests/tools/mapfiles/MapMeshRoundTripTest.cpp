@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -55,6 +56,20 @@ void writeTetrahedron(const std::filesystem::path& base) {
         }
     std::ofstream(base / "tetra_d.3d", std::ios::binary) << data;
     std::ofstream(base / "tetra_a.3d", std::ios::binary) << anim;
+}
+
+// The actors of the level that show a mesh, with the mesh each names.
+std::string describeMeshUsers(const ULevel& level) {
+    std::ostringstream out;
+    for (UObject* actor : level.actors) {
+        const uint8_t* at = actor ? actor->propertyValue(Name("Mesh"), 0) : nullptr;
+        UObject* mesh = nullptr;
+        if (at)
+            std::memcpy(&mesh, at, sizeof mesh);
+        if (mesh)
+            out << actor->name.str() << " shows " << mesh->name.str() << '\n';
+    }
+    return out.str();
 }
 
 std::string describeMeshes() {
@@ -122,6 +137,8 @@ TEST_F(MapMeshRoundTrip, MeshesOfTheMapsPackageComeBackFromAFreshProcess) {
         if (auto* mesh = dynamic_cast<UMesh*>(object); mesh && mesh->outer == package)
             setReference(mesh->name == Name("Box") ? level->actors[2] : light, "Mesh", mesh);
 
+    const std::string users = describeMeshUsers(*level);
+    ASSERT_EQ(users, "PlayerStart0 shows Box\nLight0 shows Crate\n");
     const std::filesystem::path saved = dir.path() / "Docks.hv";
     std::string error;
     ASSERT_TRUE(mapwriter::saveMap(level, saved, &error)) << error;
@@ -134,9 +151,7 @@ TEST_F(MapMeshRoundTrip, MeshesOfTheMapsPackageComeBackFromAFreshProcess) {
                                 "' --gtest_filter=MapMeshRoundTripChild.* > '" +
                                 (dir.path() / "child.log").string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir.path() / "child.log");
-    EXPECT_EQ(readFile(dir.path() / "child.txt"), expected) << readFile(dir.path() / "child.log");
-    // The second save is not compared byte for byte yet: the reopened light's reference to the LOD mesh
-    // reads back as None.
+    EXPECT_EQ(readFile(dir.path() / "child.txt"), expected + users) << readFile(dir.path() / "child.log");
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "again" / "Docks.hv"));
 }
 
@@ -149,7 +164,7 @@ TEST_F(MapMeshRoundTripChild, ReopensWhatTheParentSaved) {
     const std::filesystem::path root(parentDir);
     ULevel* level = reopen(root / "Docks.hv");
     ASSERT_NE(level, nullptr);
-    std::ofstream(root / "child.txt") << describeMeshes();
+    std::ofstream(root / "child.txt") << describeMeshes() << describeMeshUsers(*level);
     std::string error;
     ASSERT_TRUE(mapwriter::saveMap(level, root / "again" / "Docks.hv", &error)) << error;
 }
