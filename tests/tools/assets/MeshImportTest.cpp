@@ -139,8 +139,9 @@ protected:
         return out.str();
     }
 
-    static std::string python(const std::string& arguments) {
-        const std::string out = std::string(::testing::TempDir()) + "/mesh_files_out.txt";
+    // The output goes into the test's own folder: tests run side by side.
+    std::string python(const std::string& arguments) const {
+        const std::string out = (dir.path() / "mesh_files_out.txt").string();
         const std::string command =
             "python3 '" HV_TEST_DATA_DIR "/tools/assets/mesh_files.py' " + arguments + " > '" + out + "'";
         EXPECT_EQ(shell(command), 0) << command;
