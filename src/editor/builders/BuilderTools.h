@@ -93,7 +93,7 @@ public:
     void floorCanvas();
     void heightMapDialog();
 
-    // The Add Special Brush dialog while it is open (AddSpecialDialog.cpp).
+    // The Add Special Brush dialog while it is open (AddBrushDialog.cpp).
     void addSpecialDialog();
     // The items at the end of the Brush menu and of the Tools menu (BuilderMenus.cpp).
     void addSpecialMenu(MenuSink& menu);

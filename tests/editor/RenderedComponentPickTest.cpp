@@ -12,7 +12,7 @@ namespace {
 
 const ImVec2 paneSize{800, 600};
 
-class PerspectiveComponentPick : public SelectionFixture {
+class RenderedComponentPick : public SelectionFixture {
 protected:
     void SetUp() override {
         SelectionFixture::SetUp();
@@ -48,7 +48,7 @@ protected:
 const Vector nearCorner{-128, 128, 128};
 const Vector farCorner{128, 128, 128};
 
-TEST_F(PerspectiveComponentPick, HandlesBehindTheBrushAreNeitherHoveredNorPicked) {
+TEST_F(RenderedComponentPick, HandlesBehindTheBrushAreNeitherHoveredNorPicked) {
     ASSERT_TRUE(run("editmode vertex"));
     EXPECT_EQ(hoveredAt(nearCorner), std::vector<Vector>{nearCorner});
     EXPECT_TRUE(hoveredAt(farCorner).empty());
@@ -62,7 +62,7 @@ TEST_F(PerspectiveComponentPick, HandlesBehindTheBrushAreNeitherHoveredNorPicked
     EXPECT_EQ(editor->document.selection().primary(), brush);
 }
 
-TEST_F(PerspectiveComponentPick, CtrlTogglesTheNearestCandidate) {
+TEST_F(RenderedComponentPick, CtrlTogglesTheNearestCandidate) {
     ASSERT_TRUE(run("editmode vertex"));
     ASSERT_TRUE(click(nearCorner, true));
     ASSERT_TRUE(click({-128, -128, 128}, true));
@@ -72,7 +72,7 @@ TEST_F(PerspectiveComponentPick, CtrlTogglesTheNearestCandidate) {
     EXPECT_TRUE(sameComponent(selected().front(), {{-128, -128, 128}}));
 }
 
-TEST_F(PerspectiveComponentPick, EmptySpaceClearsUnlessAdditive) {
+TEST_F(RenderedComponentPick, EmptySpaceClearsUnlessAdditive) {
     ASSERT_TRUE(run("editmode edge"));
     ASSERT_TRUE(click({-128, 128, 0}));
     ASSERT_EQ(selected().size(), 1u);
@@ -83,7 +83,7 @@ TEST_F(PerspectiveComponentPick, EmptySpaceClearsUnlessAdditive) {
     EXPECT_TRUE(selected().empty());
 }
 
-TEST_F(PerspectiveComponentPick, FaceModePicksTheFaceTheRayHits) {
+TEST_F(RenderedComponentPick, FaceModePicksTheFaceTheRayHits) {
     ASSERT_TRUE(run("editmode face"));
     const std::vector<Vector> nearFace{
         {-128, 128, 128}, {-128, -128, 128}, {-128, -128, -128}, {-128, 128, -128}};
@@ -94,7 +94,7 @@ TEST_F(PerspectiveComponentPick, FaceModePicksTheFaceTheRayHits) {
     EXPECT_TRUE(sameComponent(selected().front(), nearFace));
 }
 
-TEST_F(PerspectiveComponentPick, AnotherBrushIsSelectedWithItsFaceUnlessHidden) {
+TEST_F(RenderedComponentPick, AnotherBrushIsSelectedWithItsFaceUnlessHidden) {
     UObject* other = spawnBrush({0, 600, 0});
     const Vector onOther{-128, 600, 0};
     for (const char* mode : {"editmode vertex", "editmode face"}) {
