@@ -1,11 +1,9 @@
 #include "assets/AssetFiles.h"
 #include "assets/CasePath.h"
 #include "assets/MeshFiles.h"
-
-#include "core/FileReplace.h"
+#include "assets/SoundAssets.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace hv::compiler {
 
@@ -31,13 +29,7 @@ std::vector<uint8_t> readBinaryFile(const std::filesystem::path& path) {
 }
 
 bool writeBinaryFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-    try {
-        // A path without a folder part is written to the working directory.
-        makeParentFolders(path);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return replaceFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    return saveBytesToFile(path, bytes);
 }
 
 } // namespace hv::compiler
