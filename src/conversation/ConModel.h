@@ -3,6 +3,7 @@
 #include "core/Vector.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -164,6 +165,17 @@ struct ConConversation {
     int32_t radiusDistance = 0;
     std::vector<ConFlagRef> flagRefList;
     std::vector<ConEvent> events; // in playing order
+
+    // Edits; events are addressed by index. The inserted copy gets a fresh `eventID`; the position is
+    // clamped to the end.
+    void insertEvent(size_t position, const ConEvent& event);
+    void removeEvent(size_t index);
+    // Moves the event at `from` before the event that is at `to` once it is gone; false when nothing moved.
+    bool moveEvent(size_t from, size_t to);
+    // The first event whose own label matches ignoring ASCII case; -1 for none and for an empty label.
+    int32_t findLabel(const std::string& label) const;
+    // Renames the label and every reference to it in this conversation; returns how many fields changed.
+    size_t renameLabel(const std::string& oldLabel, const std::string& newLabel);
 };
 
 struct ConFile {
@@ -179,6 +191,9 @@ struct ConFile {
     std::vector<ConNameEntry> names;
     int32_t opaqueValue = 0;
     std::vector<ConConversation> conversations;
+
+    // Appends a conversation with a fresh id holding one End event.
+    ConConversation& addConversation(const std::string& name, const std::string& owner);
 };
 
 // Each byte ASCII upper-cased.
