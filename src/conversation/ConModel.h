@@ -43,6 +43,8 @@ inline constexpr std::array<const char*, conEventTypeCount> conEventTypeNames = 
     "Random Label",    "Trigger",       "Add Goal",  "Add Note",   "Add Skill Points",
     "Add Credits",     "Check Persona", "Comment",   "End"};
 
+struct ConPreviewState;
+
 struct ConNameEntry {
     int32_t id = 0; // negative: no name reference uses the entry
     std::string name;
@@ -194,6 +196,11 @@ struct ConFile {
 
     // Appends a conversation with a fresh id holding one End event.
     ConConversation& addConversation(const std::string& name, const std::string& owner);
+
+    // The preview: starts the conversation at that index, or stops the preview when it has no events;
+    // a step runs one event and is false when nothing ran.
+    void startPreview(size_t conversationIndex, ConPreviewState& state) const;
+    bool previewStep(ConPreviewState& state, int32_t choice) const;
 };
 
 // Each byte ASCII upper-cased.
