@@ -2,10 +2,10 @@
 # Installs what is missing, makes a release build (the program and the project's own game-data tree)
 # and starts the editor; returns its exit status.
 #   ./run.sh [options]     the editor's options (--frames, --at, --new, ... and a map); passed through
-#   ./run.sh               opens the demo map of the built game data, or a new map when there is none
+#   ./run.sh               the editor opens its default map, 01_NYC_TELMARIsland: the built tree's demo map
 #   HV_JOBS=n              parallel build jobs (default: all cores)
 # Installed game data ($HALVAN_GAME_DATA, beside the AppImage or the program, Steam libraries) is used
-# before the built tree.
+# before the built tree, and then its own map of that name is opened.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -16,15 +16,6 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHV_SANITIZE=OFF -DH
   -DHV_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target quarneled hv_gamedata >/dev/null
 
-args=("$@")
-if [ $# -eq 0 ]; then
-  demo=$(find "$build/gamedata/tree/Maps" -maxdepth 1 -name '*.hv' -type f 2>/dev/null | sort | head -n 1)
-  if [ -n "$demo" ]; then
-    args=("$demo")
-  else
-    args=(--new Untitled)
-  fi
-fi
 status=0
-"$build/src/quarneled" "${args[@]}" || status=$?
+"$build/src/quarneled" "$@" || status=$?
 exit "$status"

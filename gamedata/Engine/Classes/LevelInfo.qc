@@ -55,3 +55,9 @@ var int AIProfile[8];
 var float AvgAITime;
 var bool bCheckWalkSurfaces;
 var SpawnNotify SpawnNotify;
+
+// Brightness scales every light of the level: at 0 a lit level would render black.
+defaultproperties
+{
+	Brightness=1.000000
+}
