@@ -4,6 +4,7 @@
 #include "assets/HandlerMakers.h"
 
 #include "assets/AssetHandlerHooks.h"
+#include "assets/MeshCommands.h"
 #include "assets/MeshNativeData.h"
 #include "assets/SoundAssets.h"
 #include "assets/TextAssets.h"
@@ -82,9 +83,11 @@ AssetHandler makeSoundAssetHandler() {
             .holdsNativeData = holdsSoundData};
 }
 
-// The mesh commands are not taken yet; the native data of meshes is written.
 AssetHandler makeMeshAssetHandler() {
-    return {.writeNativeData = writeMeshData, .commands = meshCommands, .holdsNativeData = holdsMeshData};
+    return {.runCommand = runMeshCommand,
+            .writeNativeData = writeMeshData,
+            .commands = meshCommands,
+            .holdsNativeData = holdsMeshData};
 }
 
 // Filled by the conversation layer (conversation/ConversationHandler.cpp).
