@@ -5,6 +5,7 @@
 
 #include "assets/AssetHandlerHooks.h"
 #include "assets/MeshCommands.h"
+#include "assets/MeshExport.h"
 #include "assets/MeshNativeData.h"
 #include "assets/SoundAssets.h"
 #include "assets/TextAssets.h"
@@ -85,6 +86,8 @@ AssetHandler makeSoundAssetHandler() {
 
 AssetHandler makeMeshAssetHandler() {
     return {.runCommand = runMeshCommand,
+            .exportCommand = exportMeshCommand,
+            .exportObject = exportMeshObject,
             .writeNativeData = writeMeshData,
             .commands = meshCommands,
             .holdsNativeData = holdsMeshData};
