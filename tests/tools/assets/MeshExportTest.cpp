@@ -191,6 +191,36 @@ TEST_F(MeshExport, MeshesSharingADataFileWriteItOnce) {
     expectSameLod(*squire, *importedLod("MESH IMPORT MESH=S2 ANIVFILE=b_a.3d DATAFILE=fan_d.3d LODFRAME=1"));
 }
 
+// The reference imported with ZEROTEX= takes each face's texture from the member without it whose face
+// has the same texel corners; each imports again as stored.
+TEST_F(MeshExport, AZeroTextureReferenceTakesTexturesFromAMember) {
+    const std::string knightLine = "MESH IMPORT MESH=Knight ANIVFILE=fan_a.3d DATAFILE=fan_d.3d ZEROTEX=1";
+    const std::string squireLine = "MESH IMPORT MESH=Squire ANIVFILE=s_a.3d DATAFILE=fan_d.3d";
+    ULodMesh* squire = importedLod("MESH IMPORT MESH=Squire ANIVFILE=fan_a.3d DATAFILE=fan_d.3d");
+    ULodMesh* knight = importedLod(knightLine);
+    ASSERT_TRUE(knight && squire);
+    classText({squireLine, knightLine});
+    EXPECT_TRUE(exportLine(squireLine));
+    EXPECT_TRUE(exportMessages.empty()) << exportMessages.front();
+    expectSameLod(*knight, *importedLod("MESH IMPORT MESH=K2 ANIVFILE=fan_a.3d DATAFILE=fan_d.3d ZEROTEX=1"));
+    expectSameLod(*squire, *importedLod("MESH IMPORT MESH=S2 ANIVFILE=s_a.3d DATAFILE=fan_d.3d"));
+    // Texture i % 2 went with the texel corners of triangle i.
+    std::istringstream read(python("read '" + (dir.path() / "fan_d.3d").string() + "' '" +
+                                   (dir.path() / "s_a.3d").string() + "'"));
+    std::string line;
+    std::getline(read, line);
+    int triangles = 0;
+    while (std::getline(read, line) && line.rfind("tri ", 0) == 0) {
+        std::istringstream fields(line.substr(4));
+        int value[13] = {};
+        for (int& v : value)
+            fields >> v;
+        EXPECT_EQ(value[11], value[7] / 30 % 2) << line; // s of corner 1 is 30 × the fan triangle's number
+        ++triangles;
+    }
+    EXPECT_EQ(triangles, 8);
+}
+
 TEST_F(MeshExport, ALineInNoClassTextWritesNothing) {
     const std::string line = "MESH IMPORT MESH=Knight ANIVFILE=fan_a.3d DATAFILE=fan_d.3d";
     ASSERT_NE(importedLod(line), nullptr);
@@ -220,10 +250,16 @@ TEST_F(MeshExport, RefusedGroupsLeaveTheDataFile) {
         Lines messages;
     };
     const std::string outside = "MESH IMPORT MESH=Small ANIVFILE=../outside_a.3d DATAFILE=fan_d.3d";
+    // A link inside the folder to one outside it, written in another case.
+    fs::create_directories(dir.path() / ".." / (dir.path().filename().string() + "-elsewhere"));
+    fs::create_directory_symlink(dir.path() / ".." / (dir.path().filename().string() + "-elsewhere"),
+                                 dir.path() / "link");
+    const std::string linked = "MESH IMPORT MESH=Small ANIVFILE=LINK/a.3d DATAFILE=fan_d.3d";
     const Case cases[] = {
         {"MESH IMPORT MESH=Small ANIVFILE=s_a.3d DATAFILE=fan_d.3d",
          {"Warning: meshes sharing fan_d.3d do not share triangles"}},
         {outside, {"Warning: #exec path outside the package folder: " + outside}},
+        {linked, {"Warning: #exec path outside the package folder: " + linked}},
         {"MESH IMPORT MESH=Spec ANIVFILE=s_a.3d DATAFILE=fan_d.3d ZEROTEX=1",
          {"Warning: meshes sharing fan_d.3d do not share texture coordinates"}},
     };
@@ -235,10 +271,12 @@ TEST_F(MeshExport, RefusedGroupsLeaveTheDataFile) {
         EXPECT_EQ(readAll(dir.path() / "fan_d.3d"), data) << c.member;
         EXPECT_FALSE(fs::exists(dir.path() / "s_a.3d"));
         EXPECT_FALSE(fs::exists(dir.path() / ".." / "outside_a.3d"));
+        EXPECT_FALSE(fs::exists(dir.path() / "link" / "a.3d"));
         for (UObject* object : allObjects())
             if (dynamic_cast<UClass*>(object) && object->outer == package)
                 object->pendingKill = 1;
     }
+    fs::remove_all(dir.path() / ".." / (dir.path().filename().string() + "-elsewhere"));
 }
 
 // A stored LOD mesh whose arrays do not index one another is refused before anything is read through them.
