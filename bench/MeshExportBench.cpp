@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 void fillLodMesh(hv::ULodMesh& mesh) {
     hv::bench::Sphere s = hv::bench::sphere(50, 100);
     std::string failure;
-    auto result = hv::compiler::buildLodCollapse(s.triangles, s.frames, s.vertexCount, 1, {}, nullptr, failure);
+    auto result =
+        hv::compiler::buildLodCollapse(s.triangles, s.frames, s.vertexCount, 1, {}, nullptr, failure);
     if (!result)
         std::abort();
     mesh.triangles = std::move(result->triangles);
@@ -47,8 +48,12 @@ void lodMeshExport(benchmark::State& state) {
     if (!mkdtemp(pattern.data()))
         std::abort();
     const hv::compiler::AssetCommandContext context{nullptr, pattern, [](const std::string&) {}};
-    hv::compiler::MeshExportRecord record{{.meshName = "Ball", .animFile = "ball_a.3d", .dataFile = "ball_d.3d"},
-                                          &mesh, hv::compiler::packMeshVertices(mesh), {}, "bench"};
+    hv::compiler::MeshExportRecord record{
+        {.meshName = "Ball", .animFile = "ball_a.3d", .dataFile = "ball_d.3d"},
+        &mesh,
+        hv::compiler::packMeshVertices(mesh),
+        {},
+        "bench"};
     for (auto _ : state)
         if (!hv::compiler::writeMeshFiles(context, {record}))
             state.SkipWithError("export refused");

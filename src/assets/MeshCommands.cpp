@@ -143,7 +143,8 @@ void runSequence(const AssetCommandContext& context, std::string_view text) {
     std::string name;
     MeshSequence sequence;
     sequence.rate = 30.0f;
-    if (!mesh || !parseStringParam(text, "SEQ=", name) || !parseIntParam(text, "STARTFRAME=", sequence.startFrame) ||
+    if (!mesh || !parseStringParam(text, "SEQ=", name) ||
+        !parseIntParam(text, "STARTFRAME=", sequence.startFrame) ||
         !parseIntParam(text, "NUMFRAMES=", sequence.numFrames)) {
         context.message("Warning: Bad MESH SEQUENCE");
         return;
@@ -193,7 +194,8 @@ bool runMeshCommand(const AssetCommandContext& context, const std::string& line)
 }
 
 bool parseMeshImport(std::string_view text, MeshImportParams& params) {
-    if (!parseStringParam(text, "MESH=", params.meshName) || !parseStringParam(text, "ANIVFILE=", params.animFile) ||
+    if (!parseStringParam(text, "MESH=", params.meshName) ||
+        !parseStringParam(text, "ANIVFILE=", params.animFile) ||
         !parseStringParam(text, "DATAFILE=", params.dataFile))
         return false;
     parseBoolParam(text, "UNMIRROR=", params.unmirror);
@@ -253,8 +255,8 @@ bool runMeshSubcommand(const AssetCommandContext& context, std::string_view rest
         Run run;
     };
     static constexpr Subcommand subcommands[] = {
-        {"IMPORT", runImport},   {"LODPARAMS", runLodParams}, {"ORIGIN", runOrigin},
-        {"BOUNDINGBOX", runBoundingBox}, {"SEQUENCE", runSequence}, {"NOTIFY", runNotify},
+        {"IMPORT", runImport},           {"LODPARAMS", runLodParams}, {"ORIGIN", runOrigin},
+        {"BOUNDINGBOX", runBoundingBox}, {"SEQUENCE", runSequence},   {"NOTIFY", runNotify},
     };
     for (const Subcommand& subcommand : subcommands) {
         std::string_view cursor = rest;

@@ -47,7 +47,8 @@ std::vector<MeshTriangle> lodMeshTriangles(const ULodMesh& mesh);
 // Per face of `reference`, the texture index of the face of `other` with the same texel corners; false
 // when the reference has special faces, when the other mesh gives one key two textures, or when a key
 // is missing.
-bool matchTexturesByCoordinates(const ULodMesh& reference, const ULodMesh& other, std::vector<int32_t>& textureMap);
+bool matchTexturesByCoordinates(const ULodMesh& reference, const ULodMesh& other,
+                                std::vector<int32_t>& textureMap);
 // The face at each triangle position of the mesh a written data file imports as, the faces given these
 // texture indices.
 std::vector<uint64_t> predictRoundTripFaceOrder(const ULodMesh& mesh, std::span<const int32_t> textures);

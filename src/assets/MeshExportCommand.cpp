@@ -31,10 +31,12 @@ std::vector<std::pair<MeshImportParams, std::string>> scriptImportLines(UObject*
             if (!takeCommandWord(line, "#exec"))
                 continue;
             std::string_view command = line;
-            while (!command.empty() && (command.back() == '\r' || command.back() == ' ' || command.back() == '\t'))
+            while (!command.empty() &&
+                   (command.back() == '\r' || command.back() == ' ' || command.back() == '\t'))
                 command.remove_suffix(1);
             MeshImportParams params;
-            if (takeCommandWord(line, "MESH") && takeCommandWord(line, "IMPORT") && parseMeshImport(line, params))
+            if (takeCommandWord(line, "MESH") && takeCommandWord(line, "IMPORT") &&
+                parseMeshImport(line, params))
                 found.emplace_back(std::move(params), std::string(command));
         }
     }
@@ -97,13 +99,15 @@ bool exportMeshObject(UObject* object, const std::string& format, const std::fil
         return false;
     const AssetCommandContext context{mesh->outermost(), file.parent_path(), [](const std::string&) {}};
     const std::string stem = file.stem().string();
-    std::string line = "MESH IMPORT MESH=" + mesh->name.str() + " ANIVFILE=" + stem + "_a.3d DATAFILE=" + stem + "_d.3d";
+    std::string line =
+        "MESH IMPORT MESH=" + mesh->name.str() + " ANIVFILE=" + stem + "_a.3d DATAFILE=" + stem + "_d.3d";
     auto* lod = dynamic_cast<ULodMesh*>(mesh);
     if (!lod)
         line += " MLOD=0";
     std::string_view cursor = line;
     MeshImportParams params;
-    if (!takeCommandWord(cursor, "MESH") || !takeCommandWord(cursor, "IMPORT") || !parseMeshImport(cursor, params))
+    if (!takeCommandWord(cursor, "MESH") || !takeCommandWord(cursor, "IMPORT") ||
+        !parseMeshImport(cursor, params))
         return false;
     if (!lod)
         return writeMeshFilePair(context, params, *mesh);

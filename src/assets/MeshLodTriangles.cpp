@@ -87,12 +87,14 @@ std::vector<MeshTriangle> lodMeshTriangles(const ULodMesh& mesh) {
         triangles.push_back(triangle);
     }
     // Stable, unlike the record sort: the faces keep their order within a texture.
-    std::stable_sort(triangles.begin(), triangles.end(),
-                     [](const MeshTriangle& a, const MeshTriangle& b) { return compareMeshTriangles(a, b) < 0; });
+    std::stable_sort(triangles.begin(), triangles.end(), [](const MeshTriangle& a, const MeshTriangle& b) {
+        return compareMeshTriangles(a, b) < 0;
+    });
     return triangles;
 }
 
-bool matchTexturesByCoordinates(const ULodMesh& reference, const ULodMesh& other, std::vector<int32_t>& textureMap) {
+bool matchTexturesByCoordinates(const ULodMesh& reference, const ULodMesh& other,
+                                std::vector<int32_t>& textureMap) {
     if (!reference.specialFaces.empty())
         return false;
     std::map<TexelKey, int32_t> textures;

@@ -37,7 +37,8 @@ std::vector<uint64_t> referenceFaceOrder(const ULodMesh& reference, std::span<co
 }
 
 // The member's vertex map onto the reference's vertices; false when the two do not share triangles.
-bool mapVertices(const MeshExportRecord& reference, MeshExportRecord& member, std::span<const int32_t> textureMap) {
+bool mapVertices(const MeshExportRecord& reference, MeshExportRecord& member,
+                 std::span<const int32_t> textureMap) {
     const ULodMesh& r = *reference.mesh;
     const ULodMesh& x = *member.mesh;
     if (x.faces.size() != r.faces.size() || x.specialFaces.size() != r.specialFaces.size() ||
@@ -104,8 +105,9 @@ bool checkCollapseOrder(const AssetCommandContext& context, const MeshExportReco
         fail(context, member.params.meshName + " LOD collapse order not reproducible (" +
                           std::to_string(check.notCheapest) + " steps)");
     const auto mapped = [&](int32_t v) {
-        return v >= 0 && static_cast<size_t>(v) < member.vertexMap.size() ? member.vertexMap[static_cast<size_t>(v)]
-                                                                         : -1;
+        return v >= 0 && static_cast<size_t>(v) < member.vertexMap.size()
+                   ? member.vertexMap[static_cast<size_t>(v)]
+                   : -1;
     };
     for (const auto& [a, b] : check.tiePairs)
         constraints.insert({mapped(a), mapped(b)});
@@ -168,7 +170,8 @@ bool writeMeshFiles(const AssetCommandContext& context, std::vector<MeshExportRe
             fail(context, record.params.meshName + " LOD data inconsistent");
             return false;
         }
-    std::stable_partition(group.begin(), group.end(), [](const MeshExportRecord& r) { return r.params.zeroTex; });
+    std::stable_partition(group.begin(), group.end(),
+                          [](const MeshExportRecord& r) { return r.params.zeroTex; });
     if (!pathsStayInside(context, group))
         return false;
     const MeshExportRecord& reference = group.front();
@@ -182,7 +185,8 @@ bool writeMeshFiles(const AssetCommandContext& context, std::vector<MeshExportRe
             if (record.params.zeroTex)
                 continue;
             if (!matchTexturesByCoordinates(r, *record.mesh, textureMap)) {
-                fail(context, "meshes sharing " + record.params.dataFile + " do not share texture coordinates");
+                fail(context,
+                     "meshes sharing " + record.params.dataFile + " do not share texture coordinates");
                 return false;
             }
             if (!textureMap.empty())
@@ -225,13 +229,15 @@ bool writeMeshFiles(const AssetCommandContext& context, std::vector<MeshExportRe
             return false;
         std::vector<int32_t> table(static_cast<size_t>(n), 0);
         for (size_t i = 0; i < member.vertexMap.size(); ++i)
-            table[static_cast<size_t>(newIndex[static_cast<size_t>(member.vertexMap[i])])] = static_cast<int32_t>(i);
+            table[static_cast<size_t>(newIndex[static_cast<size_t>(member.vertexMap[i])])] =
+                static_cast<int32_t>(i);
         anims.push_back(buildMeshAnimFile(member.frames, n, member.mesh->animFrames, table));
     }
 
     bool written = writeBinaryFile(resolveAssetPath(context.baseDirectory, reference.params.dataFile), data);
     for (size_t i = 0; written && i < group.size(); ++i)
-        written = writeBinaryFile(resolveAssetPath(context.baseDirectory, group[i].params.animFile), anims[i]);
+        written =
+            writeBinaryFile(resolveAssetPath(context.baseDirectory, group[i].params.animFile), anims[i]);
     return written;
 }
 

@@ -42,8 +42,8 @@ UObject* findTexture(const std::string& name) {
     if (name.find('.') != std::string::npos)
         return findObject(name, textureClass);
     for (UObject* object : allObjects())
-        if (object && !object->pendingKill && object->objectClass && equalsIgnoreCase(object->name.str(), name) &&
-            object->isA(textureClass))
+        if (object && !object->pendingKill && object->objectClass &&
+            equalsIgnoreCase(object->name.str(), name) && object->isA(textureClass))
             return object;
     return nullptr;
 }

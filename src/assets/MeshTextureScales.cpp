@@ -89,7 +89,8 @@ void measureTextureScales(UMesh& mesh) {
         for (const MeshTriangle& triangle : mesh.triangles) {
             if (triangle.textureIndex < 0 || static_cast<size_t>(triangle.textureIndex) >= slots)
                 continue;
-            if (triangle.vertex[0] >= frameSize || triangle.vertex[1] >= frameSize || triangle.vertex[2] >= frameSize)
+            if (triangle.vertex[0] >= frameSize || triangle.vertex[1] >= frameSize ||
+                triangle.vertex[2] >= frameSize)
                 continue;
             Vector p[3];
             int s[3];

@@ -76,7 +76,8 @@ void writeFan(const fs::path& base) {
     std::string anim;
     putU16(anim, 2);
     putU16(anim, 9 * 8);
-    const int16_t ring[8][2] = {{40, 0}, {29, 27}, {0, 38}, {-31, 30}, {-41, 0}, {-26, -29}, {0, -44}, {33, -25}};
+    const int16_t ring[8][2] = {{40, 0},  {29, 27},   {0, 38},  {-31, 30},
+                                {-41, 0}, {-26, -29}, {0, -44}, {33, -25}};
     for (int f = 0; f < 2; ++f) {
         for (const auto& p : ring)
             for (int16_t value : {p[0], p[1], int16_t(f * 3), int16_t(0)})
@@ -141,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const hv::compiler::AssetCommandContext context{package, base.path(), [](const std::string&) {}};
     hv::fuzz::tryCall([&] {
         hv::compiler::runMeshCommand(context, "MESH IMPORT MESH=Fan ANIVFILE=fan_a.3d DATAFILE=fan_d.3d");
-        hv::compiler::runMeshCommand(context, "MESH IMPORT MESH=Plain ANIVFILE=fan_a.3d DATAFILE=fan_d.3d MLOD=0");
+        hv::compiler::runMeshCommand(context,
+                                     "MESH IMPORT MESH=Plain ANIVFILE=fan_a.3d DATAFILE=fan_d.3d MLOD=0");
     });
 
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -167,9 +169,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         hv::fuzz::tryCall([&] {
             std::vector<hv::compiler::MeshExportRecord> group;
             for (int i = 0; i < 2; ++i)
-                group.push_back({{.meshName = "Fan", .animFile = "out/m" + std::to_string(i) + "_a.3d",
-                                  .dataFile = "out/m_d.3d", .zeroTex = i == 1},
-                                 lod, hv::compiler::packMeshVertices(*lod), {}, "fuzz"});
+                group.push_back({{.meshName = "Fan",
+                                  .animFile = "out/m" + std::to_string(i) + "_a.3d",
+                                  .dataFile = "out/m_d.3d",
+                                  .zeroTex = i == 1},
+                                 lod,
+                                 hv::compiler::packMeshVertices(*lod),
+                                 {},
+                                 "fuzz"});
             (void)hv::compiler::writeMeshFiles(context, std::move(group));
         });
     }

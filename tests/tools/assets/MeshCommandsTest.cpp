@@ -131,7 +131,8 @@ TEST_F(MeshCommands, BoundingBoxSetsBothBoxesAndKeepsTheValidByte) {
 
 TEST_F(MeshCommands, SequencesAndNotifies) {
     UMesh* mesh = square("Box");
-    EXPECT_EQ(messages("MESH NOTIFY MESH=Box SEQ=Walk TIME=0.5 FUNCTION=Step"), Lines{"Warning: Bad MESH NOTIFY"});
+    EXPECT_EQ(messages("MESH NOTIFY MESH=Box SEQ=Walk TIME=0.5 FUNCTION=Step"),
+              Lines{"Warning: Bad MESH NOTIFY"});
     EXPECT_TRUE(run("MESH SEQUENCE MESH=Box SEQ=All STARTFRAME=0 NUMFRAMES=2").clean);
     EXPECT_TRUE(run("MESH SEQUENCE MESH=Box SEQ=Walk STARTFRAME=1 NUMFRAMES=1 RATE=15 GROUP=Moving").clean);
     EXPECT_TRUE(run("MESH NOTIFY MESH=Box SEQ=walk TIME=0.75 FUNCTION=Late").clean);
@@ -154,8 +155,9 @@ TEST_F(MeshCommands, SequencesAndNotifies) {
     EXPECT_TRUE(mesh->sequences[1].group.isNone());
     EXPECT_TRUE(mesh->sequences[1].notifies.empty());
 
-    for (const std::string line : {"MESH SEQUENCE MESH=Box SEQ=Run STARTFRAME=0", "MESH SEQUENCE MESH=Box NUMFRAMES=1 STARTFRAME=0",
-                                   "MESH SEQUENCE MESH=None SEQ=Run STARTFRAME=0 NUMFRAMES=1"})
+    for (const std::string line :
+         {"MESH SEQUENCE MESH=Box SEQ=Run STARTFRAME=0", "MESH SEQUENCE MESH=Box NUMFRAMES=1 STARTFRAME=0",
+          "MESH SEQUENCE MESH=None SEQ=Run STARTFRAME=0 NUMFRAMES=1"})
         EXPECT_EQ(messages(line), Lines{"Warning: Bad MESH SEQUENCE"}) << line;
     EXPECT_EQ(mesh->sequences.size(), 2u);
     EXPECT_EQ(messages("MESH NOTIFY MESH=Box SEQ=All FUNCTION=F"), Lines{"Warning: Bad MESH NOTIFY"});
@@ -208,9 +210,9 @@ TEST_F(MeshCommands, SetTextureFillsASlotAndScalesItsLod) {
     EXPECT_EQ(mesh->textureLod[0], 3.0f);
 
     const std::string prefix = "Warning: Missing meshmap, texture, or num (";
-    for (const std::string rest : {"MESHMAP=Box NUM=1 TEXTURE=Wood", "MESHMAP=Box NUM=-1 TEXTURE=Wood",
-                                   "MESHMAP=Box TEXTURE=Wood", "MESHMAP=Box NUM=0 TEXTURE=Stone",
-                                   "MESHMAP=Box NUM=0", "MESHMAP=None NUM=0 TEXTURE=Wood"})
+    for (const std::string rest :
+         {"MESHMAP=Box NUM=1 TEXTURE=Wood", "MESHMAP=Box NUM=-1 TEXTURE=Wood", "MESHMAP=Box TEXTURE=Wood",
+          "MESHMAP=Box NUM=0 TEXTURE=Stone", "MESHMAP=Box NUM=0", "MESHMAP=None NUM=0 TEXTURE=Wood"})
         EXPECT_EQ(messages("MESHMAP SETTEXTURE " + rest), Lines{prefix + rest + ")"}) << rest;
 
     // Scaling measures again and drops what TLOD multiplied.
@@ -265,16 +267,20 @@ TEST_F(MeshCommands, LodScaleRadiusFollowsTheLargestScale) {
 
 // The quantised sine against Python's math.sin rounded to single precision through struct.
 TEST_F(MeshCommands, QuantisedSineMatchesPython) {
-    const std::vector<int32_t> angles = {0, 3, 4, 16384, 32768, -4, -16385, 12345, 65636, INT32_MIN, INT32_MAX};
+    const std::vector<int32_t> angles = {0,      3,     4,     16384,     32768,    -4,
+                                         -16385, 12345, 65636, INT32_MIN, INT32_MAX};
     std::string list;
     for (int32_t angle : angles)
         list += std::to_string(angle) + ",";
     const std::string out = (dir.path() / "sines.txt").string();
-    const std::string script = "import math,struct\n"
-                               "for a in [" + list + "]:\n"
-                               "    step = (a >> 2) & 16383\n"
-                               "    x = struct.unpack('<f', struct.pack('<f', 2 * step))[0] * math.pi * (1 / 16384)\n"
-                               "    print(struct.unpack('<I', struct.pack('<f', math.sin(x)))[0])\n";
+    const std::string script =
+        "import math,struct\n"
+        "for a in [" +
+        list +
+        "]:\n"
+        "    step = (a >> 2) & 16383\n"
+        "    x = struct.unpack('<f', struct.pack('<f', 2 * step))[0] * math.pi * (1 / 16384)\n"
+        "    print(struct.unpack('<I', struct.pack('<f', math.sin(x)))[0])\n";
     dir.write("sines.py", script);
     ASSERT_EQ(shell("python3 '" + (dir.path() / "sines.py").string() + "' > '" + out + "'"), 0);
     std::ifstream in(out);

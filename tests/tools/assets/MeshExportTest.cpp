@@ -40,13 +40,15 @@ std::vector<PairTriangle> fanTriangles() {
     for (uint16_t i = 0; i < 8; ++i) {
         const auto next = static_cast<uint16_t>((i + 1) % 8);
         const auto u = static_cast<uint8_t>(i * 30);
-        triangles.push_back({{8, i, next}, 0, static_cast<uint8_t>(i % 2), {128, 128, u, 0, uint8_t(u + 30), 0}});
+        triangles.push_back(
+            {{8, i, next}, 0, static_cast<uint8_t>(i % 2), {128, 128, u, 0, uint8_t(u + 30), 0}});
     }
     return triangles;
 }
 
 std::vector<std::vector<std::array<int16_t, 3>>> fanFrames() {
-    const int16_t ring[8][2] = {{40, 0}, {29, 27}, {0, 38}, {-31, 30}, {-41, 0}, {-26, -29}, {0, -44}, {33, -25}};
+    const int16_t ring[8][2] = {{40, 0},  {29, 27},   {0, 38},  {-31, 30},
+                                {-41, 0}, {-26, -29}, {0, -44}, {33, -25}};
     std::vector<std::vector<std::array<int16_t, 3>>> frames(2);
     for (int f = 0; f < 2; ++f) {
         for (const auto& p : ring)
@@ -111,7 +113,9 @@ protected:
 
     std::string python(const std::string& arguments) const {
         const std::string out = (dir.path() / "mesh_files_out.txt").string();
-        EXPECT_EQ(shell("python3 '" HV_TEST_DATA_DIR "/tools/assets/mesh_files.py' " + arguments + " > '" + out + "'"), 0);
+        EXPECT_EQ(shell("python3 '" HV_TEST_DATA_DIR "/tools/assets/mesh_files.py' " + arguments + " > '" +
+                        out + "'"),
+                  0);
         const std::string printed = readAll(out);
         fs::remove(out);
         return printed;
@@ -121,13 +125,14 @@ protected:
 };
 
 TEST_F(MeshExport, LinesOtherThanMeshImportAreTakenAndWriteNothing) {
-    const compiler::AssetCommandContext context{package, dir.path(),
-                                                [this](const std::string& text) { exportMessages.push_back(text); }};
+    const compiler::AssetCommandContext context{
+        package, dir.path(), [this](const std::string& text) { exportMessages.push_back(text); }};
     EXPECT_TRUE(compiler::exportMeshCommand(context, "MESHMAP SCALE MESHMAP=Fan X=1"));
     EXPECT_TRUE(compiler::exportMeshCommand(context, "MESH ORIGIN MESH=Fan X=1"));
     EXPECT_FALSE(compiler::exportMeshCommand(context, "MESHES IMPORT MESH=Fan"));
     EXPECT_FALSE(compiler::exportMeshCommand(context, "MESH IMPORT MESH=Fan DATAFILE=fan_d.3d"));
-    EXPECT_FALSE(compiler::exportMeshCommand(context, "MESH IMPORT MESH=Fan ANIVFILE=x_a.3d DATAFILE=x_d.3d"));
+    EXPECT_FALSE(
+        compiler::exportMeshCommand(context, "MESH IMPORT MESH=Fan ANIVFILE=x_a.3d DATAFILE=x_d.3d"));
     EXPECT_EQ(exportMessages, Lines{"Warning: mesh Fan not found"});
     EXPECT_FALSE(fs::exists(dir.path() / "x_d.3d"));
 }
@@ -139,7 +144,8 @@ TEST_F(MeshExport, ASortedPlainPairIsWrittenByteForByte) {
                                               {{1, 2, 3}, 1, 1, {13, 14, 15, 16, 17, 18}},
                                               {{3, 2, 0}, 2, 0, {19, 20, 21, 22, 23, 24}}};
     const std::string data = meshDataBytes(4, sorted);
-    const std::string anim = meshAnimBytes({unitSquareFrame(), {{-5, 6, 7}, {300, -300, 1}, {2, 2, 2}, {0, 0, 9}}});
+    const std::string anim =
+        meshAnimBytes({unitSquareFrame(), {{-5, 6, 7}, {300, -300, 1}, {2, 2, 2}, {0, 0, 9}}});
     dir.write("sq_d.3d", data);
     dir.write("sq_a.3d", anim);
     ASSERT_NE(imported("MESH IMPORT MESH=Sq ANIVFILE=sq_a.3d DATAFILE=sq_d.3d MLOD=0"), nullptr);
@@ -165,7 +171,8 @@ TEST_F(MeshExport, ALodMeshReimportsIntoItsStoredCollapseOrder) {
     ULodMesh* frame0 = importedLod("MESH IMPORT MESH=Frame0 ANIVFILE=fan_a.3d DATAFILE=fan_d.3d");
     ASSERT_NE(frame0, nullptr);
     ASSERT_TRUE(compiler::dispatchObjectExport(frame0, "3d", dir.path() / "out" / "Knight.3d"));
-    ULodMesh* object = importedLod("MESH IMPORT MESH=Object ANIVFILE=out/Knight_a.3d DATAFILE=out/Knight_d.3d");
+    ULodMesh* object =
+        importedLod("MESH IMPORT MESH=Object ANIVFILE=out/Knight_a.3d DATAFILE=out/Knight_d.3d");
     ASSERT_NE(object, nullptr);
     expectSameLod(*frame0, *object);
 
@@ -290,7 +297,9 @@ TEST_F(MeshExport, InconsistentLodDataIsRefused) {
         [](ULodMesh& m) { m.faces[0].wedge[1] = static_cast<uint16_t>(m.wedges.size()); },
         [](ULodMesh& m) { m.faces[2].material = static_cast<uint16_t>(m.materials.size()); },
         [](ULodMesh& m) { m.wedges[3].vertex = static_cast<uint16_t>(m.modelVerts); },
-        [](ULodMesh& m) { m.specialFaces.push_back({{0, 0, 0}, 0}); },
+        [](ULodMesh& m) {
+            m.specialFaces.push_back({{0, 0, 0}, 0});
+        },
         [](ULodMesh& m) { m.frameVerts += 1; },
         [](ULodMesh& m) { m.vertices.pop_back(); },
         [](ULodMesh& m) { m.animFrames = -1; },
@@ -317,12 +326,14 @@ TEST_F(MeshExport, AnOrderTheBuilderWouldNotChooseIsReported) {
     const uint32_t s = knight->specialVerts;
     const uint32_t last = knight->modelVerts - 1;
     for (int32_t f = 0; f < knight->animFrames; ++f)
-        std::swap(knight->vertices[f * knight->frameVerts + s], knight->vertices[f * knight->frameVerts + s + last]);
+        std::swap(knight->vertices[f * knight->frameVerts + s],
+                  knight->vertices[f * knight->frameVerts + s + last]);
     for (LodWedge& wedge : knight->wedges)
         wedge.vertex = wedge.vertex == 0 ? uint16_t(last) : wedge.vertex == last ? uint16_t(0) : wedge.vertex;
     EXPECT_TRUE(exportLine(line));
     ASSERT_EQ(exportMessages.size(), 1u);
-    EXPECT_EQ(exportMessages[0].rfind("Warning: Knight LOD collapse order not reproducible (", 0), 0u) << exportMessages[0];
+    EXPECT_EQ(exportMessages[0].rfind("Warning: Knight LOD collapse order not reproducible (", 0), 0u)
+        << exportMessages[0];
 }
 
 // The last three vertices of the fan tie, so the reference orders them 2, 1, 0; a member whose vertices
@@ -335,7 +346,8 @@ TEST_F(MeshExport, TiesThatContradictEachOtherAreRefused) {
     ASSERT_TRUE(knight && squire);
     classText({knightLine, squireLine});
     for (int32_t f = 0; f < squire->animFrames; ++f)
-        std::swap(squire->vertices[size_t(f * squire->frameVerts)], squire->vertices[size_t(f * squire->frameVerts + 2)]);
+        std::swap(squire->vertices[size_t(f * squire->frameVerts)],
+                  squire->vertices[size_t(f * squire->frameVerts + 2)]);
     for (LodWedge& wedge : squire->wedges)
         wedge.vertex = wedge.vertex == 0 ? uint16_t(2) : wedge.vertex == 2 ? uint16_t(0) : wedge.vertex;
     const std::string data = readAll(dir.path() / "fan_d.3d");
