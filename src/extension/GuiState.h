@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace hv {
+class Canvas2D;
+class UObject;
+struct Vector;
+} // namespace hv
+
+namespace hv::extension {
+
+class UGC;
+class URootWindow;
+
+// The process-wide state of the window system. The hooks are the host's; an empty one means the
+// operation is not available.
+struct GuiState {
+    GuiState() = default;
+    ~GuiState();
+    GuiState(const GuiState&) = delete;
+    GuiState& operator=(const GuiState&) = delete;
+
+    float screenWidth = 800.0f; // pixels
+    float screenHeight = 600.0f;
+    URootWindow* root = nullptr;
+    UGC* rootGC = nullptr;
+    UGC* windowGC = nullptr;
+    Canvas2D* drawCanvas = nullptr; // the canvas of the drawing pass in progress
+    Canvas2D* hostCanvas = nullptr; // the canvas the host gave for drawing that script asks for
+    std::array<uint8_t, 256> keyDown{};
+    int32_t visibleModalCount = 0;
+    double clock = 0.0; // seconds, the sum of all tick times
+
+    // Renders a viewport window's 3D view into the canvas; the description is the viewport window's.
+    std::function<void(Canvas2D&, const void* viewDescription)> viewportHook;
+    // Draws an actor into a pixel rectangle of the drawing canvas.
+    std::function<void(UObject* actor, float x, float y, float width, float height)> drawActorHook;
+    // Projects a world location to a screen point in pixels; true when it lies in front of the view.
+    std::function<bool(const Vector& location, float& x, float& y)> projectHook;
+    // Plays a window sound: the sound, the pawn of the window's root (or none), volume and pitch.
+    std::function<void(UObject* sound, UObject* pawn, float volume, float pitch)> playSoundHook;
+};
+
+// Made on first use.
+GuiState& guiState();
+
+} // namespace hv::extension

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "core/Name.h"
+#include "core/UObject.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace hv::extension {
+
+class URootWindow;
+class UModalWindow;
+
+// One window timer: the script function it calls, its period and what it passes.
+struct WindowTimer {
+    Name function;
+    float interval = 0.0f; // seconds
+    uint8_t loop = 0;
+    int32_t clientData = 0;
+    float remaining = 0.0f; // seconds left; the interval when the timer is added
+};
+
+// Longest parent chain any walk follows. The links are script properties, so a script can make them
+// cyclic or absurdly deep; every walk up the tree stops here.
+inline constexpr int maxTreeDepth = 1000;
+
+// A window of the "Extension" package. Its state is held in script properties of its class, reached
+// through the bound offsets; the native part holds what only native code needs. Each of the event
+// operations sends the script event of its name; without a script function for it nothing runs,
+// bool results are false and in/out values keep what the caller put in.
+class UWindow : public UObject {
+public:
+    // --- Native part ---
+    uint8_t needsReady = 1; // WindowReady is still to be sent
+    uint8_t hardcodedWidthSet = 0;
+    uint8_t hardcodedHeightSet = 0;
+    float baselineOffset = 0.0f;
+    float underlineHeight = 0.0f;
+    float layoutX = 0.0f; // relative to the parent's origin (the root's: to the screen), virtual units
+    float layoutY = 0.0f;
+    std::map<int32_t, WindowTimer> timers;
+    int32_t nextTimerId = 1;
+
+    // --- Event operations, in slot order ---
+    // Sets the native defaults, then sends the event.
+    virtual void initWindow();
+    virtual void destroyWindowEvent();
+    virtual void windowReady();
+    virtual void parentRequestedPreferredSize(bool widthGiven, float& width, bool heightGiven, float& height);
+    virtual void parentRequestedGranularity(float& horizontal, float& vertical);
+    virtual bool childRequestedReconfiguration(UObject* child);
+    // Without a handler the request goes to the parent, moved into this window's place in it.
+    virtual void childRequestedShowArea(UObject* child, float x, float y, float width, float height);
+    virtual void childRequestedVisibilityChange(UObject* child, bool visible);
+    virtual void configurationChanged();
+    virtual void visibilityChanged(bool shown);
+    virtual void sensitivityChanged(bool sensitive);
+    virtual void mouseMoved(float x, float y);
+    virtual void mouseEnteredWindow();
+    virtual void mouseLeftWindow();
+    virtual bool rawMouseButtonPressed(float x, float y, uint8_t button, uint8_t state);
+    virtual bool mouseButtonPressed(float x, float y, uint8_t button, int32_t clickCount);
+    virtual bool mouseButtonReleased(float x, float y, uint8_t button, int32_t clickCount);
+    virtual bool rawKeyPressed(uint8_t key, uint8_t state, bool repeat);
+    virtual bool keyPressed(const std::string& text);
+    virtual bool virtualKeyPressed(uint8_t key, bool repeat);
+    virtual bool acceleratorKeyPressed(const std::string& key);
+    virtual void focusEnteredWindow();
+    virtual void focusLeftWindow();
+    virtual void focusEnteredDescendant(UObject* window);
+    virtual void focusLeftDescendant(UObject* window);
+    virtual bool buttonActivated(UObject* button);
+    virtual bool toggleChanged(UObject* toggle, bool state);
+    virtual bool boxOptionSelected(UObject* box, int32_t option);
+    virtual bool scalePositionChanged(UObject* scale, int32_t tick, float value, bool final);
+    virtual bool scaleRangeChanged(UObject* scale, int32_t from, int32_t to, float fromValue, float toValue,
+                                   bool final);
+    virtual bool scaleAttributesChanged(UObject* scale, int32_t a, int32_t b, int32_t c);
+    virtual bool clipAttributesChanged(UObject* clip, int32_t a, int32_t b, int32_t c, int32_t d);
+    virtual bool clipPositionChanged(UObject* clip, int32_t x, int32_t y);
+    virtual bool listRowActivated(UObject* list, int32_t row);
+    virtual bool listSelectionChanged(UObject* list, int32_t count, int32_t focusRow);
+    virtual bool textChanged(UObject* window, bool modified);
+    virtual bool editActivated(UObject* edit, bool modified);
+    // Sends "DrawWindow"; the background is the tree drawing's.
+    virtual void draw(UObject* gc);
+    virtual void postDrawWindow(UObject* gc);
+    virtual void childAdded(UObject* child);
+    virtual void childRemoved(UObject* child);
+    virtual void descendantAdded(UObject* descendant);
+    virtual void descendantRemoved(UObject* descendant);
+    // Sent only while bTickEnabled is set.
+    virtual void tick(float seconds);
+
+    // --- Accessors ---
+    UWindow* parentWindow() const;
+    UWindow* firstChildWindow() const;
+    UWindow* lastChildWindow() const;
+    UWindow* nextSiblingWindow() const;
+    UWindow* prevSiblingWindow() const;
+    bool isVisible() const;
+    bool isSensitive() const;
+    bool isSelectable() const;
+    // It and every ancestor have bIsVisible set.
+    bool isEffectivelyVisible() const;
+    void setFonts(UObject* font);
+    // Sum of layoutX and layoutY over the window and its ancestors: its place on the screen.
+    void absolutePosition(float& outX, float& outY) const;
+    // The topmost ancestor-or-self when it is a root window, else null.
+    URootWindow* rootWindow() const;
+    // parentPawn of the root, or null.
+    UObject* playerPawn() const;
+    // The nearest modal window among the window and its ancestors.
+    UModalWindow* modalWindow() const;
+    // Plays the sound at the window's SoundVolume (1.0 when that is 0 or less), pitch 1.0.
+    void playSound(UObject* sound);
+    // SoundVolume, or 1.0 when that is 0 or less.
+    float soundVolume() const;
+
+    // --- The tree (WindowTree.cpp) ---
+    static UWindow* newChild(UWindow* parent, UClass* cls, bool show);
+    static void destroyWindow(UWindow* window);
+    static void linkAsLastChild(UWindow* window, UWindow* parent);
+    static void linkAsFirstChild(UWindow* window, UWindow* parent);
+    static void unlinkFromParent(UWindow* window);
+    static void setVisibility(UWindow* window, bool visible);
+    static void requestVisibility(UWindow* window, bool visible);
+    static void setSensitivity(UWindow* window, bool sensitive);
+    // Marks each ancestor for reconfiguration and asks it, from the parent up, until one answers true.
+    static void askParentForReconfigure(UWindow* window);
+};
+
+// Marks a tab group: its members form one tab order.
+class UTabGroupWindow : public UWindow {};
+
+class UModalWindow : public UTabGroupWindow {
+public:
+    // focusMode 2 first, then the window's defaults and the event.
+    void initWindow() override;
+};
+
+class URootWindow : public UModalWindow {
+public:
+    double lastClickTime = -1.0; // GUI clock at the last mouse-button press
+    uint8_t lastClickButton = 0;
+    UWindow* lastClickWindow = nullptr;
+    int32_t multiClickCount = 0;
+};
+
+// The object as a window; null when it is none, not a window, or deleted.
+UWindow* liveWindow(UObject* object);
+// The object as a window when it is one, deleted or not.
+UWindow* anyWindow(UObject* object);
+
+} // namespace hv::extension

@@ -1,0 +1,220 @@
+#include "extension/WindowTree.h"
+
+#include "core/UClass.h"
+#include "extension/GuiState.h"
+#include "extension/UWindow.h"
+#include "extension/WindowSounds.h"
+#include "package/ExportObjects.h"
+#include "package/ObjectLookup.h"
+#include "package/ObjectSystem.h"
+#include "package/PackageRegistry.h"
+#include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
+
+#include <cstdio>
+
+namespace hv::extension {
+
+namespace o = offsets::Window;
+
+namespace {
+
+// Flag of every object the window system makes.
+constexpr uint32_t windowObjectFlags = 0x4000;
+
+UObject* linkAt(const UWindow& window, std::uint64_t offset) { return scriptValueAt<UObject*>(window, offset); }
+void setLink(UWindow& window, std::uint64_t offset, UObject* value) { setScriptValueAt(window, offset, value); }
+void setFlag(UWindow& window, std::uint64_t offset, bool value) {
+    setScriptValueAt(window, offset, uint32_t{value ? 1u : 0u});
+}
+
+// A child list is never longer than the objects there are; a script-made sibling cycle stops there.
+std::size_t maxSiblings() { return allObjects().size() + 1; }
+
+void notifyVisibility(UWindow* window, bool shown, int depth) {
+    window->visibilityChanged(shown);
+    if (window->pendingKill)
+        return;
+    const std::uint64_t soundSlot = shown ? o::visibleSound : o::invisibleSound;
+    playWindowSound(window, linkAt(*window, soundSlot), window->soundVolume(), 1.0f);
+    if (depth >= maxTreeDepth)
+        return;
+    UWindow* child = window->firstChildWindow();
+    for (std::size_t count = 0; child && count < maxSiblings(); ++count) {
+        // Read first: the handlers may relink the child.
+        UWindow* next = child->nextSiblingWindow();
+        if (!child->pendingKill && child->isVisible())
+            notifyVisibility(child, shown, depth + 1);
+        child = next;
+    }
+}
+
+} // namespace
+
+void notifyVisibilityChanged(UWindow* window, bool shown) {
+    if (window)
+        notifyVisibility(window, shown, 0);
+}
+
+void UWindow::linkAsLastChild(UWindow* window, UWindow* parent) {
+    setLink(*window, o::parentOwner, parent);
+    setLink(*window, o::winParent, parent);
+    UWindow* last = parent->lastChildWindow();
+    setLink(*window, o::prevSibling, last);
+    setLink(*window, o::nextSibling, nullptr);
+    if (last)
+        setLink(*last, o::nextSibling, window);
+    else
+        setLink(*parent, o::firstChild, window);
+    setLink(*parent, o::lastChild, window);
+}
+
+void UWindow::linkAsFirstChild(UWindow* window, UWindow* parent) {
+    setLink(*window, o::parentOwner, parent);
+    setLink(*window, o::winParent, parent);
+    UWindow* first = parent->firstChildWindow();
+    setLink(*window, o::nextSibling, first);
+    setLink(*window, o::prevSibling, nullptr);
+    if (first)
+        setLink(*first, o::prevSibling, window);
+    else
+        setLink(*parent, o::lastChild, window);
+    setLink(*parent, o::firstChild, window);
+}
+
+void UWindow::unlinkFromParent(UWindow* window) {
+    UWindow* parent = window->parentWindow();
+    UWindow* prev = window->prevSiblingWindow();
+    UWindow* next = window->nextSiblingWindow();
+    if (prev)
+        setLink(*prev, o::nextSibling, next);
+    else if (parent && linkAt(*parent, o::firstChild) == window)
+        setLink(*parent, o::firstChild, next);
+    if (next)
+        setLink(*next, o::prevSibling, prev);
+    else if (parent && linkAt(*parent, o::lastChild) == window)
+        setLink(*parent, o::lastChild, prev);
+    setLink(*window, o::parentOwner, nullptr);
+    setLink(*window, o::winParent, nullptr);
+    setLink(*window, o::prevSibling, nullptr);
+    setLink(*window, o::nextSibling, nullptr);
+}
+
+UWindow* UWindow::newChild(UWindow* parent, UClass* cls, bool show) {
+    if (!cls || !parent)
+        return nullptr;
+    UObject* object = newObject(cls, findOrCreatePackage(Name("Transient")), Name(), windowObjectFlags);
+    flushLoadQueue();
+    auto* window = dynamic_cast<UWindow*>(object);
+    if (!window) {
+        std::fprintf(stderr, "extension: %s is not a window class\n", cls->name.str().c_str());
+        return nullptr;
+    }
+    linkAsLastChild(window, parent);
+    setLink(*window, o::firstChild, nullptr);
+    setLink(*window, o::lastChild, nullptr);
+    setFlag(*window, o::bIsVisible, false);
+    setFlag(*window, o::bIsSensitive, true);
+    window->initWindow();
+    setFlag(*window, o::bIsInitialized, true);
+    parent->childAdded(window);
+    UWindow* ancestor = parent->parentWindow();
+    for (int depth = 0; ancestor && depth < maxTreeDepth; ++depth, ancestor = ancestor->parentWindow())
+        ancestor->descendantAdded(window);
+    if (show && !window->pendingKill)
+        requestVisibility(window, true);
+    askParentForReconfigure(parent);
+    setFlag(*parent, o::bNeedsReconfigure, true);
+    return window;
+}
+
+void UWindow::destroyWindow(UWindow* window) {
+    if (!window || window->pendingKill || scriptBoolAt(*window, o::bBeingDestroyed))
+        return;
+    setFlag(*window, o::bBeingDestroyed, true);
+    if (window->isEffectivelyVisible())
+        requestVisibility(window, false);
+    // Children first to last, each with its subtree. A first child that is no window, or one that stays
+    // first after it was destroyed and unlinked (it hangs under another parent), ends the loop.
+    for (std::size_t count = 0; count < maxSiblings(); ++count) {
+        UWindow* child = anyWindow(linkAt(*window, o::firstChild));
+        if (!child)
+            break;
+        destroyWindow(child);
+        if (linkAt(*window, o::firstChild) == child)
+            unlinkFromParent(child);
+        if (linkAt(*window, o::firstChild) == child)
+            break;
+    }
+    window->destroyWindowEvent();
+    // Once unlinked the window is the top of its own tree: both are looked up before.
+    URootWindow* root = window->rootWindow();
+    UWindow* parent = window->parentWindow();
+    if (parent) {
+        if (UModalWindow* modal = parent->modalWindow();
+            modal && linkAt(*modal, offsets::ModalWindow::preferredFocus) == window)
+            setLink(*modal, offsets::ModalWindow::preferredFocus, nullptr);
+        unlinkFromParent(window);
+        parent->childRemoved(window);
+        UWindow* ancestor = parent;
+        for (int depth = 0; ancestor && depth <= maxTreeDepth; ++depth, ancestor = ancestor->parentWindow())
+            ancestor->descendantRemoved(window);
+        setFlag(*parent, o::bNeedsReconfigure, true);
+    } else {
+        unlinkFromParent(window);
+    }
+    if (root) {
+        namespace r = offsets::RootWindow;
+        for (std::uint64_t slot : {r::FocusWindow, r::grabbedWindow, r::lastMouseWindow})
+            if (linkAt(*root, slot) == window)
+                setLink(*root, slot, nullptr);
+        if (root->lastClickWindow == window)
+            root->lastClickWindow = nullptr;
+    }
+    if (guiState().root == window)
+        guiState().root = nullptr;
+    window->timers.clear();
+    markObjectDeleted(window);
+}
+
+void UWindow::setVisibility(UWindow* window, bool visible) {
+    if (window->isVisible() == visible)
+        return;
+    const bool before = window->isEffectivelyVisible();
+    setFlag(*window, o::bIsVisible, visible);
+    const bool after = window->isEffectivelyVisible();
+    if (before != after) {
+        // The root of the tree validates its focus first; that comes with input routing.
+        notifyVisibilityChanged(window, after);
+    }
+    if (!window->pendingKill)
+        askParentForReconfigure(window);
+}
+
+void UWindow::requestVisibility(UWindow* window, bool visible) {
+    if (window->isVisible() == visible)
+        return;
+    if (UWindow* parent = window->parentWindow())
+        parent->childRequestedVisibilityChange(window, visible);
+    else
+        setVisibility(window, visible);
+}
+
+void UWindow::setSensitivity(UWindow* window, bool sensitive) {
+    if (window->isSensitive() == sensitive)
+        return;
+    setFlag(*window, o::bIsSensitive, sensitive);
+    // The root of the tree validates its focus here; that comes with input routing.
+    window->sensitivityChanged(sensitive);
+}
+
+void UWindow::askParentForReconfigure(UWindow* window) {
+    UWindow* ancestor = window->parentWindow();
+    for (int depth = 0; ancestor && depth <= maxTreeDepth; ++depth, ancestor = ancestor->parentWindow()) {
+        setFlag(*ancestor, o::bNeedsReconfigure, true);
+        if (ancestor->childRequestedReconfiguration(window))
+            break;
+    }
+}
+
+} // namespace hv::extension

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace hv::extension {
+
+class UWindow;
+
+// VisibilityChanged to the window, its visibility sound, then the same for each of its children whose own
+// flag is set, first to last. A window that a handler destroys takes its subtree out of the walk.
+void notifyVisibilityChanged(UWindow* window, bool shown);
+
+} // namespace hv::extension
