@@ -1,15 +1,21 @@
-// The extension package's step of runtime start-up: its native factories, in place before the first
-// package is opened.
-#include "extension/RidAruFactories.h"
+// The extension package's step of runtime start-up: its native factories and natives, in place before the
+// first package is opened.
+#include "extension/ExtensionFactories.h"
+#include "extension/ExtensionNatives.h"
 #include "vm/RuntimeStartHooks.h"
 
 namespace hv::extension {
+
+void registerExtensionNatives() {
+    registerFactories();
+    registerWindowNatives();
+}
 
 namespace {
 
 // The runtime links this layer whole, so the entry is installed in every program that starts a runtime.
 const bool startHookInstalled = [] {
-    runtimeStartHooks().registerExtension = &registerRidAruFactories;
+    runtimeStartHooks().registerExtension = &registerExtensionNatives;
     return true;
 }();
 

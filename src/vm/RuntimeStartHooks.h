@@ -5,8 +5,8 @@ namespace hv {
 // Start-up steps that live in layers above the VM. Each layer installs its own entry when the program
 // starts; startRuntime calls the ones installed, in its own fixed order, and passes over the others.
 struct RuntimeStartHooks {
-    // Registers the extension package's native factories; runs after the system natives, before the
-    // package directories are scanned, so every package opened later finds them.
+    // Registers the extension package's native factories and natives; runs after the system natives,
+    // before the package directories are scanned, so every package opened later finds them.
     void (*registerExtension)() = nullptr;
     // Fills the engine class cache; runs after the core packages are loaded, the offsets bound and the
     // load queue flushed.

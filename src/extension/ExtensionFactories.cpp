@@ -1,0 +1,27 @@
+#include "extension/ExtensionFactories.h"
+
+#include "extension/RidAruFactories.h"
+#include "extension/UWindow.h"
+#include "package/NativeFactories.h"
+
+#include <memory>
+
+namespace hv::extension {
+
+namespace {
+
+template <typename T> void registerNativePart(const char* className) {
+    registerFactory(Name(className), [] { return std::unique_ptr<UObject>(std::make_unique<T>()); });
+}
+
+} // namespace
+
+void registerFactories() {
+    registerNativePart<UWindow>("Window");
+    registerNativePart<UTabGroupWindow>("TabGroupWindow");
+    registerNativePart<UModalWindow>("ModalWindow");
+    registerNativePart<URootWindow>("RootWindow");
+    registerRidAruFactories();
+}
+
+} // namespace hv::extension

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace hv {
+class UObject;
+}
+
+namespace hv::extension {
+
+// The extension package's start-up: its class factories, then its natives, family by family.
+void registerExtensionNatives();
+
+// The window natives that need no window: 1024, 1050, 1051 and 1052.
+void registerWindowNatives();
+
+// Native 1052's work: makes the root window of the configured class for the pawn and makes it current.
+// Nothing for a pawn that is not a PlayerPawnExt.
+void createRootWindow(UObject* pawn);
+
+} // namespace hv::extension

@@ -1,0 +1,50 @@
+#include "core/Frame.h"
+#include "extension/ExtensionNatives.h"
+#include "extension/GuiState.h"
+#include "extension/NativeRules.h"
+#include "extension/UWindow.h"
+#include "vm/NativeRegistry.h"
+
+#include <cstdint>
+#include <string>
+
+namespace hv::extension {
+
+namespace {
+
+// 1024: a string as a name; "" and "None" give None.
+void stringToName(UObject*, Frame& frame, void* result) {
+    const std::string text = vm::readParameter<std::string>(frame);
+    frame.endParameters();
+    vm::storeResult(result, Name(text));
+}
+
+// Evaluates the one ignored parameter (at most eight bytes) of the layout and draw requests.
+void readIgnoredParameter(Frame& frame) {
+    if (!parameterMissing(frame))
+        vm::readParameter<uint64_t>(frame);
+    frame.endParameters();
+}
+
+// 1050: lays out the current root; the layout pass comes with window layout.
+void layoutRoot(UObject*, Frame& frame, void*) { readIgnoredParameter(frame); }
+
+// 1051: draws the tree on the host's canvas; the drawing comes with the tree drawing.
+void drawRoot(UObject*, Frame& frame, void*) { readIgnoredParameter(frame); }
+
+// 1052: the root window of the player pawn it is called on.
+void makeRootWindow(UObject* object, Frame& frame, void*) {
+    frame.endParameters();
+    createRootWindow(object);
+}
+
+} // namespace
+
+void registerWindowNatives() {
+    registerNative(1050, &layoutRoot);
+    registerNative(1051, &drawRoot);
+    registerNative(1052, &makeRootWindow);
+    registerNative(1024, &stringToName);
+}
+
+} // namespace hv::extension
