@@ -129,6 +129,10 @@ public:
     static void setSensitivity(UWindow* window, bool sensitive);
     // Marks each ancestor for reconfiguration and asks it, from the parent up, until one answers true.
     static void askParentForReconfigure(UWindow* window);
+
+private:
+    // destroyWindow of a window `depth` levels below the one first destroyed.
+    static void destroyWindowAt(UWindow* window, int depth);
 };
 
 // Marks a tab group: its members form one tab order.

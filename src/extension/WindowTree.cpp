@@ -128,7 +128,9 @@ UWindow* UWindow::newChild(UWindow* parent, UClass* cls, bool show) {
     return window;
 }
 
-void UWindow::destroyWindow(UWindow* window) {
+void UWindow::destroyWindow(UWindow* window) { destroyWindowAt(window, 0); }
+
+void UWindow::destroyWindowAt(UWindow* window, int depth) {
     if (!window || window->pendingKill || scriptBoolAt(*window, o::bBeingDestroyed))
         return;
     setFlag(*window, o::bBeingDestroyed, true);
@@ -136,11 +138,12 @@ void UWindow::destroyWindow(UWindow* window) {
         requestVisibility(window, false);
     // Children first to last, each with its subtree. A first child that is no window, or one that stays
     // first after it was destroyed and unlinked (it hangs under another parent), ends the loop.
-    for (std::size_t count = 0; count < maxSiblings(); ++count) {
+    // Past the deepest level a walk follows, the children are left where they hang.
+    for (std::size_t count = 0; depth < maxTreeDepth && count < maxSiblings(); ++count) {
         UWindow* child = anyWindow(linkAt(*window, o::firstChild));
         if (!child)
             break;
-        destroyWindow(child);
+        destroyWindowAt(child, depth + 1);
         if (linkAt(*window, o::firstChild) == child)
             unlinkFromParent(child);
         if (linkAt(*window, o::firstChild) == child)
