@@ -1,8 +1,8 @@
 #include "extension/FormatValue.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
-#include <algorithm>
 #include <cstdio>
 
 namespace hv::extension {

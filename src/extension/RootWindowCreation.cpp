@@ -29,7 +29,9 @@ UClass* loadClass(const std::string& name) {
     return cls;
 }
 
-void setBool(UObject& object, std::uint64_t offset) { setScriptValueAt(object, offset, uint32_t{1}); }
+void setBool(UObject& object, std::uint64_t offset) {
+    setScriptValueAt(object, offset, uint32_t{1});
+}
 
 } // namespace
 
@@ -45,7 +47,8 @@ void createRootWindow(UObject* pawn) {
         cls = loadClass("Extension.RootWindow");
     if (!cls)
         return;
-    UObject* object = newObject(cls, findOrCreatePackage(Name("Transient")), Name("RootWindow"), windowObjectFlags);
+    UObject* object =
+        newObject(cls, findOrCreatePackage(Name("Transient")), Name("RootWindow"), windowObjectFlags);
     flushLoadQueue();
     auto* root = dynamic_cast<URootWindow*>(object);
     if (!root) {

@@ -15,16 +15,23 @@ float guiAspectHeight() {
     return std::min(0.75f * state.screenWidth, state.screenHeight);
 }
 
-float guiScale() { return std::max(1.0f, std::round(guiAspectHeight() / 600.0f)); }
+float guiScale() {
+    return std::max(1.0f, std::round(guiAspectHeight() / 600.0f));
+}
 
-float rootWindowWidth() { return std::round(std::ceil(guiAspectHeight() / guiScale()) * 4.0f / 3.0f); }
+float rootWindowWidth() {
+    return std::round(std::ceil(guiAspectHeight() / guiScale()) * 4.0f / 3.0f);
+}
 
-float virtualScreenHeight() { return std::ceil(guiState().screenHeight / guiScale()); }
+float virtualScreenHeight() {
+    return std::ceil(guiState().screenHeight / guiScale());
+}
 
 float virtualScreenWidth() {
     const float scale = guiScale();
     const float height = std::ceil(guiAspectHeight() / scale);
-    return std::max(rootWindowWidth(), std::min(height * 16.0f / 9.0f, std::ceil(guiState().screenWidth / scale)));
+    return std::max(rootWindowWidth(),
+                    std::min(height * 16.0f / 9.0f, std::ceil(guiState().screenWidth / scale)));
 }
 
 bool coversVirtualWidth(UWindow* window, float absoluteX) {

@@ -16,21 +16,39 @@ UWindow* linkedWindow(const UWindow& window, std::uint64_t offset) {
 
 } // namespace
 
-UWindow* anyWindow(UObject* object) { return dynamic_cast<UWindow*>(object); }
+UWindow* anyWindow(UObject* object) {
+    return dynamic_cast<UWindow*>(object);
+}
 
 UWindow* liveWindow(UObject* object) {
     UWindow* window = anyWindow(object);
     return window && !window->pendingKill ? window : nullptr;
 }
 
-UWindow* UWindow::parentWindow() const { return linkedWindow(*this, o::parentOwner); }
-UWindow* UWindow::firstChildWindow() const { return linkedWindow(*this, o::firstChild); }
-UWindow* UWindow::lastChildWindow() const { return linkedWindow(*this, o::lastChild); }
-UWindow* UWindow::nextSiblingWindow() const { return linkedWindow(*this, o::nextSibling); }
-UWindow* UWindow::prevSiblingWindow() const { return linkedWindow(*this, o::prevSibling); }
-bool UWindow::isVisible() const { return scriptBoolAt(*this, o::bIsVisible); }
-bool UWindow::isSensitive() const { return scriptBoolAt(*this, o::bIsSensitive); }
-bool UWindow::isSelectable() const { return scriptBoolAt(*this, o::bIsSelectable); }
+UWindow* UWindow::parentWindow() const {
+    return linkedWindow(*this, o::parentOwner);
+}
+UWindow* UWindow::firstChildWindow() const {
+    return linkedWindow(*this, o::firstChild);
+}
+UWindow* UWindow::lastChildWindow() const {
+    return linkedWindow(*this, o::lastChild);
+}
+UWindow* UWindow::nextSiblingWindow() const {
+    return linkedWindow(*this, o::nextSibling);
+}
+UWindow* UWindow::prevSiblingWindow() const {
+    return linkedWindow(*this, o::prevSibling);
+}
+bool UWindow::isVisible() const {
+    return scriptBoolAt(*this, o::bIsVisible);
+}
+bool UWindow::isSensitive() const {
+    return scriptBoolAt(*this, o::bIsSensitive);
+}
+bool UWindow::isSelectable() const {
+    return scriptBoolAt(*this, o::bIsSelectable);
+}
 
 bool UWindow::isEffectivelyVisible() const {
     const UWindow* window = this;
@@ -84,6 +102,8 @@ float UWindow::soundVolume() const {
     return volume > 0.0f ? volume : 1.0f;
 }
 
-void UWindow::playSound(UObject* sound) { playWindowSound(this, sound, soundVolume(), 1.0f); }
+void UWindow::playSound(UObject* sound) {
+    playWindowSound(this, sound, soundVolume(), 1.0f);
+}
 
 } // namespace hv::extension

@@ -10,12 +10,24 @@
 namespace hv::extension {
 
 // Pushes one event argument in the type the window operations use.
-inline void pushEventArgument(vm::ScriptCall& call, UObject* value) { call.pushObject(value); }
-inline void pushEventArgument(vm::ScriptCall& call, float value) { call.pushFloat(value); }
-inline void pushEventArgument(vm::ScriptCall& call, bool value) { call.pushBool(value); }
-inline void pushEventArgument(vm::ScriptCall& call, uint8_t value) { call.pushByte(value); }
-inline void pushEventArgument(vm::ScriptCall& call, int32_t value) { call.pushInt(value); }
-inline void pushEventArgument(vm::ScriptCall& call, const std::string& value) { call.pushString(value); }
+inline void pushEventArgument(vm::ScriptCall& call, UObject* value) {
+    call.pushObject(value);
+}
+inline void pushEventArgument(vm::ScriptCall& call, float value) {
+    call.pushFloat(value);
+}
+inline void pushEventArgument(vm::ScriptCall& call, bool value) {
+    call.pushBool(value);
+}
+inline void pushEventArgument(vm::ScriptCall& call, uint8_t value) {
+    call.pushByte(value);
+}
+inline void pushEventArgument(vm::ScriptCall& call, int32_t value) {
+    call.pushInt(value);
+}
+inline void pushEventArgument(vm::ScriptCall& call, const std::string& value) {
+    call.pushString(value);
+}
 
 // Sends the named event to the object with the arguments in order. False, with nothing pushed, when the
 // object has no function of that name; else the bool the function returned (false when it returns none).

@@ -27,10 +27,14 @@ void readIgnoredParameter(Frame& frame) {
 }
 
 // 1050: lays out the current root; the layout pass comes with window layout.
-void layoutRoot(UObject*, Frame& frame, void*) { readIgnoredParameter(frame); }
+void layoutRoot(UObject*, Frame& frame, void*) {
+    readIgnoredParameter(frame);
+}
 
 // 1051: draws the tree on the host's canvas; the drawing comes with the tree drawing.
-void drawRoot(UObject*, Frame& frame, void*) { readIgnoredParameter(frame); }
+void drawRoot(UObject*, Frame& frame, void*) {
+    readIgnoredParameter(frame);
+}
 
 // 1052: the root window of the player pawn it is called on.
 void makeRootWindow(UObject* object, Frame& frame, void*) {

@@ -22,14 +22,20 @@ namespace {
 // Flag of every object the window system makes.
 constexpr uint32_t windowObjectFlags = 0x4000;
 
-UObject* linkAt(const UWindow& window, std::uint64_t offset) { return scriptValueAt<UObject*>(window, offset); }
-void setLink(UWindow& window, std::uint64_t offset, UObject* value) { setScriptValueAt(window, offset, value); }
+UObject* linkAt(const UWindow& window, std::uint64_t offset) {
+    return scriptValueAt<UObject*>(window, offset);
+}
+void setLink(UWindow& window, std::uint64_t offset, UObject* value) {
+    setScriptValueAt(window, offset, value);
+}
 void setFlag(UWindow& window, std::uint64_t offset, bool value) {
     setScriptValueAt(window, offset, uint32_t{value ? 1u : 0u});
 }
 
 // A child list is never longer than the objects there are; a script-made sibling cycle stops there.
-std::size_t maxSiblings() { return allObjects().size() + 1; }
+std::size_t maxSiblings() {
+    return allObjects().size() + 1;
+}
 
 void notifyVisibility(UWindow* window, bool shown, int depth) {
     window->visibilityChanged(shown);
@@ -128,7 +134,9 @@ UWindow* UWindow::newChild(UWindow* parent, UClass* cls, bool show) {
     return window;
 }
 
-void UWindow::destroyWindow(UWindow* window) { destroyWindowAt(window, 0); }
+void UWindow::destroyWindow(UWindow* window) {
+    destroyWindowAt(window, 0);
+}
 
 void UWindow::destroyWindowAt(UWindow* window, int depth) {
     if (!window || window->pendingKill || scriptBoolAt(*window, o::bBeingDestroyed))

@@ -7,6 +7,7 @@
 #include "brush/BrushFrame.h"
 #include "brush/BrushPolyRebuild.h"
 #include "vm/Offsets.h"
+#include "vm/VmGlobals.h"
 #include "vm/procedural/ScriptValues.h"
 
 #include <imgui.h>
@@ -149,6 +150,11 @@ bool Harness::checkExpectation(const std::string& text) const {
         const std::string shown = host_.shownTab ? host_.shownTab() : std::string();
         passed = shown == splitCommandLine(text).rest;
         detail = "tab " + (shown.empty() ? std::string("none") : shown) + " drawn";
+    } else if (kind == "native") {
+        // A native number counts when start-up registered a function for it.
+        const int32_t index = readArgument(in, int32_t{-1});
+        passed = index >= 0 && index < nativeSlotCount && vmGlobals().natives[static_cast<size_t>(index)];
+        detail = passed ? "registered" : "not registered";
     } else {
         detail = "unknown expectation";
     }

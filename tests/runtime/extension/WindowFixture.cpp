@@ -81,7 +81,9 @@ void destroySelf(UObject* object, Frame& frame, void*) {
     extension::UWindow::destroyWindow(extension::liveWindow(object));
 }
 
-Bytecode noting() { return Bytecode().native(noteEventNative).end(); }
+Bytecode noting() {
+    return Bytecode().native(noteEventNative).end();
+}
 
 // The recording handlers, declared in the class being built.
 void addRecordingHandlers(ClassBuilder& cls) {
@@ -90,10 +92,16 @@ void addRecordingHandlers(ClassBuilder& cls) {
         cls.function(event).code(noting().bytes()).build();
     for (const char* event : {"ChildAdded", "ChildRemoved", "DescendantAdded", "DescendantRemoved"})
         cls.function(event).param(K::Object, "Child").code(noting().bytes()).build();
-    cls.function("ChildRequestedReconfiguration").param(K::Object, "Child").returns(K::Bool)
-        .code(noting().bytes()).build();
-    cls.function("ChildRequestedVisibilityChange").param(K::Object, "Child").param(K::Bool, "bNewVisibility")
-        .code(noting().native(grantNative).end().bytes()).build();
+    cls.function("ChildRequestedReconfiguration")
+        .param(K::Object, "Child")
+        .returns(K::Bool)
+        .code(noting().bytes())
+        .build();
+    cls.function("ChildRequestedVisibilityChange")
+        .param(K::Object, "Child")
+        .param(K::Bool, "bNewVisibility")
+        .code(noting().native(grantNative).end().bytes())
+        .build();
 }
 
 } // namespace
@@ -107,9 +115,14 @@ WindowFixture::WindowFixture() : events(noted) {
     registerNative(destroySelfNative, destroySelf);
     using K = PropertyKind;
     ClassBuilder declarations("WindowTestNatives", makeObjectClass(), package("Test"));
-    declarations.function("NoteEvent").functionFlags(FunctionFlags::Native).nativeIndex(noteEventNative).build();
+    declarations.function("NoteEvent")
+        .functionFlags(FunctionFlags::Native)
+        .nativeIndex(noteEventNative)
+        .build();
     declarations.function("Grant").functionFlags(FunctionFlags::Native).nativeIndex(grantNative).build();
-    declarations.function("DestroySelf").functionFlags(FunctionFlags::Native).nativeIndex(destroySelfNative)
+    declarations.function("DestroySelf")
+        .functionFlags(FunctionFlags::Native)
+        .nativeIndex(destroySelfNative)
         .build();
     declarations.build();
 
@@ -120,13 +133,18 @@ WindowFixture::WindowFixture() : events(noted) {
     recordingClass = recording.build();
 
     ClassBuilder selfDestroying("SelfDestroyingWindow", recordingClass);
-    selfDestroying.function("VisibilityChanged").param(K::Bool, "bNewVisibility")
-        .code(noting().native(destroySelfNative).end().bytes()).build();
+    selfDestroying.function("VisibilityChanged")
+        .param(K::Bool, "bNewVisibility")
+        .code(noting().native(destroySelfNative).end().bytes())
+        .build();
     selfDestroyingClass = selfDestroying.build();
 
     ClassBuilder recordingRoot("RecordingRoot", scriptClass("Extension.RootWindow"));
     addRecordingHandlers(recordingRoot);
-    recordingRoot.function("VisibilityChanged").param(K::Bool, "bNewVisibility").code(noting().bytes()).build();
+    recordingRoot.function("VisibilityChanged")
+        .param(K::Bool, "bNewVisibility")
+        .code(noting().bytes())
+        .build();
     recordingRootClass = recordingRoot.build();
 
     ClassOffsetResolver resolver;
@@ -134,7 +152,8 @@ WindowFixture::WindowFixture() : events(noted) {
     bindExtensionOffsets(resolver);
     extension::guiState().playSoundHook = [](UObject* sound, UObject* pawn, float volume, float pitch) {
         std::ostringstream text;
-        text << "sound " << nameOf(sound) << " at " << nameOf(pawn) << " volume " << volume << " pitch " << pitch;
+        text << "sound " << nameOf(sound) << " at " << nameOf(pawn) << " volume " << volume << " pitch "
+             << pitch;
         noted.push_back(text.str());
     };
 }
@@ -146,13 +165,16 @@ WindowFixture::~WindowFixture() {
 }
 
 extension::URootWindow* WindowFixture::makeRoot() {
-    UObject* object = newObject(recordingRootClass, findOrCreatePackage(Name("Transient")), Name("Root"), 0x4000);
+    UObject* object =
+        newObject(recordingRootClass, findOrCreatePackage(Name("Transient")), Name("Root"), 0x4000);
     auto* root = dynamic_cast<extension::URootWindow*>(object);
     setScriptValueAt(*root, offsets::Window::bIsVisible, uint32_t{1});
     setScriptValueAt(*root, offsets::Window::bIsSensitive, uint32_t{1});
     return root;
 }
 
-std::string WindowFixture::nameOf(const UObject* object) { return object ? object->name.str() : "None"; }
+std::string WindowFixture::nameOf(const UObject* object) {
+    return object ? object->name.str() : "None";
+}
 
 } // namespace hv::test

@@ -1,6 +1,6 @@
+#include "extension/WindowTree.h"
 #include "extension/GuiState.h"
 #include "extension/UWindow.h"
-#include "extension/WindowTree.h"
 #include "runtime/extension/WindowFixture.h"
 #include "support/ScriptClasses.h"
 #include "vm/Offsets.h"
@@ -38,10 +38,10 @@ protected:
 TEST_F(WindowTree, NewChildInitialisesLinksAndTellsOnlyTheParentChildAdded) {
     UWindow* a = child(root);
     UWindow* b = child(a);
-    EXPECT_EQ(fixture.events, (Events{n(a) + ".InitWindow()", "Root.ChildAdded(" + n(a) + ")",
-                                      n(b) + ".InitWindow()", n(a) + ".ChildAdded(" + n(b) + ")",
-                                      "Root.DescendantAdded(" + n(b) + ")",
-                                      "Root.ChildRequestedReconfiguration(" + n(a) + ")"}));
+    EXPECT_EQ(fixture.events,
+              (Events{n(a) + ".InitWindow()", "Root.ChildAdded(" + n(a) + ")", n(b) + ".InitWindow()",
+                      n(a) + ".ChildAdded(" + n(b) + ")", "Root.DescendantAdded(" + n(b) + ")",
+                      "Root.ChildRequestedReconfiguration(" + n(a) + ")"}));
     EXPECT_EQ(link(root, o::firstChild), a);
     EXPECT_EQ(link(a, o::parentOwner), root);
     EXPECT_EQ(link(a, o::winParent), root);
@@ -64,7 +64,8 @@ TEST_F(WindowTree, AShownChildIsShownOnlyWhenItsParentGrantsIt) {
     UWindow* ungranted = child(plainParent, true);
     EXPECT_FALSE(ungranted->isVisible());
 
-    setScriptValueAt<UObject*>(*root, offsets::RootWindow::parentPawn, root); // any object stands for the pawn
+    setScriptValueAt<UObject*>(*root, offsets::RootWindow::parentPawn,
+                               root); // any object stands for the pawn
     fixture.events.clear();
     UWindow* shown = child(root, true);
     setScriptValueAt<UObject*>(*shown, o::visibleSound, plainParent);
@@ -77,6 +78,7 @@ TEST_F(WindowTree, AShownChildIsShownOnlyWhenItsParentGrantsIt) {
     fixture.events.clear();
     UWindow::setVisibility(shown, false);
     UWindow::setVisibility(shown, true);
+    ASSERT_EQ(fixture.events.size(), 5u);
     EXPECT_EQ(fixture.events[3], "sound " + n(plainParent) + " at Root volume 1 pitch 1");
     setScriptValueAt(*shown, o::SoundVolume, 0.25f);
     fixture.events.clear();
@@ -101,16 +103,30 @@ TEST_F(WindowTree, DestroyingAParentDestroysChildrenFirstAndClearsEveryReference
     const std::string p = n(parent), f = n(first), fc = n(firstChild), s = n(second), sc = n(secondChild);
     EXPECT_EQ(fixture.events,
               (Events{// parent is hidden through a request to its own parent first
-                      "Root.ChildRequestedVisibilityChange(" + p + ", false)", p + ".VisibilityChanged(false)",
-                      f + ".VisibilityChanged(false)", "Root.ChildRequestedReconfiguration(" + p + ")",
-                      fc + ".DestroyWindow()", f + ".ChildRemoved(" + fc + ")", f + ".DescendantRemoved(" + fc + ")",
-                      p + ".DescendantRemoved(" + fc + ")", "Root.DescendantRemoved(" + fc + ")",
-                      f + ".DestroyWindow()", p + ".ChildRemoved(" + f + ")", p + ".DescendantRemoved(" + f + ")",
-                      "Root.DescendantRemoved(" + f + ")", sc + ".DestroyWindow()",
-                      s + ".ChildRemoved(" + sc + ")", s + ".DescendantRemoved(" + sc + ")",
-                      p + ".DescendantRemoved(" + sc + ")", "Root.DescendantRemoved(" + sc + ")",
-                      s + ".DestroyWindow()", p + ".ChildRemoved(" + s + ")", p + ".DescendantRemoved(" + s + ")",
-                      "Root.DescendantRemoved(" + s + ")", p + ".DestroyWindow()", "Root.ChildRemoved(" + p + ")",
+                      "Root.ChildRequestedVisibilityChange(" + p + ", false)",
+                      p + ".VisibilityChanged(false)",
+                      f + ".VisibilityChanged(false)",
+                      "Root.ChildRequestedReconfiguration(" + p + ")",
+                      fc + ".DestroyWindow()",
+                      f + ".ChildRemoved(" + fc + ")",
+                      f + ".DescendantRemoved(" + fc + ")",
+                      p + ".DescendantRemoved(" + fc + ")",
+                      "Root.DescendantRemoved(" + fc + ")",
+                      f + ".DestroyWindow()",
+                      p + ".ChildRemoved(" + f + ")",
+                      p + ".DescendantRemoved(" + f + ")",
+                      "Root.DescendantRemoved(" + f + ")",
+                      sc + ".DestroyWindow()",
+                      s + ".ChildRemoved(" + sc + ")",
+                      s + ".DescendantRemoved(" + sc + ")",
+                      p + ".DescendantRemoved(" + sc + ")",
+                      "Root.DescendantRemoved(" + sc + ")",
+                      s + ".DestroyWindow()",
+                      p + ".ChildRemoved(" + s + ")",
+                      p + ".DescendantRemoved(" + s + ")",
+                      "Root.DescendantRemoved(" + s + ")",
+                      p + ".DestroyWindow()",
+                      "Root.ChildRemoved(" + p + ")",
                       "Root.DescendantRemoved(" + p + ")"}));
     for (UWindow* window : {parent, first, firstChild, second, secondChild}) {
         EXPECT_TRUE(window->pendingKill);
