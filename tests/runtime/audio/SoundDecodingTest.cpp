@@ -1,4 +1,5 @@
 #include "audio/DecodedSound.h"
+#include "runtime/audio/WaveBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,82 +12,6 @@
 
 namespace hv::audio {
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-void put32(Bytes& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(uint8_t(v >> (8 * i)));
-}
-void put16(Bytes& b, uint16_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-void putTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
-
-// A chunk with its declared size (by default the body's) and the pad byte of an odd body.
-Bytes chunk(const char* tag, const Bytes& body, std::optional<uint32_t> declared = std::nullopt) {
-    Bytes b;
-    putTag(b, tag);
-    put32(b, declared.value_or(uint32_t(body.size())));
-    b.insert(b.end(), body.begin(), body.end());
-    if (body.size() % 2)
-        b.push_back(0);
-    return b;
-}
-
-// fmt and data chunks of a PCM (format 1, 16 bits) or IEEE float (format 3, 32 bits) file, then the extra
-// chunks; the RIFF size covers them all.
-Bytes wave(uint16_t format, uint16_t channels, uint32_t rate, const Bytes& data, const std::vector<Bytes>& extra = {}) {
-    const uint16_t bits = format == 3 ? 32 : 16;
-    Bytes fmt;
-    put16(fmt, format);
-    put16(fmt, channels);
-    put32(fmt, rate);
-    put32(fmt, rate * channels * bits / 8);
-    put16(fmt, uint16_t(channels * bits / 8));
-    put16(fmt, bits);
-    Bytes body;
-    putTag(body, "WAVE");
-    for (const Bytes& c : {chunk("fmt ", fmt), chunk("data", data)})
-        body.insert(body.end(), c.begin(), c.end());
-    for (const Bytes& c : extra)
-        body.insert(body.end(), c.begin(), c.end());
-    return chunk("RIFF", body);
-}
-
-Bytes pcm(const std::vector<int16_t>& samples) {
-    Bytes b;
-    for (int16_t s : samples)
-        put16(b, uint16_t(s));
-    return b;
-}
-
-Bytes floats(const std::vector<float>& samples) {
-    Bytes b;
-    for (float f : samples) {
-        uint32_t u;
-        std::memcpy(&u, &f, 4);
-        put32(b, u);
-    }
-    return b;
-}
-
-// A "smpl" body: 36 bytes of header with the loop count at 28, then one 24-byte loop record (start at 44,
-// end at 48), size 60 in all unless cut.
-Bytes smplBody(uint32_t loops, uint32_t start, uint32_t end, size_t size = 60) {
-    Bytes b(28, 0);
-    put32(b, loops);
-    put32(b, 0);
-    put32(b, 0);
-    put32(b, 0);
-    put32(b, start);
-    put32(b, end);
-    put32(b, 0);
-    put32(b, 0);
-    b.resize(size);
-    return b;
-}
 
 TEST(SoundDecoding, PcmWaveGivesItsSamplesRateAndChannels) {
     const std::vector<int16_t> samples{0, 16384, -32768, 32767, 1, -1};
