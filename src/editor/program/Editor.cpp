@@ -164,6 +164,8 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
 // descriptor 2 back before the thumbnail textures are deleted.
 Editor::~Editor() {
     viewports.releaseTargets();
+    if (audioStarted)
+        audio.shutdown();
 }
 
 void Editor::drawUi(int width, int height) {
