@@ -98,12 +98,16 @@ TEST_F(MeshPackageRoundTripChild, ReadsSavesAndImportsAgain) {
     std::string error;
     ASSERT_TRUE(compiler::saveContentPackage(package, root / "again" / "Content.q", &error)) << error;
 
-    const std::vector<UMesh*> loaded = liveMeshes(package, "Box");
-    ASSERT_EQ(loaded.size(), 1u);
-    compiler::readMeshFiles(context(root), tetrahedron("Box", false));
+    for (const bool lod : {false, true}) {
+        const std::string name = lod ? "Crate" : "Box";
+        const std::vector<UMesh*> loaded = liveMeshes(package, name);
+        ASSERT_EQ(loaded.size(), 1u) << name;
+        loaded[0]->vertices[1].x = 100.0f;
+        compiler::readMeshFiles(context(root), tetrahedron(name, lod));
+        EXPECT_EQ(liveMeshes(package, name), loaded) << name;
+        EXPECT_NE(loaded[0]->vertices[1].x, 100.0f) << name;
+    }
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(liveMeshes(package, "Box"), loaded);
-    EXPECT_EQ(loaded[0]->vertices[1].x, 64.0f);
     ASSERT_TRUE(compiler::saveContentPackage(package, root / "reimported" / "Content.q", &error)) << error;
 }
 
