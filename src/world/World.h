@@ -39,7 +39,7 @@ class World;
 extern World* currentWorld;
 
 // The running level: its level, LevelInfo, actor list and collision hash, its player pawn, the zones of
-// points and actors, its line and box checks and the travel walks.
+// points and actors, its line and box checks, actor movement and the travel walks.
 class World {
 public:
     World();
@@ -103,6 +103,22 @@ public:
     // Whether the box point ± extent is taken: by the level, or (with `checkActors`) by the first
     // colliding actor other than `source` and its owners. On success `hit` names it, at the point, time 0.
     bool pointCheck(TraceHit& hit, const Vector& point, const Vector& extent, UObject* source, bool checkActors);
+
+    // Moves the actor by `delta` and turns it to `rotation`, stopping 2 units short of what blocks it,
+    // carrying what stands on it, and sending Bump, Touch, UnTouch and the zone events. True when it
+    // moved some part of the way; `hit` gets the blocking hit or stays fresh. `bTest` updates the zones
+    // quietly and sends nothing; `bNoFail` neither shortens the move nor tests encroachment.
+    bool moveActor(UObject* actor, const Vector& delta, const Rotator& rotation, TraceHit& hit, bool bTest,
+                   bool bIgnorePawns, bool bIgnoreBases, bool bNoFail);
+    // Whether something refuses to let the actor stand at `testLocation` (a mover first pushes what it
+    // would overlap). With `touchPass` the overlapped actors are touched or told EncroachedBy.
+    bool encroachCheck(UObject* actor, const Vector& testLocation, bool touchPass);
+    // Looks for a free place for a box of half size `extent` near `location`, which it updates on success.
+    bool findSpot(const Vector& extent, Vector& location, bool checkActors, bool quickFirst);
+    // Puts the actor at `destination` (or a free spot near it): false when none is found or something
+    // refuses encroachment. `bTest` keeps based actors and updates the zones quietly; `bNoCheck` skips
+    // the encroachment test.
+    bool farMoveActor(UObject* actor, const Vector& destination, bool bTest, bool bNoCheck);
 
     // The zone actor of the zone the point lies in, the LevelInfo when it has none or no leaf is found. A
     // point on a plane is behind it. `leaf` and `zoneNumber`, when given, get the leaf and zone (−1 and 0
