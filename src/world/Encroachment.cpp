@@ -11,6 +11,7 @@
 #include "world/CollisionHulls.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace hv {
@@ -19,15 +20,19 @@ using namespace offsets::Actor;
 
 namespace {
 
-// Whether the box `extent` about `point` lies in the brush's model placed at `at`.
-bool brushHoldsAt(const UObject& brush, const Vector& at, const Vector& point, const Vector& extent) {
-    const UModel* model = brushModelOf(brush);
-    if (model == nullptr)
-        return false;
-    BrushFrame frame = brushFrame(brush);
-    frame.location = at;
-    return modelPointCheck(*model, frame.toModel(point), extent);
-}
+// A brush's model placed at a location other than its own, for the point checks of a mover's test.
+struct PlacedBrush {
+    const UModel* model = nullptr;
+    BrushFrame frame;
+
+    PlacedBrush(const UObject& brush, const Vector& at) : model(brushModelOf(brush)), frame(brushFrame(brush)) {
+        frame.location = at;
+    }
+    // Whether the box `extent` about `point` lies in the model.
+    bool holds(const Vector& point, const Vector& extent) const {
+        return model != nullptr && modelPointCheck(*model, frame.toModel(point), extent);
+    }
+};
 
 bool cylindersOverlap(const Vector& a, const Vector& aExtent, const Vector& b, const Vector& bExtent) {
     const float r = aExtent.x + bExtent.x;
@@ -48,6 +53,9 @@ bool World::encroachCheck(UObject* actor, const Vector& testLocation, bool touch
     const std::vector<UObject*> candidates =
         isMover ? actors : collisionHash.boxQuery(testLocation - extent, testLocation + extent);
 
+    std::optional<PlacedBrush> placed;
+    if (isMover)
+        placed.emplace(*actor, testLocation);
     std::vector<UObject*> overlapping;
     for (UObject* other : candidates) {
         if (other == actor || !actor::live(other) || other == levelInfo || !actor::flag(*other, bCollideActors))
@@ -55,8 +63,7 @@ bool World::encroachCheck(UObject* actor, const Vector& testLocation, bool touch
         const bool otherBrush = actor::isBrush(other);
         bool overlaps = false;
         if (isMover)
-            overlaps = !otherBrush && brushHoldsAt(*actor, testLocation, actor::location(*other),
-                                                   actor::cylinderExtent(*other));
+            overlaps = !otherBrush && placed->holds(actor::location(*other), actor::cylinderExtent(*other));
         else if (otherBrush)
             overlaps = brushPointCheck(*other, testLocation, extent);
         else
@@ -72,7 +79,7 @@ bool World::encroachCheck(UObject* actor, const Vector& testLocation, bool touch
             // A mover pushes what is in its way first; it is stopped only by what stays.
             const Vector push = testLocation - actor::location(*actor);
             moveSmooth(other, push);
-            if (!brushHoldsAt(*actor, testLocation, actor::location(*other), actor::cylinderExtent(*other)))
+            if (!placed->holds(actor::location(*other), actor::cylinderExtent(*other)))
                 continue;
             moveSmooth(other, -push);
         }

@@ -72,6 +72,27 @@ TEST_F(ActorMovement, ABlockedMoveStopsTwoUnitsShort) {
     EXPECT_NEAR(at(runner).x, 800 + 302 * ahead[0].time - 2, 1e-3);
 }
 
+TEST_F(ActorMovement, ATestMoveUpdatesTheZoneQuietlyAndSendsNothing) {
+    UObject* mover = walker({100, 256, 100});
+    block({100 + 11.022f + 20, 256, 100});
+    set<UObject*>(mover, offsets::Actor::Region, nullptr);
+    TraceHit hit;
+    EXPECT_TRUE(world->moveActor(mover, {20, 0, 0}, actor::rotation(*mover), hit, true, false, false, false));
+    EXPECT_NEAR(at(mover).x, 109, 1e-3);
+    EXPECT_TRUE(test::eventLog.empty());
+    EXPECT_EQ(get<UObject*>(mover, offsets::Actor::Region), levelInfo);
+}
+
+TEST_F(ActorMovement, AShotThatCollidesOnlyWithTheWorldPassesPawns) {
+    UObject* shot = spawn("Engine.Projectile", {100, 256, 100}, 2, 2, {bCollideWorld, bBlockActors});
+    walker({150, 256, 100});
+    TraceHit hit;
+    EXPECT_TRUE(move(shot, {100, 0, 0}, hit));
+    EXPECT_EQ(at(shot).x, 200.0f);
+    EXPECT_EQ(hit.actor, nullptr);
+    EXPECT_TRUE(test::eventLog.empty());
+}
+
 TEST_F(ActorMovement, StaticAndImmovableActorsStay) {
     UObject* a = walker({100, 256, 100});
     set<uint32_t>(a, bStatic, 1);
