@@ -261,11 +261,15 @@ TEST_F(ActorMovement, FindSpotMovesOutOfTheWall) {
     EXPECT_TRUE(world->findSpot({20, 20, 40}, free, false, true));
     EXPECT_EQ(free.x, 100.0f);
 
-    // Deep in the corner of three walls no spot lies within √1.5 extents.
-    Vector buried{-100, -100, -100};
-    const Vector before = buried;
-    EXPECT_FALSE(world->findSpot({20, 20, 20}, buried, false, false));
-    EXPECT_EQ(buried, before);
+    // A pawn takes the spot; only the diagonal toward a mover's corner meets something, entering its
+    // x face at 0.7 of the way (less half a unit): pushed (1.05 − 0.411)·(√3 + 2) = 2.38 along x, free
+    // there, but beyond √1.5·√3 = 2.12.
+    const Vector wanted{500, 256, 256};
+    spawn("Engine.Pawn", wanted, 1, 1, {bCollideActors});
+    spawnMover({-100, -100, -100}, {0, 0, 0}, wanted - Vector{0.7f, 0.6f, 0.6f}, {bCollideActors});
+    Vector crowded = wanted;
+    EXPECT_FALSE(world->findSpot({1, 1, 1}, crowded, true, false));
+    EXPECT_EQ(crowded, wanted);
 }
 
 TEST_F(ActorMovement, FarMoveWithTestKeepsBasesAndSendsNoZoneEvents) {
