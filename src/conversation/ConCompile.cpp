@@ -50,6 +50,7 @@ int compileConversationsPackage(const std::filesystem::path& directory, const st
     markGenerated(prefix + "Audio" + file.audioPackageName);
 
     const size_t before = messages.size();
+    // Its result only tells whether any message came: a missing recording is reported but fails nothing.
     (void)runAssetCommand(findOrCreatePackage(Name(packageName)), directory, conversationImportLine(fileName),
                           messages);
     if (std::any_of(messages.begin() + static_cast<std::ptrdiff_t>(before), messages.end(), importFailed))

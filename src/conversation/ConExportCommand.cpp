@@ -11,7 +11,7 @@ namespace hv::compiler {
 bool exportConversationCommand(const AssetCommandContext& context, const std::string& line) {
     std::string_view cursor = line;
     std::string fileName;
-    if (!takeCommandWord(cursor, "CONVERSATION") || !takeCommandWord(cursor, "IMPORT") ||
+    if (!context.package || !takeCommandWord(cursor, "CONVERSATION") || !takeCommandWord(cursor, "IMPORT") ||
         !parseStringParam(line, "FILE=", fileName))
         return false;
     const ConExportPlan& plan = conExportPlan(context.package);

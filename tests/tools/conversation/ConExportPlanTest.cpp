@@ -17,7 +17,7 @@
 namespace hv::compiler::test {
 namespace {
 
-class ConExportPlanTest : public ConExportFixture {
+class ConExportPlans : public ConExportFixture {
 protected:
     // A conversation whose id is its number, alone in its group when its audio name differs from the others'.
     UObject* numbered(int32_t number, const std::string& audioName) {
@@ -35,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(ConExportPlanTest, GroupsAreSplitOverTheImportLines) {
+TEST_F(ConExportPlans, GroupsAreSplitOverTheImportLines) {
     struct Case {
         int lines;
         int groups;
@@ -77,7 +77,7 @@ TEST_F(ConExportPlanTest, GroupsAreSplitOverTheImportLines) {
     }
 }
 
-TEST_F(ConExportPlanTest, TheDiveRizoFlagSplitsOnlyWhenTheLinesAskForIt) {
+TEST_F(ConExportPlans, TheDiveRizoFlagSplitsOnlyWhenTheLinesAskForIt) {
     UObject* normal = numbered(1, "M1");
     UObject* diveRizo = numbered(2, "M1");
     setBoolProperty(diveRizo, "bDataLinkCon", true);
@@ -91,7 +91,7 @@ TEST_F(ConExportPlanTest, TheDiveRizoFlagSplitsOnlyWhenTheLinesAskForIt) {
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(ConExportPlanTest, OneLineTakesBothRunsWithoutAWarning) {
+TEST_F(ConExportPlans, OneLineTakesBothRunsWithoutAWarning) {
     numbered(1, "M1");
     setBoolProperty(numbered(2, "M1"), "bDataLinkCon", true);
     importLines({"all.con"});
@@ -100,7 +100,7 @@ TEST_F(ConExportPlanTest, OneLineTakesBothRunsWithoutAWarning) {
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(ConExportPlanTest, ConversationsGoByTheNumberTheirNamesEndIn) {
+TEST_F(ConExportPlans, ConversationsGoByTheNumberTheirNamesEndIn) {
     for (const auto& [name, id] : std::vector<std::pair<std::string, int32_t>>{
              {"Con10", 10}, {"Talk", 100}, {"Con2", 2}, {"Chat", 200}, {"Con1", 1}}) {
         UObject* made = conversation(name, name, "Guard");
@@ -111,7 +111,7 @@ TEST_F(ConExportPlanTest, ConversationsGoByTheNumberTheirNamesEndIn) {
     EXPECT_EQ(ids("a.con"), (std::vector<int32_t>{100, 200, 1, 2, 10}));
 }
 
-TEST_F(ConExportPlanTest, MissionsSplitGroupsAndAreWrittenInItemOrder) {
+TEST_F(ConExportPlans, MissionsSplitGroupsAndAreWrittenInItemOrder) {
     UObject* first = numbered(1, "M1");
     UObject* second = numbered(2, "M1");
     addMission(first, 5);
@@ -124,7 +124,7 @@ TEST_F(ConExportPlanTest, MissionsSplitGroupsAndAreWrittenInItemOrder) {
     EXPECT_EQ(readBack("b.con").missions, std::vector<int32_t>{5});
 }
 
-TEST_F(ConExportPlanTest, AMissionListLinkedInARingIsWalkedOnce) {
+TEST_F(ConExportPlans, AMissionListLinkedInARingIsWalkedOnce) {
     UObject* talk = numbered(1, "M1");
     addMission(talk, 6);
     UObject* list = findObjectInOuter(textPackage(), Name("ConMissionList"), ridAruClass("ConversationMissionList"));
@@ -138,7 +138,7 @@ TEST_F(ConExportPlanTest, AMissionListLinkedInARingIsWalkedOnce) {
     EXPECT_EQ(readBack("a.con").missions, std::vector<int32_t>{6});
 }
 
-TEST_F(ConExportPlanTest, ThePlanIsKeptUntilAGroupedConversationIsDeleted) {
+TEST_F(ConExportPlans, ThePlanIsKeptUntilAGroupedConversationIsDeleted) {
     UObject* first = numbered(1, "M1");
     importLines({"a.con", "b.con"});
     numbered(2, "M2");
@@ -154,7 +154,7 @@ TEST_F(ConExportPlanTest, ThePlanIsKeptUntilAGroupedConversationIsDeleted) {
     EXPECT_EQ(conExportPlanCount(), 1u);
 }
 
-TEST_F(ConExportPlanTest, TheResetEmptiesThePlanCache) {
+TEST_F(ConExportPlans, TheResetEmptiesThePlanCache) {
     numbered(1, "M1");
     importLines({"a.con"});
     ASSERT_TRUE(exportFile("a.con"));
@@ -163,7 +163,7 @@ TEST_F(ConExportPlanTest, TheResetEmptiesThePlanCache) {
     EXPECT_EQ(conExportPlanCount(), 0u);
 }
 
-TEST_F(ConExportPlanTest, LinesThatNameNoImportedFileAreLeftToOtherHandlers) {
+TEST_F(ConExportPlans, LinesThatNameNoImportedFileAreLeftToOtherHandlers) {
     numbered(1, "M1");
     importLines({"a.con"});
     EXPECT_FALSE(exportFile("b.con"));
@@ -174,7 +174,7 @@ TEST_F(ConExportPlanTest, LinesThatNameNoImportedFileAreLeftToOtherHandlers) {
     EXPECT_FALSE(std::filesystem::exists(base / "a.con"));
 }
 
-TEST_F(ConExportPlanTest, AMissingTextPackageExportsNothing) {
+TEST_F(ConExportPlans, AMissingTextPackageExportsNothing) {
     setPackageFile(Name("HalvanConText"), {});
     numbered(1, "M1");
     importLines({"a.con"});
