@@ -576,18 +576,7 @@ private:
         if (!operation)
             return;
         if (operation >= verified::PreIncrement) {
-            const VerifiedOp* variable = compile(args, depth + 1);
-            if (!variable || variable->run != verified::localVariable || variable->property->kind != PropertyKind::Int)
-                return;
-            const size_t end = offsetOf(variable->next);
-            if (end >= code_.size() || code_[end] != token::EndOfParameters)
-                return;
-            op.a = variable;
-            op.direct[0] = variable;
-            op.aType = ResultType::bytes(4);
-            op.next = at(end + 1);
-            op.operation = operation;
-            op.run = verified::fusedStep;
+            fuseStep(op, args, depth, operation);
             return;
         }
         const VerifiedOp* a = valueOperand(args, depth);
@@ -627,6 +616,36 @@ private:
             }
         }
         op.next = at(end + 1);
+    }
+
+    // A step of an int local (`++`, `--`), or of an int or float local by a local or a constant (`+=`, `-=`).
+    void fuseStep(VerifiedOp& op, size_t args, int depth, uint8_t operation) {
+        const bool floatStep = operation == verified::FloatAddAssign || operation == verified::FloatSubtractAssign;
+        const VerifiedOp* variable = compile(args, depth + 1);
+        if (!variable || variable->run != verified::localVariable ||
+            variable->property->kind != (floatStep ? PropertyKind::Float : PropertyKind::Int))
+            return;
+        size_t end = offsetOf(variable->next);
+        if (operation >= verified::IntAddAssign) {
+            const VerifiedOp* by = end < code_.size() ? valueOperand(end, depth) : nullptr;
+            const uint8_t source = by && by->next ? operandSource(*by) : static_cast<uint8_t>(RunOperand);
+            if ((source != LocalWord && source != ConstantWord) || !wordOf(*by, source, op.bWord))
+                return;
+            op.b = by;
+            op.bAt = at(end);
+            op.bType = ResultType::bytes(4);
+            op.bSource = source;
+            op.direct[1] = by;
+            end = offsetOf(by->next);
+        }
+        if (end >= code_.size() || code_[end] != token::EndOfParameters)
+            return;
+        op.a = variable;
+        op.direct[0] = variable;
+        op.aType = ResultType::bytes(4);
+        op.next = at(end + 1);
+        op.operation = operation;
+        op.run = verified::fusedStep;
     }
 
     // The local offset or the constant bits of an operand read without a call; false for other operands.

@@ -187,8 +187,10 @@ function int CallsUntil(int From, int To, int S)
 function int BareFloat(int From, int To, int S)
 {
 	local float F;
+	local int Count;
 
-	for (F = 0; F < To - From; F += 1.0)
+	Count = To - From;
+	for (F = 0; F < Count; F += 1.0)
 	{
 	}
 	return S;
