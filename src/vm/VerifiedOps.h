@@ -48,6 +48,9 @@ void jump(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void jumpIfNot(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void returnValue(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void finalCall(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+// A virtual or global call: the final call of the function it was verified with while the object's class
+// and state run that one, else the checked way.
+void namedCall(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void nativeCall(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void fusedBinary(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void fusedStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
