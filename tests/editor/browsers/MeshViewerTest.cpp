@@ -3,10 +3,13 @@
 
 #include "editor/program/Editor.h"
 
+#include "core/UClass.h"
 #include "package/ClassRegistry.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
 #include "package/resources/UMesh.h"
+#include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -83,6 +86,41 @@ TEST_F(MeshViewerDrawing, TheWindowShowsWhileOpenWithAMesh) {
     editor->browsers.viewer.shown = false;
     frame(draw, false);
     EXPECT_FALSE(drawn);
+}
+
+// The actor class whose default Mesh is the mesh gives its default MultiSkins, each empty slot its Skin.
+TEST_F(MeshViewerDrawing, SkinsComeFromTheActorClassUsingTheMesh) {
+    UMesh* mesh = twoTriangleMesh();
+    UClass* light = findClass("Engine.Light");
+    ASSERT_NE(light, nullptr);
+    ASSERT_NE(light->defaultObject, nullptr);
+    UObject& defaults = *light->defaultObject;
+    UObject* multi = newObject(findClass("Engine.Texture"), findOrCreatePackage(Name("Shapes")), Name("Multi"), 0);
+    UObject* skin = newObject(findClass("Engine.Texture"), findOrCreatePackage(Name("Shapes")), Name("Skin"), 0);
+    const uint64_t slot2 = offsets::Actor::MultiSkins + 2 * sizeof(UObject*);
+    UObject* const oldMesh = scriptValueAt<UObject*>(defaults, offsets::Actor::Mesh);
+    UObject* const oldSkin = scriptValueAt<UObject*>(defaults, offsets::Actor::Skin);
+    UObject* const oldMulti = scriptValueAt<UObject*>(defaults, slot2);
+    setScriptValueAt<UObject*>(defaults, offsets::Actor::Mesh, mesh);
+    setScriptValueAt<UObject*>(defaults, offsets::Actor::Skin, skin);
+    setScriptValueAt<UObject*>(defaults, slot2, multi);
+
+    editor->document.buildClassList(); // start-up's: the Actor class
+    editor->browsers.openMeshViewer(mesh);
+    const std::vector<UObject*> skins = editor->browsers.viewer.skins;
+    setScriptValueAt<UObject*>(defaults, offsets::Actor::Mesh, oldMesh);
+    setScriptValueAt<UObject*>(defaults, offsets::Actor::Skin, oldSkin);
+    setScriptValueAt<UObject*>(defaults, slot2, oldMulti);
+    ASSERT_EQ(skins.size(), 8u);
+    for (size_t i = 0; i < skins.size(); ++i)
+        EXPECT_EQ(skins[i], i == 2 ? multi : skin) << i;
+
+    // The mesh has no textures of its own: skin 2 textures the near triangle, slot 5 the far one.
+    mesh->triangles[0].textureIndex = 2;
+    const auto drawn = previewTriangles(*mesh, skins, editor->browsers.viewer, ImVec2(0, 0), ImVec2(100, 100));
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[1].texture, multi);
+    EXPECT_EQ(drawn[0].texture, skin);
 }
 
 } // namespace
