@@ -1,5 +1,6 @@
 // The extension package's step of runtime start-up: its native factories, in place before the first
 // package is opened, and its natives.
+#include "extension/ConversationNatives.h"
 #include "extension/RidAruFactories.h"
 #include "extension/TextParserNatives.h"
 #include "vm/RuntimeStartHooks.h"
@@ -10,6 +11,7 @@ namespace {
 
 void registerExtension() {
     registerRidAruFactories();
+    registerRidAruNatives();
     registerTextParserNatives();
 }
 
