@@ -27,15 +27,16 @@ struct ActorField {
 };
 
 const ActorField actorFields[] = {
-    {0, &off::ConEventSpeech_speakerName, &off::ConEventSpeech_speaker, BarkMatch::compared, BindMatch::always},
+    {0, &off::ConEventSpeech_speakerName, &off::ConEventSpeech_speaker, BarkMatch::compared,
+     BindMatch::always},
     {0, &off::ConEventSpeech_speakingToName, &off::ConEventSpeech_speakingTo, BarkMatch::compared,
      BindMatch::always},
     {5, &off::ConEventTransferObject_fromName, &off::ConEventTransferObject_fromActor, BarkMatch::compared,
      BindMatch::firstPersonOnly},
     {5, &off::ConEventTransferObject_toName, &off::ConEventTransferObject_toActor, BarkMatch::compared,
      BindMatch::firstPersonOnly},
-    {6, &off::ConEventMoveCamera_cameraActorName, &off::ConEventMoveCamera_cameraActor, BarkMatch::notCompared,
-     BindMatch::always},
+    {6, &off::ConEventMoveCamera_cameraActorName, &off::ConEventMoveCamera_cameraActor,
+     BarkMatch::notCompared, BindMatch::always},
     {7, &off::ConEventAnimation_eventOwnerName, &off::ConEventAnimation_eventOwner, BarkMatch::compared,
      BindMatch::firstPersonOnly},
     {8, &off::ConEventTrade_eventOwnerName, &off::ConEventTrade_eventOwner, BarkMatch::notCompared,
@@ -105,8 +106,8 @@ void bindEventToActor(UObject& event, UObject& actor, bool firstPerson) {
         if (name.empty())
             continue;
         const bool bark = field.bark == BarkMatch::compared && equalsIgnoreCase(name, barkBindName);
-        const bool bind = !bark && equalsIgnoreCase(name, bindName) &&
-                          (field.bind == BindMatch::always || firstPerson);
+        const bool bind =
+            !bark && equalsIgnoreCase(name, bindName) && (field.bind == BindMatch::always || firstPerson);
         if (bark || bind)
             setScriptValueAt(event, at(*field.actorSlot), &actor);
     }

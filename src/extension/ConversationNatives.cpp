@@ -151,7 +151,8 @@ void pickLabel(UObject* object, Frame& frame, void* result) {
     cycle.cycleIndex = scriptValueAt<int32_t>(*event, at(off::ConEventRandomLabel_cycleIndex));
     const uint32_t chosen = chooseLabel(cycle, static_cast<uint32_t>(event->labels.size()), labelGenerator());
     if (cycle.cycleEvents) {
-        setScriptValueAt<uint32_t>(*event, at(off::ConEventRandomLabel_bLabelsCycled), cycle.labelsCycled ? 1 : 0);
+        setScriptValueAt<uint32_t>(*event, at(off::ConEventRandomLabel_bLabelsCycled),
+                                   cycle.labelsCycled ? 1 : 0);
         setScriptValueAt(*event, at(off::ConEventRandomLabel_cycleIndex), cycle.cycleIndex);
     }
     storeResult(result, event->labels[chosen]);
@@ -160,10 +161,11 @@ void pickLabel(UObject* object, Frame& frame, void* result) {
 } // namespace
 
 UObject* conAudioSound(UObject* conversation, int32_t index) {
-    if (!conversation || index < 0 || !blockHolds<std::string>(*conversation, at(off::Conversation_audioPackageName)))
+    if (!conversation || index < 0 ||
+        !blockHolds<std::string>(*conversation, at(off::Conversation_audioPackageName)))
         return nullptr;
-    const std::string& audioName =
-        *reinterpret_cast<const std::string*>(conversation->propertyBlock + at(off::Conversation_audioPackageName));
+    const std::string& audioName = *reinterpret_cast<const std::string*>(
+        conversation->propertyBlock + at(off::Conversation_audioPackageName));
     if (audioName.empty())
         return nullptr;
     std::string package = conversation->outermost()->name.str();

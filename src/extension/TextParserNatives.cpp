@@ -156,8 +156,9 @@ void currentColor(UObject* object, Frame& frame, void* result) {
 }
 
 // Reads the out strings, then fills them from the fields when the last tag is the one they belong to.
-template <size_t N> void fieldsNative(UObject* object, Frame& frame, uint8_t tag,
-                                      std::array<std::string, N> TextParserState::*fields) {
+template <size_t N>
+void fieldsNative(UObject* object, Frame& frame, uint8_t tag,
+                  std::array<std::string, N> TextParserState::*fields) {
     std::array<std::string*, N> outs{};
     for (std::string*& out : outs)
         out = vm::readStringParameter(frame);

@@ -27,10 +27,12 @@ void setStringAt(UObject& parser, int64_t slot, const std::string& value) {
         *reinterpret_cast<std::string*>(parser.propertyBlock + at(slot)) = value;
 }
 
-const int64_t* const emailSlots[] = {&off::HalvanTextParser_lastEmailName, &off::HalvanTextParser_lastEmailSubject,
+const int64_t* const emailSlots[] = {&off::HalvanTextParser_lastEmailName,
+                                     &off::HalvanTextParser_lastEmailSubject,
                                      &off::HalvanTextParser_lastEmailFrom, &off::HalvanTextParser_lastEmailTo,
                                      &off::HalvanTextParser_lastEmailCC};
-const int64_t* const fileSlots[] = {&off::HalvanTextParser_lastFileName, &off::HalvanTextParser_lastFileDescription};
+const int64_t* const fileSlots[] = {&off::HalvanTextParser_lastFileName,
+                                    &off::HalvanTextParser_lastFileDescription};
 
 } // namespace
 
@@ -61,7 +63,8 @@ void writeParserState(UObject& parser, const TextParserState& state) {
     setScriptValueAt(parser, at(off::HalvanTextParser_lastName), state.lastName);
     setScriptValueAt(parser, at(off::HalvanTextParser_lastColor), state.lastColor);
     setScriptValueAt(parser, at(off::HalvanTextParser_DefaultColor), state.defaultColor);
-    setScriptValueAt<uint32_t>(parser, at(off::HalvanTextParser_bParagraphStarted), state.paragraphStarted ? 1 : 0);
+    setScriptValueAt<uint32_t>(parser, at(off::HalvanTextParser_bParagraphStarted),
+                               state.paragraphStarted ? 1 : 0);
     setStringAt(parser, off::HalvanTextParser_PlayerName, state.playerName);
     setStringAt(parser, off::HalvanTextParser_playerFirstName, state.playerFirstName);
     for (size_t i = 0; i < state.email.size(); ++i)

@@ -15,8 +15,8 @@ namespace {
 // The tags that take no argument.
 const std::unordered_map<std::string, uint8_t>& fixedTags() {
     static const std::unordered_map<std::string, uint8_t> tags = {
-        {"P", 18},  {"B", 19},     {"/B", 20},   {"U", 21},       {"/U", 22},        {"I", 23},  {"/I", 24},
-        {"JC", 12}, {"JL", 13},    {"JR", 14},   {"NP", 11},      {"NOTE", 3},       {"/NOTE", 4}, {"GOAL", 5},
+        {"P", 18},    {"B", 19},      {"/B", 20},      {"U", 21},  {"/U", 22},     {"I", 23},    {"/I", 24},
+        {"JC", 12},   {"JL", 13},     {"JR", 14},      {"NP", 11}, {"NOTE", 3},    {"/NOTE", 4}, {"GOAL", 5},
         {"/GOAL", 6}, {"COMMENT", 7}, {"/COMMENT", 8}, {"/C", 17}, {"/COLOR", 17},
     };
     return tags;

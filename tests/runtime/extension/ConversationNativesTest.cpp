@@ -2,12 +2,14 @@
 // by runtime start-up.
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
+#include "support/PackageBytes.h"
 #include "support/TempDir.h"
 
 #include "core/Frame.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
+#include "extension/ConversationNatives.h"
 #include "extension/LabelChoice.h"
 #include "extension/UConEventRandomLabel.h"
 #include "package/ClassRegistry.h"
@@ -195,6 +197,44 @@ TEST_F(ConversationNatives, SpeechLengthOfASoundOnAnEvent) {
     EXPECT_FLOAT_EQ(call<float>(speech("", ""), 2054, {objectArg(nullptr)}), 0.0f);
     EXPECT_FLOAT_EQ(call<float>(conversation({}), 2056, {intArg(0)}), 0.0f);
     EXPECT_EQ(call<UObject*>(conversation({}), 2055, {intArg(0)}), nullptr);
+}
+
+// A package holding the audio list ConAudioList_Mission01, whose one entry refers to the list itself so that
+// the entry found can be told apart.
+std::vector<uint8_t> audioPackage() {
+    test::PackageLayout layout;
+    const int32_t none = layout.name("None");
+    const int32_t ridAru = layout.addImport("Core", "Package", 0, "RidAru");
+    const int32_t listClass = layout.addImport("Core", "Class", ridAru, "ConAudioList");
+    test::PackageBytes data;
+    data.compact(none).compact(1).compact(1);
+    layout.addExport(listClass, "ConAudioList_Mission01", 0, data.bytes());
+    return layout.build();
+}
+
+TEST_F(ConversationNatives, SpeechSoundsComeFromTheAudioPackageOfTheTextPackage) {
+    test::TempDir dir;
+    const auto file = dir.write("Audio.q", audioPackage());
+    setPackageFile(Name("StoryAudioMission01"), file);
+    setPackageFile(Name("TextAudioMission01"), file);
+    for (const char* packageName : {"StoryText", "Text", "OtherText"}) {
+        UObject* con =
+            newObject(findClass("RidAru.Conversation"), findOrCreatePackage(Name(packageName)), Name(), 0);
+        field<std::string>(con, "audioPackageName") = "Mission01";
+        UObject* sound = call<UObject*>(con, 2055, {intArg(0)});
+        if (std::string(packageName) == "OtherText") {
+            EXPECT_EQ(sound, nullptr);
+            continue;
+        }
+        ASSERT_NE(sound, nullptr) << packageName;
+        EXPECT_EQ(sound->name, Name("ConAudioList_Mission01"));
+        EXPECT_EQ(sound->outermost()->name,
+                  Name(std::string(packageName) == "Text" ? "TextAudioMission01" : "StoryAudioMission01"));
+        EXPECT_EQ(call<UObject*>(con, 2055, {intArg(1)}), nullptr);
+        EXPECT_EQ(call<UObject*>(con, 2055, {intArg(-1)}), nullptr);
+        // The entry is no sound: no length.
+        EXPECT_EQ(call<float>(con, 2056, {intArg(0)}), 0.0f);
+    }
 }
 
 TEST_F(ConversationNatives, LabelsByIndexAndByChoice) {

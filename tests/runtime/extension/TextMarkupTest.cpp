@@ -77,10 +77,14 @@ TEST(TextMarkup, TagsAndTheirArguments) {
         uint8_t tag;
     };
     const Case cases[] = {
-        {"b", true, 19},       {"B ", false, 30},      {"B=1", false, 30},     {"/color", true, 17},
-        {"GOAL=x", false, 30}, {"PLAYERNAME=x", true, 9}, {"C", false, 30},    {"COLOR=255,128", false, 30},
-        {"jc", true, 12},      {"/NOTE", true, 4},     {"GRAPHIC=", true, 25}, {"Font=Big", true, 26},
-        {"LABEL", true, 27},   {"X=1", false, 30},     {"", false, 30},        {"=P", false, 30},
+        {"b", true, 19},        {"B ", false, 30},
+        {"B=1", false, 30},     {"/color", true, 17},
+        {"GOAL=x", false, 30},  {"PLAYERNAME=x", true, 9},
+        {"C", false, 30},       {"COLOR=255,128", false, 30},
+        {"jc", true, 12},       {"/NOTE", true, 4},
+        {"GRAPHIC=", true, 25}, {"Font=Big", true, 26},
+        {"LABEL", true, 27},    {"X=1", false, 30},
+        {"", false, 30},        {"=P", false, 30},
     };
     for (const Case& c : cases) {
         TextParserState state;
@@ -97,12 +101,9 @@ TEST(TextMarkup, ColoursAreClampedChannelsAndAFailureChangesNothing) {
         TextColor color;
     };
     const Case cases[] = {
-        {"255,128,0", true, {255, 128, 0, 255}},
-        {"300,-4,x", true, {255, 0, 0, 255}},
-        {" 7x, +8 ,9,10", true, {7, 8, 9, 255}},
-        {"99999999999,1,-99999999999", true, {255, 1, 0, 255}},
-        {"255,128", false, {1, 2, 3, 4}},
-        {"", false, {1, 2, 3, 4}},
+        {"255,128,0", true, {255, 128, 0, 255}}, {"300,-4,x", true, {255, 0, 0, 255}},
+        {" 7x, +8 ,9,10", true, {7, 8, 9, 255}}, {"99999999999,1,-99999999999", true, {255, 1, 0, 255}},
+        {"255,128", false, {1, 2, 3, 4}},        {"", false, {1, 2, 3, 4}},
     };
     for (const Case& c : cases) {
         TextColor color{1, 2, 3, 4};
