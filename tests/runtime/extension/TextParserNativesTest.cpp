@@ -2,6 +2,7 @@
 // registered by runtime start-up.
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
+#include "support/PackageBytes.h"
 #include "support/TempDir.h"
 
 #include "core/Frame.h"
@@ -12,6 +13,7 @@
 #include "package/ClassRegistry.h"
 #include "package/ObjectLookup.h"
 #include "package/ObjectSystem.h"
+#include "package/PackageRegistry.h"
 #include "package/resources/UExtString.h"
 #include "vm/Interpreter.h"
 #include "vm/Runtime.h"
@@ -164,6 +166,31 @@ TEST_F(TextParserNatives, OpeningAMissingTextResetsThePositionsAndTheParagraph) 
         EXPECT_EQ(field<int32_t>("tagEndPos"), 0);
         EXPECT_EQ(field<uint32_t>("bParagraphStarted"), 0u);
     }
+}
+
+// A text package with the extension string Greeting in the group Letters.
+std::vector<uint8_t> textPackage() {
+    test::PackageLayout layout;
+    const int32_t none = layout.name("None");
+    const int32_t extension = layout.addImport("Core", "Package", 0, "Extension");
+    const int32_t stringClass = layout.addImport("Core", "Class", extension, "ExtString");
+    const int32_t packageClass = layout.addImport("Core", "Class", 0, "Package");
+    const int32_t group = layout.addExport(packageClass, "Letters");
+    test::PackageBytes data;
+    data.compact(none).string("<P>Hi<B>");
+    layout.addExport(stringClass, "Greeting", group, data.bytes());
+    return layout.build();
+}
+
+TEST_F(TextParserNatives, OpeningATextOfAPackageFindsItInAnyGroup) {
+    test::TempDir dir;
+    setPackageFile(Name("MyTexts"), dir.write("MyTexts.q", textPackage()));
+    Bytecode name;
+    name.nameConst(Name("Greeting"));
+    EXPECT_EQ(call<uint32_t>(2210, {name, stringArg("MyTexts")}), 1u);
+    EXPECT_EQ(field<int32_t>("Text"), 1);
+    ASSERT_EQ(call<uint32_t>(2212), 1u);
+    EXPECT_EQ(call<std::string>(2214), "Hi");
 }
 
 } // namespace
