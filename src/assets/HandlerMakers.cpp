@@ -4,6 +4,8 @@
 #include "assets/HandlerMakers.h"
 
 #include "assets/AssetHandlerHooks.h"
+#include "assets/MeshCommands.h"
+#include "assets/MeshExport.h"
 #include "assets/MeshNativeData.h"
 #include "assets/SoundAssets.h"
 #include "assets/TextAssets.h"
@@ -82,9 +84,13 @@ AssetHandler makeSoundAssetHandler() {
             .holdsNativeData = holdsSoundData};
 }
 
-// The mesh commands are not taken yet; the native data of meshes is written.
 AssetHandler makeMeshAssetHandler() {
-    return {.writeNativeData = writeMeshData, .commands = meshCommands, .holdsNativeData = holdsMeshData};
+    return {.runCommand = runMeshCommand,
+            .exportCommand = exportMeshCommand,
+            .exportObject = exportMeshObject,
+            .writeNativeData = writeMeshData,
+            .commands = meshCommands,
+            .holdsNativeData = holdsMeshData};
 }
 
 // Filled by the conversation layer (conversation/ConversationHandler.cpp).

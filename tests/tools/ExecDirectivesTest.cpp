@@ -157,6 +157,13 @@ TEST_F(ExecDirectives, SoundAndTextLinesRunTheirHandlers) {
     EXPECT_EQ(std::string(bang->data.begin(), bang->data.end()), "RIFF bang");
 }
 
+// Mesh lines are the mesh handler's: they run, and warn when they name no mesh.
+TEST_F(ExecDirectives, MeshLinesRunTheMeshHandler) {
+    EXPECT_EQ(run("#exec MESH SEQUENCE MESH=Crate SEQ=All STARTFRAME=0 NUMFRAMES=1\n#exec MESHMAP SCALE "
+                  "MESHMAP=Crate X=1\n"),
+              (Lines{"Warning: Bad MESH SEQUENCE", "Warning: Missing meshmap"}));
+}
+
 TEST_F(ExecDirectives, WithoutASourceFileEveryFileIsRefused) {
     UClass* loose = ClassBuilder("Loose", objectClass, testPackage).build();
     auto* text = makeObject<UTextBuffer>("ScriptText", loose);

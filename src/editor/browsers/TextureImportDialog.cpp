@@ -79,6 +79,7 @@ void Browsers::textureImportDialog() {
         ImGui::InputText("Package", importFields.package, sizeof importFields.package);
         ImGui::InputText("Group", importFields.group, sizeof importFields.group);
         ImGui::InputText("Name", importFields.name, sizeof importFields.name);
+        registerLastItem("texnewname");
         const auto& classes = importFields.textureClasses;
         const int32_t chosen = importFields.textureClassIndex;
         const bool known = chosen >= 0 && static_cast<size_t>(chosen) < classes.size();
@@ -94,7 +95,9 @@ void Browsers::textureImportDialog() {
         }
         sizeCombo("Width", importFields.newTextureWidth);
         sizeCombo("Height", importFields.newTextureHeight);
-        if (ImGui::Button("Create")) {
+        const bool create = ImGui::Button("Create");
+        registerLastItem("texnewcreate");
+        if (create) {
             if (std::string line = textureNewLine(importFields); !line.empty()) {
                 host_.defer(std::move(line));
                 ImGui::CloseCurrentPopup();
