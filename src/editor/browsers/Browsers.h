@@ -156,6 +156,11 @@ public:
 private:
     // Registers the last item's rectangle under the key.
     void registerLastItem(const std::string& key);
+    // A tab's Save Package button after the row's last item; it leaves "savecontent" for a shown package.
+    void savePackageButton(const std::string& package);
+    // An open import popup's Import and Cancel buttons and its end: Import leaves the fields' line for
+    // the next frame and closes the popup, unless the fields make no line.
+    void importPopupEnd(const std::function<std::string()>& line);
     void thumbnailGrid();
     bool findTexture();
 

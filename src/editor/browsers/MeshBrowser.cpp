@@ -30,9 +30,7 @@ void Browsers::meshBrowser() {
         host_.requestPopup(importPopup);
     }
     registerLastItem("meshimport");
-    ImGui::SameLine();
-    if (ImGui::Button("Save Package") && !content_.meshPackage.empty())
-        host_.defer("savecontent " + content_.meshPackage);
+    savePackageButton(content_.meshPackage);
     if (viewer.mesh) {
         ImGui::SameLine();
         if (ImGui::Button("View"))
@@ -48,16 +46,7 @@ void Browsers::meshBrowser() {
         ImGui::InputText("Data file (_d.3d)", importFields.dataFile, sizeof importFields.dataFile);
         ImGui::Checkbox("Level of detail", &importFields.levelOfDetail);
         ImGui::InputFloat3("Scale", importFields.scale.data(), "%.3f");
-        if (ImGui::Button("Import")) {
-            if (std::string line = meshImportLine(importFields); !line.empty()) {
-                host_.defer(std::move(line));
-                ImGui::CloseCurrentPopup();
-            }
-        }
-        ImGui::SameLine();
-        if (ImGui::Button("Cancel"))
-            ImGui::CloseCurrentPopup();
-        ImGui::EndPopup();
+        importPopupEnd([this] { return meshImportLine(importFields); });
     }
 
     ImGui::BeginChild("meshes", ImVec2(0, 0), ImGuiChildFlags_Border);

@@ -31,9 +31,7 @@ void Browsers::soundBrowser() {
         host_.requestPopup(importPopup);
     }
     registerLastItem("soundimport");
-    ImGui::SameLine();
-    if (ImGui::Button("Save Package") && !content_.soundPackage.empty())
-        host_.defer("savecontent " + content_.soundPackage);
+    savePackageButton(content_.soundPackage);
 
     host_.openRequestedPopup(importPopup);
     if (ImGui::BeginPopup(importPopup)) {
@@ -41,16 +39,7 @@ void Browsers::soundBrowser() {
         ImGui::InputText("Package", importFields.package, sizeof importFields.package);
         ImGui::InputText("Group", importFields.group, sizeof importFields.group);
         ImGui::InputText("Name", importFields.name, sizeof importFields.name);
-        if (ImGui::Button("Import")) {
-            if (std::string line = soundImportLine(importFields); !line.empty()) {
-                host_.defer(std::move(line));
-                ImGui::CloseCurrentPopup();
-            }
-        }
-        ImGui::SameLine();
-        if (ImGui::Button("Cancel"))
-            ImGui::CloseCurrentPopup();
-        ImGui::EndPopup();
+        importPopupEnd([this] { return soundImportLine(importFields); });
     }
 
     if (auto* sound = dynamic_cast<USound*>(previewSound)) {
