@@ -2,9 +2,10 @@
 # Builds the benchmarks in a Release build (no sanitizers, no tests) and runs them.
 #   ./bench.sh [filter]     Google Benchmark programs, optionally only those matching the filter
 #   ./bench.sh peers [rounds]
-#                           the same workloads in script bytecode and in Lua 5.4, each pair run back to
-#                           back for several rounds (alternating which goes first); prints the median of
-#                           the per-round time ratios
+#                           the same workloads in the script language and in Lua 5.4, run back to back for
+#                           several rounds (rotating which goes first); prints the median of the per-round
+#                           time ratios, and beside them the ratios against LuaJIT's interpreter
+#                           (luajit -joff) as a reference
 #   HV_JOBS=n               parallel build jobs (default: all cores)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -17,11 +18,11 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHV_SANITIZE=OFF -DH
 cmake --build "$build" -j "$jobs"
 
 if [ "${1:-}" = peers ]; then
-  # Lua is a benchmark-only dependency: installed here, not by the project's dependency script.
-  if ! command -v lua5.4 >/dev/null; then
+  # Lua and LuaJIT are benchmark-only dependencies: installed here, not by the project's dependency script.
+  if ! command -v lua5.4 >/dev/null || ! command -v luajit >/dev/null; then
     SUDO=""
     if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-    $SUDO apt-get install -y -qq --no-install-recommends lua5.4 >/dev/null
+    $SUDO apt-get install -y -qq --no-install-recommends lua5.4 luajit >/dev/null
   fi
   exec python3 bench/peers/run_peers.py "$build/bench/hv_peers" bench/peers "${2:-5}"
 fi

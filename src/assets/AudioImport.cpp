@@ -123,6 +123,7 @@ bool importAudioCommand(const AssetCommandContext& context, const std::string& l
     USound* sound = soundToFill(import.outer, import.name);
     sound->format = Name(format);
     sound->data.assign(bytes->begin(), bytes->end());
+    ++sound->dataGeneration; // a sound already decoded is decoded again
     return true;
 }
 

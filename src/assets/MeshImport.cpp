@@ -3,7 +3,7 @@
 #include "assets/MeshFiles.h"
 
 #include "core/UClass.h"
-#include "package/IntrinsicClasses.h"
+#include "package/EngineClass.h"
 #include "package/ObjectLookup.h"
 #include "package/ObjectSystem.h"
 #include "package/PropertyBlock.h"
@@ -138,10 +138,11 @@ UMesh* existingMesh(UObject* package, Name name) {
 }
 
 // The mesh to fill: the existing one of the class, reset; else a new one, an existing one of the other
-// kind retired.
+// kind retired. The classes are Engine's once Engine is loaded, so that a mesh read back from a package
+// is of the class an import makes.
 UMesh* meshToFill(const AssetCommandContext& context, const MeshImportParams& params) {
-    UClass* meshClass = intrinsicClass(Name("Mesh"));
-    UClass* lodClass = intrinsicClass(Name("LodMesh"));
+    UClass* meshClass = findEngineClass("Mesh");
+    UClass* lodClass = findEngineClass("LodMesh");
     UClass* made = params.lodMesh ? lodClass : meshClass;
     const Name name(params.meshName);
     if (UMesh* existing = existingMesh(context.package, name)) {

@@ -121,10 +121,6 @@ std::string conSpeechAudioDirectory(const ConImport& state);
 // when its file is missing, empty, or named outside the audio tree.
 int32_t importSpeechAudio(ConImport& state, const std::string& relativeName);
 
-// The name joined to the base one element at a time (backslashes taken as slashes), each element that does
-// not exist as written looked up ignoring ASCII case in its folder; a folder that cannot be listed matches
-// nothing. Never throws.
-std::filesystem::path resolvePathCaseInsensitive(const std::filesystem::path& base, const std::string& name);
 // Every byte of a regular file; false for anything else, or when it cannot be read.
 bool readWholeFile(const std::filesystem::path& path, std::string& bytes);
 

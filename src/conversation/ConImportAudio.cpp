@@ -3,7 +3,7 @@
 #include "conversation/ConObjectProperties.h"
 
 #include "assets/AssetFiles.h"
-#include "assets/CasePath.h"
+#include "assets/MeshFiles.h"
 #include "core/UObject.h"
 #include "extension/UConAudioList.h"
 #include "package/ObjectLookup.h"
@@ -39,17 +39,6 @@ fs::path conBaseParent(const fs::path& base) {
     return base.has_filename() ? base.parent_path() : base.parent_path().parent_path();
 }
 
-fs::path resolvePathCaseInsensitive(const fs::path& base, const std::string& name) {
-    const fs::path file = withSlashes(name);
-    try {
-        return resolvePathIgnoringCase(base, file);
-    } catch (const fs::filesystem_error&) {
-        // A folder on the way that cannot be listed matches nothing: the name as written, which the open then
-        // refuses or finds.
-        return base / file;
-    }
-}
-
 bool readWholeFile(const fs::path& path, std::string& bytes) {
     std::optional<std::string> read = readAssetFile(path, largestSound);
     if (!read)
@@ -72,7 +61,7 @@ int32_t importSpeechAudio(ConImport& state, const std::string& relativeName) {
     if (!staysBelow(withSlashes(name))) {
         resolved = parent / withSlashes(name);
     } else {
-        resolved = resolvePathCaseInsensitive(parent, name);
+        resolved = resolveAssetPath(parent, name);
         readWholeFile(resolved, bytes);
     }
     if (bytes.empty()) {
@@ -96,6 +85,7 @@ int32_t importSpeechAudio(ConImport& state, const std::string& relativeName) {
     }
     sound->format = Name("mp3");
     sound->data = std::vector<uint8_t>(bytes.begin(), bytes.end());
+    ++sound->dataGeneration; // a sound already decoded is decoded again
     state.audioList->entries.push_back(sound);
     setIntProperty(state.audioList, "audioCount", id + 1);
     return id;

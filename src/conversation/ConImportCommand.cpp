@@ -4,6 +4,7 @@
 
 #include "assets/AssetFiles.h"
 #include "assets/CommandParams.h"
+#include "assets/MeshFiles.h"
 #include "assets/PackageSaving.h"
 #include "core/UObject.h"
 #include "extension/UConAudioList.h"
@@ -154,7 +155,7 @@ bool importConversationCommand(const AssetCommandContext& context, const std::st
         context.message("Bad CONVERSATION IMPORT");
         return true;
     }
-    const fs::path file = resolvePathCaseInsensitive(context.baseDirectory, fileName);
+    const fs::path file = resolveAssetPath(context.baseDirectory, fileName);
     std::string bytes;
     if (!readWholeFile(file, bytes)) {
         context.message("CONIMPORT WARNING: Can't find file '" + file.string() + "' for import");

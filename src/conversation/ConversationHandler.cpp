@@ -1,6 +1,7 @@
-// The conversation handler of the asset registry: CONVERSATION IMPORT, and the native data of the conversation
-// objects that have some.
+// The conversation handler of the asset registry: CONVERSATION IMPORT, its export back to the file, and the
+// native data of the conversation objects that have some.
 #include "assets/AssetHandlerHooks.h"
+#include "conversation/ConExport.h"
 #include "conversation/ConImport.h"
 
 #include "core/Name.h"
@@ -28,6 +29,7 @@ bool holdsConversationData(const UObject* object) {
 // so this file is always part of it.
 const bool installed = [] {
     assetHandlerHooks().conversation = {.runCommand = &importConversationCommand,
+                                        .exportCommand = &exportConversationCommand,
                                         .writeNativeData = &writeConversationData,
                                         .commands = conversationCommands,
                                         .holdsNativeData = holdsConversationData};

@@ -19,4 +19,11 @@ std::string foldedCopy(std::string_view text) {
     return out;
 }
 
+std::string upperCopy(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = upperAscii(c);
+    return out;
+}
+
 } // namespace hv

@@ -21,4 +21,7 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b);
 // Copy of the text with every byte folded.
 std::string foldedCopy(std::string_view text);
 
+// Copy of the text with every byte upper-cased the same way.
+std::string upperCopy(std::string_view text);
+
 } // namespace hv

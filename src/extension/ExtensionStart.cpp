@@ -1,7 +1,9 @@
 // The extension package's step of runtime start-up: its native factories and natives, in place before the
 // first package is opened.
+#include "extension/ConversationNatives.h"
 #include "extension/ExtensionFactories.h"
 #include "extension/ExtensionNatives.h"
+#include "extension/TextParserNatives.h"
 #include "vm/RuntimeStartHooks.h"
 
 namespace hv::extension {
@@ -9,6 +11,8 @@ namespace hv::extension {
 void registerExtensionNatives() {
     registerFactories();
     registerWindowNatives();
+    registerRidAruNatives();
+    registerTextParserNatives();
 }
 
 namespace {

@@ -2,7 +2,10 @@
 #include "vm/NativeRegistry.h"
 
 #include "core/Frame.h"
+#include "core/StateFrame.h"
 #include "core/TokenCodes.h"
+#include "core/UClass.h"
+#include "core/UState.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
 #include "package/ExportObjects.h"
@@ -18,6 +21,7 @@
 #include "vm/ResultType.h"
 #include "vm/RunCode.h"
 #include "vm/StorageTypes.h"
+#include "vm/Tokens.h"
 #include "vm/VerifiedOps.h"
 #include "vm/VmGlobals.h"
 
@@ -300,6 +304,17 @@ inline DirectCallee directCallee(const VerifiedOp& call, UFunction* function) {
 
 } // namespace
 
+UFunction* vm::namedFunction(const UObject* object, Name name, bool inState) {
+    if (!object || !object->objectClass)
+        return nullptr;
+    if (inState) {
+        const StateFrame* state = object->stateFrame.get();
+        if (UFunction* function = state && state->state ? state->state->findFunction(name) : nullptr)
+            return function;
+    }
+    return object->objectClass->findFunction(name);
+}
+
 void callFunction(Frame& frame, UObject* object, UFunction* function, void* result, const VerifiedOp* call) {
     if (!function) {
         discardArguments(frame);
@@ -354,6 +369,23 @@ void verified::finalCall(const VerifiedOp& op, Frame& frame, UObject* object, vo
         callDirect(frame, object, function, result, op, callee);
     else
         callFunction(frame, object, function, result, &op);
+}
+
+void verified::namedCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    UFunction* function = vm::namedFunction(object, Name::fromIndex(op.operand), op.token == token::VirtualFunction);
+    if (function == op.function) [[likely]] {
+        finalCall(op, frame, object, result, type);
+        return;
+    }
+    // Another class's or state's version runs as the call token runs it once found; none is reported there.
+    if (!function) {
+        frame.code = op.at;
+        stepFrameChecked(frame, object, result, type);
+        return;
+    }
+    frame.code = op.args;
+    ExpressionLevel level;
+    tokens::callFound(frame, object, function, result, type);
 }
 
 } // namespace hv

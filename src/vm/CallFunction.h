@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Name.h"
+
 namespace hv {
 
 class UFunction;
@@ -15,5 +17,13 @@ struct VerifiedOp;
 // run from it while their bytes hold.
 void callFunction(Frame& frame, UObject* object, UFunction* function, void* result,
                   const VerifiedOp* call = nullptr);
+
+namespace vm {
+
+// The function a virtual call of the name runs on the object: its current state's version first, then its
+// class's; null for none or no object. A global call takes `inState` false: the class's version only.
+UFunction* namedFunction(const UObject* object, Name name, bool inState);
+
+} // namespace vm
 
 } // namespace hv

@@ -21,6 +21,8 @@ void resetObjectSystem() {
         runtimeStartHooks().clearEngineClasses();
     if (runtimeStartHooks().clearBrushBuilders)
         runtimeStartHooks().clearBrushBuilders();
+    if (runtimeStartHooks().clearConversationExports)
+        runtimeStartHooks().clearConversationExports();
     vm::preparedTable().clear();
     clearStorageTypes();
     vmGlobals() = VmGlobals();

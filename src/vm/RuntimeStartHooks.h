@@ -16,6 +16,8 @@ struct RuntimeStartHooks {
     // Forgets the script brush builders' states, parameter objects and target; the reset runs it before
     // the objects go.
     void (*clearBrushBuilders)() = nullptr;
+    // Forgets the conversation export's cached plans; the reset runs it before the objects go.
+    void (*clearConversationExports)() = nullptr;
 };
 
 RuntimeStartHooks& runtimeStartHooks();

@@ -11,6 +11,7 @@
 
 namespace hv {
 
+class UFunction;
 class UObject;
 class UProperty;
 struct Frame;
@@ -21,6 +22,10 @@ using Handler = void (*)(Frame& frame, UObject* object, void* result, const Resu
 
 // Throws when storage of type `storage` cannot take a value of type `value`.
 void checkResult(const Frame& frame, const ResultType& storage, const ResultType& value);
+
+// What a call token does once it has found its function, with the frame at the first argument: makes sure
+// the function's value fits the result, then calls it (a null function drops the arguments).
+void callFound(Frame& frame, UObject* object, UFunction* function, void* result, const ResultType& type);
 
 // Writes a value of plain bytes, a reference or a name to the result when it is wanted.
 template <class T>

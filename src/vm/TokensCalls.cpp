@@ -35,10 +35,11 @@ void skipMember(Frame& frame, void* result, const char* warning) {
     frame.skip(memberSize);
 }
 
-// Calls the function, first making sure its value fits the result. A function without a return value
-// writes nothing. The function is laid out first: one whose class has not been bound yet learns its
-// return value only then.
-void call(Frame& frame, UObject* object, UFunction* function, void* result, const ResultType& type) {
+} // namespace
+
+// A function without a return value writes nothing. The function is laid out first: one whose class has
+// not been bound yet learns its return value only then.
+void callFound(Frame& frame, UObject* object, UFunction* function, void* result, const ResultType& type) {
     if (function)
         function->ensureLinked();
     if (result && function) {
@@ -49,13 +50,6 @@ void call(Frame& frame, UObject* object, UFunction* function, void* result, cons
     }
     callFunction(frame, object, function, result);
 }
-
-UFunction* stateFunction(const UObject* object, Name name) {
-    const StateFrame* state = object->stateFrame.get();
-    return state && state->state ? state->state->findFunction(name) : nullptr;
-}
-
-} // namespace
 
 void objectContext(Frame& frame, UObject* object, void* result, const ResultType& type) {
     UObject* context = nullptr;
@@ -88,7 +82,7 @@ void finalCall(Frame& frame, UObject* object, void* result, const ResultType& ty
     PreparedOperand* slot = vm::preparedOperand(frame);
     if (vm::operandMatches(frame, slot)) {
         frame.code += 4;
-        call(frame, object, static_cast<UFunction*>(const_cast<UObject*>(slot->object)), result, type);
+        callFound(frame, object, static_cast<UFunction*>(const_cast<UObject*>(slot->object)), result, type);
         return;
     }
     const uint32_t index = frame.readU32();
@@ -98,26 +92,19 @@ void finalCall(Frame& frame, UObject* object, void* result, const ResultType& ty
         throwInvalidOperand(frame, token::FinalFunction);
     if (slot && function)
         *slot = {function, index, token::FinalFunction};
-    call(frame, object, function, result, type);
+    callFound(frame, object, function, result, type);
 }
 
 void virtualCall(Frame& frame, UObject* object, void* result, const ResultType& type) {
     const Name name = frame.readName();
-    UFunction* function = nullptr;
-    if (object && object->objectClass) {
-        function = stateFunction(object, name);
-        if (!function)
-            function = object->objectClass->findFunction(name);
-    }
+    UFunction* function = vm::namedFunction(object, name, true);
     if (!function)
         vm::scriptWarning(frame, "function not found: " + name.str());
-    call(frame, object, function, result, type);
+    callFound(frame, object, function, result, type);
 }
 
 void globalCall(Frame& frame, UObject* object, void* result, const ResultType& type) {
-    const Name name = frame.readName();
-    UFunction* function = object && object->objectClass ? object->objectClass->findFunction(name) : nullptr;
-    call(frame, object, function, result, type);
+    callFound(frame, object, vm::namedFunction(object, frame.readName(), false), result, type);
 }
 
 void nativeCall(Frame& frame, UObject* object, void* result, const ResultType& type, uint32_t nativeIndex) {

@@ -5,6 +5,7 @@
 #include "vm/VerifiedCode.h"
 
 #include "core/TokenCodes.h"
+#include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
 #include "package/ObjectSystem.h"
@@ -292,7 +293,8 @@ private:
     bool keepOperand(VerifiedOp& op, size_t offset) const {
         const uint8_t t = op.token;
         if (t == token::LocalVariable || t == token::NativeParameter || t == token::IntConstant ||
-            t == token::FloatConstant || t == token::FinalFunction)
+            t == token::FloatConstant || t == token::FinalFunction || t == token::VirtualFunction ||
+            t == token::GlobalFunction)
             op.operandSize = 4;
         else if (t == token::Jump || t == token::JumpIfNot)
             op.operandSize = 2;
@@ -418,6 +420,9 @@ private:
             return buildReturn(op, offset, depth);
         case token::FinalFunction:
             return buildCall(op, offset, depth);
+        case token::VirtualFunction:
+        case token::GlobalFunction:
+            return buildNamedCall(op, offset, depth);
         default:
             break;
         }
@@ -522,13 +527,34 @@ private:
         auto* function = dynamic_cast<UFunction*>(loadedObject(u32(offset + 1)));
         if (!function || !function->linked)
             return false;
+        return finishCall(op, function, offset, depth, verified::finalCall);
+    }
+
+    // A virtual or global call, verified as the final call of the function its name runs on an object of
+    // the class that holds the code, in no state: an object whose class or state runs another function
+    // calls that one as the call token does (verified::namedCall).
+    bool buildNamedCall(VerifiedOp& op, size_t offset, int depth) {
+        if (!has(offset + 1, 4))
+            return false;
+        const UObject* outer = function_->outer;
+        // A function's outer is its class, or a state of it.
+        if (outer && !dynamic_cast<const UClass*>(outer))
+            outer = outer->outer;
+        const auto* owner = dynamic_cast<const UClass*>(outer);
+        UFunction* function = owner ? owner->findFunction(Name::fromIndex(u32(offset + 1))) : nullptr;
+        if (!function || !function->linked)
+            return false;
+        return finishCall(op, function, offset, depth, verified::namedCall);
+    }
+
+    bool finishCall(VerifiedOp& op, UFunction* function, size_t offset, int depth, VerifiedHandler run) {
         op.function = function;
         op.args = at(offset + 5);
         if (function->returnProperty)
             op.valueType = storageType(function->returnProperty);
         else
             op.writesNothing = true;
-        op.run = verified::finalCall;
+        op.run = run;
         keepArguments(op, offset + 5, depth);
         return true;
     }
@@ -576,18 +602,7 @@ private:
         if (!operation)
             return;
         if (operation >= verified::PreIncrement) {
-            const VerifiedOp* variable = compile(args, depth + 1);
-            if (!variable || variable->run != verified::localVariable || variable->property->kind != PropertyKind::Int)
-                return;
-            const size_t end = offsetOf(variable->next);
-            if (end >= code_.size() || code_[end] != token::EndOfParameters)
-                return;
-            op.a = variable;
-            op.direct[0] = variable;
-            op.aType = ResultType::bytes(4);
-            op.next = at(end + 1);
-            op.operation = operation;
-            op.run = verified::fusedStep;
+            fuseStep(op, args, depth, operation);
             return;
         }
         const VerifiedOp* a = valueOperand(args, depth);
@@ -627,6 +642,36 @@ private:
             }
         }
         op.next = at(end + 1);
+    }
+
+    // A step of an int local (`++`, `--`), or of an int or float local by a local or a constant (`+=`, `-=`).
+    void fuseStep(VerifiedOp& op, size_t args, int depth, uint8_t operation) {
+        const bool floatStep = operation == verified::FloatAddAssign || operation == verified::FloatSubtractAssign;
+        const VerifiedOp* variable = compile(args, depth + 1);
+        if (!variable || variable->run != verified::localVariable ||
+            variable->property->kind != (floatStep ? PropertyKind::Float : PropertyKind::Int))
+            return;
+        size_t end = offsetOf(variable->next);
+        if (operation >= verified::IntAddAssign) {
+            const VerifiedOp* by = end < code_.size() ? valueOperand(end, depth) : nullptr;
+            const uint8_t source = by && by->next ? operandSource(*by) : static_cast<uint8_t>(RunOperand);
+            if ((source != LocalWord && source != ConstantWord) || !wordOf(*by, source, op.bWord))
+                return;
+            op.b = by;
+            op.bAt = at(end);
+            op.bType = ResultType::bytes(4);
+            op.bSource = source;
+            op.direct[1] = by;
+            end = offsetOf(by->next);
+        }
+        if (end >= code_.size() || code_[end] != token::EndOfParameters)
+            return;
+        op.a = variable;
+        op.direct[0] = variable;
+        op.aType = ResultType::bytes(4);
+        op.next = at(end + 1);
+        op.operation = operation;
+        op.run = verified::fusedStep;
     }
 
     // The local offset or the constant bits of an operand read without a call; false for other operands.

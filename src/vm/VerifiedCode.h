@@ -28,14 +28,17 @@ enum OperandSource : uint8_t {
     LocalIntFloat,  // a 4-byte int local converted to float
 };
 
-// The test of a conditional jump that is an int comparison of two operands, each a 4-byte local or a
-// constant: everything the jump needs to run without reading its sub-expressions (intJumpIfNot, and the
+// The test of a conditional jump that is an int or float comparison of two operands, each a 4-byte local or
+// a constant: everything the jump needs to run without reading its sub-expressions (intJumpIfNot, and the
 // loop statements that end with it, intLoopStep).
 struct IntTest {
-    int32_t a = 0; // a constant, or the offset of a local in the locals block
+    int32_t a = 0; // a constant (its bits), or the offset of a local in the locals block
     int32_t b = 0;
     bool aLocal = false;
     bool bLocal = false;
+    bool floats = false; // a float comparison
+    bool aToFloat = false; // an int local compared as a float
+    bool bToFloat = false;
     uint8_t truth = 0; // the outcomes that give true, by bit: 0 a < b, 1 a == b, 2 a > b
     // The local the comparison leaves as the frame's lvalue (its last local operand); offset -1: none.
     int32_t lvalueOffset = -1;
@@ -55,9 +58,13 @@ struct IntTest {
     const uint8_t* load[2] = {nullptr, nullptr};
     uint64_t bytes[2] = {0, 0};
     uint64_t mask[2] = {0, 0};
-    // A loop statement's step: the offset of its int local and what it adds (1 or -1).
+    // A loop statement's step: the offset of its int local and what it adds (or subtracts): a constant, or
+    // the local at stepBy (-1: none).
     int32_t stepOffset = 0;
     int32_t stepDelta = 0;
+    int32_t stepBy = -1;
+    bool stepSubtracts = false;
+    bool floatStep = false; // a float local and a float step
 };
 
 // One expression of a function's code that passed verification: its operands resolved (properties to
@@ -118,6 +125,9 @@ struct VerifiedOp {
     const uint8_t* argumentsEnd = nullptr;
     // The call's own span reaches past the end of its parameters: comparing it compares every argument.
     bool argumentsCovered = false;
+    // A loop statement: the jumps it counts after its step, 2 for a jump back to the test, 1 for a test
+    // right after the step (`do ... until`).
+    uint8_t loopJumps = 0;
     // A conditional jump on an int comparison, or a loop statement that leads to one (intJumpIfNot,
     // intLoopStep).
     IntTest test;

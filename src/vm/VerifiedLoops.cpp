@@ -17,14 +17,18 @@ constexpr size_t jumpSize = 3; // the token and its 16-bit target
 uint8_t truthOf(uint8_t operation) {
     switch (operation) {
     case verified::IntLess:
+    case verified::FloatLess:
         return 1;
     case verified::IntLessEqual:
+    case verified::FloatLessEqual:
         return 1 | 2;
     case verified::IntEqual:
         return 2;
     case verified::IntGreaterEqual:
+    case verified::FloatGreaterEqual:
         return 2 | 4;
     case verified::IntGreater:
+    case verified::FloatGreater:
         return 4;
     case verified::IntNotEqual:
         return 1 | 4;
@@ -33,21 +37,18 @@ uint8_t truthOf(uint8_t operation) {
     }
 }
 
-// One operand of a comparison: a local by its offset or a constant by its value.
-bool testOperand(const VerifiedOp& operand, uint8_t source, int32_t& value, bool& local) {
-    if (source == ConstantWord) {
-        std::memcpy(&value, operand.constant, sizeof value);
-        local = false;
-        return true;
-    }
-    if (source != LocalWord || operand.offset < 0 || operand.offset > INT32_MAX)
+// One operand of a comparison from the fused operator's word: a local by its offset or a constant by its
+// bits; a float comparison also takes an int local converted to float.
+bool testOperand(uint8_t source, int32_t word, bool floats, int32_t& value, bool& local, bool& toFloat) {
+    if (source != ConstantWord && source != LocalWord && !(floats && source == LocalIntFloat))
         return false;
-    value = static_cast<int32_t>(operand.offset);
-    local = true;
+    value = word;
+    local = source != ConstantWord;
+    toFloat = source == LocalIntFloat;
     return true;
 }
 
-// Makes a conditional jump whose condition is a fused int comparison of locals and constants an
+// Makes a conditional jump whose condition is a fused int or float comparison of locals and constants an
 // intJumpIfNot.
 void specialiseTest(VerifiedOp& jump, std::vector<VerifiedOp>& ops, const uint8_t* start) {
     const VerifiedOp* fused = jump.direct[0];
@@ -56,13 +57,13 @@ void specialiseTest(VerifiedOp& jump, std::vector<VerifiedOp>& ops, const uint8_
         return;
     IntTest test;
     test.truth = truthOf(fused->operation);
-    if (!test.truth || !testOperand(*fused->a, fused->aSource, test.a, test.aLocal) ||
-        !testOperand(*fused->b, fused->bSource, test.b, test.bLocal))
+    test.floats = fused->operation >= verified::FloatAdd;
+    if (!test.truth ||
+        !testOperand(fused->aSource, fused->aWord, test.floats, test.a, test.aLocal, test.aToFloat) ||
+        !testOperand(fused->bSource, fused->bWord, test.floats, test.b, test.bLocal, test.bToFloat))
         return;
-    if (const VerifiedOp* last = test.bLocal ? fused->b : test.aLocal ? fused->a : nullptr) {
-        test.lvalueOffset = static_cast<int32_t>(last->offset);
-        test.lvalueProperty = last->property;
-    }
+    test.lvalueOffset = fused->lvalueOffset;
+    test.lvalueProperty = fused->lvalueProperty;
     test.nativeIndex = fused->nativeIndex;
     test.native = fused->native;
     test.function = fused->function;
@@ -98,12 +99,22 @@ void specialiseIntTests(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>
             !op.longSpan && op.a->offset <= INT32_MAX) {
             op.test = test.test;
             op.test.stepOffset = static_cast<int32_t>(op.a->offset);
-            const bool up = op.operation == verified::PreIncrement || op.operation == verified::PostIncrement;
-            op.test.stepDelta = up ? 1 : -1;
-            // A test of constants leaves the step's variable as the frame's lvalue.
+            op.test.floatStep =
+                op.operation == verified::FloatAddAssign || op.operation == verified::FloatSubtractAssign;
+            const bool byOperand = op.operation >= verified::IntAddAssign;
+            if (byOperand) {
+                (op.bSource == LocalWord ? op.test.stepBy : op.test.stepDelta) = op.bWord;
+                op.test.stepSubtracts =
+                    op.operation == verified::IntSubtractAssign || op.operation == verified::FloatSubtractAssign;
+            } else {
+                const bool up = op.operation == verified::PreIncrement || op.operation == verified::PostIncrement;
+                op.test.stepDelta = up ? 1 : -1;
+            }
+            // A test of constants leaves the step's last local as the frame's lvalue.
             if (op.test.lvalueOffset < 0) {
-                op.test.lvalueOffset = static_cast<int32_t>(op.a->offset);
-                op.test.lvalueProperty = op.a->property;
+                const VerifiedOp& last = byOperand && op.bSource == LocalWord ? *op.b : *op.a;
+                op.test.lvalueOffset = static_cast<int32_t>(last.offset);
+                op.test.lvalueProperty = last.property;
             }
             op.run = verified::intLoopStep;
         }
@@ -118,19 +129,25 @@ void combineLoopSteps(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>& 
         if (!statementStart[offset] || step.run != verified::fusedStep || !step.next)
             continue;
         const auto jumpAt = static_cast<size_t>(step.next - start);
-        if (jumpAt >= ops.size() || !statementStart[jumpAt] || ops[jumpAt].run != verified::jump)
+        if (jumpAt >= ops.size() || !statementStart[jumpAt])
             continue;
         const VerifiedOp& jump = ops[jumpAt];
-        if (!jump.target || jump.target < start || jump.target >= start + ops.size())
+        // The step is followed by the jump back to the test, or by the test itself (`do ... until`).
+        const bool untilTest = jump.run == verified::jumpIfNot;
+        if (!untilTest && jump.run != verified::jump)
             continue;
-        const VerifiedOp& test = ops[static_cast<size_t>(jump.target - start)];
+        const uint8_t* testAt = untilTest ? jump.at : jump.target;
+        if (!testAt || testAt < start || testAt >= start + ops.size())
+            continue;
+        const VerifiedOp& test = ops[static_cast<size_t>(testAt - start)];
         // The jump's bytes join the step's own comparison, so that both are compared in one; a longer
         // span would compare only its first 16 bytes.
         const size_t span = jumpAt + jumpSize - offset;
         if (test.run != verified::jumpIfNot || span > 16)
             continue;
         step.run = verified::loopStep;
-        step.target = jump.target;
+        step.target = testAt;
+        step.loopJumps = untilTest ? 1 : 2;
         step.b = &test;
         // The step and the test are statements of their own, each at the statement's level.
         step.levels = std::max(step.levels, test.levels);

@@ -7,15 +7,16 @@
 
 namespace hv::vm {
 
-// Turns each verified step statement (`++I` and its kin) that is followed by a jump back to a verified
-// loop test into one loop statement: step, jump and test run in one dispatch. `statementStart` marks the
+// Turns each verified step statement (`++I`, `I += K` and their kin) that is followed by a jump back to a
+// verified loop test, or by the test itself (`do ... until`), into one loop statement: step, jump and test
+// run in one dispatch. `statementStart` marks the
 // offsets of `code` where statements begin; only statements are combined, never a step inside an
 // expression.
 void combineLoopSteps(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>& code,
                       const std::vector<uint8_t>& statementStart);
 
-// Gives the conditional jumps and loop statements whose test is a fused int comparison of 4-byte locals and
-// constants the handlers that compare inline (intJumpIfNot, intLoopStep). After combineLoopSteps.
+// Gives the conditional jumps and loop statements whose test is a fused int or float comparison of 4-byte
+// locals and constants the handlers that compare inline (intJumpIfNot, intLoopStep). After combineLoopSteps.
 void specialiseIntTests(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>& code);
 
 } // namespace hv::vm

@@ -230,6 +230,7 @@ constexpr Fused fusedNatives[] = {
     {174, FloatAdd},        {175, FloatSubtract}, {171, FloatMultiply}, {173, FloatRemainder},
     {176, FloatLess},       {177, FloatGreater},  {178, FloatLessEqual}, {179, FloatGreaterEqual},
     {163, PreIncrement},    {164, PreDecrement},  {165, PostIncrement}, {166, PostDecrement},
+    {161, IntAddAssign},    {162, IntSubtractAssign}, {184, FloatAddAssign}, {185, FloatSubtractAssign},
 };
 
 NativeFunction systemNative(int32_t number) {
@@ -371,13 +372,40 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
         frame.code = op.target;
 }
 
-// The step of a fused increment or decrement whose native holds.
+// `+=` or `-=` on the variable by the step's operand, which a local names as the lvalue after the variable,
+// as the native reads them; the result is the new value.
+[[gnu::noinline]] void assignLocal(const VerifiedOp& op, Frame& frame, uint8_t* variable, void* result) {
+    const uint32_t by = readWord(op.bSource, op.bWord, frame.locals);
+    if (op.bSource == LocalWord)
+        nameLocalAt(frame, static_cast<size_t>(op.bWord), op.b->property);
+    if (op.operation >= FloatAddAssign) {
+        float value;
+        std::memcpy(&value, variable, sizeof value);
+        const float b = std::bit_cast<float>(by);
+        value = op.operation == FloatAddAssign ? value + b : value - b;
+        std::memcpy(variable, &value, sizeof value);
+    } else {
+        int32_t value;
+        std::memcpy(&value, variable, sizeof value);
+        const auto b = std::bit_cast<int32_t>(by);
+        value = op.operation == IntAddAssign ? intAdd(value, b) : intSubtract(value, b);
+        std::memcpy(variable, &value, sizeof value);
+    }
+    if (result)
+        std::memcpy(result, variable, 4);
+}
+
+// The step of a fused increment, decrement or step by an operand whose native holds.
 [[gnu::always_inline]] inline void stepLocal(const VerifiedOp& op, VmGlobals& vm, Frame& frame, UObject* object,
                                              void* result) {
     enterNative(op, vm, object);
     readLocal(*op.a, frame, nullptr);
     frame.code = op.next;
     auto* variable = static_cast<uint8_t*>(frame.lvalueAddress);
+    if (op.operation >= IntAddAssign) {
+        assignLocal(op, frame, variable, result);
+        return;
+    }
     int32_t old;
     std::memcpy(&old, variable, sizeof old);
     const bool up = op.operation == PreIncrement || op.operation == PostIncrement;
@@ -413,12 +441,12 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     const VerifiedOp& test = *op.b;
     if (vm.runawayCount >= runawayLimit - 1 || !intact(test))
         return;
-    ++vm.runawayCount;
+    vm.runawayCount += op.loopJumps - 1;
     frame.code = op.target;
     runJumpIfNot(test, frame);
 }
 
-// An int test whose native holds and for which no trace line is due: runs its comparison as the fused
+// An int or float test whose native holds and for which no trace line is due: runs its comparison as the fused
 // operator would and goes on where the jump would; returns the op there when the test knows it.
 [[gnu::always_inline]] inline const VerifiedOp* passIntTest(const IntTest& test, VmGlobals& vm,
                                                              Frame& frame) {
@@ -431,7 +459,13 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     if (test.lvalueOffset >= 0)
         nameLocalAt(frame, static_cast<size_t>(test.lvalueOffset), test.lvalueProperty);
     vm.currentNative = test.function;
-    const int outcome = (x > y) - (x < y) + 1;
+    int outcome = (x > y) - (x < y) + 1;
+    if (test.floats) {
+        const float a = test.aToFloat ? static_cast<float>(x) : std::bit_cast<float>(x);
+        const float b = test.bToFloat ? static_cast<float>(y) : std::bit_cast<float>(y);
+        // An unordered pair (a NaN) is no outcome: every fused float comparison is false for it.
+        outcome = a == a && b == b ? (a > b) - (a < b) + 1 : 3;
+    }
     // A branch rather than a select: the next statement is found from the prediction, not from the
     // comparison's operands.
     if (__builtin_expect((test.truth >> outcome) & 1, 1)) {
@@ -460,8 +494,8 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     return passIntTest(op.test, vm, frame);
 }
 
-// A loop statement whose step is on an int local and whose test is an int comparison, once its own bytes
-// are compared: what runLoopStep does for it, with the step and the comparison inline. Where that would run
+// A loop statement whose step is on a local and whose test is a comparison of locals and constants, once its
+// own bytes are compared: what runLoopStep does for it, with the step and the comparison inline. Where that would run
 // the jump as a statement of its own, or the natives or the trace ask for more, it runs that way instead.
 [[gnu::always_inline]] inline const VerifiedOp* runIntLoopStep(const VerifiedOp& op, Frame& frame,
                                                                 const ResultType& none) {
@@ -475,10 +509,19 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     uint8_t* variable = frame.locals + test.stepOffset;
     int32_t value;
     std::memcpy(&value, variable, sizeof value);
-    value = intAdd(value, test.stepDelta);
+    int32_t delta = test.stepDelta;
+    if (test.stepBy >= 0)
+        std::memcpy(&delta, frame.locals + test.stepBy, sizeof delta);
+    if (test.floatStep) {
+        const auto from = std::bit_cast<float>(value);
+        const auto by = std::bit_cast<float>(delta);
+        value = std::bit_cast<int32_t>(test.stepSubtracts ? from - by : from + by);
+    } else {
+        value = test.stepSubtracts ? intSubtract(value, delta) : intAdd(value, delta);
+    }
     std::memcpy(variable, &value, sizeof value);
-    // The jump back and the test's own count.
-    vm.runawayCount += 2;
+    // The jump back, if any, and the test's own count.
+    vm.runawayCount += op.loopJumps;
     return passIntTest(test, vm, frame);
 }
 

@@ -31,6 +31,11 @@ enum Operation : uint8_t {
     PreDecrement,
     PostIncrement,
     PostDecrement,
+    // Steps by an operand: `+=` and `-=` on an int or a float local, by a local or a constant.
+    IntAddAssign,
+    IntSubtractAssign,
+    FloatAddAssign,
+    FloatSubtractAssign,
 };
 
 void localVariable(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
@@ -43,13 +48,17 @@ void jump(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void jumpIfNot(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void returnValue(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void finalCall(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+// A virtual or global call: the final call of the function it was verified with while the object's class
+// and state run that one, else the checked way.
+void namedCall(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void nativeCall(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void fusedBinary(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void fusedStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
-// A step statement, the jump back after it and the loop test it leads to, in one (VerifiedLoops.h).
+// A step statement with the jump back after it and the loop test it leads to, or with the test right after
+// it, in one (VerifiedLoops.h).
 void loopStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
-// loopStep and jumpIfNot on an int local stepped by one and an int comparison of locals and constants
-// (VerifiedOp::compare), read inline.
+// loopStep and jumpIfNot on an int or float local stepped by one, a constant or a local, and an int or float
+// comparison of locals and constants (VerifiedOp::test), read inline.
 void intLoopStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void intJumpIfNot(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void conversion(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);

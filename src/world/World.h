@@ -39,8 +39,7 @@ class World;
 extern World* currentWorld;
 
 // The running level: its level, LevelInfo, actor list and collision hash, its player pawn, the zones of
-// points and actors and the travel walks. The tick and the real line checks come with the world
-// simulation: until then both checks report no hit, and tests stand in a world of their own.
+// points and actors, its line and box checks, actor movement and the travel walks.
 class World {
 public:
     World();
@@ -80,15 +79,46 @@ public:
     // there is no player, it is deleted, or the engine class cache has no Engine.Actor.
     std::vector<TravelObject> collectTravelData() const;
 
-    // Checks the segment (a box of `extent`; zero extent is a line) against what the trace flags select
-    // (1 pawns, 2 movers, 4 level geometry, 16 other colliding actors); true on a hit. `hit` is reset
-    // first: actor null, location end, normal zero, time 1, item -1, texture null.
+    // Every hit of the segment start → end (a box of half size `extent`; all zero is a line) against what
+    // `traceFlags` selects: 0x01 pawns, 0x02 movers, 0x04 or 0x80 the level, 0x10 other actors when
+    // 0x20 and 0x40 are clear, 0x20 projectile targets, 0x40 actors that block `source` (without one:
+    // that block actors or players). The level comes first and the actors are looked for only up to 5
+    // units past its hit. `levelFlags` goes to the level trace. Stably sorted by time.
+    std::vector<TraceHit> multiLineCheck(const Vector& start, const Vector& end, const Vector& extent,
+                                         UObject* source, uint32_t traceFlags, uint32_t levelFlags);
+
+    // The first hit of multiLineCheck (level flags 0); true on a hit. `hit` is reset first: actor null,
+    // location end, normal zero, time 1, item -1, texture null.
     virtual bool singleLineCheck(TraceHit& hit, const Vector& start, const Vector& end, const Vector& extent,
                                  UObject* source, uint32_t traceFlags);
 
-    // Checks the segment against the level's BSP only; true when it is blocked.
+    // Checks the segment against the level's BSP only; true when it is blocked, with the LevelInfo as
+    // the hit actor, the node and its surface's texture.
     virtual bool traceLevel(TraceHit& hit, const Vector& start, const Vector& end, const Vector& extent,
-                            uint32_t traceFlags);
+                            uint32_t levelFlags);
+
+    // Whether the line is clear of level geometry (actors are ignored); clear without a level.
+    bool fastLineCheck(const Vector& start, const Vector& end) const;
+
+    // Whether the box point ± extent is taken: by the level, or (with `checkActors`) by the first
+    // colliding actor other than `source` and its owners. On success `hit` names it, at the point, time 0.
+    bool pointCheck(TraceHit& hit, const Vector& point, const Vector& extent, UObject* source, bool checkActors);
+
+    // Moves the actor by `delta` and turns it to `rotation`, stopping 2 units short of what blocks it,
+    // carrying what stands on it, and sending Bump, Touch, UnTouch and the zone events. True when it
+    // moved some part of the way; `hit` gets the blocking hit or stays fresh. `bTest` updates the zones
+    // quietly and sends nothing; `bNoFail` neither shortens the move nor tests encroachment.
+    bool moveActor(UObject* actor, const Vector& delta, const Rotator& rotation, TraceHit& hit, bool bTest,
+                   bool bIgnorePawns, bool bIgnoreBases, bool bNoFail);
+    // Whether something refuses to let the actor stand at `testLocation` (a mover first pushes what it
+    // would overlap). With `touchPass` the overlapped actors are touched or told EncroachedBy.
+    bool encroachCheck(UObject* actor, const Vector& testLocation, bool touchPass);
+    // Looks for a free place for a box of half size `extent` near `location`, which it updates on success.
+    bool findSpot(const Vector& extent, Vector& location, bool checkActors, bool quickFirst);
+    // Puts the actor at `destination` (or a free spot near it): false when none is found or something
+    // refuses encroachment. `bTest` keeps based actors and updates the zones quietly; `bNoCheck` skips
+    // the encroachment test.
+    bool farMoveActor(UObject* actor, const Vector& destination, bool bTest, bool bNoCheck);
 
     // The zone actor of the zone the point lies in, the LevelInfo when it has none or no leaf is found. A
     // point on a plane is behind it. `leaf` and `zoneNumber`, when given, get the leaf and zone (−1 and 0

@@ -1,13 +1,12 @@
 #include "world/World.h"
 
-#include "core/Name.h"
 #include "core/UObject.h"
 #include "geometry/NodeWalk.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "vm/Offsets.h"
-#include "vm/ScriptCall.h"
 #include "vm/procedural/ScriptValues.h"
+#include "world/ActorEvents.h"
 #include "world/ActorRegion.h"
 
 namespace hv {
@@ -15,16 +14,6 @@ namespace hv {
 namespace {
 
 constexpr int maxZoneWalkNodes = 10000;
-
-// Sends the event with the other actor as its one parameter.
-void sendEvent(UObject* to, const char* event, UObject* about) {
-    vm::ScriptCall call;
-    call.prepareEvent(to, Name(event));
-    if (!call.isValid())
-        return;
-    call.pushObject(about);
-    call.invoke();
-}
 
 } // namespace
 
@@ -77,12 +66,12 @@ void World::updateZones(UObject* actor, const Vector& point, bool quiet) {
     UObject* old = regionAt(*actor, offsets::Actor::Region).zone;
     if (reached.zone != old && !quiet) {
         if (old != nullptr)
-            sendEvent(old, "ActorLeaving", actor);
-        sendEvent(actor, "ZoneChange", reached.zone);
+            sendActorEvent(old, "ActorLeaving", actor);
+        sendActorEvent(actor, "ZoneChange", reached.zone);
         if (actor->pendingKill != 0)
             return;
         setRegionAt(*actor, offsets::Actor::Region, reached);
-        sendEvent(reached.zone, "ActorEntered", actor);
+        sendActorEvent(reached.zone, "ActorEntered", actor);
         if (!scriptBoolAt(*actor, offsets::Actor::bIsPawn) || actor->pendingKill != 0)
             return;
     } else {
@@ -107,7 +96,7 @@ void World::updateZones(UObject* actor, const Vector& point, bool quiet) {
         ActorRegion region;
         region.zone = pointZone(part.at, &region.leaf, &region.number);
         if (region.zone != regionAt(*actor, part.region).zone && !quiet) {
-            sendEvent(actor, part.event, region.zone);
+            sendActorEvent(actor, part.event, region.zone);
             if (actor->pendingKill != 0)
                 return;
         }

@@ -359,7 +359,28 @@ TEST_F(Dispatcher, VerbTableListsEveryRegisteredVerbInOrder) {
                                                "applytexture level",
                                                "camera viewports",
                                                "zoom viewports",
-                                               "tab ui"};
+                                               "tab ui",
+                                               "textureimport browsers",
+                                               "texturenew browsers",
+                                               "audioimport browsers",
+                                               "meshimport browsers",
+                                               "assetexec browsers",
+                                               "savecontent browsers",
+                                               "browsetextures browsers",
+                                               "browsesounds browsers",
+                                               "browsemusic browsers",
+                                               "browsemeshes browsers",
+                                               "playsound browsers",
+                                               "stopsound browsers",
+                                               "playmusic browsers",
+                                               "stopmusic browsers",
+                                               "showmesh browsers",
+                                               "meshseq browsers",
+                                               "meshframe browsers",
+                                               "meshplay browsers",
+                                               "meshview browsers",
+                                               "paintfractal browsers",
+                                               "contentdialog browsers"};
     EXPECT_EQ(listing, expected);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "editor/browsers/EditorAudio.h"
 #include "editor/browsers/ImportFields.h"
+#include "editor/browsers/MeshView.h"
 
 #include "assets/ProceduralPaint.h"
 
@@ -54,6 +56,9 @@ public:
         // Asks for a popup by name, and opens it where its owner begins it when it is the one asked for.
         std::function<void(const std::string& popup)> requestPopup;
         std::function<void(const std::string& popup)> openRequestedPopup;
+        // The audio system's length of a sound, and what its music player is at.
+        std::function<float(UObject* sound)> soundDuration;
+        std::function<MusicStatus()> musicStatus;
     };
 
     // The texture package names are the editor's list, which browsing adds to; the thumbnails come from
@@ -106,6 +111,41 @@ public:
 
     PaintToolState paintTool;
 
+    // ---- Sounds, Music and Meshes (ContentBrowsing.cpp, SoundBrowser.cpp, MusicBrowser.cpp,
+    // MeshBrowser.cpp) ----
+
+    // Each makes the package its tab's package (adding it to the tab's list, filled first when empty)
+    // and lists its objects; browsing music makes its first music current.
+    void browseSoundPackage(const std::string& package);
+    void browseMusicPackage(const std::string& package);
+    void browseMeshPackage(const std::string& package);
+    void soundBrowser();
+    void musicBrowser();
+    void meshBrowser();
+
+    std::vector<std::string> soundPackages;
+    std::vector<std::string> musicPackages;
+    std::vector<std::string> meshPackages;
+    std::vector<UObject*> sounds;
+    std::vector<UObject*> musicList;
+    std::vector<UObject*> meshes;
+    // The sound the Sounds tab shows and the voice of its running preview (0: none).
+    UObject* previewSound = nullptr;
+    uint32_t previewVoice = 0;
+    UObject* currentMusic = nullptr;
+
+    // ---- Mesh viewer (MeshViewer.cpp, MeshPreview.cpp, MeshViewControls.cpp) ----
+
+    // Loads the object and shows it when it is a mesh, with the skins of the actor class using it; any
+    // other object (or none) leaves the viewer without a mesh.
+    void openMeshViewer(UObject* object);
+    // The "Mesh Viewer" window, while it is open and has a mesh.
+    void meshViewer();
+    // The posed mesh on the draw list, in the canvas.
+    void drawMeshPreview(ImDrawList* list, ImVec2 origin, ImVec2 size);
+
+    MeshView viewer;
+
     // ---- Actors (ActorBrowser.cpp) ----
 
     void actorBrowser();
@@ -116,6 +156,11 @@ public:
 private:
     // Registers the last item's rectangle under the key.
     void registerLastItem(const std::string& key);
+    // A tab's Save Package button after the row's last item; it leaves "savecontent" for a shown package.
+    void savePackageButton(const std::string& package);
+    // An open import popup's Import and Cancel buttons and its end: Import leaves the fields' line for
+    // the next frame and closes the popup, unless the fields make no line.
+    void importPopupEnd(const std::function<std::string()>& line);
     void thumbnailGrid();
     bool findTexture();
 

@@ -50,6 +50,25 @@ std::string textureNewLine(const ImportFields& fields) {
            " VSIZE=" + std::to_string(sizeAt(fields.newTextureHeight));
 }
 
+std::string soundImportLine(const ImportFields& fields) {
+    if (fields.file[0] == '\0' || fields.package[0] == '\0')
+        return {};
+    return "audioimport" + quotedArgument("FILE", fields.file) + quotedArgument("PACKAGE", fields.package) +
+           quotedArgument("GROUP", fields.group) + quotedArgument("NAME", fields.name);
+}
+
+std::string meshImportLine(const ImportFields& fields) {
+    if (fields.file[0] == '\0' || fields.dataFile[0] == '\0' || fields.name[0] == '\0' ||
+        fields.package[0] == '\0')
+        return {};
+    char scale[96];
+    std::snprintf(scale, sizeof scale, " X=%g Y=%g Z=%g", static_cast<double>(fields.scale[0]),
+                  static_cast<double>(fields.scale[1]), static_cast<double>(fields.scale[2]));
+    return "meshimport" + quotedArgument("MESH", fields.name) + quotedArgument("PACKAGE", fields.package) +
+           quotedArgument("ANIVFILE", fields.file) + quotedArgument("DATAFILE", fields.dataFile) +
+           (fields.levelOfDetail ? " MLOD=1" : " MLOD=0") + scale;
+}
+
 void listTextureClasses(ImportFields& fields) {
     // Looking the fire class up loads its package, so that its texture classes are among the objects.
     findClass("Fire.FireTexture");

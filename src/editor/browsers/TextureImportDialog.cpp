@@ -44,9 +44,7 @@ void Browsers::textureImportDialog() {
         host_.requestPopup(newPopup);
     }
     registerLastItem("texnew");
-    ImGui::SameLine();
-    if (ImGui::Button("Save Package") && !content_.texturePackage.empty())
-        host_.defer("savecontent " + content_.texturePackage);
+    savePackageButton(content_.texturePackage);
 
     host_.openRequestedPopup(importPopup);
     if (ImGui::BeginPopup(importPopup)) {
@@ -60,16 +58,7 @@ void Browsers::textureImportDialog() {
         ImGui::InputText("Detail texture", importFields.detail, sizeof importFields.detail);
         if (UObject* current = document_.currentTexture(); current && ImGui::Button("Use current as detail"))
             std::snprintf(importFields.detail, sizeof importFields.detail, "%s", current->pathName().c_str());
-        if (ImGui::Button("Import")) {
-            if (std::string line = textureImportLine(importFields); !line.empty()) {
-                host_.defer(std::move(line));
-                ImGui::CloseCurrentPopup();
-            }
-        }
-        ImGui::SameLine();
-        if (ImGui::Button("Cancel"))
-            ImGui::CloseCurrentPopup();
-        ImGui::EndPopup();
+        importPopupEnd([this] { return textureImportLine(importFields); });
     }
 
     host_.openRequestedPopup(newPopup);
@@ -79,6 +68,7 @@ void Browsers::textureImportDialog() {
         ImGui::InputText("Package", importFields.package, sizeof importFields.package);
         ImGui::InputText("Group", importFields.group, sizeof importFields.group);
         ImGui::InputText("Name", importFields.name, sizeof importFields.name);
+        registerLastItem("texnewname");
         const auto& classes = importFields.textureClasses;
         const int32_t chosen = importFields.textureClassIndex;
         const bool known = chosen >= 0 && static_cast<size_t>(chosen) < classes.size();
@@ -94,7 +84,9 @@ void Browsers::textureImportDialog() {
         }
         sizeCombo("Width", importFields.newTextureWidth);
         sizeCombo("Height", importFields.newTextureHeight);
-        if (ImGui::Button("Create")) {
+        const bool create = ImGui::Button("Create");
+        registerLastItem("texnewcreate");
+        if (create) {
             if (std::string line = textureNewLine(importFields); !line.empty()) {
                 host_.defer(std::move(line));
                 ImGui::CloseCurrentPopup();

@@ -49,6 +49,9 @@ constexpr const char* languageVerbs[] = {
     "camera",
     "zoom",
     "tab",
+    "textureimport", "texturenew", "audioimport", "meshimport", "assetexec", "savecontent", "browsetextures",
+    "browsesounds", "browsemusic", "browsemeshes", "playsound", "stopsound", "playmusic", "stopmusic",
+    "showmesh", "meshseq", "meshframe", "meshplay", "meshview", "paintfractal", "contentdialog",
 };
 
 size_t rankOf(const std::string& verb) {

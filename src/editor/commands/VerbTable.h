@@ -42,8 +42,7 @@ private:
     std::vector<VerbRow> rows_;
 };
 
-// Every verb of the command language, in the order the dispatcher tries them; the content handler's
-// verbs are not among them, it is asked last.
+// Every verb of the command language, in the order the dispatcher tries them; the content words last.
 std::span<const char* const> commandLanguageVerbs();
 
 } // namespace hv::editor

@@ -1,5 +1,6 @@
 #include "editor/program/Editor.h"
 #include "core/UClass.h"
+#include "editor/browsers/ContentVerbs.h"
 #include "editor/brushtools/MenuSink.h"
 #include "editor/commands/CommandVerbs.h"
 #include "editor/level/LevelVerbs.h"
@@ -50,7 +51,11 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                         [this] {
                             GuiMenuSink menu;
                             builderTools.builderToolsMenu(menu);
-                        }}),
+                        },
+                        [this] { browsers.soundBrowser(); },
+                        [this] { browsers.musicBrowser(); },
+                        [this] { browsers.meshBrowser(); },
+                        [this]() -> MeshView& { return browsers.viewer; }}),
       properties(document, sceneRenderer, thumbnailCache,
                  PropertyEditor::Host{[this](const std::string& line) { return command(line); },
                                       [this](const Vector& delta) { viewports.moveSelection(delta); },
@@ -113,7 +118,9 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                               [this](const std::string& keyword) { ui.requestTab(keyword); },
                               [this](std::string line) { deferredCommand = std::move(line); },
                               [this](const std::string& popup) { pendingPopup = popup; },
-                              [this](const std::string& popup) { openRequestedPopup(popup); }}) {
+                              [this](const std::string& popup) { openRequestedPopup(popup); },
+                              [this](UObject* sound) { return audio.soundDuration(sound); },
+                              [this] { return audio.musicStatus(); }}) {
     frameCalls.pollEvent = [](SDL_Event& event) { return SDL_PollEvent(&event) != 0; };
     frameCalls.swapWindow = [this] { SDL_GL_SwapWindow(this->window); };
     frameCalls.command = [this](const std::string& line) { command(line); };
@@ -158,16 +165,20 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     builderTools.registerVerbs(verbs);
     tools.registerVerbs(verbs);
     browsers.registerVerbs(verbs);
+    registerContentVerbs(verbs, *this);
 }
 
 // The pane targets go first; then the members in the reverse of their order, the log capture giving
 // descriptor 2 back before the thumbnail textures are deleted.
 Editor::~Editor() {
     viewports.releaseTargets();
+    if (audioStarted)
+        audio.shutdown();
 }
 
 void Editor::drawUi(int width, int height) {
     ui.draw(width, height);
+    browsers.meshViewer();
     scriptEditor.scriptEditorWindow();
     builderTools.builderWindows();
     brushTools.editModeShortcuts(ui.popupOpenAtFrameStart());

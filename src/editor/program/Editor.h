@@ -20,6 +20,7 @@
 #include "editor/tools/ToolWindows.h"
 #include "editor/ui/EditorUi.h"
 #include "editor/viewports/Viewports.h"
+#include "assets/AssetHandler.h"
 #include "mapfiles/MapWriter.h"
 #include "render/gl/GLTextureCache.h"
 #include "render/scene/SceneRenderer.h"
@@ -174,6 +175,14 @@ public:
     void openRequestedPopup(const std::string& popup);
     // True when the playback device is open, opening it now if needed; a failure is tried again next time.
     bool ensureAudio();
+    // What the content words run their asset lines with: the line into the package, messages appended,
+    // true when it ran cleanly.
+    using AssetRunner = std::function<bool(UObject* package, const std::filesystem::path& baseDirectory,
+                                           const std::string& line, std::vector<std::string>& messages)>;
+    AssetRunner assetRunner = [](UObject* package, const std::filesystem::path& baseDirectory,
+                                 const std::string& line, std::vector<std::string>& messages) {
+        return compiler::runAssetCommand(package, baseDirectory, line, messages);
+    };
 
 private:
     void runFrame(int frame);

@@ -66,6 +66,9 @@ void Editor::runFrame(int frame) {
     // Injected after the back end's own input, which would otherwise overwrite the scripted mouse.
     harness.injectInput(frame);
     ImGui::NewFrame();
+    // The home camera hears; the panes swap their own cameras in only while they draw.
+    if (audioStarted)
+        audio.update(viewports.camera().location, viewports.camera().rotation, ImGui::GetIO().DeltaTime);
 
     frameCalls.drawUi(width, height);
     ImGui::Render();

@@ -15,6 +15,7 @@ namespace hv::editor {
 
 class BrushTools;
 class Document;
+struct MeshView;
 class Viewports;
 class VerbTable;
 
@@ -54,6 +55,12 @@ public:
         std::function<void()> actorsTab;
         // The builder tools' items at the end of the Tools menu.
         std::function<void()> builderToolsMenu;
+        // The Sounds, Music and Meshes tabs' contents.
+        std::function<void()> soundsTab;
+        std::function<void()> musicTab;
+        std::function<void()> meshesTab;
+        // The Mesh Viewer, which the View menu opens while it has a mesh.
+        std::function<MeshView&()> meshViewer;
     };
 
     // The map names are the list start-up made, read each time the File menu opens.

@@ -77,6 +77,12 @@ void EditorUi::draw(int width, int height) {
                         host_.texturesTab();
                     else if (std::string_view(tab.keyword) == "actors" && host_.actorsTab)
                         host_.actorsTab();
+                    else if (std::string_view(tab.keyword) == "sounds" && host_.soundsTab)
+                        host_.soundsTab();
+                    else if (std::string_view(tab.keyword) == "music" && host_.musicTab)
+                        host_.musicTab();
+                    else if (std::string_view(tab.keyword) == "meshes" && host_.meshesTab)
+                        host_.meshesTab();
                     shownTab_ = tab.keyword;
                     ImGui::EndTabItem();
                 }

@@ -2,6 +2,7 @@
 // next frame.
 #include "editor/ui/MainMenus.h"
 
+#include "editor/browsers/MeshView.h"
 #include "editor/commands/CommandText.h"
 #include "editor/level/Document.h"
 #include "editor/rebuild/RebuildPanel.h"
@@ -175,6 +176,12 @@ void EditorUi::viewMenu() {
             registerItem(std::string("viewbrowser:") + tab.keyword);
         }
         ImGui::EndMenu();
+    }
+    if (host_.meshViewer) {
+        MeshView& viewer = host_.meshViewer();
+        if (ImGui::MenuItem("Mesh Viewer", nullptr, viewer.shown && viewer.mesh, viewer.mesh != nullptr))
+            viewer.shown = !viewer.shown;
+        registerItem("viewmeshviewer");
     }
 }
 

@@ -17,6 +17,8 @@ public:
     Name format; // the encoding's word, for imported sounds the file's extension
     std::vector<uint8_t> data;
     float duration = -1.0f; // seconds; -1 until the audio system has decoded the sound
+    // Bumped whenever data is replaced, so that the audio system decodes the new bytes; never stored.
+    uint64_t dataGeneration = 0;
 };
 
 } // namespace hv

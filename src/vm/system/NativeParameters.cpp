@@ -2,6 +2,8 @@
 
 #include "core/TokenCodes.h"
 
+#include <array>
+
 namespace hv::vm {
 
 bool namesVariable(const Frame& frame) {
@@ -42,6 +44,21 @@ bool variableHolds(const UProperty* property, const ResultType& type) {
     // The operand was evaluated into storage of the type, so the variable's value is no larger; it must
     // also be no smaller for the type's value to be written back into it.
     return variable.accepts(type) && variable.size() == type.size();
+}
+
+std::string* readStringParameter(Frame& frame) {
+    thread_local std::array<std::string, scratchSlotCount> cells;
+    thread_local uint32_t counter = 0;
+    std::string* cell = &cells[counter % scratchSlotCount];
+    ++counter;
+    // Emptied, not replaced, so the cell keeps its buffer for the next long string.
+    cell->clear();
+    const bool variable = namesVariable(frame);
+    frame.lvalueAddress = nullptr;
+    stepFrame(frame, frame.object, cell, ResultType::string());
+    if (variable && frame.lvalueAddress && variableHolds(frame.lvalueProperty, ResultType::string()))
+        return static_cast<std::string*>(frame.lvalueAddress);
+    return cell;
 }
 
 } // namespace hv::vm

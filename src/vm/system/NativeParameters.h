@@ -58,6 +58,10 @@ template <class T> T* readInPlace(Frame& frame) {
     return slot;
 }
 
+// A string operand the native may assign: the variable it names, or the next of the thread's 16 string
+// cells, emptied and holding its value, when it names none. A cell stays valid for 15 further reads.
+std::string* readStringParameter(Frame& frame);
+
 template <class T> void storeResult(void* result, const T& value) {
     if (result)
         *static_cast<T*>(result) = value;

@@ -12,7 +12,6 @@ namespace {
 using ContentRequests = PropertyGuiFixture;
 
 TEST_F(ContentRequests, AudioIsOpenedOnceAndAFailureIsTriedAgain) {
-    EXPECT_FALSE(editor->ensureAudio()); // no audio system yet
     int attempts = 0;
     editor->audio.init = [&] { return ++attempts == 2; };
     EXPECT_FALSE(editor->ensureAudio());

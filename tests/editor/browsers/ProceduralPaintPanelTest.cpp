@@ -71,6 +71,21 @@ TEST_F(PaintPanel, AChangeMarksThePackageAndACountOrRecordChangeIsOne) {
     EXPECT_FALSE(browsers.paintAt(3, 3, true, false));
 }
 
+// "paintfractal": a press, an optional drag, then a release, so that the same stroke again is a new press.
+TEST_F(PaintPanel, PaintFractalIsOneStrokeEndedByARelease) {
+    EXPECT_TRUE(editor->command("paintfractal 3 3 left"));
+    EXPECT_TRUE(editor->command("paintfractal 3 3 left"));
+    EXPECT_EQ(numSparks(), 2);
+    EXPECT_TRUE(editor->command("paintfractal 3 3 right"));
+    EXPECT_EQ(numSparks(), 0);
+    EXPECT_TRUE(editor->command("paintfractal 1 1 left 6 6"));
+    EXPECT_EQ(numSparks(), 2);
+    EXPECT_TRUE(editor->command("paintfractal 2 2 up 5 -1")); // the left button, and no drag
+    EXPECT_EQ(numSparks(), 3);
+    editor->document.setCurrentTexture(nullptr);
+    EXPECT_FALSE(editor->command("paintfractal 3 3 left"));
+}
+
 // The canvas is 256 wide in the 900-pixel panel and 128 high for 16 × 8 texels: its middle is texel (8, 4).
 TEST_F(PaintPanel, AClickOnTheCanvasPaintsTheTexelUnderThePointer) {
     draw();

@@ -91,6 +91,30 @@ TEST_F(Coronas, FadeInAndOutAtThreePerSecond) {
     EXPECT_EQ(brightnessOf(light), -1.0f) << "freed on the 22nd";
 }
 
+TEST_F(Coronas, AWallInAPlainWorldKeepsTheLightDark) {
+    UObject* light = permeating(1)[0];
+    // The world's own level: one wall plane at x = 50 facing the view, solid behind it.
+    ULevel walled;
+    UModel wall;
+    BspNode face;
+    face.plane = {-1, 0, 0, -50};
+    face.vertexCount = 4;
+    wall.nodes = {face};
+    wall.rootOutside = 1;
+    walled.model = &wall;
+    world.reset();
+    World plain;
+    plain.level = &walled;
+    plain.setPlayer(player);
+    pass(0);
+    pass(1);
+    EXPECT_EQ(brightnessOf(light), -1.0f);
+    // Without the wall the light comes up.
+    plain.level = nullptr;
+    pass(2);
+    EXPECT_GT(brightnessOf(light), 0.0f);
+}
+
 TEST_F(Coronas, ClosedGateTouchesNothing) {
     UObject* light = permeating(1)[0];
     UObject* wall = levelInfo();

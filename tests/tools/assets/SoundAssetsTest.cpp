@@ -153,9 +153,11 @@ TEST_F(SoundAssets, ASecondImportRefillsTheSoundAndGroupsAreMadeOnImportOnly) {
     USound* first = sound(fx, "Bang");
     ASSERT_NE(first, nullptr);
     first->duration = 2.5f;
+    const uint64_t generation = first->dataGeneration;
 
     ASSERT_TRUE(run("AUDIO IMPORT FILE=two.mp3 NAME=bang GROUP=fx").clean);
     EXPECT_EQ(sound(fx, "Bang"), first);
+    EXPECT_NE(first->dataGeneration, generation); // the audio system's decoding of "first" is stale
     EXPECT_EQ(first->format.str(), "MP3");
     EXPECT_EQ(first->data, bytesOf("second"));
     EXPECT_EQ(first->duration, 2.5f); // only the format and the bytes change

@@ -38,6 +38,8 @@ protected:
 
     // The tables of a package file as the standard-library reader prints them, one entry a line.
     static std::vector<std::string> packageTables(const std::filesystem::path& path);
+    // A package file's bytes with the header's GUID, new for every write, zeroed.
+    static std::string withoutGuid(std::string bytes);
 
     FakeHome home;
     TempDir dir;

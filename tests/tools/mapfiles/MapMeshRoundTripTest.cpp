@@ -1,6 +1,7 @@
 // A map whose actors use a plain and a LOD mesh of the map's own package: saved, reopened by a fresh
-// process of this program, and the meshes read back equal and saved again.
+// process of this program, the meshes read back equal and saved again to the same bytes.
 #include "MapFixture.h"
+#include "../assets/MeshPair.h"
 
 #include "assets/MeshFiles.h"
 #include "mapfiles/MapWriter.h"
@@ -22,42 +23,6 @@ namespace {
 
 constexpr const char* childVariable = "HV_MAP_MESH_ROUND_TRIP_DIR";
 
-void appendU16(std::string& bytes, uint32_t value) {
-    bytes += static_cast<char>(value & 0xFF);
-    bytes += static_cast<char>((value >> 8) & 0xFF);
-}
-
-// A tetrahedron over two frames, one translucent face.
-void writeTetrahedron(const std::filesystem::path& base) {
-    std::string data;
-    appendU16(data, 4);
-    appendU16(data, 4);
-    data.resize(48, '\0');
-    const uint16_t faces[4][3] = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
-    for (int f = 0; f < 4; ++f) {
-        for (uint16_t corner : faces[f])
-            appendU16(data, corner);
-        data += static_cast<char>(f == 2 ? 2 : 0);
-        data += '\0';
-        for (int st = 0; st < 6; ++st)
-            data += static_cast<char>(f * 40 + st * 7);
-        data += static_cast<char>(f % 2);
-        data += '\0';
-    }
-    std::string anim;
-    appendU16(anim, 2);
-    appendU16(anim, 32);
-    const int16_t points[4][3] = {{0, 0, 0}, {64, 0, 0}, {0, 64, 0}, {0, 0, 64}};
-    for (int frame = 0; frame < 2; ++frame)
-        for (const auto& p : points) {
-            for (int16_t value : p)
-                appendU16(anim, static_cast<uint16_t>(value * (frame + 1) - frame));
-            appendU16(anim, 0);
-        }
-    std::ofstream(base / "tetra_d.3d", std::ios::binary) << data;
-    std::ofstream(base / "tetra_a.3d", std::ios::binary) << anim;
-}
-
 // The actors of the level that show a mesh, with the mesh each names.
 std::string describeMeshUsers(const ULevel& level) {
     std::ostringstream out;
@@ -68,45 +33,6 @@ std::string describeMeshUsers(const ULevel& level) {
             std::memcpy(&mesh, at, sizeof mesh);
         if (mesh)
             out << actor->name.str() << " shows " << mesh->name.str() << '\n';
-    }
-    return out.str();
-}
-
-std::string describeMeshes() {
-    std::ostringstream out;
-    for (UObject* object : allObjects()) {
-        auto* mesh = dynamic_cast<UMesh*>(object);
-        if (!mesh || mesh->pendingKill || mesh->outermost()->name != Name("Docks"))
-            continue;
-        auto* lod = dynamic_cast<ULodMesh*>(mesh);
-        out << mesh->name.str() << ' ' << mesh->frameVerts << ' ' << mesh->animFrames << ' ' << mesh->andFlags << ' '
-            << mesh->boundingSphere.radius << ' ' << mesh->meshSphere.radius << ' ' << mesh->meshBox.max.z << '\n';
-        for (const Vector& v : mesh->vertices)
-            out << ' ' << v.x << ',' << v.y << ',' << v.z;
-        out << "\n";
-        if (!lod)
-            for (const MeshTriangle& t : mesh->triangles)
-                out << ' ' << t.vertex[0] << ',' << t.vertex[1] << ',' << t.vertex[2] << ',' << t.polyFlags << ','
-                    << t.textureIndex << ',' << int(t.texCoords[2][0]);
-        for (const VertexTriangles& r : mesh->vertexTriangles)
-            out << ' ' << r.count << '/' << r.first;
-        for (int32_t ref : mesh->triangleRefs)
-            out << ' ' << ref;
-        for (const Sphere& s : mesh->spheres)
-            out << ' ' << s.radius;
-        out << " textures " << mesh->textures.size() << " lod " << mesh->textureLod.size() << '\n';
-        if (lod) {
-            for (uint16_t v : lod->pointCollapse)
-                out << ' ' << v;
-            for (const LodFace& f : lod->faces)
-                out << ' ' << f.wedge[0] << ',' << f.wedge[1] << ',' << f.wedge[2] << ',' << f.material;
-            for (const LodWedge& w : lod->wedges)
-                out << ' ' << w.vertex << ',' << int(w.texU) << ',' << int(w.texV);
-            for (const LodMaterial& m : lod->materials)
-                out << ' ' << m.polyFlags << ',' << m.textureIndex;
-            out << ' ' << lod->modelVerts << ' ' << lod->specialVerts << ' ' << lod->lodMinVerts << ' '
-                << lod->lodMorph << ' ' << lod->oldFrameVerts << '\n';
-        }
     }
     return out.str();
 }
@@ -129,7 +55,7 @@ TEST_F(MapMeshRoundTrip, MeshesOfTheMapsPackageComeBackFromAFreshProcess) {
         compiler::readMeshFiles(context, params);
     }
     ASSERT_TRUE(messages.empty()) << messages.front();
-    const std::string expected = describeMeshes();
+    const std::string expected = describeMeshes(Name("Docks"));
     ASSERT_NE(expected.find("Box 4 2"), std::string::npos) << expected;
     ASSERT_NE(expected.find("Crate "), std::string::npos) << expected;
     UObject* light = addActor(level, "Light");
@@ -152,7 +78,8 @@ TEST_F(MapMeshRoundTrip, MeshesOfTheMapsPackageComeBackFromAFreshProcess) {
                                 (dir.path() / "child.log").string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir.path() / "child.log");
     EXPECT_EQ(readFile(dir.path() / "child.txt"), expected + users) << readFile(dir.path() / "child.log");
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "again" / "Docks.hv"));
+    // Saved again unchanged, the map is the same file but for the GUID every write draws anew.
+    EXPECT_EQ(withoutGuid(readFile(dir.path() / "again" / "Docks.hv")), withoutGuid(readFile(saved)));
 }
 
 class MapMeshRoundTripChild : public MapFixture {};
@@ -164,7 +91,7 @@ TEST_F(MapMeshRoundTripChild, ReopensWhatTheParentSaved) {
     const std::filesystem::path root(parentDir);
     ULevel* level = reopen(root / "Docks.hv");
     ASSERT_NE(level, nullptr);
-    std::ofstream(root / "child.txt") << describeMeshes() << describeMeshUsers(*level);
+    std::ofstream(root / "child.txt") << describeMeshes(Name("Docks")) << describeMeshUsers(*level);
     std::string error;
     ASSERT_TRUE(mapwriter::saveMap(level, root / "again" / "Docks.hv", &error)) << error;
 }

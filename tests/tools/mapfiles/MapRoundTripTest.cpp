@@ -106,12 +106,6 @@ std::string renamed(std::string text, const std::string& from, const std::string
     return text;
 }
 
-std::string withoutGuid(std::string bytes) {
-    if (bytes.size() >= 52)
-        bytes.replace(36, 16, 16, '\0');
-    return bytes;
-}
-
 class MapRoundTrip : public MapFixture {};
 
 TEST_F(MapRoundTrip, AFreshProcessReadsWhatWasSaved) {

@@ -5,14 +5,19 @@
 
 #include "BothWaysTest.h"
 
+#include "core/StateFrame.h"
 #include "core/TokenCodes.h"
+#include "core/UClass.h"
 #include "core/UFunction.h"
+#include "core/UState.h"
 #include "vm/NativeRegistry.h"
 #include "vm/PreparedCode.h"
+#include "vm/VerifiedOps.h"
 #include "vm/VmGlobals.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -262,6 +267,75 @@ TEST_F(VerifiedCall, ABodyBeginningWithAnIntTestGivesTheCheckedValues) {
         }
         EXPECT_EQ(outcome.value, 5);
     }
+}
+
+// Virtual and global calls, verified for the function their name runs on an object of the code's class in
+// no state, give what the checked way gives whichever function the object runs now: its state's version,
+// one that leaves the state before the second call, another function put in the class's table between two
+// runs (as binding the class again does), and none at all.
+TEST_F(VerifiedCall, NamedCallsRunWhatTheObjectsStateAndClassRunNow) {
+    constexpr uint16_t leave = 3002;
+    registerNative(leave, [](UObject* object, Frame& frame, void*) {
+        object->stateFrame->state = nullptr;
+        frame.endParameters();
+    });
+    declareNative(leave, K::Int);
+    thingClass->classFunctions[Name("Inc")] = inc;
+    // state Busy { function int Inc(int X) { Leave(); return X + 10; } }
+    UState* busy = StateBuilder(thingClass, "Busy").build();
+    FunctionBuilder busyBuilder(busy, "Inc");
+    UFunction* busyInc = busyBuilder.param(K::Int, "X").returns(K::Int).build();
+    busyInc->code = Bytecode()
+                        .native(leave)
+                        .end()
+                        .op(token::Return)
+                        .native(intAdd)
+                        .local(param(busyInc, "X"))
+                        .intConst(10)
+                        .end()
+                        .bytes();
+    busy->bindFunctions();
+    // int <name>(int N) { return Inc(N) + Inc(N); }, the calls of the token given.
+    const auto twice = [&](const char* name, uint8_t callToken) {
+        UFunction* caller = function(name, {"N"});
+        const Bytecode callInc = Bytecode().op(callToken).name(Name("Inc")).local(param(caller, "N")).end();
+        caller->code = Bytecode().op(token::Return).native(intAdd).append(callInc).append(callInc).end().bytes();
+        return caller;
+    };
+    UFunction* virtualTwice = twice("VirtualTwice", token::VirtualFunction);
+    UFunction* globalTwice = twice("GlobalTwice", token::GlobalFunction);
+    thing->stateFrame = std::make_unique<StateFrame>();
+    // Checked, then twice verified, each run from the state given.
+    const auto runs = [&](UFunction* caller, UState* state) {
+        std::vector<Outcome> outcomes;
+        for (const bool verified : {false, true, true}) {
+            thing->stateFrame->state = state;
+            outcomes.push_back(call(caller, 5, verified));
+        }
+        EXPECT_EQ(outcomes[1], outcomes[0]);
+        EXPECT_EQ(outcomes[2], outcomes[0]);
+        return outcomes[0];
+    };
+    EXPECT_EQ(runs(virtualTwice, nullptr).value, 6 + 6);
+    EXPECT_EQ(runs(virtualTwice, busy).value, 15 + 6);
+    EXPECT_EQ(runs(globalTwice, busy).value, 6 + 6);
+    for (UFunction* caller : {virtualTwice, globalTwice}) {
+        const PreparedCode* prepared = vm::preparedCode(caller);
+        ASSERT_TRUE(prepared && prepared->verified);
+        EXPECT_EQ(prepared->verified->ops[2].run, verified::namedCall) << "the first call, after return and +";
+    }
+
+    UFunction* incByTwo = function("IncByTwo", {"X"});
+    incByTwo->code =
+        Bytecode().op(token::Return).native(intAdd).local(param(incByTwo, "X")).intConst(2).end().bytes();
+    thingClass->classFunctions[Name("Inc")] = incByTwo;
+    EXPECT_EQ(runs(virtualTwice, nullptr).value, 7 + 7);
+    EXPECT_EQ(runs(globalTwice, nullptr).value, 7 + 7);
+
+    thingClass->classFunctions.erase(Name("Inc"));
+    const Outcome none = runs(virtualTwice, nullptr);
+    EXPECT_EQ(none.value, 0);
+    EXPECT_NE(none.printed.find("function not found: Inc"), std::string::npos) << none.printed;
 }
 
 TEST_F(VerifiedCall, TheTraceShowsEveryCallInOwnProcess) {

@@ -12,6 +12,7 @@
 #include "vm/VmGlobals.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -201,6 +202,132 @@ TEST_F(VerifiedCode, IntLoopsOfEveryTestGiveTheCheckedCounts) {
         EXPECT_EQ(prepared->verified->ops[top].run, verified::intJumpIfNot);
         EXPECT_EQ(prepared->verified->ops[stepAt].run, verified::intLoopStep);
     }
+}
+
+// A counted loop of every step (`+=` and `-=` by a constant or a local, on an int or a float counter, a
+// NaN included) and of both forms (the test before the body, and `do ... until` with the test after it): the
+// counts are worked out by hand, and the step with what follows it (the jump back and the test, or the test)
+// runs as one loop statement. Then the step's native replaced in the registry: both ways run the replacement.
+TEST_F(VerifiedCode, LoopsOfEveryStepAndFormGiveTheCheckedCounts) {
+    constexpr uint16_t intAddAssign = 161;
+    constexpr uint16_t intSubtractAssign = 162;
+    constexpr uint16_t intPostIncrement = 165;
+    constexpr uint16_t floatLess = 176;
+    constexpr uint16_t floatGreater = 177;
+    constexpr uint16_t floatLessEqual = 178;
+    constexpr uint16_t floatAddAssign = 184;
+    constexpr uint16_t floatSubtractAssign = 185;
+    for (uint16_t native : {intGreater, intGreaterEqual, intNotEqual, intAddAssign, intSubtractAssign,
+                            intPostIncrement})
+        declareNative(native, K::Int);
+    for (uint16_t native : {floatLess, floatGreater, floatLessEqual, floatAddAssign, floatSubtractAssign})
+        declareNative(native, K::Float);
+    enum By { ByNothing, ByConstant, ByLocal };
+    struct Case {
+        const char* loop;
+        bool floatCounter; // F, compared with float(N); else I, compared with N or the constant
+        bool until;        // do { ++S; <step> } until (<test>); else for (; <test>; <step>) ++S
+        uint16_t compare;
+        bool againstConstant;
+        float from;
+        uint16_t step;
+        By by;
+        float stepValue; // the constant, or the local K (int) or G (float) it steps by
+        int32_t n, count;
+    };
+    constexpr auto nearTop = static_cast<float>(INT32_MAX - 127); // a float that is a whole int
+    const Case cases[] = {
+        {"I += 1", false, false, intLess, false, 0, intAddAssign, ByConstant, 1, 5, 5},
+        {"I += 3", false, false, intLess, false, 0, intAddAssign, ByConstant, 3, 10, 4},
+        {"I -= 2 down to 0", false, false, intGreater, true, 9, intSubtractAssign, ByConstant, 2, 0, 5},
+        {"I += K", false, false, intNotEqual, false, 0, intAddAssign, ByLocal, 4, 20, 5},
+        {"I -= K, none", false, false, intGreater, false, 0, intSubtractAssign, ByLocal, 1, 0, 0},
+        {"I += K past the top", false, false, intNotEqual, false, nearTop, intAddAssign, ByLocal, 64,
+         INT32_MIN + 64, 3},
+        {"F += 0.5", true, false, floatLess, false, 0, floatAddAssign, ByConstant, 0.5f, 3, 6},
+        {"F -= G", true, false, floatGreater, false, 10, floatSubtractAssign, ByLocal, 2.5f, 0, 4},
+        {"F <= N from NaN", true, false, floatLessEqual, false, NAN, floatAddAssign, ByConstant, 1, 3, 0},
+        {"until I >= N, I += 2", false, true, intGreaterEqual, false, 0, intAddAssign, ByConstant, 2, 7, 4},
+        {"until I != 3, I++", false, true, intNotEqual, true, 0, intPostIncrement, ByNothing, 0, 0, 1},
+        {"until F > N, F += G", true, true, floatGreater, false, 0, floatAddAssign, ByLocal, 0.25f, 1, 5},
+    };
+    // int Count(int N) with the case's loop; returns the offset of its step.
+    const auto build = [&](const Case& c) {
+        FunctionBuilder builder(thingClass, "Count");
+        builder.param(K::Int, "N").local(K::Int, "I").local(K::Float, "F").local(K::Int, "K").local(K::Float, "G");
+        builder.local(K::Int, "S").returns(K::Int);
+        UFunction* count = builder.build();
+        const auto local = [&](const char* name) { return count->findProperty(Name(name)); };
+        const UProperty* counter = local(c.floatCounter ? "F" : "I");
+        Bytecode code;
+        code.let().local(local("K")).intConst(static_cast<int32_t>(c.stepValue));
+        code.let().local(local("G")).floatConst(c.stepValue);
+        code.let().local(counter);
+        if (c.floatCounter)
+            code.floatConst(c.from);
+        else
+            code.intConst(static_cast<int32_t>(c.from));
+        const auto test = [&] {
+            code.native(c.compare).local(counter);
+            if (c.floatCounter)
+                code.op(intToFloat).local(local("N"));
+            else if (c.againstConstant)
+                code.intConst(c.n);
+            else
+                code.local(local("N"));
+            code.end();
+        };
+        const auto step = [&] {
+            code.native(c.step).local(counter);
+            if (c.by == ByLocal)
+                code.local(local(c.floatCounter ? "G" : "K"));
+            else if (c.by == ByConstant && c.floatCounter)
+                code.floatConst(c.stepValue);
+            else if (c.by == ByConstant)
+                code.intConst(static_cast<int32_t>(c.stepValue));
+            code.end();
+        };
+        const auto top = static_cast<uint16_t>(code.bytes().size());
+        size_t exit = 0;
+        if (!c.until) {
+            code.op(token::JumpIfNot);
+            exit = code.bytes().size();
+            code.u16(0);
+            test();
+        }
+        code.native(intPreIncrement).local(local("S")).end();
+        const size_t stepAt = code.bytes().size();
+        step();
+        if (c.until) {
+            code.op(token::JumpIfNot).u16(top);
+            test();
+        } else {
+            code.op(token::Jump).u16(top);
+        }
+        const auto end = static_cast<uint16_t>(code.bytes().size());
+        code.op(token::Return).local(local("S"));
+        count->code = code.bytes();
+        if (exit) {
+            count->code[exit] = static_cast<uint8_t>(end);
+            count->code[exit + 1] = static_cast<uint8_t>(end >> 8);
+        }
+        called = count;
+        return stepAt;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loop);
+        const size_t stepAt = build(c);
+        EXPECT_EQ(both(c.n).value, c.count);
+        const PreparedCode* prepared = vm::preparedCode(called);
+        ASSERT_TRUE(prepared && prepared->verified);
+        EXPECT_EQ(prepared->verified->ops[stepAt].run, verified::intLoopStep);
+    }
+    // The native of += replaced by that of -=.
+    SCOPED_TRACE("+= replaced");
+    build({"I != N, I += 3", false, false, intNotEqual, false, 0, intAddAssign, ByConstant, 3, 6, 2});
+    EXPECT_EQ(both(6).value, 2);
+    registerNative(intAddAssign, vmGlobals().natives[intSubtractAssign]);
+    EXPECT_EQ(both(-6).value, 2);
 }
 
 // The test of an int loop changed in place, and its operator native replaced: both run the checked way.

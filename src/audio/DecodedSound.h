@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace hv::audio {
+
+// A sound decoded once at its file's own rate and channel count, shared by the cache and every voice that
+// plays it; never changed after decoding.
+struct DecodedSound {
+    uint32_t sampleRate = 0;
+    uint32_t channels = 0;
+    std::vector<float> samples; // interleaved, frames × channels
+    bool hasLoop = false;
+    uint64_t loopStart = 0;
+    uint64_t loopEnd = 0; // the frame after the loop's last
+    bool nonWave = false; // the bytes do not begin with "RIFF"
+    std::vector<int16_t> pcm16; // one per float: what the mixer reads
+
+    uint64_t frames() const { return channels == 0 ? 0 : samples.size() / channels; }
+    double duration() const { return sampleRate == 0 ? 0.0 : double(frames()) / sampleRate; }
+};
+
+// Most floats one decoding keeps: a small compressed file can expand to gigabytes; what was read up to
+// here is kept.
+inline constexpr uint64_t maxDecodedFloats = uint64_t(1) << 26;
+
+// WAVE, FLAC or MP3 bytes decoded to floats, 16-bit copies and the loop of a WAVE "smpl" chunk; null when
+// the bytes are empty or not a sound the decoder knows, or give no channels or rate.
+std::shared_ptr<const DecodedSound> decodeSound(std::span<const uint8_t> bytes);
+
+struct SampleLoop {
+    uint64_t start = 0;
+    uint64_t end = 0; // the frame after the last
+};
+
+// The first loop of the first "smpl" chunk of RIFF/WAVE bytes, its end cut to frames; none when the bytes
+// are no WAVE, the chunk is short, truncated or lists no loop, or the loop is empty.
+std::optional<SampleLoop> findSampleLoop(std::span<const uint8_t> bytes, uint64_t frames);
+
+// A float sample as a 16-bit one: 32768 × f rounded to nearest in the current rounding mode, clamped;
+// NaN gives 0.
+int16_t pcm16Sample(float f);
+
+} // namespace hv::audio

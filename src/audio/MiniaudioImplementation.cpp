@@ -1,0 +1,3 @@
+// miniaudio's implementation, compiled once for the whole program.
+#define MINIAUDIO_IMPLEMENTATION
+#include <miniaudio.h>

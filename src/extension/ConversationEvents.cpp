@@ -1,0 +1,116 @@
+#include "extension/ConversationEvents.h"
+
+#include "core/AsciiCase.h"
+#include "package/ExportObjects.h"
+#include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
+
+#include <unordered_set>
+
+namespace hv::extension {
+
+namespace {
+
+namespace off = offsets;
+
+// Whether a name field is compared with the actor's BarkBindName, and whether a BindName match binds
+// always or only in a first-person conversation.
+enum class BarkMatch { compared, notCompared };
+enum class BindMatch { always, firstPersonOnly };
+
+struct ActorField {
+    uint8_t eventType;
+    const int64_t* nameSlot;
+    const int64_t* actorSlot;
+    BarkMatch bark;
+    BindMatch bind;
+};
+
+const ActorField actorFields[] = {
+    {0, &off::ConEventSpeech_speakerName, &off::ConEventSpeech_speaker, BarkMatch::compared,
+     BindMatch::always},
+    {0, &off::ConEventSpeech_speakingToName, &off::ConEventSpeech_speakingTo, BarkMatch::compared,
+     BindMatch::always},
+    {5, &off::ConEventTransferObject_fromName, &off::ConEventTransferObject_fromActor, BarkMatch::compared,
+     BindMatch::firstPersonOnly},
+    {5, &off::ConEventTransferObject_toName, &off::ConEventTransferObject_toActor, BarkMatch::compared,
+     BindMatch::firstPersonOnly},
+    {6, &off::ConEventMoveCamera_cameraActorName, &off::ConEventMoveCamera_cameraActor,
+     BarkMatch::notCompared, BindMatch::always},
+    {7, &off::ConEventAnimation_eventOwnerName, &off::ConEventAnimation_eventOwner, BarkMatch::compared,
+     BindMatch::firstPersonOnly},
+    {8, &off::ConEventTrade_eventOwnerName, &off::ConEventTrade_eventOwner, BarkMatch::notCompared,
+     BindMatch::always},
+};
+
+uint64_t at(int64_t slot) {
+    return static_cast<uint64_t>(slot);
+}
+
+std::string stringAt(const UObject& object, uint64_t offset) {
+    if (!blockHolds<std::string>(object, offset))
+        return {};
+    return *reinterpret_cast<const std::string*>(object.propertyBlock + offset);
+}
+
+uint8_t eventTypeOf(const UObject& event) {
+    return scriptValueAt<uint8_t>(event, at(off::ConEvent_eventType));
+}
+
+} // namespace
+
+std::vector<UObject*> conversationEvents(UObject& conversation) {
+    std::vector<UObject*> events;
+    std::unordered_set<UObject*> seen;
+    UObject* event = scriptValueAt<UObject*>(conversation, at(off::Conversation_eventList));
+    while (event && seen.insert(event).second) {
+        preloadObject(event);
+        events.push_back(event);
+        event = scriptValueAt<UObject*>(*event, at(off::ConEvent_nextEvent));
+    }
+    return events;
+}
+
+void addToBindTable(BindTable& table, UObject* object) {
+    if (!object || object->pendingKill || !object->propertyBlock || !object->isA(Name("Actor")))
+        return;
+    const std::string bindName = stringAt(*object, offsets::Actor::BindName);
+    if (!bindName.empty())
+        table[foldedCopy(bindName)] = object;
+}
+
+void applyBindTable(UObject& event, const BindTable& table, bool clear) {
+    const uint8_t type = eventTypeOf(event);
+    for (const ActorField& field : actorFields) {
+        if (field.eventType != type)
+            continue;
+        UObject* actor = nullptr;
+        if (!clear) {
+            const std::string name = stringAt(event, at(*field.nameSlot));
+            const auto found = name.empty() ? table.end() : table.find(foldedCopy(name));
+            if (found != table.end())
+                actor = found->second;
+        }
+        setScriptValueAt(event, at(*field.actorSlot), actor);
+    }
+}
+
+void bindEventToActor(UObject& event, UObject& actor, bool firstPerson) {
+    const std::string bindName = stringAt(actor, offsets::Actor::BindName);
+    const std::string barkBindName = stringAt(actor, offsets::Actor::BarkBindName);
+    const uint8_t type = eventTypeOf(event);
+    for (const ActorField& field : actorFields) {
+        if (field.eventType != type)
+            continue;
+        const std::string name = stringAt(event, at(*field.nameSlot));
+        if (name.empty())
+            continue;
+        const bool bark = field.bark == BarkMatch::compared && equalsIgnoreCase(name, barkBindName);
+        const bool bind =
+            !bark && equalsIgnoreCase(name, bindName) && (field.bind == BindMatch::always || firstPerson);
+        if (bark || bind)
+            setScriptValueAt(event, at(*field.actorSlot), &actor);
+    }
+}
+
+} // namespace hv::extension

@@ -1,0 +1,101 @@
+#include "audio/DecodedSound.h"
+#include "runtime/audio/WaveBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace hv::audio {
+namespace {
+
+TEST(SoundDecoding, PcmWaveGivesItsSamplesRateAndChannels) {
+    const std::vector<int16_t> samples{0, 16384, -32768, 32767, 1, -1};
+    const auto sound = decodeSound(wave(1, 2, 22050, pcm(samples)));
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->sampleRate, 22050u);
+    EXPECT_EQ(sound->channels, 2u);
+    EXPECT_EQ(sound->frames(), 3u);
+    EXPECT_DOUBLE_EQ(sound->duration(), 3.0 / 22050);
+    ASSERT_EQ(sound->samples.size(), samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        EXPECT_EQ(sound->samples[i], float(samples[i]) / 32768.0f) << i;
+    EXPECT_EQ(sound->pcm16, samples);
+    EXPECT_FALSE(sound->nonWave);
+    EXPECT_FALSE(sound->hasLoop);
+}
+
+TEST(SoundDecoding, FloatSamplesRoundToSixteenBitsHalfToEven) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto sound = decodeSound(wave(3, 1, 8000, floats({1.0f, -1.0f, 0.5f, 2.5f / 32768, 1.5f / 32768, 3.0f, nan})));
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->pcm16, (std::vector<int16_t>{32767, -32768, 16384, 2, 2, 32767, 0}));
+}
+
+TEST(SoundDecoding, Pcm16FollowsTheRoundingMode) {
+    ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
+    const int16_t up = pcm16Sample(2.25f / 32768);
+    std::fesetround(FE_TONEAREST);
+    EXPECT_EQ(up, 3);
+    EXPECT_EQ(pcm16Sample(-std::numeric_limits<float>::infinity()), -32768);
+}
+
+TEST(SoundDecoding, BytesThatAreNoSoundGiveNull) {
+    EXPECT_FALSE(decodeSound({}));
+    const std::string text = "this is no audio file at all, only words";
+    EXPECT_FALSE(decodeSound(Bytes(text.begin(), text.end())));
+    Bytes truncated = wave(1, 1, 8000, pcm({1, 2, 3}));
+    truncated.resize(30);
+    EXPECT_FALSE(decodeSound(truncated));
+}
+
+struct LoopCase {
+    const char* name;
+    std::vector<Bytes> extra;
+    bool hasLoop;
+    uint64_t start, end;
+};
+
+TEST(SoundDecoding, SmplChunkGivesTheFirstLoop) {
+    const Bytes oddChunk = chunk("junk", Bytes{1, 2, 3});
+    const std::vector<LoopCase> cases{
+        {"end is inclusive", {chunk("smpl", smplBody(1, 100, 199))}, true, 100, 200},
+        {"end past the data", {chunk("smpl", smplBody(1, 100, 5000))}, true, 100, 300},
+        {"size 59", {chunk("smpl", smplBody(1, 100, 199, 59))}, false, 0, 0},
+        {"zero loops", {chunk("smpl", smplBody(0, 100, 199))}, false, 0, 0},
+        {"start not before end", {chunk("smpl", smplBody(1, 300, 400))}, false, 0, 0},
+        {"second smpl unread", {chunk("smpl", smplBody(0, 1, 2)), chunk("smpl", smplBody(1, 100, 199))}, false, 0, 0},
+        {"odd chunk skipped with its pad", {oddChunk, chunk("smpl", smplBody(1, 7, 9))}, true, 7, 10},
+        {"chunk past the data", {chunk("smpl", smplBody(1, 100, 199), 200)}, false, 0, 0},
+    };
+    for (const LoopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto sound = decodeSound(wave(1, 1, 8000, pcm(std::vector<int16_t>(300, 5)), c.extra));
+        ASSERT_TRUE(sound);
+        EXPECT_EQ(sound->frames(), 300u);
+        EXPECT_EQ(sound->hasLoop, c.hasLoop);
+        EXPECT_EQ(sound->loopStart, c.start);
+        EXPECT_EQ(sound->loopEnd, c.end);
+    }
+}
+
+TEST(SoundDecoding, ChunkSizeNearFourGigabytesEndsTheWalk) {
+    // Offset + 8 + 0xFFFFFFF8 is the same offset again in 32 bits.
+    Bytes bytes = wave(1, 1, 8000, pcm({1, 2}), {chunk("huge", {}, 0xFFFFFFF8u), chunk("smpl", smplBody(1, 0, 1))});
+    EXPECT_FALSE(findSampleLoop(bytes, 2));
+}
+
+TEST(SoundDecoding, LoopNeedsRiffWave) {
+    Bytes bytes = wave(1, 1, 8000, pcm({1, 2, 3}), {chunk("smpl", smplBody(1, 0, 1))});
+    ASSERT_TRUE(findSampleLoop(bytes, 3));
+    std::memcpy(bytes.data() + 8, "WAVX", 4);
+    EXPECT_FALSE(findSampleLoop(bytes, 3));
+    EXPECT_FALSE(findSampleLoop(std::span(bytes).first(19), 3));
+}
+
+} // namespace
+} // namespace hv::audio
