@@ -15,7 +15,7 @@ constexpr std::size_t pieceLength = 127;
 constexpr int maxPrecision = 4096;
 constexpr int maxWidth = 8192;
 
-struct Spec {
+struct FormatField {
     bool leftJustify = false;
     bool zeroPad = false;
     int width = 0;
@@ -40,12 +40,12 @@ template <typename... Args> void appendPiece(std::string& out, const char* patte
         out.append(buffer, std::min<std::size_t>(static_cast<std::size_t>(written), pieceLength));
 }
 
-int signedWidth(const Spec& spec) {
-    return spec.leftJustify ? -spec.width : spec.width;
+int signedWidth(const FormatField& field) {
+    return field.leftJustify ? -field.width : field.width;
 }
 
-void appendGeneral(std::string& out, const Spec& spec, double value) {
-    appendPiece(out, "%*.*g", signedWidth(spec), spec.precision < 0 ? 6 : spec.precision, value);
+void appendGeneral(std::string& out, const FormatField& field, double value) {
+    appendPiece(out, "%*.*g", signedWidth(field), field.precision < 0 ? 6 : field.precision, value);
 }
 
 // Rounds halves away from zero, saturating at the ends of long.
@@ -58,32 +58,32 @@ long roundToLong(double value) {
     return static_cast<long>(rounded);
 }
 
-void appendConversion(std::string& out, char conversion, Spec spec, double value) {
+void appendConversion(std::string& out, char conversion, FormatField field, double value) {
     const bool fixed = conversion == 'f' || conversion == 'F';
     const bool exponent = conversion == 'e' || conversion == 'E';
-    if (spec.precision > maxPrecision) {
+    if (field.precision > maxPrecision) {
         // Digits past the cut would have widened the field; the field shrinks with them.
         if (fixed || exponent)
-            spec.width = std::max(0, spec.width - (spec.precision - maxPrecision));
-        spec.precision = maxPrecision;
+            field.width = std::max(0, field.width - (field.precision - maxPrecision));
+        field.precision = maxPrecision;
     }
-    spec.width = std::min(spec.width, maxWidth);
+    field.width = std::min(field.width, maxWidth);
     if (conversion == 'd' || conversion == 'i') {
         if (!std::isfinite(value))
-            appendGeneral(out, spec, value);
-        else if (spec.zeroPad && !spec.leftJustify)
-            appendPiece(out, "%0*ld", spec.width, roundToLong(value));
+            appendGeneral(out, field, value);
+        else if (field.zeroPad && !field.leftJustify)
+            appendPiece(out, "%0*ld", field.width, roundToLong(value));
         else
-            appendPiece(out, "%*ld", signedWidth(spec), roundToLong(value));
+            appendPiece(out, "%*ld", signedWidth(field), roundToLong(value));
         return;
     }
-    const int precision = spec.precision < 0 ? 6 : spec.precision;
+    const int precision = field.precision < 0 ? 6 : field.precision;
     if (fixed)
-        appendPiece(out, "%*.*f", signedWidth(spec), precision, value);
+        appendPiece(out, "%*.*f", signedWidth(field), precision, value);
     else if (exponent)
-        appendPiece(out, "%*.*e", signedWidth(spec), precision, value);
+        appendPiece(out, "%*.*e", signedWidth(field), precision, value);
     else
-        appendGeneral(out, spec, value);
+        appendGeneral(out, field, value);
 }
 
 } // namespace
@@ -102,27 +102,27 @@ std::string formatValue(const std::string& format, double value) {
             ++at;
             continue;
         }
-        Spec spec;
+        FormatField field;
         for (; at < format.size(); ++at) {
             const char flag = format[at];
             if (flag == '-')
-                spec.leftJustify = true;
+                field.leftJustify = true;
             else if (flag == '0')
-                spec.zeroPad = true;
+                field.zeroPad = true;
             else if (flag != '+' && flag != ' ')
                 break;
         }
-        spec.width = readNumber(format, at);
+        field.width = readNumber(format, at);
         if (at < format.size() && format[at] == '.') {
             ++at;
-            spec.precision = readNumber(format, at);
+            field.precision = readNumber(format, at);
         }
         if (at == format.size()) {
             // The format ended inside the conversion: the value in general form with what was read.
-            appendConversion(out, 'g', spec, value);
+            appendConversion(out, 'g', field, value);
             break;
         }
-        appendConversion(out, format[at++], spec, value);
+        appendConversion(out, format[at++], field, value);
     }
     return out;
 }

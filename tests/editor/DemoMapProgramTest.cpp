@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A part of the maximised perspective pane of the default 1600 by 900 window, clear of its toolbar and of
+// A part of the maximised 3D pane of the default 1600 by 900 window, clear of its toolbar and of
 // the columns beside it.
 const std::string paneCrop = "500x400+550+300";
 

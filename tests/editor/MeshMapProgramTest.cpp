@@ -7,6 +7,7 @@
 #include "assets/MeshFiles.h"
 #include "package/ObjectLookup.h"
 #include "package/resources/ULevel.h"
+#include "support/PackageBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,6 @@
 
 namespace hv::editor::test {
 namespace {
-
-// A package file's bytes with the header's GUID, new for every write, zeroed.
-std::string withoutGuid(std::string bytes) {
-    if (bytes.size() >= 52)
-        bytes.replace(36, 16, 16, '\0');
-    return bytes;
-}
 
 class MeshMapProgram : public LevelFixture {};
 
@@ -68,7 +62,7 @@ TEST_F(MeshMapProgram, TheProgramSavesTheMeshesOfTheMapItOpened) {
     const std::string saved = hv::test::readFile(map);
     for (const char* held : {"Box", "Crate", "LodMesh"})
         EXPECT_NE(saved.find(held), std::string::npos) << held;
-    EXPECT_EQ(withoutGuid(hv::test::readFile(again)), withoutGuid(saved));
+    EXPECT_EQ(hv::test::withoutGuid(hv::test::readFile(again)), hv::test::withoutGuid(saved));
 }
 
 } // namespace

@@ -135,4 +135,10 @@ std::vector<uint8_t> PackageLayout::build() const {
     return out.bytes();
 }
 
+std::string withoutGuid(std::string bytes) {
+    if (bytes.size() >= 52)
+        bytes.replace(36, 16, 16, '\0');
+    return bytes;
+}
+
 } // namespace hv::test

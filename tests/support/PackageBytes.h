@@ -118,4 +118,7 @@ public:
     std::vector<uint8_t> build() const;
 };
 
+// A package file's bytes with the header's GUID, which every write draws anew, zeroed.
+std::string withoutGuid(std::string bytes);
+
 } // namespace hv::test

@@ -2,6 +2,8 @@
 // second reading what the first saved.
 #include "../ProgramRun.h"
 
+#include "support/PackageBytes.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,14 +19,6 @@ using ::testing::Not;
 
 int shell(const std::string& command) {
     return std::system(command.c_str());
-}
-
-// A package file with its GUID (16 bytes after the nine header words), which every save draws anew, zeroed.
-std::string withoutGuid(std::string file) {
-    constexpr size_t guidAt = 36;
-    if (file.size() >= guidAt + 16)
-        file.replace(guidAt, 16, 16, '\0');
-    return file;
 }
 
 TEST(ContentProgram, ImportedContentIsSavedAndBrowsedAgain) {
@@ -79,8 +73,8 @@ TEST(ContentProgram, ImportedContentIsSavedAndBrowsedAgain) {
         "--at '22:exec savecontent P' --at '22:expect status saved' --frames 23");
     ASSERT_EQ(second.status, 0) << second.err << second.out;
     EXPECT_THAT(second.out, HasSubstr("expectations: 4 passed, 0 failed")) << second.out;
-    EXPECT_TRUE(withoutGuid(test::readFile(sounds)) == withoutGuid(savedSounds));
-    EXPECT_TRUE(withoutGuid(test::readFile(package)) == withoutGuid(savedTextures));
+    EXPECT_TRUE(test::withoutGuid(test::readFile(sounds)) == test::withoutGuid(savedSounds));
+    EXPECT_TRUE(test::withoutGuid(test::readFile(package)) == test::withoutGuid(savedTextures));
     EXPECT_NE(savedTextures.size(), 0u);
 }
 

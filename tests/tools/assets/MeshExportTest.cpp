@@ -248,7 +248,7 @@ TEST_F(MeshExport, RefusedGroupsLeaveTheDataFile) {
     const std::string knightLine = "MESH IMPORT MESH=Knight ANIVFILE=fan_a.3d DATAFILE=fan_d.3d";
     ULodMesh* knight = importedLod(knightLine);
     ULodMesh* small = importedLod("MESH IMPORT MESH=Small ANIVFILE=sq_a.3d DATAFILE=sq_d.3d");
-    ULodMesh* withSpecial = importedLod("MESH IMPORT MESH=Spec ANIVFILE=sq_a.3d DATAFILE=sp_d.3d");
+    ULodMesh* withSpecial = importedLod("MESH IMPORT MESH=Marked ANIVFILE=sq_a.3d DATAFILE=sp_d.3d");
     ASSERT_TRUE(knight && small && withSpecial);
     ASSERT_FALSE(withSpecial->specialFaces.empty());
     const std::string data = readAll(dir.path() / "fan_d.3d");
@@ -267,7 +267,7 @@ TEST_F(MeshExport, RefusedGroupsLeaveTheDataFile) {
          {"Warning: meshes sharing fan_d.3d do not share triangles"}},
         {outside, {"Warning: #exec path outside the package folder: " + outside}},
         {linked, {"Warning: #exec path outside the package folder: " + linked}},
-        {"MESH IMPORT MESH=Spec ANIVFILE=s_a.3d DATAFILE=fan_d.3d ZEROTEX=1",
+        {"MESH IMPORT MESH=Marked ANIVFILE=s_a.3d DATAFILE=fan_d.3d ZEROTEX=1",
          {"Warning: meshes sharing fan_d.3d do not share texture coordinates"}},
     };
     for (const Case& c : cases) {

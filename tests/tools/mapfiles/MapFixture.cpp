@@ -115,10 +115,4 @@ std::vector<std::string> MapFixture::packageTables(const std::filesystem::path& 
     return lines;
 }
 
-std::string MapFixture::withoutGuid(std::string bytes) {
-    if (bytes.size() >= 52)
-        bytes.replace(36, 16, 16, '\0');
-    return bytes;
-}
-
 } // namespace hv::test

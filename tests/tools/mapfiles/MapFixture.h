@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/PackageBytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,6 @@ protected:
 
     // The tables of a package file as the standard-library reader prints them, one entry a line.
     static std::vector<std::string> packageTables(const std::filesystem::path& path);
-    // A package file's bytes with the header's GUID, new for every write, zeroed.
-    static std::string withoutGuid(std::string bytes);
 
     FakeHome home;
     TempDir dir;
