@@ -1,4 +1,5 @@
 #include "extension/LabelChoice.h"
+#include "vm/RuntimeReset.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,13 @@ TEST(LabelChoice, TheSharedGeneratorStartsAtSeed12345AgainAfterAReset) {
     EXPECT_EQ(labelGenerator()(), expected());
     EXPECT_EQ(labelGenerator()(), expected());
     resetLabelGenerator();
+    EXPECT_EQ(labelGenerator()(), std::mt19937(12345u)());
+}
+
+TEST(LabelChoice, TheObjectSystemResetReseedsTheSharedGenerator) {
+    labelGenerator()();
+    labelGenerator()();
+    resetObjectSystem();
     EXPECT_EQ(labelGenerator()(), std::mt19937(12345u)());
 }
 
