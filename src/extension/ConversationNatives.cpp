@@ -15,12 +15,14 @@
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
 #include "package/resources/USound.h"
+#include "vm/ErrorReporting.h"
 #include "vm/NativeRegistry.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 #include "vm/system/NativeParameters.h"
 #include "world/World.h"
 
+#include <exception>
 #include <string>
 
 namespace hv::extension {
@@ -110,16 +112,29 @@ void speechLengthOrUnbind(UObject* object, Frame& frame, void* result) {
         applyBindTable(*event, BindTable(), true);
 }
 
+// The speech sound of the line, or null; an audio package that fails to read is warned about and gives
+// none, so the script goes on as it does for a missing one.
+UObject* speechSoundOrNone(UObject* object, int32_t index, const Frame& frame) {
+    if (!isConversation(object))
+        return nullptr;
+    try {
+        return conAudioSound(object, index);
+    } catch (const std::exception& e) {
+        vm::scriptWarning(frame, std::string("cannot load the speech sound: ") + e.what());
+        return nullptr;
+    }
+}
+
 void speechSound(UObject* object, Frame& frame, void* result) {
     const int32_t index = readParameter<int32_t>(frame);
     frame.endParameters();
-    storeResult(result, isConversation(object) ? conAudioSound(object, index) : nullptr);
+    storeResult(result, speechSoundOrNone(object, index, frame));
 }
 
 void speechSoundLength(UObject* object, Frame& frame, void* result) {
     const int32_t index = readParameter<int32_t>(frame);
     frame.endParameters();
-    storeResult(result, isConversation(object) ? conSoundLength(conAudioSound(object, index)) : 0.0f);
+    storeResult(result, conSoundLength(speechSoundOrNone(object, index, frame)));
 }
 
 void labelCount(UObject* object, Frame& frame, void* result) {
