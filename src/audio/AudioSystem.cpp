@@ -1,6 +1,7 @@
 #include "audio/AudioSystem.h"
 
 #include "core/ConfigStore.h"
+#include "world/ActorSounds.h"
 
 #include <miniaudio.h>
 
@@ -31,10 +32,18 @@ AudioSystem& AudioSystem::instance() {
     return system;
 }
 
-AudioSystem::AudioSystem() = default;
+// Installed here, in the file every user of audio links, so the world's slot is filled whenever sound can
+// play.
+AudioSystem::AudioSystem() {
+    actorSoundStopper = [](const UObject* actor) { instance().stopActorSounds(actor); };
+}
 
-// The device thread may still be mixing at exit: close it before the members go.
-AudioSystem::~AudioSystem() { shutdown(); }
+// The device thread may still be mixing at exit: close it before the members go. An actor destroyed later
+// finds the world's slot empty.
+AudioSystem::~AudioSystem() {
+    shutdown();
+    actorSoundStopper = nullptr;
+}
 
 void AudioSystem::readSettings() { readAudioSettings(ConfigStore::systemIni(), settings_); }
 
