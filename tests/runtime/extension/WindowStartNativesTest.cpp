@@ -6,6 +6,7 @@
 #include "extension/UWindow.h"
 #include "runtime/extension/WindowFixture.h"
 #include "runtime/vm/system/NativeTest.h"
+#include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
 #include "support/StderrCapture.h"
 #include "vm/NativeRegistry.h"
@@ -118,6 +119,17 @@ TEST_F(WindowStartNatives, ARootClassThatIsNoRootWindowIsSaidAndKeepsTheOldRoot)
     EXPECT_EQ(capture.text(), "extension: root window class Extension.Window is not a RootWindow\n");
     EXPECT_EQ(guiState().root, old);
     EXPECT_FALSE(old->pendingKill);
+}
+
+TEST_F(WindowStartNatives, AnEmptyRootKeyIsStillTheClassAsked) {
+    UClass* halvanRoot =
+        test::ClassBuilder("HalvanRootWindow", test::scriptClass("Extension.RootWindow"), test::package("Halvan"))
+            .build();
+    makeRoot(pawn);
+    EXPECT_EQ(guiState().root->objectClass, halvanRoot);
+    ConfigStore::systemIni().set("Engine.Engine", "Root", "");
+    makeRoot(pawn);
+    EXPECT_EQ(guiState().root->objectClass, test::scriptClass("Extension.RootWindow"));
 }
 
 TEST_F(WindowStartNatives, OnlyAPlayerPawnExtGetsARoot) {
