@@ -32,11 +32,6 @@ void setFlag(UWindow& window, std::uint64_t offset, bool value) {
     setScriptValueAt(window, offset, uint32_t{value ? 1u : 0u});
 }
 
-// A child list is never longer than the objects there are; a script-made sibling cycle stops there.
-std::size_t maxSiblings() {
-    return allObjects().size() + 1;
-}
-
 void notifyVisibility(UWindow* window, bool shown, int depth) {
     window->visibilityChanged(shown);
     if (window->pendingKill)
@@ -56,6 +51,10 @@ void notifyVisibility(UWindow* window, bool shown, int depth) {
 }
 
 } // namespace
+
+std::size_t maxSiblings() {
+    return allObjects().size() + 1;
+}
 
 void notifyVisibilityChanged(UWindow* window, bool shown) {
     if (window)
