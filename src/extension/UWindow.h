@@ -158,6 +158,10 @@ class UModalWindow : public UTabGroupWindow {
 public:
     // focusMode 2 first, then the window's defaults and the event.
     void initWindow() override;
+    // The event, then the count of shown modal windows under a root (ModalWindows.cpp).
+    void visibilityChanged(bool shown) override;
+    // The event; unanswered, an Alt-held key of the top modal goes to its accelerator window.
+    bool keyPressed(const std::string& text) override;
 };
 
 class URootWindow : public UModalWindow {
