@@ -81,6 +81,17 @@ TEST_F(WindowStartNatives, LayoutAndDrawRequestsEvaluateTheirArgument) {
     EXPECT_EQ(countingCalls, 2);
 }
 
+TEST_F(WindowStartNatives, LayoutRequestLaysTheCurrentRootOut) {
+    guiState().screenWidth = 1920;
+    guiState().screenHeight = 1080;
+    makeRoot(pawn);
+    EXPECT_EQ(guiState().root->layoutX, 0.0f);
+    exec(test::nativeCall(1050, {test::intArg(0)}));
+    EXPECT_EQ(guiState().root->layoutX, 120.0f);
+    guiState().screenWidth = 800;
+    guiState().screenHeight = 600;
+}
+
 TEST_F(WindowStartNatives, RootWindowFallsBackToTheExtensionRootAndIsSizedToTheScreen) {
     guiState().screenWidth = 1920;
     guiState().screenHeight = 1080;
