@@ -9,6 +9,7 @@
 #include "extension/SoundLength.h"
 #include "extension/UConAudioList.h"
 #include "extension/UConEventRandomLabel.h"
+#include "extension/WindowResources.h"
 #include "package/ClassRegistry.h"
 #include "package/ExportObjects.h"
 #include "package/Linker.h"
@@ -39,14 +40,6 @@ uint64_t at(int64_t slot) {
 
 bool isConversation(const UObject* object) {
     return object && object->isA(Name("Conversation"));
-}
-
-// Without the window system's loader a class is found among the loaded ones, the pending loads then
-// completed.
-UClass* loadClassByName(const char* name) {
-    UClass* cls = findClass(name);
-    flushLoadQueue();
-    return cls;
 }
 
 UObject* newTransient(const char* className) {
