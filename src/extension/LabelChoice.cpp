@@ -1,5 +1,7 @@
 #include "extension/LabelChoice.h"
 
+#include "vm/RuntimeStartHooks.h"
+
 #include <optional>
 
 namespace hv::extension {
@@ -22,6 +24,9 @@ uint32_t cycleStep(LabelCycle& cycle, uint32_t count) {
     }
     return static_cast<uint32_t>(i % count);
 }
+
+// The object system reset seeds the generator afresh, so that runs in one process repeat.
+[[maybe_unused]] const bool reseededOnReset = (addWorldResetStep(resetLabelGenerator), true);
 
 } // namespace
 

@@ -22,4 +22,10 @@ struct RuntimeStartHooks {
 
 RuntimeStartHooks& runtimeStartHooks();
 
+// The world reset slot: steps of any layer that put process-wide state (generators, caches) back as a
+// fresh process has it. Entries are added at static initialisation; the object system reset runs them in
+// the order added, before the objects go.
+void addWorldResetStep(void (*step)());
+void runWorldResetSteps();
+
 } // namespace hv

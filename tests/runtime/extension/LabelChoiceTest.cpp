@@ -1,4 +1,5 @@
 #include "extension/LabelChoice.h"
+#include "vm/RuntimeStartHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,8 @@ TEST(LabelChoice, TheSharedGeneratorStartsAtSeed12345AgainAfterAReset) {
     std::mt19937 expected(12345u);
     EXPECT_EQ(labelGenerator()(), expected());
     EXPECT_EQ(labelGenerator()(), expected());
-    resetLabelGenerator();
+    // The world reset slot, which the object system reset runs, holds the same reseed.
+    runWorldResetSteps();
     EXPECT_EQ(labelGenerator()(), std::mt19937(12345u)());
 }
 
