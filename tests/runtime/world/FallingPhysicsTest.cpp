@@ -1,5 +1,5 @@
-// Falling: free fall against the analytic curve, the apex split, leaving the level, landing, and air control
-// with no time.
+// Falling: free fall against the analytic curve, the apex split, bounces, leaving the level, landing, a pawn
+// caught by an edge, and air control with no time.
 #include "PhysicsWorld.h"
 
 #include "core/UObject.h"
@@ -8,6 +8,7 @@
 #include "world/PhysicsModes.h"
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,31 @@ TEST_F(FallingPhysics, ARisingActorSplitsItsSubStepAtTheTopOfTheArc) {
     EXPECT_NEAR(at(small).z, 1000 + 0.55f - 4.75f, 1e-3);
 }
 
+TEST_F(FallingPhysics, TheFirstTwoBouncesGiveBackTheirTime) {
+    // A bouncing actor against the wall of the room, pushed on into it by its HitWall: every sub-step is
+    // blocked at once. The first two bounces give back their whole tick, the third gives back nothing:
+    // three sub-steps, three HitWalls (all bounces giving back would run all eight sub-steps).
+    room();
+    UObject* ball = spawn("Engine.Actor", {1012, 256, 256}, 10, 10, {Actor::bCollideWorld, Actor::bBounce});
+    set<uint8_t>(ball, Actor::Physics, 2);
+    set(ball, Actor::Velocity, Vector{1000, 0, 0});
+    setZoneNumber(ball, 1);
+    set(levelInfo, ZoneInfo::ZoneGravity, Vector{});
+    physFalling(ball, 0.1f, 0);
+    const std::string hit = ball->name.str() + ".HitWall " + levelInfo->name.str();
+    EXPECT_EQ(test::eventLog, (Log{hit, hit, hit}));
+    EXPECT_EQ(at(ball).x, 1012.0f);
+
+    // A HitWall that stops the actor (Physics none) ends the call after the first.
+    test::eventLog.clear();
+    react(ball, "HitWall", [&](UObject*) {
+        set<uint8_t>(ball, Actor::Physics, 0);
+        return false;
+    });
+    physFalling(ball, 0.1f, 0);
+    EXPECT_EQ(test::eventLog, (Log{hit}));
+}
+
 TEST_F(FallingPhysics, OutsideTheLevelOnlyAPlayerSurvives) {
     room();
     UObject* lost = stone({100, 100, 100}, {});
@@ -141,6 +167,26 @@ TEST_F(FallingPhysics, AHandlerThatStopsTheFallEndsIt) {
     physFalling(q, 0.1f, 0);
     EXPECT_NE(q->pendingKill, 0);
     EXPECT_EQ(physicsOf(q), 2);
+}
+
+TEST_F(FallingPhysics, APawnCaughtByAnEdgeIsMovedAsideAndNudged) {
+    // A platform [0, 256] × [0, 512] × [0, 100]; the pawn's cylinder (radius 20) overlaps it by one unit,
+    // its 0.9 box does not, and the 1.1 box about where it stops is not free.
+    addBox({0, 0, 0}, {1024, 512, 512}, CsgSubtract);
+    addBox({0, 0, 0}, {256, 512, 100}, CsgAdd);
+    csgRebuild(level);
+    UObject* p = plainPawn("Engine.Pawn", {275, 256, 144}, 2, 20, 40);
+    set(p, Actor::Velocity, Vector{0, 0, -200});
+    physFalling(p, 0.05f, 0);
+    std::mt19937 draws(12345u);
+    const float rx = static_cast<float>(draws()) * 0x1p-32f;
+    const float ry = static_cast<float>(draws()) * 0x1p-32f;
+    EXPECT_EQ(physicsOf(p), 2);
+    EXPECT_NEAR(velocityOf(p).x, 60 * rx - 30, 1e-3);
+    EXPECT_NEAR(velocityOf(p).y, 60 * ry - 30, 1e-3);
+    // Where it was stopped, a box 1.1 times its size overlaps the platform; where it is now, none does.
+    TraceHit hit;
+    EXPECT_FALSE(world->pointCheck(hit, at(p), {22, 22, 44}, p, false));
 }
 
 TEST_F(FallingPhysics, AirControlWithNoTimeHasNoLimit) {
