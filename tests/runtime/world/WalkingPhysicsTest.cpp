@@ -39,6 +39,11 @@ protected:
         for (Poly& face : wall)
             face.texture = ladderTexture;
         addBrush(wall, CsgAdd);
+        // A wall whose texture lies in a package with no group: no ladder.
+        std::vector<Poly> plain = test::boxFaces({1700, 300, 0}, {1800, 500, 512});
+        for (Poly& face : plain)
+            face.texture = test::makeObject<UTexture>("Bricks", package);
+        addBrush(plain, CsgAdd);
         csgRebuild(level);
     }
 
@@ -171,6 +176,12 @@ TEST_F(WalkingPhysics, ALadderIsClimbedUpAndLookingDownDown) {
     walk(down, 10);
     EXPECT_NEAR(at(down).z, 300 - 50, 1e-3);
 
+    // A texture directly in a package marks no ladder: the player stays on the floor.
+    UObject* bricks = plainPawn("Engine.PlayerPawn", {1685, 400, 22}, 1);
+    set(bricks, Actor::Acceleration, Vector{2000, 0, 0});
+    walk(bricks, 10);
+    EXPECT_LT(at(bricks).z, 26);
+
     // Without acceleration nothing moves.
     UObject* idle = plainPawn("Engine.PlayerPawn", {1485, 50, 200}, 1);
     walk(idle, 5);
@@ -190,6 +201,32 @@ TEST_F(WalkingPhysics, ABaseTheUsualHeightBelowEndsTheStep) {
     walk(off, 3);
     EXPECT_LT(at(off).z, 44);
     EXPECT_NE(other, nullptr);
+}
+
+TEST_F(WalkingPhysics, ACurrentCarriesPlayersAndOnlyAStrongOneOthers) {
+    // Carried by a current c from rest, a pawn's velocity (taken from its move) is braked by ground
+    // friction, v × (1 − 2 × 8 × 0.05), before c is added again: walkVel goes c, 1.2c, 1.24c, ...
+    const auto drift = [](float c, int ticks) {
+        float walkVel = c;
+        float travelled = 0;
+        for (int i = 0; i < ticks; ++i) {
+            travelled += walkVel * 0.05f;
+            walkVel = 0.2f * walkVel + c;
+        }
+        return travelled;
+    };
+    // 200 per second: a pawn standing still ignores it (200² is not above 90000), a player pawn drifts.
+    set(levelInfo, ZoneInfo::ZoneVelocity, Vector{200, 0, 0});
+    UObject* pawn = walker({1200, 300, 22}, {});
+    UObject* player = plainPawn("Engine.PlayerPawn", {1200, 600, 22}, 1);
+    walk(pawn, 5);
+    walk(player, 5);
+    EXPECT_NEAR(at(pawn).x, 1200, 1e-3);
+    EXPECT_NEAR(at(player).x, 1200 + drift(200, 5), 1e-2);
+    // 400 per second carries the pawn too.
+    set(levelInfo, ZoneInfo::ZoneVelocity, Vector{400, 0, 0});
+    walk(pawn, 5);
+    EXPECT_NEAR(at(pawn).x, 1200 + drift(400, 5), 1e-2);
 }
 
 TEST_F(WalkingPhysics, APlayerPushesAPushableDecorationHeadOn) {
