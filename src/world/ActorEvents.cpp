@@ -23,4 +23,22 @@ bool sendActorEvent(UObject* to, const char* event, UObject* about) {
     return word != 0;
 }
 
+void sendHitWall(UObject* actor, const Vector& normal, UObject* wall) {
+    vm::ScriptCall call;
+    call.prepareEvent(actor, Name("HitWall"));
+    if (!call.isValid())
+        return;
+    call.pushVector(normal).pushObject(wall);
+    call.invoke();
+}
+
+void sendLanded(UObject* actor, const Vector& normal) {
+    vm::ScriptCall call;
+    call.prepareEvent(actor, Name("Landed"));
+    if (!call.isValid())
+        return;
+    call.pushVector(normal);
+    call.invoke();
+}
+
 } // namespace hv

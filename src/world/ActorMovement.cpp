@@ -1,8 +1,6 @@
 #include "world/ActorMovement.h"
 
-#include "core/Name.h"
 #include "core/VectorMath.h"
-#include "vm/ScriptCall.h"
 #include "world/ActorEvents.h"
 #include "world/ActorRelationTests.h"
 #include "world/ActorRelations.h"
@@ -77,15 +75,6 @@ void carryBased(World& world, UObject* mover, const Vector& moved, const Rotator
         TraceHit carried;
         world.moveActor(x, delta, turned, carried, false, false, true, false);
     }
-}
-
-void sendHitWall(UObject* actor, const Vector& normal, UObject* wall) {
-    vm::ScriptCall call;
-    call.prepareEvent(actor, Name("HitWall"));
-    if (!call.isValid())
-        return;
-    call.pushVector(normal).pushObject(wall);
-    call.invoke();
 }
 
 } // namespace

@@ -120,6 +120,10 @@ public:
     // the encroachment test.
     bool farMoveActor(UObject* actor, const Vector& destination, bool bTest, bool bNoCheck);
 
+    // Takes the actor out of play. False, and nothing done, for null, bStatic and bNoDelete actors; true
+    // otherwise, also for an actor already destroyed.
+    bool destroyActor(UObject* actor);
+
     // The zone actor of the zone the point lies in, the LevelInfo when it has none or no leaf is found. A
     // point on a plane is behind it. `leaf` and `zoneNumber`, when given, get the leaf and zone (−1 and 0
     // when none).

@@ -273,7 +273,6 @@ TEST_F(ConversationNatives, LabelsByIndexAndByChoice) {
     EXPECT_EQ(field<int32_t>(event, "cycleIndex"), 0);
 
     // Without cycling: the shared generator's outputs from seed 12345, no property changed.
-    extension::resetLabelGenerator();
     field<uint32_t>(event, "bCycleEvents") = 0;
     field<int32_t>(event, "cycleIndex") = 2;
     std::mt19937 expected(12345u);

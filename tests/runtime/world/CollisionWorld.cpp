@@ -72,7 +72,13 @@ UClass* recordingClass(const std::string& engineClass) {
     for (const char* event : {"Touch", "UnTouch", "Bump", "Attach", "Detach", "GainedChild", "LostChild",
                               "SupportActor", "ZoneChange", "EncroachedBy"})
         builder.function(event).param(K::Object, "Other").code(reactCode(event, 0).bytes()).build();
-    builder.function("BaseChange").code(reactCode("BaseChange", -1).bytes()).build();
+    for (const char* event : {"BaseChange", "Falling", "MayFall"})
+        builder.function(event).code(reactCode(event, -1).bytes()).build();
+    builder.function("Landed")
+        .structProperty("HitNormal", scriptStruct("Vector"))
+        .flags(PropertyFlags::Parameter)
+        .code(reactCode("Landed", -1).bytes())
+        .build();
     builder.function("HitWall")
         .structProperty("HitNormal", scriptStruct("Vector"))
         .flags(PropertyFlags::Parameter)

@@ -18,7 +18,7 @@ extern std::vector<std::string> eventLog;
 
 // A running world on a LevelFixture level, the engine class cache filled, and actors of recording
 // classes: each of their events notes "<actor>.<event> <other>" (the other actor's name, "None" when
-// none; no other for BaseChange) in eventLog, then runs the reaction set for that actor and event.
+// none; no other for BaseChange, Falling, MayFall and Landed) in eventLog, then runs the reaction set for that actor and event.
 class CollisionWorld : public LevelFixture {
 protected:
     void SetUp() override;

@@ -13,6 +13,7 @@ struct EngineClassesScope {
         cache.actor = scriptClass("Engine.Actor");
         cache.pawn = scriptClass("Engine.Pawn");
         cache.playerPawn = scriptClass("Engine.PlayerPawn");
+        cache.decoration = scriptClass("Engine.Decoration");
         cache.projectile = scriptClass("Engine.Projectile");
         cache.mover = scriptClass("Engine.Mover");
         cache.brush = scriptClass("Engine.Brush");
