@@ -23,6 +23,8 @@ void resetObjectSystem() {
         runtimeStartHooks().clearBrushBuilders();
     if (runtimeStartHooks().clearConversationExports)
         runtimeStartHooks().clearConversationExports();
+    for (void (*step)() : runtimeStartHooks().worldResetSteps)
+        step();
     vm::preparedTable().clear();
     clearStorageTypes();
     vmGlobals() = VmGlobals();

@@ -7,4 +7,9 @@ RuntimeStartHooks& runtimeStartHooks() {
     return hooks;
 }
 
+void addWorldResetStep(void (*step)()) {
+    if (step != nullptr)
+        runtimeStartHooks().worldResetSteps.push_back(step);
+}
+
 } // namespace hv

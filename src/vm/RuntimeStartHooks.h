@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace hv {
 
 // Start-up steps that live in layers above the VM. Each layer installs its own entry when the program
@@ -18,8 +20,13 @@ struct RuntimeStartHooks {
     void (*clearBrushBuilders)() = nullptr;
     // Forgets the conversation export's cached plans; the reset runs it before the objects go.
     void (*clearConversationExports)() = nullptr;
+    // The world's own reset steps (its caches keyed by classes, the current world), run in the order added.
+    std::vector<void (*)()> worldResetSteps;
 };
 
 RuntimeStartHooks& runtimeStartHooks();
+
+// Adds a step that the object system reset runs before the objects go.
+void addWorldResetStep(void (*step)());
 
 } // namespace hv
