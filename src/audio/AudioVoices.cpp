@@ -1,10 +1,21 @@
 #include "audio/AudioSystem.h"
 
 #include "audio/VoiceParams.h"
+#include "world/WorldHooks.h"
 
 #include <cmath>
 
 namespace hv::audio {
+
+namespace {
+
+// The world lies below audio: a destroyed actor's sounds are stopped through its hook.
+const bool worldHookInstalled = [] {
+    worldHooks().stopActorSounds = [](const UObject* actor) { AudioSystem::instance().stopActorSounds(actor); };
+    return true;
+}();
+
+} // namespace
 
 uint32_t AudioSystem::playSound(USound* sound, UObject* actor, int32_t slot, const Vector& location, bool positional,
                                 bool noOverride, float volume, float radius, float pitch) {
