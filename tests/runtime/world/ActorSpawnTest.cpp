@@ -9,6 +9,8 @@
 #include "package/resources/ULevel.h"
 #include "support/ClassBuilder.h"
 #include "support/StderrCapture.h"
+#include "vm/ClassOffsetResolver.h"
+#include "vm/OffsetBinding.h"
 #include "vm/Offsets.h"
 #include "world/ActorState.h"
 #include "world/LevelRebuild.h"
@@ -111,6 +113,26 @@ TEST_F(ActorSpawn, APawnsFootAndHeadStartInTheLevel) {
         EXPECT_EQ(get<UObject*>(pawn, offset), levelInfo);
         EXPECT_EQ(get<int32_t>(pawn, offset + 8), -1);
     }
+}
+
+TEST_F(ActorSpawn, APlayerPawnExtGetsAFlagBaseWhenItHasNone) {
+    test::buildScriptClasses({"Extension"});
+    ClassOffsetResolver resolver;
+    bindExtensionOffsets(resolver);
+    engineClasses().playerPawnExt = test::scriptClass("Extension.PlayerPawnExt");
+    UClass* cls = recordingClass("Extension.PlayerPawnExt", "Hero");
+    UObject* hero = spawn(cls, {});
+    ASSERT_NE(hero, nullptr);
+    UObject* flags = get<UObject*>(hero, offsets::PlayerPawnExt::FlagBase);
+    ASSERT_NE(flags, nullptr);
+    EXPECT_EQ(flags->objectClass, test::scriptClass("Extension.FlagBase"));
+    EXPECT_EQ(flags->outer, findOrCreatePackage(Name("Transient")));
+
+    UObject* kept = makeScriptObject("Extension.FlagBase", "Kept");
+    set<UObject*>(cls->defaultObject.get(), offsets::PlayerPawnExt::FlagBase, kept);
+    UObject* second = spawn(cls, {});
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(get<UObject*>(second, offsets::PlayerPawnExt::FlagBase), kept);
 }
 
 TEST_F(ActorSpawn, DestroyedByBeginPlayItIsNullAfterTheFirstThreeEvents) {

@@ -2,11 +2,14 @@
 // the object-reference offsets and the clean-up of destroyed actors.
 #include "SpawnWorld.h"
 
+#include "core/TokenCodes.h"
 #include "core/UClass.h"
+#include "core/UProperty.h"
 #include "package/ObjectLookup.h"
 #include "package/ObjectSystem.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
+#include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
 #include "vm/Offsets.h"
@@ -144,6 +147,38 @@ TEST_F(WorldState, APlayerWithoutPlayerCalcViewSeesFromItsOwnPlace) {
     EXPECT_EQ(fov, 75.0f);
     pawn->pendingKill = 1;
     EXPECT_FALSE(world->playerCalcView(location, rotation, fov));
+}
+
+TEST_F(WorldState, PlayerCalcViewGivesLocationAndRotationButNotTheFieldOfView) {
+    test::ClassBuilder builder("Viewer", test::scriptClass("Engine.Pawn"), test::package("Test"));
+    test::FunctionBuilder event = builder.function("PlayerCalcView");
+    event.param(PropertyKind::Object, "ViewActor");
+    event.structProperty("CameraLocation", test::scriptStruct("Vector"))
+        .flags(PropertyFlags::Parameter | PropertyFlags::OutParameter);
+    const UProperty* cameraLocation = event.lastProperty();
+    event.structProperty("CameraRotation", test::scriptStruct("Rotator"))
+        .flags(PropertyFlags::Parameter | PropertyFlags::OutParameter);
+    const UProperty* cameraRotation = event.lastProperty();
+    const UProperty* fovAngle = test::scriptClass("Engine.Pawn")->findProperty(Name("FovAngle"));
+    test::Bytecode code;
+    code.let().local(cameraLocation).vectorConst(7, 8, 9);
+    code.let().local(cameraRotation).rotatorConst(10, 11, 12);
+    code.let().instance(fovAngle).floatConst(30);
+    code.op(token::Return).nothing();
+    event.code(code.bytes()).build();
+    UClass* viewer = builder.build();
+
+    UObject* pawn = newObject(viewer, test::package("Test"), Name("Viewer0"), 0);
+    set<float>(pawn, offsets::Pawn::FovAngle, 75.0f);
+    world->setPlayer(pawn);
+    Vector location;
+    Rotator rotation;
+    float fov = 0;
+    EXPECT_TRUE(world->playerCalcView(location, rotation, fov));
+    EXPECT_EQ(location, (Vector{7, 8, 9}));
+    EXPECT_EQ(turns(rotation), (std::vector<int32_t>{10, 11, 12}));
+    EXPECT_EQ(fov, 75.0f);
+    EXPECT_EQ(get<float>(pawn, offsets::Pawn::FovAngle), 30.0f);
 }
 
 TEST_F(WorldState, TheCleanUpClearsReferencesFromActorsAndFromObjectsMadeSinceTheLoad) {
