@@ -1,7 +1,7 @@
 #include "audio/AudioSystem.h"
 
 #include "core/ConfigStore.h"
-#include "world/ActorSounds.h"
+#include "world/WorldHooks.h"
 
 #include <miniaudio.h>
 
@@ -32,17 +32,17 @@ AudioSystem& AudioSystem::instance() {
     return system;
 }
 
-// Installed here, in the file every user of audio links, so the world's slot is filled whenever sound can
-// play.
+// The world lies below audio: a destroyed actor's sounds are stopped through its hook, filled once sound
+// can play.
 AudioSystem::AudioSystem() {
-    actorSoundStopper = [](const UObject* actor) { instance().stopActorSounds(actor); };
+    worldHooks().stopActorSounds = [](const UObject* actor) { instance().stopActorSounds(actor); };
 }
 
 // The device thread may still be mixing at exit: close it before the members go. An actor destroyed later
 // finds the world's slot empty.
 AudioSystem::~AudioSystem() {
     shutdown();
-    actorSoundStopper = nullptr;
+    worldHooks().stopActorSounds = nullptr;
 }
 
 void AudioSystem::readSettings() { readAudioSettings(ConfigStore::systemIni(), settings_); }

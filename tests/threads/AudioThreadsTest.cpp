@@ -4,7 +4,7 @@
 #include "audio/AudioSystem.h"
 #include "package/resources/USound.h"
 #include "runtime/audio/WaveBytes.h"
-#include "world/ActorSounds.h"
+#include "world/WorldHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ TEST(AudioThreads, VoicesChangeWhileTheNullDeviceMixes) {
         if (frame % 4 == 0)
             audio.stopSound(ids[size_t(frame / 4)]);
         audio.setVolumes(0.5f + 0.02f * float(frame), 1.0f, 0.25f);
-        stopActorSounds(&actor);
+        worldHooks().stopActorSounds(&actor);
         EXPECT_LE(audio.activeVoices().size(), ids.size());
         audio.isPlaying(ids.back());
         waitMilliseconds(5);

@@ -3,7 +3,7 @@
 #include "core/IniFile.h"
 #include "package/resources/USound.h"
 #include "runtime/audio/WaveBytes.h"
-#include "world/ActorSounds.h"
+#include "world/WorldHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -188,7 +188,7 @@ TEST_F(AudioSystemTest, TheWorldsSlotReachesStopActorSounds) {
     setSound(sound, std::vector<int16_t>(1000, 1));
     play(sound, 1.0f, &actor, 3);
     play(sound, 1.0f, &other, 3);
-    stopActorSounds(&actor);
+    worldHooks().stopActorSounds(&actor);
     const auto voices = audio.activeVoices();
     ASSERT_EQ(voices.size(), 2u);
     EXPECT_EQ(voices[0].actor, nullptr);
