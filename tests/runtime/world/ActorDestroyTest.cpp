@@ -93,6 +93,18 @@ TEST_F(ActorDestroy, EndStateComesFirstThenTheBasesAreLeft) {
     EXPECT_EQ(get<UObject*>(rider, Base), nullptr);
 }
 
+TEST_F(ActorDestroy, AnActorDestroyedAgainFromAnUnTouchIsQueuedOnce) {
+    UObject* actor = thing();
+    UObject* stranger = thing();
+    touch(stranger, 0, actor);
+    react("UnTouch", [&](UObject*, UObject* other) { return world->destroyActor(other), false; });
+    spawnLog.clear();
+    EXPECT_TRUE(world->destroyActor(actor));
+    const std::string a = nameOf(actor);
+    EXPECT_EQ(spawnLog, (Log{a + ".Destroyed", nameOf(stranger) + ".UnTouch " + a, a + ".Destroyed"}));
+    EXPECT_EQ(world->destroyed, std::vector<UObject*>{actor});
+}
+
 TEST_F(ActorDestroy, RefusalsAndRepeats) {
     UObject* actor = thing();
     UObject* fixed = thing();
