@@ -184,10 +184,6 @@ void UWindow::descendantAdded(UObject* descendant) {
 void UWindow::descendantRemoved(UObject* descendant) {
     sendEvent(this, Name("DescendantRemoved"), descendant);
 }
-void UWindow::tick(float seconds) {
-    if (scriptBoolAt(*this, o::bTickEnabled))
-        sendEvent(this, Name("Tick"), seconds);
-}
 
 void UModalWindow::initWindow() {
     setScriptValueAt(*this, offsets::ModalWindow::focusMode, uint8_t{2});

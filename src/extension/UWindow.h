@@ -90,7 +90,7 @@ public:
     virtual void childRemoved(UObject* child);
     virtual void descendantAdded(UObject* descendant);
     virtual void descendantRemoved(UObject* descendant);
-    // Sent only while bTickEnabled is set.
+    // The event while bTickEnabled is set, then the due timers, then the children (WindowTick.cpp).
     virtual void tick(float seconds);
 
     // --- Accessors ---
@@ -178,6 +178,8 @@ public:
     UWindow* focusFirst(int direction);
     // After visibility or sensitivity changed: a focus window that can no longer hold the focus passes it on.
     void validateFocus();
+    // A GUI without a focus is laid out and given one first, unless its top modal's focusMode is above 2.
+    void tick(float seconds) override;
 
     double lastClickTime = -1.0; // GUI clock at the last mouse-button press
     uint8_t lastClickButton = 0;
