@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace hv::extension {
 
 class UWindow;
@@ -10,5 +12,10 @@ UWindow* topModalWindow(URootWindow* root);
 // The window of the accelerator key (an upper-case byte) in w's subtree: selectable, shown and sensitive
 // with all its ancestors; modal windows and insensitive subtrees are not searched. Null when none has it.
 UWindow* findAcceleratorWindow(UWindow* window, int key);
+// The window is selectable, shown and sensitive with all its ancestors and, with the modal check, inside
+// the root's top modal window.
+bool canAcceptFocus(URootWindow* root, UWindow* window, bool modalCheck);
+// The group (when selectable) and its members, sorted stably by position: y then x row-major, else x then y.
+std::vector<UWindow*> tabOrder(UWindow* group, bool rowMajor);
 
 } // namespace hv::extension

@@ -1,20 +1,13 @@
 #include "extension/UWindow.h"
 
 #include "extension/WindowEvents.h"
+#include "extension/WindowResources.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 
 namespace hv::extension {
 
 namespace o = offsets::Window;
-
-namespace {
-
-struct Color {
-    uint8_t r, g, b, a;
-};
-
-} // namespace
 
 void UWindow::initWindow() {
     setScriptValueAt(*this, o::TextColor, Color{0, 255, 0, 255});
@@ -190,10 +183,6 @@ void UWindow::descendantAdded(UObject* descendant) {
 }
 void UWindow::descendantRemoved(UObject* descendant) {
     sendEvent(this, Name("DescendantRemoved"), descendant);
-}
-void UWindow::tick(float seconds) {
-    if (scriptBoolAt(*this, o::bTickEnabled))
-        sendEvent(this, Name("Tick"), seconds);
 }
 
 void UModalWindow::initWindow() {

@@ -90,7 +90,7 @@ public:
     virtual void childRemoved(UObject* child);
     virtual void descendantAdded(UObject* descendant);
     virtual void descendantRemoved(UObject* descendant);
-    // Sent only while bTickEnabled is set.
+    // The event while bTickEnabled is set, then the due timers, then the children (WindowTick.cpp).
     virtual void tick(float seconds);
 
     // --- Accessors ---
@@ -166,6 +166,21 @@ public:
 
 class URootWindow : public UModalWindow {
 public:
+    // --- Focus (WindowFocus.cpp) ---
+    // FocusWindow when it is a live window.
+    UWindow* focusWindow() const;
+    // Moves the focus to the window's nearest selectable ancestor-or-self, or clears it for null; false when
+    // that window cannot take it.
+    bool setFocusWindow(UWindow* window);
+    // Direction 0 previous and 1 next in row-major tab order, 2 and 3 the same column-major; the focus after.
+    UWindow* moveTabFocus(int direction);
+    // The first focusable member of the next (or previous) tab group of the top modal; the focus after.
+    UWindow* focusFirst(int direction);
+    // After visibility or sensitivity changed: a focus window that can no longer hold the focus passes it on.
+    void validateFocus();
+    // A GUI without a focus is laid out and given one first, unless its top modal's focusMode is above 2.
+    void tick(float seconds) override;
+
     double lastClickTime = -1.0; // GUI clock at the last mouse-button press
     uint8_t lastClickButton = 0;
     UWindow* lastClickWindow = nullptr;

@@ -230,7 +230,8 @@ void UWindow::setVisibility(UWindow* window, bool visible) {
     setFlag(*window, o::bIsVisible, visible);
     const bool after = window->isEffectivelyVisible();
     if (before != after) {
-        // The root of the tree validates its focus first; that comes with input routing.
+        if (URootWindow* root = window->rootWindow())
+            root->validateFocus();
         notifyVisibilityChanged(window, after);
     }
     if (!window->pendingKill)
@@ -250,7 +251,8 @@ void UWindow::setSensitivity(UWindow* window, bool sensitive) {
     if (window->isSensitive() == sensitive)
         return;
     setFlag(*window, o::bIsSensitive, sensitive);
-    // The root of the tree validates its focus here; that comes with input routing.
+    if (URootWindow* root = window->rootWindow())
+        root->validateFocus();
     window->sensitivityChanged(sensitive);
 }
 

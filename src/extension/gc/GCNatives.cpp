@@ -1,4 +1,6 @@
 #include "core/Frame.h"
+#include "core/UProperty.h"
+#include "core/UStruct.h"
 #include "extension/GuiState.h"
 #include "extension/NativeRules.h"
 #include "extension/VirtualScreen.h"
@@ -10,6 +12,7 @@
 #include "vm/procedural/ScriptValues.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 // The natives scripts call on a graphics context. Every one reads all of its parameters first; on an
@@ -305,6 +308,26 @@ void drawActor(UObject* object, Frame& frame, void*) {
     state.drawActorHook(*state.drawCanvas, request);
 }
 
+// The struct argument of 1289. Its nine references are taken only from a variable of a struct of nine
+// object references: bytes of any other shape are never read as objects.
+BorderTextures readBorderTextures(Frame& frame) {
+    BorderTextures textures;
+    alignas(BorderTextures) uint8_t value[sizeof(BorderTextures)] = {};
+    const bool variable = vm::namesVariable(frame);
+    frame.lvalueAddress = nullptr;
+    stepFrame(frame, frame.object, value, ResultType::scratch(sizeof value));
+    const UProperty* property = frame.lvalueProperty;
+    if (!variable || !frame.lvalueAddress || !property || property->kind != PropertyKind::Struct ||
+        !property->structType || property->structType->size != static_cast<int64_t>(sizeof textures))
+        return textures;
+    int objects = 0;
+    for (const UProperty* member : property->structType->properties)
+        objects += member->kind == PropertyKind::Object && member->arrayDim == 1 ? 1 : 0;
+    if (objects == 9 && property->structType->properties.size() == 9)
+        std::memcpy(&textures, value, sizeof textures);
+    return textures;
+}
+
 // 1289: four values before the textures and two optional flags after them are read and dropped.
 void drawBorders(UObject* object, Frame& frame, void*) {
     const float x = readParameter<float>(frame);
@@ -313,7 +336,7 @@ void drawBorders(UObject* object, Frame& frame, void*) {
     const float h = readParameter<float>(frame);
     for (int i = 0; i < 4; ++i)
         readParameter<uint32_t>(frame);
-    const auto textures = readParameter<BorderTextures>(frame);
+    const BorderTextures textures = readBorderTextures(frame);
     readOptionalParameter<bool>(frame, false);
     readOptionalParameter<bool>(frame, false);
     frame.endParameters();

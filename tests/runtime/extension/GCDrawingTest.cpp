@@ -1,4 +1,5 @@
 #include "extension/GuiState.h"
+#include "extension/gc/TextLayout.h"
 #include "extension/gc/UGC.h"
 #include "package/resources/UFont.h"
 #include "package/resources/UTexture.h"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace hv::extension {
@@ -134,6 +136,18 @@ TEST_F(GCDrawing, TextLinesAlignAndAdvanceByTheirHeights) {
     EXPECT_EQ(calls()[0].values[0], 3.0f);
     EXPECT_EQ(calls()[0].color.r, 1.0f);
     EXPECT_EQ(calls()[0].color.g, 0.0f);
+}
+
+TEST_F(GCDrawing, ARowIsDrawnWhereTheCallerPutsIt) {
+    useFixtureFonts();
+    gc->originX = 100;
+    const std::string text = "ab\n|bc";
+    const std::vector<TextRow> rows = layoutTextRows(TextStyle::fromGC(*gc), text, 0);
+    ASSERT_EQ(rows.size(), 2u);
+    gc->drawTextRows(text, rows[1], 5, 7);
+    ASSERT_EQ(calls().size(), 1u);
+    EXPECT_EQ(calls()[0].values, (Values{105, 7, 8, 12, 'c', 100, 8, 12}));
+    EXPECT_TRUE(gc->clipStack.empty());
 }
 
 TEST_F(GCDrawing, ANarrowBoxDoesNotWrapAndDrawsOneSliver) {

@@ -8,6 +8,7 @@
 #include "runtime/vm/system/NativeTest.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
+#include "package/ObjectLookup.h"
 #include "vm/NativeRegistry.h"
 #include "vm/Offsets.h"
 #include "vm/VmGlobals.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,33 @@ TEST_F(GCNatives, IgnoredArgumentsAreStillEvaluated) {
     EXPECT_EQ(scriptValueAt<float>(*gc, g::baselineOffset), 2.0f);
     EXPECT_EQ(scriptValueAt<float>(*gc, g::underlineHeight), 3.0f);
     call(gc, 1295);
+}
+
+TEST_F(GCNatives, BordersComeFromTheStructWhateverSuppliesIt) {
+    test::StructBuilder borders("BorderTextures", test::package("Test"));
+    for (const char* piece : {"TopLeft", "TopRight", "BottomLeft", "BottomRight", "Left", "Right", "Top", "Bottom",
+                              "Center"})
+        borders.objectProperty(piece);
+    UStruct* bordersStruct = borders.build();
+    UClass* holderClass =
+        test::ClassBuilder("BorderHolder", objectClass).structProperty("Borders", bordersStruct).build();
+    const UProperty* property = holderClass->findProperty(Name("Borders"));
+    UObject* holder = newObject(holderClass, test::package("Test"), Name("Holder"), 0);
+    BorderTextures textures;
+    textures.topLeft = fixture.square;
+    std::memcpy(holder->propertyBlock + property->offset, &textures, sizeof textures);
+
+    call(gc, 1289, {test::floatArg(0), test::floatArg(0), test::floatArg(40), test::floatArg(40), counted(), counted(),
+                    counted(), counted(), test::Bytecode().context(object(holder), test::Bytecode().instance(property)),
+                    counted()});
+    EXPECT_EQ(countingCalls, 5);
+    ASSERT_EQ(fixture.canvas.calls.size(), 1u);
+    EXPECT_EQ(fixture.canvas.calls[0].values, (Values{0, 0, 16, 16, 0, 0, 16, 16}));
+
+    // A struct of another shape is read, but none of its bytes become textures.
+    call(gc, 1289, {test::floatArg(0), test::floatArg(0), test::floatArg(40), test::floatArg(40), test::intArg(0),
+                    test::intArg(0), test::intArg(0), test::intArg(0), var("Position")});
+    EXPECT_EQ(fixture.canvas.calls.size(), 1u);
 }
 
 TEST_F(GCNatives, TexturesRegionsAndMargins) {
