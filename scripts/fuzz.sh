@@ -36,6 +36,8 @@ default_options() {
       fuzz_export_loading)
       options+=" -max_len=1024" ;;
     fuzz_tagged_properties) options+=" -close_fd_mask=2" ;;
+    # The loader's bounds hold a module to 2^24 cells and 2^26 sample floats, some 370 MB at most.
+    fuzz_it_module) options+=" -rss_limit_mb=768 -timeout=10" ;;
   esac
   echo "$options"
 }

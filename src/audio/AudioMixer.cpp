@@ -14,6 +14,7 @@ void AudioSystem::mix(float* out, uint64_t frames) {
     if (reverb_.enabled())
         reverb_.process(sendBuffer_.data(), out, frames);
     std::erase_if(voices_, [](const Voice& v) { return v.finished; });
+    mixMusic(out, frames);
     for (uint64_t i = 0; i < 2 * frames; ++i)
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }

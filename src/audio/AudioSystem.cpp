@@ -1,5 +1,6 @@
 #include "audio/AudioSystem.h"
 
+#include "audio/ItPlayer.h"
 #include "core/ConfigStore.h"
 #include "world/WorldHooks.h"
 
@@ -103,7 +104,9 @@ void AudioSystem::shutdown() {
     listenerRotation_ = {};
     hearingLocation_ = {};
     eyeLocation_ = {};
+    clearMusic();
     soundCache_.clear();
+    moduleCache_.clear();
 }
 
 bool AudioSystem::reset(uint32_t rate) {
@@ -113,6 +116,7 @@ bool AudioSystem::reset(uint32_t rate) {
     shutdown();
     readSettings();
     soundCache_.clear();
+    moduleCache_.clear();
     sampleRate_ = rate;
     initialised_ = true;
     externalOutput_ = true;

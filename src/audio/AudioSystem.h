@@ -7,17 +7,34 @@
 #include "core/Vector.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
 namespace hv {
+class UMusic;
 class UObject;
 class USound;
+class World;
 } // namespace hv
 
 namespace hv::audio {
+
+class ItPlayer;
+struct ItModule;
+
+// What the music is at: the music last asked for and its section; order and row -1 and fade level 0
+// while no player sounds.
+struct MusicStatus {
+    UMusic* music = nullptr;
+    int32_t section = -1;
+    int32_t order = -1;
+    int32_t row = -1;
+    float fadeLevel = 0.0f;
+    bool switchPending = false;
+};
 
 struct Volumes {
     float sound = 1.0f;
@@ -26,8 +43,9 @@ struct Volumes {
 };
 
 // The process's one owner of sound output: the playback device (or output the host pulls with render),
-// the voices, the reverb and the cache of decoded sounds. What the device's mixing thread reads is
-// guarded by one mutex; init, shutdown, reset and the cache belong to the calling thread.
+// the voices, the reverb, the music players and the caches of decoded sounds and parsed modules. What the
+// device's mixing thread reads is guarded by one mutex; init, shutdown, reset and the caches belong to the
+// calling thread.
 class AudioSystem {
 public:
     static AudioSystem& instance();
@@ -66,9 +84,21 @@ public:
     // Seconds, 0 when the sound does not decode.
     float soundDuration(USound* sound);
 
+    // Switches to the music at the order section (255: silence), at once or, for transitions 3, 4 and 5,
+    // after the playing music has faded out over 1, 1/3 or 5 seconds; null stops the music.
+    void playMusic(UMusic* music, uint8_t section, uint8_t transition);
+    MusicStatus musicStatus();
+    // The cached module of the music, parsed on first use; null when its bytes are no module.
+    std::shared_ptr<const ItModule> itModule(UMusic* music);
+
     ReverbParams reverbParams();
-    // The per-frame listener update of a host: places and releases the voices and sets the reverb.
+    // The per-frame listener update of a host: places and releases the voices and sets the reverb. With a
+    // running world it also takes the player pawn's song request, hears from its view, runs the actors'
+    // ambient sounds, occlusion, Doppler and lip-sync, and takes the reverb of the zone heard from.
     void update(const Vector& listenerLocation, const Rotator& listenerRotation, float frameTime);
+    // The flicker light's random source for ambient sounds: given a byte of the actor's object index, a
+    // value in 0..1; none leaves flickering sounds steady.
+    void setRandomSource(std::function<float(uint8_t)> source);
 
     uint32_t sampleRate() const { return sampleRate_; }
     const AudioSettings& settings() const { return settings_; }
@@ -84,6 +114,11 @@ private:
     void computeVoiceParams(Voice& voice) const;
     uint32_t startVoice(Voice voice, bool noOverride);
     void mixVoice(Voice& voice, float* out, float* send, uint64_t frames);
+    void mixMusic(float* out, uint64_t frames);
+    void startAmbientSounds(World& world);
+    void lipSync(Voice& voice, UObject& actor);
+    void switchMusic();
+    void clearMusic();
 
     struct Device;
     struct CacheEntry {
@@ -108,6 +143,19 @@ private:
     Reverb reverb_;
     ReverbParams reverbParams_;
     std::unordered_map<const USound*, CacheEntry> soundCache_;
+
+    std::unique_ptr<ItPlayer> currentPlayer_;
+    std::unique_ptr<ItPlayer> pendingPlayer_;
+    UMusic* currentMusic_ = nullptr;
+    UMusic* pendingMusic_ = nullptr;
+    int32_t currentSection_ = -1;
+    int32_t pendingSection_ = -1;
+    bool musicPlaying_ = false;
+    float fadeLevel_ = 1.0f;
+    float fadeSpeed_ = 0.0f; // level per second
+    bool switchPending_ = false;
+    std::vector<float> musicBuffer_;
+    std::unordered_map<const UMusic*, std::shared_ptr<const ItModule>> moduleCache_;
 };
 
 } // namespace hv::audio

@@ -629,6 +629,10 @@ const ScriptPropertyKind kinds[] = {
     // Console, PlayerPawn, PlayerReplicationInfo, Inventory, Projectile, SpawnNotify
     {"Console", "Viewport", "object Player"},
     {"PlayerPawn", "Player", "object Player"},
+    {"PlayerPawn", "ViewTarget", "object Actor"},
+    {"PlayerPawn", "Song", "object"},
+    {"PlayerPawn", "SongSection", "byte"},
+    {"PlayerPawn", "Transition", "byte"},
     {"PlayerReplicationInfo", "Team", "byte"},
     {"Inventory", "myMarker", "object NavigationPoint"},
     {"Inventory", "Description", "str"},

@@ -1,6 +1,7 @@
 #include "editor/browsers/EditorAudio.h"
 
 #include "audio/AudioSystem.h"
+#include "package/resources/UMusic.h"
 #include "package/resources/USound.h"
 
 namespace hv::editor {
@@ -18,6 +19,14 @@ EditorAudio::EditorAudio()
                                                           start.pitch);
       }),
       stopSound([](uint32_t voice) { audio::AudioSystem::instance().stopSound(voice); }),
+      playMusic([](UObject* music, int32_t section, int32_t transition) {
+          audio::AudioSystem::instance().playMusic(dynamic_cast<UMusic*>(music), uint8_t(section),
+                                                   uint8_t(transition));
+      }),
+      musicStatus([] {
+          const audio::MusicStatus status = audio::AudioSystem::instance().musicStatus();
+          return MusicStatus{status.music, status.section, status.order, status.row, status.switchPending};
+      }),
       soundDuration([](UObject* sound) {
           USound* asSound = dynamic_cast<USound*>(sound);
           return asSound ? audio::AudioSystem::instance().soundDuration(asSound) : 0.0f;

@@ -34,8 +34,7 @@ struct MusicStatus {
 };
 
 // The editor's way to the audio system: opened for the first preview, given the camera as the listener
-// each frame once open, and closed with the editor. Tests replace the calls. Until the music player
-// exists, music plays nothing and its status names none.
+// each frame once open, and closed with the editor. Tests replace the calls.
 struct EditorAudio {
     EditorAudio();
 
@@ -46,10 +45,9 @@ struct EditorAudio {
     std::function<uint32_t(const SoundStart& start)> playSound;
     std::function<void(uint32_t voice)> stopSound;
     // Switches the music (none stops it); transition 0 switches at once.
-    std::function<void(UObject* music, int32_t section, int32_t transition)> playMusic = [](UObject*, int32_t,
-                                                                                            int32_t) {};
+    std::function<void(UObject* music, int32_t section, int32_t transition)> playMusic;
     // What the music player is at; no music while nothing plays.
-    std::function<MusicStatus()> musicStatus = [] { return MusicStatus{}; };
+    std::function<MusicStatus()> musicStatus;
     // A sound's length in seconds.
     std::function<float(UObject* sound)> soundDuration;
 };

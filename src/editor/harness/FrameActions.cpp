@@ -7,6 +7,7 @@
 #include "brush/BrushActor.h"
 #include "brush/BrushFrame.h"
 #include "brush/BrushPolyRebuild.h"
+#include "package/resources/UMusic.h"
 #include "vm/Offsets.h"
 #include "vm/VmGlobals.h"
 #include "vm/procedural/ScriptValues.h"
@@ -151,6 +152,14 @@ bool Harness::checkExpectation(const std::string& text) const {
         const std::string shown = host_.shownTab ? host_.shownTab() : std::string();
         passed = shown == splitCommandLine(text).rest;
         detail = "tab " + (shown.empty() ? std::string("none") : shown) + " drawn";
+    } else if (kind == "music") {
+        // The music named by its path, while the audio system's player plays an order of it.
+        const audio::MusicStatus status = audio::AudioSystem::instance().musicStatus();
+        const std::string playing = status.music ? status.music->pathName() : std::string();
+        passed = status.order >= 0 && !playing.empty() && playing == splitCommandLine(text).rest;
+        detail = playing.empty() ? std::string("no music")
+                                 : playing + " order " + std::to_string(status.order) + " row " +
+                                       std::to_string(status.row);
     } else if (kind == "native") {
         // A native number counts when start-up registered a function for it.
         const int32_t index = readArgument(in, int32_t{-1});

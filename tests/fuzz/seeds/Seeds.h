@@ -22,6 +22,7 @@ std::vector<Seed> taggedPropertySeeds();
 std::vector<Seed> textureDataSeeds();
 std::vector<Seed> bytecodeLoadSeeds();
 std::vector<Seed> conversationFileSeeds();
+std::vector<Seed> itModuleSeeds();
 
 // Object flags that the package writer adds to every export's flags.
 inline constexpr uint32_t writerExportFlags = 0x4;

@@ -30,6 +30,7 @@ const Corpus corpora[] = {
     {"fuzz_texture_data", hv::fuzz::seeds::textureDataSeeds},
     {"fuzz_bytecode_load", hv::fuzz::seeds::bytecodeLoadSeeds},
     {"fuzz_con_file", hv::fuzz::seeds::conversationFileSeeds},
+    {"fuzz_it_module", hv::fuzz::seeds::itModuleSeeds},
 };
 
 bool writeSeed(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
