@@ -41,7 +41,8 @@ ConversationEditor::ConversationEditor(Document& document, bool& open, Host host
     : document_(document), open_(open), host_(std::move(host)) {}
 
 void ConversationEditor::registerVerbs(VerbTable& verbs) {
-    verbs.add("conversations", {"davizoz"}, [this](const CommandLine& line) { return davIzozCommand(line.rest); });
+    verbs.add("conversations", {"davizoz"},
+              [this](const CommandLine& line) { return davIzozCommand(line.rest); });
 }
 
 bool ConversationEditor::failWith(const std::string& status) {
@@ -119,8 +120,8 @@ bool ConversationEditor::davIzozCommand(const std::string& rest) {
         const int32_t conversation = readNumber(in, -1);
         const int32_t event = readNumber(in, -1);
         if (conversation < 0 || static_cast<size_t>(conversation) >= s.conFile.conversations.size() ||
-            (event >= 0 &&
-             static_cast<size_t>(event) >= s.conFile.conversations[static_cast<size_t>(conversation)].events.size()))
+            (event >= 0 && static_cast<size_t>(event) >=
+                               s.conFile.conversations[static_cast<size_t>(conversation)].events.size()))
             return failWith("no such conversation or event");
         selectConversation(conversation, std::max(event, -1));
         return true;

@@ -24,24 +24,34 @@ bool isType(const compiler::ConEvent& event, ConEventType type) {
 // The field "text" writes for the event's type; null for a type without one.
 std::string* textField(compiler::ConEvent& event) {
     switch (static_cast<ConEventType>(event.eventType)) {
-    case ConEventType::Speech: return &event.speech;
-    case ConEventType::AddNote: return &event.noteText;
-    case ConEventType::AddGoal: return &event.goalText;
-    case ConEventType::Comment: return &event.commentText;
-    case ConEventType::AddSkillPoints: return &event.awardMessage;
-    default: return nullptr;
+    case ConEventType::Speech:
+        return &event.speech;
+    case ConEventType::AddNote:
+        return &event.noteText;
+    case ConEventType::AddGoal:
+        return &event.goalText;
+    case ConEventType::Comment:
+        return &event.commentText;
+    case ConEventType::AddSkillPoints:
+        return &event.awardMessage;
+    default:
+        return nullptr;
     }
 }
 
 // The field "target" writes for the event's type; null for a type without a jump label.
 std::string* jumpField(compiler::ConEvent& event) {
     switch (static_cast<ConEventType>(event.eventType)) {
-    case ConEventType::CheckFlag: return &event.setLabel;
+    case ConEventType::CheckFlag:
+        return &event.setLabel;
     case ConEventType::CheckObject:
-    case ConEventType::TransferObject: return &event.failLabel;
+    case ConEventType::TransferObject:
+        return &event.failLabel;
     case ConEventType::Jump:
-    case ConEventType::CheckPersona: return &event.jumpLabel;
-    default: return nullptr;
+    case ConEventType::CheckPersona:
+        return &event.jumpLabel;
+    default:
+        return nullptr;
     }
 }
 
@@ -55,7 +65,8 @@ bool ConversationEditor::eventCommand(const std::string& word, std::istream& in)
 
     if (word == "delete") {
         conversation.removeEvent(index);
-        s.conSelectedEvent = std::min(s.conSelectedEvent, static_cast<int32_t>(conversation.events.size()) - 1);
+        s.conSelectedEvent =
+            std::min(s.conSelectedEvent, static_cast<int32_t>(conversation.events.size()) - 1);
         s.conLabelEvent = -1;
         return true;
     }
@@ -130,8 +141,10 @@ bool ConversationEditor::step(int32_t choice) {
                            ? event.speakerName + ": " + event.speech
                            : "[" + std::string(compiler::conEventTypeName(event.eventType)) + "] " +
                                  compiler::conEventSummary(event, conversation.conversationID);
-    if (isType(event, ConEventType::Choice) && choice >= 0 && static_cast<size_t>(choice) < event.choices.size())
-        line = std::string(compiler::conPlayerName) + " chose: " + event.choices[static_cast<size_t>(choice)].choiceText;
+    if (isType(event, ConEventType::Choice) && choice >= 0 &&
+        static_cast<size_t>(choice) < event.choices.size())
+        line = std::string(compiler::conPlayerName) +
+               " chose: " + event.choices[static_cast<size_t>(choice)].choiceText;
     if (!s.conFile.previewStep(preview, choice))
         return failWith("choose an available choice");
     s.conTranscript.push_back(line);

@@ -20,17 +20,18 @@ namespace {
 
 using compiler::ConEventType;
 
-constexpr const char* skillClassNames[] = {
-    "SkillComputer", "SkillDemolition",  "SkillEnviro",        "SkillLockpicking",  "SkillMedicine",
-    "SkillSwimming", "SkillTech",        "SkillWeaponHeavy",   "SkillWeaponLowTech", "SkillWeaponPistol",
-    "SkillWeaponRifle"};
+constexpr const char* skillClassNames[] = {"SkillComputer",     "SkillDemolition",  "SkillEnviro",
+                                           "SkillLockpicking",  "SkillMedicine",    "SkillSwimming",
+                                           "SkillTech",         "SkillWeaponHeavy", "SkillWeaponLowTech",
+                                           "SkillWeaponPistol", "SkillWeaponRifle"};
 constexpr const char* fonts[] = {"Normal", "Computer"};
 constexpr const char* cameraTransitions[] = {"Jump", "Spline"};
 
 template <size_t N> bool editList(const char* label, int32_t& value, const char* const (&items)[N]) {
     return editCombo(label, value, items, static_cast<int32_t>(N));
 }
-template <size_t N> bool editList(const char* label, int32_t& value, const std::array<const char*, N>& items) {
+template <size_t N>
+bool editList(const char* label, int32_t& value, const std::array<const char*, N>& items) {
     return editCombo(label, value, items.data(), static_cast<int32_t>(N));
 }
 
@@ -147,8 +148,12 @@ bool ConversationEditor::eventRows(compiler::ConConversation& c, compiler::ConEv
         changed |= ImGui::Checkbox("Bold", &e.bBold);
         changed |= editList("Font", e.speechFont, fonts);
         break;
-    case ConEventType::Choice: changed |= conChoiceEditor(c, e); break;
-    case ConEventType::SetFlag: changed |= conFlagsEditor("set", e.flagRefs); break;
+    case ConEventType::Choice:
+        changed |= conChoiceEditor(c, e);
+        break;
+    case ConEventType::SetFlag:
+        changed |= conFlagsEditor("set", e.flagRefs);
+        break;
     case ConEventType::CheckFlag:
         ImGui::TextUnformatted("When all flags match");
         changed |= conFlagsEditor("check", e.flagRefs);
@@ -183,7 +188,8 @@ bool ConversationEditor::eventRows(compiler::ConConversation& c, compiler::ConEv
             changed |= editFloat("Center modifier", e.centerModifier);
             changed |= editFloat("Distance multiplier", e.distanceMultiplier);
         } else if (e.cameraType == 2) {
-            changed |= editRow("Offset", [&] { return ImGui::InputFloat3("##value", &e.cameraOffset.x, "%.3f"); });
+            changed |=
+                editRow("Offset", [&] { return ImGui::InputFloat3("##value", &e.cameraOffset.x, "%.3f"); });
         }
         break;
     case ConEventType::Animation:
@@ -192,7 +198,9 @@ bool ConversationEditor::eventRows(compiler::ConConversation& c, compiler::ConEv
         changed |= editBit("Wait to finish", e.animFlags, 1);
         changed |= editBit("Loop", e.animFlags, 2);
         break;
-    case ConEventType::Trade: changed |= editStringWithPicks("Trader", e.eventOwnerName, actors); break;
+    case ConEventType::Trade:
+        changed |= editStringWithPicks("Trader", e.eventOwnerName, actors);
+        break;
     case ConEventType::Jump:
         changed |= editJumpTarget(file, e);
         changed |= editStringWithPicks("Jump to label", e.jumpLabel, labels);
@@ -219,7 +227,9 @@ bool ConversationEditor::eventRows(compiler::ConConversation& c, compiler::ConEv
         ImGui::SameLine();
         changed |= ImGui::Checkbox("Random", &e.bCycleRandom);
         break;
-    case ConEventType::Trigger: changed |= editString("Event tag", e.triggerTag); break;
+    case ConEventType::Trigger:
+        changed |= editString("Event tag", e.triggerTag);
+        break;
     case ConEventType::AddGoal:
         changed |= editString("Goal name", e.goalName);
         changed |= ImGui::Checkbox("Completed", &e.bGoalCompleted);
@@ -228,20 +238,28 @@ bool ConversationEditor::eventRows(compiler::ConConversation& c, compiler::ConEv
             changed |= editMultiline("Goal text", e.goalText, 4);
         }
         break;
-    case ConEventType::AddNote: changed |= editMultiline("Note", e.noteText, 6); break;
+    case ConEventType::AddNote:
+        changed |= editMultiline("Note", e.noteText, 6);
+        break;
     case ConEventType::AddSkillPoints:
         changed |= editInt("Points", e.pointsToAdd);
         changed |= editString("Award message", e.awardMessage);
         break;
-    case ConEventType::AddCredits: changed |= editInt("Credits", e.creditsToAdd); break;
+    case ConEventType::AddCredits:
+        changed |= editInt("Credits", e.creditsToAdd);
+        break;
     case ConEventType::CheckPersona:
         changed |= editList("Value", e.personaType, compiler::conPersonaNames);
         changed |= editList("Condition", e.condition, compiler::conConditionTexts);
         changed |= editInt("Compare to", e.value);
         changed |= editStringWithPicks("Jump to label", e.jumpLabel, labels);
         break;
-    case ConEventType::Comment: changed |= editMultiline("Comment", e.commentText, 8); break;
-    case ConEventType::End: ImGui::TextDisabled("Ends the conversation"); break;
+    case ConEventType::Comment:
+        changed |= editMultiline("Comment", e.commentText, 8);
+        break;
+    case ConEventType::End:
+        ImGui::TextDisabled("Ends the conversation");
+        break;
     }
     return changed;
 }
@@ -249,7 +267,9 @@ bool ConversationEditor::eventRows(compiler::ConConversation& c, compiler::ConEv
 bool ConversationEditor::conChoiceEditor(compiler::ConConversation& c, compiler::ConEvent& e) {
     bool changed = ImGui::Checkbox("Clear screen", &e.bClearScreen);
     const Suggestions labels = [&c] { return conEventLabels(c); };
-    const Suggestions skills = [] { return std::vector<std::string>(std::begin(skillClassNames), std::end(skillClassNames)); };
+    const Suggestions skills = [] {
+        return std::vector<std::string>(std::begin(skillClassNames), std::end(skillClassNames));
+    };
     for (size_t i = 0; i < e.choices.size(); ++i) {
         compiler::ConChoice& choice = e.choices[i];
         ImGui::PushID(static_cast<int>(i));
@@ -271,8 +291,9 @@ bool ConversationEditor::conChoiceEditor(compiler::ConConversation& c, compiler:
                 changed |= editInt("Skill level", choice.skillLevelNeeded);
             }
             changed |= editString("Audio", choice.audioFile);
-            ImGui::TextDisabled("imports %s",
-                                compiler::conChoiceAudioPath(c, static_cast<size_t>(state_.conSelectedEvent), i).c_str());
+            ImGui::TextDisabled(
+                "imports %s",
+                compiler::conChoiceAudioPath(c, static_cast<size_t>(state_.conSelectedEvent), i).c_str());
             ImGui::TextUnformatted("Show only if");
             changed |= conFlagsEditor("flags", choice.flagRefs);
             ImGui::TreePop();

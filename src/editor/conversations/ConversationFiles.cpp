@@ -41,8 +41,9 @@ bool ConversationEditor::loadConversations(const fs::path& path) {
     s.conFilePath = path;
     setPathText(path);
     const std::string folder = path.parent_path().filename().string();
-    copyText(s.conCompileText,
-             folder.empty() || toLower(folder) == "halvanconversations" ? std::string("MyConversations") : folder);
+    copyText(s.conCompileText, folder.empty() || toLower(folder) == "halvanconversations"
+                                   ? std::string("MyConversations")
+                                   : folder);
     s.conModified = false;
     s.conProblems.clear();
     s.conTranscript.clear();
@@ -87,7 +88,8 @@ bool ConversationEditor::compileConversations(const std::string& package) {
     return compiled >= 0 && static_cast<size_t>(compiled) == s.conFile.conversations.size();
 }
 
-bool ConversationEditor::openConversationsFromPackage(const std::string& package, const std::string& fileName) {
+bool ConversationEditor::openConversationsFromPackage(const std::string& package,
+                                                      const std::string& fileName) {
     const fs::path directory = userDataHome() / "DavIzoz" / package;
     fs::path written;
     if (!compiler::exportPackageConFile(package, fileName, directory, state_.conLog, &written))

@@ -22,8 +22,8 @@ constexpr size_t summaryBytes = 160;
 
 std::string conversationFlagWords(const compiler::ConConversation& c) {
     const std::pair<bool, const char*> words[] = {
-        {c.bDataLinkCon, "DiveRizo"}, {c.bDisplayOnce, "Once"},   {c.bFirstPerson, "1st"},
-        {c.bNonInteractive, "NonInt"}, {c.bInvokeFrob, "Frob"},    {c.bInvokeBump, "Bump"},
+        {c.bDataLinkCon, "DiveRizo"},  {c.bDisplayOnce, "Once"},    {c.bFirstPerson, "1st"},
+        {c.bNonInteractive, "NonInt"}, {c.bInvokeFrob, "Frob"},     {c.bInvokeBump, "Bump"},
         {c.bInvokeSight, "Sight"},     {c.bInvokeRadius, "Radius"},
     };
     std::string text;
@@ -79,14 +79,16 @@ void ConversationEditor::conConversationList() {
     ImGui::SameLine();
     if (ImGui::Button("Delete") && selected) {
         conversations.erase(conversations.begin() + s.conSelectedConversation);
-        selectConversation(std::min(s.conSelectedConversation, static_cast<int32_t>(conversations.size()) - 1), -1);
+        selectConversation(
+            std::min(s.conSelectedConversation, static_cast<int32_t>(conversations.size()) - 1), -1);
         s.conModified = true;
     }
     ImGui::EndDisabled();
 
     const ImGuiTableFlags tableFlags = ImGuiTableFlags_ScrollY | ImGuiTableFlags_RowBg |
                                        ImGuiTableFlags_Resizable | ImGuiTableFlags_BordersOuter;
-    if (ImGui::BeginTable("conversations", 3, tableFlags, ImVec2(0, ImGui::GetContentRegionAvail().y * 0.62f))) {
+    if (ImGui::BeginTable("conversations", 3, tableFlags,
+                          ImVec2(0, ImGui::GetContentRegionAvail().y * 0.62f))) {
         ImGui::TableSetupScrollFreeze(0, 1);
         ImGui::TableSetupColumn("Owner", ImGuiTableColumnFlags_WidthStretch, 1.0f);
         ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthStretch, 1.4f);

@@ -35,12 +35,14 @@ void ConversationEditor::conPreviewPanel() {
     ImGui::EndChild();
 
     const std::vector<compiler::ConConversation>& conversations = s.conFile.conversations;
-    const bool running = preview.event >= 0 && preview.conversation < conversations.size() &&
-                         static_cast<size_t>(preview.event) < conversations[preview.conversation].events.size();
+    const bool running =
+        preview.event >= 0 && preview.conversation < conversations.size() &&
+        static_cast<size_t>(preview.event) < conversations[preview.conversation].events.size();
     if (running) {
         const compiler::ConConversation& c = conversations[preview.conversation];
         const compiler::ConEvent& event = c.events[static_cast<size_t>(preview.event)];
-        ImGui::Text("%s / %d: %s", c.conName.c_str(), preview.event, compiler::conEventTypeName(event.eventType));
+        ImGui::Text("%s / %d: %s", c.conName.c_str(), preview.event,
+                    compiler::conEventTypeName(event.eventType));
         if (event.eventType == static_cast<int32_t>(compiler::ConEventType::Choice)) {
             for (size_t i = 0; i < event.choices.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));
@@ -70,13 +72,15 @@ void ConversationEditor::conCheckPanel() {
         host_.defer("davizoz check");
     ImGui::SameLine();
     ImGui::Text("%zu problems", s.conProblems.size());
-    if (ImGui::BeginChild("problems", ImVec2(0, ImGui::GetContentRegionAvail().y * 0.5f), ImGuiChildFlags_Border)) {
+    if (ImGui::BeginChild("problems", ImVec2(0, ImGui::GetContentRegionAvail().y * 0.5f),
+                          ImGuiChildFlags_Border)) {
         for (const std::string& problem : s.conProblems)
             ImGui::TextWrapped("%s", problem.c_str());
     }
     ImGui::EndChild();
     ImGui::TextUnformatted("Log");
-    if (ImGui::BeginChild("log", ImVec2(0, 0), ImGuiChildFlags_Border, ImGuiWindowFlags_HorizontalScrollbar)) {
+    if (ImGui::BeginChild("log", ImVec2(0, 0), ImGuiChildFlags_Border,
+                          ImGuiWindowFlags_HorizontalScrollbar)) {
         for (const std::string& line : s.conLog)
             ImGui::TextUnformatted(line.c_str());
     }

@@ -28,9 +28,10 @@ bool ConversationEditor::conversationEditorWindow() {
         return false;
     ConEditorState& s = state_;
     // The part from "###" on is the window's identity, so a new file name keeps its place and size.
-    const std::string title = "Conversation Editor - " +
-                              (s.conFilePath.empty() ? std::string("untitled") : s.conFilePath.filename().string()) +
-                              (s.conModified ? " *" : "") + "###davizoz";
+    const std::string title =
+        "Conversation Editor - " +
+        (s.conFilePath.empty() ? std::string("untitled") : s.conFilePath.filename().string()) +
+        (s.conModified ? " *" : "") + "###davizoz";
     ImGui::SetNextWindowPos(ImVec2(200, 90), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(1180, 680), ImGuiCond_FirstUseEver);
     bool focused = false;
@@ -81,14 +82,16 @@ void ConversationEditor::topBar() {
         s.conPackageFileIndex = 0;
         document_.setStatus(std::to_string(s.conPackageFiles.size()) + " conversation files in " + package);
     }
-    const bool chosen = s.conPackageFileIndex >= 0 &&
-                        static_cast<size_t>(s.conPackageFileIndex) < s.conPackageFiles.size();
-    const std::string file = chosen ? s.conPackageFiles[static_cast<size_t>(s.conPackageFileIndex)] : std::string();
+    const bool chosen =
+        s.conPackageFileIndex >= 0 && static_cast<size_t>(s.conPackageFileIndex) < s.conPackageFiles.size();
+    const std::string file =
+        chosen ? s.conPackageFiles[static_cast<size_t>(s.conPackageFileIndex)] : std::string();
     ImGui::SameLine();
     ImGui::SetNextItemWidth(220);
     if (ImGui::BeginCombo("##files", file.c_str())) {
         for (size_t i = 0; i < s.conPackageFiles.size(); ++i)
-            if (ImGui::Selectable(s.conPackageFiles[i].c_str(), static_cast<int32_t>(i) == s.conPackageFileIndex))
+            if (ImGui::Selectable(s.conPackageFiles[i].c_str(),
+                                  static_cast<int32_t>(i) == s.conPackageFileIndex))
                 s.conPackageFileIndex = static_cast<int32_t>(i);
         ImGui::EndCombo();
     }
@@ -129,7 +132,8 @@ void ConversationEditor::body() {
     if (ImGui::BeginChild("right", ImVec2(0, height))) {
         if (ImGui::BeginTabBar("tabs")) {
             for (const TabEntry& tab : tabs) {
-                const ImGuiTabItemFlags flags = s.conTabRequest == tab.request ? ImGuiTabItemFlags_SetSelected : 0;
+                const ImGuiTabItemFlags flags =
+                    s.conTabRequest == tab.request ? ImGuiTabItemFlags_SetSelected : 0;
                 if (!ImGui::BeginTabItem(tab.title, nullptr, flags))
                     continue;
                 const std::string_view which = tab.request;

@@ -77,8 +77,9 @@ bool editStringWithPicks(const char* label, std::string& text, const Suggestions
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - ImGui::GetFrameHeight() - spacing);
     bool changed = inputString("##value", text);
     ImGui::SameLine(0.0f, spacing);
-    if (ImGui::BeginCombo("##picks", nullptr, ImGuiComboFlags_NoPreview | ImGuiComboFlags_HeightLarge |
-                                              ImGuiComboFlags_PopupAlignLeft)) {
+    if (ImGui::BeginCombo("##picks", nullptr,
+                          ImGuiComboFlags_NoPreview | ImGuiComboFlags_HeightLarge |
+                              ImGuiComboFlags_PopupAlignLeft)) {
         for (const std::string& pick : suggestions()) {
             if (ImGui::Selectable(pick.c_str(), pick == text)) {
                 text = pick;

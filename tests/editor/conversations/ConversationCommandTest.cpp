@@ -245,7 +245,8 @@ TEST_F(ConversationCommand, CompileFailsWhenThePackageCannotBeSaved) {
     fs::create_directories(userDataHome() / "System" / "MyModText.q");
     editor->document.setStatus("before");
     EXPECT_FALSE(editor->command("davizoz compile MyMod"));
-    EXPECT_TRUE(editor->document.status().starts_with("compiled -1 conversations")) << editor->document.status();
+    EXPECT_TRUE(editor->document.status().starts_with("compiled -1 conversations"))
+        << editor->document.status();
 }
 
 TEST_F(ConversationCommand, FailedLoadsAndSavesAreLogged) {

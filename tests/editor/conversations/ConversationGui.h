@@ -58,7 +58,9 @@ protected:
             frame(body);
         }
     }
-    static ImVec2 centre(const Rect& rect) { return {(rect.Min.x + rect.Max.x) / 2, (rect.Min.y + rect.Max.y) / 2}; }
+    static ImVec2 centre(const Rect& rect) {
+        return {(rect.Min.x + rect.Max.x) / 2, (rect.Min.y + rect.Max.y) / 2};
+    }
 
     ImGuiIO* io = nullptr;
     Rect last;

@@ -11,7 +11,6 @@
 
 #include <functional>
 #include <string>
-#include <string>
 #include <vector>
 
 namespace hv::editor {
@@ -84,7 +83,8 @@ TEST_F(ConversationMenu, ToolsItemTogglesTheWindow) {
             ImGuiWindow* popup = ImGui::FindWindowByName("##Menu_00");
             const ImGuiStyle& style = ImGui::GetStyle();
             const float row = ImGui::GetFontSize() + style.ItemSpacing.y;
-            click(popup->Pos.x + 40, popup->Pos.y + style.WindowPadding.y + 2 * row + ImGui::GetFontSize() / 2);
+            click(popup->Pos.x + 40,
+                  popup->Pos.y + style.WindowPadding.y + 2 * row + ImGui::GetFontSize() / 2);
             stage = Stage::check;
             return true;
         }

@@ -16,7 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The game-data compiler the build makes beside the program.
-const fs::path gameDataCompiler = fs::path(HV_QUARNELED).parent_path().parent_path() / "tools" / "hv_gamedata_compile";
+const fs::path gameDataCompiler =
+    fs::path(HV_QUARNELED).parent_path().parent_path() / "tools" / "hv_gamedata_compile";
 
 TEST(ConversationPackage, OpensTheFileTheExportWrote) {
     test::TempDir dir;
@@ -34,27 +35,28 @@ TEST(ConversationPackage, OpensTheFileTheExportWrote) {
     talk.events[0].speech = "Hello";
     file.addConversation("Farewell", "Paul");
     ASSERT_TRUE(compiler::saveConFile(game / "MyMod" / "Convos" / "MyConversations.con", file));
-    dir.write("Game/MyMod/Classes/MyTalks.qc",
-              "class MyTalks expands Object;\n#exec CONVERSATION IMPORT FILE=\"Convos\\MyConversations.con\"\n");
+    dir.write(
+        "Game/MyMod/Classes/MyTalks.qc",
+        "class MyTalks expands Object;\n#exec CONVERSATION IMPORT FILE=\"Convos\\MyConversations.con\"\n");
     const fs::path log = dir.path() / "compile.log";
-    ASSERT_EQ(std::system(("env XDG_DATA_HOME='" + (dir.path() / "compile-data").string() + "' '" +
-                           gameDataCompiler.string() + "' '" + game.string() + "' '" + game.string() +
-                           "' MyMod Engine Fire Extension RidAru HalvanText Halvan > '" + log.string() + "' 2>&1")
-                              .c_str()),
-              0)
+    ASSERT_EQ(
+        std::system(("env XDG_DATA_HOME='" + (dir.path() / "compile-data").string() + "' '" +
+                     gameDataCompiler.string() + "' '" + game.string() + "' '" + game.string() +
+                     "' MyMod Engine Fire Extension RidAru HalvanText Halvan > '" + log.string() + "' 2>&1")
+                        .c_str()),
+        0)
         << test::readFile(log);
     ASSERT_TRUE(fs::exists(game / "System" / "MyModText.q")) << test::readFile(log);
 
-    ProgramOutcome outcome = runProgram(
-        dir, "SDL_VIDEODRIVER=offscreen HALVAN_GAME_DATA='" + game.string() + "'",
-        "--new T --at '1:exec davizoz package MyMod convos\\myconversations.con' "
-        "--at '2:expect status loaded 2 conversations from MyConversations.con' --frames 3");
+    ProgramOutcome outcome =
+        runProgram(dir, "SDL_VIDEODRIVER=offscreen HALVAN_GAME_DATA='" + game.string() + "'",
+                   "--new T --at '1:exec davizoz package MyMod convos\\myconversations.con' "
+                   "--at '2:expect status loaded 2 conversations from MyConversations.con' --frames 3");
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(outcome.out.find("expectations: 1 passed, 0 failed"), std::string::npos) << outcome.out;
     compiler::ConFile exported;
-    ASSERT_TRUE(compiler::loadConFile(dir.path() / "data" / "halvan" / "DavIzoz" / "MyMod" / "Convos" /
-                                          "MyConversations.con",
-                                      exported));
+    ASSERT_TRUE(compiler::loadConFile(
+        dir.path() / "data" / "halvan" / "DavIzoz" / "MyMod" / "Convos" / "MyConversations.con", exported));
     ASSERT_EQ(exported.conversations.size(), 2u);
     EXPECT_EQ(exported.conversations[0].conName, "Greeting");
     EXPECT_EQ(exported.conversations[0].events.at(0).speech, "Hello");

@@ -21,13 +21,14 @@ TEST(ConversationProgram, NewFilePreviewedAndCompiled) {
     test::TempDir dir;
     const std::filesystem::path before = dir.path() / "before.bmp";
     const std::filesystem::path shot = dir.path() / "c.bmp";
-    ProgramOutcome outcome = runProgram(
-        dir, onGameDataTree,
-        "--new T --at '1:exec davizoz new' --at '2:exec davizoz addevent speech' --at '3:shot " + before.string() +
-            "' --at '3:exec davizoz preview' --at '4:exec davizoz step' "
-            "--at '5:expect status preview at event 1' --at '6:exec davizoz compile MyMod' "
-            "--at '7:expect status compiled 1 conversations into MyModText.q' --at '8:shot " +
-            shot.string() + "' --frames 9");
+    ProgramOutcome outcome =
+        runProgram(dir, onGameDataTree,
+                   "--new T --at '1:exec davizoz new' --at '2:exec davizoz addevent speech' --at '3:shot " +
+                       before.string() +
+                       "' --at '3:exec davizoz preview' --at '4:exec davizoz step' "
+                       "--at '5:expect status preview at event 1' --at '6:exec davizoz compile MyMod' "
+                       "--at '7:expect status compiled 1 conversations into MyModText.q' --at '8:shot " +
+                       shot.string() + "' --frames 9");
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(outcome.out.find("expectations: 2 passed, 0 failed"), std::string::npos) << outcome.out;
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "data" / "halvan" / "System" / "MyModText.q"));

@@ -50,7 +50,8 @@ protected:
     static ImGuiWindow* column(const char* name) {
         const std::string part = std::string("/") + name + "_";
         for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-            if (std::string(w->Name).find(part) != std::string::npos && std::string(w->Name).starts_with("Conversation"))
+            if (std::string(w->Name).find(part) != std::string::npos &&
+                std::string(w->Name).starts_with("Conversation"))
                 return w;
         return nullptr;
     }
@@ -96,7 +97,8 @@ TEST_F(ConversationWindow, IdentityAndFirstPlacement) {
     EXPECT_STREQ(state().conPackageText.data(), "HalvanConversations");
     // The close box clears the flag.
     const ImRect close = shown->TitleBarRect();
-    clickAt(ImVec2(close.Max.x - ImGui::GetStyle().FramePadding.x - ImGui::GetFontSize() / 2, close.GetCenter().y));
+    clickAt(ImVec2(close.Max.x - ImGui::GetStyle().FramePadding.x - ImGui::GetFontSize() / 2,
+                   close.GetCenter().y));
     EXPECT_FALSE(open);
 }
 
