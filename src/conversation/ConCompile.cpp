@@ -7,6 +7,7 @@
 
 #include "assets/AssetHandler.h"
 #include "assets/PackageSaving.h"
+#include "core/AsciiCase.h"
 #include "core/UObject.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
@@ -64,7 +65,8 @@ int compileConversationsPackage(const std::filesystem::path& directory, const st
 }
 
 bool exportPackageConFile(const std::string& packageName, const std::string& fileName,
-                          const std::filesystem::path& baseDirectory, std::vector<std::string>& messages) {
+                          const std::filesystem::path& baseDirectory, std::vector<std::string>& messages,
+                          std::filesystem::path* written) {
     UObject* package = loadWholeConPackage(packageName);
     if (!package) {
         messages.push_back("cannot load package " + packageName);
@@ -72,7 +74,17 @@ bool exportPackageConFile(const std::string& packageName, const std::string& fil
     }
     const AssetCommandContext context{package, baseDirectory,
                                       [&messages](const std::string& text) { messages.push_back(text); }};
-    return dispatchAssetExport(context, conversationImportLine(fileName));
+    if (!dispatchAssetExport(context, conversationImportLine(fileName)))
+        return false;
+    if (written) {
+        const std::vector<std::string> files = conversationImportLines(package);
+        const auto file = std::find_if(files.begin(), files.end(),
+                                       [&](const std::string& name) { return equalsIgnoreCase(name, fileName); });
+        if (file == files.end())
+            return false;
+        *written = conSlashed((baseDirectory / *file).string());
+    }
+    return true;
 }
 
 std::vector<std::string> packageConversationFiles(const std::string& packageName) {

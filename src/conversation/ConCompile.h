@@ -19,9 +19,11 @@ int compileConversationsPackage(const std::filesystem::path& directory, const st
                                 const std::string& packageName, std::vector<std::string>& messages);
 
 // Writes the file of the package's import line for fileName below the base directory; true when the export
-// wrote it whole.
+// wrote it whole. The file is named as the scripts spell it, with slashes for backslashes: `written` (when
+// given) gets its path.
 bool exportPackageConFile(const std::string& packageName, const std::string& fileName,
-                          const std::filesystem::path& baseDirectory, std::vector<std::string>& messages);
+                          const std::filesystem::path& baseDirectory, std::vector<std::string>& messages,
+                          std::filesystem::path* written = nullptr);
 
 // The FILE= values of the package's conversation import lines, in order; none when it cannot be loaded.
 std::vector<std::string> packageConversationFiles(const std::string& packageName);

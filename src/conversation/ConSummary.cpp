@@ -9,25 +9,6 @@ namespace hv::compiler {
 
 namespace {
 
-constexpr std::array<const char*, 4> cameraTypeNames = {"Predefined", "Speakers", "Actor", "Random"};
-constexpr std::array<const char*, 15> cameraPositionNames = {"Side Tight",
-                                                             "Side Mid",
-                                                             "Side Above",
-                                                             "Side Above 45",
-                                                             "Shoulder Left",
-                                                             "Shoulder Right",
-                                                             "Head Shot Tight",
-                                                             "Head Shot Mid",
-                                                             "Head Shot Left",
-                                                             "Head Shot Right",
-                                                             "Head Shot Slight Right",
-                                                             "Head Shot Slight Left",
-                                                             "Straight Above Looking Down",
-                                                             "Straight Below Looking Up",
-                                                             "Below Looking Up"};
-constexpr std::array<const char*, 3> personaNames = {"Credits", "Health", "Skill Points"};
-constexpr std::array<const char*, 5> conditionTexts = {"<", "<=", "==", ">=", ">"};
-
 // The entry a code names, a code outside the list taking its nearest end.
 template <size_t N> const char* clampedName(const std::array<const char*, N>& names, int32_t code) {
     return names[static_cast<size_t>(intClamp(code, 0, static_cast<int32_t>(N) - 1))];
@@ -48,9 +29,9 @@ std::string choicesSummary(const std::vector<ConChoice>& choices) {
 }
 
 std::string cameraSummary(const ConEvent& event) {
-    std::string text = clampedName(cameraTypeNames, event.cameraType);
+    std::string text = clampedName(conCameraTypeNames, event.cameraType);
     if (event.cameraType == 0)
-        text += std::string(" ") + clampedName(cameraPositionNames, event.cameraPosition);
+        text += std::string(" ") + clampedName(conCameraPositionNames, event.cameraPosition);
     return text;
 }
 
@@ -105,8 +86,8 @@ std::string conEventSummary(const ConEvent& e, int32_t ownConversationID) {
     case ConEventType::AddCredits:
         return std::to_string(e.creditsToAdd);
     case ConEventType::CheckPersona:
-        return std::string(clampedName(personaNames, e.personaType)) + " " +
-               clampedName(conditionTexts, e.condition) + " " + std::to_string(e.value) + " -> " +
+        return std::string(clampedName(conPersonaNames, e.personaType)) + " " +
+               clampedName(conConditionTexts, e.condition) + " " + std::to_string(e.value) + " -> " +
                e.jumpLabel;
     case ConEventType::Comment:
         return e.commentText;

@@ -50,7 +50,6 @@ TEST_F(Dispatcher, ResultsAndStatusTexts) {
         {"", false, "unknown command "},
         {"   ", false, "unknown command "},
         {"copy", false, "nothing to copy"},
-        {"davizoz open", false, "unknown command davizoz"},
         {"paths define", false, "paths define failed: the navigation builder is not available"},
         {"findtexture Engine.Texture", false, "before"}, // no surface selected
         {"vertexmode 1", true, "Vertex mode"},
@@ -255,6 +254,7 @@ TEST_F(Dispatcher, VerbTableListsEveryRegisteredVerbInOrder) {
                                                "heightmapdialog builders",
                                                "addspecialdialog builders",
                                                "addzone builders",
+                                               "davizoz conversations",
                                                "mapcheck tools",
                                                "result tools",
                                                "find tools",

@@ -55,7 +55,8 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                         [this] { browsers.soundBrowser(); },
                         [this] { browsers.musicBrowser(); },
                         [this] { browsers.meshBrowser(); },
-                        [this]() -> MeshView& { return browsers.viewer; }}),
+                        [this]() -> MeshView& { return browsers.viewer; },
+                        [this] { return conversations.conversationEditorWindow(); }}),
       properties(document, sceneRenderer, thumbnailCache,
                  PropertyEditor::Host{[this](const std::string& line) { return command(line); },
                                       [this](const Vector& delta) { viewports.moveSelection(delta); },
@@ -120,7 +121,9 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                               [this](const std::string& popup) { pendingPopup = popup; },
                               [this](const std::string& popup) { openRequestedPopup(popup); },
                               [this](UObject* sound) { return audio.soundDuration(sound); },
-                              [this] { return audio.musicStatus(); }}) {
+                              [this] { return audio.musicStatus(); }}),
+      conversations(document, ui.conversationEditorOpen(),
+                    ConversationEditor::Host{[this](std::string line) { deferredCommand = std::move(line); }}) {
     frameCalls.pollEvent = [](SDL_Event& event) { return SDL_PollEvent(&event) != 0; };
     frameCalls.swapWindow = [this] { SDL_GL_SwapWindow(this->window); };
     frameCalls.command = [this](const std::string& line) { command(line); };
@@ -165,6 +168,7 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     builderTools.registerVerbs(verbs);
     tools.registerVerbs(verbs);
     browsers.registerVerbs(verbs);
+    conversations.registerVerbs(verbs);
     registerContentVerbs(verbs, *this);
 }
 

@@ -8,6 +8,7 @@
 #include "editor/builders/BuilderPresets.h"
 #include "editor/builders/BuilderTools.h"
 #include "editor/commands/CommandDispatcher.h"
+#include "editor/conversations/ConversationEditor.h"
 #include "editor/harness/Harness.h"
 #include "editor/level/Document.h"
 #include "editor/panels/PropertyEditor.h"
@@ -122,6 +123,8 @@ public:
     ToolWindows tools;
     // The Classes, Textures and Actors tabs.
     Browsers browsers;
+    // The Conversation Editor and "davizoz".
+    ConversationEditor conversations;
 
     // Frames and commands that ended in an exception; any makes the exit status 1.
     int frameErrors = 0;

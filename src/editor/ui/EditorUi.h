@@ -61,6 +61,9 @@ public:
         std::function<void()> meshesTab;
         // The Mesh Viewer, which the View menu opens while it has a mesh.
         std::function<MeshView&()> meshViewer;
+        // The Conversation Editor, drawn each frame after the tool windows; true while it has the keyboard
+        // focus, which keeps the viewport keys from acting on the level.
+        std::function<bool()> conversationEditor;
     };
 
     // The map names are the list start-up made, read each time the File menu opens.
@@ -101,6 +104,8 @@ public:
     bool& logWindowOpen() { return logWindowOpen_; }
     bool& searchWindowOpen() { return searchWindowOpen_; }
     bool& levelPropertiesOpen() { return levelPropertiesOpen_; }
+    // The Conversation Editor's flag: the Tools menu toggles it, "davizoz" and the window's close box too.
+    bool& conversationEditorOpen() { return conversationEditorOpen_; }
 
 private:
     // The menus left to right, then the status line (MainMenuBar.cpp); each menu is drawn only while it

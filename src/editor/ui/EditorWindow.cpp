@@ -113,11 +113,13 @@ void EditorUi::draw(int width, int height) {
     thumbnails_.setTime(ImGui::GetTime());
     if (host_.toolWindows)
         host_.toolWindows();
+    const bool conversationsFocused = host_.conversationEditor && host_.conversationEditor();
 
     if (ImGui::IsKeyPressed(ImGuiKey_F7, false))
         host_.defer("compilescripts changed");
     viewports_.finishActorDrag();
-    viewports_.keyboardShortcuts();
+    if (!conversationsFocused)
+        viewports_.keyboardShortcuts();
     document_.selection().markShown();
 }
 
