@@ -507,6 +507,7 @@ private:
         op.bAt = array->at;
         op.aType = ResultType::bytes(4);
         op.property = array->property;
+        op.extent = array->property->elementSize();
         op.copySize = array->copySize;
         op.valueType = array->valueType;
         op.next = array->next;
@@ -761,8 +762,13 @@ private:
         size_t end = offsetOf(variable->next);
         if (operation >= verified::IntAddAssign) {
             const VerifiedOp* by = end < code_.size() ? valueOperand(end, depth) : nullptr;
-            const uint8_t source = by && by->next ? operandSource(*by) : static_cast<uint8_t>(RunOperand);
-            if ((source != LocalWord && source != ConstantWord) || !wordOf(*by, source, op.bWord))
+            if (!by || !by->next)
+                return;
+            // Locals and constants are read inline; other operands with a fixed end run their handler.
+            uint8_t source = operandSource(*by);
+            if (source != LocalWord && source != ConstantWord)
+                source = RunOperand;
+            else if (!wordOf(*by, source, op.bWord))
                 return;
             op.b = by;
             op.bAt = at(end);

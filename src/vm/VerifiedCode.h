@@ -95,8 +95,9 @@ struct VerifiedOp {
     ResultType bType = ResultType::any();
     UProperty* property = nullptr; // variables; the return value of a return
     int64_t offset = 0;
-    // Instance and default variables: the bytes of all the property's elements, the class that laid it
-    // out, and the class of the object last found to hold it (that class or one that extends it).
+    // Instance and default variables: the bytes of all the property's elements (an array element: of one),
+    // the class that laid it out, and the class of the object last found to hold it (that class or one
+    // that extends it).
     int64_t extent = 0;
     const UClass* owner = nullptr;
     mutable const UClass* holderClass = nullptr;

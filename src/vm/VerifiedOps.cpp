@@ -414,7 +414,14 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
 // `+=` or `-=` on the variable by the step's operand, which a local names as the lvalue after the variable,
 // as the native reads them; the result is the new value.
 [[gnu::noinline]] void assignLocal(const VerifiedOp& op, Frame& frame, uint8_t* variable, void* result) {
-    const uint32_t by = readWord(op.bSource, op.bWord, frame.locals);
+    uint32_t by = 0;
+    if (op.bSource == RunOperand) {
+        ExpressionLevel level;
+        readOperand(*op.b, frame, &by);
+        frame.code = op.next;
+    } else {
+        by = readWord(op.bSource, op.bWord, frame.locals);
+    }
     if (op.bSource == LocalWord)
         nameLocalAt(frame, static_cast<size_t>(op.bWord), op.b->property);
     if (op.operation >= FloatAddAssign) {
@@ -627,9 +634,11 @@ void arrayElement(const VerifiedOp& op, Frame& frame, UObject* object, void* res
     if (index < 0 || index >= count) [[unlikely]]
         index = boundIndex(frame, index, count);
     auto* first = static_cast<uint8_t*>(frame.lvalueBase ? frame.lvalueBase : frame.lvalueAddress);
-    uint8_t* address = first + static_cast<int64_t>(index) * property->elementSize();
+    // The property verified has the element size verified while the layouts hold.
+    const bool verifiedArray = property == op.property;
+    uint8_t* address = first + static_cast<int64_t>(index) * (verifiedArray ? op.extent : property->elementSize());
     frame.lvalueAddress = address;
-    if (property == op.property)
+    if (verifiedArray)
         copyVariable(op, address, result);
     else
         tokens::copyOut(frame, result, type, property, address);

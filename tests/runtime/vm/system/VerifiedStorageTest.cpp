@@ -20,6 +20,7 @@ using K = PropertyKind;
 
 constexpr uint16_t intAdd = 146;
 constexpr uint16_t intLess = 150;
+constexpr uint16_t intAddAssign = 161;
 constexpr uint16_t intPreIncrement = 163;
 
 class VerifiedStorage : public BothWaysTest {
@@ -28,14 +29,15 @@ protected:
         declareNative(intAdd, K::Int);
         declareNative(intLess, K::Bool);
         declareNative(intPreIncrement, K::Int);
+        declareNative(intAddAssign, K::Int);
         // int Fill(int N)
         // {
-        //     for (I = 0; I < N; ++I) { Numbers[I] = Numbers[I] + I; Count = Count + Numbers[I]; }
+        //     for (I = 0; I < N; ++I) { Numbers[I] = Numbers[I] + I; Count = Count + Numbers[I]; T += Numbers[I]; }
         //     Count = Count + Numbers[-1];
-        //     return Count + Default.Count;
+        //     return Count + Default.Count + T;
         // }
         FunctionBuilder builder(thingClass, "Fill");
-        builder.param(K::Int, "N").local(K::Int, "I").returns(K::Int);
+        builder.param(K::Int, "N").local(K::Int, "I").local(K::Int, "T").returns(K::Int);
         fill = builder.build();
         const UProperty* i = fill->findProperty(Name("I"));
         const UProperty* count = field("Count");
@@ -58,13 +60,18 @@ protected:
         code.let().instance(count).native(intAdd).instance(count);
         element(code, Bytecode().local(i));
         code.end();
+        const UProperty* t = fill->findProperty(Name("T"));
+        stepByElement = code.here();
+        code.native(intAddAssign).local(t);
+        element(code, Bytecode().local(i));
+        code.end();
         code.native(intPreIncrement).local(i).end();
         code.op(token::Jump).u16(top);
         code.patch(exit, static_cast<uint16_t>(code.here()));
         code.let().instance(count).native(intAdd).instance(count);
         element(code, Bytecode().intConst(-1));
         code.end();
-        code.op(token::Return).native(intAdd).instance(count).defaults(count).end();
+        code.op(token::Return).native(intAdd).native(intAdd).instance(count).defaults(count).end().local(t).end();
         fill->code = code.bytes();
         valueOf<int32_t>(thingClass->defaultObject.get(), "Count") = 100;
     }
@@ -95,22 +102,24 @@ protected:
     UFunction* fill = nullptr;
     size_t elementAssignment = 0;
     size_t memberAssignment = 0;
+    size_t stepByElement = 0;
 };
 
 // The sums worked out by hand: past the last element an index reads and writes Numbers[3], before the
-// first Numbers[0], each with a warning.
+// first Numbers[0], each with a warning. T sums what Count sums in the loop.
 TEST_F(VerifiedStorage, ElementsAndMembersGiveTheCheckedValuesAndWarnings) {
     const std::string warning = "array index out of bounds";
     const Outcome inside = both(3);
-    EXPECT_EQ(inside.value, 10 + 1 + 2 + 10 + 100);
+    EXPECT_EQ(inside.value, 10 + 1 + 2 + 10 + 100 + 13);
     EXPECT_NE(inside.printed.find(warning + " -1/4"), std::string::npos) << inside.printed;
     EXPECT_EQ(opAt(fill, elementAssignment), verified::storageAssignment);
     EXPECT_EQ(opAt(fill, memberAssignment), verified::storageAssignment);
     EXPECT_EQ(opAt(fill, elementAssignment + 1), verified::arrayElement);
+    EXPECT_EQ(opAt(fill, stepByElement), verified::fusedStep);
 
     // I = 3, 4, 5 all add to Numbers[3]: 3, then 7, then 12.
     const Outcome past = both(6);
-    EXPECT_EQ(past.value, 10 + 1 + 2 + 3 + 7 + 12 + 10 + 100);
+    EXPECT_EQ(past.value, 10 + 1 + 2 + 3 + 7 + 12 + 10 + 100 + 35);
     EXPECT_NE(past.printed.find(warning + " 5/4"), std::string::npos) << past.printed;
 }
 
@@ -139,11 +148,11 @@ TEST_F(VerifiedStorage, OtherHoldersGiveTheCheckedOutcome) {
     holders.push_back(child);
     value<UObject*>("Other") = child;
     // The child's own values, and its class's default Count.
-    EXPECT_EQ(both(3, onOther).value, 10 + 1 + 2 + 10 + 1000);
+    EXPECT_EQ(both(3, onOther).value, 10 + 1 + 2 + 10 + 1000 + 13);
     EXPECT_EQ(valueOf<int32_t>(child, "Count"), 10 + 1 + 2 + 10);
     EXPECT_EQ(value<int32_t>("Count"), 0);
     // Thing itself again: the class last found to hold the variables was the child's.
-    EXPECT_EQ(both(3).value, 10 + 1 + 2 + 10 + 100);
+    EXPECT_EQ(both(3).value, 10 + 1 + 2 + 10 + 100 + 13);
     value<UObject*>("Other") = stranger;
     EXPECT_FALSE(both(3, onOther).fault.empty());
 }
