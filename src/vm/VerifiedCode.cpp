@@ -519,7 +519,9 @@ private:
     // object through the dispatch.
     bool buildContext(VerifiedOp& op, size_t offset, int depth) {
         const VerifiedOp* context = child(offset + 1, ResultType::reference(), depth);
-        if (!context || !context->next || context->writesNothing || !has(offsetOf(context->next), 3))
+        // The member's size lies among the first 16 bytes, which the op's comparison covers.
+        if (!context || !context->next || context->writesNothing || !has(offsetOf(context->next), 3) ||
+            offsetOf(context->next) + 3 - offset > 16)
             return false;
         const size_t memberAt = offsetOf(context->next) + 3;
         // A call of the member is verified against the class the object variable holds.
@@ -538,7 +540,10 @@ private:
         op.writesNothing = !member || member->writesNothing;
         if (member) {
             op.valueType = member->valueType;
-            op.next = member->next;
+            // On None the checked way passes over as many bytes as the member's size says: the end is
+            // fixed where that is the member's own.
+            if (member->next && static_cast<size_t>(member->next - member->at) == u16(offsetOf(context->next)))
+                op.next = member->next;
         }
         op.run = verified::context;
         return true;

@@ -121,5 +121,29 @@ TEST_F(VerifiedContext, MissingFunctionsAndNoneWarnAsOnTheCheckedWay) {
     EXPECT_EQ(both(grand, 1).value, 101);
 }
 
+// A context whose member size says one byte less than its member: on None the checked way passes over that
+// many bytes and reads on from there, and so does the verified way, whose operator then reads its second
+// operand from that place too rather than from where it lies.
+TEST_F(VerifiedContext, ANoneContextPassesOverTheBytesItsSizeSays) {
+    // int Skewed(int N) { return Other.Count + 1; }, the size of Count given as 4.
+    FunctionBuilder builder(thingClass, "Skewed");
+    builder.param(K::Int, "N").returns(K::Int);
+    probe = builder.build();
+    probe->code = Bytecode()
+                      .op(token::Return)
+                      .native(intAdd)
+                      .op(token::Context)
+                      .instance(field("Other"))
+                      .u16(4)
+                      .u8(0)
+                      .instance(field("Count"))
+                      .intConst(1)
+                      .end()
+                      .bytes();
+    value<int32_t>("Count") = 41;
+    EXPECT_EQ(both(thing, 0).value, 42);
+    EXPECT_FALSE(both(nullptr, 0).fault.empty());
+}
+
 } // namespace
 } // namespace hv::test
