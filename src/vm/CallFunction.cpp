@@ -355,11 +355,49 @@ void callFunction(Frame& frame, UObject* object, UFunction* function, void* resu
     copyReturnValue(result, function, locals.data(), verified);
 }
 
-// The verified final call (VerifiedOps.h) is defined here, beside the call it makes: a call that takes every
-// argument verified into a script function running verified sets up its locals and body in one step.
-void verified::finalCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType&) {
+namespace {
+
+// True when storage of either type takes values of the other.
+bool sameType(const ResultType& a, const ResultType& b) {
+    return a.accepts(b) && b.accepts(a);
+}
+
+// True when `other` takes the arguments verified for `function` and gives the value verified for it: the
+// same parameters and return value (a subclass's or a state's version of the function).
+bool sameSignature(const UFunction* function, const UFunction* other) {
+    const std::vector<UProperty*>& parameters = function->parameters;
+    const std::vector<UProperty*>& others = other->parameters;
+    if (parameters.size() != others.size() || !function->returnProperty != !other->returnProperty)
+        return false;
+    if (function->returnProperty &&
+        !sameType(storageType(function->returnProperty), storageType(other->returnProperty)))
+        return false;
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        if (!sameType(storageType(parameters[i]), storageType(others[i])) ||
+            (parameters[i]->propertyFlags ^ others[i]->propertyFlags) & PropertyFlags::OutParameter)
+            return false;
+    }
+    return true;
+}
+
+constexpr uint8_t otherSlots = sizeof VerifiedOp::otherFunctions / sizeof VerifiedOp::otherFunctions[0];
+
+// True when the function has the signature the call was verified with: those found to have it are kept.
+bool takesVerifiedCall(const VerifiedOp& op, UFunction* function) {
+    for (const UFunction* other : op.otherFunctions) {
+        if (other == function)
+            return true;
+    }
+    if (!sameSignature(op.function, function))
+        return false;
+    op.otherFunctions[op.otherCount] = function;
+    op.otherCount = static_cast<uint8_t>((op.otherCount + 1) % otherSlots);
+    return true;
+}
+
+// The verified call of `function`, whose signature is that of the function the call was verified with.
+void callVerified(const VerifiedOp& op, Frame& frame, UObject* object, UFunction* function, void* result) {
     frame.code = op.args;
-    UFunction* function = op.function;
     if (!function->linked)
         function->ensureLinked();
     if (!function->returnProperty)
@@ -371,13 +409,28 @@ void verified::finalCall(const VerifiedOp& op, Frame& frame, UObject* object, vo
         callFunction(frame, object, function, result, &op);
 }
 
+} // namespace
+
+// The verified final call (VerifiedOps.h) is defined here, beside the call it makes: a call that takes every
+// argument verified into a script function running verified sets up its locals and body in one step.
+void verified::finalCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType&) {
+    callVerified(op, frame, object, op.function, result);
+}
+
 void verified::namedCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
     UFunction* function = vm::namedFunction(object, Name::fromIndex(op.operand), op.token == token::VirtualFunction);
     if (function == op.function) [[likely]] {
-        finalCall(op, frame, object, result, type);
+        callVerified(op, frame, object, function, result);
         return;
     }
-    // Another class's or state's version runs as the call token runs it once found; none is reported there.
+    // Another class's or state's version with the same signature runs verified as well; those found to have
+    // it are kept while the layouts hold.
+    if (function && op.layoutCount == structLayoutCount && function->linked &&
+        takesVerifiedCall(op, function)) {
+        callVerified(op, frame, object, function, result);
+        return;
+    }
+    // Another version runs as the call token runs it once found; none is reported there.
     if (!function) {
         frame.code = op.at;
         stepFrameChecked(frame, object, result, type);

@@ -11,9 +11,15 @@
 
 namespace hv {
 
+const Name beginLabelName("Begin");
+
 namespace {
 
 constexpr uint32_t autoStateFlag = 0x2;
+// Looked up once: every state change compares or sends them.
+const Name autoStateName("Auto");
+const Name beginStateName("BeginState");
+const Name endStateName("EndState");
 
 // The auto state of the object's class: the first state flagged auto among the own declarations of the
 // class or, failing that, of the nearest super class, taken from the object's class by name (so that
@@ -45,7 +51,7 @@ bool sendEndState(UObject* object, StateFrame& frame) {
         return false;
     frame.inEndState = 1;
     frame.stateChanged = 0;
-    vm::callEvent(object, Name("EndState"));
+    vm::callEvent(object, endStateName);
     frame.inEndState = 0;
     return frame.stateChanged != 0;
 }
@@ -72,7 +78,7 @@ bool gotoState(UObject* object, Name name, Name label) {
     StateFrame& frame = *object->ensureStateFrame();
 
     UState* next = nullptr;
-    if (name == Name("Auto")) {
+    if (name == autoStateName) {
         next = autoState(*object);
         if (!next)
             return leaveState(object, frame);
@@ -95,12 +101,12 @@ bool gotoState(UObject* object, Name name, Name label) {
     frame.disabledProbes = 0;
     if (next != previous) {
         frame.stateChanged = 0;
-        vm::callEvent(object, Name("BeginState"));
+        vm::callEvent(object, beginStateName);
         if (frame.stateChanged)
             return false;
     }
     frame.stateChanged = 1;
-    gotoLabel(*object, label.isNone() ? Name("Begin") : label);
+    gotoLabel(*object, label.isNone() ? beginLabelName : label);
     return true;
 }
 

@@ -22,4 +22,8 @@ void runStateCode(UObject* object);
 // states; false (the frame unchanged) when none has the label.
 bool gotoLabel(UObject& object, Name label);
 
+// "Begin", where state code starts when no label is given; interned before main, as are the names of the
+// state events, so that a trim of the name table between fuzzing inputs keeps it.
+extern const Name beginLabelName;
+
 } // namespace hv

@@ -138,6 +138,8 @@ private:
     };
     std::vector<Seen> seen_;
     std::vector<size_t> targets_; // where jumps, case links and foreach loops lead
+    // The class of the object a context's member runs against, for the member's build.
+    const UClass* contextClass_ = nullptr;
     bool jumpInsideExpression_ = false;
     bool tooDeep_ = false;
 
@@ -292,7 +294,8 @@ private:
     // Keeps the fixed operand bytes the op was verified with.
     bool keepOperand(VerifiedOp& op, size_t offset) const {
         const uint8_t t = op.token;
-        if (t == token::LocalVariable || t == token::NativeParameter || t == token::IntConstant ||
+        if (t == token::LocalVariable || t == token::NativeParameter || t == token::InstanceVariable ||
+            t == token::DefaultVariable || t == token::IntConstant ||
             t == token::FloatConstant || t == token::FinalFunction || t == token::VirtualFunction ||
             t == token::GlobalFunction)
             op.operandSize = 4;
@@ -354,11 +357,19 @@ private:
 
     bool build(VerifiedOp& op, size_t offset, int depth) {
         const uint8_t t = code_[offset];
+        const UClass* contextClass = std::exchange(contextClass_, nullptr);
         op.args = at(offset + 1);
         switch (t) {
         case token::LocalVariable:
         case token::NativeParameter:
             return buildLocal(op, offset);
+        case token::InstanceVariable:
+        case token::DefaultVariable:
+            return buildMember(op, offset);
+        case token::ArrayElement:
+            return buildArrayElement(op, offset, depth);
+        case token::Context:
+            return buildContext(op, offset, depth);
         case token::IntConstant:
         case token::FloatConstant:
             if (!has(offset + 1, 4))
@@ -422,7 +433,7 @@ private:
             return buildCall(op, offset, depth);
         case token::VirtualFunction:
         case token::GlobalFunction:
-            return buildNamedCall(op, offset, depth);
+            return buildNamedCall(op, offset, depth, contextClass);
         default:
             break;
         }
@@ -456,8 +467,94 @@ private:
         return true;
     }
 
+    // An instance or default variable: a property a class laid out under its own name, read from the block
+    // of whichever object holds it when it runs.
+    bool buildMember(VerifiedOp& op, size_t offset) {
+        if (!has(offset + 1, 4))
+            return false;
+        auto* property = dynamic_cast<UProperty*>(loadedObject(u32(offset + 1)));
+        const auto* owner = property ? dynamic_cast<const UClass*>(property->outer) : nullptr;
+        if (!owner || owner->findProperty(property->name) != property)
+            return false;
+        const int64_t extent = property->elementSize() * std::max<int64_t>(property->arrayDim, 1);
+        if (property->offset < 0 || extent < 0)
+            return false;
+        op.property = property;
+        op.offset = property->offset;
+        op.extent = extent;
+        op.owner = owner;
+        op.copySize = plainCopySize(property);
+        op.valueType = storageType(property);
+        op.next = at(offset + 5);
+        op.run = code_[offset] == token::InstanceVariable ? verified::instanceVariable : verified::defaultVariable;
+        return true;
+    }
+
+    static bool namesVariable(const VerifiedOp& op) {
+        return op.run == verified::localVariable || op.run == verified::instanceVariable ||
+               op.run == verified::defaultVariable;
+    }
+
+    // An element of a fixed array variable by an index with a fixed end.
+    bool buildArrayElement(VerifiedOp& op, size_t offset, int depth) {
+        const VerifiedOp* index = fixedOperand(offset + 1, depth);
+        const VerifiedOp* array = index ? compile(offsetOf(index->next), depth + 1) : nullptr;
+        if (!array || !namesVariable(*array) || array->property->arrayDim < 1)
+            return false;
+        op.a = op.direct[0] = index;
+        op.b = op.direct[1] = array;
+        op.aAt = index->at;
+        op.bAt = array->at;
+        op.aType = ResultType::bytes(4);
+        op.property = array->property;
+        op.extent = array->property->elementSize();
+        op.copySize = array->copySize;
+        op.valueType = array->valueType;
+        op.next = array->next;
+        op.run = verified::arrayElement;
+        return true;
+    }
+
+    // An object context: an object expression with a fixed end, then its member, which runs against the
+    // object through the dispatch.
+    bool buildContext(VerifiedOp& op, size_t offset, int depth) {
+        const VerifiedOp* context = child(offset + 1, ResultType::reference(), depth);
+        // The member's size lies among the first 16 bytes, which the op's comparison covers.
+        if (!context || !context->next || context->writesNothing || !has(offsetOf(context->next), 3) ||
+            offsetOf(context->next) + 3 - offset > 16)
+            return false;
+        const size_t memberAt = offsetOf(context->next) + 3;
+        // A call of the member is verified against the class the object variable holds.
+        const UProperty* variable = context->property;
+        if (variable && variable->kind == PropertyKind::Object)
+            contextClass_ = variable->propertyClass;
+        const VerifiedOp* member = compile(memberAt, depth + 1);
+        contextClass_ = nullptr;
+        op.a = op.direct[0] = context;
+        op.aAt = context->at;
+        op.aType = ResultType::reference();
+        op.b = member;
+        op.bAt = at(memberAt);
+        // The context writes what its member does; a member that runs the checked way checks its result's
+        // type itself.
+        op.writesNothing = !member || member->writesNothing;
+        if (member) {
+            op.valueType = member->valueType;
+            // On None the checked way passes over as many bytes as the member's size says: the end is
+            // fixed where that is the member's own.
+            if (member->next && static_cast<size_t>(member->next - member->at) == u16(offsetOf(context->next)))
+                op.next = member->next;
+        }
+        op.run = verified::context;
+        return true;
+    }
+
     bool buildAssignment(VerifiedOp& op, size_t offset, int depth) {
         const VerifiedOp* target = compile(offset + 1, depth + 1);
+        if (target && target->next &&
+            (target->run == verified::instanceVariable || target->run == verified::defaultVariable ||
+             target->run == verified::arrayElement || target->run == verified::context))
+            return buildStorageAssignment(op, *target, depth);
         if (!target || target->run != verified::localVariable)
             return false;
         op.a = target;
@@ -474,6 +571,21 @@ private:
         }
         op.writesNothing = true;
         op.run = verified::assignment;
+        return true;
+    }
+
+    // An assignment to storage that the target finds when it runs (a member of an object, an element).
+    bool buildStorageAssignment(VerifiedOp& op, const VerifiedOp& target, int depth) {
+        op.a = &target;
+        op.direct[0] = &target;
+        op.property = target.property;
+        // A context names its storage only when its member runs: its value runs through the dispatch.
+        if (target.property)
+            setChild(op, false, offsetOf(target.next), storageType(target.property), depth);
+        else
+            op.bAt = target.next;
+        op.writesNothing = true;
+        op.run = verified::storageAssignment;
         return true;
     }
 
@@ -531,16 +643,17 @@ private:
     }
 
     // A virtual or global call, verified as the final call of the function its name runs on an object of
-    // the class that holds the code, in no state: an object whose class or state runs another function
-    // calls that one as the call token does (verified::namedCall).
-    bool buildNamedCall(VerifiedOp& op, size_t offset, int depth) {
+    // the class that holds the code (in a context: of the class its object variable holds), in no state.
+    // An object whose class or state runs another function of the same signature calls that one verified,
+    // one of another signature as the call token does (verified::namedCall).
+    bool buildNamedCall(VerifiedOp& op, size_t offset, int depth, const UClass* contextClass) {
         if (!has(offset + 1, 4))
             return false;
         const UObject* outer = function_->outer;
         // A function's outer is its class, or a state of it.
         if (outer && !dynamic_cast<const UClass*>(outer))
             outer = outer->outer;
-        const auto* owner = dynamic_cast<const UClass*>(outer);
+        const auto* owner = contextClass ? contextClass : dynamic_cast<const UClass*>(outer);
         UFunction* function = owner ? owner->findFunction(Name::fromIndex(u32(offset + 1))) : nullptr;
         if (!function || !function->linked)
             return false;
@@ -654,8 +767,13 @@ private:
         size_t end = offsetOf(variable->next);
         if (operation >= verified::IntAddAssign) {
             const VerifiedOp* by = end < code_.size() ? valueOperand(end, depth) : nullptr;
-            const uint8_t source = by && by->next ? operandSource(*by) : static_cast<uint8_t>(RunOperand);
-            if ((source != LocalWord && source != ConstantWord) || !wordOf(*by, source, op.bWord))
+            if (!by || !by->next)
+                return;
+            // Locals and constants are read inline; other operands with a fixed end run their handler.
+            uint8_t source = operandSource(*by);
+            if (source != LocalWord && source != ConstantWord)
+                source = RunOperand;
+            else if (!wordOf(*by, source, op.bWord))
                 return;
             op.b = by;
             op.bAt = at(end);

@@ -11,6 +11,7 @@
 
 namespace hv {
 
+class UClass;
 class UFunction;
 class UObject;
 class UProperty;
@@ -94,9 +95,19 @@ struct VerifiedOp {
     ResultType bType = ResultType::any();
     UProperty* property = nullptr; // variables; the return value of a return
     int64_t offset = 0;
+    // Instance and default variables: the bytes of all the property's elements (an array element: of one),
+    // the class that laid it out, and the class of the object last found to hold it (that class or one
+    // that extends it).
+    int64_t extent = 0;
+    const UClass* owner = nullptr;
+    mutable const UClass* holderClass = nullptr;
     uint8_t copySize = 0; // plain values copied byte by byte; 0 copies through the property
     alignas(8) uint8_t constant[12] = {};
     UFunction* function = nullptr;
+    // A virtual or global call: other functions of the same signature its name ran (those of subclasses
+    // and states), the latest in place of the oldest.
+    mutable UFunction* otherFunctions[4] = {};
+    mutable uint8_t otherCount = 0;
     NativeFunction native = nullptr;
     uint32_t nativeIndex = 0;
     // The native table's count when the table last held the op's native and function (nativeTableVersion).

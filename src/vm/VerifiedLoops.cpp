@@ -126,7 +126,9 @@ void combineLoopSteps(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>& 
     const uint8_t* start = code.data();
     for (size_t offset = 0; offset < ops.size(); ++offset) {
         VerifiedOp& step = ops[offset];
-        if (!statementStart[offset] || step.run != verified::fusedStep || !step.next)
+        // A step by an operand that runs its handler keeps it as its second operand.
+        if (!statementStart[offset] || step.run != verified::fusedStep || !step.next ||
+            (step.b && step.bSource == RunOperand))
             continue;
         const auto jumpAt = static_cast<size_t>(step.next - start);
         if (jumpAt >= ops.size() || !statementStart[jumpAt])

@@ -7,7 +7,9 @@
 
 #include "vm/VerifiedOps.h"
 
+#include "core/BytecodeError.h"
 #include "core/TokenCodes.h"
+#include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
 #include "vm/Conversions.h"
@@ -15,6 +17,7 @@
 #include "vm/ExpressionGuard.h"
 #include "vm/Interpreter.h"
 #include "vm/RunCode.h"
+#include "vm/StorageTypes.h"
 #include "vm/Tokens.h"
 #include "vm/VmGlobals.h"
 #include "core/FloatMath.h"
@@ -24,6 +27,7 @@
 
 #include <bit>
 #include <cstring>
+#include <string>
 
 namespace hv::verified {
 
@@ -53,9 +57,8 @@ void runChecked(const VerifiedOp& op, Frame& frame, UObject* object, void* resul
     return nameLocalAt(frame, op.offset, op.property);
 }
 
-[[gnu::always_inline]] inline void readLocal(const VerifiedOp& op, Frame& frame, void* result) {
-    frame.code = op.next;
-    uint8_t* address = nameLocal(op, frame);
+// Copies the variable at `address` to the result when wanted.
+[[gnu::always_inline]] inline void copyVariable(const VerifiedOp& op, const uint8_t* address, void* result) {
     if (!result || result == address)
         return;
     if (op.copySize == 4) {
@@ -67,6 +70,42 @@ void runChecked(const VerifiedOp& op, Frame& frame, UObject* object, void* resul
     } else {
         op.property->copyValue(result, address);
     }
+}
+
+[[gnu::always_inline]] inline void readLocal(const VerifiedOp& op, Frame& frame, void* result) {
+    frame.code = op.next;
+    copyVariable(op, nameLocal(op, frame), result);
+}
+
+// The property block of `holder` when it holds the instance or default variable as verified: the property
+// where it was, inside the block, and the holder's class that of the last holder or one extending the
+// class that laid the property out. Null otherwise.
+[[gnu::always_inline]] inline uint8_t* memberBlock(const VerifiedOp& op, const UObject* holder) {
+    if (!holder || !holder->propertyBlock || !holder->objectClass || op.property->offset != op.offset ||
+        op.extent > holder->propertyBlockSize - op.offset)
+        return nullptr;
+    if (holder->objectClass != op.holderClass) [[unlikely]] {
+        if (!holder->objectClass->isChildOf(op.owner))
+            return nullptr;
+        op.holderClass = holder->objectClass;
+    }
+    return holder->propertyBlock;
+}
+
+// Names the member of `holder` as the frame's lvalue and copies it to the result when wanted; false, with
+// nothing done, when the holder does not hold it as verified.
+[[gnu::always_inline]] inline bool readMember(const VerifiedOp& op, Frame& frame, const UObject* holder,
+                                              void* result) {
+    uint8_t* block = memberBlock(op, holder);
+    if (!block)
+        return false;
+    frame.code = op.next;
+    uint8_t* address = block + op.offset;
+    frame.lvalueAddress = address;
+    frame.lvalueBase = address;
+    frame.lvalueProperty = op.property;
+    copyVariable(op, address, result);
+    return true;
 }
 
 [[gnu::always_inline]] inline void runFused(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
@@ -375,7 +414,14 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
 // `+=` or `-=` on the variable by the step's operand, which a local names as the lvalue after the variable,
 // as the native reads them; the result is the new value.
 [[gnu::noinline]] void assignLocal(const VerifiedOp& op, Frame& frame, uint8_t* variable, void* result) {
-    const uint32_t by = readWord(op.bSource, op.bWord, frame.locals);
+    uint32_t by = 0;
+    if (op.bSource == RunOperand) {
+        ExpressionLevel level;
+        readOperand(*op.b, frame, &by);
+        frame.code = op.next;
+    } else {
+        by = readWord(op.bSource, op.bWord, frame.locals);
+    }
     if (op.bSource == LocalWord)
         nameLocalAt(frame, static_cast<size_t>(op.bWord), op.b->property);
     if (op.operation >= FloatAddAssign) {
@@ -539,6 +585,98 @@ void localVariable(const VerifiedOp& op, Frame& frame, UObject*, void* result, c
     readLocal(op, frame, result);
 }
 
+void instanceVariable(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    if (!readMember(op, frame, object, result))
+        runChecked(op, frame, object, result, type);
+}
+
+void defaultVariable(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    const UObject* defaults = object && object->objectClass ? object->objectClass->defaultObject.get() : nullptr;
+    if (!readMember(op, frame, defaults, result))
+        runChecked(op, frame, object, result, type);
+}
+
+namespace {
+
+// An index past either end of the array: warned of and moved to the nearest element, as on the checked way;
+// an array of no elements is a fault.
+[[gnu::noinline, gnu::cold]] int32_t boundIndex(const Frame& frame, int32_t index, int32_t count) {
+    if (count < 1)
+        throwInvalidOperand(frame, token::ArrayElement);
+    vm::scriptWarning(frame, "array index out of bounds " + std::to_string(index) + "/" + std::to_string(count));
+    return index < 0 ? 0 : count - 1;
+}
+
+} // namespace
+
+void arrayElement(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    int32_t index = 0;
+    const VerifiedOp& indexOp = *op.a;
+    if (indexOp.run == localVariable) {
+        readLocal(indexOp, frame, &index);
+    } else {
+        ExpressionLevel level;
+        runDirect(indexOp, frame, &index, op.aType);
+    }
+    frame.lvalueAddress = nullptr;
+    frame.lvalueProperty = nullptr;
+    const VerifiedOp& array = *op.b;
+    if (array.run == localVariable) {
+        readLocal(array, frame, nullptr);
+    } else if (array.run != instanceVariable || !readMember(array, frame, object, nullptr)) {
+        ExpressionLevel level;
+        array.run(array, frame, object, nullptr, ResultType::any());
+    }
+    UProperty* property = frame.lvalueProperty;
+    if (!frame.lvalueAddress || !property)
+        return;
+    const int32_t count = property->arrayDim;
+    if (index < 0 || index >= count) [[unlikely]]
+        index = boundIndex(frame, index, count);
+    auto* first = static_cast<uint8_t*>(frame.lvalueBase ? frame.lvalueBase : frame.lvalueAddress);
+    // The property verified has the element size verified while the layouts hold.
+    const bool verifiedArray = property == op.property;
+    uint8_t* address = first + static_cast<int64_t>(index) * (verifiedArray ? op.extent : property->elementSize());
+    frame.lvalueAddress = address;
+    if (verifiedArray)
+        copyVariable(op, address, result);
+    else
+        tokens::copyOut(frame, result, type, property, address);
+}
+
+namespace {
+
+// A context on None: the member is passed over, as on the checked way.
+[[gnu::noinline, gnu::cold]] void skipMember(Frame& frame, void* result) {
+    vm::scriptWarning(frame, "accessed None");
+    frame.skippedResult = result;
+    frame.lvalueAddress = nullptr;
+    const uint16_t memberSize = frame.readU16();
+    frame.readByte();
+    frame.skip(memberSize);
+}
+
+} // namespace
+
+void context(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    UObject* holder = nullptr;
+    const VerifiedOp& reference = *op.a;
+    if (reference.run == localVariable) {
+        readLocal(reference, frame, &holder);
+    } else if (reference.run != instanceVariable || !readMember(reference, frame, object, &holder)) {
+        ExpressionLevel level;
+        reference.run(reference, frame, object, &holder, op.aType);
+    }
+    if (!holder) [[unlikely]] {
+        skipMember(frame, result);
+        return;
+    }
+    // The member's size and its byte.
+    frame.code += 3;
+    ExpressionLevel level;
+    stepFrame(frame, holder, result, type);
+}
+
 void constant(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
     frame.code = op.next;
     if (result)
@@ -570,6 +708,31 @@ void assignment(const VerifiedOp& op, Frame& frame, UObject*, void*, const Resul
         evalChild(op.b, op.bAt, op.bType, frame, target);
     if (frame.skippedResult == target)
         op.property->resetValue(target);
+    frame.skippedResult = nullptr;
+}
+
+void storageAssignment(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType&) {
+    frame.lvalueAddress = nullptr;
+    frame.lvalueProperty = nullptr;
+    const VerifiedOp& storage = *op.a;
+    if (storage.run != instanceVariable || !readMember(storage, frame, frame.object, nullptr)) {
+        ExpressionLevel level;
+        storage.run(storage, frame, frame.object, nullptr, ResultType::any());
+    }
+    void* target = frame.lvalueAddress;
+    UProperty* property = frame.lvalueProperty;
+    ExpressionLevel level;
+    if (!target || !property) {
+        stepFrame(frame, frame.object, nullptr);
+        return;
+    }
+    frame.skippedResult = nullptr;
+    if (property == op.property && frame.code == op.bAt)
+        evalChild(op.b, op.bAt, op.bType, frame, target);
+    else
+        stepFrame(frame, frame.object, target, storageType(property));
+    if (frame.skippedResult == target)
+        property->resetValue(target);
     frame.skippedResult = nullptr;
 }
 

@@ -39,11 +39,20 @@ enum Operation : uint8_t {
 };
 
 void localVariable(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+// Instance and default variables of the object that holds them as verified, else the checked way.
+void instanceVariable(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+void defaultVariable(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+// An element of a fixed array, its index bounded as on the checked way.
+void arrayElement(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+// An object context: the member runs against the object, or is passed over with a warning on None.
+void context(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void constant(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void self(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void nothing(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void stop(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void assignment(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+// An assignment to the storage its target names when it runs.
+void storageAssignment(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void jump(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void jumpIfNot(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void returnValue(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);

@@ -7,10 +7,12 @@
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
 #include "vm/FrameOperations.h"
+#include "vm/system/SystemNatives.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -93,6 +95,60 @@ TEST(CallAllocation, AWarmScriptCallAllocatesNothing) {
         call();
     EXPECT_EQ(allocationCount.load() - before, 0);
     EXPECT_EQ(*reinterpret_cast<int32_t*>(locals.data() + count->offset), 1);
+}
+
+// A virtual call through a context, to a subclass's version of the function and to the base class's in turn.
+TEST(CallAllocation, AWarmVirtualCallAllocatesNothing) {
+    const auto measure = [](ClassBuilder& builder, int32_t amount) {
+        UFunction* function = builder.function("Measure").param(K::Int, "S").returns(K::Int).build();
+        function->code = Bytecode()
+                             .op(token::Return)
+                             .native(146) // int + int
+                             .local(function->findProperty(Name("S")))
+                             .intConst(amount)
+                             .end()
+                             .bytes();
+    };
+    UClass* root = makeObjectClass();
+    registerSystemNatives();
+    FunctionBuilder(root, "Add").functionFlags(FunctionFlags::Native).nativeIndex(146).returns(K::Int).build();
+    ClassBuilder baseBuilder("Shape", root);
+    measure(baseBuilder, 1);
+    UFunction* run = baseBuilder.function("Run").local(K::Int, "Count").objectProperty("Target").build();
+    UClass* base = baseBuilder.build();
+    ClassBuilder subBuilder("Square", base);
+    measure(subBuilder, 2);
+    UClass* sub = subBuilder.build();
+    UObject* shapes[] = {makeObject<UObject>("Shape0", package("Test"), base),
+                         makeObject<UObject>("Square0", package("Test"), sub)};
+    for (UObject* shape : shapes)
+        shape->allocatePropertyBlock(shape->objectClass->size);
+
+    // Count = Target.Measure(Count)
+    const UProperty* count = run->findProperty(Name("Count"));
+    const UProperty* target = run->findProperty(Name("Target"));
+    Bytecode code;
+    code.let().local(count).context(
+        Bytecode().local(target), Bytecode().op(token::VirtualFunction).name(Name("Measure")).local(count).end());
+    run->code = code.bytes();
+
+    std::vector<uint8_t> locals(static_cast<size_t>(run->size + 16));
+    auto call = [&](UObject* shape) {
+        std::memcpy(locals.data() + target->offset, &shape, sizeof shape);
+        Frame frame;
+        frame.object = shapes[0];
+        frame.node = run;
+        frame.code = run->code.data();
+        frame.locals = locals.data();
+        runToEnd(frame);
+    };
+    call(shapes[0]);
+    call(shapes[1]);
+    const long before = allocationCount.load();
+    for (int i = 0; i < 100; ++i)
+        call(shapes[i % 2]);
+    EXPECT_EQ(allocationCount.load() - before, 0);
+    EXPECT_EQ(*reinterpret_cast<int32_t*>(locals.data() + count->offset), 1 + 2 + 50 * (1 + 2));
 }
 
 TEST(NameAllocation, FindingANameAlreadyInTheTableAllocatesNothing) {

@@ -43,7 +43,7 @@ void gotoStateNative(UObject* object, Frame& frame, void*) {
     if (!object)
         return;
     if (state == current && !state.isNone()) {
-        gotoLabel(*object, label.isNone() ? Name("Begin") : label);
+        gotoLabel(*object, label.isNone() ? beginLabelName : label);
         return;
     }
     if (state == current && label.isNone())

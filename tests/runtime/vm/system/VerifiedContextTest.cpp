@@ -1,0 +1,149 @@
+// Verified contexts: a member run against another object, and a virtual call through a context verified
+// against the class its variable holds, give the values, warnings and faults of the checked way whichever
+// class's version of the function the object runs, and on None.
+
+#include "BothWaysTest.h"
+
+#include "core/TokenCodes.h"
+#include "core/UFunction.h"
+#include "package/ObjectSystem.h"
+#include "vm/PreparedCode.h"
+#include "vm/VerifiedOps.h"
+
+#include <cstdint>
+#include <string>
+
+namespace hv::test {
+namespace {
+
+using K = PropertyKind;
+
+constexpr uint16_t intAdd = 146;
+
+class VerifiedContext : public BothWaysTest {
+protected:
+    VerifiedContext() {
+        declareNative(intAdd, K::Int);
+        // Measure(int S) returns S + 10, S + 100 in a subclass; another subclass's Measure takes a float.
+        ClassBuilder childBuilder("ThingChild", thingClass, thingClass->outer);
+        UFunction* childMeasure = childBuilder.function("Measure").param(K::Int, "S").returns(K::Int).build();
+        childClass = childBuilder.build();
+        ClassBuilder grandBuilder("ThingGrand", childClass, thingClass->outer);
+        UFunction* grandMeasure = grandBuilder.function("Measure").param(K::Int, "S").returns(K::Int).build();
+        UClass* grandClass = grandBuilder.build();
+        ClassBuilder oddBuilder("ThingOdd", childClass, thingClass->outer);
+        UFunction* oddMeasure = oddBuilder.function("Measure").param(K::Float, "S").returns(K::Int).build();
+        UClass* oddClass = oddBuilder.build();
+        const auto adds = [](UFunction* measure, int32_t amount) {
+            measure->code = Bytecode()
+                                .op(token::Return)
+                                .native(intAdd)
+                                .local(measure->findProperty(Name("S")))
+                                .intConst(amount)
+                                .end()
+                                .bytes();
+        };
+        adds(childMeasure, 10);
+        adds(grandMeasure, 100);
+        oddMeasure->code = Bytecode().op(token::Return).intConst(7).bytes();
+        child = object("Child0", childClass);
+        grand = object("Grand0", grandClass);
+        odd = object("Odd0", oddClass);
+
+        // int Probe(int N) { local ThingChild Target; Target = Other; return Target.Measure(N); }
+        FunctionBuilder builder(thingClass, "Probe");
+        builder.param(K::Int, "N").objectProperty("Target", childClass).returns(K::Int);
+        probe = builder.build();
+        const UProperty* target = probe->findProperty(Name("Target"));
+        Bytecode code;
+        code.let().local(target).instance(field("Other"));
+        contextAt = code.here() + 1;
+        code.op(token::Return)
+            .context(Bytecode().local(target),
+                     Bytecode()
+                         .op(token::VirtualFunction)
+                         .name(Name("Measure"))
+                         .local(probe->findProperty(Name("N")))
+                         .end());
+        probe->code = code.bytes();
+    }
+
+    UObject* object(const char* name, UClass* cls) {
+        UObject* made = makeObject<UObject>(name, thingClass->outer, cls);
+        made->allocatePropertyBlock(cls->size);
+        cls->initStruct(made->propertyBlock);
+        return made;
+    }
+
+    Outcome both(UObject* other, int32_t n) {
+        value<UObject*>("Other") = other;
+        const Outcome checked = runCall(probe, n, false);
+        const Outcome verified = runCall(probe, n, true);
+        EXPECT_EQ(verified, checked);
+        return verified;
+    }
+
+    VerifiedHandler opAt(size_t offset) {
+        const PreparedCode* prepared = vm::preparedCode(probe);
+        return prepared && prepared->verified ? prepared->verified->ops[offset].run : nullptr;
+    }
+
+    UClass* childClass = nullptr;
+    UObject* child = nullptr;
+    UObject* grand = nullptr;
+    UObject* odd = nullptr;
+    UFunction* probe = nullptr;
+    size_t contextAt = 0;
+};
+
+TEST_F(VerifiedContext, EachClassRunsItsOwnVersion) {
+    EXPECT_EQ(both(child, 5).value, 15);
+    EXPECT_EQ(opAt(contextAt), verified::context);
+    // The member is the call verified against ThingChild's Measure: past the context's object and its
+    // member size and byte.
+    EXPECT_EQ(opAt(contextAt + 1 + 5 + 3), verified::namedCall);
+    // Subclasses in turn, each call finding the other version again.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(both(grand, 5).value, 105);
+        EXPECT_EQ(both(child, 6).value, 16);
+        EXPECT_EQ(both(odd, 5).value, 7);
+    }
+}
+
+// Thing itself has no Measure, and None has nothing to run it on: both warn and give 0 either way.
+TEST_F(VerifiedContext, MissingFunctionsAndNoneWarnAsOnTheCheckedWay) {
+    const Outcome missing = both(thing, 5);
+    EXPECT_EQ(missing.value, 0);
+    EXPECT_NE(missing.printed.find("function not found: Measure"), std::string::npos) << missing.printed;
+    const Outcome none = both(nullptr, 5);
+    EXPECT_EQ(none.value, 0);
+    EXPECT_NE(none.printed.find("accessed None"), std::string::npos) << none.printed;
+    EXPECT_EQ(both(grand, 1).value, 101);
+}
+
+// A context whose member size says one byte less than its member: on None the checked way passes over that
+// many bytes and reads on from there, and so does the verified way, whose operator then reads its second
+// operand from that place too rather than from where it lies.
+TEST_F(VerifiedContext, ANoneContextPassesOverTheBytesItsSizeSays) {
+    // int Skewed(int N) { return Other.Count + 1; }, the size of Count given as 4.
+    FunctionBuilder builder(thingClass, "Skewed");
+    builder.param(K::Int, "N").returns(K::Int);
+    probe = builder.build();
+    probe->code = Bytecode()
+                      .op(token::Return)
+                      .native(intAdd)
+                      .op(token::Context)
+                      .instance(field("Other"))
+                      .u16(4)
+                      .u8(0)
+                      .instance(field("Count"))
+                      .intConst(1)
+                      .end()
+                      .bytes();
+    value<int32_t>("Count") = 41;
+    EXPECT_EQ(both(thing, 0).value, 42);
+    EXPECT_FALSE(both(nullptr, 0).fault.empty());
+}
+
+} // namespace
+} // namespace hv::test
