@@ -8,6 +8,7 @@
 #include "runtime/geometry/GeometryFixtures.h"
 #include "support/ClassBuilder.h"
 #include "world/LevelRebuild.h"
+#include "world/MovementRoutines.h"
 #include "world/PhysicsModes.h"
 
 #include <cmath>
@@ -268,6 +269,33 @@ TEST_F(WalkingPhysics, APlayerPushesAPushableDecorationHeadOn) {
     // Its speed (the limit, 400) scaled by 100 / (100 + 300), and kept: the step counts as a teleport.
     EXPECT_EQ(get<uint32_t>(player, Actor::bJustTeleported), 1u);
     EXPECT_NEAR(velocityOf(player).x, 100, 1e-3);
+}
+
+TEST_F(WalkingPhysics, ATallerStepIsClimbedOnlyWhenEnoughOfTheDeltaIsLeft) {
+    // The 40-unit step, a pawn of step height 25 stepping up with a 20-unit delta: after the first climb
+    // it is still blocked. Blocked at T 0.4 (|delta|² × T = 160 > 144) it climbs again and over; at T 0.3
+    // (120) it slides, which against a wall head-on leaves it where it is, and it comes down again.
+    for (const float t : {0.4f, 0.3f}) {
+        // The move stops 2 short of the padded trace's hit, pulled back by 0.1 of the 22-unit trace.
+        const float gap = 20 * t + 2 + 2.2f;
+        const float y = t > 0.35f ? 280.0f : 420.0f;
+        UObject* p = walker({390 - gap, y, 22}, {1, 0, 0});
+        set<float>(p, Pawn::MinHitWall, 1);
+        TraceHit probe;
+        UObject* twin = walker({390 - gap, y, 47}, {1, 0, 0});
+        world->moveActor(twin, {20, 0, 0}, Rotator{}, probe, true, false, false, false);
+        ASSERT_NEAR(probe.time, t, 1e-3);
+        world->destroyActor(twin);
+        TraceHit hit;
+        stepUp(p, {0, 0, -1}, {1, 0, 0}, hit, {20, 0, 0});
+        if (t > 0.35f) {
+            EXPECT_GT(at(p).z, 40 + 20);
+            EXPECT_GT(at(p).x, 390);
+        } else {
+            EXPECT_LT(at(p).z, 30);
+            EXPECT_NEAR(at(p).x, 390 - gap + 20 * t, 1e-2);
+        }
+    }
 }
 
 // A regression record, not a derivation: 600 ticks at 60 Hz heading (0.8, 0.6) from a corner, sliding past
