@@ -1,4 +1,5 @@
-// The audio system's hot paths: mixing a block of voices, the reverb, and decoding a minute of WAVE data.
+// The audio system's hot paths: mixing a block of voices, the reverb, and decoding a minute of WAVE, FLAC
+// and MP3 data beside the Debian tools that decode the same files.
 #include "audio/AudioSystem.h"
 #include "audio/Reverb.h"
 #include "core/ConfigStore.h"
@@ -9,6 +10,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -71,5 +77,81 @@ void decodeWave(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
 }
 BENCHMARK(decodeWave)->Unit(benchmark::kMillisecond);
+
+// A minute of stereo sine at 44100 Hz written by sox, encoded by flac and by lame at 128 kbit/s, in a folder
+// of the program's own that goes with it.
+struct EncodedMinute {
+    std::filesystem::path dir;
+    hv::audio::Bytes flac;
+    hv::audio::Bytes mp3;
+
+    EncodedMinute() {
+        char pattern[] = "/tmp/hv-audio-bench-XXXXXX";
+        if (!mkdtemp(pattern))
+            return;
+        dir = pattern;
+        if (run("sox -n -r 44100 -c 2 -b 16 minute.wav synth 60 sine 440 && flac --silent minute.wav && "
+                "lame --quiet -b 128 --cbr minute.wav minute.mp3")) {
+            flac = read("minute.flac");
+            mp3 = read("minute.mp3");
+        }
+    }
+    ~EncodedMinute() {
+        std::error_code ignored;
+        if (!dir.empty())
+            std::filesystem::remove_all(dir, ignored);
+    }
+
+    bool run(const std::string& command) const {
+        return std::system(("cd '" + dir.string() + "' && " + command).c_str()) == 0;
+    }
+    hv::audio::Bytes read(const char* name) const {
+        std::ifstream in(dir / name, std::ios::binary);
+        return hv::audio::Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+const EncodedMinute& encodedMinute() {
+    static EncodedMinute minute;
+    return minute;
+}
+
+void decodeEncoded(benchmark::State& state, const hv::audio::Bytes& bytes) {
+    if (bytes.empty()) {
+        state.SkipWithError("sox, flac or lame did not make the file");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(hv::audio::decodeSound(bytes));
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
+}
+
+void decodeFlac(benchmark::State& state) { decodeEncoded(state, encodedMinute().flac); }
+BENCHMARK(decodeFlac)->Unit(benchmark::kMillisecond);
+
+void decodeMp3(benchmark::State& state) { decodeEncoded(state, encodedMinute().mp3); }
+BENCHMARK(decodeMp3)->Unit(benchmark::kMillisecond);
+
+// The Debian tools decoding the same files, process start included, for scale: flac -d for FLAC, lame
+// --decode for MP3 (sox here reads no MP3), sox for the WAVE source.
+void toolDecode(benchmark::State& state, const std::string& command) {
+    const EncodedMinute& minute = encodedMinute();
+    if (minute.flac.empty()) {
+        state.SkipWithError("sox, flac or lame did not make the file");
+        return;
+    }
+    for (auto _ : state)
+        if (!minute.run(command))
+            state.SkipWithError(("failed: " + command).c_str());
+}
+BENCHMARK_CAPTURE(toolDecode, flacD, std::string("flac --silent -d -c minute.flac > /dev/null"))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(toolDecode, lameDecode, std::string("lame --quiet --decode minute.mp3 /dev/null"))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(toolDecode, soxWave, std::string("sox minute.wav -t null -"))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -5,7 +5,7 @@ set -euo pipefail
 
 bookworm_pkgs=(cmake ninja-build g++ ccache pkg-config clang libsdl2-dev libstb-dev libepoxy-dev
   libgtest-dev libgmock-dev libbenchmark-dev libgl1-mesa-dri libegl1 libgles-dev
-  python3 imagemagick sox netpbm python3-pil)
+  python3 imagemagick sox netpbm python3-pil flac lame sndfile-programs)
 trixie_pkgs=(libimgui-dev libminiaudio-dev)
 
 SUDO=""

@@ -1,6 +1,7 @@
 #include "audio/AudioSystem.h"
 
 #include "core/ConfigStore.h"
+#include "world/WorldHooks.h"
 
 #include <miniaudio.h>
 
@@ -31,10 +32,18 @@ AudioSystem& AudioSystem::instance() {
     return system;
 }
 
-AudioSystem::AudioSystem() = default;
+// The world lies below audio: a destroyed actor's sounds are stopped through its hook, filled once sound
+// can play.
+AudioSystem::AudioSystem() {
+    worldHooks().stopActorSounds = [](const UObject* actor) { instance().stopActorSounds(actor); };
+}
 
-// The device thread may still be mixing at exit: close it before the members go.
-AudioSystem::~AudioSystem() { shutdown(); }
+// The device thread may still be mixing at exit: close it before the members go. An actor destroyed later
+// finds the world's slot empty.
+AudioSystem::~AudioSystem() {
+    shutdown();
+    worldHooks().stopActorSounds = nullptr;
+}
 
 void AudioSystem::readSettings() { readAudioSettings(ConfigStore::systemIni(), settings_); }
 

@@ -129,7 +129,8 @@ std::vector<VoiceSnapshot> AudioSystem::activeVoices() {
     for (const Voice& v : voices_)
         if (v.active())
             snapshots.push_back({v.id, v.source, v.actor, v.slot, v.gainLeftF, v.gainRightF, v.priority, v.ambient,
-                                 v.channel, v.volume15, v.pan, v.occlusion, double(v.step) / 65536.0});
+                                 v.channel, v.volume15, v.pan, v.occlusion, double(v.step) / 65536.0,
+                                 v.awaitingUpdate});
     return snapshots;
 }
 

@@ -69,6 +69,7 @@ struct VoiceSnapshot {
     int32_t pan = 16383;
     float occlusion = 0.0f;
     double rate = 1.0; // step / 65536
+    bool awaitingUpdate = false; // not yet placed by the listener update, so not heard
 };
 
 } // namespace hv::audio

@@ -9,18 +9,21 @@
 #include "extension/SoundLength.h"
 #include "extension/UConAudioList.h"
 #include "extension/UConEventRandomLabel.h"
+#include "extension/WindowResources.h"
 #include "package/ClassRegistry.h"
 #include "package/ExportObjects.h"
 #include "package/Linker.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
 #include "package/resources/USound.h"
+#include "vm/ErrorReporting.h"
 #include "vm/NativeRegistry.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 #include "vm/system/NativeParameters.h"
 #include "world/World.h"
 
+#include <exception>
 #include <string>
 
 namespace hv::extension {
@@ -37,14 +40,6 @@ uint64_t at(int64_t slot) {
 
 bool isConversation(const UObject* object) {
     return object && object->isA(Name("Conversation"));
-}
-
-// Without the window system's loader a class is found among the loaded ones, the pending loads then
-// completed.
-UClass* loadClassByName(const char* name) {
-    UClass* cls = findClass(name);
-    flushLoadQueue();
-    return cls;
 }
 
 UObject* newTransient(const char* className) {
@@ -110,16 +105,29 @@ void speechLengthOrUnbind(UObject* object, Frame& frame, void* result) {
         applyBindTable(*event, BindTable(), true);
 }
 
+// The speech sound of the line, or null; an audio package that fails to read is warned about and gives
+// none, so the script goes on as it does for a missing one.
+UObject* speechSoundOrNone(UObject* object, int32_t index, const Frame& frame) {
+    if (!isConversation(object))
+        return nullptr;
+    try {
+        return conAudioSound(object, index);
+    } catch (const std::exception& e) {
+        vm::scriptWarning(frame, std::string("cannot load the speech sound: ") + e.what());
+        return nullptr;
+    }
+}
+
 void speechSound(UObject* object, Frame& frame, void* result) {
     const int32_t index = readParameter<int32_t>(frame);
     frame.endParameters();
-    storeResult(result, isConversation(object) ? conAudioSound(object, index) : nullptr);
+    storeResult(result, speechSoundOrNone(object, index, frame));
 }
 
 void speechSoundLength(UObject* object, Frame& frame, void* result) {
     const int32_t index = readParameter<int32_t>(frame);
     frame.endParameters();
-    storeResult(result, isConversation(object) ? conSoundLength(conAudioSound(object, index)) : 0.0f);
+    storeResult(result, conSoundLength(speechSoundOrNone(object, index, frame)));
 }
 
 void labelCount(UObject* object, Frame& frame, void* result) {

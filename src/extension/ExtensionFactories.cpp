@@ -2,6 +2,7 @@
 
 #include "extension/RidAruFactories.h"
 #include "extension/UWindow.h"
+#include "extension/gc/UGC.h"
 #include "package/NativeFactories.h"
 
 #include <memory>
@@ -21,6 +22,7 @@ void registerFactories() {
     registerNativePart<UTabGroupWindow>("TabGroupWindow");
     registerNativePart<UModalWindow>("ModalWindow");
     registerNativePart<URootWindow>("RootWindow");
+    registerNativePart<UGC>("GC");
     registerRidAruFactories();
 }
 

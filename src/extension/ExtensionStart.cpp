@@ -3,6 +3,7 @@
 #include "extension/ConversationNatives.h"
 #include "extension/ExtensionFactories.h"
 #include "extension/ExtensionNatives.h"
+#include "extension/gc/GCNatives.h"
 #include "extension/TextParserNatives.h"
 #include "vm/RuntimeStartHooks.h"
 
@@ -11,6 +12,7 @@ namespace hv::extension {
 void registerExtensionNatives() {
     registerFactories();
     registerWindowNatives();
+    registerGCNatives();
     registerRidAruNatives();
     registerTextParserNatives();
 }

@@ -15,6 +15,19 @@ namespace hv::extension {
 class UGC;
 class URootWindow;
 
+// What a script asks the host to draw an actor with: the actor, the GC's clip rectangle in pixels, and
+// three flags, two numbers and an object whose meaning is the host's.
+struct ActorDrawRequest {
+    UObject* actor = nullptr;
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+    std::array<uint8_t, 3> flags{};
+    std::array<float, 2> values{};
+    UObject* reference = nullptr;
+};
+
 // The process-wide state of the window system. The hooks are the host's; an empty one means the
 // operation is not available.
 struct GuiState {
@@ -37,7 +50,7 @@ struct GuiState {
     // Renders a viewport window's 3D view into the canvas; the description is the viewport window's.
     std::function<void(Canvas2D&, const void* viewDescription)> viewportHook;
     // Draws an actor into a pixel rectangle of the drawing canvas.
-    std::function<void(UObject* actor, float x, float y, float width, float height)> drawActorHook;
+    std::function<void(Canvas2D&, const ActorDrawRequest&)> drawActorHook;
     // Projects a world location to a screen point in pixels; true when it lies in front of the view.
     std::function<bool(const Vector& location, float& x, float& y)> projectHook;
     // Plays a window sound: the sound, the pawn of the window's root (or none), volume and pitch.

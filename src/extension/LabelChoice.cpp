@@ -25,9 +25,6 @@ uint32_t cycleStep(LabelCycle& cycle, uint32_t count) {
     return static_cast<uint32_t>(i % count);
 }
 
-// The object system reset seeds the generator afresh, so that runs in one process repeat.
-[[maybe_unused]] const bool reseededOnReset = (addWorldResetStep(resetLabelGenerator), true);
-
 } // namespace
 
 uint32_t chooseLabel(LabelCycle& cycle, uint32_t count, std::mt19937& generator) {
@@ -53,5 +50,12 @@ std::mt19937& labelGenerator() {
 void resetLabelGenerator() {
     sharedGenerator().reset();
 }
+
+namespace {
+
+// The object system reset starts the labels' draws again from the seed.
+const bool reseedOnReset = (addWorldResetStep(&resetLabelGenerator), true);
+
+} // namespace
 
 } // namespace hv::extension

@@ -5,7 +5,7 @@
 #include "extension/GuiState.h"
 #include "extension/UWindow.h"
 #include "extension/VirtualScreen.h"
-#include "package/ClassRegistry.h"
+#include "extension/WindowResources.h"
 #include "package/ExportObjects.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
@@ -23,12 +23,6 @@ namespace {
 
 constexpr uint32_t windowObjectFlags = 0x4000;
 
-UClass* loadClass(const std::string& name) {
-    UClass* cls = findClass(name);
-    flushLoadQueue();
-    return cls;
-}
-
 void setBool(UObject& object, std::uint64_t offset) {
     setScriptValueAt(object, offset, uint32_t{1});
 }
@@ -42,9 +36,9 @@ void createRootWindow(UObject* pawn) {
         return;
     const std::string className =
         ConfigStore::systemIni().get("Engine.Engine", "Root").value_or("Halvan.HalvanRootWindow");
-    UClass* cls = loadClass(className);
+    UClass* cls = loadClassByName(className.c_str());
     if (!cls)
-        cls = loadClass("Extension.RootWindow");
+        cls = loadClassByName("Extension.RootWindow");
     if (!cls)
         return;
     UObject* object =

@@ -10,11 +10,13 @@
 #include "package/Linker.h"
 #include "package/PackageRegistry.h"
 #include "package/resources/UExtString.h"
+#include "vm/ErrorReporting.h"
 #include "vm/NativeRegistry.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 #include "vm/system/NativeParameters.h"
 
+#include <exception>
 #include <string>
 
 namespace hv::extension {
@@ -72,7 +74,12 @@ void loadText(UObject* object, Frame& frame, void* result) {
     state.tagEndPos = 0;
     state.paragraphStarted = false;
     writeParserState(*parser, state);
-    parser->text = findText(textName, packageName.empty() ? "HalvanText" : packageName);
+    // A text package that fails to read is warned about and opens nothing, as a missing one does.
+    try {
+        parser->text = findText(textName, packageName.empty() ? "HalvanText" : packageName);
+    } catch (const std::exception& e) {
+        vm::scriptWarning(frame, "cannot open the text " + textName.str() + ": " + e.what());
+    }
     setTextFlag(*parser, parser->text != nullptr);
     storeResult(result, parser->text != nullptr);
 }

@@ -130,9 +130,25 @@ public:
     // Marks each ancestor for reconfiguration and asks it, from the parent up, until one answers true.
     static void askParentForReconfigure(UWindow* window);
 
+    // --- Layout (gc/WindowLayout.cpp) ---
+    // Sizes and places the window and its visible subtree.
+    static void layout(UWindow* window);
+    // Explicit placement by the parent; the next layout pass sends ConfigurationChanged.
+    static void configure(UWindow* window, float x, float y, float width, float height);
+    static void queryPreferredSize(UWindow* window, float& width, float& height);
+    static float queryPreferredWidth(UWindow* window, float height);
+    static float queryPreferredHeight(UWindow* window, float width);
+    // The size steps the window wants, each at least 1.
+    static void queryGranularity(UWindow* window, float& horizontal, float& vertical);
+    static void askParentToShowArea(UWindow* window, float x, float y, float width, float height);
+    static void setHardcodedWidth(UWindow* window, float width);
+    static void setHardcodedHeight(UWindow* window, float height);
+
 private:
     // destroyWindow of a window `depth` levels below the one first destroyed.
     static void destroyWindowAt(UWindow* window, int depth);
+    // The layout pass of a window `depth` levels below the one it started at.
+    static void layoutAt(UWindow* window, int depth);
 };
 
 // Marks a tab group: its members form one tab order.
@@ -142,6 +158,10 @@ class UModalWindow : public UTabGroupWindow {
 public:
     // focusMode 2 first, then the window's defaults and the event.
     void initWindow() override;
+    // The event, then the count of shown modal windows under a root (ModalWindows.cpp).
+    void visibilityChanged(bool shown) override;
+    // The event; unanswered, an Alt-held key of the top modal goes to its accelerator window.
+    bool keyPressed(const std::string& text) override;
 };
 
 class URootWindow : public UModalWindow {

@@ -14,9 +14,9 @@ namespace {
 
 // 1024: a string as a name; "" and "None" give None.
 void stringToName(UObject*, Frame& frame, void* result) {
-    const std::string text = vm::readParameter<std::string>(frame);
+    const std::string* text = vm::readStringParameter(frame);
     frame.endParameters();
-    vm::storeResult(result, Name(text));
+    vm::storeResult(result, Name(*text));
 }
 
 // Evaluates the one ignored parameter (at most eight bytes) of the layout and draw requests.
@@ -26,9 +26,10 @@ void readIgnoredParameter(Frame& frame) {
     frame.endParameters();
 }
 
-// 1050: lays out the current root; the layout pass comes with window layout.
+// 1050: lays out the current root.
 void layoutRoot(UObject*, Frame& frame, void*) {
     readIgnoredParameter(frame);
+    UWindow::layout(liveWindow(guiState().root));
 }
 
 // 1051: draws the tree on the host's canvas; the drawing comes with the tree drawing.

@@ -32,11 +32,6 @@ void setFlag(UWindow& window, std::uint64_t offset, bool value) {
     setScriptValueAt(window, offset, uint32_t{value ? 1u : 0u});
 }
 
-// A child list is never longer than the objects there are; a script-made sibling cycle stops there.
-std::size_t maxSiblings() {
-    return allObjects().size() + 1;
-}
-
 void notifyVisibility(UWindow* window, bool shown, int depth) {
     window->visibilityChanged(shown);
     if (window->pendingKill)
@@ -56,6 +51,46 @@ void notifyVisibility(UWindow* window, bool shown, int depth) {
 }
 
 } // namespace
+
+std::size_t maxSiblings() {
+    return allObjects().size() + 1;
+}
+
+namespace {
+
+void collectMembers(UWindow* window, std::vector<UWindow*>& list, int depth) {
+    UWindow* child = depth < maxTreeDepth ? window->firstChildWindow() : nullptr;
+    for (std::size_t count = 0; child && count < maxSiblings(); ++count, child = child->nextSiblingWindow()) {
+        if (child->pendingKill || dynamic_cast<UTabGroupWindow*>(child))
+            continue;
+        if (child->isSelectable())
+            list.push_back(child);
+        collectMembers(child, list, depth + 1);
+    }
+}
+
+void collectGroups(UWindow* window, std::vector<UWindow*>& list, int depth) {
+    UWindow* child = depth < maxTreeDepth ? window->firstChildWindow() : nullptr;
+    for (std::size_t count = 0; child && count < maxSiblings(); ++count, child = child->nextSiblingWindow()) {
+        if (child->pendingKill || dynamic_cast<UModalWindow*>(child))
+            continue;
+        if (dynamic_cast<UTabGroupWindow*>(child))
+            list.push_back(child);
+        collectGroups(child, list, depth + 1);
+    }
+}
+
+} // namespace
+
+void collectTabMembers(UWindow* group, std::vector<UWindow*>& list) {
+    if (group)
+        collectMembers(group, list, 0);
+}
+
+void collectTabGroups(UWindow* window, std::vector<UWindow*>& list) {
+    if (window)
+        collectGroups(window, list, 0);
+}
 
 void notifyVisibilityChanged(UWindow* window, bool shown) {
     if (window)

@@ -11,7 +11,6 @@ RuntimeStartHooks& runtimeStartHooks() {
 
 namespace {
 
-// A function-local list, so that entries added from other files' static initialisers find it built.
 std::vector<void (*)()>& worldResetSteps() {
     static std::vector<void (*)()> steps;
     return steps;
@@ -20,7 +19,7 @@ std::vector<void (*)()>& worldResetSteps() {
 } // namespace
 
 void addWorldResetStep(void (*step)()) {
-    if (step != nullptr)
+    if (step)
         worldResetSteps().push_back(step);
 }
 

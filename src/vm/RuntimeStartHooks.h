@@ -22,9 +22,10 @@ struct RuntimeStartHooks {
 
 RuntimeStartHooks& runtimeStartHooks();
 
-// The world reset slot: steps of any layer that put process-wide state (generators, caches) back as a
-// fresh process has it. Entries are added at static initialisation; the object system reset runs them in
-// the order added, before the objects go.
+// The world reset slot: steps the object system reset runs before the objects go, in the order they were
+// added. Layers above the VM add theirs at static initialisation: caches keyed by object or class
+// pointers (a later object may reuse an address) and generators that must start again from their seeds,
+// so one-process runs repeat.
 void addWorldResetStep(void (*step)());
 void runWorldResetSteps();
 

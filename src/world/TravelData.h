@@ -39,4 +39,14 @@ struct TravelObject {
     std::vector<TravelValue> values;
 };
 
+// One actor carried over from the previous level: its class, its reference there (object values of other
+// records that equal it are redirected to the new actor), whether it stands for the player pawn itself
+// (its values go to the newly logged-in pawn and nothing is spawned), and its saved values.
+struct TravelActorRecord {
+    UClass* actorClass = nullptr;
+    uint64_t id = 0;
+    bool isPlayer = false;
+    std::vector<TravelValue> values;
+};
+
 } // namespace hv

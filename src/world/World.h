@@ -1,16 +1,22 @@
 #pragma once
 
+#include "core/Name.h"
 #include "core/Vector.h"
 #include "world/CollisionHash.h"
 #include "world/TravelData.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace hv {
 
+class UClass;
+class UModel;
 class UObject;
 class ULevel;
 class UTexture;
@@ -38,8 +44,9 @@ class World;
 // The running world, null while none runs (plain editing). Set by the world's constructor.
 extern World* currentWorld;
 
-// The running level: its level, LevelInfo, actor list and collision hash, its player pawn, the zones of
-// points and actors, its line and box checks, actor movement and the travel walks.
+// The running level: its level, LevelInfo, actor list and collision hash, its player pawn, actor spawn,
+// destroy and clean-up, the zones of points and actors, its line and box checks, actor movement and the
+// travel walks. Actors and objects belong to the object system; the world owns only its containers.
 class World {
 public:
     World();
@@ -47,22 +54,100 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
+    // What the previous level hands over, copied into the level's travel list by the next map load when
+    // hasTravelInfo is set. The game host fills it.
+    std::vector<std::pair<std::string, std::string>> travelInfo;
+    bool hasTravelInfo = false;
     // The level object of the loaded map; null until a map is loaded.
     ULevel* level = nullptr;
     // The LevelInfo actor, entry 0 of the actor list: it stands for the level geometry and for space
-    // without a zone actor.
+    // without a zone actor. While it is null the world holds no map and the tick does nothing.
     UObject* levelInfo = nullptr;
-    // The actors in tick order; entries may be null.
+    // The GameInfo actor (LevelInfo.Game).
+    UObject* gameInfo = nullptr;
+    // The viewport object that owns the player pawn, made by the first login.
+    UObject* viewport = nullptr;
+    // The actors in tick order. Entries 0 and 1 keep their places even when null; a destroyed actor's
+    // entry is null until the next clean-up removes it.
     std::vector<UObject*> actors;
     // The colliding actors by place.
     CollisionHash collisionHash;
 
+    // The model decalNodeLists was built for, and per BSP surface of it the indices of its nodes.
+    UModel* decalModel = nullptr;
+    std::vector<std::vector<int32_t>> decalNodeLists;
     // Each attached decal actor's squares, in the order they were made; the renderer draws them.
     std::unordered_map<const UObject*, std::vector<DecalPolygon>> decalAttachments;
+
+    // Raised on every change of the actor list: spawn, destroy, clean-up, map load.
+    uint64_t actorListVersion = 0;
+    // Level time in seconds (mirrored into LevelInfo.TimeSeconds by the tick).
+    float timeSeconds = 0.0f;
+    // Scaled frame time too short to tick yet.
+    float pendingDelta = 0.0f;
+    // The map URL given to the map load.
+    std::string url;
+    // A travel the player asked for: its URL, type (-1 none), whether one is pending and whether the
+    // inventory goes along. Recorded only; leaving the level is the host's.
+    std::string travelURL;
+    int32_t travelType = -1;
+    bool travelPending = false;
+    bool travelItems = false;
+    // Actors carried over from the previous level, for the player's login. The game host fills it.
+    std::vector<TravelActorRecord> travelActors;
+    // LevelInfo.Pauser was set when the current tick began.
+    bool paused = false;
+    // Actors destroyed since the last clean-up, in order of destruction.
+    bool hasDestroyed = false;
+    std::vector<UObject*> destroyed;
+    // 0 or 1, toggled after every tick: an actor whose bTicked equals it has been ticked this tick.
+    int32_t tickParity = 0;
+    // Where in actors the tick starts (past the static actors).
+    uint64_t firstTickedIndex = 0;
+    // Set while the tick walks the actors; actors spawned meanwhile go to deferred.
+    bool inTick = false;
+    std::vector<UObject*> deferred;
+    // The length of the global object list right after the last map load: the clean-up scans the objects
+    // from there on (and the actors).
+    uint64_t objectWatermark = 0;
+    // The game host's hook around the player's input: (player pawn, delta) before PlayerInput and
+    // (player pawn, -1) after PlayerTick. Empty unless the host installs one.
+    std::function<void(UObject*, float)> inputHook;
+    // The cached live actors and the actor list version and deletion generation it was built at.
+    std::shared_ptr<const std::vector<UObject*>> liveSnapshot;
+    uint64_t snapshotVersion = 0;
+    uint64_t snapshotGeneration = 0;
 
     // The player pawn; null when the world has none.
     UObject* player() const { return player_; }
     void setPlayer(UObject* pawn) { player_ = pawn; }
+
+    // The live actors (non-null, not deleted) in list order. The same vector comes back while neither the
+    // actor list nor the deletion generation changed; a rebuild leaves the vectors handed out before as
+    // they are.
+    std::shared_ptr<const std::vector<UObject*>> liveActors();
+    // Whether the tick passes the actor by: bStasis set, not rendered for 5 s, not moving (or
+    // bForceStasis), and its zone unseen for 5 s or the player more than 1200 units away.
+    bool isInStasis(const UObject& actor) const;
+    // The live player's view: Location, Rotation and FovAngle, then location and rotation as its
+    // PlayerCalcView event leaves them. False without a live player.
+    bool playerCalcView(Vector& location, Rotator& rotation, float& fieldOfView);
+    // Forgets the destroyed actors: the AI event manager told of each, every reference to a deleted
+    // object cleared in the live actors and in the objects made since the last map load, the null entries
+    // from index 2 on removed.
+    void cleanupDestroyed();
+    // cleanupDestroyed when an actor was destroyed since the last one.
+    void cleanupIfDestroyed();
+
+    // A new actor of the class in play at `location` (moved to a free spot when it collides with the
+    // world), its begin-play events sent. Null when the class may not be spawned, there is no room, or
+    // the actor did not survive its events. A template of the class or a subclass gives the values.
+    UObject* spawnActor(UClass* cls, UObject* owner, Name tag, const Vector& location, const Rotator& rotation,
+                        UObject* templateActor, bool bNoCollisionFail, UObject* instigator);
+    // Takes the actor out of play: unbased, untouched, its children ownerless, its entry nulled, flagged
+    // deleted and queued for the clean-up, with EndState, Destroyed and LostChild sent. False for null,
+    // bStatic and bNoDelete actors; true for one already destroyed.
+    bool destroyActor(UObject* actor);
 
     // The objects reached from `root` (empty text for null) through travel object properties, breadth first
     // and each once, one block per object with its changed travel values:
@@ -119,10 +204,6 @@ public:
     // refuses encroachment. `bTest` keeps based actors and updates the zones quietly; `bNoCheck` skips
     // the encroachment test.
     bool farMoveActor(UObject* actor, const Vector& destination, bool bTest, bool bNoCheck);
-
-    // Takes the actor out of play. False, and nothing done, for null, bStatic and bNoDelete actors; true
-    // otherwise, also for an actor already destroyed.
-    bool destroyActor(UObject* actor);
 
     // The zone actor of the zone the point lies in, the LevelInfo when it has none or no leaf is found. A
     // point on a plane is behind it. `leaf` and `zoneNumber`, when given, get the leaf and zone (−1 and 0

@@ -10,15 +10,18 @@ TEST(ExtensionStartProgram, WindowNativesAreRegisteredAtStartUp) {
     test::TempDir dir;
     ProgramOutcome outcome = runProgram(dir, onGameDataTree,
                                         "--new T --at '1:expect native 1052' --at '1:expect native 1024' "
+                                        "--at '1:expect native 1200' --at '1:expect native 1295' "
                                         "--at '1:expect native 1053' --frames 3");
     EXPECT_NE(outcome.out.find("expect passed: native 1052 (registered)\n"), std::string::npos)
         << outcome.out;
     EXPECT_NE(outcome.out.find("expect passed: native 1024 (registered)\n"), std::string::npos)
         << outcome.out;
+    EXPECT_NE(outcome.out.find("expect passed: native 1200 (registered)\n"), std::string::npos)
+        << outcome.out;
     // A number nothing registers fails, so the check can fail.
     EXPECT_NE(outcome.out.find("expect FAILED: native 1053 (not registered)\n"), std::string::npos)
         << outcome.out;
-    EXPECT_NE(outcome.out.find("expectations: 2 passed, 1 failed\n"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("expectations: 4 passed, 1 failed\n"), std::string::npos) << outcome.out;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "editor/harness/Harness.h"
 #include "editor/level/Document.h"
 
+#include "audio/AudioSystem.h"
 #include "brush/BrushActor.h"
 #include "brush/BrushFrame.h"
 #include "brush/BrushPolyRebuild.h"
@@ -155,6 +156,14 @@ bool Harness::checkExpectation(const std::string& text) const {
         const int32_t index = readArgument(in, int32_t{-1});
         passed = index >= 0 && index < nativeSlotCount && vmGlobals().natives[static_cast<size_t>(index)];
         detail = passed ? "registered" : "not registered";
+    } else if (kind == "voices") {
+        // Voices the listener update has released and that still play.
+        const int64_t wanted = readArgument(in, int64_t{-1});
+        int64_t heard = 0;
+        for (const audio::VoiceSnapshot& voice : audio::AudioSystem::instance().activeVoices())
+            heard += voice.awaitingUpdate ? 0 : 1;
+        passed = heard == wanted;
+        detail = std::to_string(heard) + " voices playing";
     } else {
         detail = "unknown expectation";
     }

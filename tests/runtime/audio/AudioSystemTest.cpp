@@ -3,6 +3,7 @@
 #include "core/IniFile.h"
 #include "package/resources/USound.h"
 #include "runtime/audio/WaveBytes.h"
+#include "world/WorldHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,18 @@ TEST_F(AudioSystemTest, StopActorSoundsDetachesAndStopsOnlyAmbient) {
     EXPECT_TRUE(audio.isPlaying(id));
     ASSERT_EQ(audio.activeVoices().size(), 1u);
     EXPECT_EQ(audio.activeVoices()[0].actor, nullptr);
+}
+
+TEST_F(AudioSystemTest, TheWorldsSlotReachesStopActorSounds) {
+    USound sound, actor, other;
+    setSound(sound, std::vector<int16_t>(1000, 1));
+    play(sound, 1.0f, &actor, 3);
+    play(sound, 1.0f, &other, 3);
+    worldHooks().stopActorSounds(&actor);
+    const auto voices = audio.activeVoices();
+    ASSERT_EQ(voices.size(), 2u);
+    EXPECT_EQ(voices[0].actor, nullptr);
+    EXPECT_EQ(voices[1].actor, &other);
 }
 
 TEST_F(AudioSystemTest, VolumesAreHeldToUnitRange) {

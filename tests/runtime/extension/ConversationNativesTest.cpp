@@ -3,6 +3,7 @@
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
 #include "support/PackageBytes.h"
+#include "support/StderrCapture.h"
 #include "support/TempDir.h"
 
 #include "core/Frame.h"
@@ -235,6 +236,21 @@ TEST_F(ConversationNatives, SpeechSoundsComeFromTheAudioPackageOfTheTextPackage)
         // The entry is no sound: no length.
         EXPECT_EQ(call<float>(con, 2056, {intArg(0)}), 0.0f);
     }
+}
+
+TEST_F(ConversationNatives, AnAudioPackageThatFailsToReadGivesNoSpeechSound) {
+    test::TempDir dir;
+    setPackageFile(Name("StoryAudioMission01"), dir.write("Broken.q", std::vector<uint8_t>(16, 0x5A)));
+    UObject* con = newObject(findClass("RidAru.Conversation"), findOrCreatePackage(Name("StoryText")), Name(), 0);
+    field<std::string>(con, "audioPackageName") = "Mission01";
+    test::StderrCapture capture;
+    EXPECT_EQ(call<UObject*>(con, 2055, {intArg(0)}), nullptr);
+    EXPECT_EQ(call<float>(con, 2056, {intArg(0)}), 0.0f);
+    const std::string warnings = capture.text();
+    const std::string warning = "script warning: cannot load the speech sound: ";
+    const size_t first = warnings.find(warning);
+    ASSERT_NE(first, std::string::npos) << warnings;
+    EXPECT_NE(warnings.find(warning, first + 1), std::string::npos) << warnings;
 }
 
 TEST_F(ConversationNatives, LabelsByIndexAndByChoice) {

@@ -1,5 +1,5 @@
 #include "extension/LabelChoice.h"
-#include "vm/RuntimeStartHooks.h"
+#include "vm/RuntimeReset.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +62,14 @@ TEST(LabelChoice, TheSharedGeneratorStartsAtSeed12345AgainAfterAReset) {
     std::mt19937 expected(12345u);
     EXPECT_EQ(labelGenerator()(), expected());
     EXPECT_EQ(labelGenerator()(), expected());
-    // The world reset slot, which the object system reset runs, holds the same reseed.
-    runWorldResetSteps();
+    resetLabelGenerator();
+    EXPECT_EQ(labelGenerator()(), std::mt19937(12345u)());
+}
+
+TEST(LabelChoice, TheObjectSystemResetReseedsTheSharedGenerator) {
+    labelGenerator()();
+    labelGenerator()();
+    resetObjectSystem();
     EXPECT_EQ(labelGenerator()(), std::mt19937(12345u)());
 }
 

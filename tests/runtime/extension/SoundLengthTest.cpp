@@ -1,8 +1,11 @@
 #include "extension/SoundLength.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace hv::extension {
@@ -66,6 +69,20 @@ TEST(SoundLength, OtherDataHasNoLength) {
     EXPECT_EQ(soundFileSeconds(std::vector<uint8_t>{0xFF, 0xFB, 0x90}), 0.0f);
     // The sync needs the top three bits of the second byte.
     EXPECT_EQ(soundFileSeconds(mpeg(0xDB, 0x90, 1000)), 0.0f);
+}
+
+TEST(SoundLength, ConstantRateMp3FromLameLastsItsBytesOverTheRate) {
+    test::TempDir dir;
+    ASSERT_EQ(std::system(("cd '" + dir.path().string() +
+                           "' && sox -n -r 44100 -c 1 -b 16 tone.wav synth 2 sine 440 && "
+                           "lame --quiet -b 128 --cbr tone.wav tone.mp3")
+                              .c_str()),
+              0);
+    const std::string text = test::readFile(dir.path() / "tone.mp3");
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
+    ASSERT_GE(bytes.size(), 4u);
+    ASSERT_EQ(bytes[0], 0xFF) << "a tag before the first frame";
+    EXPECT_FLOAT_EQ(soundFileSeconds(bytes), float(double(bytes.size()) * 8 / 128000));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
 #include "support/PackageBytes.h"
+#include "support/StderrCapture.h"
 #include "support/TempDir.h"
 
 #include "core/Frame.h"
@@ -191,6 +192,23 @@ TEST_F(TextParserNatives, OpeningATextOfAPackageFindsItInAnyGroup) {
     EXPECT_EQ(field<int32_t>("Text"), 1);
     ASSERT_EQ(call<uint32_t>(2212), 1u);
     EXPECT_EQ(call<std::string>(2214), "Hi");
+}
+
+TEST_F(TextParserNatives, ATextPackageThatFailsToReadOpensNothing) {
+    test::TempDir dir;
+    setPackageFile(Name("BrokenTexts"), dir.write("BrokenTexts.q", std::vector<uint8_t>(16, 0x5A)));
+    open("<P>a<B>");
+    call<uint32_t>(2212);
+    Bytecode name;
+    name.nameConst(Name("Greeting"));
+    test::StderrCapture capture;
+    EXPECT_EQ(call<uint32_t>(2210, {name, stringArg("BrokenTexts")}), 0u);
+    EXPECT_NE(capture.text().find("script warning: cannot open the text Greeting: "), std::string::npos)
+        << capture.text();
+    EXPECT_EQ(parser->text, nullptr);
+    EXPECT_EQ(field<int32_t>("Text"), 0);
+    EXPECT_EQ(field<int32_t>("textPos"), 0);
+    EXPECT_EQ(field<uint32_t>("bParagraphStarted"), 0u);
 }
 
 } // namespace

@@ -25,7 +25,7 @@ namespace hv::test {
 
 namespace {
 
-constexpr uint16_t noteEventNative = 650; // notes the calling handler and its arguments
+constexpr uint16_t noteEventNative = WindowFixture::noteEventNative;
 constexpr uint16_t grantNative = 651;     // carries out the ChildRequestedVisibilityChange it is called in
 constexpr uint16_t destroySelfNative = 652;
 

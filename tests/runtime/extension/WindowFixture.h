@@ -14,6 +14,7 @@
 // "SelfDestroyingWindow" destroys itself in VisibilityChanged. "RecordingRoot" is a RootWindow that records
 // the same way. Plain "Extension.Window" has no handlers.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ class URootWindow;
 namespace hv::test {
 
 struct WindowFixture {
+    // The native the recording handlers call first: it notes the handler and its arguments.
+    static constexpr uint16_t noteEventNative = 650;
+
     WindowFixture();
     ~WindowFixture();
 

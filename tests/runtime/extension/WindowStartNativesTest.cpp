@@ -6,6 +6,7 @@
 #include "extension/UWindow.h"
 #include "runtime/extension/WindowFixture.h"
 #include "runtime/vm/system/NativeTest.h"
+#include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
 #include "support/StderrCapture.h"
 #include "vm/NativeRegistry.h"
@@ -80,6 +81,17 @@ TEST_F(WindowStartNatives, LayoutAndDrawRequestsEvaluateTheirArgument) {
     EXPECT_EQ(countingCalls, 2);
 }
 
+TEST_F(WindowStartNatives, LayoutRequestLaysTheCurrentRootOut) {
+    guiState().screenWidth = 1920;
+    guiState().screenHeight = 1080;
+    makeRoot(pawn);
+    EXPECT_EQ(guiState().root->layoutX, 0.0f);
+    exec(test::nativeCall(1050, {test::intArg(0)}));
+    EXPECT_EQ(guiState().root->layoutX, 120.0f);
+    guiState().screenWidth = 800;
+    guiState().screenHeight = 600;
+}
+
 TEST_F(WindowStartNatives, RootWindowFallsBackToTheExtensionRootAndIsSizedToTheScreen) {
     guiState().screenWidth = 1920;
     guiState().screenHeight = 1080;
@@ -118,6 +130,17 @@ TEST_F(WindowStartNatives, ARootClassThatIsNoRootWindowIsSaidAndKeepsTheOldRoot)
     EXPECT_EQ(capture.text(), "extension: root window class Extension.Window is not a RootWindow\n");
     EXPECT_EQ(guiState().root, old);
     EXPECT_FALSE(old->pendingKill);
+}
+
+TEST_F(WindowStartNatives, AnEmptyRootKeyIsStillTheClassAsked) {
+    UClass* halvanRoot =
+        test::ClassBuilder("HalvanRootWindow", test::scriptClass("Extension.RootWindow"), test::package("Halvan"))
+            .build();
+    makeRoot(pawn);
+    EXPECT_EQ(guiState().root->objectClass, halvanRoot);
+    ConfigStore::systemIni().set("Engine.Engine", "Root", "");
+    makeRoot(pawn);
+    EXPECT_EQ(guiState().root->objectClass, test::scriptClass("Extension.RootWindow"));
 }
 
 TEST_F(WindowStartNatives, OnlyAPlayerPawnExtGetsARoot) {

@@ -17,6 +17,8 @@
 #include "vm/Runtime.h"
 #include "vm/RuntimeReset.h"
 #include "vm/VmGlobals.h"
+#include "world/ObjectReferenceOffsets.h"
+#include "world/World.h"
 
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -198,6 +201,22 @@ TEST(RuntimeReset, TheNameTableTrimDropsOnlyTheNamesAfterTheMark) {
     const Name again("Another");
     EXPECT_EQ(again.index(), mark);
     EXPECT_EQ(again.str(), "Another");
+}
+
+TEST(RuntimeReset, TheResetLeavesNoCurrentWorldAndForgetsTheReferenceLists) {
+    test::ClassBuilder before("Holder", test::makeObjectClass(), test::package("Test"));
+    EXPECT_EQ(objectReferenceOffsets(before.objectProperty("Only").build()).size(), 1u);
+    auto world = std::make_unique<World>();
+    test::resetTestState();
+    EXPECT_EQ(currentWorld, nullptr);
+    world.reset();
+
+    // A class made afterwards, perhaps where the old one lay, gets its own list.
+    test::ClassBuilder after("Holder", test::makeObjectClass(), test::package("Test"));
+    UClass* holder = after.intProperty("Count").objectProperty("First").objectProperty("Second").build();
+    EXPECT_EQ(objectReferenceOffsets(holder),
+              (std::vector<uint64_t>{static_cast<uint64_t>(holder->findProperty(Name("First"))->offset),
+                                     static_cast<uint64_t>(holder->findProperty(Name("Second"))->offset)}));
 }
 
 } // namespace
