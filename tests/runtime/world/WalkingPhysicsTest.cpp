@@ -8,6 +8,7 @@
 #include "runtime/geometry/GeometryFixtures.h"
 #include "support/ClassBuilder.h"
 #include "world/LevelRebuild.h"
+#include "world/MovementRoutines.h"
 #include "world/PhysicsModes.h"
 
 #include <cmath>
@@ -143,6 +144,34 @@ TEST_F(WalkingPhysics, APawnThatMayJumpWalksOff) {
     EXPECT_EQ(test::eventLog, (Log{jumper->name.str() + ".MayFall", jumper->name.str() + ".Falling"}));
 }
 
+TEST_F(WalkingPhysics, EventsThatChangeOrEndTheWalk) {
+    // Falling destroys the pawn walking off: nothing follows, it is not made to fall.
+    UObject* doomed = walker({500, 520, 122}, {1, 0, 0}, false);
+    react(doomed, "Falling", [&](UObject*) {
+        world->destroyActor(doomed);
+        return false;
+    });
+    walk(doomed, 10);
+    EXPECT_NE(doomed->pendingKill, 0);
+    EXPECT_EQ(physicsOf(doomed), 1);
+    EXPECT_EQ(test::eventLog, (Log{doomed->name.str() + ".MayFall", doomed->name.str() + ".Falling"}));
+
+    // HitWall at the tall step makes the pawn fall: Falling follows, and the rest of the step is falling.
+    test::eventLog.clear();
+    UObject* blocked = walker({300, 350, 22}, {1, 0, 0}, false);
+    set(blocked, Pawn::Destination, Vector{2000, 350, 22});
+    set<float>(blocked, Pawn::MinHitWall, -0.5f);
+    react(blocked, "HitWall", [&](UObject*) {
+        set<uint8_t>(blocked, Actor::Physics, 2);
+        return false;
+    });
+    walk(blocked, 20);
+    EXPECT_EQ(physicsOf(blocked), 2);
+    ASSERT_GE(test::eventLog.size(), 2u);
+    EXPECT_EQ(test::eventLog[0], blocked->name.str() + ".HitWall " + levelInfo->name.str());
+    EXPECT_EQ(test::eventLog[1], blocked->name.str() + ".Falling");
+}
+
 TEST_F(WalkingPhysics, OnlyLowFrictionSlidesOnAWalkableSlope) {
     // On the 45° ramp (N.z 0.707): 8 × 0.707 is above 3.3, and the pawn stands; with friction 1 it slides.
     UObject* standing = walker({900, 850, 150}, {});
@@ -240,6 +269,56 @@ TEST_F(WalkingPhysics, APlayerPushesAPushableDecorationHeadOn) {
     // Its speed (the limit, 400) scaled by 100 / (100 + 300), and kept: the step counts as a teleport.
     EXPECT_EQ(get<uint32_t>(player, Actor::bJustTeleported), 1u);
     EXPECT_NEAR(velocityOf(player).x, 100, 1e-3);
+}
+
+TEST_F(WalkingPhysics, ATallerStepIsClimbedOnlyWhenEnoughOfTheDeltaIsLeft) {
+    // The 40-unit step, a pawn of step height 25 stepping up with a 20-unit delta: after the first climb
+    // it is still blocked. Blocked at T 0.4 (|delta|² × T = 160 > 144) it climbs again and over; at T 0.3
+    // (120) it slides, which against a wall head-on leaves it where it is, and it comes down again.
+    for (const float t : {0.4f, 0.3f}) {
+        // The move stops 2 short of the padded trace's hit, pulled back by 0.1 of the 22-unit trace.
+        const float gap = 20 * t + 2 + 2.2f;
+        const float y = t > 0.35f ? 280.0f : 420.0f;
+        UObject* p = walker({390 - gap, y, 22}, {1, 0, 0});
+        set<float>(p, Pawn::MinHitWall, 1);
+        TraceHit probe;
+        UObject* twin = walker({390 - gap, y, 47}, {1, 0, 0});
+        world->moveActor(twin, {20, 0, 0}, Rotator{}, probe, true, false, false, false);
+        ASSERT_NEAR(probe.time, t, 1e-3);
+        world->destroyActor(twin);
+        TraceHit hit;
+        stepUp(p, {0, 0, -1}, {1, 0, 0}, hit, {20, 0, 0});
+        if (t > 0.35f) {
+            EXPECT_GT(at(p).z, 40 + 20);
+            EXPECT_GT(at(p).x, 390);
+        } else {
+            EXPECT_LT(at(p).z, 30);
+            EXPECT_NEAR(at(p).x, 390 - gap + 20 * t, 1e-2);
+        }
+    }
+}
+
+// A regression record, not a derivation: 600 ticks at 60 Hz heading (0.8, 0.6) from a corner, sliding past
+// the tall step and the platform, along the ramp's foot, into the far corner.
+TEST_F(WalkingPhysics, SixHundredTicksAsRecorded) {
+    struct Mark {
+        int tick;
+        Vector at;
+    };
+    const Mark marks[] = {{100, {422.083f, 489.547f, 24.7f}},
+                          {200, {1001.574f, 739.604f, 24.7f}},
+                          {300, {1575.576f, 1013.663f, 24.7f}},
+                          {600, {2035.755f, 1013.663f, 24.7f}}};
+    UObject* p = walker({100, 50, 22}, {0.8f, 0.6f, 0});
+    int tick = 0;
+    for (const Mark& mark : marks) {
+        for (; tick < mark.tick; ++tick)
+            physWalking(p, 1.0f / 60, 0);
+        EXPECT_EQ(physicsOf(p), 1) << mark.tick;
+        EXPECT_NEAR(at(p).x, mark.at.x, 1) << mark.tick;
+        EXPECT_NEAR(at(p).y, mark.at.y, 1) << mark.tick;
+        EXPECT_NEAR(at(p).z, mark.at.z, 0.5) << mark.tick;
+    }
 }
 
 } // namespace
