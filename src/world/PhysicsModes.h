@@ -28,4 +28,8 @@ void physSwimming(UObject* pawn, float time);
 // A pawn flying: fluid friction and the current, sliding along up to two walls.
 void physFlying(UObject* pawn, float time);
 
+// An actor flying along a path of InterpolationPoints: Target is the point it is leaving, PhysAlpha the
+// way along the segment to its Next, PhysRate segments per second (backwards when negative).
+void physInterpolating(UObject* actor, float time);
+
 } // namespace hv
