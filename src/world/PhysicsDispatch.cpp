@@ -47,10 +47,10 @@ const PhysicsSteps& enginePhysicsSteps() {
                                     .swimming = physSwimming,
                                     .flying = physFlying,
                                     .projectile = projectileStep,
-                                    .rolling = nullptr,
+                                    .rolling = physRolling,
                                     .interpolating = interpolatingStep,
                                     .movingBrush = movingBrushStep,
-                                    .spider = nullptr,
+                                    .spider = physSpider,
                                     .trailer = trailerStep};
     return steps;
 }
