@@ -3,6 +3,7 @@
 
 #include "core/UObject.h"
 #include "geometry/Csg.h"
+#include "runtime/geometry/GeometryFixtures.h"
 #include "world/LevelRebuild.h"
 #include "world/PhysicsDispatch.h"
 #include "world/PhysicsModes.h"
@@ -155,6 +156,42 @@ TEST_F(Rolling, PastALedgeItFallsAndKeptFromFallingItSpendsTheStepOnce) {
     EXPECT_TRUE(logged(held->name.str() + ".Falling"));
     EXPECT_NEAR(at(held).x, 505 + 80, 1e-2);
     EXPECT_NEAR(at(held).z, 139, 1e-2);
+}
+
+// A ramp rising along +x from (x0, z 0) to (x0 + 200, z rise) over y 750..950.
+std::vector<Poly> ramp(float x0, float rise) {
+    const Vector lo{x0, 750, 0}, hi{x0 + 200, 950, rise};
+    const float x1 = x0 + 200;
+    std::vector<Poly> faces{test::axisQuad(2, 0, -1, lo, hi), test::axisQuad(0, x1, 1, lo, hi)};
+    faces.push_back(test::polyOf({{x1, 750, rise}, {x1, 950, rise}, {x0, 950, 0}, {x0, 750, 0}}));
+    faces.push_back(test::polyOf({{x1, 750, 0}, {x1, 750, rise}, {x0, 750, 0}}));
+    faces.push_back(test::polyOf({{x1, 950, rise}, {x1, 950, 0}, {x0, 950, 0}}));
+    return faces;
+}
+
+TEST_F(Rolling, DefaultFrictionHoldsItOnASlopeItCanStandOnAndSteeperGroundRollsItOff) {
+    // A 45° ramp (normal z 0.707) and a steep one (z 0.555).
+    addBox({0, 0, 0}, {2048, 1024, 512}, CsgSubtract);
+    addBrush(ramp(800, 200), CsgAdd);
+    addBrush(ramp(1200, 300), CsgAdd);
+    csgRebuild(level);
+    attachLevel();
+    // 8 × 0.707 is not below 3.3: no slide, and the ground holds.
+    UObject* resting = ball({900, 850, 121}, {0, 0, 0});
+    performPhysics(resting, 0.1f);
+    EXPECT_EQ(physicsOf(resting), 7);
+    EXPECT_NEAR(at(resting).x, 900, 0.5f);
+    // 8 × 0.555 is not either, but ground that steep does not hold it.
+    UObject* steep = ball({1300, 850, 176}, {0, 0, 0});
+    performPhysics(steep, 0.1f);
+    EXPECT_EQ(physicsOf(steep), 2);
+    EXPECT_TRUE(logged(steep->name.str() + ".Falling"));
+    // With friction 2 (2 × 0.707 below 3.3) it slides down the 45° ramp, toward −x.
+    set<float>(levelInfo, ZoneInfo::ZoneGroundFriction, 2);
+    UObject* sliding = ball({900, 800, 121}, {0, 0, 0});
+    performPhysics(sliding, 0.1f);
+    EXPECT_LT(at(sliding).x, 899);
+    EXPECT_EQ(physicsOf(sliding), 7);
 }
 
 } // namespace
