@@ -28,4 +28,16 @@ void physSwimming(UObject* pawn, float time);
 // A pawn flying: fluid friction and the current, sliding along up to two walls.
 void physFlying(UObject* pawn, float time);
 
+// An actor flying along a path of InterpolationPoints: Target is the point it is leaving, PhysAlpha the
+// way along the segment to its Next, PhysRate segments per second (backwards when negative).
+void physInterpolating(UObject* actor, float time);
+
+// A pawn crawling over floors, walls and ceilings: Floor holds the normal of the surface it clings to.
+void physSpider(UObject* pawn, float time);
+// Looks around for a surface to cling to and takes its normal as Floor; without one the pawn falls for
+// the `remaining` part of `time`. True when a surface was found.
+bool findSpiderSurface(UObject* pawn, const Vector& oldLocation, int iterations, float time, float remaining);
+// An actor rolling on the ground: friction, slick slopes, bounces, and a fall where the ground ends.
+void physRolling(UObject* actor, float time);
+
 } // namespace hv

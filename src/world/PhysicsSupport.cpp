@@ -18,4 +18,18 @@ bool move(UObject* actor, const Vector& delta, TraceHit& hit) {
     return currentWorld->moveActor(actor, delta, actor::rotation(*actor), hit, false, false, false, false);
 }
 
+void turnTo(UObject* actor, const Rotator& rotation) {
+    if (currentWorld == nullptr)
+        return;
+    TraceHit hit;
+    currentWorld->moveActor(actor, Vector{}, rotation, hit, false, false, false, false);
+}
+
+void velocityFromMove(UObject& actor, float time) {
+    if (time <= 0)
+        return;
+    const Vector moved = actor::location(actor) - vectorAt(actor, offsets::Actor::OldLocation);
+    setVelocity(actor, {moved.x / time, moved.y / time, moved.z / time});
+}
+
 } // namespace hv::physics

@@ -40,5 +40,11 @@ void sendEvent(UObject* actor, const char* event);
 
 // Moves the actor by delta in the current world, keeping its rotation; `hit` gets the blocking hit.
 bool move(UObject* actor, const Vector& delta, TraceHit& hit);
+// Turns the actor to `rotation` where it stands.
+void turnTo(UObject* actor, const Rotator& rotation);
+
+// Velocity = (Location − OldLocation) / time. A step of no time leaves Velocity as it is: nothing moved,
+// and zeroing it would cost a projectile its motion.
+void velocityFromMove(UObject& actor, float time);
 
 } // namespace hv::physics

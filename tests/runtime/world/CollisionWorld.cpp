@@ -70,9 +70,9 @@ UClass* recordingClass(const std::string& engineClass) {
     const std::string name = "Recording" + engineClass.substr(engineClass.find('.') + 1);
     ClassBuilder builder(name, scriptClass(engineClass), package("Test"));
     for (const char* event : {"Touch", "UnTouch", "Bump", "Attach", "Detach", "GainedChild", "LostChild",
-                              "SupportActor", "ZoneChange", "EncroachedBy"})
+                              "SupportActor", "ZoneChange", "EncroachedBy", "PostTouch", "InterpolateEnd"})
         builder.function(event).param(K::Object, "Other").code(reactCode(event, 0).bytes()).build();
-    for (const char* event : {"BaseChange", "Falling", "MayFall"})
+    for (const char* event : {"BaseChange", "Falling", "MayFall", "EndedRotation"})
         builder.function(event).code(reactCode(event, -1).bytes()).build();
     builder.function("Landed")
         .structProperty("HitNormal", scriptStruct("Vector"))
