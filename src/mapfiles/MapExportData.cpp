@@ -1,5 +1,6 @@
 #include "mapfiles/MapWriterSteps.h"
 
+#include "ai/AIEventSaveHooks.h"
 #include "assets/AssetHandler.h"
 #include "core/UClass.h"
 #include "package/StoredForms.h"
@@ -55,7 +56,7 @@ void writeMapObjectData(std::span<const compiler::AssetHandler> handlers, const 
         return writeModelData(writer, *model, out);
     if (auto* polys = dynamic_cast<UPolys*>(object))
         return writePolysData(writer, *polys, out);
-    if (writeStoredForm(writer, object, out) || compiler::detail::dispatchNative(handlers, writer, object, out))
+    if (serializeAIEvents(object, writer, out) || writeStoredForm(writer, object, out) || compiler::detail::dispatchNative(handlers, writer, object, out))
         return;
     // No map may load back different from what was saved; the writer turns this into the save's error.
     if (isAssetWithData(object)) {

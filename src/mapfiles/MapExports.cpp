@@ -1,5 +1,6 @@
 #include "mapfiles/MapWriterSteps.h"
 
+#include "ai/AIEventSaveHooks.h"
 #include "core/UClass.h"
 #include "package/ClassRegistry.h"
 #include "package/ExportObjects.h"
@@ -84,6 +85,9 @@ void MapExports::admitReferences(UObject* object) {
             admit(poly.actor);
         for (const Poly& poly : polys->polys)
             admit(poly.texture);
+    } else {
+        // The level's AI event manager holds its types and events outside its properties.
+        collectAIEventReferences(object, [this](UObject* reached) { admit(reached); });
     }
 }
 
