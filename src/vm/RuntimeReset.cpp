@@ -23,6 +23,7 @@ void resetObjectSystem() {
         runtimeStartHooks().clearBrushBuilders();
     if (runtimeStartHooks().clearConversationExports)
         runtimeStartHooks().clearConversationExports();
+    runWorldResetSteps();
     vm::preparedTable().clear();
     clearStorageTypes();
     vmGlobals() = VmGlobals();
