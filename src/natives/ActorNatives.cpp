@@ -1,5 +1,6 @@
 #include "natives/ActorNatives.h"
 
+#include "natives/AnimationNatives.h"
 #include "natives/NativeTables.h"
 #include "vm/NativeRegistry.h"
 #include "vm/RuntimeStartHooks.h"
@@ -23,6 +24,8 @@ void registerRows(std::span<const vm::NumberedNative> numbered, std::span<const 
 
 void registerActorNatives() {
     natives::registerRows(natives::actorNatives(), natives::actorNamedNatives());
+    // The AI's and the pawns' registrars join the chain here, between the animation and the level natives.
+    registerAnimationNatives();
     registerLevelNatives();
 }
 

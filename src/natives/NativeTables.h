@@ -17,6 +17,9 @@ std::span<const vm::NamedNative> actorNamedNatives();
 std::span<const vm::NumberedNative> levelNatives();
 std::span<const vm::NamedNative> levelNamedNatives();
 
+// The latent and animation natives of actors.
+std::span<const vm::NumberedNative> animationNatives();
+
 // Registers every row that has a function.
 void registerRows(std::span<const vm::NumberedNative> numbered, std::span<const vm::NamedNative> named);
 

@@ -97,7 +97,8 @@ TEST(NativeRegistration, TheActorAndLevelTablesHoldTheirNumbersAndKeysOnce) {
 
     Rows all;
     for (auto table : {vm::operatorNatives(), vm::floatNatives(), vm::stringNatives(), vm::vectorNatives(),
-                       vm::objectNatives(), natives::actorNatives(), natives::levelNatives()})
+                       vm::objectNatives(), natives::actorNatives(), natives::levelNatives(),
+                       natives::animationNatives()})
         all.add(table);
     for (auto table : {vm::vectorNamedNatives(), vm::objectNamedNatives(), natives::actorNamedNatives(),
                        natives::levelNamedNatives()})
@@ -117,7 +118,7 @@ TEST(NativeRegistration, EachRegistrarRegistersItsBuiltRowsAndNoneRegistersWhatA
     for (auto table : {vm::vectorNamedNatives(), vm::objectNamedNatives()})
         system.add(table);
     Rows actor;
-    for (auto table : {natives::actorNatives(), natives::levelNatives()})
+    for (auto table : {natives::actorNatives(), natives::levelNatives(), natives::animationNatives()})
         actor.add(table);
     for (auto table : {natives::actorNamedNatives(), natives::levelNamedNatives()})
         actor.add(table);
@@ -135,6 +136,8 @@ TEST(NativeRegistration, EachRegistrarRegistersItsBuiltRowsAndNoneRegistersWhatA
     EXPECT_EQ(bySystem.keys, system.builtKeys);
     EXPECT_EQ(byActor.numbers, actor.builtNumbers);
     EXPECT_EQ(byActor.keys, actor.builtKeys);
+    for (const int32_t number : {256, 259, 260, 261, 263, 282, 293, 294, 301, 1010, 1012})
+        EXPECT_TRUE(byActor.numbers.contains(number)) << number;
 
     const std::vector<const Registered*> registrars = {&bySystem, &byActor, &byExtension, &byGame};
     for (size_t i = 0; i < registrars.size(); ++i) {
