@@ -58,9 +58,13 @@ void initRuntime(const std::filesystem::path& root) {
         // class is made by its factory.
         registerEngineResources();
         registerMeshResources();
+        // The natives of the layers above, in their fixed order; a layer that is not linked has no entry.
         registerSystemNatives();
-        if (runtimeStartHooks().registerExtension)
-            runtimeStartHooks().registerExtension();
+        const RuntimeStartHooks& hooks = runtimeStartHooks();
+        for (void (*registrar)() : {hooks.registerActor, hooks.registerExtension, hooks.registerGame}) {
+            if (registrar)
+                registrar();
+        }
         scanPackageDirectories(root);
     });
 }

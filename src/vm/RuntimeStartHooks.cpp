@@ -1,5 +1,6 @@
 #include "vm/RuntimeStartHooks.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace hv {
@@ -19,8 +20,9 @@ std::vector<void (*)()>& worldResetSteps() {
 } // namespace
 
 void addWorldResetStep(void (*step)()) {
-    if (step)
-        worldResetSteps().push_back(step);
+    std::vector<void (*)()>& steps = worldResetSteps();
+    if (step != nullptr && std::find(steps.begin(), steps.end(), step) == steps.end())
+        steps.push_back(step);
 }
 
 void runWorldResetSteps() {

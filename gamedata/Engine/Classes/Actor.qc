@@ -212,3 +212,6 @@ var bool bClientDemoRecording;
 var bool bClientDemoNetFunc;
 var class RenderIteratorClass;
 var Object RenderInterface;
+
+// State code waits here for the given number of seconds.
+native(256) final latent function WaitSeconds(float Seconds);

@@ -2,6 +2,7 @@
 
 #include "core/Frame.h"
 #include "core/Name.h"
+#include "core/TokenCodes.h"
 #include "vm/FrameOperations.h"
 #include "vm/Interpreter.h"
 #include "vm/ResultType.h"
@@ -36,6 +37,24 @@ template <class T> T readParameter(Frame& frame) {
         stepFrame(frame, frame.object, &value, resultTypeOf<T>());
         return value;
     }
+}
+
+// True when the next parameter is left out: the end of the parameter list leaves out this one and every
+// later one (the token stays for endParameters); a skip token leaves out this one only, and is consumed.
+inline bool parameterMissing(Frame& frame) {
+    const int next = frame.peekToken();
+    if (next == token::EndOfParameters)
+        return true;
+    if (next == token::Nothing) {
+        frame.readByte();
+        return true;
+    }
+    return false;
+}
+
+// An optional parameter: its value when given, else the default.
+template <class T> T readOptionalParameter(Frame& frame, const T& defaultValue) {
+    return parameterMissing(frame) ? defaultValue : readParameter<T>(frame);
 }
 
 // True when the expression at the frame's position designates a variable, so that the lvalue address

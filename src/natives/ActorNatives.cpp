@@ -1,0 +1,49 @@
+#include "natives/ActorNatives.h"
+
+#include "ai/AINatives.h"
+
+#include "natives/AnimationNatives.h"
+#include "natives/NativeTables.h"
+#include "vm/NativeRegistry.h"
+#include "vm/RuntimeStartHooks.h"
+
+namespace hv {
+
+namespace natives {
+
+void registerRows(std::span<const vm::NumberedNative> numbered, std::span<const vm::NamedNative> named) {
+    for (const vm::NumberedNative& row : numbered) {
+        if (row.function != nullptr)
+            registerNative(row.number, row.function);
+    }
+    for (const vm::NamedNative& row : named) {
+        if (row.function != nullptr)
+            registerNativeByName(row.className, row.functionName, row.function);
+    }
+}
+
+} // namespace natives
+
+void registerActorNatives() {
+    natives::registerRows(natives::actorNatives(), natives::actorNamedNatives());
+    registerAnimationNatives();
+    registerAINatives();
+    // The pawns' registrar joins the chain here, between the AI's and the level natives.
+    registerLevelNatives();
+}
+
+void registerLevelNatives() {
+    natives::registerRows(natives::levelNatives(), natives::levelNamedNatives());
+}
+
+namespace {
+
+// The runtime links this layer whole, so the entry is installed in every program that starts a runtime.
+const bool startHookInstalled = [] {
+    runtimeStartHooks().registerActor = &registerActorNatives;
+    return true;
+}();
+
+} // namespace
+
+} // namespace hv

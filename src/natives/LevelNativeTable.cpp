@@ -1,0 +1,49 @@
+#include "natives/NativeTables.h"
+
+namespace hv::natives {
+
+namespace {
+
+// Rows without a function are the natives still to be built.
+constexpr vm::NumberedNative numbered[] = {
+    {308, nullptr}, // iterator: the actors of a zone
+    {314, nullptr}, // warp zone: location, velocity and rotation out of the warp frame
+    {315, nullptr}, // warp zone: the same into the warp frame
+    {464, nullptr}, // canvas: extent of wrapped text
+    {465, nullptr}, // canvas: draw wrapped text
+    {466, nullptr}, // canvas: draw a tile
+    {467, nullptr}, // canvas: draw an actor through the host
+    {468, nullptr}, // canvas: draw a clipped tile
+    {469, nullptr}, // canvas: draw clipped text
+    {470, nullptr}, // canvas: extent of unwrapped text
+    {471, nullptr}, // canvas: draw an actor through the host (variant)
+    {480, nullptr}, // canvas: draw a view through the host
+    {519, nullptr}, // describe one reach spec of the level
+    {544, nullptr}, // reload the input bindings
+    {546, nullptr}, // set an option of the level URL
+    {650, nullptr}, // create the level's event manager
+};
+
+constexpr vm::NamedNative named[] = {
+    {"LevelInfo", "GetLocalURL", nullptr},
+    {"LevelInfo", "GetAddressURL", nullptr},
+    {"Console", "ConsoleCommand", nullptr},  // run a console command and echo its output
+    {"PlayerPawn", "ConsoleCommand", nullptr}, // run a console command, return its output
+    {"PlayerPawn", "ClientTravel", nullptr},
+    {"PlayerPawn", "GetDefaultURL", nullptr},
+    {"PlayerPawn", "GetEntryLevel", nullptr},
+    {"PlayerPawn", "CopyToClipboard", nullptr},
+    {"PlayerPawn", "PasteFromClipboard", nullptr},
+    {"PlayerPawn", "GetPlayerNetworkAddress", nullptr}, // an empty string; one function with GetNetworkNumber
+    {"GameInfo", "GetNetworkNumber", nullptr},
+    {"GameInfo", "ParseKillMessage", nullptr},
+    {"Decal", "AttachDecal", nullptr},
+    {"Decal", "DetachDecal", nullptr},
+};
+
+} // namespace
+
+std::span<const vm::NumberedNative> levelNatives() { return numbered; }
+std::span<const vm::NamedNative> levelNamedNatives() { return named; }
+
+} // namespace hv::natives

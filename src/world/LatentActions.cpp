@@ -1,0 +1,44 @@
+#include "world/LatentActions.h"
+
+#include "core/UObject.h"
+#include "vm/RuntimeStartHooks.h"
+
+#include <unordered_map>
+
+namespace hv {
+
+namespace {
+
+void forgetLatentPolls();
+
+std::unordered_map<int32_t, LatentPoll>& latentPolls() {
+    static std::unordered_map<int32_t, LatentPoll> polls = [] {
+        addWorldResetStep(&forgetLatentPolls);
+        return std::unordered_map<int32_t, LatentPoll>();
+    }();
+    return polls;
+}
+
+// The reset empties the table with the native tables; the registrars fill both again.
+void forgetLatentPolls() {
+    latentPolls().clear();
+}
+
+} // namespace
+
+void registerLatentPoll(int32_t latentAction, LatentPoll poll) {
+    latentPolls()[latentAction] = poll;
+}
+
+void pollLatentAction(UObject* actor, float deltaSeconds) {
+    if (actor == nullptr || !actor->stateFrame || actor->stateFrame->latentAction == 0)
+        return;
+    StateFrame& frame = *actor->stateFrame;
+    const auto found = latentPolls().find(frame.latentAction);
+    if (found == latentPolls().end() || found->second == nullptr)
+        frame.latentAction = 0;
+    else
+        found->second(actor, frame, deltaSeconds);
+}
+
+} // namespace hv
