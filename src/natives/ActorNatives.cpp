@@ -1,7 +1,6 @@
 #include "natives/ActorNatives.h"
 
 #include "ai/AINatives.h"
-
 #include "natives/AnimationNatives.h"
 #include "natives/NativeTables.h"
 #include "vm/NativeRegistry.h"
