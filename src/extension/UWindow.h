@@ -197,6 +197,18 @@ public:
     // The window that gets mouse input (a live grab first), with the mouse in its coordinates.
     UWindow* windowUnderMouse(float& localX, float& localY);
 
+    // --- Input routing (MouseInput.cpp, KeyInput.cpp) ---
+    // The mouse moved to (x, y) in root coordinates: leave and enter events, focus that follows the mouse,
+    // then MouseMoved to the window under it. The root's own MouseMoved event is UWindow::mouseMoved.
+    void mouseMoved(float x, float y) override;
+    // A mouse button went down or up: multi-click counting, then the raw event and the bubbling one.
+    // True when a window answered, else whether a modal window is shown.
+    bool mouseButton(uint8_t button, bool pressed);
+    // A key went down (first or repeated) or up, from the focus window upward.
+    bool keyEvent(uint8_t key, bool pressed, bool repeat);
+    // Typed text, from the focus window upward.
+    bool charTyped(const std::string& text);
+
     double lastClickTime = -1.0; // GUI clock at the last mouse-button press
     uint8_t lastClickButton = 0;
     UWindow* lastClickWindow = nullptr;
