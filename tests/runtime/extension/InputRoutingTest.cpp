@@ -269,3 +269,29 @@ TEST_F(InputRouting, TheVerticalAxisMovesTheMouseUp) {
 
 } // namespace
 } // namespace hv::extension
+
+namespace hv::extension {
+namespace {
+
+TEST_F(InputRouting, NaNPositionsSortAfterEveryOtherKeepingTheTreeOrder) {
+    UWindow* modal = showModal();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<UWindow*> members;
+    for (float x : {nan, 30.0f, nan, 10.0f, 10.0f, nan}) {
+        members.push_back(child(modal, x, 5, 10, 10));
+        setScriptValueAt(*members.back(), w::bIsSelectable, uint32_t{1});
+    }
+    members[1]->layoutY = nan;
+    // Rows: y first, so the member at y NaN goes last; the x NaNs after the finite x in their row.
+    EXPECT_EQ(tabOrder(modal, true), (std::vector<UWindow*>{members[3], members[4], members[0], members[2],
+                                                             members[5], members[1]}));
+    // Columns: x first.
+    EXPECT_EQ(tabOrder(modal, false), (std::vector<UWindow*>{members[3], members[4], members[1], members[0],
+                                                              members[2], members[5]}));
+    // Wrapping past the last member.
+    ASSERT_TRUE(root->setFocusWindow(members[1]));
+    EXPECT_EQ(root->moveTabFocus(1), members[3]);
+}
+
+} // namespace
+} // namespace hv::extension
