@@ -295,3 +295,47 @@ TEST_F(InputRouting, NaNPositionsSortAfterEveryOtherKeepingTheTreeOrder) {
 
 } // namespace
 } // namespace hv::extension
+
+namespace hv::extension {
+namespace {
+
+class TypedText : public InputRouting {
+protected:
+    TypedText() {
+        test::ClassBuilder typing("TypingWindow", windowClass);
+        typing.function("KeyPressed").param(PropertyKind::String, "Key").returns(PropertyKind::Bool).code(noting().bytes()).build();
+        typingClass = typing.build();
+        test::ClassBuilder typingModal("TypingModal", modalClass);
+        typingModal.function("KeyPressed").param(PropertyKind::String, "Key").returns(PropertyKind::Bool).code(noting().bytes()).build();
+        typingModalClass = typingModal.build();
+    }
+    // Who got KeyPressed, in order.
+    Events receivers() const {
+        Events names;
+        for (const std::string& line : eventsWith(".KeyPressed("))
+            names.push_back(line.substr(0, line.find('.')));
+        return names;
+    }
+
+    UClass* typingClass = nullptr;
+    UClass* typingModalClass = nullptr;
+};
+
+TEST_F(TypedText, WithAltHeldOnlyModalWindowsSeeTypedText) {
+    UWindow* modal = child(root, 0, 0, 800, 600, typingModalClass);
+    UWindow* outer = child(modal, 0, 0, 100, 100, typingClass);
+    UWindow* inner = child(outer, 0, 0, 10, 10, typingClass);
+    setScriptValueAt(*inner, w::bIsSelectable, uint32_t{1});
+    ASSERT_TRUE(root->setFocusWindow(inner));
+    fixture.events.clear();
+    EXPECT_TRUE(root->charTyped("a"));
+    EXPECT_EQ(receivers(), (Events{"TypingWindow1", "TypingWindow0", "TypingModal0"}));
+
+    fixture.events.clear();
+    guiState().keyDown[18] = 1;
+    root->charTyped("a");
+    EXPECT_EQ(receivers(), (Events{"TypingModal0"}));
+}
+
+} // namespace
+} // namespace hv::extension
