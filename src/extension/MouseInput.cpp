@@ -36,7 +36,8 @@ UWindow* commonWindow(UWindow* from, UWindow* to) {
 // The window and its ancestors up to, not including, `stop`, innermost first.
 std::vector<UWindow*> chainBelow(UWindow* window, const UWindow* stop) {
     std::vector<UWindow*> chain;
-    for (UWindow* at = window; at && at != stop && chain.size() < std::size_t{maxTreeDepth}; at = at->parentWindow())
+    for (UWindow* at = window; at && at != stop && chain.size() < std::size_t{maxTreeDepth};
+         at = at->parentWindow())
         chain.push_back(at);
     return chain;
 }
@@ -127,15 +128,17 @@ bool URootWindow::mouseButton(uint8_t button, bool pressed) {
         if (!target->pendingKill && target->isSelectable())
             setFocusWindow(target);
         const int32_t count = multiClickCount;
-        if (bubble(target, x, y,
-                   [&](UWindow& w, float atX, float atY) { return w.mouseButtonPressed(atX, atY, button, count); }))
+        if (bubble(target, x, y, [&](UWindow& w, float atX, float atY) {
+                return w.mouseButtonPressed(atX, atY, button, count);
+            }))
             return true;
     } else {
         if (target->rawMouseButtonPressed(x, y, button, 3))
             return true;
         const int32_t count = multiClickCount;
-        if (bubble(target, x, y,
-                   [&](UWindow& w, float atX, float atY) { return w.mouseButtonReleased(atX, atY, button, count); }))
+        if (bubble(target, x, y, [&](UWindow& w, float atX, float atY) {
+                return w.mouseButtonReleased(atX, atY, button, count);
+            }))
             return true;
     }
     return hasVisibleModal(this);

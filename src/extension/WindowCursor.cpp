@@ -21,7 +21,8 @@ namespace {
 // The parameter's value when it is there and as large as the type; else the value stays.
 template <class T> void readBack(const vm::ScriptCall& call, uint64_t index, T& value) {
     const auto* function = call.function();
-    if (index >= function->parameters.size() || function->parameters[index]->elementSize() < int64_t{sizeof(T)})
+    if (index >= function->parameters.size() ||
+        function->parameters[index]->elementSize() < int64_t{sizeof(T)})
         return;
     if (const void* at = call.parameterAddress(index))
         std::memcpy(&value, at, sizeof value);
@@ -46,9 +47,10 @@ float correctedHotSpot(float hot, float size) {
 Cursor findCursor(UWindow* underMouse, float x, float y) {
     Cursor cursor;
     int depth = 0;
-    for (UWindow* window = underMouse; window && depth < maxTreeDepth; window = window->parentWindow(), ++depth) {
-        cursor.texture = UWindow::requestCursor(window, underMouse, x, y, cursor.hotX, cursor.hotY, cursor.color,
-                                                cursor.shadow);
+    for (UWindow* window = underMouse; window && depth < maxTreeDepth;
+         window = window->parentWindow(), ++depth) {
+        cursor.texture = UWindow::requestCursor(window, underMouse, x, y, cursor.hotX, cursor.hotY,
+                                                cursor.color, cursor.shadow);
         if (cursor.texture)
             return cursor;
         x += window->layoutX;
@@ -56,7 +58,8 @@ Cursor findCursor(UWindow* underMouse, float x, float y) {
     }
     cursor = {};
     depth = 0;
-    for (UWindow* window = underMouse; window && depth < maxTreeDepth; window = window->parentWindow(), ++depth) {
+    for (UWindow* window = underMouse; window && depth < maxTreeDepth;
+         window = window->parentWindow(), ++depth) {
         UObject* texture = scriptValueAt<UObject*>(*window, w::defaultCursor);
         if (!texture)
             continue;
@@ -75,8 +78,8 @@ Cursor findCursor(UWindow* underMouse, float x, float y) {
 
 } // namespace
 
-UObject* UWindow::requestCursor(UWindow* receiver, UWindow* underMouse, float x, float y, float& hotX, float& hotY,
-                                Color& color, UObject*& shadow) {
+UObject* UWindow::requestCursor(UWindow* receiver, UWindow* underMouse, float x, float y, float& hotX,
+                                float& hotY, Color& color, UObject*& shadow) {
     vm::ScriptCall call;
     call.prepareEvent(receiver, Name("CursorRequested"));
     if (!call.isValid() || call.function()->parameters.size() < 7 || !call.returnValue())

@@ -70,7 +70,8 @@ std::vector<UWindow*> tabOrder(UWindow* group, bool rowMajor) {
         auto [x, y] = positionOf(member);
         placed.push_back({rowMajor ? std::pair{y, x} : std::pair{x, y}, member});
     }
-    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return placedBefore(a.first, b.first); });
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return placedBefore(a.first, b.first); });
     for (size_t i = 0; i < placed.size(); ++i)
         members[i] = placed[i].second;
     return members;
@@ -154,15 +155,16 @@ UWindow* URootWindow::focusFirst(int direction) {
     for (UWindow* group : groups) {
         std::pair<float, float> at{0.0f, 0.0f};
         for (UWindow* member : tabOrder(group, true))
-            if (scriptValueAt<float>(*member, o::Width) > 0.0f && scriptValueAt<float>(*member, o::Height) > 0.0f &&
-                focusable(member)) {
+            if (scriptValueAt<float>(*member, o::Width) > 0.0f &&
+                scriptValueAt<float>(*member, o::Height) > 0.0f && focusable(member)) {
                 auto [x, y] = positionOf(member);
                 at = {y, x};
                 break;
             }
         placed.push_back({at, group});
     }
-    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return placedBefore(a.first, b.first); });
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return placedBefore(a.first, b.first); });
     const bool forward = direction == 1 || direction == 3;
     const size_t count = placed.size();
     size_t start = 0;

@@ -134,14 +134,15 @@ TEST_F(InputRouting, ClicksCountByTheClockAndTheButton) {
         root->mouseButton(button, false);
     };
     click(0.0);
-    click(0.3);         // 2
-    click(0.8);         // 0.5 later: 1
-    click(1.1, 2);      // another button: 1
-    click(10.0);        // 1
-    click(10.4);        // exactly 0.4 on the clock is under the timeout as a float: 2
+    click(0.3);    // 2
+    click(0.8);    // 0.5 later: 1
+    click(1.1, 2); // another button: 1
+    click(10.0);   // 1
+    click(10.4);   // exactly 0.4 on the clock is under the timeout as a float: 2
     EXPECT_EQ(clickCounts(), (std::vector<std::string>{"1", "2", "1", "1", "1", "2"}));
     // The release tells the count of the press.
-    EXPECT_EQ(eventsWith("PointerWindow0.MouseButtonReleased(").back(), "PointerWindow0.MouseButtonReleased(10, 10, 1, 2)");
+    EXPECT_EQ(eventsWith("PointerWindow0.MouseButtonReleased(").back(),
+              "PointerWindow0.MouseButtonReleased(10, 10, 1, 2)");
 
     fixture.events.clear();
     guiState().clock = 0.0;
@@ -182,9 +183,9 @@ TEST_F(InputRouting, PressesBubbleWithTheirPointInEachWindowAndSkipInsensitiveTa
 TEST_F(InputRouting, EnterAndLeaveGoBelowTheCommonWindow) {
     UWindow* modal = showModal();
     UWindow* parent = child(modal, 0, 0, 200, 200);
-    child(parent, 10, 10, 50, 50);   // PointerWindow1
+    child(parent, 10, 10, 50, 50);  // PointerWindow1
     child(modal, 300, 0, 100, 100); // PointerWindow2
-    root->mouseMoved(20, 20);        // into the child
+    root->mouseMoved(20, 20);       // into the child
     fixture.events.clear();
     root->mouseMoved(100, 100); // child to parent
     root->mouseMoved(20, 20);   // parent to child
@@ -284,10 +285,10 @@ TEST_F(InputRouting, NaNPositionsSortAfterEveryOtherKeepingTheTreeOrder) {
     members[1]->layoutY = nan;
     // Rows: y first, so the member at y NaN goes last; the x NaNs after the finite x in their row.
     EXPECT_EQ(tabOrder(modal, true), (std::vector<UWindow*>{members[3], members[4], members[0], members[2],
-                                                             members[5], members[1]}));
+                                                            members[5], members[1]}));
     // Columns: x first.
     EXPECT_EQ(tabOrder(modal, false), (std::vector<UWindow*>{members[3], members[4], members[1], members[0],
-                                                              members[2], members[5]}));
+                                                             members[2], members[5]}));
     // Wrapping past the last member.
     ASSERT_TRUE(root->setFocusWindow(members[1]));
     EXPECT_EQ(root->moveTabFocus(1), members[3]);
@@ -303,10 +304,18 @@ class TypedText : public InputRouting {
 protected:
     TypedText() {
         test::ClassBuilder typing("TypingWindow", windowClass);
-        typing.function("KeyPressed").param(PropertyKind::String, "Key").returns(PropertyKind::Bool).code(noting().bytes()).build();
+        typing.function("KeyPressed")
+            .param(PropertyKind::String, "Key")
+            .returns(PropertyKind::Bool)
+            .code(noting().bytes())
+            .build();
         typingClass = typing.build();
         test::ClassBuilder typingModal("TypingModal", modalClass);
-        typingModal.function("KeyPressed").param(PropertyKind::String, "Key").returns(PropertyKind::Bool).code(noting().bytes()).build();
+        typingModal.function("KeyPressed")
+            .param(PropertyKind::String, "Key")
+            .returns(PropertyKind::Bool)
+            .code(noting().bytes())
+            .build();
         typingModalClass = typingModal.build();
     }
     // Who got KeyPressed, in order.

@@ -1,9 +1,9 @@
+#include "extension/WindowDrawing.h"
 #include "core/Frame.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "extension/GuiState.h"
 #include "extension/UWindow.h"
-#include "extension/WindowDrawing.h"
 #include "extension/WindowResources.h"
 #include "extension/gc/UGC.h"
 #include "package/ObjectLookup.h"
@@ -44,9 +44,9 @@ void noteDraw(UObject* object, Frame& frame, void*) {
     std::ostringstream line;
     line << test::WindowFixture::nameOf(object) << "." << (function ? function->name.str() : "?");
     if (gc)
-        line << " style " << int{scriptValueAt<uint8_t>(*gc, offsets::GC::Style)} << " at " << gc->originX << ","
-             << gc->originY << " clip " << gc->clipRect.x0 << "," << gc->clipRect.y0 << "," << gc->clipRect.x1
-             << "," << gc->clipRect.y1;
+        line << " style " << int{scriptValueAt<uint8_t>(*gc, offsets::GC::Style)} << " at " << gc->originX
+             << "," << gc->originY << " clip " << gc->clipRect.x0 << "," << gc->clipRect.y0 << ","
+             << gc->clipRect.x1 << "," << gc->clipRect.y1;
     noted->push_back(line.str());
 }
 
@@ -61,7 +61,10 @@ protected:
         noted = &fixture.windows.events;
         registerNative(noteDrawNative, noteDraw);
         test::ClassBuilder declarations("DrawTestNatives", test::makeObjectClass(), test::package("Test"));
-        declarations.function("NoteDraw").functionFlags(FunctionFlags::Native).nativeIndex(noteDrawNative).build();
+        declarations.function("NoteDraw")
+            .functionFlags(FunctionFlags::Native)
+            .nativeIndex(noteDrawNative)
+            .build();
         declarations.build();
 
         auto addHandlers = [&](test::ClassBuilder& cls) {

@@ -36,16 +36,16 @@ protected:
 };
 
 TEST_F(WindowTimerNatives, IdsCountFromOneAndAreNeverReused) {
-    EXPECT_EQ(addTimer(window, {test::floatArg(0.5f), test::boolArg(true), test::intArg(7),
-                                                       test::nameArg("Fire")}),
-              1);
+    EXPECT_EQ(
+        addTimer(window, {test::floatArg(0.5f), test::boolArg(true), test::intArg(7), test::nameArg("Fire")}),
+        1);
     // No function: -1, and the id is not used up.
     EXPECT_EQ(addTimer(window, {test::floatArg(1.0f)}), -1);
     removeTimer(window, 1);
     removeTimer(window, 42); // unknown: nothing
     EXPECT_TRUE(window->timers.empty());
     EXPECT_EQ(addTimer(window, {test::floatArg(2.0f), test::Bytecode().nothing(), test::Bytecode().nothing(),
-                                                       test::nameArg("Other")}),
+                                test::nameArg("Other")}),
               2);
     ASSERT_EQ(window->timers.count(2), 1u);
     const WindowTimer& timer = window->timers.at(2);
@@ -56,9 +56,9 @@ TEST_F(WindowTimerNatives, IdsCountFromOneAndAreNeverReused) {
     EXPECT_EQ(timer.clientData, 0);
 
     // Not a window: -1.
-    EXPECT_EQ(addTimer(thing, {test::floatArg(1.0f), test::boolArg(false), test::intArg(0),
-                                                      test::nameArg("Fire")}),
-              -1);
+    EXPECT_EQ(
+        addTimer(thing, {test::floatArg(1.0f), test::boolArg(false), test::intArg(0), test::nameArg("Fire")}),
+        -1);
 }
 
 } // namespace
