@@ -9,6 +9,8 @@
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 
+#include <string>
+
 namespace hv::extension {
 
 namespace r = offsets::RootWindow;
@@ -117,6 +119,37 @@ bool guiInputEvent(uint8_t key, uint8_t action, float delta) {
     if (!root || state.visibleModalCount < 1)
         return false;
     return root->keyEvent(key, pressed, action == 2);
+}
+
+bool guiCharInput(int32_t code) {
+    URootWindow* root = guiRootWindow();
+    if (!root || guiState().visibleModalCount <= 0)
+        return false;
+    return root->charTyped(std::string(1, static_cast<char>(code & 0xff)));
+}
+
+bool guiMousePosition(float& x, float& y) {
+    URootWindow* root = guiRootWindow();
+    if (!root)
+        return false;
+    const float scale = guiScale();
+    x = (mouseX(*root) + root->layoutX) * scale;
+    y = (mouseY(*root) + root->layoutY) * scale;
+    return true;
+}
+
+bool guiWantsCursor() {
+    URootWindow* root = guiRootWindow();
+    return root && cursorFollows(*root);
+}
+
+void shutdownGui() {
+    GuiState& state = guiState();
+    if (URootWindow* root = guiRootWindow())
+        UWindow::destroyWindow(root);
+    state.root = nullptr;
+    state.keyDown.fill(0);
+    state.visibleModalCount = 0;
 }
 
 void guiMouseMove(float x, float y) {

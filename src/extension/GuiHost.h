@@ -24,7 +24,15 @@ bool guiInputEvent(uint8_t key, uint8_t action, float delta);
 bool guiMouseButton(uint8_t key, bool pressed);
 // The mouse at (x, y) in pixels.
 void guiMouseMove(float x, float y);
+// One typed character (its low byte); taken only while a modal window is shown.
+bool guiCharInput(int32_t code);
+// The mouse in pixels; false, with the outs untouched, without a live root.
+bool guiMousePosition(float& x, float& y);
+// A modal window is shown and the root wants its cursor drawn.
+bool guiWantsCursor();
 // The current root; a root marked deleted is forgotten.
 URootWindow* guiRootWindow();
+// Destroys the root and forgets every held key and shown modal window.
+void shutdownGui();
 
 } // namespace hv::extension

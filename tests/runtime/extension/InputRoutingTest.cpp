@@ -348,3 +348,54 @@ TEST_F(TypedText, WithAltHeldOnlyModalWindowsSeeTypedText) {
 
 } // namespace
 } // namespace hv::extension
+
+namespace hv::extension {
+namespace {
+
+TEST_F(InputRouting, TheFocusFollowsTheMouseByTheModalsFocusMode) {
+    UWindow* modal = showModal();
+    UWindow* left = child(modal, 0, 0, 100, 100);
+    UWindow* right = child(modal, 200, 0, 100, 100);
+    for (UWindow* window : {left, right})
+        setScriptValueAt(*window, w::bIsSelectable, uint32_t{1});
+    auto followWith = [&](uint8_t mode) {
+        setScriptValueAt(*modal, offsets::ModalWindow::focusMode, mode);
+        root->setFocusWindow(nullptr);
+        root->mouseMoved(10, 10);
+        UWindow* overLeft = root->focusWindow();
+        root->mouseMoved(150, 10); // out onto the modal, which takes no focus
+        return std::pair{overLeft, root->focusWindow()};
+    };
+    EXPECT_EQ(followWith(1), (std::pair<UWindow*, UWindow*>{nullptr, nullptr}));
+    EXPECT_EQ(followWith(2), (std::pair<UWindow*, UWindow*>{left, left}));
+    EXPECT_EQ(followWith(3), (std::pair<UWindow*, UWindow*>{left, nullptr})); // leaving clears it
+}
+
+TEST_F(InputRouting, HostEntriesNeedALiveRootAndAShownModal) {
+    float x = -1.0f;
+    float y = -1.0f;
+    EXPECT_FALSE(guiCharInput('a'));
+    setGuiScreenSize(1600, 1200); // scale 2
+    root->layoutX = 10;
+    mouseAt(5, 6);
+    ASSERT_TRUE(guiMousePosition(x, y));
+    EXPECT_EQ(x, 30.0f);
+    EXPECT_EQ(y, 12.0f);
+    EXPECT_FALSE(guiWantsCursor());
+    showModal();
+    setScriptValueAt(*root, r::bCursorVisible, uint32_t{1});
+    EXPECT_TRUE(guiWantsCursor());
+    EXPECT_TRUE(guiCharInput('a'));
+    guiState().keyDown[70] = 1;
+    shutdownGui();
+    EXPECT_EQ(guiState().root, nullptr);
+    EXPECT_EQ(guiState().keyDown[70], 0);
+    EXPECT_EQ(guiState().visibleModalCount, 0);
+    x = -1.0f;
+    EXPECT_FALSE(guiMousePosition(x, y));
+    EXPECT_EQ(x, -1.0f);
+    setGuiScreenSize(800, 600);
+}
+
+} // namespace
+} // namespace hv::extension
