@@ -11,6 +11,8 @@ void registerExtensionNatives();
 
 // The window natives that need no window: 1024, 1050, 1051 and 1052.
 void registerWindowNatives();
+// The window timer natives 1490 and 1491.
+void registerWindowTimerNatives();
 
 // Native 1052's work: makes the root window of the configured class for the pawn and makes it current.
 // Nothing for a pawn that is not a PlayerPawnExt.

@@ -12,6 +12,7 @@ namespace hv::extension {
 void registerExtensionNatives() {
     registerFactories();
     registerWindowNatives();
+    registerWindowTimerNatives();
     registerGCNatives();
     registerRidAruNatives();
     registerTextParserNatives();

@@ -53,6 +53,10 @@ UWindow* topModalWindow(URootWindow* root) {
     return root;
 }
 
+bool hasVisibleModal(URootWindow* root) {
+    return root && topModalWindow(root) != root;
+}
+
 UWindow* findAcceleratorWindow(UWindow* window, int key) {
     return window ? findAcceleratorAt(window, key, 0) : nullptr;
 }

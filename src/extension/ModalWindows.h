@@ -9,6 +9,8 @@ class URootWindow;
 
 // The root's last child that is a modal window with its own bIsVisible set; the root itself when none is.
 UWindow* topModalWindow(URootWindow* root);
+// A modal child of the root is shown: the GUI takes input.
+bool hasVisibleModal(URootWindow* root);
 // The window of the accelerator key (an upper-case byte) in w's subtree: selectable, shown and sensitive
 // with all its ancestors; modal windows and insensitive subtrees are not searched. Null when none has it.
 UWindow* findAcceleratorWindow(UWindow* window, int key);

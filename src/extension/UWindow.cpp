@@ -167,6 +167,10 @@ bool UWindow::editActivated(UObject* edit, bool modified) {
     return sendEvent(this, Name("EditActivated"), edit, modified);
 }
 void UWindow::draw(UObject* gc) {
+    drawBackground(gc);
+    sendDrawWindow(gc);
+}
+void UWindow::sendDrawWindow(UObject* gc) {
     sendEvent(this, Name("DrawWindow"), gc);
 }
 void UWindow::postDrawWindow(UObject* gc) {

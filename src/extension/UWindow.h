@@ -11,6 +11,7 @@ namespace hv::extension {
 
 class URootWindow;
 class UModalWindow;
+struct Color;
 
 // One window timer: the script function it calls, its period and what it passes.
 struct WindowTimer {
@@ -83,7 +84,7 @@ public:
     virtual bool listSelectionChanged(UObject* list, int32_t count, int32_t focusRow);
     virtual bool textChanged(UObject* window, bool modified);
     virtual bool editActivated(UObject* edit, bool modified);
-    // Sends "DrawWindow"; the background is the tree drawing's.
+    // drawBackground, then "DrawWindow". Widgets that draw themselves call both in their own order.
     virtual void draw(UObject* gc);
     virtual void postDrawWindow(UObject* gc);
     virtual void childAdded(UObject* child);
@@ -129,6 +130,17 @@ public:
     static void setSensitivity(UWindow* window, bool sensitive);
     // Marks each ancestor for reconfiguration and asks it, from the parent up, until one answers true.
     static void askParentForReconfigure(UWindow* window);
+
+    // --- Drawing (WindowDrawing.cpp, WindowCursor.cpp) ---
+    // Draws the window and its shown subtree through the root GC; px, py is the parent's absolute origin.
+    static void drawTree(UWindow* window, float px, float py);
+    // The Background texture, stretched or tiled over the window (the root's over the whole screen).
+    void drawBackground(UObject* gc);
+    void sendDrawWindow(UObject* gc);
+    // "CursorRequested" on the receiver; the texture it answers with, hot spot, colour and shadow read back.
+    // Null when it has no such function or its function does not fit.
+    static UObject* requestCursor(UWindow* receiver, UWindow* underMouse, float x, float y, float& hotX,
+                                  float& hotY, Color& color, UObject*& shadow);
 
     // --- Layout (gc/WindowLayout.cpp) ---
     // Sizes and places the window and its visible subtree.
@@ -180,6 +192,22 @@ public:
     void validateFocus();
     // A GUI without a focus is laid out and given one first, unless its top modal's focusMode is above 2.
     void tick(float seconds) override;
+    // The event, then the mouse cursor while a modal window is shown (WindowCursor.cpp).
+    void postDrawWindow(UObject* gc) override;
+    // The window that gets mouse input (a live grab first), with the mouse in its coordinates.
+    UWindow* windowUnderMouse(float& localX, float& localY);
+
+    // --- Input routing (MouseInput.cpp, KeyInput.cpp) ---
+    // The mouse moved to (x, y) in root coordinates: leave and enter events, focus that follows the mouse,
+    // then MouseMoved to the window under it. The root's own MouseMoved event is UWindow::mouseMoved.
+    void mouseMoved(float x, float y) override;
+    // A mouse button went down or up: multi-click counting, then the raw event and the bubbling one.
+    // True when a window answered, else whether a modal window is shown.
+    bool mouseButton(uint8_t button, bool pressed);
+    // A key went down (first or repeated) or up, from the focus window upward.
+    bool keyEvent(uint8_t key, bool pressed, bool repeat);
+    // Typed text, from the focus window upward.
+    bool charTyped(const std::string& text);
 
     double lastClickTime = -1.0; // GUI clock at the last mouse-button press
     uint8_t lastClickButton = 0;

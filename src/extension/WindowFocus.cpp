@@ -6,6 +6,8 @@
 #include "vm/procedural/ScriptValues.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace hv::extension {
@@ -39,6 +41,13 @@ std::pair<float, float> positionOf(const UWindow* window) {
     return position;
 }
 
+// Orders tab positions; a NaN coordinate (script can write one) counts as after every finite one, so the
+// order stays a strict weak one and the sort stays defined.
+bool placedBefore(const std::pair<float, float>& a, const std::pair<float, float>& b) {
+    auto key = [](float v) { return std::isnan(v) ? std::numeric_limits<float>::infinity() : v; };
+    return std::pair{key(a.first), key(a.second)} < std::pair{key(b.first), key(b.second)};
+}
+
 void playFocusSound(UWindow* window, std::uint64_t slot) {
     playWindowSound(window, scriptValueAt<UObject*>(*window, slot), window->soundVolume(), 1.0f);
 }
@@ -61,7 +70,8 @@ std::vector<UWindow*> tabOrder(UWindow* group, bool rowMajor) {
         auto [x, y] = positionOf(member);
         placed.push_back({rowMajor ? std::pair{y, x} : std::pair{x, y}, member});
     }
-    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return placedBefore(a.first, b.first); });
     for (size_t i = 0; i < placed.size(); ++i)
         members[i] = placed[i].second;
     return members;
@@ -145,15 +155,16 @@ UWindow* URootWindow::focusFirst(int direction) {
     for (UWindow* group : groups) {
         std::pair<float, float> at{0.0f, 0.0f};
         for (UWindow* member : tabOrder(group, true))
-            if (scriptValueAt<float>(*member, o::Width) > 0.0f && scriptValueAt<float>(*member, o::Height) > 0.0f &&
-                focusable(member)) {
+            if (scriptValueAt<float>(*member, o::Width) > 0.0f &&
+                scriptValueAt<float>(*member, o::Height) > 0.0f && focusable(member)) {
                 auto [x, y] = positionOf(member);
                 at = {y, x};
                 break;
             }
         placed.push_back({at, group});
     }
-    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return placedBefore(a.first, b.first); });
     const bool forward = direction == 1 || direction == 3;
     const size_t count = placed.size();
     size_t start = 0;

@@ -3,6 +3,7 @@
 #include "extension/GuiState.h"
 #include "extension/NativeRules.h"
 #include "extension/UWindow.h"
+#include "extension/WindowDrawing.h"
 #include "vm/NativeRegistry.h"
 
 #include <cstdint>
@@ -32,9 +33,11 @@ void layoutRoot(UObject*, Frame& frame, void*) {
     UWindow::layout(liveWindow(guiState().root));
 }
 
-// 1051: draws the tree on the host's canvas; the drawing comes with the tree drawing.
+// 1051: draws the tree on the host's canvas; nothing when the host gave none.
 void drawRoot(UObject*, Frame& frame, void*) {
     readIgnoredParameter(frame);
+    if (Canvas2D* canvas = guiState().hostCanvas)
+        renderRootWindow(*canvas);
 }
 
 // 1052: the root window of the player pawn it is called on.

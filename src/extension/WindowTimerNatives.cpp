@@ -1,0 +1,44 @@
+#include "core/Frame.h"
+#include "extension/ExtensionNatives.h"
+#include "extension/NativeRules.h"
+#include "extension/UWindow.h"
+#include "vm/NativeRegistry.h"
+
+#include <cstdint>
+
+namespace hv::extension {
+
+namespace {
+
+// 1490: adds a timer to the window it is called on; its id, or -1 for no function or no window.
+void addTimer(UObject* object, Frame& frame, void* result) {
+    const float interval = vm::readParameter<float>(frame);
+    const bool loop = readOptionalParameter<bool>(frame, false);
+    const int32_t clientData = readOptionalParameter<int32_t>(frame, 0);
+    const Name function = readOptionalParameter<Name>(frame, Name());
+    frame.endParameters();
+    UWindow* window = liveWindow(object);
+    int32_t id = -1;
+    if (window && !function.isNone()) {
+        id = window->nextTimerId++;
+        window->timers[id] = {function, interval, uint8_t{loop}, clientData, interval};
+    }
+    vm::storeResult(result, id);
+}
+
+// 1491: removes the timer with the id; an unknown id changes nothing.
+void removeTimer(UObject* object, Frame& frame, void*) {
+    const int32_t id = vm::readParameter<int32_t>(frame);
+    frame.endParameters();
+    if (UWindow* window = liveWindow(object))
+        window->timers.erase(id);
+}
+
+} // namespace
+
+void registerWindowTimerNatives() {
+    registerNative(1490, &addTimer);
+    registerNative(1491, &removeTimer);
+}
+
+} // namespace hv::extension
