@@ -12,6 +12,14 @@ namespace {
 
 constexpr uint32_t blendSlots = 4;
 
+// The sequence a blend native plays in `slot`: none for a slot outside the four or a sequence the mesh
+// cannot play.
+const MeshSequence* blendSequence(UObject& a, Name sequence, uint32_t slot) {
+    if (slot >= blendSlots)
+        return nullptr;
+    return playableSequence(anim::ref(a, offsets::Actor::Mesh), sequence);
+}
+
 } // namespace
 
 void nativePlayBlendSequence(UObject* self, Frame& frame, void*) {
@@ -21,10 +29,8 @@ void nativePlayBlendSequence(UObject* self, Frame& frame, void*) {
     const float tweenTime = vm::readOptionalParameter(frame, -1.0f);
     const auto slot = static_cast<uint32_t>(vm::readOptionalParameter<int32_t>(frame, 0));
     frame.endParameters();
-    if (slot >= blendSlots)
-        return;
     UObject& a = *self;
-    const MeshSequence* found = playableSequence(anim::ref(a, Mesh), sequence);
+    const MeshSequence* found = blendSequence(a, sequence, slot);
     if (found == nullptr)
         return;
     const float n = static_cast<float>(found->numFrames);
@@ -65,10 +71,8 @@ void nativeTweenBlendSequence(UObject* self, Frame& frame, void*) {
     const float time = vm::readParameter<float>(frame);
     const auto slot = static_cast<uint32_t>(vm::readOptionalParameter<int32_t>(frame, 0));
     frame.endParameters();
-    if (slot >= blendSlots)
-        return;
     UObject& a = *self;
-    const MeshSequence* found = playableSequence(anim::ref(a, Mesh), sequence);
+    const MeshSequence* found = blendSequence(a, sequence, slot);
     if (found == nullptr)
         return;
     const float n = static_cast<float>(found->numFrames);

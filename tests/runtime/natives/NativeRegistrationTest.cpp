@@ -122,6 +122,9 @@ TEST(NativeRegistration, EachRegistrarRegistersItsBuiltRowsAndNoneRegistersWhatA
         actor.add(table);
     for (auto table : {natives::actorNamedNatives(), natives::levelNamedNatives()})
         actor.add(table);
+    // The AI's registrar runs in the actor chain, after the animation natives.
+    for (const int32_t number : {700, 701, 705, 706, 707, 710, 711, 713, 714, 715, 716})
+        actor.builtNumbers.insert(number);
 
     const RuntimeStartHooks hooks = runtimeStartHooks();
     ASSERT_NE(hooks.registerActor, nullptr) << "the natives layer installs its registrar";
