@@ -20,11 +20,15 @@ struct ProgramOutcome {
 };
 
 // Runs quarneled in the directory with the given environment assignments and arguments (shell words).
+// The child runs without the leak check at exit: LeakSanitizer's thread tracer crashes (signal 11) in
+// some of these runs, depending only on the process's layout (its paths and environment), and fails a
+// run whose expectations all passed. Leaks stay checked in the test programs themselves.
 inline ProgramOutcome runProgram(const hv::test::TempDir& dir, const std::string& env,
                                  const std::string& args) {
     std::string command = "cd '" + dir.path().string() + "' && env HOME='" + dir.path().string() +
-                          "' XDG_DATA_HOME='" + (dir.path() / "data").string() + "' SDL_AUDIODRIVER=dummy " +
-                          env + " '" HV_QUARNELED "' " + args + " > out.txt 2> err.txt";
+                          "' XDG_DATA_HOME='" + (dir.path() / "data").string() +
+                          "' SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " + env + " '" HV_QUARNELED "' " +
+                          args + " > out.txt 2> err.txt";
     int raw = std::system(command.c_str());
     ProgramOutcome outcome;
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -145,8 +145,12 @@ TEST_F(Rollback, BoundPropertyMovesWithANewActorVariable) {
     UObject* pawn = newObject(findClass("Pawn"), findOrCreatePackage(Name("MyMod")), Name("Pawn0"), 0);
     const uint64_t before = offsets::Pawn::MoveTimer;
     *reinterpret_cast<float*>(pawn->propertyBlock + before) = 2.5f;
-    ASSERT_TRUE(workspace.compile({{actor, actor->scriptText->text + "var int AddedByTest;\r\n"}}, false))
-        << lastResult();
+    // Variables come before the functions: the new one goes after the last of Actor's.
+    std::string source = actor->scriptText->text;
+    const size_t last = source.find('\n', source.find("var Object RenderInterface;"));
+    ASSERT_NE(last, std::string::npos);
+    source.insert(last + 1, "var int AddedByTest;\r\n");
+    ASSERT_TRUE(workspace.compile({{actor, source}}, false)) << ::testing::PrintToString(resultTexts());
     EXPECT_NE(offsets::Pawn::MoveTimer, before);
     EXPECT_EQ(*reinterpret_cast<float*>(pawn->propertyBlock + offsets::Pawn::MoveTimer), 2.5f);
 }
