@@ -17,13 +17,13 @@
 namespace {
 
 using hv::test::ItCellSpec;
-using hv::test::ItModuleSpec;
+using hv::test::ItModuleContents;
 
 // 64 columns each holding a looping note, a new note on every channel every 8 rows, vibrato and
 // volume slides between: every channel sounds all the time.
-ItModuleSpec busyModule() {
-    ItModuleSpec spec;
-    spec.samples = {{.flags = 1 | 2 | 0x10, .loopBegin = 0, .loopEnd = 2000, .c5Speed = 22050,
+ItModuleContents busyModule() {
+    ItModuleContents contents;
+    contents.samples = {{.flags = 1 | 2 | 0x10, .loopBegin = 0, .loopEnd = 2000, .c5Speed = 22050,
                      .frames = hv::test::sineFrames(2000, 50)}};
     hv::test::ItPatternSpec pattern{.rows = 64};
     for (int channel = 0; channel < 64; ++channel)
@@ -33,9 +33,9 @@ ItModuleSpec busyModule() {
             pattern.cells.push_back({.row = row + 2, .channel = channel, .effect = std::pair<uint8_t, uint8_t>{8, 0x44}});
             pattern.cells.push_back({.row = row + 5, .channel = channel, .effect = std::pair<uint8_t, uint8_t>{4, 0x01}});
         }
-    spec.patterns = {pattern};
-    spec.orders = {0, 255};
-    return spec;
+    contents.patterns = {pattern};
+    contents.orders = {0, 255};
+    return contents;
 }
 
 constexpr uint32_t rate = 44100;
@@ -102,12 +102,12 @@ BENCHMARK(renderMinuteAgainstOpenmpt)->Unit(benchmark::kMillisecond)->UseRealTim
 
 // About 5 MB: 40 patterns of 64 full rows and 4 MB of 16-bit samples.
 void loadModule(benchmark::State& state) {
-    ItModuleSpec spec = busyModule();
+    ItModuleContents contents = busyModule();
     for (int i = 0; i < 40; ++i)
-        spec.patterns.push_back(spec.patterns[0]);
+        contents.patterns.push_back(contents.patterns[0]);
     for (int i = 0; i < 8; ++i)
-        spec.samples.push_back({.frames = hv::test::sineFrames(1 << 18, 40)});
-    const std::vector<uint8_t> bytes = hv::test::writeItModule(spec);
+        contents.samples.push_back({.frames = hv::test::sineFrames(1 << 18, 40)});
+    const std::vector<uint8_t> bytes = hv::test::writeItModule(contents);
     for (auto _ : state) {
         hv::audio::ItModule module;
         benchmark::DoNotOptimize(module.load(bytes));

@@ -18,7 +18,7 @@ constexpr vm::NumberedNative numbered[] = {
     {470, nullptr}, // canvas: extent of unwrapped text
     {471, nullptr}, // canvas: draw an actor through the host (variant)
     {480, nullptr}, // canvas: draw a view through the host
-    {519, nullptr}, // describe one reach spec of the level
+    {519, nullptr}, // describe one reach link of the level
     {544, nullptr}, // reload the input bindings
     {546, nullptr}, // set an option of the level URL
     {650, nullptr}, // create the level's event manager

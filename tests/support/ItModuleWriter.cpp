@@ -116,68 +116,68 @@ std::vector<uint8_t> packItCells(uint16_t rows, const std::vector<ItCellSpec>& c
     return packed;
 }
 
-ItLayout itLayout(const ItModuleSpec& spec) {
-    const uint32_t instrumentTable = uint32_t(0xC0 + spec.orders.size());
-    const uint32_t sampleTable = instrumentTable + 4 * uint32_t(spec.instruments.size());
-    return {instrumentTable, sampleTable, sampleTable + 4 * uint32_t(spec.samples.size())};
+ItLayout itLayout(const ItModuleContents& contents) {
+    const uint32_t instrumentTable = uint32_t(0xC0 + contents.orders.size());
+    const uint32_t sampleTable = instrumentTable + 4 * uint32_t(contents.instruments.size());
+    return {instrumentTable, sampleTable, sampleTable + 4 * uint32_t(contents.samples.size())};
 }
 
-std::vector<uint8_t> writeItModule(const ItModuleSpec& spec) {
-    const ItLayout layout = itLayout(spec);
+std::vector<uint8_t> writeItModule(const ItModuleContents& contents) {
+    const ItLayout layout = itLayout(contents);
     std::vector<Bytes> packed;
-    for (const ItPatternSpec& p : spec.patterns)
+    for (const ItPatternSpec& p : contents.patterns)
         packed.push_back(p.packed.value_or(packItCells(p.rows, p.cells)));
 
-    size_t size = layout.patternTable + 4 * spec.patterns.size();
+    size_t size = layout.patternTable + 4 * contents.patterns.size();
     const size_t instrumentsAt = size;
-    size += instrumentSize * spec.instruments.size();
+    size += instrumentSize * contents.instruments.size();
     const size_t samplesAt = size;
-    size += sampleHeaderSize * spec.samples.size();
+    size += sampleHeaderSize * contents.samples.size();
     std::vector<size_t> patternAt;
     for (const Bytes& p : packed) {
         patternAt.push_back(size);
         size += 8 + p.size();
     }
     std::vector<size_t> dataAt;
-    for (const ItSampleSpec& s : spec.samples) {
+    for (const ItSampleSpec& s : contents.samples) {
         dataAt.push_back(size);
         size += sampleDataSize(s);
     }
 
     Bytes b(size, 0);
     std::memcpy(b.data(), "IMPM", 4);
-    putText(b, 4, spec.name, 25);
+    putText(b, 4, contents.name, 25);
     put16(b, 0x1E, 0x1004); // row highlight
-    put16(b, 0x20, uint16_t(spec.orders.size()));
-    put16(b, 0x22, uint16_t(spec.instruments.size()));
-    put16(b, 0x24, uint16_t(spec.samples.size()));
-    put16(b, 0x26, uint16_t(spec.patterns.size()));
+    put16(b, 0x20, uint16_t(contents.orders.size()));
+    put16(b, 0x22, uint16_t(contents.instruments.size()));
+    put16(b, 0x24, uint16_t(contents.samples.size()));
+    put16(b, 0x26, uint16_t(contents.patterns.size()));
     put16(b, 0x28, 0x214);
-    put16(b, 0x2A, spec.cmwt);
-    put16(b, 0x2C, spec.flags);
+    put16(b, 0x2A, contents.cmwt);
+    put16(b, 0x2C, contents.flags);
     b[0x30] = 128;
     b[0x31] = 48;
-    b[0x32] = spec.speed;
-    b[0x33] = spec.tempo;
+    b[0x32] = contents.speed;
+    b[0x33] = contents.tempo;
     b[0x34] = 128;
-    std::copy(spec.channelPan.begin(), spec.channelPan.end(), b.begin() + 0x40);
+    std::copy(contents.channelPan.begin(), contents.channelPan.end(), b.begin() + 0x40);
     std::fill(b.begin() + 0x80, b.begin() + 0xC0, uint8_t(64));
-    std::copy(spec.orders.begin(), spec.orders.end(), b.begin() + 0xC0);
-    for (size_t i = 0; i < spec.instruments.size(); ++i) {
+    std::copy(contents.orders.begin(), contents.orders.end(), b.begin() + 0xC0);
+    for (size_t i = 0; i < contents.instruments.size(); ++i) {
         const size_t at = instrumentsAt + instrumentSize * i;
         put32(b, layout.instrumentTable + 4 * i, uint32_t(at));
-        writeInstrument(b, at, spec.instruments[i]);
+        writeInstrument(b, at, contents.instruments[i]);
     }
-    for (size_t i = 0; i < spec.samples.size(); ++i) {
+    for (size_t i = 0; i < contents.samples.size(); ++i) {
         const size_t at = samplesAt + sampleHeaderSize * i;
         put32(b, layout.sampleTable + 4 * i, uint32_t(at));
-        writeSampleHeader(b, at, spec.samples[i], uint32_t(dataAt[i]));
-        writeSampleData(b, dataAt[i], spec.samples[i]);
+        writeSampleHeader(b, at, contents.samples[i], uint32_t(dataAt[i]));
+        writeSampleData(b, dataAt[i], contents.samples[i]);
     }
     for (size_t i = 0; i < packed.size(); ++i) {
         put32(b, layout.patternTable + 4 * i, uint32_t(patternAt[i]));
         put16(b, patternAt[i], uint16_t(packed[i].size()));
-        put16(b, patternAt[i] + 2, spec.patterns[i].rows);
+        put16(b, patternAt[i] + 2, contents.patterns[i].rows);
         std::copy(packed[i].begin(), packed[i].end(), b.begin() + std::ptrdiff_t(patternAt[i] + 8));
     }
     return b;
@@ -194,17 +194,17 @@ std::vector<int16_t> sineFrames(size_t frames, double period, double level) {
 
 namespace hv::test {
 
-ItModuleSpec kitchenSinkItModule() {
-    ItModuleSpec spec;
-    spec.name = "kitchen sink";
-    spec.flags |= 4;
-    spec.speed = 3;
-    spec.tempo = 150;
-    spec.channelPan[2] = 0;
-    spec.channelPan[3] = 64;
-    spec.channelPan[4] = 100;
-    spec.channelPan[5] = 160;
-    spec.orders = {0, 254, 1, 0, 255};
+ItModuleContents kitchenSinkItModule() {
+    ItModuleContents contents;
+    contents.name = "kitchen sink";
+    contents.flags |= 4;
+    contents.speed = 3;
+    contents.tempo = 150;
+    contents.channelPan[2] = 0;
+    contents.channelPan[3] = 64;
+    contents.channelPan[4] = 100;
+    contents.channelPan[5] = 160;
+    contents.orders = {0, 254, 1, 0, 255};
 
     ItInstrumentSpec lead{.fadeOut = 256, .defaultPan = 40};
     lead.sampleMap.fill(1);
@@ -216,9 +216,9 @@ ItModuleSpec kitchenSinkItModule() {
     for (size_t n = 0; n < 120; ++n)
         bass.noteMap[n] = uint8_t(n >= 12 ? n - 12 : n);
     bass.volume = {.flags = 1, .nodes = {{64, 0}, {0, 30}}};
-    spec.instruments = {lead, bass};
+    contents.instruments = {lead, bass};
 
-    spec.samples = {
+    contents.samples = {
         {.name = "sine16 loop", .flags = 1 | 2 | 0x10, .defaultVolume = 48, .loopBegin = 32, .loopEnd = 96,
          .c5Speed = 16000, .frames = sineFrames(96, 32)},
         {.name = "sine8 ping-pong", .flags = 1 | 0x10 | 0x40, .defaultPan = 0x80 | 20, .loopBegin = 8, .loopEnd = 40,
@@ -264,8 +264,8 @@ ItModuleSpec kitchenSinkItModule() {
         {.row = 4, .channel = 2, .effect = E{20, 0x40}},
         {.row = 7, .channel = 0, .effect = E{2, 3}},
     };
-    spec.patterns = {first, second};
-    return spec;
+    contents.patterns = {first, second};
+    return contents;
 }
 
 } // namespace hv::test

@@ -54,7 +54,7 @@ struct ItPatternSpec {
     std::optional<std::vector<uint8_t>> packed; // raw packed bytes in place of cells
 };
 
-struct ItModuleSpec {
+struct ItModuleContents {
     std::string name = "test";
     uint16_t flags = 1 | 8; // stereo, linear slides; add 4 for instruments
     uint16_t cmwt = 0x214;
@@ -75,13 +75,13 @@ struct ItModuleSpec {
 // The packed bytes of cells: each cell with its own mask (channel byte with bit 7), rows ended by 0.
 std::vector<uint8_t> packItCells(uint16_t rows, const std::vector<ItCellSpec>& cells);
 
-std::vector<uint8_t> writeItModule(const ItModuleSpec& spec);
+std::vector<uint8_t> writeItModule(const ItModuleContents& contents);
 
 // Offsets of the records of a written module, for tests that patch them.
 struct ItLayout {
     uint32_t instrumentTable, sampleTable, patternTable;
 };
-ItLayout itLayout(const ItModuleSpec& spec);
+ItLayout itLayout(const ItModuleContents& contents);
 
 // A sine of frames frames at amplitude 32767 × level, period period frames.
 std::vector<int16_t> sineFrames(size_t frames, double period, double level = 0.5);
@@ -93,6 +93,6 @@ namespace hv::test {
 // A module that reaches every part of the loader and player: two instruments with volume, pan and pitch
 // envelopes (loop and sustain), 8- and 16-bit, stereo, looping and ping-pong samples, and patterns with
 // notes, key off, note cut, the volume column and the effects the player runs.
-ItModuleSpec kitchenSinkItModule();
+ItModuleContents kitchenSinkItModule();
 
 } // namespace hv::test

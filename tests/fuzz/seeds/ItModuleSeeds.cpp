@@ -7,14 +7,14 @@
 namespace hv::fuzz::seeds {
 
 std::vector<Seed> itModuleSeeds() {
-    test::ItModuleSpec spec = test::kitchenSinkItModule();
-    const std::vector<uint8_t> whole = test::writeItModule(spec);
+    test::ItModuleContents contents = test::kitchenSinkItModule();
+    const std::vector<uint8_t> whole = test::writeItModule(contents);
     std::vector<uint8_t> cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 3 / 4));
-    spec.flags &= uint16_t(~4u);
-    const std::vector<uint8_t> sampleMode = test::writeItModule(spec);
-    spec.cmwt = 0x100;
+    contents.flags &= uint16_t(~4u);
+    const std::vector<uint8_t> sampleMode = test::writeItModule(contents);
+    contents.cmwt = 0x100;
     return {{"seed-kitchen-sink.it", whole}, {"seed-sample-mode.it", sampleMode},
-            {"seed-old-cmwt.it", test::writeItModule(spec)}, {"seed-cut.it", cut}};
+            {"seed-old-cmwt.it", test::writeItModule(contents)}, {"seed-cut.it", cut}};
 }
 
 } // namespace hv::fuzz::seeds

@@ -272,11 +272,11 @@ TEST_F(AudioWorldUpdateTest, HearingFromThePlayersViewTarget) {
 
 TEST_F(AudioWorldUpdateTest, ThePlayersSongRequestIsTakenOnce) {
     UMusic music;
-    test::ItModuleSpec spec;
-    spec.samples = {{.frames = std::vector<int16_t>(100, 1000)}};
-    spec.patterns = {{.cells = {{.note = 60, .instrument = 1}}}, {}};
-    spec.orders = {0, 1, 255};
-    music.data = test::writeItModule(spec);
+    test::ItModuleContents contents;
+    contents.samples = {{.frames = std::vector<int16_t>(100, 1000)}};
+    contents.patterns = {{.cells = {{.note = 60, .instrument = 1}}}, {}};
+    contents.orders = {0, 1, 255};
+    music.data = test::writeItModule(contents);
     UObject* player = actor("Engine.PlayerPawn", {});
     setScriptValueAt<UObject*>(*player, offsets::PlayerPawn::Song, &music);
     setScriptValueAt<uint8_t>(*player, offsets::PlayerPawn::SongSection, 1);

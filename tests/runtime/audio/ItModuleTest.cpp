@@ -10,7 +10,7 @@ namespace hv::audio {
 namespace {
 
 using test::ItCellSpec;
-using test::ItModuleSpec;
+using test::ItModuleContents;
 using test::ItSampleSpec;
 using test::writeItModule;
 using Bytes = std::vector<uint8_t>;
@@ -45,17 +45,17 @@ ItPattern unpacked(const Bytes& packed, uint16_t rows = 4) {
 }
 
 TEST(ItModuleLoad, HeaderOrdersAndTablesOfAWrittenModule) {
-    ItModuleSpec spec;
-    spec.name = "Tiny Song";
-    spec.speed = 4;
-    spec.tempo = 140;
-    spec.channelPan[3] = 200;
-    spec.orders = {1, 254, 0, 255};
-    spec.patterns = {{}, {}};
-    spec.patterns[1].rows = 8;
-    spec.patterns[1].cells = {{.row = 2, .channel = 5, .note = 60, .instrument = 1, .volume = 40, .effect = {{7, 0x10}}}};
+    ItModuleContents contents;
+    contents.name = "Tiny Song";
+    contents.speed = 4;
+    contents.tempo = 140;
+    contents.channelPan[3] = 200;
+    contents.orders = {1, 254, 0, 255};
+    contents.patterns = {{}, {}};
+    contents.patterns[1].rows = 8;
+    contents.patterns[1].cells = {{.row = 2, .channel = 5, .note = 60, .instrument = 1, .volume = 40, .effect = {{7, 0x10}}}};
     ItModule module;
-    ASSERT_TRUE(module.load(writeItModule(spec)));
+    ASSERT_TRUE(module.load(writeItModule(contents)));
     EXPECT_EQ(module.name, "Tiny Song");
     EXPECT_EQ(module.initialSpeed, 4);
     EXPECT_EQ(module.initialTempo, 140);
@@ -93,17 +93,17 @@ TEST(ItModuleLoad, RefusesShortUntaggedOrderlessOrTruncatedTables) {
 }
 
 TEST(ItModuleLoad, SamplesBecomeMonoFloats) {
-    ItModuleSpec spec;
-    spec.patterns = {{}};
+    ItModuleContents contents;
+    contents.patterns = {{}};
     ItSampleSpec signed16{.frames = {0, 16384, -32768, 32767}};
     ItSampleSpec unsigned16 = signed16;
     unsigned16.convert = 0;
     ItSampleSpec signed8{.flags = 1, .frames = {0, 0x4000, -0x8000, 0x7F00}};
     ItSampleSpec unsigned8 = signed8;
     unsigned8.convert = 0;
-    spec.samples = {signed16, unsigned16, signed8, unsigned8};
+    contents.samples = {signed16, unsigned16, signed8, unsigned8};
     ItModule module;
-    ASSERT_TRUE(module.load(writeItModule(spec)));
+    ASSERT_TRUE(module.load(writeItModule(contents)));
     const std::vector<float> sixteen{0.0f, 0.5f, -1.0f, 32767.0f / 32768};
     const std::vector<float> eight{0.0f, 0.5f, -1.0f, 127.0f / 128};
     EXPECT_EQ(module.samples[0].data, sixteen);
@@ -115,15 +115,15 @@ TEST(ItModuleLoad, SamplesBecomeMonoFloats) {
 
 TEST(ItModuleLoad, StereoSamplesAreTheMeanOfTheirTwoBlocks) {
     // A stereo unsigned 16-bit sample of Length 4: 16 bytes, the left block then the right one.
-    ItModuleSpec spec;
-    spec.patterns = {{}};
-    spec.samples = {{.flags = 1 | 2 | 4, .convert = 0, .frames = {0, 0, 16384, -32768, 0, 16384, 16384, 32767},
+    ItModuleContents contents;
+    contents.patterns = {{}};
+    contents.samples = {{.flags = 1 | 2 | 4, .convert = 0, .frames = {0, 0, 16384, -32768, 0, 16384, 16384, 32767},
                      .declaredLength = 4}};
     ItModule module;
-    ASSERT_TRUE(module.load(writeItModule(spec)));
+    ASSERT_TRUE(module.load(writeItModule(contents)));
     EXPECT_EQ(module.samples[0].data, (std::vector<float>{0.0f, 0.25f, 0.5f, -1.0f / 65536}));
     // One byte short of the two blocks: no data.
-    Bytes cut = writeItModule(spec);
+    Bytes cut = writeItModule(contents);
     cut.pop_back();
     ItModule shortModule;
     ASSERT_TRUE(shortModule.load(cut));
@@ -146,33 +146,33 @@ TEST(ItModuleLoad, SampleDataRules) {
         {"past the end", 1 | 2, 11u, false},
     };
     for (const Case& c : cases) {
-        ItModuleSpec spec;
-        spec.patterns = {{}};
-        spec.samples = {{.flags = c.flags, .frames = std::vector<int16_t>(10, 100), .declaredLength = c.length}};
+        ItModuleContents contents;
+        contents.patterns = {{}};
+        contents.samples = {{.flags = c.flags, .frames = std::vector<int16_t>(10, 100), .declaredLength = c.length}};
         ItModule module;
-        ASSERT_TRUE(module.load(writeItModule(spec))) << c.what;
+        ASSERT_TRUE(module.load(writeItModule(contents))) << c.what;
         EXPECT_EQ(module.samples[0].hasData(), c.hasData) << c.what;
         EXPECT_EQ((module.samples[0].flags & 1) != 0, c.hasData) << c.what;
     }
 }
 
 TEST(ItModuleLoad, LoopEndIsCutToTheLengthAndAnEmptyLoopIsOff) {
-    ItModuleSpec spec;
-    spec.patterns = {{}};
+    ItModuleContents contents;
+    contents.patterns = {{}};
     const auto frames = std::vector<int16_t>(20, 1);
-    spec.samples = {{.flags = 1 | 2 | 0x10, .loopBegin = 4, .loopEnd = 50, .frames = frames},
+    contents.samples = {{.flags = 1 | 2 | 0x10, .loopBegin = 4, .loopEnd = 50, .frames = frames},
                     {.flags = 1 | 2 | 0x10, .loopBegin = 10, .loopEnd = 10, .frames = frames}};
     ItModule module;
-    ASSERT_TRUE(module.load(writeItModule(spec)));
+    ASSERT_TRUE(module.load(writeItModule(contents)));
     EXPECT_EQ(module.samples[0].loopEnd, 20u);
     EXPECT_TRUE(module.samples[0].loops());
     EXPECT_FALSE(module.samples[1].loops());
 }
 
 TEST(ItModuleLoad, InstrumentsOnlyFromCmwt0x200) {
-    ItModuleSpec spec;
-    spec.flags |= 4;
-    spec.patterns = {{}};
+    ItModuleContents contents;
+    contents.flags |= 4;
+    contents.patterns = {{}};
     test::ItInstrumentSpec ins{.fadeOut = 300, .defaultPan = 20};
     ins.sampleMap.fill(1);
     ins.volume = {.flags = 1, .nodes = {{64, 0}, {0, 10}}};
@@ -181,9 +181,9 @@ TEST(ItModuleLoad, InstrumentsOnlyFromCmwt0x200) {
         many.push_back({int8_t(i), uint16_t(2 * i)});
     ins.pan = {.flags = 1 | 2, .nodes = many};
     ins.pitch = {.flags = 1};
-    spec.instruments = {ins};
+    contents.instruments = {ins};
     ItModule module;
-    ASSERT_TRUE(module.load(writeItModule(spec)));
+    ASSERT_TRUE(module.load(writeItModule(contents)));
     const ItInstrument& loaded = module.instruments[0];
     EXPECT_EQ(loaded.fadeOut, 300);
     EXPECT_EQ(loaded.defaultPan, 20);
@@ -197,9 +197,9 @@ TEST(ItModuleLoad, InstrumentsOnlyFromCmwt0x200) {
     EXPECT_EQ(loaded.pitchEnvelope.flags, 0) << "an envelope without nodes is off";
     EXPECT_TRUE(module.usesInstruments());
 
-    spec.cmwt = 0x1FF;
+    contents.cmwt = 0x1FF;
     ItModule old;
-    ASSERT_TRUE(old.load(writeItModule(spec)));
+    ASSERT_TRUE(old.load(writeItModule(contents)));
     ASSERT_EQ(old.instruments.size(), 1u);
     EXPECT_EQ(old.instruments[0].fadeOut, 0);
     EXPECT_EQ(old.instruments[0].defaultPan, 128);
@@ -207,10 +207,10 @@ TEST(ItModuleLoad, InstrumentsOnlyFromCmwt0x200) {
 }
 
 TEST(ItModuleLoad, PatternsOutsideTheDataAreSixtyFourEmptyRows) {
-    ItModuleSpec spec;
-    spec.patterns = {{.rows = 2, .cells = {{.note = 60}}}, {.rows = 2}, {.rows = 2}};
-    Bytes bytes = writeItModule(spec);
-    const auto layout = test::itLayout(spec);
+    ItModuleContents contents;
+    contents.patterns = {{.rows = 2, .cells = {{.note = 60}}}, {.rows = 2}, {.rows = 2}};
+    Bytes bytes = writeItModule(contents);
+    const auto layout = test::itLayout(contents);
     set32(bytes, layout.patternTable + 4, 0);
     set32(bytes, layout.patternTable + 8, uint32_t(bytes.size() - 7));
     ItModule module;
@@ -224,11 +224,11 @@ TEST(ItModuleLoad, PatternsOutsideTheDataAreSixtyFourEmptyRows) {
 }
 
 TEST(ItModuleLoad, PackedLengthPastTheEndReadsWhatThereIs) {
-    ItModuleSpec spec;
-    spec.patterns = {{.rows = 2, .cells = {{.row = 1, .channel = 2, .note = 50, .volume = 30}}}};
-    Bytes bytes = writeItModule(spec);
-    const uint32_t at = uint32_t(bytes[test::itLayout(spec).patternTable]) |
-                        uint32_t(bytes[test::itLayout(spec).patternTable + 1]) << 8;
+    ItModuleContents contents;
+    contents.patterns = {{.rows = 2, .cells = {{.row = 1, .channel = 2, .note = 50, .volume = 30}}}};
+    Bytes bytes = writeItModule(contents);
+    const uint32_t at = uint32_t(bytes[test::itLayout(contents).patternTable]) |
+                        uint32_t(bytes[test::itLayout(contents).patternTable + 1]) << 8;
     set16(bytes, at, 0xFFFF);
     bytes.resize(bytes.size() - 2); // the row end and the volume byte
     ItModule module;
@@ -248,11 +248,11 @@ TEST(ItModuleLoad, OffsetsNearTwoToThe32DoNotWrap) {
     EXPECT_EQ(module.patterns[0].rows, 64);
 
     // A stereo 16-bit length whose byte count wraps to 4 in 32 bits.
-    ItModuleSpec spec;
-    spec.patterns = {{}};
-    spec.samples = {{.flags = 1 | 2 | 4, .frames = std::vector<int16_t>(8, 1), .declaredLength = 0x40000001u}};
+    ItModuleContents contents;
+    contents.patterns = {{}};
+    contents.samples = {{.flags = 1 | 2 | 4, .frames = std::vector<int16_t>(8, 1), .declaredLength = 0x40000001u}};
     ItModule wrapped;
-    ASSERT_TRUE(wrapped.load(writeItModule(spec)));
+    ASSERT_TRUE(wrapped.load(writeItModule(contents)));
     EXPECT_FALSE(wrapped.samples[0].hasData());
 }
 

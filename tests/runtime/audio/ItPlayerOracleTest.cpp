@@ -20,7 +20,7 @@ namespace hv::audio {
 namespace {
 
 using test::ItCellSpec;
-using test::ItModuleSpec;
+using test::ItModuleContents;
 using E = std::pair<uint8_t, uint8_t>;
 
 constexpr uint32_t rate = 44100;
@@ -113,12 +113,12 @@ TEST(ItPlayerOracle, NotesStartWithinATickOfOpenmpt) {
         GTEST_SKIP() << "openmpt123 is not installed";
     // A blip of 300 frames (C-5 at 44100 Hz) under speed changes, a break, a forward jump, a pattern
     // loop, a note delay, the volume column and a volume slide.
-    ItModuleSpec spec;
-    spec.samples = {{.c5Speed = rate, .frames = std::vector<int16_t>(300, 16384)}};
+    ItModuleContents contents;
+    contents.samples = {{.c5Speed = rate, .frames = std::vector<int16_t>(300, 16384)}};
     const auto blip = [](int row, int channel = 0, std::optional<E> effect = {}, std::optional<uint8_t> volume = {}) {
         return ItCellSpec{.row = row, .channel = channel, .note = 60, .instrument = 1, .volume = volume, .effect = effect};
     };
-    spec.patterns = {
+    contents.patterns = {
         {.rows = 16,
          .cells = {blip(0), blip(1, 0, E{1, 3}), blip(3, 0, {}, 40), blip(4, 1, E{19, 0xB0}), blip(5),
                    {.row = 6, .channel = 1, .effect = E{19, 0xB1}}, blip(8, 0, E{4, 0x0F}), blip(9, 0, E{19, 0xD2}),
@@ -127,8 +127,8 @@ TEST(ItPlayerOracle, NotesStartWithinATickOfOpenmpt) {
         {.rows = 8, .cells = {blip(2, 0, E{1, 6})}},
         {.rows = 8, .cells = {blip(2), blip(6)}},
     };
-    spec.orders = {0, 1, 2, 3, 255};
-    const auto bytes = test::writeItModule(spec);
+    contents.orders = {0, 1, 2, 3, 255};
+    const auto bytes = test::writeItModule(contents);
     const auto theirs = openmptLeft(bytes);
     ASSERT_TRUE(theirs) << "openmpt123 could not render the module";
     // Our player loops the song; openmpt123 plays it once and stops.
@@ -148,24 +148,24 @@ TEST(ItPlayerOracle, HeldNotesPeakAtOpenmptsFrequencies) {
         GTEST_SKIP() << "openmpt123 is not installed";
     // A looped sine of period 40 frames at 22050 Hz, with instruments: C-5, C-6 by the note map's shift,
     // then a tone portamento down to G-4 held to the end.
-    ItModuleSpec spec;
-    spec.flags |= 4;
-    spec.samples = {{.flags = 1 | 2 | 0x10, .loopBegin = 0, .loopEnd = 400, .c5Speed = 22050,
+    ItModuleContents contents;
+    contents.flags |= 4;
+    contents.samples = {{.flags = 1 | 2 | 0x10, .loopBegin = 0, .loopEnd = 400, .c5Speed = 22050,
                      .frames = test::sineFrames(400, 40)}};
     test::ItInstrumentSpec plain;
     plain.sampleMap.fill(1);
     test::ItInstrumentSpec octaveUp = plain;
     for (size_t n = 0; n < 120; ++n)
         octaveUp.noteMap[n] = uint8_t(std::min<size_t>(n + 12, 119));
-    spec.instruments = {plain, octaveUp};
-    spec.patterns = {{.rows = 32,
+    contents.instruments = {plain, octaveUp};
+    contents.patterns = {{.rows = 32,
                       .cells = {{.row = 0, .note = 60, .instrument = 1},
                                 {.row = 8, .note = 60, .instrument = 2},
                                 {.row = 16, .note = 60, .instrument = 1},
                                 {.row = 20, .note = 55, .effect = E{7, 0xFF}},
                                 {.row = 31, .note = 254}}}};
-    spec.orders = {0, 255};
-    const auto bytes = test::writeItModule(spec);
+    contents.orders = {0, 255};
+    const auto bytes = test::writeItModule(contents);
     const auto theirs = openmptLeft(bytes);
     ASSERT_TRUE(theirs) << "openmpt123 could not render the module";
     const auto ours = ourLeft(bytes, theirs->size()).left;

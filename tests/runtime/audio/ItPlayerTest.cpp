@@ -12,26 +12,26 @@ namespace hv::audio {
 namespace {
 
 using test::ItCellSpec;
-using test::ItModuleSpec;
+using test::ItModuleContents;
 using E = std::pair<uint8_t, uint8_t>;
 
 constexpr uint32_t rate = 44100;
 constexpr uint8_t A = 1, B = 2, C = 3, G = 7, S = 19, T = 20;
 
-std::shared_ptr<const ItModule> load(const ItModuleSpec& spec) {
+std::shared_ptr<const ItModule> load(const ItModuleContents& contents) {
     auto module = std::make_shared<ItModule>();
-    EXPECT_TRUE(module->load(test::writeItModule(spec)));
+    EXPECT_TRUE(module->load(test::writeItModule(contents)));
     return module;
 }
 
 // Sample mode, sample 1 a blip of 100 frames of 0.5 played one frame per output frame at C-5, so each
 // note is heard from the frame its row starts for 100 frames, then silence.
-ItModuleSpec blips(std::vector<test::ItPatternSpec> patterns, std::vector<uint8_t> orders = {0, 255}) {
-    ItModuleSpec spec;
-    spec.samples = {{.c5Speed = rate, .frames = std::vector<int16_t>(100, 16384)}};
-    spec.patterns = std::move(patterns);
-    spec.orders = std::move(orders);
-    return spec;
+ItModuleContents blips(std::vector<test::ItPatternSpec> patterns, std::vector<uint8_t> orders = {0, 255}) {
+    ItModuleContents contents;
+    contents.samples = {{.c5Speed = rate, .frames = std::vector<int16_t>(100, 16384)}};
+    contents.patterns = std::move(patterns);
+    contents.orders = std::move(orders);
+    return contents;
 }
 
 ItCellSpec blip(int row, int channel = 0, std::optional<E> effect = {}) {
@@ -57,8 +57,8 @@ std::vector<uint64_t> onsets(const std::vector<float>& out) {
     return found;
 }
 
-std::vector<uint64_t> onsetsOf(const ItModuleSpec& spec, uint64_t frames) {
-    ItPlayer player(load(spec), rate);
+std::vector<uint64_t> onsetsOf(const ItModuleContents& contents, uint64_t frames) {
+    ItPlayer player(load(contents), rate);
     return onsets(render(player, frames));
 }
 
@@ -90,9 +90,9 @@ TEST(ItPlayer, TicksAndRowsFollowSpeedAndTempo) {
 
 TEST(ItPlayer, T20GivesTicksOf3445Point3125Frames) {
     // Speed 1: one tick a row; the tick at k × 3445.3125 frames plays from the next whole frame.
-    ItModuleSpec spec = blips({{.cells = {blip(0, 0, E{T, 0x20}), blip(1), blip(2), blip(3), blip(4)}}});
-    spec.speed = 1;
-    ItPlayer player(load(spec), rate);
+    ItModuleContents contents = blips({{.cells = {blip(0, 0, E{T, 0x20}), blip(1), blip(2), blip(3), blip(4)}}});
+    contents.speed = 1;
+    ItPlayer player(load(contents), rate);
     const auto out = render(player, 14000);
     EXPECT_EQ(player.tempo(), 32);
     EXPECT_EQ(onsets(out), (std::vector<uint64_t>{0, 3446, 6891, 10336, 13782}));
@@ -112,41 +112,41 @@ TEST(ItPlayer, RendersTheSameInAnyBlockSize) {
 }
 
 TEST(ItPlayer, PatternLoopPlaysItsRowsThreeTimes) {
-    ItModuleSpec spec = blips({{.rows = 10,
+    ItModuleContents contents = blips({{.rows = 10,
                                 .cells = {{.row = 4, .channel = 1, .effect = E{S, 0xB0}},
                                           {.row = 7, .channel = 1, .effect = E{S, 0xB2}}, blip(4), blip(7), blip(8)}}});
-    spec.speed = 1;
+    contents.speed = 1;
     // Rows 0..3, 4..7 three times, then 8.
-    EXPECT_EQ(onsetsOf(spec, 17 * 882 + 200), (std::vector<uint64_t>{4 * 882, 7 * 882, 8 * 882, 11 * 882, 12 * 882,
+    EXPECT_EQ(onsetsOf(contents, 17 * 882 + 200), (std::vector<uint64_t>{4 * 882, 7 * 882, 8 * 882, 11 * 882, 12 * 882,
                                                                       15 * 882, 16 * 882}));
 }
 
 TEST(ItPlayer, BreakGoesToItsDecimalRowOrRowZero) {
-    ItModuleSpec spec = blips({{.rows = 4, .cells = {{.row = 0, .channel = 1, .effect = E{C, 0x12}}}},
+    ItModuleContents contents = blips({{.rows = 4, .cells = {{.row = 0, .channel = 1, .effect = E{C, 0x12}}}},
                                {.rows = 32, .cells = {blip(12)}},
                                {.rows = 8, .cells = {blip(0)}}},
                               {0, 1, 0, 2, 255});
-    spec.speed = 1;
+    contents.speed = 1;
     // Row 12 of the next pattern; after its 20 rows the break again, into a pattern of 8 rows: row 0.
-    EXPECT_EQ(onsetsOf(spec, 23 * 882), (std::vector<uint64_t>{1 * 882, 22 * 882}));
+    EXPECT_EQ(onsetsOf(contents, 23 * 882), (std::vector<uint64_t>{1 * 882, 22 * 882}));
 }
 
 TEST(ItPlayer, PositionJumpStopsAtTheFirstEndMarker) {
     // B03 would jump past the 255 at order 2: it is ignored. B01 jumps.
-    ItModuleSpec spec = blips({{.rows = 2, .cells = {{.row = 0, .channel = 1, .effect = E{B, 3}}}},
+    ItModuleContents contents = blips({{.rows = 2, .cells = {{.row = 0, .channel = 1, .effect = E{B, 3}}}},
                                {.rows = 2, .cells = {blip(0), {.row = 1, .channel = 1, .effect = E{B, 1}}}}},
                               {0, 1, 255, 1, 1});
-    spec.speed = 1;
-    ItPlayer player(load(spec), rate);
+    contents.speed = 1;
+    ItPlayer player(load(contents), rate);
     EXPECT_EQ(onsets(render(player, 8 * 882)), (std::vector<uint64_t>{2 * 882, 4 * 882, 6 * 882}));
 }
 
 TEST(ItPlayer, NoteCutAndNoteDelay) {
     // A looping sample for the cut: SC0 sets the volume to 0 on tick 1.
-    ItModuleSpec spec = blips({{.cells = {{.row = 0, .channel = 0, .note = 60, .instrument = 2, .effect = E{S, 0xC0}}}}});
-    spec.samples.push_back({.flags = 1 | 2 | 0x10, .loopBegin = 0, .loopEnd = 100, .c5Speed = rate,
+    ItModuleContents contents = blips({{.cells = {{.row = 0, .channel = 0, .note = 60, .instrument = 2, .effect = E{S, 0xC0}}}}});
+    contents.samples.push_back({.flags = 1 | 2 | 0x10, .loopBegin = 0, .loopEnd = 100, .c5Speed = rate,
                             .frames = std::vector<int16_t>(100, 16384)});
-    ItPlayer player(load(spec), rate);
+    ItPlayer player(load(contents), rate);
     render(player, 882);
     EXPECT_EQ(player.channel(0).volume, 32767);
     const auto after = render(player, 1000);
@@ -155,7 +155,7 @@ TEST(ItPlayer, NoteCutAndNoteDelay) {
     EXPECT_LT(std::abs(after[2 * 999]), 1e-7f) << "the gain ramps down to silence";
 
     // SD3: the note and its volume on tick 3, the cell's effect not run.
-    ItModuleSpec delayed = blips({{.cells = {{.row = 0, .channel = 0, .note = 60, .instrument = 1, .volume = 10,
+    ItModuleContents delayed = blips({{.cells = {{.row = 0, .channel = 0, .note = 60, .instrument = 1, .volume = 10,
                                               .effect = E{S, 0xD3}}}}});
     ItPlayer later(load(delayed), rate);
     const auto out = render(later, 5292);
@@ -164,30 +164,30 @@ TEST(ItPlayer, NoteCutAndNoteDelay) {
 }
 
 TEST(ItPlayer, TheOrderListWrapsAndRestoresTheSongDefaults) {
-    ItModuleSpec spec = blips({{.rows = 1, .cells = {blip(0)}}, {.rows = 1, .cells = {blip(0, 0, E{A, 3})}}},
+    ItModuleContents contents = blips({{.rows = 1, .cells = {blip(0)}}, {.rows = 1, .cells = {blip(0, 0, E{A, 3})}}},
                               {0, 1, 255});
     // Order 0 at speed 6, order 1 at speed 3, order 0 at 6 again.
-    EXPECT_EQ(onsetsOf(spec, 2 * 5292 + 2 * 2646), (std::vector<uint64_t>{0, 5292, 5292 + 2646, 2 * 5292 + 2646}));
+    EXPECT_EQ(onsetsOf(contents, 2 * 5292 + 2 * 2646), (std::vector<uint64_t>{0, 5292, 5292 + 2646, 2 * 5292 + 2646}));
     // A 254 skip and a pattern that does not exist are stepped over.
-    spec.orders = {254, 9, 0, 1};
-    EXPECT_EQ(onsetsOf(spec, 5292 + 2646), (std::vector<uint64_t>{0, 5292}));
+    contents.orders = {254, 9, 0, 1};
+    EXPECT_EQ(onsetsOf(contents, 5292 + 2646), (std::vector<uint64_t>{0, 5292}));
 }
 
 TEST(ItPlayer, ADisabledColumnDoesNothing) {
-    ItModuleSpec spec = blips({{.cells = {blip(0, 0, E{A, 1}), blip(1, 1)}}});
-    spec.channelPan[0] = 128 + 32;
-    ItPlayer player(load(spec), rate);
+    ItModuleContents contents = blips({{.cells = {blip(0, 0, E{A, 1}), blip(1, 1)}}});
+    contents.channelPan[0] = 128 + 32;
+    ItPlayer player(load(contents), rate);
     // Its note never sounds and its speed change never happens: the other column's note comes a row of
     // six ticks later.
     EXPECT_EQ(onsets(render(player, 2 * 5292)), (std::vector<uint64_t>{5292}));
 }
 
 TEST(ItPlayer, AnInstrumentWithoutANoteRestoresTheDefaultVolume) {
-    ItModuleSpec spec = blips({{.cells = {{.row = 0, .note = 60, .instrument = 1, .volume = 64},
+    ItModuleContents contents = blips({{.cells = {{.row = 0, .note = 60, .instrument = 1, .volume = 64},
                                           {.row = 1, .instrument = 1},
                                           {.row = 2, .note = 255, .instrument = 1, .volume = 8}}}});
-    spec.samples[0].defaultVolume = 32;
-    ItPlayer player(load(spec), rate);
+    contents.samples[0].defaultVolume = 32;
+    ItPlayer player(load(contents), rate);
     render(player, 1);
     EXPECT_EQ(player.channel(0).volume, 32512);
     render(player, 5292);
@@ -197,11 +197,11 @@ TEST(ItPlayer, AnInstrumentWithoutANoteRestoresTheDefaultVolume) {
 }
 
 TEST(ItPlayer, TonePortamentoOnlySetsTheTarget) {
-    ItModuleSpec spec = blips({{.cells = {{.row = 0, .note = 60, .instrument = 2},
+    ItModuleContents contents = blips({{.cells = {{.row = 0, .note = 60, .instrument = 2},
                                           {.row = 1, .note = 72, .instrument = 1, .effect = E{G, 0}}}}});
-    spec.samples.push_back({.flags = 1 | 2 | 0x10, .defaultVolume = 20, .loopBegin = 0, .loopEnd = 100,
+    contents.samples.push_back({.flags = 1 | 2 | 0x10, .defaultVolume = 20, .loopBegin = 0, .loopEnd = 100,
                             .c5Speed = 9000, .frames = std::vector<int16_t>(100, 16384)});
-    ItPlayer player(load(spec), rate);
+    ItPlayer player(load(contents), rate);
     render(player, 5292 + 10);
     const ItChannel& channel = player.channel(0);
     EXPECT_DOUBLE_EQ(channel.targetFrequency, 18000.0) << "at the playing sample's rate";
@@ -213,11 +213,11 @@ TEST(ItPlayer, TonePortamentoOnlySetsTheTarget) {
 }
 
 TEST(ItPlayer, TonePortamentoSlidesToItsTarget) {
-    ItModuleSpec spec = blips({{.cells = {{.row = 0, .note = 60, .instrument = 1},
+    ItModuleContents contents = blips({{.cells = {{.row = 0, .note = 60, .instrument = 1},
                                           {.row = 1, .note = 61, .effect = E{G, 0x40}}}}});
-    spec.samples[0] = {.flags = 1 | 2 | 0x10, .loopBegin = 0, .loopEnd = 100, .c5Speed = 10000,
+    contents.samples[0] = {.flags = 1 | 2 | 0x10, .loopBegin = 0, .loopEnd = 100, .c5Speed = 10000,
                        .frames = std::vector<int16_t>(100, 16384)};
-    ItPlayer player(load(spec), rate);
+    ItPlayer player(load(contents), rate);
     render(player, 5292 + 882 + 1);
     // One tick of G40: a factor 2^(256 / 768), past the target of a semitone, so it stops there.
     EXPECT_DOUBLE_EQ(player.channel(0).frequency, 10000.0 * std::exp2(1.0 / 12.0));
@@ -259,21 +259,21 @@ TEST(ItPlayer, EnvelopeSustainHoldsUntilKeyOffThenTheLoop) {
 }
 
 TEST(ItPlayer, KeyOffFadesWithAVolumeEnvelopeElseStops) {
-    ItModuleSpec spec;
-    spec.flags |= 4;
-    spec.samples = {{.flags = 1 | 2 | 0x10, .loopBegin = 0, .loopEnd = 100, .c5Speed = rate,
+    ItModuleContents contents;
+    contents.flags |= 4;
+    contents.samples = {{.flags = 1 | 2 | 0x10, .loopBegin = 0, .loopEnd = 100, .c5Speed = rate,
                      .frames = std::vector<int16_t>(100, 16384)}};
     test::ItInstrumentSpec withEnvelope{.fadeOut = 256};
     withEnvelope.sampleMap.fill(1);
     withEnvelope.volume = {.flags = 1, .nodes = {{64, 0}}};
     test::ItInstrumentSpec without = withEnvelope;
     without.volume = {};
-    spec.instruments = {withEnvelope, without};
-    spec.patterns = {{.cells = {{.row = 0, .channel = 0, .note = 60, .instrument = 1},
+    contents.instruments = {withEnvelope, without};
+    contents.patterns = {{.cells = {{.row = 0, .channel = 0, .note = 60, .instrument = 1},
                                 {.row = 0, .channel = 1, .note = 60, .instrument = 2},
                                 {.row = 1, .channel = 0, .note = 255},
                                 {.row = 1, .channel = 1, .note = 255}}}};
-    ItPlayer player(load(spec), rate);
+    ItPlayer player(load(contents), rate);
     render(player, 5292 + 1);
     EXPECT_TRUE(player.channel(0).fading);
     EXPECT_EQ(player.channel(0).fadeVolume, 32767 - 8192);
@@ -315,12 +315,12 @@ TEST(ItPlayer, PingPongLoopsReflect) {
 
 TEST(ItPlayer, NotesPlayAtTheirPitch) {
     // A sine of period 32 frames at c5Speed 44100: 1378.125 Hz at C-5, twice that at C-6.
-    ItModuleSpec spec;
-    spec.samples = {{.flags = 1 | 2 | 0x10, .loopBegin = 0, .loopEnd = 320, .c5Speed = rate,
+    ItModuleContents contents;
+    contents.samples = {{.flags = 1 | 2 | 0x10, .loopBegin = 0, .loopEnd = 320, .c5Speed = rate,
                      .frames = test::sineFrames(320, 32)}};
     for (uint8_t note : {uint8_t(60), uint8_t(72), uint8_t(55)}) {
-        spec.patterns = {{.cells = {{.row = 0, .note = note, .instrument = 1}}}};
-        ItPlayer player(load(spec), rate);
+        contents.patterns = {{.cells = {{.row = 0, .note = note, .instrument = 1}}}};
+        ItPlayer player(load(contents), rate);
         const auto out = render(player, 3000);
         const double expected = 1378.125 * std::exp2((note - 60) / 12.0);
         EXPECT_NEAR(peakFrequency(out, 952, 2048), expected, expected * 0.015) << int(note);
@@ -328,10 +328,10 @@ TEST(ItPlayer, NotesPlayAtTheirPitch) {
 }
 
 TEST(ItPlayer, PansAndSurround) {
-    ItModuleSpec spec = blips({{.cells = {blip(0, 0, E{24, 0}), blip(0, 1, E{24, 0x7F}), blip(0, 2, E{S, 0x91}),
+    ItModuleContents contents = blips({{.cells = {blip(0, 0, E{24, 0}), blip(0, 1, E{24, 0x7F}), blip(0, 2, E{S, 0x91}),
                                           blip(0, 3, E{S, 0x8F})}}});
-    spec.samples[0].frames.assign(2000, 16384);
-    ItPlayer player(load(spec), rate);
+    contents.samples[0].frames.assign(2000, 16384);
+    ItPlayer player(load(contents), rate);
     render(player, 1);
     EXPECT_EQ(player.channel(0).pan, 0);
     EXPECT_GT(player.channel(0).gainLeft, 0.0f);
@@ -344,8 +344,8 @@ TEST(ItPlayer, PansAndSurround) {
 }
 
 TEST(ItPlayer, JumpToSectionStartsThere) {
-    ItModuleSpec spec = blips({{.rows = 2, .cells = {blip(0)}}, {.rows = 2, .cells = {blip(1)}}}, {0, 1, 255});
-    ItPlayer player(load(spec), rate);
+    ItModuleContents contents = blips({{.rows = 2, .cells = {blip(0)}}, {.rows = 2, .cells = {blip(1)}}}, {0, 1, 255});
+    ItPlayer player(load(contents), rate);
     render(player, 100);
     player.jumpToSection(1);
     EXPECT_EQ(player.order(), 1);

@@ -15,12 +15,12 @@ namespace {
 // Three orders of one-row patterns, each holding a looped constant sample of level on channel 0, so
 // the music is a steady level from its first frames.
 std::vector<uint8_t> steadyModule(int16_t level) {
-    test::ItModuleSpec spec;
-    spec.samples = {{.flags = 1 | 2 | 0x10, .loopBegin = 0, .loopEnd = 64, .c5Speed = 44100,
+    test::ItModuleContents contents;
+    contents.samples = {{.flags = 1 | 2 | 0x10, .loopBegin = 0, .loopEnd = 64, .c5Speed = 44100,
                      .frames = std::vector<int16_t>(64, level)}};
-    spec.patterns = {{.rows = 64, .cells = {{.row = 0, .note = 60, .instrument = 1}}}};
-    spec.orders = {0, 0, 0, 255};
-    return test::writeItModule(spec);
+    contents.patterns = {{.rows = 64, .cells = {{.row = 0, .note = 60, .instrument = 1}}}};
+    contents.orders = {0, 0, 0, 255};
+    return test::writeItModule(contents);
 }
 
 class MusicControlTest : public ::testing::Test {
