@@ -1,5 +1,6 @@
 // The sight test of pawns and the periodic sight events.
 #include "ai/PawnSenses.h"
+#include "ai/PawnList.h"
 #include "ai/SenseProperties.h"
 
 #include "vm/ScriptCall.h"
@@ -7,7 +8,6 @@
 
 #include <cmath>
 #include <random>
-#include <unordered_set>
 
 namespace hv {
 
@@ -168,18 +168,6 @@ namespace {
 
 bool hasEvent(UObject& object, const char* name) {
     return vm::findEventFunction(&object, Name(name)) != nullptr;
-}
-
-// The pawns of the level's pawn list, each once: the walk stops at an entry that is no pawn, at a pawn
-// met before and after as many steps as there are objects.
-template <class Visit> void forEachListedPawn(UObject& levelInfo, Visit&& visit) {
-    std::unordered_set<const UObject*> seen;
-    for (UObject* q = ref(levelInfo, offsets::LevelInfo::PawnList); q != nullptr && isPawn(*q);
-         q = ref(*q, offsets::Pawn::nextPawn)) {
-        if (!seen.insert(q).second)
-            return;
-        visit(*q);
-    }
 }
 
 } // namespace
