@@ -62,6 +62,9 @@ TEST_F(GameSave, SlotZeroTakesTheNextNumberAndTheSaveInfoDescribesTheSave) {
     EXPECT_EQ(namesIn(root() / "Current"), (std::set<std::string>{"Dock.hvs", "Lab.hvs"}));
     EXPECT_EQ(test::readFile(root() / "Save0004/Lab.hvs"), test::readFile(root() / "Current/Lab.hvs"));
     EXPECT_EQ(value<int32_t>(player, "saveCount"), 1);
+    // One export directly in the package; the reader stops at its tagged properties.
+    EXPECT_EQ(test::linesStarting(dump(root() / "Save0004/SaveInfo.hvs"), "export"),
+              std::vector<std::string>{"export 1 HalvanSaveInfo 0 MyHalvanSaveInfo 70004"});
 
     UObject* info = readSaveInfo(4);
     ASSERT_NE(info, nullptr);

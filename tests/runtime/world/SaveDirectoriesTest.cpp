@@ -148,6 +148,13 @@ TEST_F(SaveDirectories, FilesAndLinksToFilesAreNoSlotsButLinksToDirectoriesAre) 
         std::set<std::string>{"Save0008"});
 }
 
+TEST_F(SaveDirectories, ARootThatCannotBeListedThrows) {
+    setSaveRootDirectory(dir.write("notADirectory", "x"));
+    EXPECT_THROW(listSaveSlots(), fs::filesystem_error);
+    EXPECT_THROW(nextSaveSlot(), fs::filesystem_error);
+    setSaveRootDirectory(root());
+}
+
 TEST_F(SaveDirectories, SizeCountsTheRegularFilesDirectlyInsideAsStatDoes) {
     EXPECT_EQ(saveSlotSize(3), 0u);
     dir.write("Save/Save0003/01_Intro.hvs", std::string(1000, 'a'));
