@@ -2,6 +2,7 @@
 // chooses, the player left out, and a saved level saved again.
 #include "SaveWorld.h"
 
+#include "ai/AIEvents.h"
 #include "package/ExportObjects.h"
 #include "package/Linker.h"
 #include "package/ObjectSystem.h"
@@ -11,7 +12,6 @@
 #include "vm/Offsets.h"
 #include "world/LevelSave.h"
 #include "world/LevelSaveSteps.h"
-#include "world/SaveGameHooks.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -250,9 +250,46 @@ TEST_F(LevelSave, AFailedWriteLeavesThePreviousFile) {
     EXPECT_EQ(test::readFile(file), before);
 }
 
-TEST_F(LevelSave, TheAIHooksAreInstalled) {
-    EXPECT_NE(saveGameHooks().collectAIEventReferences, nullptr);
-    EXPECT_NE(saveGameHooks().serializeAIEvents, nullptr);
+TEST_F(LevelSave, AnExtensionStringKeepsItsText) {
+    UObject* text = make("Extension.ExtString", package, "Note");
+    setValue<std::string>(text, "Text", "Meet at the docks");
+    setReference(addActor("Engine.Decoration", "Holder"), "ConListItems", text);
+    ULevel* reopened = reopen(save());
+    ASSERT_NE(reopened, nullptr);
+    UObject* back = reference(reopened->actors[2], "ConListItems");
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(back, text);
+    EXPECT_EQ(value<std::string>(back, "Text"), "Meet at the docks");
+}
+
+// The manager's events hang outside its properties: only the AI layer's hooks find and write them.
+TEST_F(LevelSave, TheEventManagerAndItsEventsComeBack) {
+    auto* manager = dynamic_cast<UEventManager*>(make("Engine.EventManager", package, "Events"));
+    ASSERT_NE(manager, nullptr);
+    manager->level = level;
+    setReference(world->levelInfo, "EventManager", manager);
+    UObject* listener = addActor("Engine.Decoration", "Listener");
+    ASSERT_NE(
+        manager->setReceiver(listener, Name("Noise"), Name("Heard"), Name(), false, false, false, false),
+        nullptr);
+
+    const fs::path file = save();
+    const Lines exports = linesStarting(test::SaveWorld::dump(file), "export");
+    for (const char* className : {"EventManager", "AIEventType", "AIReceiverEvent"})
+        EXPECT_TRUE(std::any_of(exports.begin(), exports.end(), [&](const std::string& line) {
+            return line.find(std::string(" ") + className + " ") != std::string::npos;
+        })) << className;
+
+    ULevel* reopened = reopen(file);
+    ASSERT_NE(reopened, nullptr);
+    auto* managerBack = dynamic_cast<UEventManager*>(reference(reopened->actors[0], "EventManager"));
+    ASSERT_NE(managerBack, nullptr);
+    preloadObject(managerBack);
+    flushLoadQueue();
+    auto* receiver =
+        dynamic_cast<UAIReceiverEvent*>(managerBack->findEvent(true, Name("Noise"), reopened->actors[2]));
+    ASSERT_NE(receiver, nullptr);
+    EXPECT_EQ(receiver->callbackName, Name("Heard"));
 }
 
 } // namespace
