@@ -122,14 +122,17 @@ TEST_F(GameSave, AnExistingSlotIsReplacedWhole) {
     EXPECT_EQ(namesIn(root()), (std::set<std::string>{"Current", "Save0002"}));
 }
 
-TEST_F(GameSave, APlayerOfAnotherClassCountsNoSaves) {
+TEST_F(GameSave, APlayerOfAnotherClassCountsNoSavesAndADestroyedLevelInfoNamesNoLocation) {
     UObject* pawn = addActor("Engine.PlayerPawn", "Pawn0");
     world->setPlayer(pawn);
+    world->actors[3]->pendingKill = 1; // the HalvanLevelInfo
     ASSERT_TRUE(saveGame(*world, 1, ""));
     UObject* info = readSaveInfo(1);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(value<int32_t>(info, "saveCount"), 0);
     EXPECT_EQ(value<int32_t>(info, "saveTime"), 0);
+    EXPECT_EQ(value<std::string>(info, "MissionLocation"), "");
+    EXPECT_EQ(value<uint32_t>(info, "bCheatsEnabled"), 0u);
     EXPECT_EQ(value<int32_t>(player, "saveCount"), 0);
 }
 
