@@ -2,7 +2,9 @@
 
 #include "core/Name.h"
 #include "core/UObject.h"
+#include "extension/ScriptProperty.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -103,6 +105,15 @@ public:
     bool isVisible() const;
     bool isSensitive() const;
     bool isSelectable() const;
+    // X, Y, Width and Height: references through a window, their values through a const one.
+    ScriptProperty<float> x();
+    ScriptProperty<float> y();
+    ScriptProperty<float> width();
+    ScriptProperty<float> height();
+    float x() const;
+    float y() const;
+    float width() const;
+    float height() const;
     // It and every ancestor have bIsVisible set.
     bool isEffectivelyVisible() const;
     void setFonts(UObject* font);
@@ -197,6 +208,12 @@ public:
     // The window that gets mouse input (a live grab first), with the mouse in its coordinates.
     UWindow* windowUnderMouse(float& localX, float& localY);
 
+    // MouseX and MouseY: references through a root, their values through a const one.
+    ScriptProperty<float> mouseX();
+    ScriptProperty<float> mouseY();
+    float mouseX() const;
+    float mouseY() const;
+
     // --- Input routing (MouseInput.cpp, KeyInput.cpp) ---
     // The mouse moved to (x, y) in root coordinates: leave and enter events, focus that follows the mouse,
     // then MouseMoved to the window under it. The root's own MouseMoved event is UWindow::mouseMoved.
@@ -219,5 +236,13 @@ public:
 UWindow* liveWindow(UObject* object);
 // The object as a window when it is one, deleted or not.
 UWindow* anyWindow(UObject* object);
+
+// The point (x, y) of `from` in the coordinates of `to`, through both absolute positions; a missing window
+// stands at 0, 0.
+void convertCoordinates(const UWindow* from, const UWindow* to, float x, float y, float& outX, float& outY);
+
+// The root's five default move cursors, in the order DefaultMoveCursor, defaultHorizontalMoveCursor,
+// defaultVerticalMoveCursor, defaultTopLeftMoveCursor, defaultTopRightMoveCursor.
+std::array<ScriptProperty<UObject*>, 5> moveCursorRefs(URootWindow& root);
 
 } // namespace hv::extension
