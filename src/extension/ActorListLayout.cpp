@@ -27,7 +27,8 @@ ActorListLayout findActorListLayout(const UObject* pawn) {
     if (!list || list->kind != PropertyKind::Struct || !list->structType)
         return {};
     const int64_t elementSize = list->elementSize();
-    if (elementSize <= 0 || list->arrayDim < 1 || list->offset < 0 || list->offset > pawn->propertyBlockSize ||
+    if (elementSize <= 0 || list->arrayDim < 1 || list->offset < 0 ||
+        list->offset > pawn->propertyBlockSize ||
         (pawn->propertyBlockSize - list->offset) / elementSize < list->arrayDim)
         return {};
     const UProperty* actor =

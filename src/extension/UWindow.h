@@ -125,6 +125,10 @@ public:
     UObject* playerPawn() const;
     // The nearest modal window among the window and its ancestors.
     UModalWindow* modalWindow() const;
+    // Mouse capture at the root of the window's tree: while grabbed, the window gets all mouse input.
+    void grabMouse();
+    // Ends the capture when this window holds it.
+    void ungrabMouse();
     // Plays the sound at the window's SoundVolume (1.0 when that is 0 or less), pitch 1.0.
     void playSound(UObject* sound);
     // SoundVolume, or 1.0 when that is 0 or less.
@@ -205,6 +209,8 @@ public:
     void tick(float seconds) override;
     // The event, then the mouse cursor while a modal window is shown (WindowCursor.cpp).
     void postDrawWindow(UObject* gc) override;
+    // Clears FocusWindow, grabbedWindow, lastMouseWindow and lastClickWindow where they hold the window.
+    void forgetWindow(const UWindow* window);
     // The window that gets mouse input (a live grab first), with the mouse in its coordinates.
     UWindow* windowUnderMouse(float& localX, float& localY);
 
@@ -218,6 +224,8 @@ public:
     // The mouse moved to (x, y) in root coordinates: leave and enter events, focus that follows the mouse,
     // then MouseMoved to the window under it. The root's own MouseMoved event is UWindow::mouseMoved.
     void mouseMoved(float x, float y) override;
+    // mouseMoved by a change given in pixels, while the GUI shows the cursor; true when the GUI is active.
+    bool mouseMovedBy(float changeX, float changeY);
     // A mouse button went down or up: multi-click counting, then the raw event and the bubbling one.
     // True when a window answered, else whether a modal window is shown.
     bool mouseButton(uint8_t button, bool pressed);

@@ -25,7 +25,9 @@ protected:
     test::WindowFixture fixture;
     URootWindow* root = fixture.makeRoot();
 
-    UObject* make(UClass* cls) { return newObject(cls, findOrCreatePackage(Name("Transient")), Name(), 0x4000); }
+    UObject* make(UClass* cls) {
+        return newObject(cls, findOrCreatePackage(Name("Transient")), Name(), 0x4000);
+    }
 };
 
 TEST_F(WindowAccessors, GeometryReferencesReadAndWriteTheScriptProperties) {
@@ -84,7 +86,7 @@ TEST_F(WindowAccessors, ConvertCoordinatesGoesThroughBothAbsolutePositions) {
         float x, y; // expected, worked out from the layout offsets above for the point (1, 2)
     };
     const Case cases[] = {
-        {button, panel, 6.0f, 8.0f},      {panel, button, -4.0f, -4.0f}, {button, root, 16.0f, 28.0f},
+        {button, panel, 6.0f, 8.0f},      {panel, button, -4.0f, -4.0f},     {button, root, 16.0f, 28.0f},
         {button, nullptr, 136.0f, 28.0f}, {nullptr, panel, -129.0f, -18.0f}, {nullptr, nullptr, 1.0f, 2.0f},
     };
     for (const Case& c : cases) {
