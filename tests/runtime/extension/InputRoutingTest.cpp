@@ -478,3 +478,31 @@ TEST_F(InputRouting, TheTopModalIsTheLastShownModalChildOfTheRoot) {
 
 } // namespace
 } // namespace hv::extension
+
+namespace hv::extension {
+namespace {
+
+TEST_F(InputRouting, APressStopsAtAWindowItsHandlerDestroyed) {
+    constexpr uint16_t destroySelfNative = 652; // the window fixture's
+    test::ClassBuilder destroying("DestroyingPointer", windowClass);
+    destroying.function("MouseButtonPressed")
+        .param(PropertyKind::Float, "pointX")
+        .param(PropertyKind::Float, "pointY")
+        .param(PropertyKind::Byte, "button")
+        .param(PropertyKind::Int, "numClicks")
+        .returns(PropertyKind::Bool)
+        .code(noting().native(destroySelfNative).end().bytes())
+        .build();
+    UWindow* modal = showModal();
+    UWindow* outer = child(modal, 10, 10, 200, 200);
+    UWindow* inner = child(outer, 5, 5, 50, 50, destroying.build());
+    mouseAt(20, 20);
+    fixture.events.clear();
+    EXPECT_TRUE(root->mouseButton(1, true)); // unanswered: the GUI is active
+    EXPECT_TRUE(inner->pendingKill);
+    EXPECT_EQ(eventsWith(".MouseButtonPressed("),
+              (Events{"DestroyingPointer0.MouseButtonPressed(5, 5, 1, 1)"}));
+}
+
+} // namespace
+} // namespace hv::extension
