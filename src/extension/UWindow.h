@@ -129,6 +129,8 @@ public:
     void grabMouse();
     // Ends the capture when this window holds it.
     void ungrabMouse();
+    // URootWindow::setFocusWindow at the root of this window's tree; false without a root.
+    bool setFocusWindow(UWindow* window);
     // Plays the sound at the window's SoundVolume (1.0 when that is 0 or less), pitch 1.0.
     void playSound(UObject* sound);
     // SoundVolume, or 1.0 when that is 0 or less.

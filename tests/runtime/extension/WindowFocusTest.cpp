@@ -58,6 +58,14 @@ TEST_F(WindowFocus, TabOrderFollowsPositionsAndWraps) {
     EXPECT_TRUE(root->setFocusWindow(inner));
     EXPECT_EQ(root->focusWindow(), a);
     EXPECT_FALSE(root->setFocusWindow(modal)); // not selectable, nor any ancestor
+
+    // Through any window of the tree; a window outside a rooted tree has no focus to move.
+    EXPECT_TRUE(inner->setFocusWindow(b));
+    EXPECT_EQ(root->focusWindow(), b);
+    UWindow* loose = UWindow::newChild(a, fixture.plainClass, false);
+    UWindow::unlinkFromParent(loose);
+    EXPECT_FALSE(loose->setFocusWindow(a));
+    EXPECT_EQ(root->focusWindow(), b);
 }
 
 TEST_F(WindowFocus, HidingOrDisablingTheFocusMovesItOnOrClearsIt) {
