@@ -155,5 +155,44 @@ TEST_F(Reach, TheSeventeenthHandOffFails) {
     EXPECT_EQ(calls, reach::maxHandOffs);
 }
 
+// The room of Reach split at x 1024 by a zone portal; the far half is a pain zone that burns.
+class ReachNearPain : public test::PhysicsWorld {
+protected:
+    void SetUp() override {
+        PhysicsWorld::SetUp();
+        addBox({0, 0, 0}, {2048, 1024, 512}, CsgSubtract);
+        addBrush({test::axisQuad(0, 1024, 1, {1024, 0, 0}, {1024, 1024, 512})}, CsgAdd, PolyFlags::ZonePortal);
+        pain = addActor("Engine.ZoneInfo", {1500, 500, 100});
+        set<uint32_t>(pain, ZoneInfo::bPainZone, 1);
+        set(pain, ZoneInfo::DamageType, Name("Burned"));
+        csgRebuild(level);
+    }
+    UObject* walker(Vector location) {
+        UObject* p = plainPawn("Engine.Pawn", location, 1);
+        set<uint32_t>(p, Pawn::bCanWalk, 1);
+        world->updateZones(p, location, true);
+        return p;
+    }
+    UObject* pain = nullptr;
+};
+
+TEST_F(ReachNearPain, AHarmfulZoneIsRefusedUnlessThePawnShrugsItOffOrStandsInPain) {
+    ASSERT_EQ(world->pointZone({1500, 500, 22}), pain);
+    UObject* p = walker({800, 500, 22});
+    EXPECT_EQ(canReachPoint(*world, *p, false, {1200, 500, 22}), 0);
+    EXPECT_EQ(walkReach(*world, *p, {1200, 500, 22}, 0, nullptr, 15), 0) << "the feet step into the pain";
+    EXPECT_EQ(canReachPoint(*world, *p, false, {1000, 500, 22}), reachWalk);
+    set(p, Pawn::ReducedDamageType, Name("Burned"));
+    EXPECT_EQ(canReachPoint(*world, *p, false, {1200, 500, 22}), reachWalk);
+    // A flyer standing in the pain already is not refused a point in it; one outside is.
+    UObject* flyer = walker({800, 500, 200});
+    set<uint8_t>(flyer, Actor::Physics, 4);
+    EXPECT_EQ(canReachPoint(*world, *flyer, false, {1200, 500, 200}), 0);
+    UObject* burning = walker({1300, 500, 200});
+    set<uint8_t>(burning, Actor::Physics, 4);
+    ASSERT_EQ(regionOf(burning).zone, pain);
+    EXPECT_EQ(canReachPoint(*world, *burning, false, {1400, 500, 200}), reachFly);
+}
+
 } // namespace
 } // namespace hv
