@@ -3,6 +3,7 @@
 #include "extension/ConversationNatives.h"
 #include "extension/ExtensionFactories.h"
 #include "extension/ExtensionNatives.h"
+#include "extension/flags/FlagNatives.h"
 #include "extension/gc/GCNatives.h"
 #include "extension/TextParserNatives.h"
 #include "vm/RuntimeStartHooks.h"
@@ -14,6 +15,7 @@ void registerExtensionNatives() {
     registerWindowNatives();
     registerWindowTimerNatives();
     registerGCNatives();
+    registerFlagBaseNatives();
     registerRidAruNatives();
     registerTextParserNatives();
 }
