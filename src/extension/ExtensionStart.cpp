@@ -13,7 +13,6 @@ namespace hv::extension {
 void registerExtensionNatives() {
     registerFactories();
     registerWindowNatives();
-    registerWindowTimerNatives();
     registerGCNatives();
     registerFlagBaseNatives();
     registerRidAruNatives();
