@@ -67,7 +67,7 @@ bool matches(const UObject& flag, Name name, uint8_t type) {
 // a cycle is noticed within two rounds of it) and after as many steps as there are objects.
 class ChainWalk {
 public:
-    explicit ChainWalk(UObject* head) : current_(asFlag(head)), limit_(allObjects().size()) {}
+    explicit ChainWalk(UObject* head) : current_(flagOrNull(head)), limit_(allObjects().size()) {}
     UObject* current() const { return current_; }
     void advance() {
         if (++steps_ > limit_) {
@@ -78,12 +78,23 @@ public:
             checkpoint_ = current_;
             power_ *= 2;
         }
-        current_ = nextOf(*current_);
+        current_ = flagOrNull(scriptValueAt<UObject*>(*current_, f::nextFlag));
         if (current_ == checkpoint_)
             current_ = nullptr;
     }
 
 private:
+    // A chain's flags share a few classes: the last class found to be a flag class is not tested again.
+    UObject* flagOrNull(UObject* object) {
+        if (object && object->objectClass && object->objectClass == flagClass_)
+            return object;
+        if (!asFlag(object))
+            return nullptr;
+        flagClass_ = object->objectClass;
+        return object;
+    }
+
+    const UClass* flagClass_ = nullptr;
     UObject* current_;
     size_t limit_;
     size_t steps_ = 0;
