@@ -88,6 +88,7 @@ TEST_F(WindowGeometryNatives, MarginsAreWrittenOnlyWhenGiven) {
         {{floatArg(5), floatArg(6)}, {5, 5, 6, 6}},
         {{skip(), skip(), floatArg(7)}, {1, 7, 3, 4}},
         {{skip(), skip(), skip(), floatArg(8)}, {1, 2, 3, 8}},
+        {{skip(), floatArg(6), skip(), floatArg(8)}, {1, 2, 6, 8}},
         {{floatArg(5), floatArg(6), floatArg(7), floatArg(8)}, {5, 7, 6, 8}},
     };
     UWindow* window = placed(root, 0, 0, 10, 10);
