@@ -10,6 +10,7 @@
 #include "vm/procedural/ScriptValues.h"
 
 #include <string>
+#include <utility>
 
 namespace hv::extension {
 
@@ -30,18 +31,6 @@ bool isWheelKey(uint8_t key) {
 
 bool guiActive(URootWindow* root) {
     return hasVisibleModal(root);
-}
-
-bool cursorFollows(URootWindow& root) {
-    return guiActive(&root) && scriptBoolAt(root, r::bCursorVisible);
-}
-
-float mouseX(URootWindow& root) {
-    return scriptValueAt<float>(root, r::MouseX);
-}
-
-float mouseY(URootWindow& root) {
-    return scriptValueAt<float>(root, r::MouseY);
 }
 
 } // namespace
@@ -94,11 +83,11 @@ bool guiInputEvent(uint8_t key, uint8_t action, float delta) {
     if (action == 4) {
         if (!root)
             return false;
-        if (key == horizontalAxis && cursorFollows(*root))
-            root->mouseMoved(mouseX(*root) + delta / guiScale(), mouseY(*root));
-        else if (key == verticalAxis && cursorFollows(*root))
+        if (key == horizontalAxis && guiShowsCursor(root))
+            root->mouseMoved(root->mouseX() + delta / guiScale(), root->mouseY());
+        else if (key == verticalAxis)
             // Upward axis values move the mouse up.
-            root->mouseMoved(mouseX(*root), mouseY(*root) - delta / guiScale());
+            root->mouseMovedBy(0.0f, -delta);
         return guiActive(root);
     }
     GuiState& state = guiState();
@@ -133,14 +122,14 @@ bool guiMousePosition(float& x, float& y) {
     if (!root)
         return false;
     const float scale = guiScale();
-    x = (mouseX(*root) + root->layoutX) * scale;
-    y = (mouseY(*root) + root->layoutY) * scale;
+    x = (root->mouseX() + root->layoutX) * scale;
+    y = (root->mouseY() + root->layoutY) * scale;
     return true;
 }
 
 bool guiWantsCursor() {
     URootWindow* root = guiRootWindow();
-    return root && cursorFollows(*root);
+    return root && guiShowsCursor(root);
 }
 
 void shutdownGui() {
@@ -154,10 +143,26 @@ void shutdownGui() {
 
 void guiMouseMove(float x, float y) {
     URootWindow* root = guiRootWindow();
-    if (!root || !cursorFollows(*root))
+    if (!root || !guiShowsCursor(root))
         return;
     const float scale = guiScale();
     root->mouseMoved(x / scale - root->layoutX, y / scale - root->layoutY);
+}
+
+void setViewportRenderHook(decltype(GuiState::viewportHook) hook) {
+    guiState().viewportHook = std::move(hook);
+}
+
+void setDrawActorHook(decltype(GuiState::drawActorHook) hook) {
+    guiState().drawActorHook = std::move(hook);
+}
+
+void setProjectHook(decltype(GuiState::projectHook) hook) {
+    guiState().projectHook = std::move(hook);
+}
+
+void setPlaySoundHook(decltype(GuiState::playSoundHook) hook) {
+    guiState().playSoundHook = std::move(hook);
 }
 
 } // namespace hv::extension

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "extension/GuiState.h"
+
 #include <cstdint>
 
 namespace hv {
@@ -34,5 +36,11 @@ bool guiWantsCursor();
 URootWindow* guiRootWindow();
 // Destroys the root and forgets every held key and shown modal window.
 void shutdownGui();
+
+// Each replaces (and destroys) the hook it sets; an empty callable takes the operation away.
+void setViewportRenderHook(decltype(GuiState::viewportHook) hook);
+void setDrawActorHook(decltype(GuiState::drawActorHook) hook);
+void setProjectHook(decltype(GuiState::projectHook) hook);
+void setPlaySoundHook(decltype(GuiState::playSoundHook) hook);
 
 } // namespace hv::extension

@@ -28,8 +28,8 @@ bool sensitiveWithAncestors(const UWindow* window) {
 
 UWindow* findAcceleratorAt(UWindow* window, int key, int depth) {
     const int32_t accelerator = scriptValueAt<int32_t>(*window, o::acceleratorKey);
-    if (accelerator >= 1 && accelerator <= 254 && std::toupper(accelerator) == key && window->isSelectable() &&
-        window->isEffectivelyVisible() && sensitiveWithAncestors(window))
+    if (accelerator >= 1 && accelerator <= 254 && std::toupper(accelerator) == key &&
+        window->isSelectable() && window->isEffectivelyVisible() && sensitiveWithAncestors(window))
         return window;
     if (depth >= maxTreeDepth)
         return nullptr;
@@ -57,6 +57,15 @@ bool hasVisibleModal(URootWindow* root) {
     return root && topModalWindow(root) != root;
 }
 
+bool isTopModal(const UWindow* window) {
+    URootWindow* root = window ? window->rootWindow() : nullptr;
+    return root && topModalWindow(root) == window;
+}
+
+bool guiShowsCursor(URootWindow* root) {
+    return hasVisibleModal(root) && scriptBoolAt(*root, offsets::RootWindow::bCursorVisible);
+}
+
 UWindow* findAcceleratorWindow(UWindow* window, int key) {
     return window ? findAcceleratorAt(window, key, 0) : nullptr;
 }
@@ -82,9 +91,8 @@ bool UModalWindow::keyPressed(const std::string& text) {
     const bool answered = UWindow::keyPressed(text);
     if (answered || text.empty())
         return answered;
-    URootWindow* root = rootWindow();
     constexpr size_t altKey = 18;
-    if (!root || topModalWindow(root) != this || !guiState().keyDown[altKey])
+    if (!isTopModal(this) || !guiState().keyDown[altKey])
         return answered;
     if (UWindow* target = findAcceleratorWindow(this, std::toupper(static_cast<unsigned char>(text[0]))))
         return target->acceleratorKeyPressed(text);

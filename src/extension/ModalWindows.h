@@ -11,6 +11,10 @@ class URootWindow;
 UWindow* topModalWindow(URootWindow* root);
 // A modal child of the root is shown: the GUI takes input.
 bool hasVisibleModal(URootWindow* root);
+// The window is the top modal window of the root at the top of its tree.
+bool isTopModal(const UWindow* window);
+// The GUI is active and the root wants its cursor drawn and mouse moves.
+bool guiShowsCursor(URootWindow* root);
 // The window of the accelerator key (an upper-case byte) in w's subtree: selectable, shown and sensitive
 // with all its ancestors; modal windows and insensitive subtrees are not searched. Null when none has it.
 UWindow* findAcceleratorWindow(UWindow* window, int key);

@@ -59,6 +59,14 @@ template <class Send> bool bubble(UWindow* window, float x, float y, Send send) 
 
 } // namespace
 
+bool URootWindow::mouseMovedBy(float changeX, float changeY) {
+    if (guiShowsCursor(this)) {
+        const float scale = guiScale();
+        mouseMoved(mouseX() + changeX / scale, mouseY() + changeY / scale);
+    }
+    return hasVisibleModal(this);
+}
+
 void URootWindow::mouseMoved(float x, float y) {
     const float scale = guiScale();
     const float screenWidth = std::ceil(guiState().screenWidth / scale);

@@ -2,7 +2,9 @@
 
 #include "core/Name.h"
 #include "core/UObject.h"
+#include "extension/ScriptProperty.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -103,6 +105,15 @@ public:
     bool isVisible() const;
     bool isSensitive() const;
     bool isSelectable() const;
+    // X, Y, Width and Height: references through a window, their values through a const one.
+    ScriptProperty<float> x();
+    ScriptProperty<float> y();
+    ScriptProperty<float> width();
+    ScriptProperty<float> height();
+    float x() const;
+    float y() const;
+    float width() const;
+    float height() const;
     // It and every ancestor have bIsVisible set.
     bool isEffectivelyVisible() const;
     void setFonts(UObject* font);
@@ -114,6 +125,12 @@ public:
     UObject* playerPawn() const;
     // The nearest modal window among the window and its ancestors.
     UModalWindow* modalWindow() const;
+    // Mouse capture at the root of the window's tree: while grabbed, the window gets all mouse input.
+    void grabMouse();
+    // Ends the capture when this window holds it.
+    void ungrabMouse();
+    // URootWindow::setFocusWindow at the root of this window's tree; false without a root.
+    bool setFocusWindow(UWindow* window);
     // Plays the sound at the window's SoundVolume (1.0 when that is 0 or less), pitch 1.0.
     void playSound(UObject* sound);
     // SoundVolume, or 1.0 when that is 0 or less.
@@ -194,13 +211,23 @@ public:
     void tick(float seconds) override;
     // The event, then the mouse cursor while a modal window is shown (WindowCursor.cpp).
     void postDrawWindow(UObject* gc) override;
+    // Clears FocusWindow, grabbedWindow, lastMouseWindow and lastClickWindow where they hold the window.
+    void forgetWindow(const UWindow* window);
     // The window that gets mouse input (a live grab first), with the mouse in its coordinates.
     UWindow* windowUnderMouse(float& localX, float& localY);
+
+    // MouseX and MouseY: references through a root, their values through a const one.
+    ScriptProperty<float> mouseX();
+    ScriptProperty<float> mouseY();
+    float mouseX() const;
+    float mouseY() const;
 
     // --- Input routing (MouseInput.cpp, KeyInput.cpp) ---
     // The mouse moved to (x, y) in root coordinates: leave and enter events, focus that follows the mouse,
     // then MouseMoved to the window under it. The root's own MouseMoved event is UWindow::mouseMoved.
     void mouseMoved(float x, float y) override;
+    // mouseMoved by a change given in pixels, while the GUI shows the cursor; true when the GUI is active.
+    bool mouseMovedBy(float changeX, float changeY);
     // A mouse button went down or up: multi-click counting, then the raw event and the bubbling one.
     // True when a window answered, else whether a modal window is shown.
     bool mouseButton(uint8_t button, bool pressed);
@@ -219,5 +246,13 @@ public:
 UWindow* liveWindow(UObject* object);
 // The object as a window when it is one, deleted or not.
 UWindow* anyWindow(UObject* object);
+
+// The point (x, y) of `from` in the coordinates of `to`, through both absolute positions; a missing window
+// stands at 0, 0.
+void convertCoordinates(const UWindow* from, const UWindow* to, float x, float y, float& outX, float& outY);
+
+// The root's five default move cursors, in the order DefaultMoveCursor, defaultHorizontalMoveCursor,
+// defaultVerticalMoveCursor, defaultTopLeftMoveCursor, defaultTopRightMoveCursor.
+std::array<ScriptProperty<UObject*>, 5> moveCursorRefs(URootWindow& root);
 
 } // namespace hv::extension

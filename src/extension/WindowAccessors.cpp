@@ -7,6 +7,7 @@
 namespace hv::extension {
 
 namespace o = offsets::Window;
+namespace r = offsets::RootWindow;
 
 namespace {
 
@@ -48,6 +49,65 @@ bool UWindow::isSensitive() const {
 }
 bool UWindow::isSelectable() const {
     return scriptBoolAt(*this, o::bIsSelectable);
+}
+
+ScriptProperty<float> UWindow::x() {
+    return {*this, o::X};
+}
+ScriptProperty<float> UWindow::y() {
+    return {*this, o::Y};
+}
+ScriptProperty<float> UWindow::width() {
+    return {*this, o::Width};
+}
+ScriptProperty<float> UWindow::height() {
+    return {*this, o::Height};
+}
+float UWindow::x() const {
+    return scriptValueAt<float>(*this, o::X);
+}
+float UWindow::y() const {
+    return scriptValueAt<float>(*this, o::Y);
+}
+float UWindow::width() const {
+    return scriptValueAt<float>(*this, o::Width);
+}
+float UWindow::height() const {
+    return scriptValueAt<float>(*this, o::Height);
+}
+
+ScriptProperty<float> URootWindow::mouseX() {
+    return {*this, r::MouseX};
+}
+ScriptProperty<float> URootWindow::mouseY() {
+    return {*this, r::MouseY};
+}
+float URootWindow::mouseX() const {
+    return scriptValueAt<float>(*this, r::MouseX);
+}
+float URootWindow::mouseY() const {
+    return scriptValueAt<float>(*this, r::MouseY);
+}
+
+std::array<ScriptProperty<UObject*>, 5> moveCursorRefs(URootWindow& root) {
+    return {{{root, r::DefaultMoveCursor},
+             {root, r::defaultHorizontalMoveCursor},
+             {root, r::defaultVerticalMoveCursor},
+             {root, r::defaultTopLeftMoveCursor},
+             {root, r::defaultTopRightMoveCursor}}};
+}
+
+void convertCoordinates(const UWindow* from, const UWindow* to, float x, float y, float& outX, float& outY) {
+    float fromX = 0.0f;
+    float fromY = 0.0f;
+    float toX = 0.0f;
+    float toY = 0.0f;
+    if (from)
+        from->absolutePosition(fromX, fromY);
+    if (to)
+        to->absolutePosition(toX, toY);
+    outX = x + fromX - toX;
+    outY = y + fromY - toY;
 }
 
 bool UWindow::isEffectivelyVisible() const {

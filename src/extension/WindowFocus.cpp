@@ -81,6 +81,11 @@ UWindow* URootWindow::focusWindow() const {
     return liveWindow(scriptValueAt<UObject*>(*this, offsets::RootWindow::FocusWindow));
 }
 
+bool UWindow::setFocusWindow(UWindow* window) {
+    URootWindow* root = rootWindow();
+    return root && root->setFocusWindow(window);
+}
+
 bool URootWindow::setFocusWindow(UWindow* window) {
     UWindow* old = focusWindow();
     UWindow* target = nullptr;

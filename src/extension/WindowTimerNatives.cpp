@@ -19,7 +19,8 @@ void addTimer(UObject* object, Frame& frame, void* result) {
     frame.endParameters();
     UWindow* window = anyWindow(object);
     int32_t id = -1;
-    if (window && !function.isNone()) {
+    // The id counter stops at its largest value rather than wrap round to ids already given.
+    if (window && !function.isNone() && window->nextTimerId < INT32_MAX) {
         id = window->nextTimerId++;
         window->timers[id] = {function, interval, uint8_t{loop}, clientData, interval};
     }

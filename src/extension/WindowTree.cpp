@@ -209,14 +209,8 @@ void UWindow::destroyWindowAt(UWindow* window, int depth) {
     } else {
         unlinkFromParent(window);
     }
-    if (root) {
-        namespace r = offsets::RootWindow;
-        for (std::uint64_t slot : {r::FocusWindow, r::grabbedWindow, r::lastMouseWindow})
-            if (linkAt(*root, slot) == window)
-                setLink(*root, slot, nullptr);
-        if (root->lastClickWindow == window)
-            root->lastClickWindow = nullptr;
-    }
+    if (root)
+        root->forgetWindow(window);
     if (guiState().root == window)
         guiState().root = nullptr;
     window->timers.clear();

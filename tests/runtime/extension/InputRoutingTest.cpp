@@ -3,6 +3,8 @@
 #include "extension/GuiState.h"
 #include "extension/ModalWindows.h"
 #include "extension/UWindow.h"
+#include "package/ObjectLookup.h"
+#include "package/PackageRegistry.h"
 #include "runtime/extension/WindowFixture.h"
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -395,6 +398,110 @@ TEST_F(InputRouting, HostEntriesNeedALiveRootAndAShownModal) {
     EXPECT_FALSE(guiMousePosition(x, y));
     EXPECT_EQ(x, -1.0f);
     setGuiScreenSize(800, 600);
+}
+
+} // namespace
+} // namespace hv::extension
+
+namespace hv::extension {
+namespace {
+
+TEST_F(InputRouting, AGrabTakesTheMouseUntilItsHolderLetsGo) {
+    UWindow* modal = showModal();
+    UWindow* under = child(modal, 0, 0, 100, 100);
+    UWindow* holder = child(modal, 200, 50, 100, 100);
+    mouseAt(10, 10);
+    holder->grabMouse();
+    float x = 0.0f;
+    float y = 0.0f;
+    EXPECT_EQ(root->windowUnderMouse(x, y), holder);
+    EXPECT_EQ(x, -190.0f);
+    EXPECT_EQ(y, -40.0f);
+    under->ungrabMouse(); // not the holder: the grab stays
+    EXPECT_EQ(root->windowUnderMouse(x, y), holder);
+    holder->ungrabMouse();
+    EXPECT_EQ(root->windowUnderMouse(x, y), under);
+}
+
+TEST_F(InputRouting, ForgettingAWindowClearsOnlyTheReferencesToIt) {
+    UWindow* modal = showModal();
+    UWindow* kept = child(modal, 0, 0, 10, 10);
+    UWindow* gone = child(modal, 20, 0, 10, 10);
+    const std::uint64_t slots[] = {r::FocusWindow, r::grabbedWindow, r::lastMouseWindow};
+    for (std::uint64_t slot : slots)
+        setScriptValueAt<UObject*>(*root, slot, kept);
+    root->lastClickWindow = kept;
+    root->forgetWindow(gone);
+    for (std::uint64_t slot : slots)
+        EXPECT_EQ(scriptValueAt<UObject*>(*root, slot), kept);
+    EXPECT_EQ(root->lastClickWindow, kept);
+    root->forgetWindow(kept);
+    for (std::uint64_t slot : slots)
+        EXPECT_EQ(scriptValueAt<UObject*>(*root, slot), nullptr);
+    EXPECT_EQ(root->lastClickWindow, nullptr);
+}
+
+TEST_F(InputRouting, MouseMovesByPixelsOnlyWhileTheCursorShows) {
+    setGuiScreenSize(1600, 1200); // scale 2
+    mouseAt(100, 100);
+    EXPECT_FALSE(root->mouseMovedBy(20, -10)); // no modal shown
+    EXPECT_FALSE(guiShowsCursor(root));
+    UWindow* modal = showModal();
+    EXPECT_TRUE(root->mouseMovedBy(20, -10)); // active, but the cursor is hidden
+    EXPECT_EQ(root->mouseX(), 100.0f);
+    setScriptValueAt(*root, r::bCursorVisible, uint32_t{1});
+    EXPECT_TRUE(guiShowsCursor(root));
+    EXPECT_TRUE(root->mouseMovedBy(20, -10));
+    EXPECT_EQ(root->mouseX(), 110.0f);
+    EXPECT_EQ(root->mouseY(), 95.0f);
+    UWindow::setVisibility(modal, false);
+    EXPECT_FALSE(guiShowsCursor(root));
+    setGuiScreenSize(800, 600);
+}
+
+TEST_F(InputRouting, TheTopModalIsTheLastShownModalChildOfTheRoot) {
+    EXPECT_TRUE(isTopModal(root)); // none shown: the root
+    UWindow* lower = showModal();
+    UWindow* upper = showModal();
+    UWindow* nested = child(upper, 0, 0, 10, 10, modalClass);
+    UWindow* plain = child(upper, 0, 0, 10, 10);
+    auto* loose = anyWindow(newObject(modalClass, findOrCreatePackage(Name("Transient")), Name(), 0x4000));
+    ASSERT_NE(loose, nullptr);
+    struct Case {
+        const UWindow* window;
+        bool top;
+    };
+    for (const Case& c : {Case{upper, true}, Case{lower, false}, Case{nested, false}, Case{plain, false},
+                          Case{root, false}, Case{loose, false}, Case{nullptr, false}})
+        EXPECT_EQ(isTopModal(c.window), c.top) << (c.window ? c.window->name.str() : "None");
+}
+
+} // namespace
+} // namespace hv::extension
+
+namespace hv::extension {
+namespace {
+
+TEST_F(InputRouting, APressStopsAtAWindowItsHandlerDestroyed) {
+    constexpr uint16_t destroySelfNative = 652; // the window fixture's
+    test::ClassBuilder destroying("DestroyingPointer", windowClass);
+    destroying.function("MouseButtonPressed")
+        .param(PropertyKind::Float, "pointX")
+        .param(PropertyKind::Float, "pointY")
+        .param(PropertyKind::Byte, "button")
+        .param(PropertyKind::Int, "numClicks")
+        .returns(PropertyKind::Bool)
+        .code(noting().native(destroySelfNative).end().bytes())
+        .build();
+    UWindow* modal = showModal();
+    UWindow* outer = child(modal, 10, 10, 200, 200);
+    UWindow* inner = child(outer, 5, 5, 50, 50, destroying.build());
+    mouseAt(20, 20);
+    fixture.events.clear();
+    EXPECT_TRUE(root->mouseButton(1, true)); // unanswered: the GUI is active
+    EXPECT_TRUE(inner->pendingKill);
+    EXPECT_EQ(eventsWith(".MouseButtonPressed("),
+              (Events{"DestroyingPointer0.MouseButtonPressed(5, 5, 1, 1)"}));
 }
 
 } // namespace

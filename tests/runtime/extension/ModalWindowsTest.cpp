@@ -1,7 +1,7 @@
+#include "extension/ModalWindows.h"
 #include "core/TokenCodes.h"
 #include "core/UProperty.h"
 #include "extension/GuiState.h"
-#include "extension/ModalWindows.h"
 #include "extension/UWindow.h"
 #include "extension/WindowTree.h"
 #include "runtime/extension/WindowFixture.h"
@@ -92,6 +92,30 @@ TEST_F(ModalWindows, AltAndAKeyReachTheAcceleratorWindowOfTheTopModal) {
     setFlag(modal, o::bIsSensitive, true);
     setFlag(modal, o::bIsVisible, false);
     EXPECT_EQ(topModalWindow(root), below);
+}
+
+TEST_F(ModalWindows, AcceleratorsOfHiddenNestedOrDisabledWindowsAreNotFound) {
+    UWindow* modal = shownChild(root, modalClass);
+    UWindow* panel = shownChild(modal, fixture.plainClass);
+    UWindow* nested = shownChild(panel, modalClass);
+    auto button = [&](UWindow* parent, char key) {
+        UWindow* made = shownChild(parent, acceleratedClass);
+        setScriptValueAt(*made, o::acceleratorKey, int32_t{key});
+        setFlag(made, o::bIsSelectable, true);
+        return made;
+    };
+    UWindow* hidden = button(panel, 'h');
+    setFlag(hidden, o::bIsVisible, false);
+    button(nested, 'n');
+    UWindow* disabledPanel = shownChild(panel, fixture.plainClass);
+    setFlag(disabledPanel, o::bIsSensitive, false);
+    button(disabledPanel, 'd');
+    UWindow* reachable = button(panel, 'r');
+    for (char key : {'H', 'N', 'D'})
+        EXPECT_EQ(findAcceleratorWindow(modal, key), nullptr) << key;
+    EXPECT_EQ(findAcceleratorWindow(modal, 'R'), reachable);
+    // The nested modal finds its own from itself.
+    EXPECT_NE(findAcceleratorWindow(nested, 'N'), nullptr);
 }
 
 TEST_F(ModalWindows, TabMembersStopAtNestedGroupsAndGroupsAtModals) {

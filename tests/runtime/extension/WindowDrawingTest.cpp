@@ -1,7 +1,9 @@
 #include "extension/WindowDrawing.h"
 #include "core/Frame.h"
+#include "core/TokenCodes.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
+#include "core/UProperty.h"
 #include "extension/GuiState.h"
 #include "extension/UWindow.h"
 #include "extension/WindowResources.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -265,6 +268,71 @@ TEST_F(WindowCursor, AShadowComesFirstAndAColourIsTaken) {
     EXPECT_EQ(calls()[1].texture, cursor);
     EXPECT_EQ(calls()[1].color.r, 0.0f);
     EXPECT_EQ(calls()[1].color.g, 1.0f);
+}
+
+constexpr uint16_t answerCursorNative = 659;
+
+// Notes what CursorRequested was asked with and sets the hot spot to (3, 4) and the colour to red.
+void answerCursor(UObject* object, Frame& frame, void*) {
+    frame.endParameters();
+    const auto& parameters = dynamic_cast<UFunction*>(frame.node)->parameters;
+    auto at = [&](size_t i) { return frame.locals + parameters[i]->offset; };
+    UObject* under = nullptr;
+    float values[4] = {};
+    std::memcpy(&under, at(0), sizeof under);
+    for (size_t i = 0; i < 4; ++i)
+        std::memcpy(&values[i], at(i + 1), sizeof(float));
+    std::ostringstream line;
+    line << test::WindowFixture::nameOf(object) << ".CursorRequested(" << test::WindowFixture::nameOf(under);
+    for (float value : values)
+        line << ", " << value;
+    noted->push_back(line.str() + ")");
+    const float hot[2] = {3.0f, 4.0f};
+    std::memcpy(at(3), &hot[0], sizeof(float));
+    std::memcpy(at(4), &hot[1], sizeof(float));
+    const Color red{255, 0, 0, 255};
+    std::memcpy(at(5), &red, sizeof red);
+}
+
+TEST_F(WindowCursor, TheFirstWindowUpFromTheMouseThatAnswersGivesTheCursor) {
+    using K = PropertyKind;
+    registerNative(answerCursorNative, answerCursor);
+    auto cursorClass = [&](const char* name, UClass* super, bool complete) {
+        test::ClassBuilder cls(name, super);
+        auto function = cls.function("CursorRequested");
+        function.param(K::Object, "win").param(K::Float, "pointX").param(K::Float, "pointY");
+        function.outParam(K::Float, "hotX").outParam(K::Float, "hotY");
+        function.structProperty("newColor", test::scriptStruct("Color"))
+            .flags(PropertyFlags::Parameter | PropertyFlags::OutParameter);
+        if (complete)
+            function.outParam(K::Object, "cursorShadow");
+        function.returns(K::Object)
+            .code(test::Bytecode()
+                      .native(answerCursorNative)
+                      .end()
+                      .op(token::Return)
+                      .objectConst(fixture.square)
+                      .bytes())
+            .build();
+        return cls.build();
+    };
+    UClass* answering = cursorClass("CursorModal", test::scriptClass("Extension.ModalWindow"), true);
+    UClass* tooShort = cursorClass("ShortCursorWindow", drawingClass, false); // six parameters: no answer
+    UWindow* outer = child(root, 0, 0, 960, 720, answering);
+    UWindow* under = child(outer, 50, 100, 200, 200, tooShort);
+    fixture.windows.events.clear();
+    root->postDrawWindow(fixture.gc);
+    Events requests;
+    for (const std::string& line : fixture.windows.events)
+        if (line.find("CursorRequested") != std::string::npos)
+            requests.push_back(line);
+    EXPECT_EQ(requests, (Events{"CursorModal0.CursorRequested(" + test::WindowFixture::nameOf(under) +
+                                ", 100, 200, -1, -1)"}));
+    ASSERT_EQ(calls().size(), 1u);
+    EXPECT_EQ(calls()[0].texture, fixture.square);
+    EXPECT_EQ(calls()[0].values, (Values{160 + 97, 196, 16, 16, 0, 0, 16, 16}));
+    EXPECT_EQ(calls()[0].color.r, 1.0f);
+    EXPECT_EQ(calls()[0].color.g, 0.0f);
 }
 
 TEST_F(WindowCursor, NoCursorWithoutAShownModalOrWhenHidden) {

@@ -1,3 +1,4 @@
+#include "core/Frame.h"
 #include "core/UProperty.h"
 #include "extension/GuiState.h"
 #include "extension/UWindow.h"
@@ -5,6 +6,7 @@
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
+#include "vm/NativeRegistry.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 
@@ -61,6 +63,47 @@ TEST_F(WindowTick, ALoopCarriesWhatItOvershot) {
     EXPECT_FLOAT_EQ(window->timers[1].remaining, 0.8f);
 }
 
+constexpr uint16_t addFireTimerNative = 660;
+
+// Adds a "Fire" timer of 0.1 s to the window, its client data the id it gets.
+void addFireTimer(UObject* object, Frame& frame, void*) {
+    frame.endParameters();
+    auto* window = dynamic_cast<UWindow*>(object);
+    const int32_t id = window->nextTimerId++;
+    window->timers[id] = {Name("Fire"), 0.1f, 0, id, 0.1f};
+}
+
+TEST_F(WindowTick, ATimerAddedByTickIsCountedDownAtOnceButNotOneAddedByATimer) {
+    registerNative(addFireTimerNative, addFireTimer);
+    test::ClassBuilder adding("AddingWindow", window->objectClass);
+    adding.function("Tick")
+        .param(PropertyKind::Float, "deltaTime")
+        .code(test::Bytecode().native(addFireTimerNative).end().bytes())
+        .build();
+    adding.function("Spawn")
+        .param(PropertyKind::Int, "ClientData")
+        .code(test::Bytecode().native(addFireTimerNative).end().bytes())
+        .build();
+    UWindow* ticking = UWindow::newChild(root, adding.build(), false);
+    ticking->name = Name("Ticking");
+    setScriptValueAt(*ticking, o::bTickEnabled, uint32_t{1});
+    fixture.events.clear();
+    root->tick(0.5f);
+    EXPECT_EQ(fixture.events, (Events{"Ticking.Fire(1)"}));
+
+    UWindow* spawning = UWindow::newChild(root, adding.get(), false);
+    spawning->name = Name("Spawning");
+    spawning->timers[spawning->nextTimerId++] = {Name("Spawn"), 0.1f, 0, 0, 0.1f};
+    fixture.events.clear();
+    root->tick(0.5f);
+    EXPECT_EQ(fixture.events, (Events{"Ticking.Fire(2)"})); // Spawning's new timer waits a tick
+    ASSERT_EQ(spawning->timers.size(), 1u);
+    EXPECT_EQ(spawning->timers.begin()->second.remaining, 0.1f);
+    fixture.events.clear();
+    root->tick(0.5f);
+    EXPECT_EQ(fixture.events, (Events{"Ticking.Fire(3)", "Spawning.Fire(2)"}));
+}
+
 TEST_F(WindowTick, AGuiWithoutFocusIsLaidOutAndFocusedFirst) {
     UWindow* modal = UWindow::newChild(root, test::scriptClass("Extension.ModalWindow"), true);
     UWindow* member = UWindow::newChild(modal, fixture.plainClass, false);
@@ -74,6 +117,15 @@ TEST_F(WindowTick, AGuiWithoutFocusIsLaidOutAndFocusedFirst) {
     root->tick(0.1f);
     EXPECT_EQ(root->focusWindow(), member);
     EXPECT_EQ(modal->needsReady, 0); // laid out
+
+    // The modal's preferred window first, when it can take the focus.
+    UWindow* preferred = UWindow::newChild(modal, fixture.plainClass, false);
+    setScriptValueAt(*preferred, o::bIsVisible, uint32_t{1});
+    setScriptValueAt(*preferred, o::bIsSelectable, uint32_t{1});
+    root->setFocusWindow(nullptr);
+    setScriptValueAt<UObject*>(*modal, offsets::ModalWindow::preferredFocus, preferred);
+    root->tick(0.1f);
+    EXPECT_EQ(root->focusWindow(), preferred);
     guiState().visibleModalCount = 0;
 }
 

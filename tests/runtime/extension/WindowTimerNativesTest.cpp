@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace hv::extension {
 namespace {
 
@@ -59,6 +61,18 @@ TEST_F(WindowTimerNatives, IdsCountFromOneAndAreNeverReused) {
     EXPECT_EQ(
         addTimer(thing, {test::floatArg(1.0f), test::boolArg(false), test::intArg(0), test::nameArg("Fire")}),
         -1);
+}
+
+TEST_F(WindowTimerNatives, TheIdCounterStopsAtItsLargestValue) {
+    window->nextTimerId = INT32_MAX - 1;
+    const auto add = [&] {
+        return addTimer(window, {test::floatArg(1.0f), test::Bytecode().nothing(), test::Bytecode().nothing(),
+                                 test::nameArg("Fire")});
+    };
+    EXPECT_EQ(add(), INT32_MAX - 1);
+    EXPECT_EQ(add(), -1);
+    EXPECT_EQ(add(), -1);
+    EXPECT_EQ(window->timers.size(), 1u);
 }
 
 } // namespace
