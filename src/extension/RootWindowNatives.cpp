@@ -35,18 +35,18 @@ void setEditCursor(UObject* object, Frame& frame, void*) {
 
 // 1511: the five move cursors, each when given.
 void setMoveCursors(UObject* object, Frame& frame, void*) {
-    const std::array<std::uint64_t, 5> slots = {r::DefaultMoveCursor, r::defaultHorizontalMoveCursor,
-                                                r::defaultVerticalMoveCursor, r::defaultTopLeftMoveCursor,
-                                                r::defaultTopRightMoveCursor};
     std::array<UObject*, 5> cursors{};
     std::array<bool, 5> given{};
-    for (size_t i = 0; i < slots.size(); ++i)
+    for (size_t i = 0; i < cursors.size(); ++i)
         given[i] = readOptionalParameterGiven(frame, cursors[i]);
     frame.endParameters();
     URootWindow* root = ownWindow<URootWindow>(object);
-    for (size_t i = 0; root && i < slots.size(); ++i)
+    if (!root)
+        return;
+    const auto slots = moveCursorRefs(*root);
+    for (size_t i = 0; i < slots.size(); ++i)
         if (given[i])
-            setScriptValueAt(*root, slots[i], cursors[i]);
+            slots[i] = cursors[i];
 }
 
 // 1514

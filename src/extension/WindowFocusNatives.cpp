@@ -47,8 +47,8 @@ URootWindow* rootOf(UObject* object) {
 void setFocus(UObject* object, Frame& frame, void* result) {
     UObject* target = readParameter<UObject*>(frame);
     frame.endParameters();
-    URootWindow* root = rootOf(object);
-    vm::storeResult(result, root != nullptr && root->setFocusWindow(liveWindow(target)));
+    UWindow* window = ownWindow<UWindow>(object);
+    vm::storeResult(result, window != nullptr && window->setFocusWindow(liveWindow(target)));
 }
 
 // 1441

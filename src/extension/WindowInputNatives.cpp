@@ -10,12 +10,11 @@
 #include "vm/NativeRegistry.h"
 #include "vm/Offsets.h"
 
-// The window natives of the mouse grab, cursors, the key table, the shared graphics context and the
+// The window natives of the mouse grab and position, cursors, the key table, the shared graphics context and the
 // projection of world locations.
 namespace hv::extension {
 
 namespace o = offsets::Window;
-namespace r = offsets::RootWindow;
 
 namespace {
 
@@ -25,21 +24,38 @@ URootWindow* rootOf(UWindow* window) {
     return window ? window->rootWindow() : nullptr;
 }
 
-// 1450: the mouse goes to this window.
-void grabMouse(UObject* object, Frame& frame, void*) {
+// 1450 and 1451: the mouse goes to this window, or is let go when this window holds it.
+template <void (UWindow::*Capture)()> void captureMouse(UObject* object, Frame& frame, void*) {
     frame.endParameters();
-    UWindow* window = ownWindow<UWindow>(object);
-    if (URootWindow* root = rootOf(window))
-        setScriptValueAt<UObject*>(*root, r::grabbedWindow, window);
+    if (UWindow* window = ownWindow<UWindow>(object))
+        (window->*Capture)();
 }
 
-// 1451: releases a grab this window holds.
-void ungrabMouse(UObject* object, Frame& frame, void*) {
+// 1452: the mouse in this window's coordinates; 0 each without a window or a root.
+void mousePosition(UObject* object, Frame& frame, void*) {
+    float* outX = vm::readInPlace<float>(frame);
+    float* outY = vm::readInPlace<float>(frame);
     frame.endParameters();
     UWindow* window = ownWindow<UWindow>(object);
-    URootWindow* root = rootOf(window);
-    if (root && scriptValueAt<UObject*>(*root, r::grabbedWindow) == window)
-        setScriptValueAt<UObject*>(*root, r::grabbedWindow, nullptr);
+    const URootWindow* root = rootOf(window);
+    float x = 0.0f, y = 0.0f;
+    if (root)
+        convertCoordinates(root, window, root->mouseX(), root->mouseY(), x, y);
+    *outX = x;
+    *outY = y;
+}
+
+// 1453: moves the mouse to a point of this window, as the host's mouse movement does.
+void moveMouse(UObject* object, Frame& frame, void*) {
+    const float x = readParameter<float>(frame);
+    const float y = readParameter<float>(frame);
+    frame.endParameters();
+    UWindow* window = ownWindow<UWindow>(object);
+    if (URootWindow* root = rootOf(window)) {
+        float rootX, rootY;
+        convertCoordinates(window, root, x, y, rootX, rootY);
+        root->mouseMoved(rootX, rootY);
+    }
 }
 
 // 1454: the cursor; shadow and colour only when given, the hot spot always (-1 when left out).
@@ -126,8 +142,10 @@ void projectLocation(UObject* object, Frame& frame, void* result) {
 } // namespace
 
 void registerWindowInputNatives() {
-    registerNative(1450, &grabMouse);
-    registerNative(1451, &ungrabMouse);
+    registerNative(1450, &captureMouse<&UWindow::grabMouse>);
+    registerNative(1451, &captureMouse<&UWindow::ungrabMouse>);
+    registerNative(1452, &mousePosition);
+    registerNative(1453, &moveMouse);
     registerNative(1454, &setDefaultCursor);
     registerNative(1470, &isKeyDown);
     registerNative(1485, &getGC);

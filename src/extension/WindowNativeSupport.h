@@ -64,6 +64,7 @@ void registerWindowAppearanceNatives();
 void registerWindowFocusNatives();
 void registerWindowInputNatives();
 void registerWindowSoundNatives();
+void registerWindowActorListNatives();
 void registerRootWindowNatives();
 
 } // namespace hv::extension

@@ -89,6 +89,7 @@ void registerWindowNatives() {
     registerWindowFocusNatives();
     registerWindowInputNatives();
     registerWindowSoundNatives();
+    registerWindowActorListNatives();
     registerWindowTimerNatives();
     registerRootWindowNatives();
     registerNative(1469, &sameString);

@@ -1,5 +1,6 @@
 // Runs arbitrary bytes as a list of calls of the window, flag and extension-string natives on a small tree
-// (a root, a modal window, a shown and a hidden child), a flag base and an extension string. Each call is
+// (a root of a player pawn, a modal window, a shown and a hidden child), a flag base and an extension
+// string. Each call is
 // a native, the object it acts on and up to seven arguments of any type (constants, None, objects of the
 // pool, skipped parameters, variables for the outs); whatever they are, the natives must end without a
 // crash, a hang or a write outside their storage. A script error a call raises is caught and the next call
@@ -32,6 +33,7 @@
 #include "vm/Offsets.h"
 #include "vm/VmGlobals.h"
 #include "vm/procedural/ScriptValues.h"
+#include "world/EngineClasses.h"
 
 #include <array>
 #include <cstdint>
@@ -98,6 +100,9 @@ struct Scene {
         setScriptValueAt(*root, offsets::Window::bIsVisible, uint32_t{1});
         setScriptValueAt(*root, offsets::Window::bIsSensitive, uint32_t{1});
         extension::guiState().root = root;
+        UObject* pawn = test::makeScriptObject("Extension.PlayerPawnExt", "Player");
+        engineClasses().playerPawnExt = test::scriptClass("Extension.PlayerPawnExt");
+        setScriptValueAt(*root, offsets::RootWindow::parentPawn, pawn);
         UWindow* modal = UWindow::newChild(root, test::scriptClass("Extension.ModalWindow"), true);
         UWindow* shown = UWindow::newChild(modal, test::scriptClass("Extension.Window"), true);
         UWindow* hidden = UWindow::newChild(root, test::scriptClass("Extension.Window"), false);
@@ -109,7 +114,9 @@ struct Scene {
                 hidden,
                 test::makeScriptObject("Extension.FlagBase", "Flags"),
                 test::makeScriptObject("Extension.ExtString", "Text"),
-                test::scriptClass("Extension.Window")};
+                test::scriptClass("Extension.Window"),
+                pawn,
+                test::makeScriptObject("Engine.Actor", "Actor0")};
     }
     ~Scene() {
         // The tables of built classes and packages point into the object system the reset empties.

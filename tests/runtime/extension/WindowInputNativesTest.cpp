@@ -91,6 +91,33 @@ TEST_F(WindowInputNatives, GrabIsReleasedOnlyByItsHolder) {
     EXPECT_EQ(scriptValueAt<UObject*>(*root, r::grabbedWindow), nullptr);
 }
 
+TEST_F(WindowInputNatives, MousePositionInAWindowsCoordinatesBothWays) {
+    root->layoutX = 100;
+    UWindow* window = placed(root, 10, 20, 50, 50);
+    setScriptValueAt(*root, r::MouseX, 50.0f);
+    setScriptValueAt(*root, r::MouseY, 60.0f);
+    struct Case {
+        UObject* on;
+        float x, y;
+    };
+    UObject* loose = test::makeScriptObject("Extension.Window", "Loose");
+    for (const Case& test : std::vector<Case>{{root, 50, 60}, {window, 40, 40}, {thing, 0, 0}, {loose, 0, 0}}) {
+        value<float>("Ratio") = -1;
+        runVoid(test.on, 1452, {var("Ratio"), floatArg(0)});
+        EXPECT_EQ(value<float>("Ratio"), test.x);
+        value<float>("Ratio") = -1;
+        runVoid(test.on, 1452, {floatArg(0), var("Ratio")});
+        EXPECT_EQ(value<float>("Ratio"), test.y);
+    }
+    // Moved to (1, 2) of the window: (11, 22) of the root, which is (111, 22) on the screen.
+    runVoid(window, 1453, {floatArg(1), floatArg(2)});
+    EXPECT_EQ(scriptValueAt<float>(*root, r::MouseX), 11.0f);
+    EXPECT_EQ(scriptValueAt<float>(*root, r::MouseY), 22.0f);
+    // Clamped to the screen: -200 of the window is left of it.
+    runVoid(window, 1453, {floatArg(-200), floatArg(2)});
+    EXPECT_EQ(scriptValueAt<float>(*root, r::MouseX), -100.0f);
+}
+
 TEST_F(WindowInputNatives, CursorKeepsShadowAndColourUnlessGiven) {
     UWindow* window = placed(root, 0, 0, 10, 10);
     UObject* cursor = test::makeScriptObject("Engine.Actor", "CursorStandIn");
