@@ -189,15 +189,8 @@ void askToShowArea(UObject* object, Frame& frame, void*) {
                                    heightGiven ? height : floatAt(*window, o::Height));
 }
 
-// The absolute position of a live window; (0, 0), the virtual screen, for anything else.
-void placeOf(UObject* object, float& x, float& y) {
-    x = 0.0f;
-    y = 0.0f;
-    if (const UWindow* window = liveWindow(object))
-        window->absolutePosition(x, y);
-}
-
-// 1449: a point from one window's coordinates into another's; uses no object.
+// 1449: a point from one window's coordinates into another's; uses no object. A window that is None, no
+// window or destroyed stands for the virtual screen.
 void convertPoint(UObject*, Frame& frame, void*) {
     UObject* from = readParameter<UObject*>(frame);
     const float x = readParameter<float>(frame);
@@ -206,11 +199,7 @@ void convertPoint(UObject*, Frame& frame, void*) {
     float* toX = vm::readInPlace<float>(frame);
     float* toY = vm::readInPlace<float>(frame);
     frame.endParameters();
-    float fromX0, fromY0, toX0, toY0;
-    placeOf(from, fromX0, fromY0);
-    placeOf(to, toX0, toY0);
-    *toX = x + fromX0 - toX0;
-    *toY = y + fromY0 - toY0;
+    convertCoordinates(liveWindow(from), liveWindow(to), x, y, *toX, *toY);
 }
 
 bool contains(const UWindow& window, float left, float top, float x, float y) {
