@@ -2,6 +2,7 @@
 
 #include "extension/RidAruFactories.h"
 #include "extension/UWindow.h"
+#include "extension/flags/UFlagBase.h"
 #include "extension/gc/UGC.h"
 #include "package/NativeFactories.h"
 
@@ -23,6 +24,7 @@ void registerFactories() {
     registerNativePart<UModalWindow>("ModalWindow");
     registerNativePart<URootWindow>("RootWindow");
     registerNativePart<UGC>("GC");
+    registerNativePart<UFlagBase>("FlagBase");
     registerRidAruFactories();
 }
 

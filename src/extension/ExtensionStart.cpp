@@ -3,6 +3,7 @@
 #include "extension/ConversationNatives.h"
 #include "extension/ExtensionFactories.h"
 #include "extension/ExtensionNatives.h"
+#include "extension/flags/FlagNatives.h"
 #include "extension/gc/GCNatives.h"
 #include "extension/TextParserNatives.h"
 #include "vm/RuntimeStartHooks.h"
@@ -12,8 +13,8 @@ namespace hv::extension {
 void registerExtensionNatives() {
     registerFactories();
     registerWindowNatives();
-    registerWindowTimerNatives();
     registerGCNatives();
+    registerFlagBaseNatives();
     registerRidAruNatives();
     registerTextParserNatives();
 }
