@@ -1,6 +1,7 @@
 #include "natives/ActorNatives.h"
 
 #include "ai/AINatives.h"
+#include "ai/PawnListNatives.h"
 #include "natives/AnimationNatives.h"
 #include "natives/NativeTables.h"
 #include "vm/NativeRegistry.h"
@@ -27,6 +28,7 @@ void registerActorNatives() {
     natives::registerRows(natives::actorNatives(), natives::actorNamedNatives());
     registerAnimationNatives();
     registerAINatives();
+    registerPawnListNatives();
     // The pawns' registrar joins the chain here, between the AI's and the level natives.
     registerLevelNatives();
 }
