@@ -9,7 +9,12 @@
 #include "core/Frame.h"
 #include "core/UClass.h"
 #include "core/UProperty.h"
+#include "package/Linker.h"
+#include "package/PackageRegistry.h"
+#include "package/resources/ResourceFactories.h"
 #include "package/resources/USound.h"
+#include "runtime/package/PackageFixture.h"
+#include "support/PackageBytes.h"
 #include "runtime/audio/WaveBytes.h"
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
@@ -283,6 +288,42 @@ TEST_F(PawnListNatives, OnlyAControlledPlayerHearsAndADeletedSourceSoundsAsNone)
     ASSERT_EQ(voices.size(), 2u);
     EXPECT_EQ(voices[1].slot, 2);
     EXPECT_EQ(voices[1].actor, nullptr) << "the source was destroyed";
+}
+
+TEST_F(PawnListNatives, ASoundNotYetLoadedIsLoadedAndPlayed) {
+    registerEngineResources();
+    // Spawning loads what is queued, so the listener comes first.
+    UObject* listener = pawnAt({0, 0, 0});
+    set<UObject*>(listener, PlayerPawn::Player, test::makeScriptObject("Engine.Player", "Viewport"));
+    test::PackageFixture packages;
+    packages.add("Core", test::coreLayout());
+    test::PackageLayout layout;
+    layout.name("None");
+    const int32_t wav = layout.name("wav");
+    // Sound is an intrinsic class: the import finds it whatever package it names.
+    const int32_t core = layout.addImport("Core", "Package", 0, "Core");
+    const int32_t soundClass = layout.addImport("Core", "Class", core, "Sound");
+    const std::vector<uint8_t> wave = audio::wave(1, 1, 44100, audio::pcm(std::vector<int16_t>(4410, 8000)), {});
+    // No tagged properties (None), then the format, the end position, the byte count and the bytes.
+    test::PackageBytes data;
+    data.compact(0).compact(wav).u32(0).compact(static_cast<int32_t>(wave.size())).raw(wave);
+    const int32_t ping = layout.addExport(soundClass, "Ping", 0, data.bytes());
+    packages.add("Pings", layout);
+    Linker* linker = loadPackage(Name("Pings"));
+    ASSERT_NE(linker, nullptr);
+    auto* sound = dynamic_cast<USound*>(linker->objectAt(ping));
+    ASSERT_NE(sound, nullptr);
+    ASSERT_TRUE(sound->data.empty()) << "not loaded yet";
+
+    audio::AudioSystem& audio = audio::AudioSystem::instance();
+    ASSERT_TRUE(audio.reset(44100));
+    ASSERT_TRUE(sound->data.empty());
+    const bool played = clientHearSound(listener, nullptr, 0, sound, {}, {100, 0, 100});
+    const size_t voices = audio.activeVoices().size();
+    audio.shutdown();
+    EXPECT_EQ(sound->data, wave);
+    EXPECT_TRUE(played);
+    EXPECT_EQ(voices, 1u);
 }
 
 } // namespace
