@@ -224,6 +224,18 @@ TEST_F(ScriptedPawnUpdate, EachStepFollowsItsRule) {
     }
 }
 
+TEST_F(ScriptedPawnUpdate, ARefusedDisappearanceStillEndsTheTick) {
+    world->timeSeconds = 10.0f;
+    UObject* p = pawn();
+    set<uint32_t>(p, sp(ScriptedPawn_bDisappear), 1);
+    set<uint32_t>(p, Actor::bNoDelete, 1);
+    set<float>(p, Actor::LastRenderTime, 0.0f);
+    set<float>(p, sp(ScriptedPawn_AgitationCheckTimer), 0.3f);
+    EXPECT_FALSE(updateScriptedPawn(*world, p, 0.1f));
+    EXPECT_EQ(p->pendingKill, 0);
+    EXPECT_EQ(get<float>(p, sp(ScriptedPawn_AgitationCheckTimer)), 0.3f) << "nothing else ran";
+}
+
 TEST_F(ScriptedPawnUpdate, CloakAndFireCallTheirEventsWhenTheyHold) {
     UObject* cloaked = pawn();
     set<uint32_t>(cloaked, sp(ScriptedPawn_bHasCloak), 1);
