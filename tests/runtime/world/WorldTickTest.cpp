@@ -179,8 +179,10 @@ TEST_F(WorldTick, TimersLifeSpansAndPawnTimersFireByTheirThresholds) {
 TEST_F(WorldTick, OwnersTickFirstCyclesNeverAndSpawnsOnce) {
     UClass* cls = actorClass();
     UObject* owned = add(cls);
+    UObject* ownedToo = add(cls);
     UObject* owner = add(cls);
     set<UObject*>(owned, Actor::Owner, owner);
+    set<UObject*>(ownedToo, Actor::Owner, owner);
     UObject* cycleA = add(cls);
     UObject* cycleB = add(cls);
     set<UObject*>(cycleA, Actor::Owner, cycleB);
@@ -198,7 +200,8 @@ TEST_F(WorldTick, OwnersTickFirstCyclesNeverAndSpawnsOnce) {
     ASSERT_NE(spawned, nullptr);
     const std::string tick = ".Tick";
     EXPECT_EQ(spawnLog, (Log{owner->name.str() + tick, spawner->name.str() + tick, spawned->name.str() + tick,
-                             owned->name.str() + tick}));
+                             ownedToo->name.str() + tick, owned->name.str() + tick}))
+        << "the deferred pass walks its list last to first";
     EXPECT_FALSE(world->inTick);
     EXPECT_EQ(world->tickParity, 1);
     EXPECT_EQ(get<uint32_t>(owned, Actor::bTicked), 0u) << "ticked at parity 0";
