@@ -30,25 +30,25 @@ bool within(const fs::path& inner, const fs::path& outer) {
     return true;
 }
 
-// Whether a path may be removed: an absolute path naming an entry whose directory, every link resolved,
-// is the save root or lies inside it. The entry itself stays unresolved, so a slot that is a link goes as
-// the link and its target stays.
-bool deletableInsideRoot(fs::path p) {
+// The entry a path names when it may be removed, else empty: an absolute path whose directory, every
+// link resolved, is the save root or lies inside it. A trailing separator is dropped and the entry itself
+// stays unresolved, so a slot that is a link goes as the link and its target stays.
+fs::path deletableInsideRoot(fs::path p) {
     if (!p.is_absolute())
-        return false;
+        return {};
     if (!p.has_filename())
         p = p.parent_path();
     const fs::path name = p.filename();
     if (name.empty() || name == "." || name == "..")
-        return false;
+        return {};
     std::error_code error;
     fs::path root = fs::weakly_canonical(savegame::saveRootDirectory(), error);
     if (error)
-        return false;
+        return {};
     if (!root.has_filename())
         root = root.parent_path();
     const fs::path parent = fs::weakly_canonical(p.parent_path(), error);
-    return !error && within(parent, root);
+    return !error && within(parent, root) ? p : fs::path();
 }
 
 } // namespace
@@ -70,10 +70,11 @@ void nativeDeleteSaveDirectory(UObject*, Frame& frame, void*) {
         savegame::clearCurrentSave();
         return;
     }
-    if (!deletableInsideRoot(path))
+    const fs::path entry = deletableInsideRoot(path);
+    if (entry.empty())
         return;
     std::error_code ignored;
-    fs::remove_all(path, ignored);
+    fs::remove_all(entry, ignored);
 }
 
 void nativeNextSaveSlot(UObject*, Frame& frame, void* result) {
