@@ -34,12 +34,15 @@ const Name nameDetectable("bDetectable");
 const Name nameIgnore("bIgnore");
 const Name nameCarcasses("Carcasses");
 
-uint64_t slot(int64_t offset) { return static_cast<uint64_t>(offset); }
+uint64_t slot(int64_t offset) {
+    return static_cast<uint64_t>(offset);
+}
 
 // A field of an AlliancesEx element, read only when it lies inside the element.
-template <class T> bool readField(const uint8_t* element, int64_t elementSize, const UProperty* field, T& out) {
-    if (field == nullptr || field->offset < 0 || static_cast<uint64_t>(field->offset) + sizeof(T) >
-                                                    static_cast<uint64_t>(elementSize))
+template <class T>
+bool readField(const uint8_t* element, int64_t elementSize, const UProperty* field, T& out) {
+    if (field == nullptr || field->offset < 0 ||
+        static_cast<uint64_t>(field->offset) + sizeof(T) > static_cast<uint64_t>(elementSize))
         return false;
     std::memcpy(&out, element + field->offset, sizeof(T));
     return true;
@@ -114,7 +117,8 @@ int32_t carcassSlotsOf(const UObject& pawn) {
 
 // NumCarcasses limited to those slots, so a script's stray count reads and writes nowhere else.
 int32_t carcassCount(const UObject& pawn) {
-    return std::clamp(scriptValueAt<int32_t>(pawn, slot(offsets::ScriptedPawn_NumCarcasses)), 0, carcassSlotsOf(pawn));
+    return std::clamp(scriptValueAt<int32_t>(pawn, slot(offsets::ScriptedPawn_NumCarcasses)), 0,
+                      carcassSlotsOf(pawn));
 }
 
 bool remembersCarcass(const UObject& pawn, int32_t count, Name carcass) {
@@ -154,8 +158,10 @@ void nativeIsHostileTarget(UObject* self, Frame& frame, void* result) {
     UObject* other = vm::readParameter<UObject*>(frame);
     const bool checkAlliance = vm::readOptionalParameter(frame, true);
     frame.endParameters();
-    if (other == nullptr || other == self || other->pendingKill || !scriptBoolAt(*other, offsets::Actor::bIsPawn) ||
-        scriptValueAt<int32_t>(*other, offsets::Pawn::Health) < 1 || scriptBoolAt(*other, offsets::Actor::bDeleteMe)) {
+    if (other == nullptr || other == self || other->pendingKill ||
+        !scriptBoolAt(*other, offsets::Actor::bIsPawn) ||
+        scriptValueAt<int32_t>(*other, offsets::Pawn::Health) < 1 ||
+        scriptBoolAt(*other, offsets::Actor::bDeleteMe)) {
         vm::storeResult(result, false);
         return;
     }

@@ -41,7 +41,9 @@ std::unordered_map<const UObject*, GameDirectoryState>& gameDirectoryStates() {
 }
 
 // A directory object's record, made on first use.
-GameDirectoryState& stateOf(const UObject* directory) { return gameDirectoryStates()[directory]; }
+GameDirectoryState& stateOf(const UObject* directory) {
+    return gameDirectoryStates()[directory];
+}
 
 // The records are keyed by address, and an object made after a reset may take a forgotten one's.
 const bool resetStepAdded = [] {
@@ -49,7 +51,9 @@ const bool resetStepAdded = [] {
     return true;
 }();
 
-uint64_t slot(int64_t offset) { return static_cast<uint64_t>(offset); }
+uint64_t slot(int64_t offset) {
+    return static_cast<uint64_t>(offset);
+}
 
 std::vector<std::string> saveSlotEntries() {
     std::vector<std::string> entries;
@@ -103,7 +107,7 @@ void nativeRefreshDirectory(UObject* self, Frame& frame, void*) {
 void nativeDirectoryCount(UObject* self, Frame& frame, void* result) {
     frame.endParameters();
     vm::storeResult(result, static_cast<int32_t>(std::min<size_t>(stateOf(self).entries.size(),
-                                                                   std::numeric_limits<int32_t>::max())));
+                                                                  std::numeric_limits<int32_t>::max())));
 }
 
 void nativeDirectoryEntry(UObject* self, Frame& frame, void* result) {
@@ -126,7 +130,8 @@ void nativeSetDirectoryFilter(UObject* self, Frame& frame, void*) {
     frame.endParameters();
     stateOf(self).filter = filter;
     if (blockHolds<std::string>(*self, slot(offsets::GameDirectory_currentFilter)))
-        *reinterpret_cast<std::string*>(self->propertyBlock + slot(offsets::GameDirectory_currentFilter)) = filter;
+        *reinterpret_cast<std::string*>(self->propertyBlock + slot(offsets::GameDirectory_currentFilter)) =
+            filter;
 }
 
 void nativeDirectorySaveInfo(UObject* self, Frame& frame, void* result) {
@@ -135,7 +140,8 @@ void nativeDirectorySaveInfo(UObject* self, Frame& frame, void* result) {
     const std::vector<std::string>& entries = stateOf(self).entries;
     int32_t number = 0;
     UObject* info = nullptr;
-    if (index >= 0 && static_cast<size_t>(index) < entries.size() && entrySlot(entries[static_cast<size_t>(index)], number))
+    if (index >= 0 && static_cast<size_t>(index) < entries.size() &&
+        entrySlot(entries[static_cast<size_t>(index)], number))
         info = savegame::readSaveInfo(number);
     vm::storeResult(result, info);
 }

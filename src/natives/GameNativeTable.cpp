@@ -72,11 +72,15 @@ constexpr vm::NumberedNative numbered[] = {
 
 } // namespace
 
-std::span<const vm::NumberedNative> gameNatives() { return numbered; }
+std::span<const vm::NumberedNative> gameNatives() {
+    return numbered;
+}
 
 } // namespace natives
 
-void registerGameNatives() { natives::registerRows(natives::gameNatives(), {}); }
+void registerGameNatives() {
+    natives::registerRows(natives::gameNatives(), {});
+}
 
 namespace {
 

@@ -27,6 +27,8 @@ void nativeReturnZero(UObject*, Frame& frame, void* result) {
         *static_cast<uint32_t*>(result) = 0;
 }
 
-void nativeSkipParameters(UObject*, Frame& frame, void*) { discardArguments(frame); }
+void nativeSkipParameters(UObject*, Frame& frame, void*) {
+    discardArguments(frame);
+}
 
 } // namespace hv::natives

@@ -24,7 +24,8 @@ namespace {
 constexpr std::string_view earlierEditionToken = "v1.00.0112";
 constexpr std::string_view earlierEditionText = "Mar 02 2024 09:30:00 Version 1.00.112";
 constexpr std::string_view currentText = "Jan 15 2026 12:00:00 Halvan 2.0.0";
-static_assert(earlierEditionToken.size() == 10 && earlierEditionText.size() == 37 && currentText.size() == 33);
+static_assert(earlierEditionToken.size() == 10 && earlierEditionText.size() == 37 &&
+              currentText.size() == 33);
 
 const Name nameFlagBase("FlagBase");
 const Name nameSetBool("SetBool");

@@ -40,9 +40,9 @@ TEST(GameNativeDeclarations, HalvanDeclaresTheBuiltGameNatives) {
         }
     }
     // The stubs without a result or parameters of their own are left to the classes that call them.
-    const std::set<int32_t> undeclaredStubs = {3020, 3021, 3022, 3023, 3024, 3025, 3026, 3027, 3028, 3029, 3030,
-                                               3031, 3032, 3033, 3034, 3035, 3036, 3037, 3038, 3039, 3040,
-                                               3091, 3092};
+    const std::set<int32_t> undeclaredStubs = {3020, 3021, 3022, 3023, 3024, 3025, 3026, 3027,
+                                               3028, 3029, 3030, 3031, 3032, 3033, 3034, 3035,
+                                               3036, 3037, 3038, 3039, 3040, 3091, 3092};
     for (const vm::NumberedNative& row : natives::gameNatives()) {
         if (row.function != nullptr && !undeclaredStubs.contains(row.number)) {
             EXPECT_TRUE(declared.contains(row.number)) << row.number;

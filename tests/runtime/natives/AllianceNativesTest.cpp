@@ -22,7 +22,9 @@ namespace {
 using test::Bytecode;
 using GameAlliances = test::GameNativeFixture;
 
-uint64_t slot(int64_t offset) { return static_cast<uint64_t>(offset); }
+uint64_t slot(int64_t offset) {
+    return static_cast<uint64_t>(offset);
+}
 
 struct Entry {
     const char* name;
@@ -39,7 +41,8 @@ void setEntry(UObject* pawn, int32_t i, const Entry& entry) {
     const Name name(entry.name);
     std::memcpy(element + type->findProperty(Name("AllianceName"))->offset, &name, sizeof name);
     std::memcpy(element + type->findProperty(Name("AllianceLevel"))->offset, &entry.level, sizeof(float));
-    std::memcpy(element + type->findProperty(Name("AgitationLevel"))->offset, &entry.agitation, sizeof(float));
+    std::memcpy(element + type->findProperty(Name("AgitationLevel"))->offset, &entry.agitation,
+                sizeof(float));
 }
 
 void setFlags(UObject* pawn, bool likesNeutral, bool reverse) {

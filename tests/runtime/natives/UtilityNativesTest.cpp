@@ -10,8 +10,8 @@
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"
 
-#include <ctime>
 #include <cctype>
+#include <ctime>
 #include <string>
 
 namespace hv {
@@ -29,7 +29,7 @@ bool hasBuildShape(const std::string& text) {
     for (size_t i = 0; i < pattern.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         const char want = pattern[i];
-        const bool fits = want == 'A' ? std::isupper(c) != 0
+        const bool fits = want == 'A'   ? std::isupper(c) != 0
                           : want == 'a' ? std::islower(c) != 0
                           : want == '9' ? std::isdigit(c) != 0
                           : want == '#' ? (std::isdigit(c) != 0 || c == ' ')
@@ -86,11 +86,11 @@ TEST_F(GameUtilities, TheVersionTextFollowsTheMasterProductsVersion) {
     EXPECT_EQ(earlier.size(), 37u);
     EXPECT_TRUE(hasBuildShape(earlier)) << earlier;
 
-    for (const char* manifest : {"[Setup]\nMasterProduct=Halvan\n[Halvan]\nVersion=V1.00.0112\n",
-                                 "[Setup]\nMasterProduct=Halvan\n[Halvan]\nVersion=v1.00.011\n",
-                                 "[Setup]\nMasterProduct=Halvan\n[Halvan]\nProduct=v1.00.0112\n",
-                                 "[Setup]\nMasterProduct=Other\n[Halvan]\nVersion=v1.00.0112\n",
-                                 "[Halvan]\nVersion=v1.00.0112\n"}) {
+    for (const char* manifest :
+         {"[Setup]\nMasterProduct=Halvan\n[Halvan]\nVersion=V1.00.0112\n",
+          "[Setup]\nMasterProduct=Halvan\n[Halvan]\nVersion=v1.00.011\n",
+          "[Setup]\nMasterProduct=Halvan\n[Halvan]\nProduct=v1.00.0112\n",
+          "[Setup]\nMasterProduct=Other\n[Halvan]\nVersion=v1.00.0112\n", "[Halvan]\nVersion=v1.00.0112\n"}) {
         game.write("System/Manifest.ini", manifest);
         EXPECT_EQ(version(), current) << manifest;
     }
@@ -110,11 +110,20 @@ TEST_F(GameUtilities, AFlagIsSetThroughTheFlagBasesSetBool) {
     setBool.param(PropertyKind::Bool, "bValue");
     const UProperty* value = setBool.lastProperty();
     setBool.param(PropertyKind::Int, "Extra");
-    setBool.code(Bytecode().let().instance(lastFlag).local(flagName).op(token::LetBool).instance(lastValue)
-                     .local(value).op(token::Return).nothing().bytes());
+    setBool.code(Bytecode()
+                     .let()
+                     .instance(lastFlag)
+                     .local(flagName)
+                     .op(token::LetBool)
+                     .instance(lastValue)
+                     .local(value)
+                     .op(token::Return)
+                     .nothing()
+                     .bytes());
     setBool.build();
     UObject* flags = test::instantiate(base.build(), "Flags");
-    UObject* plain = test::instantiate(test::ClassBuilder("NoSetBool", test::makeObjectClass()).build(), "Plain");
+    UObject* plain =
+        test::instantiate(test::ClassBuilder("NoSetBool", test::makeObjectClass()).build(), "Plain");
 
     test::ClassBuilder holder("FlagHolder", test::makeObjectClass());
     holder.objectProperty("FlagBase");
