@@ -20,6 +20,9 @@ std::span<const vm::NamedNative> levelNamedNatives();
 // The latent and animation natives of actors.
 std::span<const vm::NumberedNative> animationNatives();
 
+// The natives of the game's own packages, Halvan and RidAru.
+std::span<const vm::NumberedNative> gameNatives();
+
 // Registers every row that has a function.
 void registerRows(std::span<const vm::NumberedNative> numbered, std::span<const vm::NamedNative> named);
 

@@ -180,3 +180,12 @@ var int NintendoImmunityTime;
 var int NintendoImmunityTimeLeft;
 var bool bNintendoImmunity;
 var int ActiveComputer;
+
+native(3001) final function name SetBoolFlag(string FlagName, bool bValue);
+native(3002) final function Object CreateConHistory();
+native(3003) final function Object CreateConHistoryEvent();
+native(3010) final function Object CreateHalvanLog();
+native(3013) final function GameDirectory CreateGameDirectory();
+native(3014) final function Object CreateDataVaultImageNote();
+native(3015) final function DumpLocation CreateDumpLocation();
+native(3016) final function IgnoreValue(coerce string Value);

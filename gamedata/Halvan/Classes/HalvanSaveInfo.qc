@@ -14,3 +14,5 @@ var int Snapshot;
 var int saveCount;
 var int saveTime;
 var bool bCheatsEnabled;
+
+native(3075) final function UpdateTimeStamp();

@@ -243,3 +243,9 @@ var name Carcasses[4];
 var int NumCarcasses;
 var int walkAnimMult;
 var int runAnimMult;
+
+native(2105) final function bool IsHostileTarget(Actor Other, optional bool bCheckAlliance);
+native(2106) final function byte GetAllianceAttitude(name AllianceName);
+native(2107) final function byte GetPawnAllianceAttitude(Actor Other);
+native(2108) final function bool HasSeenCarcass(name CarcassName);
+native(2109) final function AddCarcass(name CarcassName);
