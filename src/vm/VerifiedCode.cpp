@@ -295,7 +295,7 @@ private:
     bool keepOperand(VerifiedOp& op, size_t offset) const {
         const uint8_t t = op.token;
         if (t == token::LocalVariable || t == token::NativeParameter || t == token::InstanceVariable ||
-            t == token::DefaultVariable || t == token::IntConstant ||
+            t == token::DefaultVariable || t == token::StructMember || t == token::IntConstant ||
             t == token::FloatConstant || t == token::FinalFunction || t == token::VirtualFunction ||
             t == token::GlobalFunction)
             op.operandSize = 4;
@@ -368,6 +368,8 @@ private:
             return buildMember(op, offset);
         case token::ArrayElement:
             return buildArrayElement(op, offset, depth);
+        case token::StructMember:
+            return buildStructMember(op, offset, depth);
         case token::Context:
             return buildContext(op, offset, depth);
         case token::IntConstant:
@@ -495,6 +497,33 @@ private:
                op.run == verified::defaultVariable;
     }
 
+    // A member of a plain struct that laid it out, of a variable that holds that struct.
+    bool buildStructMember(VerifiedOp& op, size_t offset, int depth) {
+        if (!has(offset + 1, 4))
+            return false;
+        auto* member = dynamic_cast<UProperty*>(loadedObject(u32(offset + 1)));
+        const auto* owner = member ? dynamic_cast<const UStruct*>(member->outer) : nullptr;
+        if (!owner || dynamic_cast<const UFunction*>(owner) || dynamic_cast<const UState*>(owner) ||
+            owner->findProperty(member->name) != member)
+            return false;
+        const int64_t extent = member->elementSize() * std::max<int64_t>(member->arrayDim, 1);
+        if (member->offset < 0 || member->offset > owner->size || extent > owner->size - member->offset)
+            return false;
+        const VerifiedOp* holder = child(offset + 5, ResultType::ofStruct(owner), depth);
+        if (!holder || !namesVariable(*holder) || holder->property->kind != PropertyKind::Struct ||
+            !holder->property->structType || !holder->property->structType->isChildOf(owner))
+            return false;
+        op.a = op.direct[0] = holder;
+        op.aAt = holder->at;
+        op.property = member;
+        op.offset = member->offset;
+        op.copySize = plainCopySize(member);
+        op.valueType = storageType(member);
+        op.next = holder->next;
+        op.run = verified::structMember;
+        return true;
+    }
+
     // An element of a fixed array variable by an index with a fixed end.
     bool buildArrayElement(VerifiedOp& op, size_t offset, int depth) {
         const VerifiedOp* index = fixedOperand(offset + 1, depth);
@@ -553,7 +582,8 @@ private:
         const VerifiedOp* target = compile(offset + 1, depth + 1);
         if (target && target->next &&
             (target->run == verified::instanceVariable || target->run == verified::defaultVariable ||
-             target->run == verified::arrayElement || target->run == verified::context))
+             target->run == verified::arrayElement || target->run == verified::context ||
+             target->run == verified::structMember))
             return buildStorageAssignment(op, *target, depth);
         if (!target || target->run != verified::localVariable)
             return false;

@@ -596,6 +596,28 @@ void defaultVariable(const VerifiedOp& op, Frame& frame, UObject* object, void* 
         runChecked(op, frame, object, result, type);
 }
 
+void structMember(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    const VerifiedOp& holder = *op.a;
+    uint8_t* variable = nullptr;
+    if (holder.run == localVariable) {
+        variable = frame.locals + holder.offset;
+    } else {
+        const UObject* defaults = object && object->objectClass ? object->objectClass->defaultObject.get() : nullptr;
+        uint8_t* block = memberBlock(holder, holder.run == instanceVariable ? object : defaults);
+        variable = block ? block + holder.offset : nullptr;
+    }
+    if (!variable || op.property->offset != op.offset) [[unlikely]] {
+        runChecked(op, frame, object, result, type);
+        return;
+    }
+    frame.code = op.next;
+    uint8_t* address = variable + op.offset;
+    frame.lvalueAddress = address;
+    frame.lvalueBase = address;
+    frame.lvalueProperty = op.property;
+    copyVariable(op, address, result);
+}
+
 namespace {
 
 // An index past either end of the array: warned of and moved to the nearest element, as on the checked way;

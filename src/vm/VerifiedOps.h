@@ -42,6 +42,8 @@ void localVariable(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&
 // Instance and default variables of the object that holds them as verified, else the checked way.
 void instanceVariable(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void defaultVariable(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+// A member of a struct local, instance or default variable, read in place.
+void structMember(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 // An element of a fixed array, its index bounded as on the checked way.
 void arrayElement(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 // An object context: the member runs against the object, or is passed over with a warning on None.
