@@ -5,6 +5,7 @@
 #include "vm/VerifiedCode.h"
 
 #include "core/TokenCodes.h"
+#include "core/Vector.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
@@ -15,6 +16,7 @@
 #include "vm/VerifiedLoops.h"
 #include "vm/VerifiedOpTables.h"
 #include "vm/VerifiedOps.h"
+#include "vm/system/NativeParameters.h"
 #include "vm/VmGlobals.h"
 
 #include <algorithm>
@@ -736,7 +738,55 @@ private:
         op.run = verified::nativeCall;
         if (returned && storageType(returned).form() == ResultType::Form::Bytes && storageType(returned).size() == 4)
             fuse(op, args, depth);
+        if (const uint8_t operation = verified::vectorOperation(index, op.native); operation && returned)
+            fuseVector(op, args, depth, operation);
         return true;
+    }
+
+    // A vector native whose arithmetic the handlers know, on operands with a fixed end.
+    void fuseVector(VerifiedOp& op, size_t args, int depth, uint8_t operation) {
+        using namespace verified;
+        const auto typeOf = [](bool isFloat) { return ResultType::bytes(isFloat ? sizeof(float) : sizeof(Vector)); };
+        const ResultType aType = typeOf(operation == VectorScaleLeft);
+        const ResultType bType =
+            typeOf(operation == VectorScale || operation == VectorDivide || operation == VectorScaleAssign);
+        const VerifiedOp* a = child(args, aType, depth);
+        if (!a || !a->next || a->writesNothing)
+            return;
+        const bool inPlace = operation >= VectorScaleAssign;
+        // The in-place operand is looked for past these prefixes, which are not verified.
+        if (inPlace && (a->token == token::Skip || a->token == token::OneBytePrefix || a->token == token::BoolVariable))
+            return;
+        size_t end = offsetOf(a->next);
+        const VerifiedOp* b = nullptr;
+        if (operation != VectorSize) {
+            b = child(end, bType, depth);
+            if (!b || !b->next || b->writesNothing)
+                return;
+            end = offsetOf(b->next);
+        }
+        if (end >= code_.size() || code_[end] != token::EndOfParameters)
+            return;
+        op.a = op.direct[0] = a;
+        op.aAt = a->at;
+        op.aType = aType;
+        if (b) {
+            op.b = op.direct[1] = b;
+            op.bAt = b->at;
+            op.bType = bType;
+        }
+        if (inPlace) {
+            const uint8_t t = a->token;
+            op.aNamesVariable = t == token::LocalVariable || t == token::InstanceVariable ||
+                                t == token::DefaultVariable || t == token::NativeParameter ||
+                                t == token::ArrayElement || t == token::StructMember || t == token::Context ||
+                                t == token::ClassContext;
+            op.lvalueProperty = a->property;
+            op.lvalueHolds = vm::variableHolds(a->property, aType);
+        }
+        op.operation = operation;
+        op.next = at(end + 1);
+        op.run = fusedVector;
     }
 
     // An operator native whose arithmetic the handlers know, on operands with a fixed end.

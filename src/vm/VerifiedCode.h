@@ -137,6 +137,10 @@ struct VerifiedOp {
     int32_t bWord = 0;
     int32_t lvalueOffset = -1;
     UProperty* lvalueProperty = nullptr;
+    // A fused vector native that changes its first operand in place: whether that operand's token names a
+    // variable, and whether the variable it names as verified (lvalueProperty) holds a vector.
+    bool aNamesVariable = false;
+    bool lvalueHolds = false;
     // A fused operator with an operand of no fixed end: after the end-of-parameters token it ends with.
     const uint8_t* looseEnd = nullptr;
     // The fixed operand bytes after the token (0, 1, 2 or 4 of them, little-endian).

@@ -38,6 +38,21 @@ enum Operation : uint8_t {
     FloatSubtractAssign,
 };
 
+// The arithmetic of the fused vector natives (fusedVector).
+enum VectorOperation : uint8_t {
+    VectorScale = 1, // vector * float
+    VectorScaleLeft, // float * vector
+    VectorDivide,    // vector / float
+    VectorAdd,
+    VectorSubtract,
+    VectorDot,
+    VectorSize, // VSize: the only operand
+    // In place on the first operand, as `*=`, `+=` and `-=` change it.
+    VectorScaleAssign,
+    VectorAddAssign,
+    VectorSubtractAssign,
+};
+
 void localVariable(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 // Instance and default variables of the object that holds them as verified, else the checked way.
 void instanceVariable(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
@@ -73,6 +88,8 @@ void loopStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void intLoopStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void intJumpIfNot(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void conversion(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+// A vector native of VectorOperation on operands with a fixed end, run without the native's own reads.
+void fusedVector(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 
 // Runs an argument the call it belongs to keeps (VerifiedOp::firstArgument) into its parameter's place,
 // which takes its value; the caller has compared the argument's bytes.
@@ -85,5 +102,8 @@ void runBody(Frame& frame);
 // The fused arithmetic of the system native with that number, when `native` is that system native and
 // its operands and result are 32-bit values; 0 otherwise.
 uint8_t fusedOperation(uint32_t nativeIndex, NativeFunction native);
+// The VectorOperation of the system native with that number, when `native` is that system native; 0
+// otherwise.
+uint8_t vectorOperation(uint32_t nativeIndex, NativeFunction native);
 
 } // namespace hv::verified
