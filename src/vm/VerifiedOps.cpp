@@ -138,10 +138,15 @@ inline void evalChild(const VerifiedOp* child, const uint8_t* at, const ResultTy
     stepFrame(frame, frame.object, result, type);
 }
 
-// An operand of a fused native with a fixed end, into its 32-bit value.
+// An operand of a fused native with a fixed end, into its 32-bit value; the common ones are called
+// directly, so that they are inlined here.
 inline void readOperand(const VerifiedOp& operand, Frame& frame, void* value) {
     if (operand.run == localVariable)
         readLocal(operand, frame, value);
+    else if (operand.run == instanceVariable)
+        instanceVariable(operand, frame, frame.object, value, ResultType::bytes(4));
+    else if (operand.run == arrayElement)
+        arrayElement(operand, frame, frame.object, value, ResultType::bytes(4));
     else if (operand.run == conversion)
         conversion(operand, frame, frame.object, value, ResultType::bytes(4));
     else
