@@ -404,6 +404,17 @@ private:
             setConstant(op, &value, 4, ResultType::bytes(4));
             return true;
         }
+        case token::StringConstant: {
+            // Only a text that the op's comparison covers whole, with its terminator.
+            const size_t limit = std::min(code_.size(), offset + 16);
+            const void* zero = offset + 1 < limit ? std::memchr(at(offset + 1), 0, limit - offset - 1) : nullptr;
+            if (!zero)
+                return false;
+            op.next = static_cast<const uint8_t*>(zero) + 1;
+            op.valueType = ResultType::string();
+            op.run = verified::stringConstant;
+            return true;
+        }
         case token::NoObject: {
             const UObject* none = nullptr;
             op.next = at(offset + 1);

@@ -919,6 +919,13 @@ void fusedVector(const VerifiedOp& op, Frame& frame, UObject* object, void* resu
         std::memcpy(result, &value, sizeof value);
 }
 
+void stringConstant(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
+    frame.code = op.next;
+    if (result)
+        static_cast<std::string*>(result)->assign(reinterpret_cast<const char*>(op.args),
+                                                  static_cast<size_t>(op.next - op.args - 1));
+}
+
 void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
     // Large enough and aligned for every source value but a string; zero is each one's default.
     alignas(8) uint8_t value[16] = {};
