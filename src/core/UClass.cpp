@@ -1,6 +1,7 @@
 #include "core/UClass.h"
 
 #include "core/ChainBounds.h"
+#include "core/FunctionTables.h"
 #include "core/ObjectHooks.h"
 #include "core/UFunction.h"
 
@@ -44,6 +45,7 @@ void UClass::bindAt(int depth) {
     }
     ensureLinked();
 
+    ++functionTableCount;
     classFunctions.clear();
     states.clear();
     if (super && super != this) {

@@ -1,6 +1,7 @@
 #include "core/UState.h"
 
 #include "core/ChainBounds.h"
+#include "core/FunctionTables.h"
 #include "core/ObjectHooks.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
@@ -17,6 +18,7 @@ void UState::bindFunctions() {
 }
 
 void UState::bindFunctionsAt(int depth) {
+    ++functionTableCount;
     functions.clear();
     auto* parent = dynamic_cast<UState*>(superField);
     // The depth bound ends a parent chain that loops.

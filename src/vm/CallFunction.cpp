@@ -2,6 +2,7 @@
 #include "vm/NativeRegistry.h"
 
 #include "core/Frame.h"
+#include "core/FunctionTables.h"
 #include "core/StateFrame.h"
 #include "core/TokenCodes.h"
 #include "core/UClass.h"
@@ -395,6 +396,31 @@ bool takesVerifiedCall(const VerifiedOp& op, UFunction* function) {
     return true;
 }
 
+constexpr uint8_t lookupSlots = sizeof VerifiedOp::lookups / sizeof VerifiedOp::lookups[0];
+
+// The function the call's name runs on the object now (vm::namedFunction), looked up once per class and
+// state while the function tables hold.
+UFunction* namedFunctionAt(const VerifiedOp& op, const UObject* object) {
+    if (!object || !object->objectClass)
+        return nullptr;
+    const StateFrame* stateFrame = op.token == token::VirtualFunction ? object->stateFrame.get() : nullptr;
+    const UState* state = stateFrame ? stateFrame->state : nullptr;
+    if (op.lookupTables != functionTableCount) [[unlikely]] {
+        for (NamedLookup& lookup : op.lookups)
+            lookup = {};
+        op.lookupNext = 0;
+        op.lookupTables = functionTableCount;
+    }
+    for (const NamedLookup& lookup : op.lookups) {
+        if (lookup.objectClass == object->objectClass && lookup.state == state)
+            return lookup.function;
+    }
+    UFunction* function = vm::namedFunction(object, Name::fromIndex(op.operand), state != nullptr);
+    op.lookups[op.lookupNext] = {object->objectClass, state, function};
+    op.lookupNext = static_cast<uint8_t>((op.lookupNext + 1) % lookupSlots);
+    return function;
+}
+
 // The verified call of `function`, whose signature is that of the function the call was verified with.
 void callVerified(const VerifiedOp& op, Frame& frame, UObject* object, UFunction* function, void* result) {
     frame.code = op.args;
@@ -418,7 +444,7 @@ void verified::finalCall(const VerifiedOp& op, Frame& frame, UObject* object, vo
 }
 
 void verified::namedCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
-    UFunction* function = vm::namedFunction(object, Name::fromIndex(op.operand), op.token == token::VirtualFunction);
+    UFunction* function = namedFunctionAt(op, object);
     if (function == op.function) [[likely]] {
         callVerified(op, frame, object, function, result);
         return;

@@ -5,6 +5,7 @@
 #include "vm/VerifiedCode.h"
 
 #include "core/TokenCodes.h"
+#include "core/Vector.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
@@ -15,6 +16,7 @@
 #include "vm/VerifiedLoops.h"
 #include "vm/VerifiedOpTables.h"
 #include "vm/VerifiedOps.h"
+#include "vm/system/NativeParameters.h"
 #include "vm/VmGlobals.h"
 
 #include <algorithm>
@@ -295,7 +297,7 @@ private:
     bool keepOperand(VerifiedOp& op, size_t offset) const {
         const uint8_t t = op.token;
         if (t == token::LocalVariable || t == token::NativeParameter || t == token::InstanceVariable ||
-            t == token::DefaultVariable || t == token::IntConstant ||
+            t == token::DefaultVariable || t == token::StructMember || t == token::IntConstant ||
             t == token::FloatConstant || t == token::FinalFunction || t == token::VirtualFunction ||
             t == token::GlobalFunction)
             op.operandSize = 4;
@@ -368,6 +370,8 @@ private:
             return buildMember(op, offset);
         case token::ArrayElement:
             return buildArrayElement(op, offset, depth);
+        case token::StructMember:
+            return buildStructMember(op, offset, depth);
         case token::Context:
             return buildContext(op, offset, depth);
         case token::IntConstant:
@@ -398,6 +402,17 @@ private:
             const int32_t value = t == token::IntOne || t == token::True ? 1 : 0;
             op.next = at(offset + 1);
             setConstant(op, &value, 4, ResultType::bytes(4));
+            return true;
+        }
+        case token::StringConstant: {
+            // Only a text that the op's comparison covers whole, with its terminator.
+            const size_t limit = std::min(code_.size(), offset + 16);
+            const void* zero = offset + 1 < limit ? std::memchr(at(offset + 1), 0, limit - offset - 1) : nullptr;
+            if (!zero)
+                return false;
+            op.next = static_cast<const uint8_t*>(zero) + 1;
+            op.valueType = ResultType::string();
+            op.run = verified::stringConstant;
             return true;
         }
         case token::NoObject: {
@@ -495,6 +510,33 @@ private:
                op.run == verified::defaultVariable;
     }
 
+    // A member of a plain struct that laid it out, of a variable that holds that struct.
+    bool buildStructMember(VerifiedOp& op, size_t offset, int depth) {
+        if (!has(offset + 1, 4))
+            return false;
+        auto* member = dynamic_cast<UProperty*>(loadedObject(u32(offset + 1)));
+        const auto* owner = member ? dynamic_cast<const UStruct*>(member->outer) : nullptr;
+        if (!owner || dynamic_cast<const UFunction*>(owner) || dynamic_cast<const UState*>(owner) ||
+            owner->findProperty(member->name) != member)
+            return false;
+        const int64_t extent = member->elementSize() * std::max<int64_t>(member->arrayDim, 1);
+        if (member->offset < 0 || member->offset > owner->size || extent > owner->size - member->offset)
+            return false;
+        const VerifiedOp* holder = child(offset + 5, ResultType::ofStruct(owner), depth);
+        if (!holder || !namesVariable(*holder) || holder->property->kind != PropertyKind::Struct ||
+            !holder->property->structType || !holder->property->structType->isChildOf(owner))
+            return false;
+        op.a = op.direct[0] = holder;
+        op.aAt = holder->at;
+        op.property = member;
+        op.offset = member->offset;
+        op.copySize = plainCopySize(member);
+        op.valueType = storageType(member);
+        op.next = holder->next;
+        op.run = verified::structMember;
+        return true;
+    }
+
     // An element of a fixed array variable by an index with a fixed end.
     bool buildArrayElement(VerifiedOp& op, size_t offset, int depth) {
         const VerifiedOp* index = fixedOperand(offset + 1, depth);
@@ -553,7 +595,8 @@ private:
         const VerifiedOp* target = compile(offset + 1, depth + 1);
         if (target && target->next &&
             (target->run == verified::instanceVariable || target->run == verified::defaultVariable ||
-             target->run == verified::arrayElement || target->run == verified::context))
+             target->run == verified::arrayElement || target->run == verified::context ||
+             target->run == verified::structMember))
             return buildStorageAssignment(op, *target, depth);
         if (!target || target->run != verified::localVariable)
             return false;
@@ -706,7 +749,55 @@ private:
         op.run = verified::nativeCall;
         if (returned && storageType(returned).form() == ResultType::Form::Bytes && storageType(returned).size() == 4)
             fuse(op, args, depth);
+        if (const uint8_t operation = verified::vectorOperation(index, op.native); operation && returned)
+            fuseVector(op, args, depth, operation);
         return true;
+    }
+
+    // A vector native whose arithmetic the handlers know, on operands with a fixed end.
+    void fuseVector(VerifiedOp& op, size_t args, int depth, uint8_t operation) {
+        using namespace verified;
+        const auto typeOf = [](bool isFloat) { return ResultType::bytes(isFloat ? sizeof(float) : sizeof(Vector)); };
+        const ResultType aType = typeOf(operation == VectorScaleLeft);
+        const ResultType bType =
+            typeOf(operation == VectorScale || operation == VectorDivide || operation == VectorScaleAssign);
+        const VerifiedOp* a = child(args, aType, depth);
+        if (!a || !a->next || a->writesNothing)
+            return;
+        const bool inPlace = operation >= VectorScaleAssign;
+        // The in-place operand is looked for past these prefixes, which are not verified.
+        if (inPlace && (a->token == token::Skip || a->token == token::OneBytePrefix || a->token == token::BoolVariable))
+            return;
+        size_t end = offsetOf(a->next);
+        const VerifiedOp* b = nullptr;
+        if (operation != VectorSize) {
+            b = child(end, bType, depth);
+            if (!b || !b->next || b->writesNothing)
+                return;
+            end = offsetOf(b->next);
+        }
+        if (end >= code_.size() || code_[end] != token::EndOfParameters)
+            return;
+        op.a = op.direct[0] = a;
+        op.aAt = a->at;
+        op.aType = aType;
+        if (b) {
+            op.b = op.direct[1] = b;
+            op.bAt = b->at;
+            op.bType = bType;
+        }
+        if (inPlace) {
+            const uint8_t t = a->token;
+            op.aNamesVariable = t == token::LocalVariable || t == token::InstanceVariable ||
+                                t == token::DefaultVariable || t == token::NativeParameter ||
+                                t == token::ArrayElement || t == token::StructMember || t == token::Context ||
+                                t == token::ClassContext;
+            op.lvalueProperty = a->property;
+            op.lvalueHolds = vm::variableHolds(a->property, aType);
+        }
+        op.operation = operation;
+        op.next = at(end + 1);
+        op.run = fusedVector;
     }
 
     // An operator native whose arithmetic the handlers know, on operands with a fixed end.

@@ -15,6 +15,7 @@ class UClass;
 class UFunction;
 class UObject;
 class UProperty;
+class UState;
 struct VerifiedOp;
 
 // Runs the verified expression `op` on the frame; the caller has checked that `type` takes its value.
@@ -68,6 +69,14 @@ struct IntTest {
     bool floatStep = false; // a float local and a float step
 };
 
+// The function a virtual or global call's name ran on an object of a class in a state (a global call, or
+// an object in none: null); null when the name ran none.
+struct NamedLookup {
+    const UClass* objectClass = nullptr;
+    const UState* state = nullptr;
+    UFunction* function = nullptr;
+};
+
 // One expression of a function's code that passed verification: its operands resolved (properties to
 // offsets, functions and natives to pointers, jump targets to positions) and its checks done once, so that
 // running it reads nothing from the code and looks nothing up. Each handler sets the frame's position
@@ -108,6 +117,11 @@ struct VerifiedOp {
     // and states), the latest in place of the oldest.
     mutable UFunction* otherFunctions[4] = {};
     mutable uint8_t otherCount = 0;
+    // And the functions its name ran on objects of the last classes and states it met, the latest in place
+    // of the oldest, kept while no function table has changed since (functionTableCount).
+    mutable NamedLookup lookups[4] = {};
+    mutable uint8_t lookupNext = 0;
+    mutable uint64_t lookupTables = 0;
     NativeFunction native = nullptr;
     uint32_t nativeIndex = 0;
     // The native table's count when the table last held the op's native and function (nativeTableVersion).
@@ -123,6 +137,10 @@ struct VerifiedOp {
     int32_t bWord = 0;
     int32_t lvalueOffset = -1;
     UProperty* lvalueProperty = nullptr;
+    // A fused vector native that changes its first operand in place: whether that operand's token names a
+    // variable, and whether the variable it names as verified (lvalueProperty) holds a vector.
+    bool aNamesVariable = false;
+    bool lvalueHolds = false;
     // A fused operator with an operand of no fixed end: after the end-of-parameters token it ends with.
     const uint8_t* looseEnd = nullptr;
     // The fixed operand bytes after the token (0, 1, 2 or 4 of them, little-endian).

@@ -21,8 +21,10 @@
 #include "vm/Tokens.h"
 #include "vm/VmGlobals.h"
 #include "core/FloatMath.h"
+#include "core/Vector.h"
 #include "core/VectorMath.h"
 #include "core/IntMath.h"
+#include "vm/system/NativeParameters.h"
 #include "vm/system/NativeTable.h"
 
 #include <bit>
@@ -136,10 +138,15 @@ inline void evalChild(const VerifiedOp* child, const uint8_t* at, const ResultTy
     stepFrame(frame, frame.object, result, type);
 }
 
-// An operand of a fused native with a fixed end, into its 32-bit value.
+// An operand of a fused native with a fixed end, into its 32-bit value; the common ones are called
+// directly, so that they are inlined here.
 inline void readOperand(const VerifiedOp& operand, Frame& frame, void* value) {
     if (operand.run == localVariable)
         readLocal(operand, frame, value);
+    else if (operand.run == instanceVariable)
+        instanceVariable(operand, frame, frame.object, value, ResultType::bytes(4));
+    else if (operand.run == arrayElement)
+        arrayElement(operand, frame, frame.object, value, ResultType::bytes(4));
     else if (operand.run == conversion)
         conversion(operand, frame, frame.object, value, ResultType::bytes(4));
     else
@@ -573,6 +580,28 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
 
 } // namespace
 
+namespace {
+
+constexpr Fused vectorNatives[] = {
+    {212, VectorScale},       {213, VectorScaleLeft},   {214, VectorDivide},    {215, VectorAdd},
+    {216, VectorSubtract},    {219, VectorDot},         {225, VectorSize},      {221, VectorScaleAssign},
+    {223, VectorAddAssign},   {224, VectorSubtractAssign},
+};
+
+} // namespace
+
+uint8_t vectorOperation(uint32_t nativeIndex, NativeFunction native) {
+    for (const Fused& fused : vectorNatives) {
+        if (static_cast<uint32_t>(fused.number) != nativeIndex)
+            continue;
+        for (const vm::NumberedNative& system : vm::vectorNatives()) {
+            if (system.number == fused.number)
+                return native && native == system.function ? fused.operation : 0;
+        }
+    }
+    return 0;
+}
+
 uint8_t fusedOperation(uint32_t nativeIndex, NativeFunction native) {
     for (const Fused& fused : fusedNatives) {
         if (static_cast<uint32_t>(fused.number) == nativeIndex)
@@ -594,6 +623,28 @@ void defaultVariable(const VerifiedOp& op, Frame& frame, UObject* object, void* 
     const UObject* defaults = object && object->objectClass ? object->objectClass->defaultObject.get() : nullptr;
     if (!readMember(op, frame, defaults, result))
         runChecked(op, frame, object, result, type);
+}
+
+void structMember(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    const VerifiedOp& holder = *op.a;
+    uint8_t* variable = nullptr;
+    if (holder.run == localVariable) {
+        variable = frame.locals + holder.offset;
+    } else {
+        const UObject* defaults = object && object->objectClass ? object->objectClass->defaultObject.get() : nullptr;
+        uint8_t* block = memberBlock(holder, holder.run == instanceVariable ? object : defaults);
+        variable = block ? block + holder.offset : nullptr;
+    }
+    if (!variable || op.property->offset != op.offset) [[unlikely]] {
+        runChecked(op, frame, object, result, type);
+        return;
+    }
+    frame.code = op.next;
+    uint8_t* address = variable + op.offset;
+    frame.lvalueAddress = address;
+    frame.lvalueBase = address;
+    frame.lvalueProperty = op.property;
+    copyVariable(op, address, result);
 }
 
 namespace {
@@ -796,6 +847,83 @@ void intLoopStep(const VerifiedOp& op, Frame& frame, UObject*, void*, const Resu
 
 void intJumpIfNot(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType&) {
     runIntJumpIfNot(op, frame);
+}
+
+namespace {
+
+// The vector arithmetic as the system natives compute it.
+Vector vectorResult(uint8_t operation, const Vector& v, const uint8_t* operand) {
+    if (operation == VectorAdd || operation == VectorSubtract || operation == VectorAddAssign ||
+        operation == VectorSubtractAssign) {
+        Vector w;
+        std::memcpy(&w, operand, sizeof w);
+        if (operation == VectorAdd || operation == VectorAddAssign)
+            return {v.x + w.x, v.y + w.y, v.z + w.z};
+        return {v.x - w.x, v.y - w.y, v.z - w.z};
+    }
+    float f;
+    std::memcpy(&f, operand, sizeof f);
+    if (operation == VectorDivide)
+        return {v.x / f, v.y / f, v.z / f};
+    return {v.x * f, v.y * f, v.z * f};
+}
+
+} // namespace
+
+void fusedVector(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    if (!nativeHolds(op)) {
+        runChecked(op, frame, object, result, type);
+        return;
+    }
+    enterNative(op, vmGlobals(), object);
+    ExpressionLevel level;
+    const uint8_t operation = op.operation;
+    const bool inPlace = operation >= VectorScaleAssign;
+    alignas(8) uint8_t a[sizeof(Vector)] = {};
+    alignas(8) uint8_t b[sizeof(Vector)] = {};
+    frame.code = op.args;
+    if (inPlace)
+        frame.lvalueAddress = nullptr;
+    evalChild(op.a, op.aAt, op.aType, frame, a);
+    // As an in-place operand is read: the variable it names when that holds a vector, else its value.
+    uint8_t* target = a;
+    if (inPlace && op.aNamesVariable && frame.lvalueAddress &&
+        (frame.lvalueProperty == op.lvalueProperty ? op.lvalueHolds
+                                                   : vm::variableHolds(frame.lvalueProperty, op.aType)))
+        target = static_cast<uint8_t*>(frame.lvalueAddress);
+    if (op.b) {
+        if (frame.code == op.bAt)
+            evalChild(op.b, op.bAt, op.bType, frame, b);
+        else
+            stepFrame(frame, frame.object, b, op.bType);
+    }
+    const uint8_t* parametersEnd = op.next - 1;
+    if (frame.code == parametersEnd && *parametersEnd == token::EndOfParameters)
+        frame.code = op.next;
+    else
+        frame.endParameters();
+    Vector v;
+    std::memcpy(&v, operation == VectorScaleLeft ? b : target, sizeof v);
+    if (operation == VectorDot || operation == VectorSize) {
+        Vector w;
+        std::memcpy(&w, b, sizeof w);
+        const float value = operation == VectorDot ? dotProduct(v, w) : vectorSize(v);
+        if (result)
+            std::memcpy(result, &value, sizeof value);
+        return;
+    }
+    const Vector value = vectorResult(operation, v, operation == VectorScaleLeft ? a : b);
+    if (inPlace)
+        std::memcpy(target, &value, sizeof value);
+    if (result)
+        std::memcpy(result, &value, sizeof value);
+}
+
+void stringConstant(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
+    frame.code = op.next;
+    if (result)
+        static_cast<std::string*>(result)->assign(reinterpret_cast<const char*>(op.args),
+                                                  static_cast<size_t>(op.next - op.args - 1));
 }
 
 void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {

@@ -38,15 +38,34 @@ enum Operation : uint8_t {
     FloatSubtractAssign,
 };
 
+// The arithmetic of the fused vector natives (fusedVector).
+enum VectorOperation : uint8_t {
+    VectorScale = 1, // vector * float
+    VectorScaleLeft, // float * vector
+    VectorDivide,    // vector / float
+    VectorAdd,
+    VectorSubtract,
+    VectorDot,
+    VectorSize, // VSize: the only operand
+    // In place on the first operand, as `*=`, `+=` and `-=` change it.
+    VectorScaleAssign,
+    VectorAddAssign,
+    VectorSubtractAssign,
+};
+
 void localVariable(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 // Instance and default variables of the object that holds them as verified, else the checked way.
 void instanceVariable(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void defaultVariable(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+// A member of a struct local, instance or default variable, read in place.
+void structMember(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 // An element of a fixed array, its index bounded as on the checked way.
 void arrayElement(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 // An object context: the member runs against the object, or is passed over with a warning on None.
 void context(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void constant(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+// A string constant whose text and terminator lie in the op's own comparison.
+void stringConstant(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void self(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void nothing(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void stop(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
@@ -71,6 +90,8 @@ void loopStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void intLoopStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void intJumpIfNot(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void conversion(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+// A vector native of VectorOperation on operands with a fixed end, run without the native's own reads.
+void fusedVector(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 
 // Runs an argument the call it belongs to keeps (VerifiedOp::firstArgument) into its parameter's place,
 // which takes its value; the caller has compared the argument's bytes.
@@ -83,5 +104,8 @@ void runBody(Frame& frame);
 // The fused arithmetic of the system native with that number, when `native` is that system native and
 // its operands and result are 32-bit values; 0 otherwise.
 uint8_t fusedOperation(uint32_t nativeIndex, NativeFunction native);
+// The VectorOperation of the system native with that number, when `native` is that system native; 0
+// otherwise.
+uint8_t vectorOperation(uint32_t nativeIndex, NativeFunction native);
 
 } // namespace hv::verified

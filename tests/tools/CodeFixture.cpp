@@ -1,6 +1,7 @@
 #include "CodeFixture.h"
 
 #include "compiler/CompileError.h"
+#include "core/FunctionTables.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
@@ -78,6 +79,7 @@ std::string CodeTest::compileThing(std::string_view body) {
             thingClass->classFunctions[function->name] = function;
         }
     }
+    ++functionTableCount;
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "editor/scripts/ClassSnapshot.h"
 
 #include "core/ChainBounds.h"
+#include "core/FunctionTables.h"
 #include "core/UTextBuffer.h"
 #include "package/ObjectSystem.h"
 
@@ -89,6 +90,7 @@ void resetForCompiling(UClass& cls, ClassSnapshot& snapshot) {
     cls.classFunctions.clear();
     cls.states.clear();
     cls.functions.clear();
+    ++functionTableCount;
 }
 
 void discardNewObjects(size_t watermark, std::set<UClass*> classes, const std::vector<UObject*>& packages) {
@@ -149,6 +151,7 @@ void restoreSnapshot(UClass& cls, ClassSnapshot& s) {
     cls.configName = s.configName;
     cls.classFunctions = s.classFunctions;
     cls.states = s.states;
+    ++functionTableCount;
     cls.objectFlags = s.objectFlags;
     for (UObject* object : s.subObjects)
         object->pendingKill = 0;

@@ -6,6 +6,7 @@
 #include "BothWaysTest.h"
 
 #include "core/StateFrame.h"
+#include "core/FunctionTables.h"
 #include "core/TokenCodes.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
@@ -281,6 +282,7 @@ TEST_F(VerifiedCall, NamedCallsRunWhatTheObjectsStateAndClassRunNow) {
     });
     declareNative(leave, K::Int);
     thingClass->classFunctions[Name("Inc")] = inc;
+    ++functionTableCount;
     // state Busy { function int Inc(int X) { Leave(); return X + 10; } }
     UState* busy = StateBuilder(thingClass, "Busy").build();
     FunctionBuilder busyBuilder(busy, "Inc");
@@ -329,13 +331,39 @@ TEST_F(VerifiedCall, NamedCallsRunWhatTheObjectsStateAndClassRunNow) {
     incByTwo->code =
         Bytecode().op(token::Return).native(intAdd).local(param(incByTwo, "X")).intConst(2).end().bytes();
     thingClass->classFunctions[Name("Inc")] = incByTwo;
+    ++functionTableCount;
     EXPECT_EQ(runs(virtualTwice, nullptr).value, 7 + 7);
     EXPECT_EQ(runs(globalTwice, nullptr).value, 7 + 7);
 
     thingClass->classFunctions.erase(Name("Inc"));
+    ++functionTableCount;
     const Outcome none = runs(virtualTwice, nullptr);
     EXPECT_EQ(none.value, 0);
     EXPECT_NE(none.printed.find("function not found: Inc"), std::string::npos) << none.printed;
+}
+
+// A call that ran the class's version in a state runs the state's own version once the state's functions
+// are bound again with one added.
+TEST_F(VerifiedCall, NamedCallsFollowTheFunctionTablesBoundSinceTheyRan) {
+    thingClass->classFunctions[Name("Inc")] = inc;
+    ++functionTableCount;
+    UState* busy = StateBuilder(thingClass, "Busy").build();
+    busy->bindFunctions();
+    UFunction* caller = function("VirtualTwice", {"N"});
+    const Bytecode callInc = Bytecode().op(token::VirtualFunction).name(Name("Inc")).local(param(caller, "N")).end();
+    caller->code = Bytecode().op(token::Return).native(intAdd).append(callInc).append(callInc).end().bytes();
+    thing->stateFrame = std::make_unique<StateFrame>();
+    thing->stateFrame->state = busy;
+    EXPECT_EQ(both(caller, 5).value, 6 + 6);
+
+    // state Busy { function int Inc(int X) { return X + 10; } }
+    FunctionBuilder busyBuilder(busy, "Inc");
+    UFunction* busyInc = busyBuilder.param(K::Int, "X").returns(K::Int).build();
+    busyInc->code =
+        Bytecode().op(token::Return).native(intAdd).local(param(busyInc, "X")).intConst(10).end().bytes();
+    busy->bindFunctions();
+    EXPECT_EQ(call(caller, 5, true).value, 15 + 15);
+    EXPECT_EQ(both(caller, 5).value, 15 + 15);
 }
 
 TEST_F(VerifiedCall, TheTraceShowsEveryCallInOwnProcess) {

@@ -4,6 +4,7 @@
 #include "BothWaysTest.h"
 
 #include "core/TokenCodes.h"
+#include "core/Vector.h"
 #include "core/UFunction.h"
 #include "package/ObjectSystem.h"
 #include "vm/PreparedCode.h"
@@ -155,6 +156,68 @@ TEST_F(VerifiedStorage, OtherHoldersGiveTheCheckedOutcome) {
     EXPECT_EQ(both(3).value, 10 + 1 + 2 + 10 + 100 + 13);
     value<UObject*>("Other") = stranger;
     EXPECT_FALSE(both(3, onOther).fault.empty());
+}
+
+// Members of a struct local and of struct instance and default variables, read and assigned in place, on
+// Thing, through a context on None, on an object of a class extending Thing and on one of a class that
+// holds no Position (a fault on both ways).
+TEST_F(VerifiedStorage, StructMembersGiveTheCheckedValues) {
+    constexpr uint16_t floatAdd = 174;
+    constexpr uint8_t intToFloat = 0x3F;
+    constexpr uint8_t floatToInt = 0x44;
+    declareNative(floatAdd, K::Float);
+    // int Members(int N)
+    // {
+    //     V.X = float(N);
+    //     V.Y = V.X + Position.Y;
+    //     Position.Z = V.Y;
+    //     return int(V.Y + Position.Z + Default.Position.X) + int(Other.Position.X);
+    // }
+    FunctionBuilder builder(thingClass, "Members");
+    builder.param(K::Int, "N").structProperty("V", vectorStruct).returns(K::Int);
+    UFunction* members = builder.build();
+    const UProperty* v = members->findProperty(Name("V"));
+    const auto member = [&](const char* name) { return vectorStruct->findProperty(Name(name)); };
+    const UProperty* position = field("Position");
+    Bytecode code;
+    const size_t localMember = code.here() + 1;
+    code.let().member(member("X")).local(v).op(intToFloat).local(members->findProperty(Name("N")));
+    code.let().member(member("Y")).local(v).native(floatAdd).member(member("X")).local(v);
+    const size_t instanceMember = code.here();
+    code.member(member("Y")).instance(position).end();
+    const size_t memberAssignment = code.here();
+    code.let().member(member("Z")).instance(position).member(member("Y")).local(v);
+    code.op(token::Return).native(intAdd).op(floatToInt).native(floatAdd).native(floatAdd);
+    code.member(member("Y")).local(v).member(member("Z")).instance(position).end();
+    const size_t defaultMember = code.here();
+    code.member(member("X")).defaults(position).end();
+    code.op(floatToInt).context(Bytecode().instance(field("Other")), Bytecode().member(member("X")).instance(position));
+    code.end();
+    members->code = code.bytes();
+    value<Vector>("Position") = {1, 2, 0};
+    valueOf<Vector>(thingClass->defaultObject.get(), "Position") = {5, 0, 0};
+
+    const Outcome onNone = both(3, members);
+    EXPECT_EQ(onNone.value, 5 + 5 + 5) << onNone.fault << onNone.printed;
+    EXPECT_EQ(value<Vector>("Position").z, 5);
+    for (const size_t offset : {localMember, instanceMember, memberAssignment + 1, defaultMember})
+        EXPECT_EQ(opAt(members, offset), verified::structMember) << offset;
+    EXPECT_EQ(opAt(members, memberAssignment), verified::storageAssignment);
+
+    ClassBuilder childBuilder("ThingChild", thingClass, thingClass->outer);
+    UClass* childClass = childBuilder.build();
+    UObject* child = makeObject<UObject>("Child0", thingClass->outer, childClass);
+    child->allocatePropertyBlock(childClass->size);
+    childClass->initStruct(child->propertyBlock);
+    valueOf<Vector>(child, "Position") = {7, 0, 0};
+    value<UObject*>("Other") = child;
+    EXPECT_EQ(both(3, members).value, 5 + 5 + 5 + 7);
+
+    UObject* stranger = makeObject<UObject>("Stranger0", thingClass->outer, objectClass);
+    stranger->allocatePropertyBlock(objectClass->size);
+    objectClass->initStruct(stranger->propertyBlock);
+    value<UObject*>("Other") = stranger;
+    EXPECT_FALSE(both(3, members).fault.empty());
 }
 
 } // namespace
