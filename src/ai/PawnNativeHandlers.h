@@ -55,4 +55,8 @@ void nativeRouteToPoint(UObject* self, Frame& frame, void* result);
 void nativeResetPathMarks(UObject* self, Frame& frame, void* result);
 void nativeResetPathMarksOptional(UObject* self, Frame& frame, void* result);
 
+// The nodes around a pawn (PawnNodeNatives.cpp).
+void nativeReachablePathnodes(UObject* self, Frame& frame, void* result);
+void nativeSpreadPathWeights(UObject* self, Frame& frame, void* result);
+
 } // namespace hv::pawnnatives

@@ -18,7 +18,8 @@ constexpr vm::NumberedNative pawnNatives[] = {
     {506, &nativeStrafeFacingActor}, {508, &nativeTurnToPoint},   {510, &nativeTurnToActor},
     {520, &nativeCanReachActor},    {521, &nativeCanReachPoint}, {523, &nativeJumpVelocity},
     {527, &nativeAwaitLanding},     {517, &nativeRouteToActor},  {518, &nativeRouteToPoint},
-    {522, &nativeResetPathMarks},   {525, &nativeResetPathMarksOptional},
+    {522, &nativeResetPathMarks},   {525, &nativeResetPathMarksOptional}, {1004, &nativeReachablePathnodes},
+    {1020, &nativeSpreadPathWeights},
 };
 
 constexpr vm::NamedNative pawnNamedNatives[] = {{"Pawn", "StopWaiting", &nativeStopWaiting}};
