@@ -10,6 +10,7 @@
 #include "vm/procedural/ScriptValues.h"
 #include "world/ActorState.h"
 #include "world/EngineClasses.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,6 +89,26 @@ template <class Visit> void forEachNode(const UObject& levelInfo, Visit&& visit)
         visit(*n);
         n = next;
     }
+}
+
+// Turns the previousPath chain from `from` to `to` (or to its end) around, so that it runs the other
+// way. The links are map data as well: the walk takes at most one step per object in existence.
+inline void reverseChain(UObject& from, const UObject* to) {
+    UObject* previous = nullptr;
+    UObject* n = &from;
+    const size_t maxSteps = allObjects().size();
+    for (size_t steps = 0; n != nullptr && steps < maxSteps; ++steps) {
+        UObject* next = n == to ? nullptr : previousPath(*n);
+        setRef(*n, offsets::NavigationPoint::previousPath, previous);
+        previous = n;
+        n = next;
+    }
+}
+
+// Whether the world holds a network to search: a level with reach specs and listed navigation points.
+inline bool hasNetwork(const World& world) {
+    return world.level != nullptr && world.levelInfo != nullptr && !world.level->reachSpecs.empty() &&
+           isNode(moves::ref(*world.levelInfo, offsets::LevelInfo::NavigationPointList));
 }
 
 } // namespace hv::nav

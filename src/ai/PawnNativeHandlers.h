@@ -54,6 +54,7 @@ void nativeRouteToActor(UObject* self, Frame& frame, void* result);
 void nativeRouteToPoint(UObject* self, Frame& frame, void* result);
 void nativeResetPathMarks(UObject* self, Frame& frame, void* result);
 void nativeResetPathMarksOptional(UObject* self, Frame& frame, void* result);
+void nativeBestInventoryRoute(UObject* self, Frame& frame, void* result);
 
 // The nodes around a pawn (PawnNodeNatives.cpp).
 void nativeReachablePathnodes(UObject* self, Frame& frame, void* result);

@@ -19,7 +19,7 @@ constexpr vm::NumberedNative pawnNatives[] = {
     {520, &nativeCanReachActor},    {521, &nativeCanReachPoint}, {523, &nativeJumpVelocity},
     {527, &nativeAwaitLanding},     {517, &nativeRouteToActor},  {518, &nativeRouteToPoint},
     {522, &nativeResetPathMarks},   {525, &nativeResetPathMarksOptional}, {1004, &nativeReachablePathnodes},
-    {1020, &nativeSpreadPathWeights},
+    {1020, &nativeSpreadPathWeights}, {540, &nativeBestInventoryRoute},
 };
 
 constexpr vm::NamedNative pawnNamedNatives[] = {{"Pawn", "StopWaiting", &nativeStopWaiting}};

@@ -1,4 +1,5 @@
 // The route natives: the next waypoint toward an actor or a point, and resetting the search marks.
+#include "ai/InventoryRoute.h"
 #include "ai/PathSearch.h"
 #include "ai/PawnNativeHandlers.h"
 
@@ -7,6 +8,7 @@
 
 namespace hv::pawnnatives {
 
+using vm::readInPlace;
 using vm::readOptionalParameter;
 using vm::readParameter;
 using vm::storeResult;
@@ -75,6 +77,24 @@ void nativeResetPathMarksOptional(UObject* self, Frame& frame, void*) {
     frame.endParameters();
     if (reset && currentWorld != nullptr && isPawnObject(self))
         resetPathMarks(*currentWorld, *self);
+}
+
+// 540
+void nativeBestInventoryRoute(UObject* self, Frame& frame, void* result) {
+    float* minimum = readInPlace<float>(frame);
+    const bool includeReturning = readParameter<bool>(frame);
+    frame.endParameters();
+    World* world = currentWorld;
+    UObject* answer = nullptr;
+    if (world != nullptr && world->level != nullptr && isPawnObject(self)) {
+        UObject* waypoint = nullptr;
+        const float rating = bestInventoryRoute(*world, *self, waypoint, includeReturning, *minimum);
+        if (rating > *minimum) {
+            *minimum = rating;
+            answer = applySpecialHandling(*world, *self, waypoint);
+        }
+    }
+    storeResult(result, answer);
 }
 
 } // namespace hv::pawnnatives

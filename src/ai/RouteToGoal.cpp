@@ -32,11 +32,6 @@ private:
     Vector at_;
 };
 
-bool searchable(const World& world) {
-    return world.level != nullptr && world.levelInfo != nullptr && !world.level->reachSpecs.empty() &&
-           isNode(moves::ref(*world.levelInfo, LevelInfo::NavigationPointList));
-}
-
 // Whether the pawn, placed at the node, passes the test there; it is back home afterwards.
 template <class Test> bool passesFrom(World& world, UObject& pawn, const Home& home, UObject& node, Test test) {
     const bool placed = world.farMoveActor(&pawn, moves::location(node), true, false);
@@ -73,20 +68,6 @@ double squaredDistance(const Vector& a, const Vector& b) {
     return dx * dx + dy * dy + dz * dz;
 }
 
-// Turns the previousPath chain from `from` to `to` around, so that it runs from `to` to `from`. The
-// links are map data as well: the walk takes at most one step per object in existence.
-void reverseChain(UObject& from, const UObject& to) {
-    UObject* previous = nullptr;
-    UObject* n = &from;
-    const size_t maxSteps = allObjects().size();
-    for (size_t steps = 0; n != nullptr && steps < maxSteps; ++steps) {
-        UObject* next = n == &to ? nullptr : previousPath(*n);
-        setRef(*n, NavigationPoint::previousPath, previous);
-        previous = n;
-        n = next;
-    }
-}
-
 // No node near the actor reaches it: search from the start node toward the end points around the node
 // nearest the actor, and step along that route the other way.
 bool approach(World& world, UObject& pawn, UObject& target, NodeList& starts, NodeList& goals, bool startFound,
@@ -105,7 +86,7 @@ bool approach(World& world, UObject& pawn, UObject& target, NodeList& starts, No
     const Vector aim = moves::location(target);
     if (squaredDistance(moves::location(*found), aim) > squaredDistance(home.at(), aim))
         return false;
-    reverseChain(*found, s);
+    reverseChain(*found, &s);
     waypoint = &s;
     UObject* next = previousPath(s);
     if (next == nullptr) {
@@ -127,7 +108,7 @@ bool approach(World& world, UObject& pawn, UObject& target, NodeList& starts, No
 
 bool routeToPoint(World& world, UObject& pawn, const Vector& point, bool limited, UObject*& waypoint, bool reset) {
     waypoint = nullptr;
-    if (!searchable(world))
+    if (!hasNetwork(world))
         return false;
     const Home home(world, pawn);
     NodeList starts;
@@ -162,7 +143,7 @@ bool routeToPoint(World& world, UObject& pawn, const Vector& point, bool limited
 
 bool routeToActor(World& world, UObject& pawn, UObject* target, bool limited, UObject*& waypoint, bool reset) {
     waypoint = nullptr;
-    if (!searchable(world) || target == nullptr)
+    if (!hasNetwork(world) || target == nullptr)
         return false;
     if (actor::isOf(target, engineClasses().pawn) && moves::physicsMode(*target) == moves::modeFalling &&
         moves::physicsMode(pawn) != moves::modeFlying) {

@@ -2,6 +2,7 @@
 // ways; the waypoints were worked out by hand from the search's costs.
 #include "runtime/ai/PathNetwork.h"
 
+#include "ai/InventoryRoute.h"
 #include "ai/NodeList.h"
 #include "ai/PathSearch.h"
 
@@ -121,6 +122,23 @@ TEST_F(Route, ACycleInTheNodeListEnds) {
     UObject* waypoint = nullptr;
     ASSERT_TRUE(routeToPoint(*world, *p, {2700, 500, 22}, false, waypoint, true));
     EXPECT_EQ(waypoint, line[1]);
+}
+
+TEST_F(Route, AwayFromEveryNodeTheItemSearchSendsThePawnToTheNodeItSees) {
+    UObject* p = walker({200, 100, 22});
+    const Vector home = at(p);
+    UObject* waypoint = nullptr;
+    EXPECT_EQ(bestInventoryRoute(*world, *p, waypoint, false, 0.0f), 0.00005f);
+    EXPECT_EQ(waypoint, line[0]);
+    EXPECT_TRUE(sameBits(at(p), home));
+    // Standing on A with no items about: nothing beats the minimum.
+    UObject* onNode = onA();
+    EXPECT_EQ(bestInventoryRoute(*world, *onNode, waypoint, true, 0.0f), 0.0f);
+    EXPECT_EQ(waypoint, nullptr);
+    // Far from every node: no anchor, nothing.
+    UObject* far = walker({3900, 3900, 22});
+    EXPECT_EQ(bestInventoryRoute(*world, *far, waypoint, false, 0.0f), 0.0f);
+    EXPECT_EQ(waypoint, nullptr);
 }
 
 } // namespace
