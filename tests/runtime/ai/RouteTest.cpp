@@ -141,5 +141,27 @@ TEST_F(Route, AwayFromEveryNodeTheItemSearchSendsThePawnToTheNodeItSees) {
     EXPECT_EQ(waypoint, nullptr);
 }
 
+TEST_F(Route, ResettingMarksAndSpecialHandlingWithoutHandlers) {
+    UObject* p = onA();
+    set<int32_t>(line[1], NavigationPoint::ExtraCost, 77);
+    set<int32_t>(line[1], NavigationPoint::visitedWeight, 5);
+    set<uint32_t>(line[1], NavigationPoint::bEndPoint, 1);
+    set<UObject*>(line[1], NavigationPoint::nextOrdered, line[2]);
+    resetPathMarks(*world, *p);
+    EXPECT_EQ(get<int32_t>(line[1], NavigationPoint::cost), 77);
+    EXPECT_EQ(weightOf(line[1]), 10000000);
+    EXPECT_EQ(get<uint32_t>(line[1], NavigationPoint::bEndPoint), 0u);
+    EXPECT_EQ(get<UObject*>(line[1], NavigationPoint::nextOrdered), nullptr);
+    // A waypoint without a "SpecialHandling" function is the answer; None stays None. Both clear the
+    // pause and the shooting flag.
+    for (UObject* waypoint : {line[1], static_cast<UObject*>(nullptr)}) {
+        set<float>(p, Pawn::SpecialPause, 2.5f);
+        set<uint32_t>(p, Pawn::bShootSpecial, 1);
+        EXPECT_EQ(applySpecialHandling(*world, *p, waypoint), waypoint);
+        EXPECT_EQ(get<float>(p, Pawn::SpecialPause), 0.0f);
+        EXPECT_EQ(get<uint32_t>(p, Pawn::bShootSpecial), 0u);
+    }
+}
+
 } // namespace
 } // namespace hv
