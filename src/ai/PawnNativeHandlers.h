@@ -49,4 +49,15 @@ void nativeJumpVelocity(UObject* self, Frame& frame, void* result);
 void nativeCanReachActor(UObject* self, Frame& frame, void* result);
 void nativeCanReachPoint(UObject* self, Frame& frame, void* result);
 
+// Routes and search marks (PawnRouteNatives.cpp).
+void nativeRouteToActor(UObject* self, Frame& frame, void* result);
+void nativeRouteToPoint(UObject* self, Frame& frame, void* result);
+void nativeResetPathMarks(UObject* self, Frame& frame, void* result);
+void nativeResetPathMarksOptional(UObject* self, Frame& frame, void* result);
+void nativeBestInventoryRoute(UObject* self, Frame& frame, void* result);
+
+// The nodes around a pawn (PawnNodeNatives.cpp).
+void nativeReachablePathnodes(UObject* self, Frame& frame, void* result);
+void nativeSpreadPathWeights(UObject* self, Frame& frame, void* result);
+
 } // namespace hv::pawnnatives

@@ -17,7 +17,9 @@ constexpr vm::NumberedNative pawnNatives[] = {
     {500, &nativeMoveToPoint},      {502, &nativeMoveToActor},   {504, &nativeStrafeToPoint},
     {506, &nativeStrafeFacingActor}, {508, &nativeTurnToPoint},   {510, &nativeTurnToActor},
     {520, &nativeCanReachActor},    {521, &nativeCanReachPoint}, {523, &nativeJumpVelocity},
-    {527, &nativeAwaitLanding},
+    {527, &nativeAwaitLanding},     {517, &nativeRouteToActor},  {518, &nativeRouteToPoint},
+    {522, &nativeResetPathMarks},   {525, &nativeResetPathMarksOptional}, {1004, &nativeReachablePathnodes},
+    {1020, &nativeSpreadPathWeights}, {540, &nativeBestInventoryRoute},
 };
 
 constexpr vm::NamedNative pawnNamedNatives[] = {{"Pawn", "StopWaiting", &nativeStopWaiting}};

@@ -2,9 +2,9 @@
 
 namespace hv {
 
-// Registers the pawn movement and reachability natives (500-510 even, 520, 521, 523, 527 and
-// Pawn.StopWaiting) and the polls of the latent moves (501-511 odd, 528). Runs in the actor natives'
-// registrar, after the AI's.
+// Registers the pawn movement, reachability and route natives (500-510 even, 517, 518, 520-523, 525,
+// 527, 540, 1004, 1020 and Pawn.StopWaiting) and the polls of the latent moves (501-511 odd, 528). Runs
+// in the actor natives' registrar, after the AI's.
 void registerPawnNatives();
 
 } // namespace hv

@@ -1,0 +1,154 @@
+#include "ai/InventoryRoute.h"
+
+#include "ai/NavigationMarks.h"
+#include "ai/NodeList.h"
+#include "ai/OpenList.h"
+#include "ai/PathSearch.h"
+#include "ai/Reachability.h"
+
+#include "vm/Probes.h"
+#include "vm/ScriptCall.h"
+#include "world/World.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace hv {
+
+using namespace nav;
+using namespace offsets;
+
+namespace {
+
+// The rating of a pawn that is not at its anchor yet: it should go there first.
+constexpr float notAtAnchorRating = 0.00005f;
+// After the 251st node a search that has found something stops; else it looks again every 50 nodes.
+constexpr int checkAt = 250;
+constexpr int checkAgainFrom = 201;
+// Negative node costs let weights fall again around a cycle: the search ends after this many nodes.
+constexpr int maxExpansions = 100000;
+
+UObject* markedItem(const UObject& spot) {
+    const uint8_t* value = spot.propertyValue(Name("markedItem"));
+    UObject* item = nullptr;
+    if (value != nullptr)
+        std::memcpy(&item, value, sizeof item);
+    return actor::isOf(item, engineClasses().inventory) ? item : nullptr;
+}
+
+float botDesireability(UObject& item, UObject& pawn) {
+    vm::ScriptCall call;
+    call.prepareEvent(&item, Name("BotDesireability"));
+    call.pushObject(&pawn);
+    call.invoke();
+    const void* result = call.returnValue();
+    return result != nullptr ? *static_cast<const float*>(result) : 0.0f;
+}
+
+struct Best {
+    float rating = 0.0f;
+    UObject* node = nullptr;
+    UObject* firstStep = nullptr;
+};
+
+void rate(UObject& spot, UObject& pawn, bool includeReturning, Best& best) {
+    if (!spot.isA(Name("InventorySpot")))
+        return;
+    UObject* item = markedItem(spot);
+    if (item == nullptr)
+        return;
+    const bool present = isProbeEnabled(*item, Name("Touch"));
+    if (!present && !(includeReturning && moves::getF(*item, Actor::LatentFloat) < 5.0f))
+        return;
+    const auto w = static_cast<float>(weight(spot));
+    if (!(best.rating < moves::getF(*item, Inventory::MaxDesireability) / w))
+        return;
+    const float r = botDesireability(*item, pawn) / w;
+    if (r > best.rating) {
+        best.rating = r;
+        best.node = &spot;
+        best.firstStep = moves::ref(spot, NavigationPoint::startPath);
+    }
+}
+
+} // namespace
+
+float bestInventoryRoute(World& world, UObject& pawn, UObject*& waypoint, bool includeReturning, float minimum) {
+    waypoint = nullptr;
+    if (!hasNetwork(world))
+        return 0.0f;
+    const Vector home = moves::location(pawn);
+    auto putBack = [&] { world.farMoveActor(&pawn, home, true, true); };
+    NodeList starts;
+    NodeList unused;
+    bool startFound = false;
+    bool goalFound = true;
+    starts.collect(world, pawn, home, unused, true, startFound, goalFound);
+    if (starts.empty())
+        return 0.0f;
+    if (!startFound) {
+        bool touching = false;
+        if (!starts.findAnchor(world, pawn, touching)) {
+            putBack();
+            return 0.0f;
+        }
+        if (!touching) {
+            waypoint = starts[0].node;
+            putBack();
+            return notAtAnchorRating;
+        }
+    }
+    markEndPoints(world, starts, pawn);
+    const Fit fit{static_cast<int32_t>(moves::radius(pawn)), static_cast<int32_t>(moves::height(pawn)),
+                  pawnReachFlags(pawn)};
+    const std::vector<ReachSpec>& specs = world.level->reachSpecs;
+    UObject& anchor = *starts[0].node;
+    setWeight(anchor, std::max(starts[0].key, 10));
+    Best best{minimum, nullptr, nullptr};
+    OpenList open{&anchor, &anchor};
+    int counter = 0;
+    for (int expanded = 0; open.current != nullptr && expanded < maxExpansions; ++expanded) {
+        UObject& current = *open.current;
+        if (endPoint(current)) {
+            setRef(current, NavigationPoint::startPath, &current);
+            setRef(current, NavigationPoint::previousPath, nullptr);
+        }
+        rate(current, pawn, includeReturning, best);
+        for (int i = 0; i < pathSlots; ++i) {
+            const int32_t index = pathSlot(current, NavigationPoint::Paths, i);
+            if (index == -1)
+                break;
+            const ReachSpec* spec = specAt(specs, index);
+            if (spec == nullptr || !fit.admits(*spec))
+                continue;
+            UObject& e = *spec->end;
+            const int32_t w = clampedSum(int64_t{spec->distance} + cost(e) + weight(current));
+            if (w >= weight(e))
+                continue;
+            setRef(e, NavigationPoint::startPath, moves::ref(current, NavigationPoint::startPath));
+            if (!open.lower(e, w, current)) {
+                putBack();
+                return 0.0f;
+            }
+        }
+        open.rebalance();
+        if (counter == checkAt) {
+            if (best.rating > 0.0f)
+                break;
+            counter = checkAgainFrom;
+        } else {
+            ++counter;
+        }
+        open.current = nextOrdered(current);
+    }
+    if (best.node != nullptr)
+        reverseChain(*best.node, best.firstStep);
+    putBack();
+    if (best.rating > minimum) {
+        waypoint = best.firstStep;
+        return best.rating;
+    }
+    return 0.0f;
+}
+
+} // namespace hv

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "runtime/world/PhysicsWorld.h"
+
+#include "package/resources/ULevel.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace hv::test {
+
+// A box room [0, 4096] × [0, 4096] × [0, 512] with a hand-made navigation network: nodes appended to the
+// level's NavigationPointList in the order they are made, and reach specs written into the level's
+// table and the nodes' path lists as the path builder would.
+class PathNetwork : public PhysicsWorld {
+protected:
+    void SetUp() override;
+
+    // A navigation point, unvisited, with empty path lists, last in the level's list.
+    UObject* node(Vector at);
+    // A reach spec from `from` to `to` listed in from's Paths (or PrunedPaths) and to's upstreamPaths;
+    // its index.
+    int32_t spec(UObject* from, UObject* to, int32_t distance, int32_t flags = 1, int32_t radius = 60,
+                 int32_t height = 60, bool pruned = false);
+    // A plain walking pawn.
+    UObject* walker(Vector at);
+
+    static int32_t weightOf(UObject* n);
+    static UObject* previousOf(UObject* n);
+    // The node names along the previousPath chain from `from`, "A B C".
+    static std::string chain(UObject* from);
+
+    std::vector<UObject*> nodes;
+
+private:
+    static void append(UObject* n, uint64_t list, int32_t index);
+};
+
+} // namespace hv::test
