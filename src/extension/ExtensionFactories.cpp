@@ -3,6 +3,7 @@
 #include "extension/RidAruFactories.h"
 #include "extension/UWindow.h"
 #include "extension/gc/UGC.h"
+#include "extension/widgets/UButtonWindow.h"
 #include "package/NativeFactories.h"
 
 #include <memory>
@@ -22,6 +23,11 @@ void registerFactories() {
     registerNativePart<UTabGroupWindow>("TabGroupWindow");
     registerNativePart<UModalWindow>("ModalWindow");
     registerNativePart<URootWindow>("RootWindow");
+    registerNativePart<UTextWindow>("TextWindow");
+    registerNativePart<UButtonWindow>("ButtonWindow");
+    registerNativePart<UToggleWindow>("ToggleWindow");
+    registerNativePart<UCheckboxWindow>("CheckboxWindow");
+    registerNativePart<ULargeTextWindow>("LargeTextWindow");
     registerNativePart<UGC>("GC");
     registerRidAruFactories();
 }
