@@ -5,6 +5,7 @@
 #include "extension/ExtensionNatives.h"
 #include "extension/gc/GCNatives.h"
 #include "extension/TextParserNatives.h"
+#include "extension/widgets/TextWidgetNatives.h"
 #include "vm/RuntimeStartHooks.h"
 
 namespace hv::extension {
@@ -14,6 +15,7 @@ void registerExtensionNatives() {
     registerWindowNatives();
     registerWindowTimerNatives();
     registerGCNatives();
+    registerTextWindowNatives();
     registerRidAruNatives();
     registerTextParserNatives();
 }
