@@ -171,7 +171,7 @@ void setCheckboxTextures(UObject* object, Frame& frame, void*) {
         setScriptValueAt(*box, c::textureWidth, width);
     if (heightGiven)
         setScriptValueAt(*box, c::textureHeight, height);
-    reconfigureAfterChange(box);
+    UWindow::askParentForReconfigure(box);
 }
 
 // 1841, 1843, 1844: the box's look; the size stays, so no new layout is asked for.

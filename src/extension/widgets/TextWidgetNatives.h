@@ -15,11 +15,6 @@ void registerTextWindowNatives();
 void registerTextNatives();
 void registerButtonNatives();
 
-class UWindow;
-
-// Every text widget native that changes the size asks the parent to lay out again afterwards.
-void reconfigureAfterChange(UWindow* window);
-
 inline void setBoolProperty(UObject& object, std::uint64_t offset, bool value) {
     setScriptValueAt(object, offset, uint32_t{value ? 1u : 0u});
 }

@@ -36,7 +36,7 @@ std::string withNewlines(const std::string& text) {
 void afterTextChange(UTextWindow& window) {
     window.updateAccelerator();
     window.textChanged();
-    reconfigureAfterChange(&window);
+    UWindow::askParentForReconfigure(&window);
 }
 
 // 1550
@@ -106,7 +106,7 @@ void setWordWrap(UObject* object, Frame& frame, void*) {
     frame.endParameters();
     if (auto* window = dynamic_cast<UTextWindow*>(object)) {
         setBoolProperty(*window, t::bWordWrap, wrap);
-        reconfigureAfterChange(window);
+        UWindow::askParentForReconfigure(window);
     }
 }
 
@@ -129,7 +129,7 @@ void setTextMargins(UObject* object, Frame& frame, void*) {
     if (auto* window = dynamic_cast<UTextWindow*>(object)) {
         setScriptValueAt(*window, t::hMargin, h);
         setScriptValueAt(*window, t::vMargin, v);
-        reconfigureAfterChange(window);
+        UWindow::askParentForReconfigure(window);
     }
 }
 
@@ -141,7 +141,7 @@ void setLines(UObject* object, Frame& frame, void*) {
     if (auto* window = dynamic_cast<UTextWindow*>(object)) {
         setScriptValueAt(*window, t::minLines, minLines);
         setScriptValueAt(*window, t::MaxLines, maxLines);
-        reconfigureAfterChange(window);
+        UWindow::askParentForReconfigure(window);
     }
 }
 
@@ -151,7 +151,7 @@ template <std::uint64_t const& Offset, class T> void setSizeProperty(UObject* ob
     frame.endParameters();
     if (auto* window = dynamic_cast<UTextWindow*>(object)) {
         setScriptValueAt(*window, Offset, value);
-        reconfigureAfterChange(window);
+        UWindow::askParentForReconfigure(window);
     }
 }
 
@@ -160,7 +160,7 @@ void resetLines(UObject* object, Frame& frame, void*) {
     if (auto* window = dynamic_cast<UTextWindow*>(object)) {
         setScriptValueAt(*window, t::minLines, int32_t{0});
         setScriptValueAt(*window, t::MaxLines, int32_t{0});
-        reconfigureAfterChange(window);
+        UWindow::askParentForReconfigure(window);
     }
 }
 
@@ -168,7 +168,7 @@ void resetMinWidth(UObject* object, Frame& frame, void*) {
     frame.endParameters();
     if (auto* window = dynamic_cast<UTextWindow*>(object)) {
         setScriptValueAt(*window, t::MinWidth, 0.0f);
-        reconfigureAfterChange(window);
+        UWindow::askParentForReconfigure(window);
     }
 }
 
@@ -190,7 +190,7 @@ void setRowSpacing(UObject* object, Frame& frame, void*) {
     frame.endParameters();
     if (auto* window = dynamic_cast<ULargeTextWindow*>(object)) {
         setScriptValueAt(*window, offsets::LargeTextWindow::vSpace, space);
-        reconfigureAfterChange(window);
+        UWindow::askParentForReconfigure(window);
     }
 }
 
@@ -204,10 +204,6 @@ void playSoundForWindow(UObject* object, Frame& frame, void*) {
 }
 
 } // namespace
-
-void reconfigureAfterChange(UWindow* window) {
-    UWindow::askParentForReconfigure(window);
-}
 
 void registerTextNatives() {
     registerNative(1550, &setText);
