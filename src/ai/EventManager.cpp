@@ -249,8 +249,11 @@ int32_t unlinkRemoved(UAIEvent*& head) {
         if (event->removed != 0) {
             *link = event->next;
             event->next = nullptr;
-            markObjectDeleted(event);
-            ++gone;
+            // A list that loops meets an event again after unlinking it: it counts once.
+            if (event->pendingKill == 0) {
+                markObjectDeleted(event);
+                ++gone;
+            }
         } else {
             link = &event->next;
         }

@@ -309,7 +309,8 @@ void UEventManager::cycle() {
     }
 
     --cycleDepth;
-    if (!handled.empty())
+    // A ring cut short by a null link starts again where this cycle began.
+    if (!handled.empty() && handled.back()->ringNext != nullptr)
         receiverCursor = handled.back()->ringNext;
 }
 

@@ -29,7 +29,8 @@ struct DecodedSound {
 inline constexpr uint64_t maxDecodedFloats = uint64_t(1) << 26;
 
 // WAVE, FLAC or MP3 bytes decoded to floats, 16-bit copies and the loop of a WAVE "smpl" chunk; null when
-// the bytes are empty or not a sound the decoder knows, or give no channels or rate.
+// the bytes are empty or not a sound the decoder knows, or give no channels or rate. An MP3 with a LAME
+// tag loses the frames its encoder added, so it lasts as long as its source.
 std::shared_ptr<const DecodedSound> decodeSound(std::span<const uint8_t> bytes);
 
 struct SampleLoop {
@@ -40,6 +41,16 @@ struct SampleLoop {
 // The first loop of the first "smpl" chunk of RIFF/WAVE bytes, its end cut to frames; none when the bytes
 // are no WAVE, the chunk is short, truncated or lists no loop, or the loop is empty.
 std::optional<SampleLoop> findSampleLoop(std::span<const uint8_t> bytes, uint64_t frames);
+
+// Frames an MP3 decodes to that its source did not have: before it, the tag's own frame, the encoder
+// delay and the decoder's lag; after it, what is left of the last frame's padding.
+struct EncoderFrames {
+    uint64_t leading = 0;
+    uint64_t trailing = 0;
+};
+
+// What the LAME tag in the first frame of MP3 bytes (after an ID3v2 tag) records; none without one.
+std::optional<EncoderFrames> findMp3EncoderFrames(std::span<const uint8_t> bytes);
 
 // A float sample as a 16-bit one: 32768 × f rounded to nearest in the current rounding mode, clamped;
 // NaN gives 0.

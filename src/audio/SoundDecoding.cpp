@@ -29,6 +29,16 @@ void readAll(ma_decoder& decoder, DecodedSound& sound) {
     }
 }
 
+// Drops the encoder's frames; a tag that claims more frames than were decoded is not believed.
+void trimEncoderFrames(DecodedSound& sound, const EncoderFrames& extra) {
+    const uint64_t frames = sound.frames();
+    if (extra.leading > frames || extra.trailing > frames - extra.leading)
+        return;
+    const auto channels = static_cast<std::ptrdiff_t>(sound.channels);
+    sound.samples.erase(sound.samples.end() - std::ptrdiff_t(extra.trailing) * channels, sound.samples.end());
+    sound.samples.erase(sound.samples.begin(), sound.samples.begin() + std::ptrdiff_t(extra.leading) * channels);
+}
+
 } // namespace
 
 std::shared_ptr<const DecodedSound> decodeSound(std::span<const uint8_t> bytes) {
@@ -46,6 +56,8 @@ std::shared_ptr<const DecodedSound> decodeSound(std::span<const uint8_t> bytes) 
     ma_decoder_uninit(&decoder);
     if (sound->channels == 0 || sound->sampleRate == 0)
         return nullptr;
+    if (const auto extra = findMp3EncoderFrames(bytes))
+        trimEncoderFrames(*sound, *extra);
 
     if (const auto loop = findSampleLoop(bytes, sound->frames())) {
         sound->hasLoop = true;

@@ -2,6 +2,7 @@
 
 #include "extension/RidAruFactories.h"
 #include "extension/UWindow.h"
+#include "extension/flags/UFlagBase.h"
 #include "extension/gc/UGC.h"
 #include "extension/widgets/UButtonWindow.h"
 #include "package/NativeFactories.h"
@@ -29,6 +30,7 @@ void registerFactories() {
     registerNativePart<UCheckboxWindow>("CheckboxWindow");
     registerNativePart<ULargeTextWindow>("LargeTextWindow");
     registerNativePart<UGC>("GC");
+    registerNativePart<UFlagBase>("FlagBase");
     registerRidAruFactories();
 }
 

@@ -9,7 +9,7 @@ namespace hv::extension {
 // The extension package's start-up: its class factories, then its natives, family by family.
 void registerExtensionNatives();
 
-// The window natives that need no window: 1024, 1050, 1051 and 1052.
+// The window natives, family by family (WindowNativeSupport.h), with those that need no window.
 void registerWindowNatives();
 // The window timer natives 1490 and 1491.
 void registerWindowTimerNatives();

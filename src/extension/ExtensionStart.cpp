@@ -3,6 +3,7 @@
 #include "extension/ConversationNatives.h"
 #include "extension/ExtensionFactories.h"
 #include "extension/ExtensionNatives.h"
+#include "extension/flags/FlagNatives.h"
 #include "extension/gc/GCNatives.h"
 #include "extension/TextParserNatives.h"
 #include "extension/widgets/TextWidgetNatives.h"
@@ -13,9 +14,9 @@ namespace hv::extension {
 void registerExtensionNatives() {
     registerFactories();
     registerWindowNatives();
-    registerWindowTimerNatives();
     registerGCNatives();
     registerTextWindowNatives();
+    registerFlagBaseNatives();
     registerRidAruNatives();
     registerTextParserNatives();
 }

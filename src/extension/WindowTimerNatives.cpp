@@ -17,7 +17,7 @@ void addTimer(UObject* object, Frame& frame, void* result) {
     const int32_t clientData = readOptionalParameter<int32_t>(frame, 0);
     const Name function = readOptionalParameter<Name>(frame, Name());
     frame.endParameters();
-    UWindow* window = liveWindow(object);
+    UWindow* window = anyWindow(object);
     int32_t id = -1;
     // The id counter stops at its largest value rather than wrap round to ids already given.
     if (window && !function.isNone() && window->nextTimerId < INT32_MAX) {
@@ -31,7 +31,7 @@ void addTimer(UObject* object, Frame& frame, void* result) {
 void removeTimer(UObject* object, Frame& frame, void*) {
     const int32_t id = vm::readParameter<int32_t>(frame);
     frame.endParameters();
-    if (UWindow* window = liveWindow(object))
+    if (UWindow* window = anyWindow(object))
         window->timers.erase(id);
 }
 

@@ -1,6 +1,8 @@
 #include "natives/ActorNatives.h"
 
 #include "ai/AINatives.h"
+#include "ai/PawnListNatives.h"
+#include "ai/PawnNatives.h"
 #include "natives/AnimationNatives.h"
 #include "natives/NativeTables.h"
 #include "vm/NativeRegistry.h"
@@ -27,7 +29,8 @@ void registerActorNatives() {
     natives::registerRows(natives::actorNatives(), natives::actorNamedNatives());
     registerAnimationNatives();
     registerAINatives();
-    // The pawns' registrar joins the chain here, between the AI's and the level natives.
+    registerPawnNatives();
+    registerPawnListNatives();
     registerLevelNatives();
 }
 

@@ -1,4 +1,5 @@
 // The natives of buttons, toggles and checkboxes.
+#include "extension/WindowNativeSupport.h"
 #include "extension/widgets/TextWidgetNatives.h"
 #include "extension/widgets/UButtonWindow.h"
 #include "vm/NativeRegistry.h"
@@ -79,7 +80,7 @@ void setAutoRepeat(UObject* object, Frame& frame, void*) {
     auto* button = dynamic_cast<UButtonWindow*>(object);
     if (!button)
         return;
-    setBoolProperty(*button, b::bAutoRepeat, on);
+    setBoolAt(*button, b::bAutoRepeat, on);
     if (delayGiven)
         setScriptValueAt(*button, b::initialDelay, initialDelay);
     else if (scriptValueAt<float>(*button, b::initialDelay) <= 0.0f)
@@ -96,7 +97,7 @@ void setFlagDefaultTrue(UObject* object, Frame& frame, void*) {
     const bool on = readOptionalParameter<bool>(frame, true);
     frame.endParameters();
     if (auto* window = dynamic_cast<W*>(object))
-        setBoolProperty(*window, Offset, on);
+        setBoolAt(*window, Offset, on);
 }
 
 // 1597, 1613: two sounds, each when given.

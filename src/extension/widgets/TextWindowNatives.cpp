@@ -1,4 +1,5 @@
 // The natives of text and large text windows, and the window sound native that shares their number range.
+#include "extension/WindowNativeSupport.h"
 #include "extension/WindowSounds.h"
 #include "extension/widgets/TextWidgetNatives.h"
 #include "extension/widgets/UTextWindow.h"
@@ -105,7 +106,7 @@ void setWordWrap(UObject* object, Frame& frame, void*) {
     const bool wrap = readParameter<bool>(frame);
     frame.endParameters();
     if (auto* window = dynamic_cast<UTextWindow*>(object)) {
-        setBoolProperty(*window, t::bWordWrap, wrap);
+        setBoolAt(*window, t::bWordWrap, wrap);
         UWindow::askParentForReconfigure(window);
     }
 }
@@ -179,7 +180,7 @@ void setTextIsAccelerator(UObject* object, Frame& frame, void*) {
     auto* window = dynamic_cast<UTextWindow*>(object);
     if (!window)
         return;
-    setBoolProperty(*window, t::bTextIsAccelerator, on);
+    setBoolAt(*window, t::bTextIsAccelerator, on);
     setScriptValueAt(*window, offsets::Window::acceleratorKey,
                      on ? acceleratorOfText(window->textValue()) : 0);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -53,28 +54,40 @@ TEST(ToolEncodedSounds, FlacDecodesToTheSamplesOfItsSource) {
     }
 }
 
-// The MP3 decoder keeps what lame adds around the source: its Info frame (decoded as 1152 frames of
-// silence), the encoder delay and the padding that the LAME tag records, which lame --decode trims.
-TEST(ToolEncodedSounds, Mp3LastsItsSourceWithTheEncodersFramesAround) {
-    test::TempDir dir;
-    const uint64_t frames = writeSine(dir, 44100, 1);
-    ASSERT_TRUE(runIn(dir, "lame --quiet -b 128 --cbr sine.wav sine.mp3 && lame --quiet --decode sine.mp3 "
-                           "trimmed.wav && soxi -s trimmed.wav > trimmed.txt"));
-    ASSERT_EQ(std::stoull(test::readFile(dir.path() / "trimmed.txt")), frames);
-    const std::vector<uint8_t> bytes = fileBytes(dir, "sine.mp3");
-    const std::string text(bytes.begin(), bytes.end());
-    const size_t tag = text.find("LAME");
-    ASSERT_TRUE(text.find("Info") < tag && tag + 24 <= bytes.size());
-    const uint64_t delay = (uint64_t(bytes[tag + 21]) << 4) | (bytes[tag + 22] >> 4);
-    const uint64_t padding = (uint64_t(bytes[tag + 22] & 0x0F) << 8) | bytes[tag + 23];
-    const auto mp3 = decodeSound(bytes);
-    ASSERT_TRUE(mp3);
-    EXPECT_EQ(mp3->sampleRate, 44100u);
-    EXPECT_EQ(mp3->channels, 1u);
-    EXPECT_TRUE(mp3->nonWave);
-    EXPECT_FALSE(mp3->hasLoop);
-    EXPECT_EQ(mp3->frames(), 1152 + delay + frames + padding);
-    EXPECT_EQ(mp3->frames() % 1152, 0u);
+// lame adds frames around the source: its tag's frame, the encoder delay and the padding of the last
+// frame, which the LAME tag records and lame --decode trims. Decoded here, the MP3 lasts as long as its
+// source and lines up with lame's own decoding sample for sample.
+TEST(ToolEncodedSounds, Mp3LastsAsLongAsItsSource) {
+    for (const Layout& layout : {Layout{44100, 1}, Layout{22050, 2}}) {
+        SCOPED_TRACE(layout.rate);
+        test::TempDir dir;
+        const uint64_t frames = writeSine(dir, layout.rate, layout.channels);
+        ASSERT_TRUE(runIn(dir, "lame --quiet -b 128 --cbr sine.wav sine.mp3 && lame --quiet --decode sine.mp3 "
+                               "trimmed.wav && soxi -s trimmed.wav > trimmed.txt"));
+        ASSERT_EQ(std::stoull(test::readFile(dir.path() / "trimmed.txt")), frames);
+        const auto mp3 = decodeSound(fileBytes(dir, "sine.mp3"));
+        const auto lame = decodeSound(fileBytes(dir, "trimmed.wav"));
+        ASSERT_TRUE(mp3 && lame);
+        EXPECT_EQ(mp3->sampleRate, layout.rate);
+        EXPECT_EQ(mp3->channels, layout.channels);
+        EXPECT_TRUE(mp3->nonWave);
+        EXPECT_FALSE(mp3->hasLoop);
+        EXPECT_EQ(mp3->frames(), frames);
+        ASSERT_EQ(mp3->pcm16.size(), lame->pcm16.size());
+        // Two decoders of the same frames agree but for rounding once aligned; a shift of one sample of the
+        // full-scale 440 Hz sine would differ by some 2000.
+        int worst = 0;
+        for (size_t i = 0; i < mp3->pcm16.size(); ++i)
+            worst = std::max(worst, std::abs(mp3->pcm16[i] - lame->pcm16[i]));
+        EXPECT_LT(worst, 64);
+
+        // Without the tag (lame -t) nothing is trimmed: whole frames, the encoder's delay and padding in.
+        ASSERT_TRUE(runIn(dir, "lame --quiet -t -b 128 --cbr sine.wav bare.mp3"));
+        const auto bare = decodeSound(fileBytes(dir, "bare.mp3"));
+        ASSERT_TRUE(bare);
+        EXPECT_EQ(bare->frames() % (layout.rate > 24000 ? 1152 : 576), 0u);
+        EXPECT_GT(bare->frames(), frames + 576);
+    }
 }
 
 // The stdlib writer: each file 300 mono frames of 16-bit PCM at 8000 Hz, then its chunks after the data.

@@ -18,7 +18,11 @@ inline void put16(Bytes& b, uint16_t v) {
     b.push_back(uint8_t(v));
     b.push_back(uint8_t(v >> 8));
 }
-inline void putTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+// Byte by byte: GCC 12 at -O2 takes a 4-byte range insert into an empty vector for an overflow.
+inline void putTag(Bytes& b, const char* tag) {
+    for (int i = 0; i < 4; ++i)
+        b.push_back(uint8_t(tag[i]));
+}
 
 // A chunk with its declared size (by default the body's) and the pad byte of an odd body.
 inline Bytes chunk(const char* tag, const Bytes& body, std::optional<uint32_t> declared = std::nullopt) {

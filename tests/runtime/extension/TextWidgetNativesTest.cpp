@@ -4,10 +4,9 @@
 #include "extension/widgets/UButtonWindow.h"
 #include "package/resources/UTexture.h"
 #include "runtime/extension/ButtonWindowFixture.h"
-#include "runtime/vm/system/NativeTest.h"
+#include "runtime/extension/NativeCallTest.h"
 #include "support/ScriptClasses.h"
 #include "vm/Offsets.h"
-#include "vm/VmGlobals.h"
 #include "vm/procedural/ScriptValues.h"
 
 #include <gtest/gtest.h>
@@ -42,22 +41,12 @@ test::Bytecode colour(uint8_t r, uint8_t g, uint8_t bl, uint8_t a) {
         static_cast<int32_t>(uint32_t{r} | uint32_t{g} << 8 | uint32_t{bl} << 16 | uint32_t{a} << 24));
 }
 
-class TextWidgetNatives : public test::NativeTest {
+class TextWidgetNatives : public test::NativeCallTest {
 protected:
     TextWidgetNatives() { registerTextWindowNatives(); }
 
-    template <class R> R run(UObject* on, uint16_t native, std::initializer_list<test::Bytecode> args = {}) {
-        test::Bytecode code;
-        for (const test::Bytecode& arg : args)
-            code.append(arg);
-        load(code.end());
-        R result{};
-        vmGlobals().natives[native](on, frame, &result);
-        EXPECT_EQ(frame.peekToken(), -1) << "native " << native << " left parameters unread";
-        return result;
-    }
     void call(UObject* on, uint16_t native, std::initializer_list<test::Bytecode> args = {}) {
-        run<uint64_t>(on, native, args);
+        runVoid(on, native, args);
     }
     template <class W> W* make(const char* cls) { return f.make<W>(test::scriptClass(cls), 0, 0, 40, 20); }
     UTextWindow* textWindow() { return make<UTextWindow>("Extension.TextWindow"); }
@@ -84,12 +73,12 @@ TEST_F(TextWidgetNatives, SettingAndAppendingTurnBarNIntoANewlineAndReconfigureO
     EXPECT_EQ(reconfigurations(), 1u);
     call(text, 1551, {stringArg("")});
     EXPECT_EQ(reconfigurations(), 0u);
-    EXPECT_EQ(run<std::string>(text, 1552), "one\ntwo|xthree\nfour|");
-    EXPECT_EQ(run<int32_t>(text, 1553), 20);
+    EXPECT_EQ(run<std::string>(text, 1552, {}), "one\ntwo|xthree\nfour|");
+    EXPECT_EQ(run<int32_t>(text, 1553, {}), 20);
     UWindow* plain = f.place(f.gc.windows.plainClass, 0, 0, 10, 10);
     call(plain, 1550, {stringArg("x")});
-    EXPECT_EQ(run<std::string>(plain, 1552), "");
-    EXPECT_EQ(run<int32_t>(plain, 1553), 0);
+    EXPECT_EQ(run<std::string>(plain, 1552, {}), "");
+    EXPECT_EQ(run<int32_t>(plain, 1553, {}), 0);
 }
 
 TEST_F(TextWidgetNatives, TheTextGivesTheAcceleratorAndDirtiesTheModalsTable) {
@@ -214,13 +203,13 @@ TEST_F(TextWidgetNatives, AutoRepeatFillsInOnlyDelaysThatAreNotPositive) {
 TEST_F(TextWidgetNatives, ToggleNativesFlipSetAndReadTheState) {
     auto* toggle = make<UToggleWindow>("Extension.ToggleWindow");
     call(toggle, 1610);
-    EXPECT_TRUE(run<uint32_t>(toggle, 1612));
+    EXPECT_TRUE(run<uint32_t>(toggle, 1612, {}));
     call(toggle, 1611, {boolArg(true)});
     call(toggle, 1611, {boolArg(false)});
     EXPECT_EQ(f.takeEvents(),
               (Events{"sound On at None volume 1 pitch 1", "sound Off at None volume 1 pitch 1"}));
-    EXPECT_FALSE(run<uint32_t>(toggle, 1612));
-    EXPECT_FALSE(run<uint32_t>(textWindow(), 1612));
+    EXPECT_FALSE(run<uint32_t>(toggle, 1612, {}));
+    EXPECT_FALSE(run<uint32_t>(textWindow(), 1612, {}));
 }
 
 TEST_F(TextWidgetNatives, CheckboxNativesSetTheBoxAndOnlyItsTexturesReconfigure) {

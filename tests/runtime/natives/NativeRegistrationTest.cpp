@@ -125,6 +125,14 @@ TEST(NativeRegistration, EachRegistrarRegistersItsBuiltRowsAndNoneRegistersWhatA
     // The AI's registrar runs in the actor chain, after the animation natives.
     for (const int32_t number : {700, 701, 705, 706, 707, 710, 711, 713, 714, 715, 716})
         actor.builtNumbers.insert(number);
+    // So does the pawns' registrar, after the AI's.
+    for (const int32_t number : {500, 502, 504, 506, 508, 510, 520, 521, 523, 527})
+        actor.builtNumbers.insert(number);
+    actor.builtKeys.insert("pawn.stopwaiting");
+    // So does the pawn list's, with the sight, aim and hearing natives.
+    for (const int32_t number : {514, 529, 530, 531, 533, 534})
+        actor.builtNumbers.insert(number);
+    actor.builtKeys.insert("pawn.clienthearsound");
 
     const RuntimeStartHooks hooks = runtimeStartHooks();
     ASSERT_NE(hooks.registerActor, nullptr) << "the natives layer installs its registrar";

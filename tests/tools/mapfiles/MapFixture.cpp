@@ -99,8 +99,12 @@ ULevel* MapFixture::reopen(const std::filesystem::path& path) {
 }
 
 std::vector<std::string> MapFixture::packageTables(const std::filesystem::path& path) {
+    return readerLines("package_tables.py", path);
+}
+
+std::vector<std::string> MapFixture::readerLines(const std::string& script, const std::filesystem::path& path) {
     const std::string command =
-        "python3 '" HV_TEST_DATA_DIR "/tools/mapfiles/package_tables.py' '" + path.string() + "'";
+        "python3 '" HV_TEST_DATA_DIR "/tools/mapfiles/" + script + "' '" + path.string() + "'";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe)
         throw std::runtime_error("cannot run " + command);

@@ -39,6 +39,8 @@ protected:
 
     // The tables of a package file as the standard-library reader prints them, one entry a line.
     static std::vector<std::string> packageTables(const std::filesystem::path& path);
+    // What a standard-library reader of this folder prints for the package file, one entry a line.
+    static std::vector<std::string> readerLines(const std::string& script, const std::filesystem::path& path);
 
     FakeHome home;
     TempDir dir;

@@ -48,8 +48,9 @@ class Reader:
         return text.rstrip(b"\0").decode("latin-1")
 
 
-def main(path):
-    data = open(path, "rb").read()
+def read_tables(data):
+    """The name, import and export tables: names as texts, imports as (class package, class name, outer,
+    name), exports as (class reference, outer, name, flags, serial size, serial offset)."""
     head = Reader(data)
     if head.take("<I") != 0x9E2A83C1:
         raise SystemExit("not a package")
@@ -79,9 +80,13 @@ def main(path):
         name = names[reader.compact()]
         flags = reader.take("<I")
         size = reader.compact()
-        if size > 0:
-            reader.compact()
-        exports.append((class_ref, outer, name, flags, size))
+        offset = reader.compact() if size > 0 else 0
+        exports.append((class_ref, outer, name, flags, size, offset))
+    return names, imports, exports
+
+
+def main(path):
+    names, imports, exports = read_tables(open(path, "rb").read())
 
     def object_name(ref):
         if ref < 0:
@@ -92,8 +97,9 @@ def main(path):
 
     for n, (class_package, class_name, outer, name) in enumerate(imports, 1):
         print(f"import {-n} {class_package}.{class_name} {outer} {name}")
-    for n, (class_ref, outer, name, flags, size) in enumerate(exports, 1):
+    for n, (class_ref, outer, name, flags, size, _) in enumerate(exports, 1):
         print(f"export {n} {object_name(class_ref)} {outer} {name} {flags:x} {size}")
 
 
-main(sys.argv[1])
+if __name__ == "__main__":
+    main(sys.argv[1])

@@ -1,0 +1,48 @@
+// The pawn natives' registrar: the rows of the natives built here and the polls of the latent moves.
+#include "ai/PawnNatives.h"
+
+#include "ai/PawnNativeHandlers.h"
+
+#include "vm/NativeRegistry.h"
+#include "vm/system/NativeTable.h"
+#include "world/LatentActions.h"
+
+namespace hv {
+
+namespace {
+
+using namespace pawnnatives;
+
+constexpr vm::NumberedNative pawnNatives[] = {
+    {500, &nativeMoveToPoint},      {502, &nativeMoveToActor},   {504, &nativeStrafeToPoint},
+    {506, &nativeStrafeFacingActor}, {508, &nativeTurnToPoint},   {510, &nativeTurnToActor},
+    {520, &nativeCanReachActor},    {521, &nativeCanReachPoint}, {523, &nativeJumpVelocity},
+    {527, &nativeAwaitLanding},
+};
+
+constexpr vm::NamedNative pawnNamedNatives[] = {{"Pawn", "StopWaiting", &nativeStopWaiting}};
+
+struct PollRow {
+    int32_t latentAction;
+    LatentPoll poll;
+};
+
+constexpr PollRow pawnPolls[] = {
+    {moveToPointLatent, &pollMoveToPoint},     {moveToActorLatent, &pollMoveToActor},
+    {strafeToPointLatent, &pollStrafeToPoint}, {strafeFacingLatent, &pollStrafeFacingActor},
+    {turnToPointLatent, &pollTurnToPoint},     {turnToActorLatent, &pollTurnToActor},
+    {awaitLandingLatent, &pollAwaitLanding},
+};
+
+} // namespace
+
+void registerPawnNatives() {
+    for (const vm::NumberedNative& row : pawnNatives)
+        registerNative(row.number, row.function);
+    for (const vm::NamedNative& row : pawnNamedNatives)
+        registerNativeByName(row.className, row.functionName, row.function);
+    for (const PollRow& row : pawnPolls)
+        registerLatentPoll(row.latentAction, row.poll);
+}
+
+} // namespace hv

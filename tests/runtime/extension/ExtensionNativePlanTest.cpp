@@ -1,0 +1,47 @@
+// The window registrar and the flag registrar register exactly the numbers of the extension's plan.
+#include "extension/ExtensionNatives.h"
+#include "extension/flags/FlagNatives.h"
+#include "vm/NativeRegistry.h"
+#include "vm/VmGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <set>
+#include <utility>
+
+namespace hv::extension {
+namespace {
+
+std::set<int32_t> registeredBy(void (*registrar)()) {
+    vmGlobals() = VmGlobals();
+    nativeTableChanged();
+    registrar();
+    std::set<int32_t> numbers;
+    for (int32_t i = 0; i < nativeSlotCount; ++i)
+        if (vmGlobals().natives[i] != nullptr)
+            numbers.insert(i);
+    return numbers;
+}
+
+std::set<int32_t> ranges(std::initializer_list<std::pair<int32_t, int32_t>> list) {
+    std::set<int32_t> numbers;
+    for (const auto& [first, last] : list)
+        for (int32_t n = first; n <= last; ++n)
+            numbers.insert(n);
+    return numbers;
+}
+
+TEST(ExtensionNativePlan, WindowAndFlagRegistrarsRegisterTheirPlanExactly) {
+    const std::set<int32_t> windows =
+        ranges({{1024, 1024}, {1050, 1052}, {1409, 1493}, {1495, 1501}, {1510, 1524}});
+    EXPECT_EQ(windows.size(), 111u);
+    EXPECT_EQ(registeredBy(&registerWindowNatives), windows);
+    const std::set<int32_t> flags = ranges({{1100, 1106}, {1110, 1116}, {1120, 1130}, {1140, 1146}});
+    EXPECT_EQ(flags.size(), 32u);
+    EXPECT_EQ(registeredBy(&registerFlagBaseNatives), flags);
+}
+
+} // namespace
+} // namespace hv::extension
