@@ -4,6 +4,7 @@
 #include "extension/UWindow.h"
 #include "extension/flags/UFlagBase.h"
 #include "extension/gc/UGC.h"
+#include "extension/widgets/UButtonWindow.h"
 #include "package/NativeFactories.h"
 
 #include <memory>
@@ -23,6 +24,11 @@ void registerFactories() {
     registerNativePart<UTabGroupWindow>("TabGroupWindow");
     registerNativePart<UModalWindow>("ModalWindow");
     registerNativePart<URootWindow>("RootWindow");
+    registerNativePart<UTextWindow>("TextWindow");
+    registerNativePart<UButtonWindow>("ButtonWindow");
+    registerNativePart<UToggleWindow>("ToggleWindow");
+    registerNativePart<UCheckboxWindow>("CheckboxWindow");
+    registerNativePart<ULargeTextWindow>("LargeTextWindow");
     registerNativePart<UGC>("GC");
     registerNativePart<UFlagBase>("FlagBase");
     registerRidAruFactories();

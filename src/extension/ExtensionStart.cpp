@@ -6,6 +6,7 @@
 #include "extension/flags/FlagNatives.h"
 #include "extension/gc/GCNatives.h"
 #include "extension/TextParserNatives.h"
+#include "extension/widgets/TextWidgetNatives.h"
 #include "vm/RuntimeStartHooks.h"
 
 namespace hv::extension {
@@ -14,6 +15,7 @@ void registerExtensionNatives() {
     registerFactories();
     registerWindowNatives();
     registerGCNatives();
+    registerTextWindowNatives();
     registerFlagBaseNatives();
     registerRidAruNatives();
     registerTextParserNatives();

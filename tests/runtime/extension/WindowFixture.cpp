@@ -27,7 +27,7 @@ namespace {
 
 constexpr uint16_t noteEventNative = WindowFixture::noteEventNative;
 constexpr uint16_t grantNative = 651;     // carries out the ChildRequestedVisibilityChange it is called in
-constexpr uint16_t destroySelfNative = 652;
+constexpr uint16_t destroySelfNative = WindowFixture::destroySelfNative;
 
 std::vector<std::string> noted;
 

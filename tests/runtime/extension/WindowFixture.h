@@ -33,6 +33,8 @@ namespace hv::test {
 struct WindowFixture {
     // The native the recording handlers call first: it notes the handler and its arguments.
     static constexpr uint16_t noteEventNative = 650;
+    // The native that destroys the window whose handler calls it.
+    static constexpr uint16_t destroySelfNative = 652;
 
     WindowFixture();
     ~WindowFixture();

@@ -1,0 +1,18 @@
+// The text widget family's natives in the real program: registered when the runtime starts.
+#include "ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+namespace hv::editor {
+namespace {
+
+TEST(TextWidgetsProgram, TextAndButtonNativesAreRegisteredAtStartUp) {
+    test::TempDir dir;
+    ProgramOutcome outcome = runProgram(dir, onGameDataTree,
+                                        "--new T --at '1:expect native 1550' --at '1:expect native 1590' "
+                                        "--at '1:expect native 1844' --at '1:expect native 1921' --frames 3");
+    EXPECT_NE(outcome.out.find("expectations: 4 passed, 0 failed\n"), std::string::npos) << outcome.out;
+}
+
+} // namespace
+} // namespace hv::editor
