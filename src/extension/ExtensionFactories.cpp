@@ -4,6 +4,7 @@
 #include "extension/UWindow.h"
 #include "extension/flags/UFlagBase.h"
 #include "extension/gc/UGC.h"
+#include "extension/widgets/UComputerWindow.h"
 #include "package/NativeFactories.h"
 
 #include <memory>
@@ -25,6 +26,7 @@ void registerFactories() {
     registerNativePart<URootWindow>("RootWindow");
     registerNativePart<UGC>("GC");
     registerNativePart<UFlagBase>("FlagBase");
+    registerNativePart<UComputerWindow>("ComputerWindow");
     registerRidAruFactories();
 }
 
