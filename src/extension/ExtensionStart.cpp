@@ -6,6 +6,7 @@
 #include "extension/flags/FlagNatives.h"
 #include "extension/gc/GCNatives.h"
 #include "extension/TextParserNatives.h"
+#include "extension/widgets/ComputerWindowNatives.h"
 #include "vm/RuntimeStartHooks.h"
 
 namespace hv::extension {
@@ -17,6 +18,7 @@ void registerExtensionNatives() {
     registerFlagBaseNatives();
     registerRidAruNatives();
     registerTextParserNatives();
+    registerComputerWindowNatives();
 }
 
 namespace {

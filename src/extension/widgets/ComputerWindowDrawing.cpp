@@ -57,12 +57,12 @@ void UComputerWindow::draw(UObject* gcObject) {
     const float cellWidth = static_cast<float>(fontWidth().get());
     const float cellHeight = static_cast<float>(fontHeight().get());
     for (const ComputerEvent& item : displayItems) {
-        if (item.type == Text) {
+        if (item.type == ComputerEventType::Text) {
             setScriptValueAt(*gc, g::TextColor, characterColor(item));
             const char character = static_cast<char>(item.character);
             gc->drawText(std::string_view(&character, 1), static_cast<float>(item.column) * cellWidth,
                          static_cast<float>(item.row) * cellHeight, cellWidth, cellHeight);
-        } else if (item.type == Graphic) {
+        } else if (item.type == ComputerEventType::Graphic) {
             setScriptValueAt(*gc, g::tileColor, scriptValueAt<Color>(*this, c::colGraphicTile));
             float x = static_cast<float>(item.x);
             float y = static_cast<float>(item.y);

@@ -115,7 +115,7 @@ bool UComputerWindow::virtualKeyPressed(uint8_t key, bool repeat) {
                 const int32_t column = textX();
                 const int32_t row = textY();
                 std::erase_if(displayItems, [column, row](const ComputerEvent& item) {
-                    return item.type == Text && item.column == column && item.row == row;
+                    return item.type == ComputerEventType::Text && item.column == column && item.row == row;
                 });
             }
         }

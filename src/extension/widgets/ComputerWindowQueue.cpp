@@ -30,7 +30,7 @@ void UComputerWindow::executeEvent(std::size_t index) {
     // A copy: the queue may grow, and move, while the event runs.
     const ComputerEvent event = eventQueue[index];
     switch (event.type) {
-    case Text: {
+    case ComputerEventType::Text: {
         cursorVisible() = 1u;
         cursorNextEvent() = cursorBlinkSpeed().get();
         int32_t column = -1;
@@ -47,41 +47,41 @@ void UComputerWindow::executeEvent(std::size_t index) {
             playComputerSound(textSound());
         break;
     }
-    case SetColor:
+    case ComputerEventType::SetColor:
         fontColor() = event.color;
         break;
-    case SetTextSound:
+    case ComputerEventType::SetTextSound:
         textSound() = event.object;
         break;
-    case SetCursorPosition:
+    case ComputerEventType::SetCursorPosition:
         textX() = event.x;
         textY() = event.y;
         break;
-    case NewLine:
+    case ComputerEventType::NewLine:
         newLine();
         break;
-    case Graphic:
+    case ComputerEventType::Graphic:
         cursorVisible() = 1u;
         cursorNextEvent() = cursorBlinkSpeed().get();
         displayItems.push_back(event);
         placeGraphic(displayItems.back());
         break;
-    case ClearScreen:
+    case ComputerEventType::ClearScreen:
         waitingForKey() = 0u; // the input requests themselves stay open
         displayItems.clear();
         textX() = 0;
         textY() = 0;
         break;
-    case PlaySound:
+    case ComputerEventType::PlaySound:
         playComputerSound(event.object);
         break;
-    case LineInput:
+    case ComputerEventType::LineInput:
         startLineInput(event);
         break;
-    case WaitForKey:
+    case ComputerEventType::WaitForKey:
         startKeyWait(event);
         break;
-    case FadeOut:
+    case ComputerEventType::FadeOut:
         fadeOutStart() = event.duration;
         fadeOutTimer() = event.duration;
         break;

@@ -12,7 +12,7 @@ namespace {
 bool wordEndsWithin(const std::vector<ComputerEvent>& queue, std::size_t index, int64_t room) {
     for (int64_t looked = 0; looked < room; ++looked) {
         const std::size_t at = index + static_cast<std::size_t>(looked);
-        if (at >= queue.size() || queue[at].type != Text || queue[at].character == ' ')
+        if (at >= queue.size() || queue[at].type != ComputerEventType::Text || queue[at].character == ' ')
             return true;
     }
     return false;
@@ -62,16 +62,16 @@ void UComputerWindow::newLine() {
 void UComputerWindow::scrollUp() {
     // A graphic placed in virtual units moves by one unit, as a cell-placed one moves by one row.
     for (ComputerEvent& item : displayItems) {
-        int32_t& line = item.type == Graphic ? item.y : item.row;
+        int32_t& line = item.type == ComputerEventType::Graphic ? item.y : item.row;
         line = saturatedInt(int64_t{line} - 1);
     }
     std::erase_if(displayItems, [](const ComputerEvent& item) {
-        return (item.type == Graphic ? item.y : item.row) < 0;
+        return (item.type == ComputerEventType::Graphic ? item.y : item.row) < 0;
     });
 }
 
 void UComputerWindow::removeRow(int32_t row) {
-    std::erase_if(displayItems, [row](const ComputerEvent& item) { return item.type == Text && item.row == row; });
+    std::erase_if(displayItems, [row](const ComputerEvent& item) { return item.type == ComputerEventType::Text && item.row == row; });
 }
 
 void UComputerWindow::placeGraphic(ComputerEvent& graphic) {

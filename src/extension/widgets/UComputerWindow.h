@@ -13,7 +13,8 @@ namespace hv::extension {
 
 // What a queued event does when it runs; in the display list only Text and Graphic occur. Code 8 and
 // codes above FadeOut do nothing.
-enum ComputerEventType : int32_t {
+namespace ComputerEventType {
+enum : int32_t {
     Text = 0,
     SetColor = 1,
     SetTextSound = 2,
@@ -26,10 +27,11 @@ enum ComputerEventType : int32_t {
     WaitForKey = 10,
     FadeOut = 11,
 };
+} // namespace ComputerEventType
 
 // One record for a queued event and for an item on the screen.
 struct ComputerEvent {
-    int32_t type = Text;
+    int32_t type = ComputerEventType::Text;
     float time = 0.0f; // queued: clock time after which it runs; a shown character: fade-in left
     uint8_t character = 0;
     Color color{255, 255, 255, 255};

@@ -108,7 +108,7 @@ TEST_F(ComputerClock, AColourChangeTakesEffectFromTheNextCharacter) {
     window->fontColor() = Color{255, 255, 255, 255};
     print("A");
     ComputerEvent red;
-    red.type = SetColor;
+    red.type = ComputerEventType::SetColor;
     red.color = {200, 0, 0, 255};
     window->enqueueEvent(red, false);
     print("B");
@@ -217,7 +217,7 @@ TEST_F(ComputerPause, WithoutAPawnTheGameNeverCountsAsPaused) {
 
 TEST_F(ComputerClock, AFadeOutCountsDownFromItsOwnTickAndTellsEveryAncestor) {
     ComputerEvent fade;
-    fade.type = FadeOut;
+    fade.type = ComputerEventType::FadeOut;
     fade.duration = 2.0f;
     window->enqueueEvent(fade, false);
     window->tick(0.5f);

@@ -122,7 +122,7 @@ TEST_F(ComputerDrawing, TheCursorSitsOnTheCellBottomExceptDuringLineInput) {
 
 TEST_F(ComputerDrawing, GraphicsGoToTheirCellOrUnitAndBackgroundTilesNeedTheFirst) {
     ComputerEvent& graphic = window->displayItems.emplace_back();
-    graphic.type = Graphic;
+    graphic.type = ComputerEventType::Graphic;
     graphic.object = static_cast<UObject*>(fixture.square);
     graphic.x = 2;
     graphic.y = 1;

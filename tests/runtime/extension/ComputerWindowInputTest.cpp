@@ -57,7 +57,7 @@ protected:
     }
     void lineInput(int32_t maxLength, const std::string& defaultText = "", const std::string& mask = "") {
         ComputerEvent event;
-        event.type = LineInput;
+        event.type = ComputerEventType::LineInput;
         event.key = "name";
         event.maxLength = maxLength;
         event.defaultText = defaultText;
@@ -67,7 +67,7 @@ protected:
     }
     void keyWait(bool echo) {
         ComputerEvent event;
-        event.type = WaitForKey;
+        event.type = ComputerEventType::WaitForKey;
         event.key = "any";
         event.echo = echo;
         window->enqueueEvent(event, false);

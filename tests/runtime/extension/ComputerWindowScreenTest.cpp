@@ -122,7 +122,7 @@ TEST_F(ComputerScreen, PrintingPastTheLastRowScrollsEverythingUp) {
 
 TEST_F(ComputerScreen, ACursorBelowTheGridNeverScrolls) {
     ComputerEvent move;
-    move.type = SetCursorPosition;
+    move.type = ComputerEventType::SetCursorPosition;
     move.x = 0;
     move.y = 6;
     window->enqueueEvent(move, false);
@@ -136,7 +136,7 @@ TEST_F(ComputerScreen, AGraphicAtTheCursorMovesTheRowByItsHeight) {
     window->textX() = 3;
     window->textY() = 1;
     ComputerEvent graphic;
-    graphic.type = Graphic;
+    graphic.type = ComputerEventType::Graphic;
     graphic.height = 64;
     window->enqueueEvent(graphic, true);
     run();
@@ -152,7 +152,7 @@ TEST_F(ComputerScreen, RemovingARowLeavesAGap) {
     for (int row = 2; row <= 4; ++row) {
         print("X");
         ComputerEvent line;
-        line.type = NewLine;
+        line.type = ComputerEventType::NewLine;
         window->enqueueEvent(line, true);
     }
     run();
@@ -179,7 +179,7 @@ TEST_F(ComputerScreen, ScriptValuesAtTheIntEndsSaturate) {
     EXPECT_TRUE(window->displayItems.empty());
 
     ComputerEvent graphic;
-    graphic.type = Graphic;
+    graphic.type = ComputerEventType::Graphic;
     graphic.y = INT_MAX;
     graphic.height = INT_MAX;
     window->fontHeight() = 1;
