@@ -5,6 +5,7 @@
 #include "extension/flags/UFlagBase.h"
 #include "extension/gc/UGC.h"
 #include "extension/widgets/UButtonWindow.h"
+#include "extension/widgets/UComputerWindow.h"
 #include "package/NativeFactories.h"
 
 #include <memory>
@@ -31,6 +32,7 @@ void registerFactories() {
     registerNativePart<ULargeTextWindow>("LargeTextWindow");
     registerNativePart<UGC>("GC");
     registerNativePart<UFlagBase>("FlagBase");
+    registerNativePart<UComputerWindow>("ComputerWindow");
     registerRidAruFactories();
 }
 

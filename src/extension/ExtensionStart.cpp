@@ -6,6 +6,7 @@
 #include "extension/flags/FlagNatives.h"
 #include "extension/gc/GCNatives.h"
 #include "extension/TextParserNatives.h"
+#include "extension/widgets/ComputerWindowNatives.h"
 #include "extension/widgets/TextWidgetNatives.h"
 #include "vm/RuntimeStartHooks.h"
 
@@ -19,6 +20,7 @@ void registerExtensionNatives() {
     registerFlagBaseNatives();
     registerRidAruNatives();
     registerTextParserNatives();
+    registerComputerWindowNatives();
 }
 
 namespace {
