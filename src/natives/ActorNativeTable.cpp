@@ -1,5 +1,7 @@
 #include "natives/NativeTables.h"
 
+#include "natives/FrameHandlers.h"
+
 namespace hv::natives {
 
 namespace {
@@ -41,7 +43,7 @@ constexpr vm::NumberedNative numbered[] = {
     {550, nullptr},
     {551, nullptr},
     {552, nullptr},
-    {717, nullptr},  // random aim rotator
+    {717, nativeRandomAimRotator},  // random aim rotator
     {718, nullptr},  // overlap test
     {720, nullptr},  // the player pawn
     {721, nullptr},  // stasis test

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/NativeFunction.h"
+
+// The natives of coordinate frames and aim, by the file that holds them; the native tables list them by
+// number.
+namespace hv::natives {
+
+// AimNative.cpp
+void nativeRandomAimRotator(UObject* self, Frame& frame, void* result);
+
+} // namespace hv::natives
