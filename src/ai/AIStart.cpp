@@ -15,6 +15,11 @@ const bool hooksInstalled = [] {
         if (auto* events = dynamic_cast<UEventManager*>(manager))
             events->actorDestroyed(actor);
     };
+    worldHooks().tickEventManager = [](UObject* manager) {
+        if (auto* events = dynamic_cast<UEventManager*>(manager))
+            events->tick();
+    };
+    worldHooks().updatePawnSight = &updatePawnSight;
     addWorldResetStep(&resetPawnSightRandom);
     return true;
 }();

@@ -1,6 +1,10 @@
 #include "natives/NativeTables.h"
 
+#include "natives/ActorIterators.h"
 #include "natives/FrameHandlers.h"
+#include "natives/MovementNatives.h"
+#include "natives/SoundNatives.h"
+#include "natives/TraceNatives.h"
 
 namespace hv::natives {
 
@@ -9,60 +13,60 @@ namespace {
 // Rows without a function are the natives still to be built.
 constexpr vm::NumberedNative numbered[] = {
     {233, nullptr},  // print a script error message for the object
-    {262, nullptr},  // set collision flags
+    {262, nativeSetCollision}, // set collision flags
     {264, nullptr},  // play a sound
-    {265, nullptr},  // stop a sound
-    {266, nullptr},  // move by a delta
-    {267, nullptr},  // place at a location
-    {268, nullptr},  // set the sound volume
-    {269, nullptr},  // set the speech volume
-    {270, nullptr},  // set the music volume
-    {272, nullptr},  // set owner
-    {277, nullptr},  // trace
-    {278, nullptr},  // spawn
-    {279, nullptr},  // destroy
-    {280, nullptr},  // set timer
-    {283, nullptr},  // set collision size
-    {298, nullptr},  // set base
-    {299, nullptr},  // turn
-    {304, nullptr},  // iterator: all actors
-    {305, nullptr},  // iterator: child actors
-    {306, nullptr},  // iterator: based actors
-    {307, nullptr},  // iterator: touching actors
-    {309, nullptr},  // iterator: traced actors
-    {310, nullptr},  // iterator: actors in a radius
-    {311, nullptr},  // iterator: visible actors
-    {312, nullptr},  // iterator: visible colliding actors
-    {512, nullptr},  // make a noise
-    {532, nullptr},  // whether the player sees the actor
+    {265, nativeStopSound}, // stop a sound
+    {266, nativeMove}, // move by a delta
+    {267, nativeSetLocation}, // place at a location
+    {268, nativeSetSoundVolume}, // set the sound volume
+    {269, nativeSetSpeechVolume}, // set the speech volume
+    {270, nativeSetMusicVolume}, // set the music volume
+    {272, nativeSetOwner}, // set owner
+    {277, nativeTrace}, // trace
+    {278, nativeSpawn}, // spawn
+    {279, nativeDestroy}, // destroy
+    {280, nativeSetTimer}, // set timer
+    {283, nativeSetCollisionSize}, // set collision size
+    {298, nativeSetBase}, // set base
+    {299, nativeSetRotation}, // turn
+    {304, nativeAllActors}, // iterator: all actors
+    {305, nativeChildActors}, // iterator: child actors
+    {306, nativeBasedActors}, // iterator: based actors
+    {307, nativeTouchingActors}, // iterator: touching actors
+    {309, nativeTraceActors}, // iterator: traced actors
+    {310, nativeRadiusActors}, // iterator: actors in a radius
+    {311, nativeVisibleActors}, // iterator: visible actors
+    {312, nativeVisibleCollidingActors}, // iterator: visible colliding actors
+    {512, nativeMakeNoise}, // make a noise
+    {532, nativePlayerCanSeeMe}, // whether the player sees the actor
     {539, nullptr},  // step through the map list
     {545, nullptr},  // empty two-string lookup
     {547, nullptr},  // map name of the current URL
-    {548, nullptr},  // fast line test
+    {548, nativeFastTrace}, // fast line test
     {549, nullptr},  // colour arithmetic (549 to 552, one row)
     {550, nullptr},
     {551, nullptr},
     {552, nullptr},
-    {717, nativeRandomAimRotator},  // random aim rotator
-    {718, nullptr},  // overlap test
-    {720, nullptr},  // the player pawn
-    {721, nullptr},  // stasis test
+    {717, nativeRandomAimRotator}, // random aim rotator
+    {718, nativeIsOverlapping}, // overlap test
+    {720, nativePlayerPawn}, // the player pawn
+    {721, nativeInStasis}, // stasis test
     {722, nullptr},  // landing-point prediction
-    {723, nullptr},  // time since last rendered
+    {723, nativeTimeSinceRendered}, // time since last rendered
     {724, nullptr},  // bounds
-    {1000, nullptr}, // iterator: traced textures
-    {1002, nullptr}, // iterator: resumable cycle of actors
-    {1003, nullptr}, // iterator: traced visible actors
-    {1013, nullptr}, // mesh skin texture
-    {3969, nullptr}, // move and slide
-    {3970, nullptr}, // set physics
-    {3971, nullptr}, // run physics for a time
+    {1000, nativeTraceTexture}, // iterator: traced textures
+    {1002, nativeCycleActors}, // iterator: resumable cycle of actors
+    {1003, nativeTraceVisibleActors}, // iterator: traced visible actors
+    {1013, nativeMeshTexture}, // mesh skin texture
+    {3969, nativeMoveSmooth}, // move and slide
+    {3970, nativeSetPhysics}, // set physics
+    {3971, nativeAutonomousPhysics}, // run physics for a time
 };
 
 constexpr vm::NamedNative named[] = {
     {"Actor", "PlayOwnedSound", nullptr}, // play a sound; one function with DemoPlaySound
     {"Actor", "DemoPlaySound", nullptr},
-    {"Actor", "GetSoundDuration", nullptr},
+    {"Actor", "GetSoundDuration", nativeSoundDuration},
     {"Actor", "GetNextInt", nullptr},     // the n-th object declared in the packages' localisation files
     {"Actor", "GetNextIntDesc", nullptr}, // empty name and description lookup
     {"Actor", "ConsoleCommand", nullptr},

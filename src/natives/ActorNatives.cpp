@@ -1,6 +1,7 @@
 #include "natives/ActorNatives.h"
 
 #include "ai/AINatives.h"
+#include "ai/PawnListNatives.h"
 #include "ai/PawnNatives.h"
 #include "natives/AnimationNatives.h"
 #include "natives/NativeTables.h"
@@ -29,6 +30,7 @@ void registerActorNatives() {
     registerAnimationNatives();
     registerAINatives();
     registerPawnNatives();
+    registerPawnListNatives();
     registerLevelNatives();
 }
 

@@ -36,6 +36,11 @@ inline bool isMover(const UObject* a) { return isOf(a, engineClasses().mover); }
 inline bool isBrush(const UObject* a) { return isOf(a, engineClasses().brush); }
 inline bool isPawn(const UObject& a) { return flag(a, offsets::Actor::bIsPawn); }
 
+// A player pawn that a viewport controls: it takes input.
+inline bool isViewingPlayer(const UObject& a) {
+    return isOf(&a, engineClasses().playerPawn) && ref(a, offsets::PlayerPawn::Player) != nullptr;
+}
+
 inline bool live(const UObject* a) { return a != nullptr && a->pendingKill == 0; }
 
 // Touching slot i (0..3).

@@ -6,6 +6,7 @@
 #include "world/TravelData.h"
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -113,6 +114,8 @@ public:
     // The game host's hook around the player's input: (player pawn, delta) before PlayerInput and
     // (player pawn, -1) after PlayerTick. Empty unless the host installs one.
     std::function<void(UObject*, float)> inputHook;
+    // The local wall-clock time the tick stores in the LevelInfo; empty reads the system's. Tests set it.
+    std::function<std::tm()> localTime;
     // The cached live actors and the actor list version and deletion generation it was built at.
     std::shared_ptr<const std::vector<UObject*>> liveSnapshot;
     uint64_t snapshotVersion = 0;
@@ -138,6 +141,14 @@ public:
     void cleanupDestroyed();
     // cleanupDestroyed when an actor was destroyed since the last one.
     void cleanupIfDestroyed();
+
+    // Advances the level by one frame of `frameSeconds`: the level clock, the actors (owners before what
+    // they own, each at most once), the AI event manager, then the clean-up of the destroyed actors.
+    // Frames shorter than 5 ms are pooled until they add up.
+    void tick(float frameSeconds);
+    // One actor's tick of `deltaSeconds`. False only when it was put off because its owner has not
+    // ticked yet (the actor then waits in `deferred`).
+    bool tickActor(UObject* actor, float deltaSeconds);
 
     // A new actor of the class in play at `location` (moved to a free spot when it collides with the
     // world), its begin-play events sent. Null when the class may not be spawned, there is no room, or

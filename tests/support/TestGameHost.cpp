@@ -17,6 +17,10 @@ void TestGameHost::installInputHook(std::function<void(UObject*, float)> hook) {
     world_->inputHook = std::move(hook);
 }
 
+void TestGameHost::tick(float frameSeconds) {
+    world_->tick(frameSeconds);
+}
+
 TestGameHost::TravelRequest TestGameHost::travelRequest() const {
     return {world_->travelURL, world_->travelType, world_->travelPending, world_->travelItems};
 }

@@ -215,3 +215,49 @@ var Object RenderInterface;
 
 // State code waits here for the given number of seconds.
 native(256) final latent function WaitSeconds(float Seconds);
+
+// Iterators over the level's actors.
+native(304) final iterator function AllActors(class BaseClass, out Actor Found, optional name MatchTag);
+native(305) final iterator function ChildActors(class BaseClass, out Actor Found);
+native(306) final iterator function BasedActors(class BaseClass, out Actor Found);
+native(307) final iterator function TouchingActors(class BaseClass, out Actor Found);
+native(309) final iterator function TraceActors(class BaseClass, out Actor Found, out Vector HitLoc, out Vector HitNorm, Vector End, optional Vector Start, optional Vector Extent);
+native(310) final iterator function RadiusActors(class BaseClass, out Actor Found, float Radius, optional Vector Loc);
+native(311) final iterator function VisibleActors(class BaseClass, out Actor Found, optional float Radius, optional Vector Loc);
+native(312) final iterator function VisibleCollidingActors(class BaseClass, out Actor Found, optional float Radius, optional Vector Loc, optional bool bIgnoreHidden);
+native(1000) final iterator function TraceTexture(class BaseClass, out Actor Found, out name TexName, out name TexGroup, out int Flags, out Vector HitLoc, out Vector HitNorm, Vector End, optional Vector Start, optional Vector Extent);
+native(1002) final iterator function CycleActors(class BaseClass, out Actor Found, out int Index);
+native(1003) final iterator function TraceVisibleActors(class BaseClass, out Actor Found, out Vector HitLoc, out Vector HitNorm, Vector End, optional Vector Start, optional Vector Extent);
+
+// Movement, collision and the relations between actors.
+native(262) final function SetCollision(optional bool NewColActors, optional bool NewBlockActors, optional bool NewBlockPlayers);
+native(283) final function bool SetCollisionSize(float NewRadius, float NewHeight);
+native(266) final function bool Move(Vector Delta);
+native(267) final function bool SetLocation(Vector NewLocation);
+native(299) final function bool SetRotation(Rotator NewRotation);
+native(3969) final function bool MoveSmooth(Vector Delta);
+native(3970) final function SetPhysics(byte NewPhysics, optional Actor NewFloor);
+native(3971) final function AutonomousPhysics(float DeltaSeconds);
+native(298) final function SetBase(Actor NewBase);
+native(272) final function SetOwner(Actor NewOwner);
+native(279) final function bool Destroy();
+native(280) final function SetTimer(float NewTimerRate, bool bLoop);
+native(718) final function bool IsOverlapping(Actor Other);
+native(720) final function Actor GetPlayerPawn();
+native(721) final function bool InStasis();
+native(723) final function float LastRendered();
+native(1013) final function Texture GetMeshTexture(optional int Index);
+
+// Traces, spawning, sight and noise.
+native(277) final function Actor Trace(out Vector HitLocation, out Vector HitNormal, Vector TraceEnd, optional Vector TraceStart, optional bool bTraceActors, optional Vector Extent);
+native(278) final function Actor Spawn(class SpawnClass, optional Actor SpawnOwner, optional name SpawnTag, optional Vector SpawnLocation, optional Rotator SpawnRotation);
+native(548) final function bool FastTrace(Vector TraceEnd, optional Vector TraceStart);
+native(532) final function bool PlayerCanSeeMe();
+native(512) final function MakeNoise(float Loudness);
+
+// Sounds and the global volumes.
+native(265) final function StopSound(int Id);
+native(268) final function SetSoundVolume(byte Level);
+native(269) final function SetSpeechVolume(byte Level);
+native(270) final function SetMusicVolume(byte Level);
+native final function float GetSoundDuration(Sound S);

@@ -1,4 +1,5 @@
 #include "core/VectorMath.h"
+#include "core/RotatorSine.h"
 #include "vm/system/RandomSource.h"
 #include "vm/system/RandomVectors.h"
 
@@ -39,6 +40,20 @@ RotatorAxes analyticAxes(const Rotator& r) {
     a.z = {f(-(cos(q) * sin(p) * cos(y) + sin(q) * sin(y))), f(cos(y) * sin(q) - cos(q) * sin(p) * sin(y)),
            f(cos(q) * cos(p))};
     return a;
+}
+
+TEST(VectorMath, RotatorSineStepsAQuarterOfAUnitAtATime) {
+    // Every one of the 16384 steps is sinf of the float product; the angle's low two bits never count.
+    for (int32_t step = 0; step < 16384; ++step) {
+        const float expected = ::sinf(static_cast<float>(step) * 0.0003834952f);
+        ASSERT_EQ(rotatorSine(step * 4), expected) << step;
+        ASSERT_EQ(rotatorSine(step * 4 + 3 + 65536 * 7), expected) << step;
+    }
+    EXPECT_EQ(rotatorSine(-4), ::sinf(16383 * 0.0003834952f)) << "the shift keeps the sign";
+    EXPECT_EQ(rotatorCosine(0), ::sinf(4096 * 0.0003834952f));
+    EXPECT_NEAR(rotatorCosine(32768), -1.0f, 1e-6f);
+    // INT_MAX + 16384 wraps to 0x80003FFF, whose step is 4095: a quarter turn less one step.
+    EXPECT_EQ(rotatorCosine(std::numeric_limits<int32_t>::max()), ::sinf(4095 * 0.0003834952f));
 }
 
 TEST(VectorMath, AxesOfQuarterTurnsAndWrappedComponents) {

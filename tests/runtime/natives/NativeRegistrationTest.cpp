@@ -129,6 +129,10 @@ TEST(NativeRegistration, EachRegistrarRegistersItsBuiltRowsAndNoneRegistersWhatA
     for (const int32_t number : {500, 502, 504, 506, 508, 510, 520, 521, 523, 527})
         actor.builtNumbers.insert(number);
     actor.builtKeys.insert("pawn.stopwaiting");
+    // So does the pawn list's, with the sight, aim and hearing natives.
+    for (const int32_t number : {514, 529, 530, 531, 533, 534})
+        actor.builtNumbers.insert(number);
+    actor.builtKeys.insert("pawn.clienthearsound");
 
     const RuntimeStartHooks hooks = runtimeStartHooks();
     ASSERT_NE(hooks.registerActor, nullptr) << "the natives layer installs its registrar";

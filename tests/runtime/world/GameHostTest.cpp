@@ -1,8 +1,20 @@
 // The game host's calls as far as the world has them: the world it makes is current until it goes, the
 // hand-over lands in the world, the input hook is the host's, and the travel request is read back.
+#include "EngineClassesScope.h"
+
+#include "core/UObject.h"
+#include "package/resources/ResourceFactories.h"
+#include "support/ScriptClasses.h"
 #include "support/TestGameHost.h"
+#include "vm/ClassOffsetResolver.h"
+#include "vm/OffsetBinding.h"
+#include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace hv {
 namespace {
@@ -44,6 +56,31 @@ TEST(GameHost, TheHostsWorldIsCurrentAndCarriesWhatTheHostGives) {
     }
     EXPECT_EQ(inputs.size(), 1u);
     EXPECT_EQ(currentWorld, nullptr);
+}
+
+TEST(GameHost, EachHostFrameTicksTheWorldWithTheHostsInputHookAroundThePlayer) {
+    registerEngineResources();
+    test::buildScriptClasses({"Engine"});
+    ClassOffsetResolver resolver;
+    bindEngineOffsets(resolver);
+    test::EngineClassesScope classes;
+    test::TestGameHost host;
+    World& world = host.world();
+    world.levelInfo = test::makeScriptObject("Engine.LevelInfo", "HostLevelInfo");
+    UObject* pawn = test::makeScriptObject("Engine.PlayerPawn", "HostPlayer");
+    setScriptValueAt<UObject*>(*pawn, offsets::PlayerPawn::Player,
+                               test::makeScriptObject("Engine.Player", "HostViewport"));
+    world.actors = {world.levelInfo, nullptr, pawn};
+    world.firstTickedIndex = 2;
+    std::vector<std::pair<UObject*, float>> hooked;
+    host.installInputHook([&](UObject* p, float delta) { hooked.emplace_back(p, delta); });
+
+    host.tick(0.004f);
+    EXPECT_TRUE(hooked.empty()) << "a 4 ms frame is pooled";
+    host.tick(0.004f);
+    EXPECT_EQ(hooked, (std::vector<std::pair<UObject*, float>>{{pawn, 0.008f}, {pawn, -1.0f}}));
+    EXPECT_EQ(world.timeSeconds, 0.008f);
+    EXPECT_EQ(world.tickParity, 1);
 }
 
 } // namespace

@@ -1,0 +1,63 @@
+// One world frame over 2,000 actors, 200 of them scripted pawns with running timers, fear and bleeding;
+// every actor has a timer and the pawns also run their native update.
+#include "core/UObject.h"
+#include "package/resources/ResourceFactories.h"
+#include "support/ScriptClasses.h"
+#include "vm/ClassOffsetResolver.h"
+#include "vm/OffsetBinding.h"
+#include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
+#include "world/World.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+uint64_t sp(int64_t slot) {
+    return static_cast<uint64_t>(slot);
+}
+
+std::unique_ptr<hv::World> tickedWorld() {
+    hv::registerEngineResources();
+    hv::test::buildScriptClasses();
+    hv::ClassOffsetResolver resolver;
+    hv::bindEngineOffsets(resolver);
+    hv::bindFireOffsets(resolver);
+    hv::bindExtensionOffsets(resolver);
+    hv::bindRidAruOffsets(resolver);
+    hv::bindGameOffsets(resolver);
+    auto world = std::make_unique<hv::World>();
+    world->levelInfo = hv::test::makeScriptObject("Engine.LevelInfo", "TickLevelInfo");
+    world->actors = {world->levelInfo, nullptr};
+    world->firstTickedIndex = 2;
+    for (int i = 0; i < 2000; ++i) {
+        const bool pawn = i % 10 == 0;
+        hv::UObject* a = hv::test::makeScriptObject(pawn ? "Halvan.ScriptedPawn" : "Engine.Actor",
+                                                    "Ticked" + std::to_string(i));
+        hv::setScriptValueAt<float>(*a, hv::offsets::Actor::TimerRate, 1e9f);
+        if (pawn) {
+            hv::setScriptValueAt<uint32_t>(*a, hv::offsets::Actor::bIsPawn, 1);
+            hv::setScriptValueAt<float>(*a, sp(hv::offsets::ScriptedPawn_FearLevel), 1e9f);
+            hv::setScriptValueAt<float>(*a, sp(hv::offsets::ScriptedPawn_FearDecayRate), 1.0f);
+            hv::setScriptValueAt<float>(*a, sp(hv::offsets::ScriptedPawn_AlarmTimer), 1e9f);
+            hv::setScriptValueAt<uint32_t>(*a, sp(hv::offsets::ScriptedPawn_bCanBleed), 1);
+            hv::setScriptValueAt<float>(*a, sp(hv::offsets::ScriptedPawn_BleedRate), 1.0f);
+            hv::setScriptValueAt<float>(*a, sp(hv::offsets::ScriptedPawn_ClotPeriod), 1e9f);
+        }
+        world->actors.push_back(a);
+    }
+    return world;
+}
+
+void worldTick(benchmark::State& state) {
+    static std::unique_ptr<hv::World> world = tickedWorld();
+    for (auto _ : state)
+        world->tick(0.016f);
+    state.SetItemsProcessed(state.iterations() * 2000);
+}
+BENCHMARK(worldTick)->Unit(benchmark::kMicrosecond);
+
+} // namespace
