@@ -9,4 +9,8 @@ namespace hv::natives {
 // AimNative.cpp
 void nativeRandomAimRotator(UObject* self, Frame& frame, void* result);
 
+// WarpNatives.cpp: 315 moves a location, velocity and rotation into the warp zone's frame, 314 back out.
+void nativeWarp(UObject* self, Frame& frame, void* result);
+void nativeUnWarp(UObject* self, Frame& frame, void* result);
+
 } // namespace hv::natives
