@@ -1,6 +1,7 @@
 #include "natives/NativeTables.h"
 
 #include "natives/ActorIterators.h"
+#include "natives/FrameHandlers.h"
 #include "natives/MovementNatives.h"
 #include "natives/SoundNatives.h"
 #include "natives/TraceNatives.h"
@@ -46,7 +47,7 @@ constexpr vm::NumberedNative numbered[] = {
     {550, nullptr},
     {551, nullptr},
     {552, nullptr},
-    {717, nullptr},  // random aim rotator
+    {717, nativeRandomAimRotator}, // random aim rotator
     {718, nativeIsOverlapping}, // overlap test
     {720, nativePlayerPawn}, // the player pawn
     {721, nativeInStasis}, // stasis test

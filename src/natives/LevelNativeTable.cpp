@@ -1,5 +1,7 @@
 #include "natives/NativeTables.h"
 
+#include "natives/FrameHandlers.h"
+
 namespace hv::natives {
 
 namespace {
@@ -7,8 +9,8 @@ namespace {
 // Rows without a function are the natives still to be built.
 constexpr vm::NumberedNative numbered[] = {
     {308, nullptr}, // iterator: the actors of a zone
-    {314, nullptr}, // warp zone: location, velocity and rotation out of the warp frame
-    {315, nullptr}, // warp zone: the same into the warp frame
+    {314, nativeUnWarp}, // warp zone: location, velocity and rotation out of the warp frame
+    {315, nativeWarp}, // warp zone: the same into the warp frame
     {464, nullptr}, // canvas: extent of wrapped text
     {465, nullptr}, // canvas: draw wrapped text
     {466, nullptr}, // canvas: draw a tile
