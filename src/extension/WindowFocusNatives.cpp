@@ -1,3 +1,4 @@
+#include "extension/AcceleratorKey.h"
 #include "extension/WindowNativeSupport.h"
 #include "vm/NativeRegistry.h"
 #include "vm/Offsets.h"
@@ -10,21 +11,6 @@ namespace hv::extension {
 namespace {
 
 using vm::readParameter;
-
-// The key of the first "|&" that has a character after it, a-z upper-cased; 0 when there is none.
-int32_t acceleratorKeyOf(const std::string& text) {
-    for (size_t at = text.find('|'); at != std::string::npos && at + 1 < text.size(); at = text.find('|', at + 1)) {
-        if (text[at + 1] != '&')
-            continue;
-        if (at + 2 >= text.size())
-            return 0;
-        auto key = static_cast<unsigned char>(text[at + 2]);
-        if (key >= 'a' && key <= 'z')
-            key = static_cast<unsigned char>(key - 'a' + 'A');
-        return key;
-    }
-    return 0;
-}
 
 // 1439: the accelerator key from a label; the nearest modal window rebuilds its table.
 void setAcceleratorText(UObject* object, Frame& frame, void*) {

@@ -1,5 +1,6 @@
 #include "extension/widgets/UTextWindow.h"
 
+#include "extension/AcceleratorKey.h"
 #include "extension/WindowResources.h"
 #include "extension/gc/TextLayout.h"
 #include "package/resources/UFont.h"
@@ -7,7 +8,6 @@
 #include "vm/procedural/ScriptValues.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace hv::extension {
 
@@ -113,17 +113,10 @@ void UTextWindow::parentRequestedGranularity(float& horizontal, float& vertical)
     UWindow::parentRequestedGranularity(horizontal, vertical);
 }
 
-int32_t acceleratorOfText(const std::string& text) {
-    const size_t mark = text.find("|&");
-    if (mark == std::string::npos || mark + 2 >= text.size())
-        return 0;
-    return std::toupper(static_cast<unsigned char>(text[mark + 2]));
-}
-
 void UTextWindow::updateAccelerator() {
     if (!scriptBoolAt(*this, t::bTextIsAccelerator))
         return;
-    setScriptValueAt(*this, w::acceleratorKey, acceleratorOfText(textValue()));
+    setScriptValueAt(*this, w::acceleratorKey, acceleratorKeyOf(textValue()));
     if (UModalWindow* modal = modalWindow())
         setScriptValueAt(*modal, offsets::ModalWindow::bDirtyAccelerators, uint32_t{1});
 }

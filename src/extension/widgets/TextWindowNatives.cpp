@@ -1,4 +1,5 @@
 // The natives of text and large text windows, and the window sound native that shares their number range.
+#include "extension/AcceleratorKey.h"
 #include "extension/WindowNativeSupport.h"
 #include "extension/WindowSounds.h"
 #include "extension/widgets/TextWidgetNatives.h"
@@ -182,7 +183,7 @@ void setTextIsAccelerator(UObject* object, Frame& frame, void*) {
         return;
     setBoolAt(*window, t::bTextIsAccelerator, on);
     setScriptValueAt(*window, offsets::Window::acceleratorKey,
-                     on ? acceleratorOfText(window->textValue()) : 0);
+                     on ? acceleratorKeyOf(window->textValue()) : 0);
 }
 
 // 1860

@@ -64,7 +64,4 @@ public:
     float blockHeight(size_t rows) const;
 };
 
-// The accelerator key of a text: the character after its first "|&", upper-cased; 0 without one.
-int32_t acceleratorOfText(const std::string& text);
-
 } // namespace hv::extension
