@@ -17,4 +17,10 @@ void forEachLiveActor(World& world, const std::function<void(UObject*)>& step);
 // "SetInitialState".
 void beginPlayActors(World& world);
 
+// The last begin-play walk: an actor with an AttachTag is based, without BaseChange, on the first live
+// actor carrying that Tag (none: left as it is). Otherwise an unbased decoration, inventory or pawn that
+// collides with the world and is not moving (physics none or rotating) looks for its floor; the level
+// geometry as its floor is let go again quietly.
+void attachPlacedActors(World& world);
+
 } // namespace hv

@@ -174,6 +174,14 @@ public:
     // bTravel clear is neither listed nor followed; other objects are followed, never listed. Empty when
     // there is no player, it is deleted, or the engine class cache has no Engine.Actor.
     std::vector<TravelObject> collectTravelData() const;
+    // Brings the carried-over actors into the level for the pawn just logged in: the player's record gives
+    // its values to the pawn, every other record spawns an actor of its class owned by the pawn at the
+    // pawn's place (a record whose spawn fails is dropped). References to a record's id then name its
+    // actor; other references to actors, or to objects this process does not know, are cleared. Ends
+    // with clearTravelActors. The spawned actors in record order.
+    std::vector<UObject*> spawnTravelActors(UObject* pawn);
+    // Releases the carried-over actors' values and empties the list.
+    void clearTravelActors();
 
     // Every hit of the segment start → end (a box of half size `extent`; all zero is a line) against what
     // `traceFlags` selects: 0x01 pawns, 0x02 movers, 0x04 or 0x80 the level, 0x10 other actors when

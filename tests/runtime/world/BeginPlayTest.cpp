@@ -3,10 +3,12 @@
 #include "SpawnWorld.h"
 
 #include "runtime/vm/ScriptTest.h"
-#include "world/ActorRegion.h"
-#include "world/BeginPlay.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
+#include "world/ActorRegion.h"
+#include "world/ActorRelations.h"
+#include "world/ActorState.h"
+#include "world/BeginPlay.h"
 
 #include <string>
 #include <vector>
@@ -61,6 +63,56 @@ TEST_F(BeginPlay, EachStageReachesEveryActorBeforeTheNextStageBegins) {
     EXPECT_EQ(regionAt(*p, Pawn::FootRegion).zone, levelInfo);
     EXPECT_EQ(regionAt(*p, Pawn::HeadRegion).zone, levelInfo);
     EXPECT_FLOAT_EQ(scriptValueAt<float>(*gone, Actor::LastRenderTime), 0);
+}
+
+TEST_F(BeginPlay, AttachmentFollowsTheAttachTagElseFindsTheFloorOfResting) {
+    UClass* thing = recordingClass("Engine.Actor", "Thing");
+    UClass* crate = recordingClass("Engine.Decoration", "Crate");
+    auto collide = [](UObject* actor, float radius, float height, bool collideWorld) {
+        setScriptValueAt<uint32_t>(*actor, Actor::bCollideActors, 1);
+        setScriptValueAt<uint32_t>(*actor, Actor::bCollideWorld, collideWorld ? 1 : 0);
+        setScriptValueAt(*actor, Actor::CollisionRadius, radius);
+        setScriptValueAt(*actor, Actor::CollisionHeight, height);
+    };
+    UObject* deadTagged = loaded(thing, "DeadTagged", {0, 0, 0});
+    deadTagged->pendingKill = 1;
+    UObject* tagged = loaded(thing, "Tagged", {0, 0, 0});
+    UObject* alsoTagged = loaded(thing, "AlsoTagged", {0, 0, 0});
+    for (UObject* t : {deadTagged, tagged, alsoTagged})
+        setScriptValueAt(*t, Actor::Tag, Name("Post"));
+    UObject* rider = loaded(crate, "Rider", {500, 256, 300});
+    setScriptValueAt(*rider, Actor::AttachTag, Name("Post"));
+    collide(rider, 10, 40, true);
+    UObject* lost = loaded(thing, "Lost", {0, 0, 0});
+    setScriptValueAt(*lost, Actor::AttachTag, Name("Nowhere"));
+
+    UObject* platform = loaded(thing, "Platform", {500, 256, 236});
+    collide(platform, 30, 20, false);
+    UObject* resting = loaded(crate, "Resting", {500, 256, 300});
+    collide(resting, 10, 40, true);
+    UObject* falling = loaded(crate, "Falling", {500, 256, 300});
+    collide(falling, 10, 40, true);
+    setScriptValueAt<uint8_t>(*falling, Actor::Physics, 2);
+    UObject* plain = loaded(thing, "Plain", {500, 256, 300});
+    collide(plain, 10, 40, true);
+    UObject* onLevel = loaded(crate, "OnLevel", {500, 256, 300});
+    collide(onLevel, 10, 40, true);
+    world->collisionHash.refresh(world->actors);
+    // The platform stands in for level geometry for one of them: its support bases it on the LevelInfo.
+    react("SupportActor", [&](UObject*, UObject* other) {
+        if (other == onLevel)
+            setBase(onLevel, levelInfo, false);
+        return false;
+    });
+    test::spawnLog.clear();
+
+    attachPlacedActors(*world);
+    EXPECT_EQ(test::spawnLog,
+              (std::vector<std::string>{"Tagged.Attach Rider", "Platform.SupportActor Resting",
+                                        "Platform.SupportActor OnLevel"}));
+    EXPECT_EQ(actor::base(*rider), tagged);
+    EXPECT_EQ(actor::base(*lost), nullptr);
+    EXPECT_EQ(actor::base(*onLevel), nullptr);
 }
 
 } // namespace
