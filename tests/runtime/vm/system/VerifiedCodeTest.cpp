@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -130,6 +131,69 @@ TEST_F(VerifiedCode, ALoopOfOperatorsGivesTheCheckedValues) {
     EXPECT_EQ(both(100).value, 14 * 21 + 0 + 1);
     EXPECT_TRUE(conditionVerified());
     EXPECT_TRUE(loopCombined());
+}
+
+// int(float(N) % D) for a float constant D, and int(float(N) % float(M)) for an int local M, at the edges of
+// what float holds exactly and past them: ints float rounds, a zero divisor, fractions, NaN and signs. The
+// values are worked out by hand from the float remainder of the rounded operands.
+TEST_F(VerifiedCode, IntRemaindersGiveTheCheckedValues) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    const struct {
+        int32_t n;
+        float divisor;
+        int32_t expected;
+    } constantCases[] = {
+        {10, 7.0f, 3},          {-10, 7.0f, -3},           {10, -7.0f, 3},          {-10, -7.0f, -3},
+        {5, 0.0f, 0},           {7, 2.5f, 2},              {-7, 2.5f, -2},          {16777216, 7.0f, 1},
+        {16777217, 7.0f, 1},    {INT_MAX, 10.0f, 8},       {INT_MIN, 3.0f, -2},     {100, 1e10f, 100},
+        {3, nan, INT_MIN},      {3, infinity, 3},          {-21, 7.0f, 0},
+    };
+    const struct {
+        int32_t n;
+        int32_t divisor;
+        int32_t expected;
+    } localCases[] = {
+        {10, 0, 0}, {20000001, 3, 2}, {-16777216, -5, -1}, {-16777217, 5, -1}, {17, 16777216, 17}, {9, 1, 0},
+    };
+    int functions = 0;
+    // Builds the function of one case around its remainder, whose conversion lies at the offset it gives.
+    const auto remainder = [&](const std::function<void(Bytecode&, UFunction*)>& operands, int32_t local) {
+        FunctionBuilder builder(thingClass, ("Rem" + std::to_string(++functions)).c_str());
+        builder.param(K::Int, "N").local(K::Int, "M").returns(K::Int);
+        UFunction* function = builder.build();
+        Bytecode code;
+        code.let().local(function->findProperty(Name("M"))).intConst(local);
+        code.op(token::Return);
+        const size_t at = code.bytes().size();
+        code.op(floatToInt).native(floatRemainder).op(intToFloat).local(function->findProperty(Name("N")));
+        operands(code, function);
+        code.end();
+        function->code = code.bytes();
+        called = function;
+        return at;
+    };
+    // The remainder ran as one verified conversion of a fused remainder of words.
+    const auto fused = [&](size_t at) {
+        const PreparedCode* prepared = vm::preparedCode(called);
+        const VerifiedOp& op = prepared->verified->ops[at];
+        return op.run == verified::conversion && op.direct[0] && op.direct[0]->run == verified::fusedBinary &&
+               op.direct[0]->wordOperands;
+    };
+    for (const auto& c : constantCases) {
+        const size_t at = remainder([&](Bytecode& code, UFunction*) { code.floatConst(c.divisor); }, 0);
+        EXPECT_EQ(both(c.n).value, c.expected) << c.n << " % " << c.divisor;
+        EXPECT_TRUE(fused(at));
+    }
+    for (const auto& c : localCases) {
+        const size_t at = remainder(
+            [&](Bytecode& code, UFunction* function) {
+                code.op(intToFloat).local(function->findProperty(Name("M")));
+            },
+            c.divisor);
+        EXPECT_EQ(both(c.n).value, c.expected) << c.n << " % " << c.divisor;
+        EXPECT_TRUE(fused(at));
+    }
 }
 
 // Int loops of every comparison, on locals and constants on either side, counting up and down, to the
