@@ -7,6 +7,7 @@
 #include "core/UEnum.h"
 #include "core/UObject.h"
 #include "core/UProperty.h"
+#include "natives/ConsoleCommands.h"
 #include "package/Linker.h"
 #include "package/PackageRegistry.h"
 #include "vm/RuntimeStartHooks.h"
@@ -242,13 +243,14 @@ void executeBinding(std::string_view binding) {
             continue;
         std::string rest;
         const bool onRelease = equalsIgnoreCase(splitFirstWord(piece, rest), "OnRelease");
+        // A console command's output has nowhere to go from a key.
         if (action == actionPress) {
-            if (!onRelease)
-                executeInputCommand(piece);
+            if (!onRelease && !executeInputCommand(piece))
+                executeConsoleCommand(currentPlayer(), piece);
         } else if (action == actionRelease) {
-            if (onRelease)
-                executeInputCommand(rest);
-            else
+            if (onRelease && !executeInputCommand(rest))
+                executeConsoleCommand(currentPlayer(), rest);
+            else if (!onRelease)
                 executeInputCommand(piece);
         } else {
             executeInputCommand(piece);
