@@ -88,6 +88,8 @@ void startRuntime(const std::filesystem::path& root) {
         flushLoadQueue();
         if (runtimeStartHooks().fillEngineClasses)
             runtimeStartHooks().fillEngineClasses();
+        if (runtimeStartHooks().loadInputBindings)
+            runtimeStartHooks().loadInputBindings();
     });
 }
 

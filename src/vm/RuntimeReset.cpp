@@ -23,6 +23,8 @@ void resetObjectSystem() {
         runtimeStartHooks().clearBrushBuilders();
     if (runtimeStartHooks().clearConversationExports)
         runtimeStartHooks().clearConversationExports();
+    if (runtimeStartHooks().clearInputBindings)
+        runtimeStartHooks().clearInputBindings();
     runWorldResetSteps();
     vm::preparedTable().clear();
     clearStorageTypes();

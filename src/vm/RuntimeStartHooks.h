@@ -24,6 +24,10 @@ struct RuntimeStartHooks {
     void (*clearBrushBuilders)() = nullptr;
     // Forgets the conversation export's cached plans; the reset runs it before the objects go.
     void (*clearConversationExports)() = nullptr;
+    // Reads the key names and the user's key bindings; runs last, once the packages are loaded.
+    void (*loadInputBindings)() = nullptr;
+    // Forgets the key names, bindings, aliases and held keys; the reset runs it before the objects go.
+    void (*clearInputBindings)() = nullptr;
 };
 
 RuntimeStartHooks& runtimeStartHooks();
