@@ -14,7 +14,7 @@ namespace {
 constexpr vm::NumberedNative numbered[] = {
     {233, nullptr},  // print a script error message for the object
     {262, nativeSetCollision}, // set collision flags
-    {264, nullptr},  // play a sound
+    {264, nativePlaySound}, // play a sound
     {265, nativeStopSound}, // stop a sound
     {266, nativeMove}, // move by a delta
     {267, nativeSetLocation}, // place at a location
@@ -64,8 +64,8 @@ constexpr vm::NumberedNative numbered[] = {
 };
 
 constexpr vm::NamedNative named[] = {
-    {"Actor", "PlayOwnedSound", nullptr}, // play a sound; one function with DemoPlaySound
-    {"Actor", "DemoPlaySound", nullptr},
+    {"Actor", "PlayOwnedSound", nativePlayOwnedSound}, // play a sound; one function with DemoPlaySound
+    {"Actor", "DemoPlaySound", nativePlayOwnedSound},
     {"Actor", "GetSoundDuration", nativeSoundDuration},
     {"Actor", "GetNextInt", nullptr},     // the n-th object declared in the packages' localisation files
     {"Actor", "GetNextIntDesc", nullptr}, // empty name and description lookup

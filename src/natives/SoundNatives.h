@@ -5,9 +5,12 @@ class UObject;
 struct Frame;
 } // namespace hv
 
-// The actor natives that stop sounds, measure them and set the three global volumes, on the audio system.
+// The actor natives that play sounds for the player to hear, and that stop sounds, measure them and set
+// the three global volumes on the audio system.
 namespace hv::natives {
 
+void nativePlaySound(UObject* self, Frame& frame, void* result);       // 264
+void nativePlayOwnedSound(UObject* self, Frame& frame, void* result);  // Actor.PlayOwnedSound, DemoPlaySound
 void nativeStopSound(UObject* self, Frame& frame, void* result);       // 265
 void nativeSetSoundVolume(UObject* self, Frame& frame, void* result);  // 268
 void nativeSetSpeechVolume(UObject* self, Frame& frame, void* result); // 269

@@ -256,6 +256,9 @@ native(532) final function bool PlayerCanSeeMe();
 native(512) final function MakeNoise(float Loudness);
 
 // Sounds and the global volumes.
+native(264) final function int PlaySound(Sound S, optional byte Slot, optional float Volume, optional bool bNoOverride, optional float Radius, optional float Pitch);
+native final function PlayOwnedSound(Sound S, optional byte Slot, optional float Volume, optional bool bNoOverride, optional float Radius, optional float Pitch);
+native final function DemoPlaySound(Sound S, optional byte Slot, optional float Volume, optional bool bNoOverride, optional float Radius, optional float Pitch);
 native(265) final function StopSound(int Id);
 native(268) final function SetSoundVolume(byte Level);
 native(269) final function SetSpeechVolume(byte Level);

@@ -5,11 +5,16 @@
 #include "core/UObject.h"
 #include "geometry/Csg.h"
 #include "natives/SoundHearing.h"
+#include "package/resources/USound.h"
+#include "runtime/audio/WaveBytes.h"
+#include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
 #include "vm/Offsets.h"
 #include "world/LevelRebuild.h"
 
 #include <bit>
+#include <cstdint>
+#include <vector>
 
 namespace hv {
 namespace {
@@ -88,6 +93,93 @@ TEST_F(SoundNatives, SlotsAboveSevenSpillIntoTheIndexBits) {
     EXPECT_EQ(id & 1, 1u);
     EXPECT_EQ(id >> 4, index + 1);
     EXPECT_EQ(natives::soundId(*source, 7, false), static_cast<int32_t>(index * 16 + 14));
+}
+
+// The play natives on a controlled player in open space, so that ranges can exceed the room.
+class PlaySoundNatives : public SoundNatives {
+protected:
+    void SetUp() override {
+        SoundNatives::SetUp();
+        savedViewport = engineClasses().viewport;
+        engineClasses().viewport = test::scriptClass("Engine.Player");
+        set<UObject*>(player, offsets::PlayerPawn::Player,
+                      test::makeScriptObject("Engine.Player", "Viewport"));
+        savedLevel = world->level;
+        world->level = nullptr;
+        sound = test::makeObject<USound>("Ping");
+        sound->data = audio::wave(1, 1, 44100, audio::pcm(std::vector<int16_t>(4410, 8000)), {});
+        ++sound->dataGeneration;
+        ASSERT_TRUE(audio::AudioSystem::instance().reset(44100));
+    }
+    void TearDown() override {
+        audio::AudioSystem::instance().shutdown();
+        world->level = savedLevel;
+        engineClasses().viewport = savedViewport;
+        SoundNatives::TearDown();
+    }
+    // The sound, slot 1, volume 1, overridable, at the radius.
+    Bytecode arguments(float radius) const {
+        return Bytecode()
+            .objectConst(sound)
+            .byteConst(1)
+            .floatConst(1)
+            .boolConst(false)
+            .floatConst(radius)
+            .end();
+    }
+    size_t voices() { return audio::AudioSystem::instance().activeVoices().size(); }
+
+    USound* sound = nullptr;
+    UClass* savedViewport = nullptr;
+    ULevel* savedLevel = nullptr;
+};
+
+TEST_F(PlaySoundNatives, RangesOfThePlayNatives) {
+    struct Case {
+        const char* what;
+        bool owned;
+        float radius;
+        float heardAt;
+    };
+    // The range is the radius over √1.3; a radius of 0 is 1600 units for owned sounds, 800 for 264.
+    const Case cases[] = {
+        {"owned, radius 0: 1600 / √1.3 ≈ 1403.3", true, 0, 1403},
+        {"owned, radius -1000: its size, ≈ 877.1", true, -1000, 877},
+        {"264, radius 0 as 800: ≈ 701.7", false, 0, 701},
+        {"264, radius -5 as 800", false, -5, 701},
+        {"264, radius 2000: ≈ 1754.1", false, 2000, 1754},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const float beyond : {0.0f, 1.0f}) {
+            UObject* source = walker({10 + c.heardAt + beyond, 256, 256});
+            const size_t before = voices();
+            if (c.owned) {
+                callNamed(source, "actor.playownedsound", arguments(c.radius));
+            } else {
+                EXPECT_EQ(callWord(source, 264, arguments(c.radius)), beyond == 0 ? 1u : 0u);
+            }
+            EXPECT_EQ(voices(), before + (beyond == 0 ? 1 : 0)) << "at " << c.heardAt + beyond;
+        }
+    }
+    // Both names run the same native.
+    UObject* near = walker({500, 256, 256});
+    callNamed(near, "actor.demoplaysound", arguments(0));
+    EXPECT_EQ(voices(), 6u);
+}
+
+TEST_F(PlaySoundNatives, ANoneSoundDoesNothingAndWritesNoResult) {
+    UObject* near = walker({50, 256, 256});
+    const Bytecode none = Bytecode().none().byteConst(1).floatConst(1).boolConst(false).floatConst(0).end();
+    EXPECT_EQ(callNative(near, 264, none), 0xDEADBEEFDEADBEEFull);
+    callNamed(near, "actor.playownedsound", none);
+    EXPECT_EQ(voices(), 0u);
+    // Left-out parameters take Self's transient radius: 100 / √1.3 ≈ 87.7 units.
+    set(near, TransientSoundRadius, 100.0f);
+    UObject* far = walker({200, 256, 256});
+    set(far, TransientSoundRadius, 100.0f);
+    EXPECT_EQ(callWord(near, 264, Bytecode().objectConst(sound).end()), 1u);
+    EXPECT_EQ(callWord(far, 264, Bytecode().objectConst(sound).end()), 0u) << "190 units, beyond 100";
 }
 
 TEST_F(SoundNatives, VolumeNativesChangeOneOfThree) {
