@@ -37,6 +37,33 @@ bool alterDestination(UObject& pawn) {
 
 float distanceTo(const UObject& pawn, const Vector& point) { return length(point - location(pawn)); }
 
+// A move toward a point while looking at `focus` (the point itself unless strafing).
+void startPointMove(UObject& pawn, const Vector& point, const Vector& focus, float speed, bool strafing,
+                    int32_t latent) {
+    setScriptValueAt<UObject*>(pawn, Pawn::MoveTarget, nullptr);
+    askSpeed(pawn, speed, strafing);
+    startMoveTimer(pawn, distanceTo(pawn, point));
+    startLatent(pawn, latent);
+    setV(pawn, Pawn::Destination, point);
+    setV(pawn, Pawn::Focus, focus);
+    faceToward(pawn, focus);
+    stepToward(pawn, point);
+}
+
+// One tick of a point move; Destination as the script altered it lasts this tick only.
+void stepPointMove(UObject& pawn, StateFrame& frame, bool strafing) {
+    const Vector kept = getV(pawn, Pawn::Destination);
+    if (!alterDestination(pawn)) {
+        frame.latentAction = 0;
+        return;
+    }
+    const Vector destination = getV(pawn, Pawn::Destination);
+    faceToward(pawn, strafing ? getV(pawn, Pawn::Focus) : destination);
+    if (stepToward(pawn, destination))
+        frame.latentAction = 0;
+    setV(pawn, Pawn::Destination, kept);
+}
+
 } // namespace
 
 // 500
@@ -44,32 +71,11 @@ void nativeMoveToPoint(UObject* self, Frame& frame, void*) {
     const Vector point = readParameter<Vector>(frame);
     const float speed = readOptionalParameter(frame, 1.0f);
     frame.endParameters();
-    if (!isPawnObject(self))
-        return;
-    UObject& pawn = *self;
-    setScriptValueAt<UObject*>(pawn, Pawn::MoveTarget, nullptr);
-    askSpeed(pawn, speed, false);
-    startMoveTimer(pawn, distanceTo(pawn, point));
-    startLatent(pawn, moveToPointLatent);
-    setV(pawn, Pawn::Destination, point);
-    setV(pawn, Pawn::Focus, point);
-    faceToward(pawn, point);
-    stepToward(pawn, point);
+    if (isPawnObject(self))
+        startPointMove(*self, point, point, speed, false, moveToPointLatent);
 }
 
-void pollMoveToPoint(UObject* self, StateFrame& frame, float) {
-    UObject& pawn = *self;
-    const Vector kept = getV(pawn, Pawn::Destination);
-    if (!alterDestination(pawn)) {
-        frame.latentAction = 0;
-        return;
-    }
-    const Vector destination = getV(pawn, Pawn::Destination);
-    faceToward(pawn, destination);
-    if (stepToward(pawn, destination))
-        frame.latentAction = 0;
-    setV(pawn, Pawn::Destination, kept);
-}
+void pollMoveToPoint(UObject* self, StateFrame& frame, float) { stepPointMove(*self, frame, false); }
 
 // 502
 void nativeMoveToActor(UObject* self, Frame& frame, void*) {
@@ -133,31 +139,11 @@ void nativeStrafeToPoint(UObject* self, Frame& frame, void*) {
     const Vector focus = readParameter<Vector>(frame);
     const float speed = readOptionalParameter(frame, 1.0f);
     frame.endParameters();
-    if (!isPawnObject(self))
-        return;
-    UObject& pawn = *self;
-    setScriptValueAt<UObject*>(pawn, Pawn::MoveTarget, nullptr);
-    askSpeed(pawn, speed, true);
-    startMoveTimer(pawn, distanceTo(pawn, point));
-    startLatent(pawn, strafeToPointLatent);
-    setV(pawn, Pawn::Destination, point);
-    setV(pawn, Pawn::Focus, focus);
-    faceToward(pawn, focus);
-    stepToward(pawn, point);
+    if (isPawnObject(self))
+        startPointMove(*self, point, focus, speed, true, strafeToPointLatent);
 }
 
-void pollStrafeToPoint(UObject* self, StateFrame& frame, float) {
-    UObject& pawn = *self;
-    const Vector kept = getV(pawn, Pawn::Destination);
-    if (!alterDestination(pawn)) {
-        frame.latentAction = 0;
-        return;
-    }
-    faceToward(pawn, getV(pawn, Pawn::Focus));
-    if (stepToward(pawn, getV(pawn, Pawn::Destination)))
-        frame.latentAction = 0;
-    setV(pawn, Pawn::Destination, kept);
-}
+void pollStrafeToPoint(UObject* self, StateFrame& frame, float) { stepPointMove(*self, frame, true); }
 
 // 506: MoveTarget stays as it was.
 void nativeStrafeFacingActor(UObject* self, Frame& frame, void*) {

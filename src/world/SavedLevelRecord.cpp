@@ -50,16 +50,7 @@ void writeLevelRecord(const SavedLevel& save, PackageWriter& writer, const ULeve
     writeUrl(save, out);
     writer.writeObjectRef(out, level.model);
 
-    out.writeCompactIndex(storedCount(level.reachSpecs.size(), "navigation link list"));
-    for (const ReachSpec& reach : level.reachSpecs) {
-        out.writeI32(reach.distance);
-        writer.writeObjectRef(out, reach.start);
-        writer.writeObjectRef(out, reach.end);
-        out.writeI32(reach.collisionRadius);
-        out.writeI32(reach.collisionHeight);
-        out.writeI32(reach.reachFlags);
-        out.writeU8(reach.pruned);
-    }
+    mapwriter::writeReachSpecs(writer, level, out);
 
     out.writeFloat(save.world->timeSeconds);
     out.writeCompactIndex(0); // the first deleted object: none

@@ -27,6 +27,9 @@ void writeModelData(PackageWriter& writer, const UModel& model, Writer& out);
 // Two copies of the polygon count, then each polygon.
 void writePolysData(PackageWriter& writer, const UPolys& polys, Writer& out);
 
+// The level's navigation links: their count, then each link's distance, ends, size, flags and pruned byte.
+void writeReachSpecs(PackageWriter& writer, const ULevel& level, Writer& out);
+
 // The actor list, a fixed URL, the model, reach specs, time, the 16 text blocks, no travel pairs. Slots 0
 // and 1 of the actor list are always written, as none when missing, deleted or not an export; later such
 // entries are left out. Only meaningful while the writer's export list is complete.

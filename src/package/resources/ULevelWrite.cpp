@@ -41,6 +41,19 @@ std::vector<UObject*> writtenActors(const PackageWriter& writer, const ULevel& l
 
 } // namespace
 
+void writeReachSpecs(PackageWriter& writer, const ULevel& level, Writer& out) {
+    out.writeCompactIndex(storedCount(level.reachSpecs.size(), "navigation link list"));
+    for (const ReachSpec& reach : level.reachSpecs) {
+        out.writeI32(reach.distance);
+        writer.writeObjectRef(out, reach.start);
+        writer.writeObjectRef(out, reach.end);
+        out.writeI32(reach.collisionRadius);
+        out.writeI32(reach.collisionHeight);
+        out.writeI32(reach.reachFlags);
+        out.writeU8(reach.pruned);
+    }
+}
+
 void writeLevelData(PackageWriter& writer, const ULevel& level, Writer& out) {
     const std::vector<UObject*> actors = writtenActors(writer, level);
     const int32_t actorCount = storedCount(actors.size(), "actor list");
@@ -52,16 +65,7 @@ void writeLevelData(PackageWriter& writer, const ULevel& level, Writer& out) {
     writeFixedUrl(out);
     writer.writeObjectRef(out, level.model);
 
-    out.writeCompactIndex(storedCount(level.reachSpecs.size(), "navigation link list"));
-    for (const ReachSpec& reach : level.reachSpecs) {
-        out.writeI32(reach.distance);
-        writer.writeObjectRef(out, reach.start);
-        writer.writeObjectRef(out, reach.end);
-        out.writeI32(reach.collisionRadius);
-        out.writeI32(reach.collisionHeight);
-        out.writeI32(reach.reachFlags);
-        out.writeU8(reach.pruned);
-    }
+    writeReachSpecs(writer, level, out);
 
     out.writeFloat(level.timeSeconds);
     out.writeCompactIndex(0); // the spare reference

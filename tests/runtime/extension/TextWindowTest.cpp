@@ -1,5 +1,6 @@
 // Text and large text windows: their defaults, sizes, granularity and drawing, on the fixture font (every
 // glyph 6 wide and 10 high; a text line is 10 + the window's textVSpacing of 1).
+#include "extension/AcceleratorKey.h"
 #include "extension/gc/UGC.h"
 #include "extension/widgets/UTextWindow.h"
 #include "package/resources/UFont.h"
@@ -130,11 +131,11 @@ TEST_F(TextWindows, GranularityIsALineOrARowPitch) {
 }
 
 TEST(TextAccelerator, IsTheUpperCasedCharacterAfterTheFirstMark) {
-    EXPECT_EQ(acceleratorOfText("Sa|&ve"), 'V');
-    EXPECT_EQ(acceleratorOfText("|&x and |&y"), 'X');
-    EXPECT_EQ(acceleratorOfText("Save|&"), 0);
-    EXPECT_EQ(acceleratorOfText("Save"), 0);
-    EXPECT_EQ(acceleratorOfText("|&\xe9"), 0xE9); // a byte above 127 is unsigned, and C's toupper keeps it
+    EXPECT_EQ(acceleratorKeyOf("Sa|&ve"), 'V');
+    EXPECT_EQ(acceleratorKeyOf("|&x and |&y"), 'X');
+    EXPECT_EQ(acceleratorKeyOf("Save|&"), 0);
+    EXPECT_EQ(acceleratorKeyOf("Save"), 0);
+    EXPECT_EQ(acceleratorKeyOf("|&\xe9"), 0xE9); // a byte above 127 is unsigned and stays as it is
 }
 
 // The glyphs drawn, as (character, x, y, height) from the recording canvas.
