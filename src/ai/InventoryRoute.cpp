@@ -101,7 +101,7 @@ float bestInventoryRoute(World& world, UObject& pawn, UObject*& waypoint, bool i
     markEndPoints(world, starts, pawn);
     const Fit fit{static_cast<int32_t>(moves::radius(pawn)), static_cast<int32_t>(moves::height(pawn)),
                   pawnReachFlags(pawn)};
-    const std::vector<ReachSpec>& specs = world.level->reachSpecs;
+    const std::vector<ReachSpec>& links = world.level->reachSpecs;
     UObject& anchor = *starts[0].node;
     setWeight(anchor, std::max(starts[0].key, 10));
     Best best{minimum, nullptr, nullptr};
@@ -118,11 +118,11 @@ float bestInventoryRoute(World& world, UObject& pawn, UObject*& waypoint, bool i
             const int32_t index = pathSlot(current, NavigationPoint::Paths, i);
             if (index == -1)
                 break;
-            const ReachSpec* spec = specAt(specs, index);
-            if (spec == nullptr || !fit.admits(*spec))
+            const ReachSpec* link = linkAt(links, index);
+            if (link == nullptr || !fit.admits(*link))
                 continue;
-            UObject& e = *spec->end;
-            const int32_t w = clampedSum(int64_t{spec->distance} + cost(e) + weight(current));
+            UObject& e = *link->end;
+            const int32_t w = clampedSum(int64_t{link->distance} + cost(e) + weight(current));
             if (w >= weight(e))
                 continue;
             setRef(e, NavigationPoint::startPath, moves::ref(current, NavigationPoint::startPath));

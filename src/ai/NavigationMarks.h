@@ -1,7 +1,7 @@
 #pragma once
 
 // Readers and writers of the search marks and path lists of navigation points, and the tests every path
-// search applies to a reach spec before it follows one.
+// search applies to a reach link before it follows one.
 #include "ai/MoveProperties.h"
 #include "core/UObject.h"
 #include "package/ObjectSystem.h"
@@ -48,7 +48,7 @@ inline int32_t pathSlot(const UObject& n, uint64_t list, int i) {
     return getI(n, list + static_cast<uint64_t>(i) * sizeof(int32_t));
 }
 
-// Weights add spec distances and node costs that map data and scripts choose: the sum is taken wide and
+// Weights add link distances and node costs that map data and scripts choose: the sum is taken wide and
 // held to the int32 range.
 inline int32_t clampedSum(int64_t sum) {
     return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
@@ -58,25 +58,25 @@ inline int32_t clampedSum(int64_t sum) {
 // The distance a candidate key (a squared distance) stands for, truncated.
 inline int32_t rootOfKey(int32_t key) { return key > 0 ? static_cast<int32_t>(std::sqrt(static_cast<double>(key))) : 0; }
 
-// A spec the searches may follow: both ends are navigation points (spec ends are raw references and may
+// A link the searches may follow: both ends are navigation points (link ends are raw references and may
 // name anything) and the distance is not negative (only corrupt data holds one, and it would let weights
 // fall around a cycle for ever).
-inline bool usable(const ReachSpec& spec) { return isNode(spec.start) && isNode(spec.end) && spec.distance >= 0; }
+inline bool usable(const ReachSpec& link) { return isNode(link.start) && isNode(link.end) && link.distance >= 0; }
 
-// The pawn's cylinder and abilities as the specs compare them.
+// The pawn's cylinder and abilities as the links compare them.
 struct Fit {
     int32_t radius = 0;
     int32_t height = 0;
     int32_t flags = 0;
-    bool admits(const ReachSpec& spec) const {
-        return usable(spec) && spec.collisionRadius >= radius && spec.collisionHeight >= height &&
-               (spec.reachFlags & ~flags) == 0;
+    bool admits(const ReachSpec& link) const {
+        return usable(link) && link.collisionRadius >= radius && link.collisionHeight >= height &&
+               (link.reachFlags & ~flags) == 0;
     }
 };
 
-// The spec at a list slot's index, or null for an index outside the level's table.
-inline const ReachSpec* specAt(const std::vector<ReachSpec>& specs, int32_t index) {
-    return index >= 0 && static_cast<size_t>(index) < specs.size() ? &specs[static_cast<size_t>(index)] : nullptr;
+// The link at a list slot's index, or null for an index outside the level's table.
+inline const ReachSpec* linkAt(const std::vector<ReachSpec>& links, int32_t index) {
+    return index >= 0 && static_cast<size_t>(index) < links.size() ? &links[static_cast<size_t>(index)] : nullptr;
 }
 
 // Visits the level's navigation points in list order. The list is map data: the walk ends at an entry
@@ -105,7 +105,7 @@ inline void reverseChain(UObject& from, const UObject* to) {
     }
 }
 
-// Whether the world holds a network to search: a level with reach specs and listed navigation points.
+// Whether the world holds a network to search: a level with reach links and listed navigation points.
 inline bool hasNetwork(const World& world) {
     return world.level != nullptr && world.levelInfo != nullptr && !world.level->reachSpecs.empty() &&
            isNode(moves::ref(*world.levelInfo, offsets::LevelInfo::NavigationPointList));

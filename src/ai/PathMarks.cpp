@@ -51,17 +51,17 @@ void markEndPoints(World& world, const NodeList& list, const UObject& pawn) {
     setI(anchor, NavigationPoint::cost, anchorCost);
     const Fit fit{static_cast<int32_t>(moves::radius(pawn)), static_cast<int32_t>(moves::height(pawn)),
                   pawnReachFlags(pawn)};
-    const std::vector<ReachSpec>& specs = world.level->reachSpecs;
+    const std::vector<ReachSpec>& links = world.level->reachSpecs;
     for (const uint64_t paths : {NavigationPoint::Paths, NavigationPoint::PrunedPaths}) {
         for (int i = 0; i < pathSlots; ++i) {
             const int32_t index = pathSlot(anchor, paths, i);
             if (index == -1)
                 break;
-            const ReachSpec* spec = specAt(specs, index);
-            if (spec == nullptr || !fit.admits(*spec) || !specPassable(world, pawn, spec->start, spec->end))
+            const ReachSpec* link = linkAt(links, index);
+            if (link == nullptr || !fit.admits(*link) || !specPassable(world, pawn, link->start, link->end))
                 continue;
-            moves::setFlag(*spec->end, NavigationPoint::bEndPoint, true);
-            setI(*spec->end, NavigationPoint::bestPathWeight, spec->distance);
+            moves::setFlag(*link->end, NavigationPoint::bEndPoint, true);
+            setI(*link->end, NavigationPoint::bestPathWeight, link->distance);
         }
     }
 }

@@ -1,4 +1,4 @@
-// Whether a pawn can reach an actor or a point: through the level's reach specs when it stands at a
+// Whether a pawn can reach an actor or a point: through the level's reach links when it stands at a
 // navigation point, else by the reach tests.
 #include "ai/MoveProperties.h"
 #include "ai/PawnNativeHandlers.h"

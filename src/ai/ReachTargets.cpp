@@ -137,7 +137,7 @@ bool specPassable(World& world, const UObject& pawn, const UObject* start, const
 bool hasUsableSpec(World& world, const UObject& pawn, const UObject* from, const UObject* to) {
     if (world.level == nullptr || !actor::isOf(from, engineClasses().navigationPoint))
         return false;
-    const std::vector<ReachSpec>& specs = world.level->reachSpecs;
+    const std::vector<ReachSpec>& links = world.level->reachSpecs;
     const int32_t pawnFlags = pawnReachFlags(pawn);
     const auto truncatedRadius = static_cast<int32_t>(radius(pawn));
     const auto truncatedHeight = static_cast<int32_t>(height(pawn));
@@ -146,12 +146,12 @@ bool hasUsableSpec(World& world, const UObject& pawn, const UObject* from, const
             const int32_t index = scriptValueAt<int32_t>(*from, list + static_cast<uint64_t>(i) * sizeof(int32_t));
             if (index == -1)
                 break;
-            if (index < 0 || static_cast<size_t>(index) >= specs.size())
+            if (index < 0 || static_cast<size_t>(index) >= links.size())
                 continue;
-            const ReachSpec& spec = specs[static_cast<size_t>(index)];
-            if (spec.end == to && spec.collisionRadius >= truncatedRadius &&
-                spec.collisionHeight >= truncatedHeight && (spec.reachFlags & ~pawnFlags) == 0 &&
-                specPassable(world, pawn, spec.start, spec.end))
+            const ReachSpec& link = links[static_cast<size_t>(index)];
+            if (link.end == to && link.collisionRadius >= truncatedRadius &&
+                link.collisionHeight >= truncatedHeight && (link.reachFlags & ~pawnFlags) == 0 &&
+                specPassable(world, pawn, link.start, link.end))
                 return true;
         }
     }

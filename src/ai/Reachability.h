@@ -45,7 +45,7 @@ bool inMarkedWarpZone(const World& world, const UObject& pawn, const UObject* go
 // Whether the way between two navigation points is free for the pawn: no mover in between, or one the
 // pawn may open.
 bool specPassable(World& world, const UObject& pawn, const UObject* start, const UObject* end);
-// Whether a reach spec listed at `from` (Paths, then PrunedPaths) leads to `to`, fits the pawn and is
+// Whether a reach link listed at `from` (Paths, then PrunedPaths) leads to `to`, fits the pawn and is
 // passable.
 bool hasUsableSpec(World& world, const UObject& pawn, const UObject* from, const UObject* to);
 

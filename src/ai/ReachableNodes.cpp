@@ -43,14 +43,14 @@ UObject* nodeToExpand(World& world, UObject& pawn, UObject* start) {
 }
 
 void addLinks(World& world, const UObject& node, uint64_t list, const Fit& fit, std::vector<NodeCandidate>& out) {
-    const std::vector<ReachSpec>& specs = world.level->reachSpecs;
+    const std::vector<ReachSpec>& links = world.level->reachSpecs;
     for (int i = 0; i < pathSlots && out.size() < maxCandidates; ++i) {
         const int32_t index = pathSlot(node, list, i);
         if (index == -1)
             break;
-        const ReachSpec* spec = specAt(specs, index);
-        if (spec != nullptr && fit.admits(*spec))
-            out.push_back({spec->end, static_cast<float>(spec->distance)});
+        const ReachSpec* link = linkAt(links, index);
+        if (link != nullptr && fit.admits(*link))
+            out.push_back({link->end, static_cast<float>(link->distance)});
     }
 }
 
@@ -103,10 +103,10 @@ std::vector<NodeCandidate> collectReachableNodes(World& world, UObject& pawn, UO
 void spreadPathWeight(World& world, UObject& node, int32_t radius, int32_t height, int32_t reachFlags) {
     if (world.level == nullptr)
         return;
-    const std::vector<ReachSpec>& specs = world.level->reachSpecs;
+    const std::vector<ReachSpec>& links = world.level->reachSpecs;
     const Fit fit{radius, height, reachFlags};
     // Depth first on a stack of our own: long chains of nodes must not run out of the thread's stack.
-    // Every lowered node is spread again, so the weights end as the shortest spec distances.
+    // Every lowered node is spread again, so the weights end as the shortest link distances.
     std::vector<UObject*> pending{&node};
     while (!pending.empty()) {
         UObject& n = *pending.back();
@@ -115,13 +115,13 @@ void spreadPathWeight(World& world, UObject& node, int32_t radius, int32_t heigh
             const int32_t index = pathSlot(n, NavigationPoint::Paths, i);
             if (index == -1)
                 break;
-            const ReachSpec* spec = specAt(specs, index);
-            if (spec == nullptr || !fit.admits(*spec))
+            const ReachSpec* link = linkAt(links, index);
+            if (link == nullptr || !fit.admits(*link))
                 continue;
-            const int32_t w = clampedSum(int64_t{spec->distance} + weight(n));
-            if (weight(*spec->end) > w) {
-                setWeight(*spec->end, w);
-                pending.push_back(spec->end);
+            const int32_t w = clampedSum(int64_t{link->distance} + weight(n));
+            if (weight(*link->end) > w) {
+                setWeight(*link->end, w);
+                pending.push_back(link->end);
             }
         }
     }

@@ -21,7 +21,7 @@ bool routeSearch(World& world, UObject& pawn, UObject& goal, UObject*& found, bo
     found = nullptr;
     if (world.level == nullptr || !isNode(&goal))
         return false;
-    const std::vector<ReachSpec>& specs = world.level->reachSpecs;
+    const std::vector<ReachSpec>& links = world.level->reachSpecs;
     const Fit fit{static_cast<int32_t>(moves::radius(pawn)), static_cast<int32_t>(moves::height(pawn)), reachFlags};
     const bool player = moves::flag(pawn, Pawn::bIsPlayer);
     OpenList open{&goal, &goal};
@@ -37,11 +37,11 @@ bool routeSearch(World& world, UObject& pawn, UObject& goal, UObject*& found, bo
                 const int32_t index = pathSlot(current, NavigationPoint::upstreamPaths, i);
                 if (index == -1)
                     break;
-                const ReachSpec* spec = specAt(specs, index);
-                if (spec == nullptr || !fit.admits(*spec))
+                const ReachSpec* link = linkAt(links, index);
+                if (link == nullptr || !fit.admits(*link))
                     continue;
-                UObject& v = *spec->start;
-                int64_t sum = int64_t{spec->distance} + cost(v) + weight(current);
+                UObject& v = *link->start;
+                int64_t sum = int64_t{link->distance} + cost(v) + weight(current);
                 if (nav::endPoint(v))
                     sum += getI(v, NavigationPoint::bestPathWeight);
                 const int32_t w = clampedSum(sum);

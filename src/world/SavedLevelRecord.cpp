@@ -38,7 +38,7 @@ void writeUrl(const SavedLevel& save, Writer& out) {
 }
 
 // The level's record as the level reads it back: the world's actor list slot for slot (what was left out
-// is none), the URL, the model, the reach specs, the world's clock, the text blocks and the travel pairs.
+// is none), the URL, the model, the reach links, the world's clock, the text blocks and the travel pairs.
 void writeLevelRecord(const SavedLevel& save, PackageWriter& writer, const ULevel& level, Writer& out) {
     const std::vector<UObject*>& actors = save.world->actors;
     const int32_t actorCount = storedCount(actors.size(), "actor list");

@@ -46,7 +46,7 @@ void PathNetwork::append(UObject* n, uint64_t list, int32_t index) {
     throw std::logic_error("path list full");
 }
 
-int32_t PathNetwork::spec(UObject* from, UObject* to, int32_t distance, int32_t flags, int32_t radius, int32_t height,
+int32_t PathNetwork::link(UObject* from, UObject* to, int32_t distance, int32_t flags, int32_t radius, int32_t height,
                           bool pruned) {
     const auto index = static_cast<int32_t>(level->reachSpecs.size());
     level->reachSpecs.push_back(ReachSpec{distance, from, to, radius, height, flags, static_cast<uint8_t>(pruned)});

@@ -10,7 +10,7 @@
 namespace hv::test {
 
 // A box room [0, 4096] × [0, 4096] × [0, 512] with a hand-made navigation network: nodes appended to the
-// level's NavigationPointList in the order they are made, and reach specs written into the level's
+// level's NavigationPointList in the order they are made, and reach links written into the level's
 // table and the nodes' path lists as the path builder would.
 class PathNetwork : public PhysicsWorld {
 protected:
@@ -18,9 +18,9 @@ protected:
 
     // A navigation point, unvisited, with empty path lists, last in the level's list.
     UObject* node(Vector at);
-    // A reach spec from `from` to `to` listed in from's Paths (or PrunedPaths) and to's upstreamPaths;
+    // A reach link from `from` to `to` listed in from's Paths (or PrunedPaths) and to's upstreamPaths;
     // its index.
-    int32_t spec(UObject* from, UObject* to, int32_t distance, int32_t flags = 1, int32_t radius = 60,
+    int32_t link(UObject* from, UObject* to, int32_t distance, int32_t flags = 1, int32_t radius = 60,
                  int32_t height = 60, bool pruned = false);
     // A plain walking pawn.
     UObject* walker(Vector at);

@@ -94,10 +94,10 @@ TEST_F(RouteSearch, EndPointCostsDecideAndEqualCostsFavourTheLaterRelaxedNode) {
         UObject* b = node({100, 200, 40});
         UObject* sa = node({300, 100, 40});
         UObject* sb = node({100, 300, 40});
-        spec(a, g, 100);
-        spec(b, g, 100);
-        spec(sa, a, 50);
-        spec(sb, b, 50);
+        link(a, g, 100);
+        link(b, g, 100);
+        link(sa, a, 50);
+        link(sb, b, 50);
         endPoint(sa, c.bestA);
         endPoint(sb, c.bestB);
         set<UObject*>(g, NavigationPoint::previousPath, sa);
@@ -116,8 +116,8 @@ TEST_F(RouteSearch, PlayerOnlyNodesAreExpandedForPlayersAndAsTheGoal) {
     UObject* g = node({100, 100, 40});
     UObject* gate = node({200, 100, 40});
     UObject* e = node({300, 100, 40});
-    spec(gate, g, 100);
-    spec(e, gate, 100);
+    link(gate, g, 100);
+    link(e, gate, 100);
     endPoint(e, 0);
     set<uint32_t>(gate, NavigationPoint::bPlayerOnly, 1);
     UObject* p = walker({1000, 1000, 22});
@@ -151,7 +151,7 @@ TEST_F(RouteSearch, LimitedSearchGivesUpAfterFiveNodesAndAnySearchAfter1001) {
         for (int i = 0; i < c.chainLength; ++i) {
             line.push_back(node({100.0f + static_cast<float>(i % 30) * 100, 100.0f + static_cast<float>(i / 30) * 100, 40}));
             if (i > 0)
-                spec(line[static_cast<size_t>(i)], line[static_cast<size_t>(i - 1)], 100);
+                link(line[static_cast<size_t>(i)], line[static_cast<size_t>(i - 1)], 100);
         }
         endPoint(line.back(), 0);
         UObject* p = walker({1000, 1000, 22});
@@ -168,16 +168,16 @@ TEST_F(RouteSearch, SpecsThatDoNotFitOrNameNoNodeAreNotFollowed) {
     UObject* p = walker({1000, 1000, 22});
     UObject* found = nullptr;
     // Too narrow, too low, a flag the pawn lacks, a negative distance, a start that is no node.
-    spec(e, g, 100, 1, 9, 60);
-    spec(e, g, 100, 1, 60, 19);
-    spec(e, g, 100, reachFly, 60, 60);
-    spec(e, g, -5, 1, 60, 60);
+    link(e, g, 100, 1, 9, 60);
+    link(e, g, 100, 1, 60, 19);
+    link(e, g, 100, reachFly, 60, 60);
+    link(e, g, -5, 1, 60, 60);
     UObject* texture = test::makeScriptObject("Engine.Texture", "NotANode");
-    const int32_t stray = spec(e, g, 100);
+    const int32_t stray = link(e, g, 100);
     level->reachSpecs[static_cast<size_t>(stray)].start = texture;
     EXPECT_FALSE(search(p, g, found));
-    // Indices outside the table are skipped; a spec that fits is followed, but not after a -1.
-    const int32_t good = spec(e, g, 100);
+    // Indices outside the table are skipped; a link that fits is followed, but not after a -1.
+    const int32_t good = link(e, g, 100);
     const int32_t slots[] = {9999, -7, -1, good};
     for (uint64_t i = 0; i < 4; ++i)
         set<int32_t>(g, NavigationPoint::upstreamPaths + 4 * (5 + i), slots[i]);
@@ -189,18 +189,18 @@ TEST_F(RouteSearch, SpecsThatDoNotFitOrNameNoNodeAreNotFollowed) {
 }
 
 TEST_F(RouteSearch, CostsNearTheInt32LimitAreHeldThere) {
-    // A costly node and a huge spec, and a huge bestPathWeight, add past 2^31: held at the limit, which is
+    // A costly node and a huge link, and a huge bestPathWeight, add past 2^31: held at the limit, which is
     // below no weight here, so the cheap route wins and the far end point stays unvisited.
     UObject* g = node({100, 100, 40});
     UObject* costly = node({200, 100, 40});
     UObject* cheap = node({100, 200, 40});
     UObject* e = node({300, 300, 40});
     UObject* far = node({400, 300, 40});
-    spec(costly, g, INT32_MAX - 10);
-    spec(cheap, g, 100);
-    spec(e, costly, INT32_MAX);
-    spec(e, cheap, 100);
-    spec(far, cheap, 100);
+    link(costly, g, INT32_MAX - 10);
+    link(cheap, g, 100);
+    link(e, costly, INT32_MAX);
+    link(e, cheap, 100);
+    link(far, cheap, 100);
     set<int32_t>(costly, NavigationPoint::visitedWeight, INT32_MAX);
     set<int32_t>(costly, NavigationPoint::cost, INT32_MAX);
     set<int32_t>(cheap, NavigationPoint::cost, 5);

@@ -327,13 +327,13 @@ TEST_F(PawnNatives, ACycleInTheNavigationListEndsCanReachActor) {
     UObject* p = mover({100, 100, 22}, 1);
     // Standing at no node, the reach test decides: 800 units is as far as a thing may be.
     EXPECT_EQ(call(p, 520, Bytecode().objectConst(b).end()), 0u);
-    // Standing at A, with a spec from A to B that fits.
+    // Standing at A, with a link from A to B that fits.
     for (int i = 0; i < 16; ++i)
         set<int32_t>(a, NavigationPoint::Paths + 4 * static_cast<uint64_t>(i), i == 0 ? 0 : -1);
     set<UObject*>(p, Pawn::MoveTarget, nullptr);
     world->farMoveActor(p, {1510, 900, 22}, true, true);
     EXPECT_EQ(call(p, 520, Bytecode().objectConst(b).end()), 1u);
-    // A spec the pawn is too big for: it stood at a node, so no.
+    // A link the pawn is too big for: it stood at a node, so no.
     set<float>(p, Actor::CollisionRadius, 60);
     EXPECT_EQ(call(p, 520, Bytecode().objectConst(b).end()), 0u);
 }

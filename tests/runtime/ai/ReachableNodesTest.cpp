@@ -28,11 +28,11 @@ TEST_F(ReachableNodes, OnANodeItsUsableLinksNearestFirstAwayTheNodesInReach) {
     UObject* b = node({1200, 500, 22});
     UObject* c = node({500, 1200, 22});
     UObject* d = node({3500, 3500, 22});
-    spec(a, b, 700);
-    spec(a, c, 650);
-    spec(a, d, 900, reachFly);       // a flag the walker lacks
-    spec(a, d, 900, 1, 5, 60);       // too narrow
-    spec(a, c, 300, 1, 60, 60, true); // pruned
+    link(a, b, 700);
+    link(a, c, 650);
+    link(a, d, 900, reachFly);       // a flag the walker lacks
+    link(a, d, 900, 1, 5, 60);       // too narrow
+    link(a, c, 300, 1, 60, 60, true); // pruned
     UObject* p = walker({500, 500, 22});
     EXPECT_EQ(listed(collectReachableNodes(*world, *p, nullptr, false, true)), "N2:650 N1:700 ");
     EXPECT_EQ(listed(collectReachableNodes(*world, *p, nullptr, false, false)), "N1:700 N2:650 ");
@@ -50,9 +50,9 @@ TEST_F(ReachableNodes, ANodeWithManyLinksGivesAtMost32) {
     for (int i = 0; i < 20; ++i)
         around.push_back(node({2100.0f + 10.0f * static_cast<float>(i), 2000, 22}));
     for (int i = 0; i < 16; ++i)
-        spec(hub, around[static_cast<size_t>(i)], 100 + i);
+        link(hub, around[static_cast<size_t>(i)], 100 + i);
     for (int i = 0; i < 16; ++i)
-        spec(hub, around[static_cast<size_t>(4 + i)], 500 + i, 1, 60, 60, true);
+        link(hub, around[static_cast<size_t>(4 + i)], 500 + i, 1, 60, 60, true);
     UObject* p = walker({2000, 2000, 22});
     EXPECT_EQ(collectReachableNodes(*world, *p, nullptr, false, true).size(), 16u);
     const std::vector<NodeCandidate> all = collectReachableNodes(*world, *p, nullptr, true, true);
@@ -68,10 +68,10 @@ TEST_F(ReachableNodes, SpreadingGivesShortestSpecDistancesAndLeavesUnlinkedNodes
     UObject* c = node({500, 1200, 22});
     UObject* d = node({1500, 1500, 22});
     UObject* e = node({3000, 3000, 22});
-    spec(a, b, 700);
-    spec(a, c, 100);
-    spec(c, b, 200);
-    spec(b, d, 50);
+    link(a, b, 700);
+    link(a, c, 100);
+    link(c, b, 200);
+    link(b, d, 50);
     set<int32_t>(c, NavigationPoint::ExtraCost, 1000);
     UObject* p = walker({500, 500, 22});
     resetPathMarks(*world, *p);
@@ -88,7 +88,7 @@ TEST_F(ReachableNodes, ALongChainSpreadsWithoutRunningOutOfStack) {
     for (int i = 0; i < 20000; ++i) {
         chain.push_back(node({100.0f + static_cast<float>(i % 40) * 90, 100.0f + static_cast<float>(i / 40 % 40) * 90, 22}));
         if (i > 0)
-            spec(chain[static_cast<size_t>(i - 1)], chain.back(), 3);
+            link(chain[static_cast<size_t>(i - 1)], chain.back(), 3);
     }
     set<int32_t>(chain.front(), NavigationPoint::visitedWeight, 0);
     for (size_t i = 1; i < chain.size(); ++i)

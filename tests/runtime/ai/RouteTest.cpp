@@ -22,8 +22,8 @@ protected:
         for (int i = 0; i < 4; ++i)
             line.push_back(node({500.0f + 700.0f * static_cast<float>(i), 500, 22}));
         for (int i = 0; i + 1 < 4; ++i) {
-            spec(line[static_cast<size_t>(i)], line[static_cast<size_t>(i + 1)], 700);
-            spec(line[static_cast<size_t>(i + 1)], line[static_cast<size_t>(i)], 700);
+            link(line[static_cast<size_t>(i)], line[static_cast<size_t>(i + 1)], 700);
+            link(line[static_cast<size_t>(i + 1)], line[static_cast<size_t>(i)], 700);
         }
     }
     // A walker standing on A with A as its MoveTarget.
@@ -67,7 +67,7 @@ TEST_F(Route, TowardANodeItIsItsOwnGoalAndANeighbourIsTheWaypointItself) {
     ASSERT_TRUE(routeToActor(*world, *p, line[3], false, waypoint, true));
     EXPECT_EQ(waypoint, line[1]);
     EXPECT_EQ(weightOf(line[2]), 700);
-    // B is linked from A by a usable spec: it is the waypoint at once.
+    // B is linked from A by a usable link: it is the waypoint at once.
     ASSERT_TRUE(routeToActor(*world, *p, line[1], false, waypoint, true));
     EXPECT_EQ(waypoint, line[1]);
     EXPECT_FALSE(routeToActor(*world, *p, nullptr, false, waypoint, true));
@@ -79,7 +79,7 @@ TEST_F(Route, OnlyTheFirstGoalNodeThatPassesIsSearchedFrom) {
     // is not tried.
     node({2700, 1500, 22});
     UObject* f = node({2700, 2000, 22});
-    spec(line[2], f, 900);
+    link(line[2], f, 900);
     UObject* p = onA();
     const Vector home = at(p);
     UObject* waypoint = nullptr;
