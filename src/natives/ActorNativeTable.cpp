@@ -51,9 +51,9 @@ constexpr vm::NumberedNative numbered[] = {
     {718, nativeIsOverlapping}, // overlap test
     {720, nativePlayerPawn}, // the player pawn
     {721, nativeInStasis}, // stasis test
-    {722, nullptr},  // landing-point prediction
+    {722, nativePredictLanding}, // landing-point prediction
     {723, nativeTimeSinceRendered}, // time since last rendered
-    {724, nullptr},  // bounds
+    {724, nativeActorBounds}, // bounds
     {1000, nativeTraceTexture}, // iterator: traced textures
     {1002, nativeCycleActors}, // iterator: resumable cycle of actors
     {1003, nativeTraceVisibleActors}, // iterator: traced visible actors
