@@ -66,6 +66,22 @@ void clipByEdges(const std::vector<Vector>& nodePolygon, const Vector& normal, s
     }
 }
 
+// Whether the point lies inside the polygon: no edge's distance has the strict opposite sign of the edge
+// before it (the first is compared with 0).
+bool holdsPoint(const std::vector<Vector>& polygon, const Vector& normal, const Vector& point) {
+    float previous = 0.0f;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        Vector e;
+        float e0 = 0.0f;
+        edgePlane(polygon, i, normal, 1.0f, e, e0);
+        const float s = dot(point, e) - e0;
+        if ((s > 0.0f && previous < 0.0f) || (s < 0.0f && previous > 0.0f))
+            return false;
+        previous = s;
+    }
+    return true;
+}
+
 } // namespace
 
 void clipPolygonToNodeEdges(const BspModel& model, int32_t node, std::vector<Vector>& points, float sign) {
@@ -88,6 +104,21 @@ void clipDecalToNode(const BspModel& model, int32_t node, std::vector<Vector>& p
     float e0 = 0.0f;
     edgePlane(polygon, 0, normal, 1.0f, e, e0);
     clipByEdges(polygon, normal, points, dot(centre, e) - e0 < 0.0f ? -1.0f : 1.0f);
+}
+
+int32_t findSurfaceAtPoint(const BspModel& model, int32_t node, const Vector& point) {
+    std::vector<Vector> polygon;
+    Vector normal;
+    // A chain visits each node at most once: a longer walk has come back on itself.
+    for (size_t steps = 0; steps < model.nodes.size(); ++steps) {
+        if (node < 0 || static_cast<size_t>(node) >= model.nodes.size())
+            return -1;
+        const BspNode& n = model.nodes[static_cast<size_t>(node)];
+        if (n.vertexCount > 0 && nodePoints(model, node, polygon, normal) && holdsPoint(polygon, normal, point))
+            return n.surf;
+        node = n.nextCoplanar;
+    }
+    return -1;
 }
 
 } // namespace hv

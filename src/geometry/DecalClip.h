@@ -20,4 +20,10 @@ void clipPolygonToNodeEdges(const BspModel& model, int32_t node, std::vector<Vec
 // polygon unchanged.
 void clipDecalToNode(const BspModel& model, int32_t node, std::vector<Vector>& points);
 
+// The surface of the first node with a polygon, along the coplanar chain from `node`, whose polygon holds
+// `point`: no edge plane puts it on the other side from the edge before. -1 when the chain ends, leaves the
+// node table or comes back on itself. A node whose indices leave their arrays counts as one without a
+// polygon.
+int32_t findSurfaceAtPoint(const BspModel& model, int32_t node, const Vector& point);
+
 } // namespace hv

@@ -563,6 +563,7 @@ const ScriptPropertyKind kinds[] = {
     {"Player", "StaticUpdateInterval", "float"},
     {"Player", "DynamicUpdateInterval", "float"},
     {"Player", "SelectedCursor", "byte"},
+    {"Decal", "MultiDecalLevel", "int"},
     {"Decal", "LastRenderedTime", "float"},
     {"Decal", "SurfList", "array"},
     // Fire

@@ -82,5 +82,39 @@ TEST(DecalClip, BadIndicesLeaveThePolygon) {
     EXPECT_EQ(points.size(), 3u);
 }
 
+TEST(DecalClip, FindSurfaceAtPointWalksTheCoplanarChainOnce) {
+    // Node 0: the square [0, 10]², surface 0; node 1: [10, 20] × [0, 10] in the other winding, surface 1.
+    // Their chain runs 0 → 1 → 0: a loop.
+    BspModel model = oneNode({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+    model.surfs.push_back(model.surfs[0]);
+    BspNode second;
+    second.surf = 1;
+    second.firstVert = static_cast<int32_t>(model.verts.size());
+    second.vertexCount = 4;
+    for (const Vector& p : std::vector<Vector>{{10, 0, 0}, {10, 10, 0}, {20, 10, 0}, {20, 0, 0}}) {
+        model.points.push_back(p);
+        model.verts.push_back({static_cast<int32_t>(model.points.size() - 1), -1});
+    }
+    model.nodes.push_back(second);
+    model.nodes[0].nextCoplanar = 1;
+    model.nodes[1].nextCoplanar = 0;
+
+    EXPECT_EQ(findSurfaceAtPoint(model, 0, {5, 5, 0}), 0);
+    EXPECT_EQ(findSurfaceAtPoint(model, 0, {15, 5, 0}), 1) << "along the chain, either winding";
+    EXPECT_EQ(findSurfaceAtPoint(model, 1, {5, 5, 0}), 0) << "round the loop";
+    EXPECT_EQ(findSurfaceAtPoint(model, 0, {50, 5, 0}), -1) << "nowhere on the loop: the walk ends";
+    EXPECT_EQ(findSurfaceAtPoint(model, 7, {5, 5, 0}), -1) << "outside the node table";
+    EXPECT_EQ(findSurfaceAtPoint(model, -1, {5, 5, 0}), -1);
+
+    model.nodes[1].firstVert = 1000; // its pool leaves the vertex table: no polygon
+    EXPECT_EQ(findSurfaceAtPoint(model, 0, {15, 5, 0}), -1);
+    model.nodes[1].firstVert = 4;
+    model.verts[5].pointIndex = -3; // a point index below the table
+    EXPECT_EQ(findSurfaceAtPoint(model, 0, {15, 5, 0}), -1);
+    model.verts[5].pointIndex = 5;
+    model.surfs[1].normalVector = 9; // a normal outside the vectors
+    EXPECT_EQ(findSurfaceAtPoint(model, 0, {15, 5, 0}), -1);
+}
+
 } // namespace
 } // namespace hv
