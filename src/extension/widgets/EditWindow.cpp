@@ -107,9 +107,8 @@ void UEditWindow::deleteSelection() {
 bool UEditWindow::filterChar(char& character) {
     if (scriptBoolAt(*this, e::bUppercaseOnly) && character >= 'a' && character <= 'z')
         character = static_cast<char>(character - 32);
-    static const Name filterEvent("FilterChar");
     vm::ScriptCall call;
-    call.prepareEvent(this, filterEvent);
+    call.prepareEvent(this, Name("FilterChar"));
     if (!call.isValid())
         return true;
     // The answer starts as true: a handler that returns without setting it lets the character through.

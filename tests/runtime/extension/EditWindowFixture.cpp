@@ -61,6 +61,14 @@ EditWindowFixture::EditWindowFixture() {
     using K = PropertyKind;
     notes = &gc.windows.events;
     registerNative(filterNative, &filter);
+    // Declared, so that the handler may return what the native answers.
+    ClassBuilder declarations("EditTestNatives", makeObjectClass(), package("Test"));
+    declarations.function("FilterDigits")
+        .functionFlags(FunctionFlags::Native)
+        .nativeIndex(filterNative)
+        .returns(K::Bool)
+        .build();
+    declarations.build();
     ClassBuilder noting("NotingEdit", scriptClass("Extension.EditWindow"));
     addHandler(noting, "TextChanged", {{K::Object, "edit"}, {K::Bool, "bModified"}}, answering(false));
     addHandler(noting, "EditActivated", {{K::Object, "edit"}, {K::Bool, "bModified"}}, answering(false));
@@ -88,7 +96,7 @@ extension::UEditWindow* EditWindowFixture::make(const std::string& text, UClass*
     namespace w = offsets::Window;
     namespace e = offsets::EditWindow;
     auto* edit = dynamic_cast<extension::UEditWindow*>(extension::UWindow::newChild(root, cls ? cls : notingClass, true));
-    edit->name = Name("Edit");
+    edit->name = Name("Memo");
     setScriptValueAt(*edit, w::Width, 100.0f);
     setScriptValueAt(*edit, w::Height, 40.0f);
     setScriptValueAt(*edit, e::typeSound, typeSound);

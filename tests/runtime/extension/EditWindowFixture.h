@@ -4,7 +4,7 @@
 // their events as the window fixture's do:
 //
 //     EditWindowFixture f;
-//     UEditWindow* edit = f.make("abc");        // named "Edit", 100 by 40 at 0, 0, no event noted yet
+//     UEditWindow* edit = f.make("abc");        // named "Memo", 100 by 40 at 0, 0, no event noted yet
 //     edit->keyPressed("x");
 //     EXPECT_EQ(f.takeEvents(), (std::vector<std::string>{"FilterChar(x)", ...}));
 //

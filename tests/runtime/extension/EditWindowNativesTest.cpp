@@ -73,7 +73,7 @@ TEST_F(EditWindowNatives, SettingTheTextGoesThroughTheFilterAndCountsAsAChange) 
     EXPECT_EQ(positions(*edit), Positions(0, 0, 0));
     EXPECT_EQ(edit->undo.entries, std::vector<std::string>{"new\ntext"});
     EXPECT_TRUE(changed(edit));
-    EXPECT_EQ(taken("TextChanged(Edit, true)"), 1u);
+    EXPECT_EQ(taken("TextChanged(Memo, true)"), 1u);
 
     // The same text again is still a change, unlike in a plain text window.
     call(edit, 1890);

@@ -26,6 +26,7 @@ using Positions = std::tuple<int32_t, int32_t, int32_t>; // insertPos, selectSta
 
 const std::string typeSound = "sound Type at None volume 1 pitch 1";
 const std::string enterSound = "sound Enter at None volume 1 pitch 1";
+const std::string reconfigure = "Root.ChildRequestedReconfiguration(Memo)";
 
 class EditWindows : public ::testing::Test {
 protected:
@@ -68,7 +69,7 @@ TEST_F(EditWindows, TypingOverASelectionReplacesItWithOneUndoEntry) {
     EXPECT_EQ(*edit->text(), "abxfg");
     EXPECT_EQ(positions(*edit), Positions(3, 3, 3));
     EXPECT_EQ(edit->undo.entries, (std::vector<std::string>{"abcdefg", "abxfg"}));
-    EXPECT_EQ(f.takeEvents(), (Events{"FilterChar(x)", "Edit.TextChanged(Edit, true)", typeSound}));
+    EXPECT_EQ(f.takeEvents(), (Events{"FilterChar(x)", reconfigure, "Memo.TextChanged(Memo, true)", typeSound}));
 }
 
 TEST_F(EditWindows, TypingRefusesControlCharactersTheConsoleKeysAndAFieldNotEditable) {
@@ -102,7 +103,7 @@ TEST_F(EditWindows, TheScriptFilterRefusesReplacesOrEmptiesEachCharacter) {
     EXPECT_TRUE(edit->insertText("x5y#*", true, false));
     EXPECT_EQ(*edit->text(), "abxyQ");
     EXPECT_EQ(f.takeEvents(), (Events{"FilterChar(x)", "FilterChar(5)", "FilterChar(y)", "FilterChar(#)",
-                                      "FilterChar(*)", "Edit.TextChanged(Edit, true)"}));
+                                      "FilterChar(*)", reconfigure, "Memo.TextChanged(Memo, true)"}));
 
     // Upper-casing comes before the script sees the character.
     setFlag(*edit, e::bUppercaseOnly, true);
@@ -116,7 +117,7 @@ TEST_F(EditWindows, ASingleLineFieldDropsNewlinesBeforeTheFilter) {
     setFlag(*edit, e::bSingleLine, true);
     EXPECT_TRUE(edit->insertText("a|nb", true, false));
     EXPECT_EQ(*edit->text(), "ab");
-    EXPECT_EQ(f.takeEvents(), (Events{"FilterChar(a)", "FilterChar(b)", "Edit.TextChanged(Edit, true)"}));
+    EXPECT_EQ(f.takeEvents(), (Events{"FilterChar(a)", "FilterChar(b)", reconfigure, "Memo.TextChanged(Memo, true)"}));
     setFlag(*edit, e::bSingleLine, false);
     EXPECT_TRUE(edit->insertText("|n", true, true));
     EXPECT_EQ(*edit->text(), "ab\n");
@@ -189,12 +190,12 @@ TEST_F(EditWindows, UndoAndRedoRestoreTextButNeitherThePointNorTheBlink) {
     // The point is only clamped into the shorter text; the blink still counts from the edit.
     EXPECT_EQ(positions(*edit), Positions(2, 2, 2));
     EXPECT_EQ(edit->undo.lastEditTime, edited);
-    EXPECT_EQ(f.takeEvents(), Events{"Edit.TextChanged(Edit, false)"});
+    EXPECT_EQ(f.takeEvents(), (Events{reconfigure, "Memo.TextChanged(Memo, false)"}));
     edit->undoStep();
     EXPECT_EQ(f.takeEvents(), Events{});
     edit->redoStep();
     EXPECT_EQ(*edit->text(), "abcd");
-    EXPECT_EQ(f.takeEvents(), Events{"Edit.TextChanged(Edit, true)"});
+    EXPECT_EQ(f.takeEvents(), (Events{reconfigure, "Memo.TextChanged(Memo, true)"}));
     edit->redoStep();
     EXPECT_EQ(f.takeEvents(), Events{});
     // A new snapshot drops what could be redone.
@@ -305,16 +306,16 @@ TEST_F(EditWindows, EnterActivatesAnEditableSingleLineFieldInsteadOfTheKeyEvent)
     UEditWindow* edit = f.make("ab");
     setFlag(*edit, e::bSingleLine, true);
     EXPECT_TRUE(edit->virtualKeyPressed(13, false));
-    EXPECT_EQ(f.takeEvents(), (Events{enterSound, "Edit.EditActivated(Edit, false)"}));
+    EXPECT_EQ(f.takeEvents(), (Events{enterSound, "Memo.EditActivated(Memo, false)"}));
     setFlag(*edit, e::bEditable, false);
     EXPECT_FALSE(edit->virtualKeyPressed(13, false));
-    EXPECT_EQ(f.takeEvents(), (Events{enterSound, "Edit.VirtualKeyPressed(13, false)"}));
+    EXPECT_EQ(f.takeEvents(), (Events{enterSound, "Memo.VirtualKeyPressed(13, false)"}));
     setFlag(*edit, e::bEditable, true);
     setFlag(*edit, e::bSingleLine, false);
     edit->virtualKeyPressed(13, true);
-    EXPECT_EQ(f.takeEvents(), (Events{enterSound, "Edit.VirtualKeyPressed(13, true)"}));
+    EXPECT_EQ(f.takeEvents(), (Events{enterSound, "Memo.VirtualKeyPressed(13, true)"}));
     edit->virtualKeyPressed(37, false);
-    EXPECT_EQ(f.takeEvents(), (Events{"Edit.VirtualKeyPressed(37, false)"}));
+    EXPECT_EQ(f.takeEvents(), (Events{"Memo.VirtualKeyPressed(37, false)"}));
 }
 
 TEST_F(EditWindows, AMousePressTakesTheFocusAndPlacesThePointByHalfCharacters) {
@@ -323,7 +324,7 @@ TEST_F(EditWindows, AMousePressTakesTheFocusAndPlacesThePointByHalfCharacters) {
     EXPECT_TRUE(edit->mouseButtonPressed(12.6f, 13.0f, 2, 1));
     EXPECT_EQ(f.root->focusWindow(), edit);
     EXPECT_EQ(positions(*edit), Positions(6, 6, 6));
-    EXPECT_EQ(f.takeEvents().front(), "Edit.MouseButtonPressed(12.6, 13, 2, 1)");
+    EXPECT_EQ(f.takeEvents().front(), "Memo.MouseButtonPressed(12.6, 13, 2, 1)");
     edit->mouseButtonPressed(11.0f, 13.0f, 1, 1); // 8: before the middle of the "e"
     EXPECT_EQ(std::get<0>(positions(*edit)), 5);
     edit->mouseButtonPressed(90.0f, 0.0f, 1, 1); // past the end of the row
