@@ -6,6 +6,8 @@
 #include "extension/gc/UGC.h"
 #include "extension/widgets/UButtonWindow.h"
 #include "extension/widgets/UComputerWindow.h"
+#include "extension/widgets/UEditWindow.h"
+#include "extension/widgets/UTextLogWindow.h"
 #include "package/NativeFactories.h"
 
 #include <memory>
@@ -30,6 +32,8 @@ void registerFactories() {
     registerNativePart<UToggleWindow>("ToggleWindow");
     registerNativePart<UCheckboxWindow>("CheckboxWindow");
     registerNativePart<ULargeTextWindow>("LargeTextWindow");
+    registerNativePart<UEditWindow>("EditWindow");
+    registerNativePart<UTextLogWindow>("TextLogWindow");
     registerNativePart<UGC>("GC");
     registerNativePart<UFlagBase>("FlagBase");
     registerNativePart<UComputerWindow>("ComputerWindow");

@@ -2,7 +2,9 @@
 #include "extension/AcceleratorKey.h"
 #include "extension/WindowNativeSupport.h"
 #include "extension/WindowSounds.h"
+#include "extension/widgets/TextNewlines.h"
 #include "extension/widgets/TextWidgetNatives.h"
+#include "extension/widgets/UEditWindow.h"
 #include "extension/widgets/UTextWindow.h"
 #include "vm/NativeRegistry.h"
 #include "vm/Offsets.h"
@@ -19,21 +21,6 @@ namespace {
 
 using vm::readParameter;
 
-// Scripts write a line break as "|n"; a bar before anything else stays as it is.
-std::string withNewlines(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '|' && i + 1 < text.size() && text[i + 1] == 'n') {
-            out += '\n';
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 // The text changed: its accelerator, the widget's own reaction, then the parent's layout.
 void afterTextChange(UTextWindow& window) {
     window.updateAccelerator();
@@ -46,6 +33,10 @@ void setText(UObject* object, Frame& frame, void*) {
     // Converted before anything is assigned: the argument may be the Text property itself.
     const std::string value = withNewlines(*vm::readStringParameter(frame));
     frame.endParameters();
+    if (auto* edit = dynamic_cast<UEditWindow*>(object)) {
+        edit->replaceText(value);
+        return;
+    }
     auto* window = dynamic_cast<UTextWindow*>(object);
     std::string* text = window ? window->text() : nullptr;
     if (!text || *text == value)
@@ -230,6 +221,8 @@ void registerTextNatives() {
 void registerTextWindowNatives() {
     registerTextNatives();
     registerButtonNatives();
+    registerEditNatives();
+    registerTextLogNatives();
 }
 
 } // namespace hv::extension

@@ -1,6 +1,7 @@
-// The window registrar and the flag registrar register exactly the numbers of the extension's plan.
+// The window, text widget and flag registrars register exactly the numbers of the extension's plan.
 #include "extension/ExtensionNatives.h"
 #include "extension/flags/FlagNatives.h"
+#include "extension/widgets/TextWidgetNatives.h"
 #include "vm/NativeRegistry.h"
 #include "vm/VmGlobals.h"
 
@@ -41,6 +42,14 @@ TEST(ExtensionNativePlan, WindowAndFlagRegistrarsRegisterTheirPlanExactly) {
     const std::set<int32_t> flags = ranges({{1100, 1106}, {1110, 1116}, {1120, 1130}, {1140, 1146}});
     EXPECT_EQ(flags.size(), 32u);
     EXPECT_EQ(registeredBy(&registerFlagBaseNatives), flags);
+}
+
+TEST(ExtensionNativePlan, TheTextWidgetRegistrarRegistersItsPlanExactly) {
+    const std::set<int32_t> textWidgets =
+        ranges({{1550, 1564}, {1570, 1573}, {1590, 1598}, {1610, 1613}, {1840, 1844}, {1860, 1860}, {1880, 1892},
+                {1895, 1896}, {1900, 1902}, {1905, 1912}, {1915, 1917}, {1920, 1921}});
+    EXPECT_EQ(textWidgets.size(), 69u);
+    EXPECT_EQ(registeredBy(&registerTextWindowNatives), textWidgets);
 }
 
 } // namespace
