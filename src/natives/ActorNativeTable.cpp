@@ -5,6 +5,7 @@
 #include "natives/MovementNatives.h"
 #include "natives/SoundNatives.h"
 #include "natives/TraceNatives.h"
+#include "natives/UrlNatives.h"
 
 namespace hv::natives {
 
@@ -39,7 +40,7 @@ constexpr vm::NumberedNative numbered[] = {
     {312, nativeVisibleCollidingActors}, // iterator: visible colliding actors
     {512, nativeMakeNoise}, // make a noise
     {532, nativePlayerCanSeeMe}, // whether the player sees the actor
-    {539, nullptr},  // step through the map list
+    {539, nativeStepMapList}, // step through the map list
     {545, nullptr},  // empty two-string lookup
     {547, nullptr},  // map name of the current URL
     {548, nativeFastTrace}, // fast line test

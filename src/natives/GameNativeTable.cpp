@@ -30,7 +30,7 @@ constexpr vm::NumberedNative numbered[] = {
     {3014, nativeCreateDataVaultImageNote},
     {3015, nativeCreateDumpLocation},
     {3016, nativeIgnoreParameter},
-    {3017, nullptr}, // advance the particles
+    {3017, nativeUpdateParticles}, // advance the particles
     {3020, nativeReturnEmptyString},
     {3021, nativeReturnEmptyString},
     {3022, nativeReturnZero},

@@ -26,6 +26,9 @@ void nativePawnAllianceAttitude(UObject* self, Frame& frame, void* result);
 void nativeHasCarcass(UObject* self, Frame& frame, void* result);
 void nativeAddCarcass(UObject* self, Frame& frame, void* result);
 
+// 3017: one tick of a Halvan.ParticleIterator's particles (ParticleUpdate.cpp).
+void nativeUpdateParticles(UObject* self, Frame& frame, void* result);
+
 // Stubs that keep the caller's code in step.
 void nativeIgnoreParameter(UObject* self, Frame& frame, void* result);
 void nativeReturnEmptyString(UObject* self, Frame& frame, void* result);

@@ -1,6 +1,8 @@
 #include "natives/NativeTables.h"
 
+#include "natives/CanvasNatives.h"
 #include "natives/FrameHandlers.h"
+#include "natives/UrlNatives.h"
 
 namespace hv::natives {
 
@@ -11,31 +13,31 @@ constexpr vm::NumberedNative numbered[] = {
     {308, nullptr}, // iterator: the actors of a zone
     {314, nativeUnWarp}, // warp zone: location, velocity and rotation out of the warp frame
     {315, nativeWarp}, // warp zone: the same into the warp frame
-    {464, nullptr}, // canvas: extent of wrapped text
-    {465, nullptr}, // canvas: draw wrapped text
-    {466, nullptr}, // canvas: draw a tile
-    {467, nullptr}, // canvas: draw an actor through the host
-    {468, nullptr}, // canvas: draw a clipped tile
-    {469, nullptr}, // canvas: draw clipped text
-    {470, nullptr}, // canvas: extent of unwrapped text
-    {471, nullptr}, // canvas: draw an actor through the host (variant)
-    {480, nullptr}, // canvas: draw a view through the host
+    {464, nativeWrappedTextExtent}, // canvas: extent of wrapped text
+    {465, nativeDrawWrappedText}, // canvas: draw wrapped text
+    {466, nativeDrawTile}, // canvas: draw a tile
+    {467, nativeDrawActor}, // canvas: draw an actor through the host
+    {468, nativeDrawClippedTile}, // canvas: draw a clipped tile
+    {469, nativeDrawClippedText}, // canvas: draw clipped text
+    {470, nativeTextExtent}, // canvas: extent of unwrapped text
+    {471, nativeDrawActorVariant}, // canvas: draw an actor through the host (variant)
+    {480, nativeDrawView}, // canvas: draw a view through the host
     {519, nullptr}, // describe one reach link of the level
     {544, nullptr}, // reload the input bindings
-    {546, nullptr}, // set an option of the level URL
+    {546, nativeSetUrlOption}, // set an option of the level URL
     {650, nullptr}, // create the level's event manager
 };
 
 constexpr vm::NamedNative named[] = {
-    {"LevelInfo", "GetLocalURL", nullptr},
-    {"LevelInfo", "GetAddressURL", nullptr},
+    {"LevelInfo", "GetLocalURL", nativeGetLocalURL},
+    {"LevelInfo", "GetAddressURL", nativeGetAddressURL},
     {"Console", "ConsoleCommand", nullptr},  // run a console command and echo its output
     {"PlayerPawn", "ConsoleCommand", nullptr}, // run a console command, return its output
-    {"PlayerPawn", "ClientTravel", nullptr},
-    {"PlayerPawn", "GetDefaultURL", nullptr},
-    {"PlayerPawn", "GetEntryLevel", nullptr},
-    {"PlayerPawn", "CopyToClipboard", nullptr},
-    {"PlayerPawn", "PasteFromClipboard", nullptr},
+    {"PlayerPawn", "ClientTravel", nativeClientTravel},
+    {"PlayerPawn", "GetDefaultURL", nativeGetDefaultURL},
+    {"PlayerPawn", "GetEntryLevel", nativeGetEntryLevel},
+    {"PlayerPawn", "CopyToClipboard", nativeCopyToClipboard},
+    {"PlayerPawn", "PasteFromClipboard", nativePasteFromClipboard},
     {"PlayerPawn", "GetPlayerNetworkAddress", nullptr}, // an empty string; one function with GetNetworkNumber
     {"GameInfo", "GetNetworkNumber", nullptr},
     {"GameInfo", "ParseKillMessage", nullptr},

@@ -56,14 +56,19 @@ UObject* GameNativeFixture::make(std::string_view className) {
 }
 
 void GameNativeFixture::call(UObject* self, int32_t number, const Bytecode& parameters, void* result) {
+    ASSERT_NE(vmGlobals().natives[number], nullptr) << number;
+    callFunction(self, vmGlobals().natives[number], parameters, result);
+}
+
+void GameNativeFixture::callFunction(UObject* self, NativeFunction native, const Bytecode& parameters,
+                                     void* result) {
     scratch_->code = parameters.bytes();
     Frame frame;
     frame.object = self;
     frame.node = scratch_;
     frame.code = scratch_->code.data();
-    ASSERT_NE(vmGlobals().natives[number], nullptr) << number;
-    vmGlobals().natives[number](self, frame, result);
-    EXPECT_EQ(frame.peekToken(), -1) << "native " << number << " left parameters";
+    native(self, frame, result);
+    EXPECT_EQ(frame.peekToken(), -1) << "a native left parameters";
 }
 
 uint32_t GameNativeFixture::callWord(UObject* self, int32_t number, const Bytecode& parameters) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/NativeFunction.h"
 #include "support/Bytecode.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,8 @@ protected:
     // Runs the native registered under the number on `self`, its parameters the assembled code, with the
     // result written to `result`; the parameters must be taken whole.
     void call(UObject* self, int32_t number, const Bytecode& parameters, void* result);
+    // The same for a native not called through the numbered table (one registered by name).
+    void callFunction(UObject* self, NativeFunction native, const Bytecode& parameters, void* result);
     // The same for a 32-bit result, which starts as 0xDEADBEEF.
     uint32_t callWord(UObject* self, int32_t number, const Bytecode& parameters);
     // Runs one statement of assembled code on `self`.

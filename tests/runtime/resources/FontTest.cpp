@@ -6,6 +6,7 @@
 #include "support/ClassBuilder.h"
 #include "support/ErrorText.h"
 #include "support/PackageBytes.h"
+#include "support/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ namespace {
 
 using test::errorText;
 using test::PackageBytes;
+using test::RecordingCanvas;
 
 TEST(FontStoredForm, PagesGlyphsAndAZeroCharsPerPage) {
     auto* texture = test::makeObject<UTexture>("Page");
@@ -78,30 +80,6 @@ TEST(FontStoredForm, BadCountsThrow) {
     EXPECT_EQ(UFont::glyph(empty, 0), nullptr);
 }
 
-struct Tile {
-    UTexture* texture;
-    int style;
-    bool smooth;
-    std::vector<float> rect; // x, y, w, h, texU, texV, texUL, texVL
-    float red;
-    float alpha;
-};
-
-class RecordingCanvas : public Canvas2D {
-public:
-    float width() override { return 640; }
-    float height() override { return 480; }
-    void setClip(float, float, float, float) override {}
-    void clearClip() override {}
-    void drawTile(UTexture* texture, uint8_t style, bool smooth, float x, float y, float w, float h,
-                  float texU, float texV, float texUL, float texVL, CanvasColor color) override {
-        tiles.push_back({texture, style, smooth, {x, y, w, h, texU, texV, texUL, texVL}, color.r, color.a});
-    }
-    void drawRect(uint8_t, float, float, float, float, CanvasColor) override {}
-    void drawLine(float, float, float, float, CanvasColor) override {}
-    std::vector<Tile> tiles;
-};
-
 // 64 characters per page: page 0 is empty, page 1 holds '@' (zero width) and 'A', page 2 has no texture,
 // page 3 holds byte 200.
 UFont* testFont(UTexture* first, UTexture* second) {
@@ -126,31 +104,32 @@ TEST(FontText, DrawsGlyphTilesAndAdvancesThePen) {
 
     RecordingCanvas canvas;
     UFont::drawText(canvas, font, text.size(), text.data(), 1, 100, 50, {0.5f, 0, 0, 0.25f}, 1);
-    ASSERT_EQ(canvas.tiles.size(), 3u);
+    ASSERT_EQ(canvas.calls.size(), 3u);
     // Pen: 100, 'A' → 108, 'B' stays, '@' → 109, 150 → 115, 200 → 122.
-    EXPECT_EQ(canvas.tiles[0].texture, first);
-    EXPECT_EQ(canvas.tiles[0].rect, (std::vector<float>{100, 50, 7, 9, 10, 20, 7, 9}));
-    EXPECT_EQ(canvas.tiles[1].texture, second);
-    EXPECT_EQ(canvas.tiles[1].rect, (std::vector<float>{115, 50, 6, 7, 30, 40, 6, 7}));
-    EXPECT_EQ(canvas.tiles[2].rect, (std::vector<float>{122, 50, 7, 9, 10, 20, 7, 9}));
-    for (const Tile& tile : canvas.tiles) {
+    EXPECT_EQ(canvas.calls[0].texture, first);
+    EXPECT_EQ(canvas.calls[0].values, (std::vector<float>{100, 50, 7, 9, 10, 20, 7, 9}));
+    EXPECT_EQ(canvas.calls[1].texture, second);
+    EXPECT_EQ(canvas.calls[1].values, (std::vector<float>{115, 50, 6, 7, 30, 40, 6, 7}));
+    EXPECT_EQ(canvas.calls[2].values, (std::vector<float>{122, 50, 7, 9, 10, 20, 7, 9}));
+    for (const RecordingCanvas::Call& tile : canvas.calls) {
+        EXPECT_EQ(tile.kind, RecordingCanvas::Tile);
         EXPECT_EQ(tile.style, 2); // style 1 is drawn masked
         EXPECT_FALSE(tile.smooth);
-        EXPECT_EQ(tile.red, 0.5f);
-        EXPECT_EQ(tile.alpha, 0.25f);
+        EXPECT_EQ(tile.color.r, 0.5f);
+        EXPECT_EQ(tile.color.a, 0.25f);
     }
     EXPECT_EQ(UFont::textWidth(font, text.size(), text.data(), 1), 8 + 1 + 6 + 7 + 8);
 
     for (auto [given, passed] : {std::pair{0, 0}, std::pair{2, 2}, std::pair{3, 3}, std::pair{5, 5}}) {
         RecordingCanvas styled;
         UFont::drawText(styled, font, 1, text.data(), static_cast<uint8_t>(given), 0, 0, {}, 0);
-        ASSERT_EQ(styled.tiles.size(), 1u);
-        EXPECT_EQ(styled.tiles[0].style, passed);
+        ASSERT_EQ(styled.calls.size(), 1u);
+        EXPECT_EQ(styled.calls[0].style, passed);
     }
 
     RecordingCanvas none;
     UFont::drawText(none, nullptr, text.size(), text.data(), 1, 0, 0, {}, 1);
-    EXPECT_TRUE(none.tiles.empty());
+    EXPECT_TRUE(none.calls.empty());
     EXPECT_EQ(UFont::textWidth(nullptr, text.size(), text.data(), 1), 0.0f);
 }
 

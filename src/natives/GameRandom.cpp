@@ -1,0 +1,29 @@
+#include "natives/GameRandom.h"
+
+#include "vm/RuntimeStartHooks.h"
+
+#include <optional>
+#include <random>
+
+namespace hv {
+
+namespace {
+
+std::optional<std::mt19937>& gameGenerator() {
+    static std::optional<std::mt19937> shared;
+    return shared;
+}
+
+[[maybe_unused]] const bool reseededOnReset = (addWorldResetStep([] { gameGenerator().reset(); }), true);
+
+} // namespace
+
+float gameRandomFloat() {
+    std::optional<std::mt19937>& shared = gameGenerator();
+    if (!shared)
+        shared.emplace(4242u);
+    const float r = static_cast<float>((*shared)()) * 0x1p-32f;
+    return r < 1.0f ? r : 0x1.fffffep-1f;
+}
+
+} // namespace hv

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "natives/StructArrayBinding.h"
+
+#include "core/UObject.h"
+#include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
+
+#include <cstdint>
+
+// The particles of a Halvan.ParticleIterator, shared by the per-tick update and the item driver.
+namespace hv::particles {
+
+inline const StructArrayBinding& binding(const UObject& iterator) {
+    return structArrayBinding(iterator, "Particles");
+}
+
+inline uint64_t slot(int64_t offset) { return static_cast<uint64_t>(offset); }
+
+inline UObject* proxy(const UObject& iterator) {
+    return scriptValueAt<UObject*>(iterator, slot(offsets::ParticleIterator_proxy));
+}
+
+// The particle goes out and its slot is the next one free.
+inline void retire(UObject& iterator, const StructArrayBinding& particles, int32_t index) {
+    particles.write<uint32_t>(iterator, index, "bActive", 0);
+    setScriptValueAt<int32_t>(iterator, slot(offsets::ParticleIterator_nextFreeParticle), index);
+}
+
+} // namespace hv::particles

@@ -1,0 +1,70 @@
+#include "natives/StructArrayBinding.h"
+
+#include "core/PropertyKind.h"
+#include "core/UClass.h"
+#include "core/UObject.h"
+#include "core/UProperty.h"
+#include "vm/RuntimeStartHooks.h"
+
+#include <stdexcept>
+
+namespace hv {
+
+namespace {
+
+using ClassBindings = std::unordered_map<std::string, StructArrayBinding>;
+
+std::unordered_map<const UClass*, ClassBindings>& bindingCache() {
+    static std::unordered_map<const UClass*, ClassBindings> cache;
+    return cache;
+}
+
+// The reset frees the classes the cache is keyed by; a later class may reuse an address.
+[[maybe_unused]] const bool clearedOnReset = (addWorldResetStep([] { bindingCache().clear(); }), true);
+
+StructArrayBinding makeBinding(const UClass* cls, std::string_view propertyName) {
+    StructArrayBinding binding;
+    const UProperty* property = cls ? cls->findProperty(Name::find(propertyName)) : nullptr;
+    if (property == nullptr || property->kind != PropertyKind::Struct || property->structType == nullptr)
+        return binding;
+    binding.property = property;
+    // Inherited fields come first, so a field of the struct itself replaces one of the same name.
+    for (const UProperty* field : property->structType->properties)
+        binding.fields[field->name.str()] = {field->offset, field->elementSize() * field->arrayDim};
+    return binding;
+}
+
+} // namespace
+
+int32_t StructArrayBinding::count() const {
+    return property ? property->arrayDim : 0;
+}
+
+uint8_t* StructArrayBinding::fieldAddress(UObject& object, int32_t index, std::string_view field) const {
+    return typedAddress(object, index, field, 0);
+}
+
+uint8_t* StructArrayBinding::typedAddress(UObject& object, int32_t index, std::string_view field,
+                                          size_t bytes) const {
+    const Field& f = fields.at(std::string(field));
+    if (property == nullptr || index < 0 || index >= property->arrayDim || object.propertyBlock == nullptr)
+        return nullptr;
+    const int64_t element = property->elementSize();
+    if (property->offset < 0 || f.offset < 0 || f.offset + static_cast<int64_t>(bytes) > element ||
+        static_cast<int64_t>(bytes) > f.size)
+        return nullptr;
+    const int64_t at = property->offset + index * element + f.offset;
+    if (at + static_cast<int64_t>(bytes) > object.propertyBlockSize)
+        return nullptr;
+    return object.propertyBlock + at;
+}
+
+const StructArrayBinding& structArrayBinding(const UObject& object, std::string_view propertyName) {
+    ClassBindings& bindings = bindingCache()[object.objectClass];
+    auto found = bindings.find(std::string(propertyName));
+    if (found == bindings.end())
+        found = bindings.emplace(std::string(propertyName), makeBinding(object.objectClass, propertyName)).first;
+    return found->second;
+}
+
+} // namespace hv
