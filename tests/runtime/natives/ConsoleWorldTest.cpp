@@ -6,6 +6,7 @@
 #include "core/Frame.h"
 #include "core/UFunction.h"
 #include "natives/ConsoleCommands.h"
+#include "package/ObjectSystem.h"
 #include "package/resources/ULevel.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
@@ -57,6 +58,8 @@ protected:
         world->setPlayer(player);
         first = walker({10, 20, 30});
         second = walker({100, 200, 55}, 10, 10);
+        // Found by name, as the classes of loaded packages are.
+        objectSystem().classes.emplace(Name("Walker"), walkerClass);
         currentWorld = world.get();
     }
     void TearDown() override {
@@ -84,7 +87,7 @@ TEST_F(ConsoleWorld, ListsAndCountsTheLiveActors) {
               firstName + " 10 20 30\n" + secondName + " 100 200 55\n");
     EXPECT_EQ(executeConsoleCommand(nullptr, "actorlist NoSuchClass"), "");
     EXPECT_EQ(executeConsoleCommand(nullptr, "MAPNAME"), "DemoMap");
-    second->pendingKill = 1;
+    ASSERT_TRUE(world->destroyActor(second));
     EXPECT_EQ(executeConsoleCommand(nullptr, "actorstats"), "ConsolePawn 1\nLevelInfo 1\nWalker 1\n");
 
     // A circular inventory chain is followed for 200 items.
@@ -194,10 +197,11 @@ TEST_F(ConsoleWorld, TheConsoleAnswersBeforeThePlayer) {
         .nativeIndex(sayNative)
         .build();
     UObject* console = test::instantiate(consoleBuilder.build(), "TheConsole");
-    UObject* viewport = test::instantiate(test::scriptClass("Engine.Viewport"), "TheViewport");
+    // The engine class cache takes Engine.Player when there is no Engine.Viewport.
+    UObject* viewport = test::instantiate(test::scriptClass("Engine.Player"), "TheViewport");
     set(viewport, offsets::Player::Console, console);
     world->viewport = viewport;
-    engineClasses().viewport = test::scriptClass("Engine.Viewport");
+    engineClasses().viewport = test::scriptClass("Engine.Player");
     EXPECT_EQ(executeConsoleCommand(first, "Say 5"), "TheConsole:5|");
     EXPECT_EQ(executeConsoleCommand(player, "Say 6"), "P:6|") << "the caller comes first";
 }

@@ -9,6 +9,7 @@
 #include "core/UFunction.h"
 #include "natives/LevelNatives.h"
 #include "natives/NativeTables.h"
+#include "package/ObjectSystem.h"
 #include "package/resources/ULevel.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
@@ -136,6 +137,9 @@ TEST_F(LevelNatives, EmptyAnswersEmptyTheirOutVariables) {
 }
 
 TEST_F(LevelNatives, TheEventManagerIsMadeOnce) {
+    // The class as the game's Engine package declares it, found by the native as an intrinsic one.
+    objectSystem().classes.emplace(Name("EventManager"),
+                                   test::ClassBuilder("EventManager", test::makeObjectClass(), test::package("Engine")).build());
     set<UObject*>(levelInfo, offsets::Actor::XLevel, level);
     callNative(levelInfo, 650, test::Bytecode().end());
     auto* manager = dynamic_cast<UEventManager*>(get<UObject*>(levelInfo, offsets::LevelInfo::EventManager));
