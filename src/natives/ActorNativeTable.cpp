@@ -2,6 +2,7 @@
 
 #include "natives/ActorIterators.h"
 #include "natives/FrameHandlers.h"
+#include "natives/LevelNatives.h"
 #include "natives/MovementNatives.h"
 #include "natives/SoundNatives.h"
 #include "natives/TraceNatives.h"
@@ -13,7 +14,7 @@ namespace {
 
 // Rows without a function are the natives still to be built.
 constexpr vm::NumberedNative numbered[] = {
-    {233, nullptr},  // print a script error message for the object
+    {233, nativeScriptError}, // print a script error message for the object
     {262, nativeSetCollision}, // set collision flags
     {264, nativePlaySound}, // play a sound
     {265, nativeStopSound}, // stop a sound
@@ -41,13 +42,13 @@ constexpr vm::NumberedNative numbered[] = {
     {512, nativeMakeNoise}, // make a noise
     {532, nativePlayerCanSeeMe}, // whether the player sees the actor
     {539, nativeStepMapList}, // step through the map list
-    {545, nullptr},  // empty two-string lookup
-    {547, nullptr},  // map name of the current URL
+    {545, nativeEmptyTwoStringLookup}, // empty two-string lookup
+    {547, nativeMapName}, // map name of the current URL
     {548, nativeFastTrace}, // fast line test
-    {549, nullptr},  // colour arithmetic (549 to 552, one row)
-    {550, nullptr},
-    {551, nullptr},
-    {552, nullptr},
+    {549, nativeSubtractColours}, // colour arithmetic (549 to 552)
+    {550, nativeScaleColourFirst},
+    {551, nativeScaleColourLast},
+    {552, nativeAddColours},
     {717, nativeRandomAimRotator}, // random aim rotator
     {718, nativeIsOverlapping}, // overlap test
     {720, nativePlayerPawn}, // the player pawn
@@ -68,9 +69,9 @@ constexpr vm::NamedNative named[] = {
     {"Actor", "PlayOwnedSound", nativePlayOwnedSound}, // play a sound; one function with DemoPlaySound
     {"Actor", "DemoPlaySound", nativePlayOwnedSound},
     {"Actor", "GetSoundDuration", nativeSoundDuration},
-    {"Actor", "GetNextInt", nullptr},     // the n-th object declared in the packages' localisation files
-    {"Actor", "GetNextIntDesc", nullptr}, // empty name and description lookup
-    {"Actor", "ConsoleCommand", nullptr},
+    {"Actor", "GetNextInt", nativeGetNextInt}, // the n-th object declared in the packages' localisation files
+    {"Actor", "GetNextIntDesc", nativeGetNextIntDesc}, // empty name and description lookup
+    {"Actor", "ConsoleCommand", nativeActorConsoleCommand},
 };
 
 } // namespace

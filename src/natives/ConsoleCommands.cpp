@@ -8,12 +8,14 @@
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "core/UProperty.h"
+#include "natives/ConsoleWords.h"
 #include "natives/InputBindings.h"
 #include "package/ClassRegistry.h"
 #include "package/ObjectSystem.h"
 #include "package/resources/UMusic.h"
 #include "package/resources/USound.h"
 #include "world/SaveDirectories.h"
+#include "world/World.h"
 
 #include <cerrno>
 #include <climits>
@@ -25,21 +27,11 @@
 
 namespace hv {
 
+using console::readInt;
+
 namespace {
 
 constexpr uint32_t configPropertyFlags = 0x44000;
-
-// The integer strtol reads at the text, held to the int range; `end` is where it stopped.
-int readInt(const char* text, const char** end) {
-    char* stop = nullptr;
-    const long value = std::strtol(text, &stop, 10);
-    *end = stop;
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
 
 // "<width>x<height>", each number read as by strtol.
 bool readResolution(const std::string& text, int& width, int& height) {
@@ -164,6 +156,24 @@ template <typename Hook, typename... Arguments> void callHook(const Hook& hook, 
 
 } // namespace
 
+int console::readInt(const char* text, const char** end) {
+    char* stop = nullptr;
+    const long value = std::strtol(text, &stop, 10);
+    *end = stop;
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+float console::readFloat(const char* text, const char** end) {
+    char* stop = nullptr;
+    const float value = std::strtof(text, &stop);
+    *end = stop;
+    return std::isfinite(value) ? value : 0.0f;
+}
+
 ConsoleHooks& consoleHooks() {
     static ConsoleHooks hooks;
     return hooks;
@@ -190,7 +200,7 @@ void applyAudioVolumes() {
     audio::AudioSystem::instance().setVolumes(volume("SoundVolume"), volume("MusicVolume"), volume("SpeechVolume"));
 }
 
-std::string executeConsoleCommand(UObject* /*caller*/, std::string_view command) {
+std::string executeConsoleCommand(UObject* caller, std::string_view command) {
     std::string arguments;
     const std::string word = splitFirstWord(command, arguments);
     if (word.empty())
@@ -241,6 +251,10 @@ std::string executeConsoleCommand(UObject* /*caller*/, std::string_view command)
         return musicStatusText();
     if (is("soundlist"))
         return soundListText();
+    if (currentWorld) {
+        if (std::optional<std::string> result = console::runWorldWord(*currentWorld, word, arguments))
+            return *result;
+    }
     if (is("keyname")) {
         const char* stop = nullptr;
         return keyName(readInt(arguments.c_str(), &stop));
@@ -251,6 +265,8 @@ std::string executeConsoleCommand(UObject* /*caller*/, std::string_view command)
         setBindingCommand(arguments);
         return "";
     }
+    if (std::optional<std::string> result = console::callConsoleFunction(caller, word, arguments))
+        return *result;
     if (!executeInputCommand(command))
         std::fprintf(stderr, "unrecognized command: %.*s\n", static_cast<int>(command.size()), command.data());
     return "";

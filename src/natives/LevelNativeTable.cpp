@@ -2,6 +2,7 @@
 
 #include "natives/CanvasNatives.h"
 #include "natives/FrameHandlers.h"
+#include "natives/LevelNatives.h"
 #include "natives/UrlNatives.h"
 
 namespace hv::natives {
@@ -10,7 +11,7 @@ namespace {
 
 // Rows without a function are the natives still to be built.
 constexpr vm::NumberedNative numbered[] = {
-    {308, nullptr}, // iterator: the actors of a zone
+    {308, nativeZoneActors}, // iterator: the actors of a zone
     {314, nativeUnWarp}, // warp zone: location, velocity and rotation out of the warp frame
     {315, nativeWarp}, // warp zone: the same into the warp frame
     {464, nativeWrappedTextExtent}, // canvas: extent of wrapped text
@@ -22,25 +23,25 @@ constexpr vm::NumberedNative numbered[] = {
     {470, nativeTextExtent}, // canvas: extent of unwrapped text
     {471, nativeDrawActorVariant}, // canvas: draw an actor through the host (variant)
     {480, nativeDrawView}, // canvas: draw a view through the host
-    {519, nullptr}, // describe one reach link of the level
-    {544, nullptr}, // reload the input bindings
+    {519, nativeDescribeReachLink}, // describe one reach link of the level
+    {544, nativeReloadInputBindings}, // reload the input bindings
     {546, nativeSetUrlOption}, // set an option of the level URL
-    {650, nullptr}, // create the level's event manager
+    {650, nativeCreateEventManager}, // create the level's event manager
 };
 
 constexpr vm::NamedNative named[] = {
     {"LevelInfo", "GetLocalURL", nativeGetLocalURL},
     {"LevelInfo", "GetAddressURL", nativeGetAddressURL},
-    {"Console", "ConsoleCommand", nullptr},  // run a console command and echo its output
-    {"PlayerPawn", "ConsoleCommand", nullptr}, // run a console command, return its output
+    {"Console", "ConsoleCommand", nativeConsoleConsoleCommand}, // run a console command and echo its output
+    {"PlayerPawn", "ConsoleCommand", nativePlayerConsoleCommand}, // run a console command, return its output
     {"PlayerPawn", "ClientTravel", nativeClientTravel},
     {"PlayerPawn", "GetDefaultURL", nativeGetDefaultURL},
     {"PlayerPawn", "GetEntryLevel", nativeGetEntryLevel},
     {"PlayerPawn", "CopyToClipboard", nativeCopyToClipboard},
     {"PlayerPawn", "PasteFromClipboard", nativePasteFromClipboard},
-    {"PlayerPawn", "GetPlayerNetworkAddress", nullptr}, // an empty string; one function with GetNetworkNumber
-    {"GameInfo", "GetNetworkNumber", nullptr},
-    {"GameInfo", "ParseKillMessage", nullptr},
+    {"PlayerPawn", "GetPlayerNetworkAddress", nativeNoNetworkText}, // an empty string; one function with GetNetworkNumber
+    {"GameInfo", "GetNetworkNumber", nativeNoNetworkText},
+    {"GameInfo", "ParseKillMessage", nativeParseKillMessage},
     {"Decal", "AttachDecal", nullptr},
     {"Decal", "DetachDecal", nullptr},
 };

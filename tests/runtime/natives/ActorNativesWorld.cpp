@@ -98,16 +98,29 @@ uint64_t ActorNativesWorld::callNamed(UObject* actor, const std::string& key, co
     return call(actor, vmNameRecords().nativesByName.at(key), parameters);
 }
 
+void ActorNativesWorld::callNamedInto(UObject* actor, const std::string& key, const Bytecode& parameters,
+                                      void* result) {
+    callInto(actor, vmNameRecords().nativesByName.at(key), parameters, result);
+}
+
+void ActorNativesWorld::callNativeInto(UObject* actor, int32_t number, const Bytecode& parameters, void* result) {
+    callInto(actor, vmGlobals().natives[number], parameters, result);
+}
+
 uint64_t ActorNativesWorld::call(UObject* actor, NativeFunction native, const Bytecode& parameters) {
+    uint64_t result = 0xDEADBEEFDEADBEEF;
+    callInto(actor, native, parameters, &result);
+    return result;
+}
+
+void ActorNativesWorld::callInto(UObject* actor, NativeFunction native, const Bytecode& parameters, void* result) {
     scratch_->code = parameters.bytes();
     Frame frame;
     frame.object = actor;
     frame.node = scratch_;
     frame.code = scratch_->code.data();
-    uint64_t result = 0xDEADBEEFDEADBEEF;
-    native(actor, frame, &result);
+    native(actor, frame, result);
     EXPECT_EQ(frame.peekToken(), -1) << "a native left parameters";
-    return result;
 }
 
 uint32_t ActorNativesWorld::callWord(UObject* actor, int32_t number, const Bytecode& parameters) {

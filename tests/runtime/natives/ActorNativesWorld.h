@@ -44,6 +44,9 @@ protected:
     UObject* callObject(UObject* actor, int32_t number, const Bytecode& parameters);
     // The native registered by name, under its lower-case "class.function" key.
     uint64_t callNamed(UObject* actor, const std::string& key, const Bytecode& parameters);
+    // The same with the result written to `result` (a string result needs a string).
+    void callNamedInto(UObject* actor, const std::string& key, const Bytecode& parameters, void* result);
+    void callNativeInto(UObject* actor, int32_t number, const Bytecode& parameters, void* result);
 
     // `foreach <native>(args) <body>`, the body noting Target unless given.
     Bytecode loop(uint16_t native, std::initializer_list<Bytecode> arguments,
@@ -62,6 +65,7 @@ protected:
 
 private:
     uint64_t call(UObject* actor, NativeFunction native, const Bytecode& parameters);
+    void callInto(UObject* actor, NativeFunction native, const Bytecode& parameters, void* result);
 
     UFunction* scratch_ = nullptr;
 };

@@ -109,6 +109,14 @@ TEST_F(ConsoleCommands, HostCommandsCallTheirHooksWithNumbersHeldToInt) {
     EXPECT_EQ(capture.text(), "unrecognized command: Shotgun\n");
 }
 
+TEST_F(ConsoleCommands, WorldWordsWithoutAWorldAreUnrecognized) {
+    test::StderrCapture capture;
+    for (const char* line : {"actorlist Actor", "mapname", "teleport 1 2 3"})
+        EXPECT_EQ(executeConsoleCommand(nullptr, line), "") << line;
+    EXPECT_EQ(capture.text(), "unrecognized command: actorlist Actor\nunrecognized command: mapname\n"
+                              "unrecognized command: teleport 1 2 3\n");
+}
+
 TEST_F(ConsoleCommands, DirectionsTurnIntoRotatorUnits) {
     struct Row {
         Vector direction;

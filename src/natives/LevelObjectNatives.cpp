@@ -1,0 +1,61 @@
+#include "natives/LevelNatives.h"
+
+#include "ai/AIEvents.h"
+#include "core/Frame.h"
+#include "natives/IteratorParameters.h"
+#include "natives/LiveIterator.h"
+#include "package/IntrinsicClasses.h"
+#include "package/ObjectLookup.h"
+#include "package/resources/ULevel.h"
+#include "vm/system/NativeParameters.h"
+#include "world/ActorRegion.h"
+#include "world/ActorState.h"
+#include "world/World.h"
+
+namespace hv::natives {
+
+// Made once per LevelInfo; a later call finds it and changes nothing.
+void nativeCreateEventManager(UObject* self, Frame& frame, void*) {
+    frame.endParameters();
+    if (actor::ref(*self, offsets::LevelInfo::EventManager) != nullptr)
+        return;
+    UObject* manager = newObject(intrinsicClass(Name("EventManager")), self->outer, Name(), 0);
+    if (auto* events = dynamic_cast<UEventManager*>(manager))
+        events->level = dynamic_cast<ULevel*>(actor::ref(*self, offsets::Actor::XLevel));
+    setScriptValueAt(*self, offsets::LevelInfo::EventManager, manager);
+}
+
+void nativeDescribeReachLink(UObject*, Frame& frame, void*) {
+    const int32_t index = vm::readParameter<int32_t>(frame);
+    UObject** start = vm::readInPlace<UObject*>(frame);
+    UObject** end = vm::readInPlace<UObject*>(frame);
+    int32_t* reachFlags = vm::readInPlace<int32_t>(frame);
+    int32_t* distance = vm::readInPlace<int32_t>(frame);
+    frame.endParameters();
+    *start = nullptr;
+    *end = nullptr;
+    *reachFlags = 0;
+    *distance = 0;
+    const World* world = currentWorld;
+    if (!world || !world->level || index < 0 || static_cast<size_t>(index) >= world->level->reachSpecs.size())
+        return;
+    const ReachSpec& link = world->level->reachSpecs[static_cast<size_t>(index)];
+    *start = link.start;
+    *end = link.end;
+    *reachFlags = link.reachFlags;
+    *distance = link.distance;
+}
+
+// Actors whose zone is still the LevelInfo (that of every actor of a level without zones) belong to
+// every zone.
+void nativeZoneActors(UObject* self, Frame& frame, void*) {
+    const UClass* cls = readClassFilter(frame);
+    UObject** out = vm::readInPlace<UObject*>(frame);
+    frame.endParameters();
+    liveIterator(frame, out, [&](const UObject* actor) {
+        const UObject* zone = regionAt(*actor, offsets::Actor::Region).zone;
+        return passesClass(actor, cls) && (zone == self || zone == currentWorld->levelInfo);
+    });
+}
+
+} // namespace hv::natives
