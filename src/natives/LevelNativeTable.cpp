@@ -42,8 +42,8 @@ constexpr vm::NamedNative named[] = {
     {"PlayerPawn", "GetPlayerNetworkAddress", nativeNoNetworkText}, // an empty string; one function with GetNetworkNumber
     {"GameInfo", "GetNetworkNumber", nativeNoNetworkText},
     {"GameInfo", "ParseKillMessage", nativeParseKillMessage},
-    {"Decal", "AttachDecal", nullptr},
-    {"Decal", "DetachDecal", nullptr},
+    {"Decal", "AttachDecal", nativeAttachDecal},
+    {"Decal", "DetachDecal", nativeDetachDecal},
 };
 
 } // namespace

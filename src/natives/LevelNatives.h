@@ -37,6 +37,10 @@ void nativeAddColours(UObject* self, Frame& frame, void* result);
 void nativeScaleColourFirst(UObject* self, Frame& frame, void* result);
 void nativeScaleColourLast(UObject* self, Frame& frame, void* result);
 
+// DecalNatives.cpp: laying a decal on the level and taking it off ("AttachDecal", "DetachDecal").
+void nativeAttachDecal(UObject* self, Frame& frame, void* result);
+void nativeDetachDecal(UObject* self, Frame& frame, void* result);
+
 // The low byte of trunc(value); 0 for a value that is not finite.
 uint8_t lowByteOfTruncated(double value);
 

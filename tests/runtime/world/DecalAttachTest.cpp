@@ -310,5 +310,22 @@ TEST_F(DecalAttach, RandomOrientationsRepeatAndRefusalsStillDraw) {
         EXPECT_EQ(records(d)->front().corners[k], first.corners[k]) << k;
 }
 
+TEST_F(DecalAttach, TheScriptNativesLayAndLiftTheSquareOnlyWithAWorld) {
+    UObject* d = decalAt({924, 20, 256});
+    const auto attach = [&] {
+        return callNamed(d, "decal.attachdecal", test::Bytecode().floatConst(200).vectorConst(0, 0, 1).end()) & 1;
+    };
+    currentWorld = nullptr;
+    EXPECT_EQ(attach(), 0u) << "no world";
+    currentWorld = world.get();
+    EXPECT_EQ(attach(), 1u);
+    EXPECT_TRUE(records(d) != nullptr && records(d)->size() == 1u);
+    // Out of reach of the wall: nothing laid, and the orientation left out turns the square at random.
+    EXPECT_EQ(callNamed(d, "decal.attachdecal", test::Bytecode().floatConst(50).end()) & 1, 0u);
+    callNamed(d, "decal.detachdecal", test::Bytecode().end());
+    EXPECT_EQ(records(d), nullptr);
+    currentWorld = nullptr;
+}
+
 } // namespace
 } // namespace hv

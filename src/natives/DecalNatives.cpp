@@ -1,0 +1,25 @@
+#include "natives/LevelNatives.h"
+
+#include "core/Frame.h"
+#include "vm/system/NativeParameters.h"
+#include "world/DecalAttach.h"
+#include "world/World.h"
+
+namespace hv::natives {
+
+void nativeAttachDecal(UObject* self, Frame& frame, void* result) {
+    const float distance = vm::readParameter<float>(frame);
+    const Vector orientation = vm::readOptionalParameter(frame, Vector{0, 0, 0});
+    frame.endParameters();
+    World* world = currentWorld;
+    vm::storeResult(result, world != nullptr && attachDecal(*world, self, distance, orientation));
+}
+
+// The decal's address is the key of its squares.
+void nativeDetachDecal(UObject* self, Frame& frame, void*) {
+    frame.endParameters();
+    if (World* world = currentWorld)
+        detachDecal(*world, self);
+}
+
+} // namespace hv::natives
