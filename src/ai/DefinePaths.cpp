@@ -120,9 +120,11 @@ bool inFront(const UObject& point, const Vector& to) {
 void linkMeasured(NavigationBuilder& builder, UObject& from) {
     const Vector at = actor::location(from);
     const bool oneWay = actor::flag(from, NavigationPoint::bOneWayPath);
+    const UClass* navigationPoint = engineClass("NavigationPoint");
+    const UClass* liftCenter = engineClass("LiftCenter");
     for (size_t i = 0; i < builder.level->actors.size(); ++i) {
         UObject* to = builder.level->actors[i];
-        if (to == &from || !isUsableOf(to, "NavigationPoint") || isUsableOf(to, "LiftCenter"))
+        if (to == &from || !isUsableOf(to, navigationPoint) || isUsableOf(to, liftCenter))
             continue;
         const Vector toAt = actor::location(*to);
         if (sizeSquared(toAt - at) >= linkRangeSquared || (oneWay && !inFront(from, toAt)))

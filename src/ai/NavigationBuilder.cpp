@@ -65,6 +65,10 @@ bool isUsableOf(const UObject* actor, const char* name) {
     return actor::live(actor) && actor::isOf(actor, engineClass(name));
 }
 
+bool isUsableOf(const UObject* actor, const UClass* cls) {
+    return actor::live(actor) && actor::isOf(actor, cls);
+}
+
 NavigationBuilder::NavigationBuilder(ULevel* forLevel) : level(forLevel), savedWorld(currentWorld) {
     // The world's constructor has made it current; put the previous one back if the set-up fails.
     try {
@@ -193,15 +197,15 @@ void slideAlongCrease(const Vector& direction, Vector& delta, const Vector& hitN
         delta = Vector{};
 }
 
-void NavigationBuilder::insertReachSpec(UObject* start, UObject* end, const ReachSpec& spec) {
-    const std::vector<ReachSpec>& specs = level->reachSpecs;
-    const int startAt = paths::insertPosition(*start, NavigationPoint::Paths, specs, spec.distance);
+void NavigationBuilder::insertReachSpec(UObject* start, UObject* end, const ReachSpec& link) {
+    const std::vector<ReachSpec>& links = level->reachSpecs;
+    const int startAt = paths::insertPosition(*start, NavigationPoint::Paths, links, link.distance);
     if (paths::isFull(*start, NavigationPoint::Paths) && startAt == 0)
         return;
-    const auto index = static_cast<int32_t>(specs.size());
-    level->reachSpecs.push_back(spec);
+    const auto index = static_cast<int32_t>(links.size());
+    level->reachSpecs.push_back(link);
     paths::enter(*start, NavigationPoint::Paths, startAt, index);
-    const int endAt = paths::insertPosition(*end, NavigationPoint::upstreamPaths, level->reachSpecs, spec.distance);
+    const int endAt = paths::insertPosition(*end, NavigationPoint::upstreamPaths, level->reachSpecs, link.distance);
     paths::enter(*end, NavigationPoint::upstreamPaths, endAt, index);
 }
 

@@ -23,6 +23,8 @@ UClass* engineClass(const char* name);
 // Whether the actor is not null, not pending kill and of the class "Engine.<name>"; false when that class
 // is missing.
 bool isUsableOf(const UObject* actor, const char* name);
+// The same with the class looked up already (by a loop that tests many actors); false for a null class.
+bool isUsableOf(const UObject* actor, const UClass* cls);
 
 // The script properties the builder finds by name (element 0), when the object's class has one of that name
 // and kind: an object reference, a name; null or None otherwise. Setting one the class lacks does nothing.
@@ -74,7 +76,7 @@ public:
     // Adds the link to the level's table and its index to the start's Paths and the end's upstreamPaths,
     // longest first; nothing when the start's Paths is full and the link is at least as long as its
     // longest one.
-    void insertReachSpec(UObject* start, UObject* end, const ReachSpec& spec);
+    void insertReachSpec(UObject* start, UObject* end, const ReachSpec& link);
 
     ULevel* level;
     World* savedWorld;

@@ -23,11 +23,11 @@ inline bool isFull(const UObject& node, uint64_t list) { return slot(node, list,
 // Where a link of `distance` goes in a list kept longest first: the first empty slot or the first slot
 // whose link is not longer (an index outside the table counts as not longer); 16 past a full list of
 // longer links.
-inline int insertPosition(const UObject& node, uint64_t list, const std::vector<ReachSpec>& specs, int32_t distance) {
+inline int insertPosition(const UObject& node, uint64_t list, const std::vector<ReachSpec>& links, int32_t distance) {
     for (int i = 0; i < slots; ++i) {
         const int32_t index = slot(node, list, i);
-        if (index < 0 || static_cast<size_t>(index) >= specs.size() ||
-            specs[static_cast<size_t>(index)].distance <= distance)
+        if (index < 0 || static_cast<size_t>(index) >= links.size() ||
+            links[static_cast<size_t>(index)].distance <= distance)
             return i;
     }
     return slots;

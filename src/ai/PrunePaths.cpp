@@ -70,12 +70,13 @@ void prune(ULevel& level, int32_t index) {
 
 // One point's detours: every link in, then every link out.
 void pruneAround(ULevel& level, UObject& point) {
+    const UClass* navigationPoint = engineClass("NavigationPoint");
     for (int i = 0; i < paths::slots; ++i) {
         const int32_t in = paths::slot(point, NavigationPoint::upstreamPaths, i);
         if (in == -1)
             break;
         const ReachSpec* first = specAt(level, in);
-        if (first == nullptr || !isUsableOf(first->start, "NavigationPoint"))
+        if (first == nullptr || !isUsableOf(first->start, navigationPoint))
             continue;
         for (int j = 0; j < paths::slots; ++j) {
             const int32_t out = paths::slot(point, NavigationPoint::Paths, j);
@@ -85,7 +86,7 @@ void pruneAround(ULevel& level, UObject& point) {
             if (second == nullptr)
                 continue;
             const int32_t direct = directLink(level, *first->start, second->end);
-            if (direct != -1 && isUsableOf(second->end, "NavigationPoint") &&
+            if (direct != -1 && isUsableOf(second->end, navigationPoint) &&
                 detourCovers(*first, *second, level.reachSpecs[static_cast<size_t>(direct)]))
                 prune(level, direct);
         }
@@ -115,10 +116,11 @@ void markFrom(NavigationBuilder& builder, UObject& point, const std::vector<UObj
     setScriptValueAt<UObject*>(scout, Pawn::MoveTarget, &point);
     actor::setFlag(scout, Pawn::bCanDoSpecial, true);
     int count = 0;
+    const UClass* liftCenter = engineClass("LiftCenter");
     for (UObject* other : points) {
         if (count >= paths::slots)
             break;
-        if (other == &point || isUsableOf(other, "LiftCenter"))
+        if (other == &point || isUsableOf(other, liftCenter))
             continue;
         const Vector otherAt = actor::location(*other);
         const float distanceSquared = sizeSquared(otherAt - at);

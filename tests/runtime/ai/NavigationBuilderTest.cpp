@@ -156,7 +156,7 @@ protected:
     UObject* node() { return point("PathNode", {0, 0, 0}); }
     std::vector<int32_t> paths(UObject* n) { return listOf(n, NavigationPoint::Paths); }
     std::vector<int32_t> upstream(UObject* n) { return listOf(n, NavigationPoint::upstreamPaths); }
-    ReachSpec spec(UObject* from, UObject* to, int32_t distance, int32_t radius = 60, int32_t height = 60,
+    ReachSpec link(UObject* from, UObject* to, int32_t distance, int32_t radius = 60, int32_t height = 60,
                    int32_t flags = 1) {
         return ReachSpec{distance, from, to, radius, height, flags, 0};
     }
@@ -167,7 +167,7 @@ TEST_F(ReachSpecLists, InsertionKeepsTheListsLongestFirstAndANewLinkGoesBeforeEq
     UObject* b = node();
     NavigationBuilder builder(level);
     for (const int32_t distance : {100, 200, 100, 300})
-        builder.insertReachSpec(a, b, spec(a, b, distance));
+        builder.insertReachSpec(a, b, link(a, b, distance));
     EXPECT_EQ(paths(a), (std::vector<int32_t>{3, 1, 2, 0}));
     EXPECT_EQ(upstream(b), (std::vector<int32_t>{3, 1, 2, 0}));
 }
@@ -194,10 +194,10 @@ TEST_F(ReachSpecLists, AFullListTakesAShorterLinkAndLosesItsLongestButRefusesALo
         NavigationBuilder builder(level);
         for (int i = 0; i < 16; ++i) {
             ends.push_back(node());
-            builder.insertReachSpec(a, ends.back(), spec(a, ends.back(), 160 - 10 * i));
+            builder.insertReachSpec(a, ends.back(), link(a, ends.back(), 160 - 10 * i));
         }
         UObject* e = node();
-        builder.insertReachSpec(a, e, spec(a, e, c.distance));
+        builder.insertReachSpec(a, e, link(a, e, c.distance));
         EXPECT_EQ(level->reachSpecs.size(), c.added ? 17u : 16u);
         EXPECT_EQ(paths(a), c.paths);
         EXPECT_EQ(upstream(e), c.added ? std::vector<int32_t>{16} : std::vector<int32_t>{});
@@ -212,14 +212,14 @@ TEST_F(ReachSpecLists, AFullUpstreamListSkipsALongerLinkAndDropsItsLongestForASh
     NavigationBuilder builder(level);
     for (int i = 0; i < 16; ++i) {
         UObject* s = node();
-        builder.insertReachSpec(s, b, spec(s, b, 160 - 10 * i));
+        builder.insertReachSpec(s, b, link(s, b, 160 - 10 * i));
     }
     UObject* c = node();
-    builder.insertReachSpec(c, b, spec(c, b, 160));
+    builder.insertReachSpec(c, b, link(c, b, 160));
     EXPECT_EQ(level->reachSpecs.size(), 17u);
     EXPECT_EQ(paths(c), std::vector<int32_t>{16});
     EXPECT_EQ(upstream(b), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
-    builder.insertReachSpec(c, b, spec(c, b, 5));
+    builder.insertReachSpec(c, b, link(c, b, 5));
     EXPECT_EQ(paths(c), (std::vector<int32_t>{16, 17}));
     EXPECT_EQ(upstream(b), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17}));
 }
@@ -292,11 +292,11 @@ TEST_F(ReachSpecLists, PruningResultsFollowTheListOrder) {
             set<UObject*>(order[i], NavigationPoint::nextNavigationPoint, order[i + 1]);
         set<UObject*>(a, NavigationPoint::nextNavigationPoint, nullptr);
         NavigationBuilder builder(level);
-        builder.insertReachSpec(a, b, spec(a, b, 100));
-        builder.insertReachSpec(b, c, spec(b, c, 100));
-        builder.insertReachSpec(a, c, spec(a, c, 200));
-        builder.insertReachSpec(c, d, spec(c, d, 100));
-        builder.insertReachSpec(a, d, spec(a, d, 290));
+        builder.insertReachSpec(a, b, link(a, b, 100));
+        builder.insertReachSpec(b, c, link(b, c, 100));
+        builder.insertReachSpec(a, c, link(a, c, 200));
+        builder.insertReachSpec(c, d, link(c, d, 100));
+        builder.insertReachSpec(a, d, link(a, d, 290));
         prunePaths(builder);
         EXPECT_EQ(level->reachSpecs[2].pruned, 1);
         EXPECT_EQ(level->reachSpecs[4].pruned, cFirst ? 1 : 0);

@@ -105,7 +105,7 @@ std::string NavigationWorld::dump() const {
 
 void NavigationWorld::expectConsistent() const {
     UClass* navigationPoint = scriptClass("Engine.NavigationPoint");
-    const auto& specs = level->reachSpecs;
+    const auto& links = level->reachSpecs;
     std::map<int32_t, int> listedAtStart;
     for (UObject* a : level->actors) {
         if (a == nullptr || !a->isA(navigationPoint))
@@ -117,8 +117,8 @@ void NavigationWorld::expectConsistent() const {
             int32_t previous = INT32_MAX;
             for (int32_t index : entries) {
                 ASSERT_GE(index, 0);
-                ASSERT_LT(static_cast<size_t>(index), specs.size());
-                const ReachSpec& s = specs[static_cast<size_t>(index)];
+                ASSERT_LT(static_cast<size_t>(index), links.size());
+                const ReachSpec& s = links[static_cast<size_t>(index)];
                 if (list == NavigationPoint::upstreamPaths) {
                     EXPECT_EQ(s.end, a);
                 } else {
@@ -133,8 +133,8 @@ void NavigationWorld::expectConsistent() const {
             }
         }
     }
-    for (size_t i = 0; i < specs.size(); ++i) {
-        const ReachSpec& s = specs[i];
+    for (size_t i = 0; i < links.size(); ++i) {
+        const ReachSpec& s = links[i];
         const auto index = static_cast<int32_t>(i);
         const bool fullStart = paths::isFull(*s.start, NavigationPoint::Paths);
         if (!fullStart) {
