@@ -18,7 +18,8 @@ namespace {
 
 using namespace offsets;
 
-// A room [0, 4096] × [0, 1024] × [0, 512].
+// A room [0, 4096] × [0, 1024] × [0, 512]. Points stand 12 above the floor, within the half-height of the
+// smallest Scout standing there, so that a walk to them can arrive.
 class DefinePaths : public test::NavigationWorld {
 protected:
     void SetUp() override {
@@ -40,9 +41,9 @@ protected:
 
 TEST_F(DefinePaths, PointsCloserThan1000AreLinkedBothWaysByTheWidestAndTallestScout) {
     addScoutClass();
-    UObject* a = point("PathNode", {200, 500, 40});
-    UObject* b = point("PathNode", {1199, 500, 40});
-    UObject* far = point("PathNode", {2198, 500, 40});
+    UObject* a = point("PathNode", {200, 500, 12});
+    UObject* b = point("PathNode", {1199, 500, 12});
+    UObject* far = point("PathNode", {2198, 500, 12});
     define();
     for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}, std::pair{b, far}, std::pair{far, b}}) {
         const std::vector<ReachSpec> links = linksBetween(from, to);
@@ -65,16 +66,16 @@ TEST_F(DefinePaths, PointsCloserThan1000AreLinkedBothWaysByTheWidestAndTallestSc
 
 TEST_F(DefinePaths, PointsExactly1000ApartGetNoLink) {
     addScoutClass();
-    point("PathNode", {200, 500, 40});
-    point("PathNode", {1200, 500, 40});
+    point("PathNode", {200, 500, 12});
+    point("PathNode", {1200, 500, 12});
     define();
     EXPECT_TRUE(level->reachSpecs.empty()) << dump();
 }
 
 TEST_F(DefinePaths, AOneWayPointLinksOnlyAheadOfItsFacing) {
     addScoutClass();
-    UObject* a = point("PathNode", {600, 500, 40});
-    UObject* b = point("PathNode", {1000, 500, 40});
+    UObject* a = point("PathNode", {600, 500, 12});
+    UObject* b = point("PathNode", {1000, 500, 12});
     set<uint32_t>(a, NavigationPoint::bOneWayPath, 1);
     // Yaw 32768 faces −x; the high bits of the rotator do not count.
     set(a, Actor::Rotation, Rotator{0, 0x10000 + 32768, 0});
@@ -88,9 +89,9 @@ TEST_F(DefinePaths, AOneWayPointLinksOnlyAheadOfItsFacing) {
 
 TEST_F(DefinePaths, TeleportersLinkToTagsOfTheirUrlInAnyCaseButNeverToThemselves) {
     addScoutClass();
-    UObject* t1 = point("Teleporter", {200, 500, 40});
-    UObject* t2 = point("Teleporter", {2200, 500, 40});
-    UObject* t3 = point("Teleporter", {3800, 500, 40});
+    UObject* t1 = point("Teleporter", {200, 500, 12});
+    UObject* t2 = point("Teleporter", {2200, 500, 12});
+    UObject* t3 = point("Teleporter", {3800, 500, 12});
     auto url = [](UObject* t) -> std::string& { return *reinterpret_cast<std::string*>(t->propertyBlock + Teleporter::URL); };
     url(t1) = "DestTag";
     set(t2, Actor::Tag, Name("desttag"));
@@ -110,10 +111,10 @@ TEST_F(DefinePaths, TeleportersLinkToTagsOfTheirUrlInAnyCaseButNeverToThemselves
 
 TEST_F(DefinePaths, ALiftCentreGetsOnlyItsLiftLinksAndIsLeftOutOfTheVisibilityPass) {
     addScoutClass();
-    UObject* centre = point("LiftCenter", {2000, 500, 40});
-    UObject* exit1 = point("LiftExit", {1700, 500, 40});
-    UObject* exit2 = point("LiftExit", {2300, 500, 40});
-    UObject* other = point("LiftExit", {2000, 800, 40});
+    UObject* centre = point("LiftCenter", {2000, 500, 12});
+    UObject* exit1 = point("LiftExit", {1700, 500, 12});
+    UObject* exit2 = point("LiftExit", {2300, 500, 12});
+    UObject* other = point("LiftExit", {2000, 800, 12});
     for (UObject* p : {centre, exit1, exit2})
         *reinterpret_cast<Name*>(p->propertyValue(Name("LiftTag"))) = Name("Lift1");
     *reinterpret_cast<Name*>(other->propertyValue(Name("LiftTag"))) = Name("Lift2");
@@ -136,8 +137,8 @@ TEST_F(DefinePaths, ALiftCentreGetsOnlyItsLiftLinksAndIsLeftOutOfTheVisibilityPa
 }
 
 TEST_F(DefinePaths, WithoutAScoutClassNothingChanges) {
-    UObject* a = point("PathNode", {200, 500, 40});
-    point("PathNode", {600, 500, 40});
+    UObject* a = point("PathNode", {200, 500, 12});
+    point("PathNode", {600, 500, 12});
     set<UObject*>(levelInfo, LevelInfo::NavigationPointList, a);
     const std::string before = dump();
     definePaths(level);
@@ -147,9 +148,9 @@ TEST_F(DefinePaths, WithoutAScoutClassNothingChanges) {
 
 TEST_F(DefinePaths, UndefineDefineUndefineGivesTheFirstStateBack) {
     addScoutClass();
-    point("PathNode", {200, 500, 40});
-    point("PathNode", {700, 500, 40});
-    point("PathNode", {1100, 800, 40});
+    point("PathNode", {200, 500, 12});
+    point("PathNode", {700, 500, 12});
+    point("PathNode", {1100, 800, 12});
     undefinePaths(level);
     const std::string empty = dump();
     const size_t actors = level->actors.size();
@@ -196,6 +197,9 @@ TEST_F(DefinePathsInWater, ALinkThroughWaterCostsTwiceItsLength) {
     addScoutClass();
     UObject* a = point("PathNode", {200, 500, 100});
     UObject* b = point("PathNode", {600, 500, 100});
+    // Floating: the Scout starts its height above the base, the point's own height below it.
+    for (UObject* p : {a, b})
+        set<float>(p, Actor::CollisionHeight, 5);
     undefinePaths(level);
     definePaths(level);
     expectConsistent();
