@@ -13,14 +13,16 @@
 namespace hv::editor::test {
 namespace {
 
+// A box room [−2048, 2048] × [−256, 256] × [0, 256] with three path nodes 12 above its floor, where the
+// smallest Scout reaches them, all more than 1000 units from the new map's player start at the origin.
 class PathsDefine : public LevelFixture {
 protected:
     void SetUp() override {
         LevelFixture::SetUp();
         ASSERT_TRUE(editor->newMap("T"));
-        for (const char* line : {"brushbuild CubeBuilder Breadth=1024 Width=512 Height=256", "builder",
-                                 "moveto 0 0 128", "csgsubtract", "rebuild", "add PathNode", "moveto -300 0 48",
-                                 "add PathNode", "moveto 300 0 48", "add PathNode", "moveto 300 200 48"})
+        for (const char* line : {"brushbuild CubeBuilder Breadth=4096 Width=512 Height=256", "builder",
+                                 "moveto 0 0 128", "csgsubtract", "rebuild", "add PathNode", "moveto 1300 0 12",
+                                 "add PathNode", "moveto 1900 0 12", "add PathNode", "moveto 1900 200 12"})
             ASSERT_TRUE(editor->command(line)) << line << ": " << editor->document.status();
     }
     int32_t pathNodes() const {

@@ -1,5 +1,6 @@
-// "paths" in the running editor on a box room with three path nodes that a first run builds and saves
-// through the map writer; the second run opens it. At 900 × 600 the Build menu's title is at (273, 10).
+// "paths" in the running editor on a box room with three path nodes (as in PathsDefineTest) that a first run
+// builds and saves through the map writer; the second run opens it. At 900 × 600 the Build menu's title is
+// at (273, 10) and its fourth item, "Define Paths", 17 units a row below the first, at (288, 84).
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,9 @@ class PathsProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::string lines[] = {
-            "brushbuild CubeBuilder Breadth=1024 Width=512 Height=256", "builder", "moveto 0 0 128", "csgsubtract",
-            "rebuild", "add PathNode", "moveto -300 0 48", "add PathNode", "moveto 300 0 48", "add PathNode",
-            "moveto 300 200 48", "saveas " + (dir.path() / "Room.hv").string()};
+            "brushbuild CubeBuilder Breadth=4096 Width=512 Height=256", "builder", "moveto 0 0 128", "csgsubtract",
+            "rebuild", "add PathNode", "moveto 1300 0 12", "add PathNode", "moveto 1900 0 12", "add PathNode",
+            "moveto 1900 200 12", "saveas " + (dir.path() / "Room.hv").string()};
         std::string args = "--new Room";
         int frame = 0;
         for (const std::string& line : lines)
@@ -50,7 +51,8 @@ TEST_F(PathsProgram, TheVerbDefinesAndTheNodeCommandsCount) {
 
 // Build → "Define Paths".
 TEST_F(PathsProgram, TheBuildMenuDefinesPaths) {
-    const ProgramOutcome run = open("--at '1:click 273 10' --at '4:click 288 72' --at '8:expect status paths define: 6'", 9);
+    const ProgramOutcome run =
+        open("--at '1:click 273 10' --at '4:click 288 84' --at '8:expect status paths define: 6'", 9);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("expectations: 1 passed, 0 failed\n"), std::string::npos) << run.out << run.err;
 }
