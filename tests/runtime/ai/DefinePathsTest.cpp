@@ -136,6 +136,15 @@ TEST_F(DefinePaths, ALiftCentreGetsOnlyItsLiftLinksAndIsLeftOutOfTheVisibilityPa
         EXPECT_EQ(get<UObject*>(centre, NavigationPoint::VisNoReachPaths + 8 * static_cast<uint64_t>(i)), nullptr);
 }
 
+TEST_F(DefinePaths, NoLinkWhereTheScoutCannotBePlaced) {
+    // A Scout that may not move is never placed: the radius search finds nothing.
+    set<uint32_t>(addScoutClass()->defaultObject.get(), Actor::bMovable, 0);
+    point("PathNode", {200, 500, 12});
+    point("PathNode", {600, 500, 12});
+    define();
+    EXPECT_TRUE(level->reachSpecs.empty()) << dump();
+}
+
 TEST_F(DefinePaths, WithoutAScoutClassNothingChanges) {
     UObject* a = point("PathNode", {200, 500, 12});
     point("PathNode", {600, 500, 12});
