@@ -62,8 +62,8 @@ hv::ULevel& grid(int side) {
     level->actors.push_back(info);
     int made = 0;
     auto brush = [&](Vector lo, Vector hi) {
-        hv::UObject* actor =
-            hv::test::boxBrush("Engine.Brush", name + "Brush" + std::to_string(made++), {0, 0, 0}, hi - lo, lo);
+        hv::UObject* actor = hv::test::boxBrush("Engine.Brush", name + "Brush" + std::to_string(made++),
+                                                {0, 0, 0}, hi - lo, lo);
         hv::test::setProperty<uint32_t>(actor, offsets::Actor::bStatic, 1);
         hv::test::setProperty<uint8_t>(actor, offsets::Brush::CsgOper, static_cast<uint8_t>(hv::CsgSubtract));
         level->actors.push_back(actor);
@@ -76,7 +76,8 @@ hv::ULevel& grid(int side) {
         for (int x = 0; x < side; ++x) {
             hv::UObject* node =
                 hv::test::makeScriptObject("Engine.PathNode", name + "Node" + std::to_string(y * side + x));
-            const Vector at{(static_cast<float>(x) + 0.5f) * spacing, (static_cast<float>(y) + 0.5f) * spacing, 40};
+            const Vector at{(static_cast<float>(x) + 0.5f) * spacing,
+                            (static_cast<float>(y) + 0.5f) * spacing, 40};
             hv::test::setProperty(node, offsets::Actor::Location, at);
             hv::test::setProperty<float>(node, offsets::Actor::CollisionRadius, 20);
             hv::test::setProperty<float>(node, offsets::Actor::CollisionHeight, 40);

@@ -113,7 +113,8 @@ bool inFront(const UObject& point, const Vector& to) {
     const double pitch = static_cast<double>(static_cast<uint16_t>(rotation.pitch)) * unit;
     const double yaw = static_cast<double>(static_cast<uint16_t>(rotation.yaw)) * unit;
     const Vector facing{static_cast<float>(std::cos(pitch) * std::cos(yaw)),
-                        static_cast<float>(std::cos(pitch) * std::sin(yaw)), static_cast<float>(std::sin(pitch))};
+                        static_cast<float>(std::cos(pitch) * std::sin(yaw)),
+                        static_cast<float>(std::sin(pitch))};
     return dot(to - actor::location(point), facing) > 0;
 }
 

@@ -38,7 +38,8 @@ void readyScout(NavigationBuilder& builder) {
 
 // One test: the Scout of that size stood on the base and sent to the goal. Its reach flags; 0 when it
 // could not be placed or does not get there.
-int32_t reachWith(NavigationBuilder& builder, const Vector& base, float radius, float height, const Vector& goal) {
+int32_t reachWith(NavigationBuilder& builder, const Vector& base, float radius, float height,
+                  const Vector& goal) {
     builder.setScoutSize(radius, height);
     if (!builder.world.farMoveActor(builder.scout, base + Vector{0, 0, height}, false, false))
         return 0;
@@ -82,12 +83,13 @@ bool measureLink(NavigationBuilder& builder, UObject& from, UObject& to, ReachSp
     const Vector goal = actor::location(to);
 
     TraceHit hit;
-    const bool grounded = world.singleLineCheck(hit, at, at - Vector{0, 0, largestHeight}, Vector{}, builder.scout,
-                                                traceLevelAndMovers);
+    const bool grounded = world.singleLineCheck(hit, at, at - Vector{0, 0, largestHeight}, Vector{},
+                                                builder.scout, traceLevelAndMovers);
     const Vector base = grounded && hit.time != 1.0f
                             ? hit.location
                             : at - Vector{0, 0, scriptValueAt<float>(from, Actor::CollisionHeight)};
-    if (world.singleLineCheck(hit, at, goal, Vector{}, builder.scout, traceLevelAndMovers) && hit.time != 1.0f)
+    if (world.singleLineCheck(hit, at, goal, Vector{}, builder.scout, traceLevelAndMovers) &&
+        hit.time != 1.0f)
         return false;
 
     Search radius{smallestRadius, 0, false};

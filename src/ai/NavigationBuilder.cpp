@@ -26,7 +26,8 @@ namespace {
 constexpr uint32_t builtActorFlags = 0x70001;
 
 const uint8_t* namedValue(const UObject& object, const char* name, PropertyKind kind) {
-    const UProperty* property = object.objectClass != nullptr ? object.objectClass->findProperty(Name(name)) : nullptr;
+    const UProperty* property =
+        object.objectClass != nullptr ? object.objectClass->findProperty(Name(name)) : nullptr;
     return property != nullptr && property->kind == kind ? object.propertyValue(Name(name)) : nullptr;
 }
 
@@ -141,7 +142,8 @@ bool NavigationBuilder::acquireScout() {
         scout = createActor("Scout", Vector{});
     if (scout == nullptr)
         return false;
-    for (const uint64_t flag : {Actor::bCollideActors, Actor::bBlockActors, Actor::bBlockPlayers, Actor::bCollideWorld})
+    for (const uint64_t flag :
+         {Actor::bCollideActors, Actor::bBlockActors, Actor::bBlockPlayers, Actor::bCollideWorld})
         actor::setFlag(*scout, flag, true);
     world.collisionHash.update(scout);
     world.updateZones(scout, actor::location(*scout), true);
@@ -181,8 +183,8 @@ bool NavigationBuilder::dropToFloor() {
     return false;
 }
 
-void slideAlongCrease(const Vector& direction, Vector& delta, const Vector& hitNormal, const Vector& oldHitNormal,
-                      float hitTime) {
+void slideAlongCrease(const Vector& direction, Vector& delta, const Vector& hitNormal,
+                      const Vector& oldHitNormal, float hitTime) {
     if (dot(hitNormal, oldHitNormal) <= 0) {
         Vector crease = cross(hitNormal, oldHitNormal);
         const float lengthSquared = sizeSquared(crease);
@@ -205,7 +207,8 @@ void NavigationBuilder::insertReachSpec(UObject* start, UObject* end, const Reac
     const auto index = static_cast<int32_t>(links.size());
     level->reachSpecs.push_back(link);
     paths::enter(*start, NavigationPoint::Paths, startAt, index);
-    const int endAt = paths::insertPosition(*end, NavigationPoint::upstreamPaths, level->reachSpecs, link.distance);
+    const int endAt =
+        paths::insertPosition(*end, NavigationPoint::upstreamPaths, level->reachSpecs, link.distance);
     paths::enter(*end, NavigationPoint::upstreamPaths, endAt, index);
 }
 

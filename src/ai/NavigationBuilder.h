@@ -37,8 +37,8 @@ std::string stringAt(const UObject& object, uint64_t offset);
 // Turns a move delta that met a second wall after the first: along the crease of two walls facing each
 // other (flipped when it opposes `direction`), else along the new wall (zero when that leads back). `hitTime`
 // is the part of the move made before the second hit.
-void slideAlongCrease(const Vector& direction, Vector& delta, const Vector& hitNormal, const Vector& oldHitNormal,
-                      float hitTime);
+void slideAlongCrease(const Vector& direction, Vector& delta, const Vector& hitNormal,
+                      const Vector& oldHitNormal, float hitTime);
 
 // A spot where the node placer may put a path node.
 struct NodeCandidate {

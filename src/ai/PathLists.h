@@ -13,17 +13,24 @@ namespace hv::paths {
 
 inline constexpr int slots = 16;
 
-inline uint64_t slotOffset(uint64_t list, int i) { return list + static_cast<uint64_t>(i) * sizeof(int32_t); }
-inline int32_t slot(const UObject& node, uint64_t list, int i) { return scriptValueAt<int32_t>(node, slotOffset(list, i)); }
+inline uint64_t slotOffset(uint64_t list, int i) {
+    return list + static_cast<uint64_t>(i) * sizeof(int32_t);
+}
+inline int32_t slot(const UObject& node, uint64_t list, int i) {
+    return scriptValueAt<int32_t>(node, slotOffset(list, i));
+}
 inline void setSlot(UObject& node, uint64_t list, int i, int32_t index) {
     setScriptValueAt<int32_t>(node, slotOffset(list, i), index);
 }
-inline bool isFull(const UObject& node, uint64_t list) { return slot(node, list, slots - 1) != -1; }
+inline bool isFull(const UObject& node, uint64_t list) {
+    return slot(node, list, slots - 1) != -1;
+}
 
 // Where a link of `distance` goes in a list kept longest first: the first empty slot or the first slot
 // whose link is not longer (an index outside the table counts as not longer); 16 past a full list of
 // longer links.
-inline int insertPosition(const UObject& node, uint64_t list, const std::vector<ReachSpec>& links, int32_t distance) {
+inline int insertPosition(const UObject& node, uint64_t list, const std::vector<ReachSpec>& links,
+                          int32_t distance) {
     for (int i = 0; i < slots; ++i) {
         const int32_t index = slot(node, list, i);
         if (index < 0 || static_cast<size_t>(index) >= links.size() ||

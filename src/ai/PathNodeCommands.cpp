@@ -18,7 +18,8 @@ using namespace offsets;
 namespace {
 
 // The markers a define or a build makes; undefining removes them.
-constexpr const char* generatedMarkers[] = {"WarpZoneMarker", "TriggerMarker", "InventorySpot", "ButtonMarker"};
+constexpr const char* generatedMarkers[] = {"WarpZoneMarker", "TriggerMarker", "InventorySpot",
+                                            "ButtonMarker"};
 
 bool isGeneratedMarker(const UObject* point) {
     return std::any_of(std::begin(generatedMarkers), std::end(generatedMarkers),
@@ -26,14 +27,16 @@ bool isGeneratedMarker(const UObject* point) {
 }
 
 void resetPoint(UObject& point) {
-    for (const uint64_t link : {NavigationPoint::nextNavigationPoint, NavigationPoint::nextOrdered,
-                                NavigationPoint::prevOrdered, NavigationPoint::startPath, NavigationPoint::previousPath})
+    for (const uint64_t link :
+         {NavigationPoint::nextNavigationPoint, NavigationPoint::nextOrdered, NavigationPoint::prevOrdered,
+          NavigationPoint::startPath, NavigationPoint::previousPath})
         setScriptValueAt<UObject*>(point, link, nullptr);
-    for (const uint64_t list : {NavigationPoint::Paths, NavigationPoint::upstreamPaths, NavigationPoint::PrunedPaths})
+    for (const uint64_t list :
+         {NavigationPoint::Paths, NavigationPoint::upstreamPaths, NavigationPoint::PrunedPaths})
         paths::clear(point, list);
     for (int i = 0; i < paths::slots; ++i)
-        setScriptValueAt<UObject*>(point, NavigationPoint::VisNoReachPaths + static_cast<uint64_t>(i) * sizeof(UObject*),
-                                   nullptr);
+        setScriptValueAt<UObject*>(
+            point, NavigationPoint::VisNoReachPaths + static_cast<uint64_t>(i) * sizeof(UObject*), nullptr);
 }
 
 } // namespace
@@ -80,8 +83,14 @@ int32_t forEachPathNode(ULevel* level, uint8_t drawType, bool remove) {
     return count;
 }
 
-int32_t removePathNodes(ULevel* level) { return forEachPathNode(level, 0, true); }
-int32_t showPathNodes(ULevel* level) { return forEachPathNode(level, 1, false); }
-int32_t hidePathNodes(ULevel* level) { return forEachPathNode(level, 0, false); }
+int32_t removePathNodes(ULevel* level) {
+    return forEachPathNode(level, 0, true);
+}
+int32_t showPathNodes(ULevel* level) {
+    return forEachPathNode(level, 1, false);
+}
+int32_t hidePathNodes(ULevel* level) {
+    return forEachPathNode(level, 0, false);
+}
 
 } // namespace hv

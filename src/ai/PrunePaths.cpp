@@ -134,8 +134,9 @@ void markFrom(NavigationBuilder& builder, UObject& point, const std::vector<UObj
         if (!routeCostSquared(builder, *other, costSquared))
             continue;
         if (4.0f * distanceSquared < costSquared)
-            setScriptValueAt(point, NavigationPoint::VisNoReachPaths + static_cast<uint64_t>(count++) * sizeof(UObject*),
-                             other);
+            setScriptValueAt(
+                point, NavigationPoint::VisNoReachPaths + static_cast<uint64_t>(count++) * sizeof(UObject*),
+                other);
     }
 }
 

@@ -21,9 +21,11 @@ protected:
         LevelFixture::SetUp();
         ASSERT_TRUE(editor->newMap("T"));
         for (const char* line : {"brushbuild CubeBuilder Breadth=4096 Width=512 Height=256", "builder",
-                                 "moveto 0 0 128", "csgsubtract", "rebuild", "add PathNode", "moveto 1300 0 12",
-                                 "add PathNode", "moveto 1900 0 12", "add PathNode", "moveto 1900 200 12"})
+                                 "moveto 0 0 128", "csgsubtract", "rebuild"})
             ASSERT_TRUE(editor->command(line)) << line << ": " << editor->document.status();
+        for (const Vector at : {Vector{1300, 0, 12}, Vector{1900, 0, 12}, Vector{1900, 200, 12}})
+            ASSERT_NE(editor->document.spawnActor(Document::qualifyClassName("PathNode"), at, {}), nullptr);
+        editor->document.refreshActorList();
     }
     int32_t pathNodes() const {
         const auto& actors = editor->document.level()->actors;
@@ -35,9 +37,9 @@ protected:
     std::vector<std::string> links() const {
         std::vector<std::string> text;
         for (const ReachSpec& s : editor->document.level()->reachSpecs)
-            text.push_back(s.start->name.str() + ">" + s.end->name.str() + " " + std::to_string(s.distance) + " " +
-                           std::to_string(s.collisionRadius) + " " + std::to_string(s.collisionHeight) + " " +
-                           std::to_string(s.reachFlags) + " " + std::to_string(s.pruned));
+            text.push_back(s.start->name.str() + ">" + s.end->name.str() + " " + std::to_string(s.distance) +
+                           " " + std::to_string(s.collisionRadius) + " " + std::to_string(s.collisionHeight) +
+                           " " + std::to_string(s.reachFlags) + " " + std::to_string(s.pruned));
         return text;
     }
 };
@@ -52,12 +54,12 @@ TEST_F(PathsDefine, DefineLinksTheNodesAndTheNodeCommandsCountThem) {
     EXPECT_EQ(editor->document.status(), "paths define: " + std::to_string(count));
     for (const std::string& link : links())
         EXPECT_EQ(link.back(), '0') << link;
-    for (const auto& [line, status] : std::vector<std::pair<std::string, std::string>>{
-             {"paths show", "paths show: 3"},
-             {"paths hide", "paths hide: 3"},
-             {"paths undefine", "paths undefine: 0"},
-             {"paths remove", "paths remove: 3"},
-             {"paths remove", "paths remove: 0"}}) {
+    for (const auto& [line, status] :
+         std::vector<std::pair<std::string, std::string>>{{"paths show", "paths show: 3"},
+                                                          {"paths hide", "paths hide: 3"},
+                                                          {"paths undefine", "paths undefine: 0"},
+                                                          {"paths remove", "paths remove: 3"},
+                                                          {"paths remove", "paths remove: 0"}}) {
         EXPECT_TRUE(editor->command(line));
         EXPECT_EQ(editor->document.status(), status);
     }

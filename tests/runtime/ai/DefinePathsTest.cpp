@@ -92,7 +92,9 @@ TEST_F(DefinePaths, TeleportersLinkToTagsOfTheirUrlInAnyCaseButNeverToThemselves
     UObject* t1 = point("Teleporter", {200, 500, 12});
     UObject* t2 = point("Teleporter", {2200, 500, 12});
     UObject* t3 = point("Teleporter", {3800, 500, 12});
-    auto url = [](UObject* t) -> std::string& { return *reinterpret_cast<std::string*>(t->propertyBlock + Teleporter::URL); };
+    auto url = [](UObject* t) -> std::string& {
+        return *reinterpret_cast<std::string*>(t->propertyBlock + Teleporter::URL);
+    };
     url(t1) = "DestTag";
     set(t2, Actor::Tag, Name("desttag"));
     url(t3) = "Self";
@@ -133,7 +135,8 @@ TEST_F(DefinePaths, ALiftCentreGetsOnlyItsLiftLinksAndIsLeftOutOfTheVisibilityPa
     EXPECT_EQ(toOrFromCentre, 4) << dump();
     EXPECT_EQ(linksBetween(exit1, exit2).size(), 1u) << "the exits are measured";
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(get<UObject*>(centre, NavigationPoint::VisNoReachPaths + 8 * static_cast<uint64_t>(i)), nullptr);
+        EXPECT_EQ(get<UObject*>(centre, NavigationPoint::VisNoReachPaths + 8 * static_cast<uint64_t>(i)),
+                  nullptr);
 }
 
 TEST_F(DefinePaths, NoLinkWhereTheScoutCannotBePlaced) {

@@ -93,7 +93,8 @@ TEST_F(NavigationBuilderParts, TheLastUsableScoutOfTheLevelIsTakenElseOneIsMadeA
         NavigationBuilder builder(level);
         ASSERT_TRUE(builder.acquireScout());
         EXPECT_EQ(builder.scout, last);
-        for (const uint64_t flag : {Actor::bCollideActors, Actor::bBlockActors, Actor::bBlockPlayers, Actor::bCollideWorld})
+        for (const uint64_t flag :
+             {Actor::bCollideActors, Actor::bBlockActors, Actor::bBlockPlayers, Actor::bCollideWorld})
             EXPECT_EQ(get<uint32_t>(last, flag), 1u);
     }
     EXPECT_FALSE(listed(last)) << "a Scout found in the level leaves it too";
@@ -236,11 +237,21 @@ TEST_F(ReachSpecLists, PruningDropsADirectLinkThatAShortEnoughAndWideEnoughDetou
         {"as good and within 1.2", {500}, {500}, {834}, true},
         {"too long by a unit", {500}, {500}, {833}, false},
         {"narrower detour", {500, nullptr, nullptr, 40}, {500}, {900}, false},
-        {"narrow direct link: flags do not matter", {500, nullptr, nullptr, 40, 60, 9}, {500}, {900, nullptr, nullptr, 23},
+        {"narrow direct link: flags do not matter",
+         {500, nullptr, nullptr, 40, 60, 9},
+         {500},
+         {900, nullptr, nullptr, 23},
          true},
         {"a unit wider", {500, nullptr, nullptr, 40, 60, 9}, {500}, {900, nullptr, nullptr, 24}, false},
-        {"big detour needing a jump", {500, nullptr, nullptr, 52, 48, 9}, {500}, {900, nullptr, nullptr, 60, 60}, true},
-        {"big detour needing the fly bit", {500, nullptr, nullptr, 52, 48, 3}, {500}, {900, nullptr, nullptr, 60, 60},
+        {"big detour needing a jump",
+         {500, nullptr, nullptr, 52, 48, 9},
+         {500},
+         {900, nullptr, nullptr, 60, 60},
+         true},
+        {"big detour needing the fly bit",
+         {500, nullptr, nullptr, 52, 48, 3},
+         {500},
+         {900, nullptr, nullptr, 60, 60},
          false},
         {"detour lower", {500, nullptr, nullptr, 60, 47, 9}, {500}, {900, nullptr, nullptr, 60, 60}, false},
     };
@@ -272,7 +283,8 @@ TEST_F(ReachSpecLists, PruningDropsADirectLinkThatAShortEnoughAndWideEnoughDetou
         prunePaths(builder);
         EXPECT_EQ(level->reachSpecs[2].pruned, c.pruned ? 1 : 0);
         EXPECT_EQ(paths(a), (c.pruned ? std::vector<int32_t>{0} : std::vector<int32_t>{2, 0}));
-        EXPECT_EQ(listOf(a, NavigationPoint::PrunedPaths), c.pruned ? std::vector<int32_t>{2} : std::vector<int32_t>{});
+        EXPECT_EQ(listOf(a, NavigationPoint::PrunedPaths),
+                  c.pruned ? std::vector<int32_t>{2} : std::vector<int32_t>{});
         EXPECT_EQ(upstream(cc), (c.pruned ? std::vector<int32_t>{1} : std::vector<int32_t>{2, 1}));
         expectConsistent();
     }
@@ -289,7 +301,8 @@ TEST_F(ReachSpecLists, PruningResultsFollowTheListOrder) {
         UObject* b = node();
         UObject* c = node();
         UObject* d = node();
-        const std::vector<UObject*> order = cFirst ? std::vector<UObject*>{d, c, b, a} : std::vector<UObject*>{d, b, c, a};
+        const std::vector<UObject*> order =
+            cFirst ? std::vector<UObject*>{d, c, b, a} : std::vector<UObject*>{d, b, c, a};
         set<UObject*>(levelInfo, LevelInfo::NavigationPointList, order[0]);
         for (size_t i = 0; i + 1 < order.size(); ++i)
             set<UObject*>(order[i], NavigationPoint::nextNavigationPoint, order[i + 1]);

@@ -97,7 +97,8 @@ std::string NavigationWorld::dump() const {
         }
         out << " | vis";
         for (int i = 0; i < paths::slots; ++i)
-            out << " " << name(get<UObject*>(a, NavigationPoint::VisNoReachPaths + 8 * static_cast<uint64_t>(i)));
+            out << " "
+                << name(get<UObject*>(a, NavigationPoint::VisNoReachPaths + 8 * static_cast<uint64_t>(i)));
         out << "\n";
     }
     return out.str();
@@ -113,7 +114,8 @@ void NavigationWorld::expectConsistent() const {
         for (const uint64_t list : pathLists()) {
             const std::vector<int32_t> entries = listOf(a, list);
             for (size_t i = entries.size(); i < static_cast<size_t>(paths::slots); ++i)
-                EXPECT_EQ(paths::slot(*a, list, static_cast<int>(i)), -1) << a->name.str() << " list not contiguous";
+                EXPECT_EQ(paths::slot(*a, list, static_cast<int>(i)), -1)
+                    << a->name.str() << " list not contiguous";
             int32_t previous = INT32_MAX;
             for (int32_t index : entries) {
                 ASSERT_GE(index, 0);
@@ -142,7 +144,8 @@ void NavigationWorld::expectConsistent() const {
         }
         const std::vector<int32_t> upstream = listOf(s.end, NavigationPoint::upstreamPaths);
         const bool listedAtEnd = std::find(upstream.begin(), upstream.end(), index) != upstream.end();
-        if (s.pruned == 0 && listedAtStart[index] == 1 && !paths::isFull(*s.end, NavigationPoint::upstreamPaths)) {
+        if (s.pruned == 0 && listedAtStart[index] == 1 &&
+            !paths::isFull(*s.end, NavigationPoint::upstreamPaths)) {
             EXPECT_TRUE(listedAtEnd) << "link " << i << " not listed at its end";
         }
         if (s.pruned != 0) {

@@ -54,7 +54,8 @@ TEST_F(PathNodeCommands, UndefineRemovesTheGeneratedMarkersAndEmptiesEveryOtherP
     set<UObject*>(levelInfo, LevelInfo::NavigationPointList, node);
     level->reachSpecs.push_back(ReachSpec{100, node, teleporter, 60, 60, 1, 0});
     for (UObject* p : {node, teleporter, centre}) {
-        for (const uint64_t list : {NavigationPoint::Paths, NavigationPoint::upstreamPaths, NavigationPoint::PrunedPaths})
+        for (const uint64_t list :
+             {NavigationPoint::Paths, NavigationPoint::upstreamPaths, NavigationPoint::PrunedPaths})
             paths::setSlot(*p, list, 0, 0);
         for (const uint64_t link : {NavigationPoint::nextNavigationPoint, NavigationPoint::nextOrdered,
                                     NavigationPoint::prevOrdered, NavigationPoint::startPath,
@@ -72,7 +73,8 @@ TEST_F(PathNodeCommands, UndefineRemovesTheGeneratedMarkersAndEmptiesEveryOtherP
     for (UObject* kept : {node, teleporter, centre}) {
         SCOPED_TRACE(kept->name.str());
         EXPECT_EQ(std::count(level->actors.begin(), level->actors.end(), kept), 1);
-        for (const uint64_t list : {NavigationPoint::Paths, NavigationPoint::upstreamPaths, NavigationPoint::PrunedPaths})
+        for (const uint64_t list :
+             {NavigationPoint::Paths, NavigationPoint::upstreamPaths, NavigationPoint::PrunedPaths})
             EXPECT_EQ(paths::slot(*kept, list, 0), -1);
         for (const uint64_t link : {NavigationPoint::nextNavigationPoint, NavigationPoint::nextOrdered,
                                     NavigationPoint::prevOrdered, NavigationPoint::startPath,
