@@ -17,7 +17,7 @@ TEST(BrushCommandsProgram, BrushVerbsOnTheBuilderBrush) {
         "--at '5:exec vertexmove 128 128 128 16 0 0' --at '6:expect vertex 144 128 128' "
         "--at '6:expect novertex 128 128 128' --at '6:expect status Vertex edit' "
         "--at '7:exec mover key 3' --at '8:expect status select a' "
-        "--at '9:exec paths define' --at '10:expect status paths define failed' "
+        "--at '9:exec paths define' --at '10:expect status paths define: 0' "
         "--frames 11 --width 900 --height 600");
     EXPECT_EQ(outcome.status, 0) << outcome.err << outcome.out;
     EXPECT_NE(outcome.out.find("expectations: 8 passed, 0 failed\n"), std::string::npos) << outcome.out;

@@ -156,9 +156,8 @@ public:
     // reads "built " + label, or the step's error text. False with "no builder brush" when there is none.
     using BuilderStep = std::function<bool(UObject* brush, std::string& error)>;
     bool buildFromBuilder(const std::string& label, const BuilderStep& step);
-    // What "paths" runs the navigation operations with; until the editor has a navigation builder each
-    // refuses.
-    PathOperations pathOperations = noPathOperations;
+    // What "paths" runs the navigation operations with.
+    PathOperations pathOperations = levelPathOperations;
     // Where "copy", "cut" and "paste" put and find their T3D text.
     Clipboard clipboard;
     // Game program children this editor started and has not reaped yet.

@@ -25,8 +25,13 @@ enum class PathOperation : int32_t {
 using PathOperations = std::function<bool(ULevel* level, PathOperation operation, int32_t quality,
                                           int32_t& count, std::string& error)>;
 
-// The editor's operations while it has no navigation builder: each one refuses and says so.
+// Operations without a navigation builder: each one refuses and says so.
 bool noPathOperations(ULevel* level, PathOperation operation, int32_t quality, int32_t& count,
                       std::string& error);
+
+// The editor's operations: the navigation builder's entry points on the level. Placing path nodes is not
+// there yet and refuses as noPathOperations does.
+bool levelPathOperations(ULevel* level, PathOperation operation, int32_t quality, int32_t& count,
+                         std::string& error);
 
 } // namespace hv::editor

@@ -46,7 +46,9 @@ TEST_F(GameDataTree, EveryClassTheEditorLooksUpByNameResolves) {
     for (const char* name :
          {"Engine.Actor", "Engine.LevelInfo", "Engine.Brush", "Engine.PlayerStart", "Engine.Light",
           "Engine.Mover", "Engine.ZoneInfo", "Engine.Trigger", "Engine.Texture", "Engine.PathNode",
-          "Halvan.HalvanLevelInfo", "Fire.FireTexture", "Extension.ExtString"})
+          "Engine.Scout", "Engine.WarpZoneMarker", "Engine.LiftCenter", "Engine.LiftExit",
+          "Engine.InventorySpot", "Engine.TriggerMarker", "Engine.ButtonMarker", "Halvan.HalvanLevelInfo",
+          "Fire.FireTexture", "Extension.ExtString"})
         EXPECT_NE(findClass(name), nullptr) << name;
     // Polys is a native class that Engine does not export: the editor asks the engine class lookup, whose
     // objects must then be polygon lists.

@@ -1,0 +1,3 @@
+class InventorySpot expands NavigationPoint;
+
+var Inventory markedItem;

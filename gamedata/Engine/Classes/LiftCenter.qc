@@ -1,0 +1,3 @@
+class LiftCenter expands NavigationPoint;
+
+var name LiftTag;

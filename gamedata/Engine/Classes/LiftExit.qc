@@ -1,0 +1,3 @@
+class LiftExit expands NavigationPoint;
+
+var name LiftTag;

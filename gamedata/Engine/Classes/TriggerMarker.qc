@@ -1,0 +1,1 @@
+class TriggerMarker expands NavigationPoint;

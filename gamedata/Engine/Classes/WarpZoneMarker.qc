@@ -1,0 +1,3 @@
+class WarpZoneMarker expands NavigationPoint;
+
+var WarpZoneInfo markedWarpZone;
