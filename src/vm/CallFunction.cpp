@@ -289,7 +289,10 @@ inline DirectCallee directCallee(const VerifiedOp& call, UFunction* function) {
         callee.prepared = vm::preparedCode(function);
         verified = callee.prepared ? vm::verifiedCode(*callee.prepared, function) : nullptr;
     }
-    if (bodyRuns(object, function, callee.prepared))
+    // A body that is one return of an operator on its parameters runs without a frame of its own.
+    if (bodyRuns(object, function, callee.prepared) &&
+        !(verified == callee.verified &&
+          verified::runLeafBody(*verified, function->code.data(), object, block)))
         runFunctionBody(frame, object, function, block, verified);
     // An int, float or bool in the common case; the callee has a return value where there is a result.
     if (result && verified == callee.verified && verified->returnCopySize == 4 &&

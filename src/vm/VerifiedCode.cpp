@@ -20,6 +20,8 @@
 #include "vm/VmGlobals.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -33,6 +35,8 @@ namespace {
 // guard, as verified expressions recurse without one.
 constexpr int maxVerifiedDepth = 64;
 constexpr uint8_t intToFloatToken = 0x3F;
+// Every int of at most this size is a float exactly.
+constexpr float wholeFloatLimit = 16777216.0f;
 
 ResultType conversionType(ValueType type) {
     switch (type) {
@@ -787,11 +791,7 @@ private:
             op.bType = bType;
         }
         if (inPlace) {
-            const uint8_t t = a->token;
-            op.aNamesVariable = t == token::LocalVariable || t == token::InstanceVariable ||
-                                t == token::DefaultVariable || t == token::NativeParameter ||
-                                t == token::ArrayElement || t == token::StructMember || t == token::Context ||
-                                t == token::ClassContext;
+            op.aNamesVariable = namesVariable(a->token);
             op.lvalueProperty = a->property;
             op.lvalueHolds = vm::variableHolds(a->property, aType);
         }
@@ -844,16 +844,29 @@ private:
                     op.lvalueProperty = local.property;
                 }
             }
+            if (operation == verified::FloatRemainder && op.aSource == LocalIntFloat &&
+                op.bSource == ConstantWord) {
+                const auto divisor = std::bit_cast<float>(op.bWord);
+                if (divisor != 0.0f && std::fabs(divisor) <= wholeFloatLimit &&
+                    static_cast<float>(static_cast<int32_t>(divisor)) == divisor)
+                    op.intDivisor = static_cast<int32_t>(divisor);
+            }
         }
         op.next = at(end + 1);
     }
 
-    // A step of an int local (`++`, `--`), or of an int or float local by a local or a constant (`+=`, `-=`).
+    // A step of an int local (`++`, `--`), or of an int or float local by a local or a constant (`+=`, `-=`);
+    // of any other operand with a fixed end, in place as the native steps it (verified::variableStep).
     void fuseStep(VerifiedOp& op, size_t args, int depth, uint8_t operation) {
         const bool floatStep = operation == verified::FloatAddAssign || operation == verified::FloatSubtractAssign;
-        const VerifiedOp* variable = compile(args, depth + 1);
-        if (!variable || variable->run != verified::localVariable ||
-            variable->property->kind != (floatStep ? PropertyKind::Float : PropertyKind::Int))
+        const VerifiedOp* variable = child(args, ResultType::bytes(4), depth);
+        if (!variable || !variable->next || variable->writesNothing)
+            return;
+        const bool local = variable->run == verified::localVariable &&
+                           variable->property->kind == (floatStep ? PropertyKind::Float : PropertyKind::Int);
+        // The in-place operand is looked for past these prefixes, which are not verified.
+        const uint8_t t = variable->token;
+        if (!local && (t == token::Skip || t == token::OneBytePrefix || t == token::BoolVariable))
             return;
         size_t end = offsetOf(variable->next);
         if (operation >= verified::IntAddAssign) {
@@ -862,7 +875,7 @@ private:
                 return;
             // Locals and constants are read inline; other operands with a fixed end run their handler.
             uint8_t source = operandSource(*by);
-            if (source != LocalWord && source != ConstantWord)
+            if (!local || (source != LocalWord && source != ConstantWord))
                 source = RunOperand;
             else if (!wordOf(*by, source, op.bWord))
                 return;
@@ -876,11 +889,24 @@ private:
         if (end >= code_.size() || code_[end] != token::EndOfParameters)
             return;
         op.a = variable;
+        op.aAt = at(args);
         op.direct[0] = variable;
         op.aType = ResultType::bytes(4);
         op.next = at(end + 1);
         op.operation = operation;
-        op.run = verified::fusedStep;
+        op.run = local ? verified::fusedStep : verified::variableStep;
+        if (!local) {
+            op.aNamesVariable = namesVariable(t);
+            op.lvalueProperty = variable->property;
+            op.lvalueHolds = vm::variableHolds(variable->property, op.aType);
+        }
+    }
+
+    // Whether an operand of that token names a variable that a native may change in place.
+    static bool namesVariable(uint8_t t) {
+        return t == token::LocalVariable || t == token::InstanceVariable || t == token::DefaultVariable ||
+               t == token::NativeParameter || t == token::ArrayElement || t == token::StructMember ||
+               t == token::Context || t == token::ClassContext;
     }
 
     // The local offset or the constant bits of an operand read without a call; false for other operands.
@@ -911,7 +937,8 @@ private:
     static uint8_t operandSource(const VerifiedOp& operand) {
         if (operand.run == verified::localVariable && operand.copySize == 4)
             return LocalWord;
-        if (operand.run == verified::constant && operand.copySize == 4)
+        if ((operand.run == verified::constant || operand.run == verified::conversion) &&
+            operand.copySize == 4)
             return ConstantWord;
         if (operand.run == verified::conversion && operand.token == intToFloatToken && operand.a &&
             operandSource(*operand.a) == LocalWord)
@@ -928,7 +955,24 @@ private:
         op.next = op.a ? op.a->next : nullptr;
         directValue(op);
         op.run = verified::conversion;
+        foldConstant(op, *types);
         return true;
+    }
+
+    // A number constant converted to a 32-bit number keeps the converted value, so that operators read it
+    // as a constant (`I % 7` converts the 7 to float).
+    static void foldConstant(VerifiedOp& op, const ConversionTypes& types) {
+        const auto number = [](ValueType type) {
+            return type == ValueType::Byte || type == ValueType::Int || type == ValueType::Float;
+        };
+        if (!op.a || op.a->run != verified::constant || !number(types.from) ||
+            (types.to != ValueType::Int && types.to != ValueType::Float))
+            return;
+        // As the conversion handler reads its operand: into zeroed storage.
+        alignas(8) uint8_t value[16] = {};
+        std::memcpy(value, op.a->constant, op.a->copySize);
+        vm::convertValue(op.token, value, op.constant);
+        op.copySize = 4;
     }
 };
 

@@ -111,6 +111,7 @@ struct VerifiedOp {
     const UClass* owner = nullptr;
     mutable const UClass* holderClass = nullptr;
     uint8_t copySize = 0; // plain values copied byte by byte; 0 copies through the property
+    // A constant, or the converted value of a conversion of one (copySize bytes).
     alignas(8) uint8_t constant[12] = {};
     UFunction* function = nullptr;
     // A virtual or global call: other functions of the same signature its name ran (those of subclasses
@@ -137,6 +138,9 @@ struct VerifiedOp {
     int32_t bWord = 0;
     int32_t lvalueOffset = -1;
     UProperty* lvalueProperty = nullptr;
+    // A float remainder of an int local by a whole constant of at most 2^24, not 0: that constant as an
+    // int, taken on ints while the local is as small (0: none).
+    int32_t intDivisor = 0;
     // A fused vector native that changes its first operand in place: whether that operand's token names a
     // variable, and whether the variable it names as verified (lvalueProperty) holds a vector.
     bool aNamesVariable = false;

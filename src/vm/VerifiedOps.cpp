@@ -264,6 +264,17 @@ inline void countJump(const VerifiedOp& op, Frame& frame) {
         std::memcpy(out, &truth, sizeof truth);
 }
 
+// Every int of at most this size is a float exactly.
+constexpr int32_t wholeFloatLimit = 1 << 24;
+
+// The float remainder of an int that is a float exactly by a whole divisor, taken on ints: what
+// floatRemainder gives for them, a zero with the dividend's sign.
+[[gnu::always_inline]] inline void storeIntRemainder(int32_t dividend, int32_t divisor, void* result) {
+    const int32_t remainder = dividend % divisor;
+    const float value = remainder != 0 ? static_cast<float>(remainder) : dividend < 0 ? -0.0f : 0.0f;
+    std::memcpy(result, &value, sizeof value);
+}
+
 struct Fused {
     int32_t number;
     uint8_t operation;
@@ -363,6 +374,14 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
         frame.code = op.next;
         if (!result)
             return;
+        if (op.intDivisor) {
+            int32_t dividend;
+            std::memcpy(&dividend, frame.locals + op.aWord, sizeof dividend);
+            if (dividend >= -wholeFloatLimit && dividend <= wholeFloatLimit) {
+                storeIntRemainder(dividend, op.intDivisor, result);
+                return;
+            }
+        }
         if (op.operation >= FloatAdd) {
             floatOperation(op.operation, std::bit_cast<float>(x), std::bit_cast<float>(y),
                            static_cast<uint8_t*>(result));
@@ -837,6 +856,73 @@ void fusedStep(const VerifiedOp& op, Frame& frame, UObject* object, void* result
     runStep(op, frame, object, result, type);
 }
 
+void variableStep(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    if (!nativeHolds(op)) {
+        runChecked(op, frame, object, result, type);
+        return;
+    }
+    enterNative(op, vmGlobals(), object);
+    ExpressionLevel level;
+    frame.code = op.args;
+    // As the native reads the operand it changes: into zeroed storage, the variable it names taken when
+    // that holds the value.
+    alignas(4) uint8_t value[4] = {};
+    frame.lvalueAddress = nullptr;
+    evalChild(op.a, op.aAt, op.aType, frame, value);
+    uint8_t* target = value;
+    if (op.aNamesVariable && frame.lvalueAddress &&
+        (frame.lvalueProperty == op.lvalueProperty ? op.lvalueHolds
+                                                   : vm::variableHolds(frame.lvalueProperty, op.aType)))
+        target = static_cast<uint8_t*>(frame.lvalueAddress);
+    uint32_t by = 0;
+    if (op.b) {
+        if (frame.code == op.bAt)
+            evalChild(op.b, op.bAt, op.bType, frame, &by);
+        else
+            stepFrame(frame, frame.object, &by, op.bType);
+    }
+    const uint8_t* parametersEnd = op.next - 1;
+    if (frame.code == parametersEnd && *parametersEnd == token::EndOfParameters)
+        frame.code = op.next;
+    else
+        frame.endParameters();
+    const uint8_t operation = op.operation;
+    if (operation == FloatAddAssign || operation == FloatSubtractAssign) {
+        float x;
+        std::memcpy(&x, target, sizeof x);
+        const auto y = std::bit_cast<float>(by);
+        x = operation == FloatAddAssign ? x + y : x - y;
+        std::memcpy(target, &x, sizeof x);
+        if (result)
+            std::memcpy(result, &x, sizeof x);
+        return;
+    }
+    int32_t old;
+    std::memcpy(&old, target, sizeof old);
+    const auto y = std::bit_cast<int32_t>(by);
+    int32_t updated = 0;
+    switch (operation) {
+    case PreIncrement:
+    case PostIncrement:
+        updated = intAdd(old, 1);
+        break;
+    case PreDecrement:
+    case PostDecrement:
+        updated = intSubtract(old, 1);
+        break;
+    case IntAddAssign:
+        updated = intAdd(old, y);
+        break;
+    default:
+        updated = intSubtract(old, y);
+        break;
+    }
+    std::memcpy(target, &updated, sizeof updated);
+    const bool post = operation == PostIncrement || operation == PostDecrement;
+    if (result)
+        std::memcpy(result, post ? &old : &updated, sizeof old);
+}
+
 void loopStep(const VerifiedOp& op, Frame& frame, UObject* object, void*, const ResultType& type) {
     runLoopStep(op, frame, object, type);
 }
@@ -927,6 +1013,13 @@ void stringConstant(const VerifiedOp& op, Frame& frame, UObject*, void* result, 
 }
 
 void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
+    // A constant's converted value, kept by the verifier.
+    if (op.copySize) {
+        frame.code = op.next;
+        if (result)
+            std::memcpy(result, op.constant, op.copySize);
+        return;
+    }
     // Large enough and aligned for every source value but a string; zero is each one's default.
     alignas(8) uint8_t value[16] = {};
     runOwnOperand(op, frame, value);
@@ -1028,6 +1121,43 @@ namespace {
 }
 
 } // namespace
+
+bool runLeafBody(const VerifiedCode& verified, const uint8_t* code, const UObject* object, uint8_t* locals) {
+    if (!verified.size || verified.layoutCount != structLayoutCount || !levelsFit(verified.levels))
+        return false;
+    // The code it was verified from, before any of it is read.
+    const VerifiedOp& first = verified.ops[0];
+    if (first.at != code)
+        return false;
+    const VerifiedOp* direct = first.direct[0];
+    if (first.run != returnValue || !first.property || !direct || direct->run != fusedBinary ||
+        !direct->wordOperands || !intact(first) || !nativeHolds(*direct))
+        return false;
+    // The stack check a body begins with, which the body's own frame would fail.
+    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (expressionLevel == 0 || (outermostFrame > here && outermostFrame - here > maxExpressionStack))
+        return false;
+    const VerifiedOp& op = *direct;
+    enterNative(op, vmGlobals(), object);
+    uint8_t* result = locals + first.offset;
+    const uint32_t x = readWord(op.aSource, op.aWord, locals);
+    const uint32_t y = readWord(op.bSource, op.bWord, locals);
+    if (op.intDivisor) {
+        int32_t dividend;
+        std::memcpy(&dividend, locals + op.aWord, sizeof dividend);
+        if (dividend >= -wholeFloatLimit && dividend <= wholeFloatLimit) {
+            storeIntRemainder(dividend, op.intDivisor, result);
+            return true;
+        }
+    }
+    if (op.operation >= FloatAdd) {
+        floatOperation(op.operation, std::bit_cast<float>(x), std::bit_cast<float>(y), result);
+        return true;
+    }
+    const int32_t value = intOperation(op.operation, std::bit_cast<int32_t>(x), std::bit_cast<int32_t>(y));
+    std::memcpy(result, &value, sizeof value);
+    return true;
+}
 
 void runBody(Frame& frame) {
     // A body that begins with a return (a one-line function), or with an int test that leads to a return

@@ -82,6 +82,9 @@ void namedCall(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void nativeCall(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void fusedBinary(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void fusedStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+// The same steps of an operand that is no int or float local (an instance variable, an array element, a
+// struct member, ...): changed in place where it names a variable that holds the value, as the native does.
+void variableStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 // A step statement with the jump back after it and the loop test it leads to, or with the test right after
 // it, in one (VerifiedLoops.h).
 void loopStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
@@ -100,6 +103,12 @@ void runArgument(const VerifiedOp& argument, Frame& frame, void* value, const Re
 // Runs the statements of a frame that runs verified code, until its code ends; statements that were not
 // verified run the checked way.
 void runBody(Frame& frame);
+
+// Runs a body that is one return of an operator on locals and constants (`return A + B;`), its code at
+// `code`, over its locals block on the object, as runBody would, without a frame of its own; false, with
+// nothing done, for any other body or where runBody would do more (a native replaced, the layouts or the
+// code changed, the bounds).
+bool runLeafBody(const VerifiedCode& verified, const uint8_t* code, const UObject* object, uint8_t* locals);
 
 // The fused arithmetic of the system native with that number, when `native` is that system native and
 // its operands and result are 32-bit values; 0 otherwise.

@@ -6,9 +6,11 @@
 
 #include "StepFrameClass.h"
 
+#include "vm/NativeRegistry.h"
 #include "vm/PreparedCode.h"
 #include "vm/RunCode.h"
 #include "vm/VerifiedCode.h"
+#include "vm/system/SystemNatives.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +20,7 @@
 
 using namespace hv;
 using namespace hv::fuzz;
+using hv::fuzz::step::makeFunction;
 using hv::fuzz::step::Synthetic;
 
 namespace {
@@ -43,6 +46,40 @@ std::string valuesOf(const UStruct* layout, const uint8_t* block, uint32_t first
     return text;
 }
 
+// The synthetic class with the system natives, each operator native that verified code runs fused declared
+// with its return value, so that bodies reach the fused forms. The declarations are made after every other
+// object, whose indexes the fixtures hold.
+struct WithOperators : Synthetic {
+    WithOperators() {
+        registerSystemNatives();
+        const auto* vector = dynamic_cast<UStruct*>(cls->children);
+        const struct {
+            std::initializer_list<uint16_t> indexes;
+            PropertyKind returns;
+        } operators[] = {
+            {{144, 146, 147, 156, 157, 158, 161, 162, 163, 164, 165, 166}, PropertyKind::Int},
+            {{150, 151, 152, 153, 154, 155, 176, 177, 178, 179}, PropertyKind::Bool},
+            {{171, 173, 174, 175, 184, 185, 219, 225}, PropertyKind::Float},
+            {{212, 213, 214, 215, 216, 221, 223, 224}, PropertyKind::Struct},
+        };
+        for (const auto& group : operators) {
+            for (const uint16_t index : group.indexes) {
+                UFunction* function =
+                    makeFunction(cls, "Operator" + std::to_string(index), FunctionFlags::Native, index);
+                UProperty* returned = add(function, group.returns, "ReturnValue",
+                                          PropertyFlags::Parameter | PropertyFlags::ReturnValue);
+                if (group.returns == PropertyKind::Struct)
+                    returned->structType = const_cast<UStruct*>(vector);
+                function->returnProperty = returned;
+                resolveNative(function);
+            }
+        }
+        // The natives and their functions are part of what every input starts from.
+        baseline.reset();
+        baseline = std::make_unique<ScriptBaseline>(cls, std::initializer_list<UObject*>{thing, other});
+    }
+};
+
 struct Outcome {
     std::string fault;
     int64_t end = -1; // offset of the position in the code; -1 once the code has ended
@@ -54,7 +91,7 @@ struct Outcome {
 
 // Each run starts from the same class defaults (an earlier run may have written them) and its outcome
 // includes what it left in them.
-Outcome runOnce(Synthetic& s, const uint8_t* data, size_t size) {
+Outcome runOnce(WithOperators& s, const uint8_t* data, size_t size) {
     s.baseline->restoreDefaults();
     loadInput(s.thing, s.run, data, size);
     s.cls->copyStruct(s.other->propertyBlock, s.cls->defaultObject->propertyBlock);
@@ -103,9 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // behind, and every 1000 inputs. Loops stop after loopJumps jumps, nesting at nestingLevels levels
     // and calls at callsNested bodies (SyntheticClass.h); -max_len=1024 (scripts/fuzz.sh). Within an input the prepared forms are kept
     // from the second run to the third: that is what is compared.
-    static KeptRuntime<Synthetic> runtime(1000);
-    KeptRuntime<Synthetic>::Input input(runtime);
-    Synthetic& s = input.state();
+    static KeptRuntime<WithOperators> runtime(1000);
+    KeptRuntime<WithOperators>::Input input(runtime);
+    WithOperators& s = input.state();
     vm::setPreparedCodeEnabled(false);
     const Outcome checked = runOnce(s, data, size);
     vm::setPreparedCodeEnabled(true);

@@ -118,6 +118,7 @@ TEST_F(VerifiedCall, ACallGivesTheCheckedValueWhateverChangedSinceItRan) {
     const std::vector<uint8_t> longCode = longCall->code;
     const std::vector<uint8_t> incCode = inc->code;
     const NativeFunction subtract = vmGlobals().natives[intSubtract];
+    const NativeFunction add = vmGlobals().natives[intAdd];
     // Short: return, call, Inc, subtract, local, N, IntOne (offset 12), two ends. Long: return, call, Add3,
     // local N (offset 6), subtract (11), local N, IntOne, end, constant 5 (19), end.
     struct Case {
@@ -132,9 +133,13 @@ TEST_F(VerifiedCall, ACallGivesTheCheckedValueWhateverChangedSinceItRan) {
              t.longCall->code[17] = token::IntZero;
          },
          11, 10 + 10 + 5},
-        {"Long's last argument becomes 7 in place", [](VerifiedCall& t) { t.longCall->code[20] = 7; }, 10, 10 + 9 + 7},
-        {"the subtraction native adds", [](VerifiedCall&) { registerNative(intSubtract, vmGlobals().natives[intAdd]); },
-         12, 10 + 11 + 5},
+        {"Long's last argument becomes 7 in place", [](VerifiedCall& t) { t.longCall->code[20] = 7; }, 10,
+         10 + 9 + 7},
+        {"the subtraction native adds",
+         [](VerifiedCall&) { registerNative(intSubtract, vmGlobals().natives[intAdd]); }, 12, 10 + 11 + 5},
+        // Inc's body, one return of an addition of its parameter, runs without a frame of its own until then.
+        {"the addition native subtracts",
+         [](VerifiedCall&) { registerNative(intAdd, vmGlobals().natives[intSubtract]); }, 9 - 1, 10 - 9 - 5},
         {"Inc's code returns X + 0 from a new buffer",
          [](VerifiedCall& t) {
              std::vector<uint8_t> code = t.inc->code;
@@ -142,8 +147,8 @@ TEST_F(VerifiedCall, ACallGivesTheCheckedValueWhateverChangedSinceItRan) {
              t.inc->code = code;
          },
          9, 24},
-        {"Inc's code returns X + 0 in place", [](VerifiedCall& t) { t.inc->code[t.inc->code.size() - 2] = token::IntZero; },
-         9, 24},
+        {"Inc's code returns X + 0 in place",
+         [](VerifiedCall& t) { t.inc->code[t.inc->code.size() - 2] = token::IntZero; }, 9, 24},
         {"Inc and Add3 laid out again",
          [](VerifiedCall& t) {
              t.inc->link();
@@ -157,6 +162,7 @@ TEST_F(VerifiedCall, ACallGivesTheCheckedValueWhateverChangedSinceItRan) {
         longCall->code = longCode;
         inc->code = incCode;
         registerNative(intSubtract, subtract);
+        registerNative(intAdd, add);
         ASSERT_EQ(both(shortCall, 10).value, 10);
         ASSERT_EQ(both(longCall, 10).value, 24);
         c.apply(*this);

@@ -11,6 +11,7 @@
 #include "vm/VerifiedOps.h"
 #include "vm/VmGlobals.h"
 
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -196,6 +197,68 @@ TEST_F(VerifiedCode, IntRemaindersGiveTheCheckedValues) {
     }
 }
 
+// float(N) % float(D) for an int constant D, in each form the compiler gives one, as a float value: taken on
+// ints while N is a float exactly, on floats past that. The values are worked out by hand, the sign of a zero
+// too.
+TEST_F(VerifiedCode, RemaindersByIntConstantsGiveTheCheckedFloats) {
+    constexpr uint8_t byteToFloat = 0x3C;
+    enum Form { Int, IntByte, Byte };
+    const struct {
+        int32_t n;
+        int32_t divisor;
+        Form form;
+        float expected;
+        bool onInts; // taken on ints for every N that is a float exactly
+    } cases[] = {
+        {10, 7, IntByte, 3.0f, true},
+        {-10, 7, IntByte, -3.0f, true},
+        {-21, 7, Int, -0.0f, true},
+        {21, 7, Byte, 0.0f, true},
+        {0, 7, IntByte, 0.0f, true},
+        {10, -7, Int, 3.0f, true},
+        {16777216, 7, Int, 1.0f, true},
+        {16777217, 7, Int, 1.0f, true},
+        {-16777217, 7, Int, -1.0f, true},
+        {INT_MIN, 3, IntByte, -2.0f, true},
+        {5, 0, Int, 0.0f, false},
+        {100, 16777216, Int, 100.0f, true},
+        {-16777216, 16777216, Int, -0.0f, true},
+        {100, 16777217, Int, 100.0f, true},
+        {7, INT_MAX, Int, 7.0f, false},
+        {7, 1, Byte, 0.0f, true},
+    };
+    int functions = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.n) + " % " + std::to_string(c.divisor));
+        FunctionBuilder builder(thingClass, ("IntRem" + std::to_string(++functions)).c_str());
+        builder.param(K::Int, "N").returns(K::Float);
+        UFunction* function = builder.build();
+        Bytecode code;
+        code.op(token::Return);
+        const size_t at = code.bytes().size();
+        code.native(floatRemainder).op(intToFloat).local(function->findProperty(Name("N")));
+        if (c.form == Int)
+            code.op(intToFloat).intConst(c.divisor);
+        else if (c.form == IntByte)
+            code.op(intToFloat).op(token::IntConstantByte).u8(static_cast<uint8_t>(c.divisor));
+        else
+            code.op(byteToFloat).byteConst(static_cast<uint8_t>(c.divisor));
+        code.end();
+        function->code = code.bytes();
+        const auto run = [&](bool verified) {
+            vm::setPreparedCodeEnabled(verified);
+            return std::bit_cast<uint32_t>(eval<float>(functionCall(function, {intArg(c.n)})));
+        };
+        const uint32_t checked = run(false);
+        EXPECT_EQ(run(true), checked);
+        EXPECT_EQ(checked, std::bit_cast<uint32_t>(c.expected));
+        const VerifiedOp& op = vm::preparedCode(function)->verified->ops[at];
+        EXPECT_EQ(op.run, verified::fusedBinary);
+        EXPECT_TRUE(op.wordOperands);
+        EXPECT_EQ(op.intDivisor != 0, c.onInts);
+    }
+}
+
 // Int loops of every comparison, on locals and constants on either side, counting up and down, to the
 // edges of the int range and past them (the step wraps): the counts are worked out by hand.
 TEST_F(VerifiedCode, IntLoopsOfEveryTestGiveTheCheckedCounts) {
@@ -286,7 +349,7 @@ TEST_F(VerifiedCode, LoopsOfEveryStepAndFormGiveTheCheckedCounts) {
         declareNative(native, K::Int);
     for (uint16_t native : {floatLess, floatGreater, floatLessEqual, floatAddAssign, floatSubtractAssign})
         declareNative(native, K::Float);
-    enum By { ByNothing, ByConstant, ByLocal };
+    enum By { ByNothing, ByConstant, ByLocal, ByIntConstant };
     struct Case {
         const char* loop;
         bool floatCounter; // F, compared with float(N); else I, compared with N or the constant
@@ -314,6 +377,8 @@ TEST_F(VerifiedCode, LoopsOfEveryStepAndFormGiveTheCheckedCounts) {
         {"until I >= N, I += 2", false, true, intGreaterEqual, false, 0, intAddAssign, ByConstant, 2, 7, 4},
         {"until I != 3, I++", false, true, intNotEqual, true, 0, intPostIncrement, ByNothing, 0, 0, 1},
         {"until F > N, F += G", true, true, floatGreater, false, 0, floatAddAssign, ByLocal, 0.25f, 1, 5},
+        {"F += float(2)", true, false, floatLess, false, 0, floatAddAssign, ByIntConstant, 2, 7, 4},
+        {"F < float(5), F += 0.5", true, false, floatLess, true, 0, floatAddAssign, ByConstant, 0.5f, 5, 10},
     };
     // int Count(int N) with the case's loop; returns the offset of its step.
     const auto build = [&](const Case& c) {
@@ -333,7 +398,9 @@ TEST_F(VerifiedCode, LoopsOfEveryStepAndFormGiveTheCheckedCounts) {
             code.intConst(static_cast<int32_t>(c.from));
         const auto test = [&] {
             code.native(c.compare).local(counter);
-            if (c.floatCounter)
+            if (c.floatCounter && c.againstConstant)
+                code.op(intToFloat).intConst(c.n);
+            else if (c.floatCounter)
                 code.op(intToFloat).local(local("N"));
             else if (c.againstConstant)
                 code.intConst(c.n);
@@ -349,6 +416,8 @@ TEST_F(VerifiedCode, LoopsOfEveryStepAndFormGiveTheCheckedCounts) {
                 code.floatConst(c.stepValue);
             else if (c.by == ByConstant)
                 code.intConst(static_cast<int32_t>(c.stepValue));
+            else if (c.by == ByIntConstant)
+                code.op(intToFloat).intConst(static_cast<int32_t>(c.stepValue));
             code.end();
         };
         const auto top = static_cast<uint16_t>(code.bytes().size());

@@ -4,13 +4,16 @@
 #include "BothWaysTest.h"
 
 #include "core/TokenCodes.h"
-#include "core/Vector.h"
 #include "core/UFunction.h"
+#include "core/Vector.h"
 #include "package/ObjectSystem.h"
+#include "vm/NativeRegistry.h"
 #include "vm/PreparedCode.h"
 #include "vm/VerifiedOps.h"
+#include "vm/VmGlobals.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -218,6 +221,134 @@ TEST_F(VerifiedStorage, StructMembersGiveTheCheckedValues) {
     objectClass->initStruct(stranger->propertyBlock);
     value<UObject*>("Other") = stranger;
     EXPECT_FALSE(both(3, members).fault.empty());
+}
+
+// ++, --, += and -= on operands that are no int or float local: changed in place where they name a variable
+// that holds an int or a float (an instance, default or array element variable, a struct member, a member
+// through a context), on a copy elsewhere (None, a byte, a float local stepped as an int). The values are
+// worked out by hand; a native replaced in the registry runs the replacement.
+TEST_F(VerifiedStorage, StepsOfOtherOperandsGiveTheCheckedValues) {
+    constexpr uint16_t intSubtractAssign = 162;
+    constexpr uint16_t intPreDecrement = 164;
+    constexpr uint16_t intPostIncrement = 165;
+    constexpr uint16_t intPostDecrement = 166;
+    constexpr uint16_t floatAddAssign = 184;
+    constexpr uint8_t intToFloat = 0x3F;
+    constexpr uint8_t floatToInt = 0x44;
+    for (uint16_t native : {intSubtractAssign, intPreDecrement, intPostIncrement, intPostDecrement})
+        declareNative(native, K::Int);
+    declareNative(floatAddAssign, K::Float);
+    // int Steps(int N)
+    // {
+    //     T += ++Count; T += Count++; Count += N; T += Numbers[N]--; Numbers[1] -= 3;
+    //     T += (Default.Count += 2); Position.Y += float(N); T += int(Ratio += 0.5); ++Turn.Yaw;
+    //     T += Other.Count++; T += ++Small; T += ++F;
+    //     return T;
+    // }
+    FunctionBuilder builder(thingClass, "Steps");
+    builder.param(K::Int, "N").local(K::Int, "T").local(K::Float, "F").returns(K::Int);
+    UFunction* steps = builder.build();
+    const auto local = [&](const char* name) { return steps->findProperty(Name(name)); };
+    const UProperty* count = field("Count");
+    const auto member = [](const UStruct* owner, const char* name) {
+        return owner->findProperty(Name(name));
+    };
+    std::vector<size_t> inPlace;
+    Bytecode code;
+    // T += <step>, the step's offset noted.
+    const auto addToT = [&](const std::function<void()>& step) {
+        code.native(intAddAssign).local(local("T"));
+        inPlace.push_back(code.here());
+        step();
+        code.end();
+    };
+    addToT([&] { code.native(intPreIncrement).instance(count).end(); });
+    addToT([&] { code.native(intPostIncrement).instance(count).end(); });
+    inPlace.push_back(code.here());
+    code.native(intAddAssign).instance(count).local(local("N")).end();
+    addToT(
+        [&] { code.native(intPostDecrement).element().local(local("N")).instance(field("Numbers")).end(); });
+    inPlace.push_back(code.here());
+    code.native(intSubtractAssign).element().intConst(1).instance(field("Numbers")).intConst(3).end();
+    addToT([&] { code.native(intAddAssign).defaults(count).intConst(2).end(); });
+    inPlace.push_back(code.here());
+    code.native(floatAddAssign).member(member(vectorStruct, "Y")).instance(field("Position"));
+    code.op(intToFloat).local(local("N")).end();
+    // The conversion's operand is the step.
+    addToT([&] {
+        code.op(floatToInt);
+        ++inPlace.back();
+        code.native(floatAddAssign).instance(field("Ratio")).floatConst(0.5f).end();
+    });
+    inPlace.push_back(code.here());
+    code.native(intPreIncrement).member(member(rotatorStruct, "Yaw")).instance(field("Turn")).end();
+    addToT([&] {
+        code.native(intPostIncrement)
+            .context(Bytecode().instance(field("Other")), Bytecode().instance(count))
+            .end();
+    });
+    addToT([&] { code.native(intPreIncrement).instance(field("Small")).end(); });
+    addToT([&] { code.native(intPreIncrement).local(local("F")).end(); });
+    code.op(token::Return).local(local("T"));
+    steps->code = code.bytes();
+    // The ints the steps leave: Count, Numbers[0..3], the default Count, Position.Y, Ratio, Turn.Yaw, Small.
+    struct Left {
+        Outcome outcome;
+        std::vector<float> values;
+        bool operator==(const Left&) const = default;
+    };
+    UObject* defaults = thingClass->defaultObject.get();
+    const auto run = [&](int32_t n, bool verified) {
+        value<int32_t>("Count") = 0;
+        for (int32_t index = 0; index < 4; ++index)
+            value<int32_t>("Numbers", index) = index == 0 ? 10 : 0;
+        valueOf<int32_t>(defaults, "Count") = 100;
+        value<Vector>("Position") = {};
+        value<float>("Ratio") = 0;
+        value<Rotator>("Turn") = {};
+        value<uint8_t>("Small") = 0;
+        Left left{runCall(steps, n, verified), {}};
+        left.values = {static_cast<float>(value<int32_t>("Count")),
+                       static_cast<float>(value<int32_t>("Numbers", 0)),
+                       static_cast<float>(value<int32_t>("Numbers", 1)),
+                       static_cast<float>(value<int32_t>("Numbers", 2)),
+                       static_cast<float>(value<int32_t>("Numbers", 3)),
+                       static_cast<float>(valueOf<int32_t>(defaults, "Count")),
+                       value<Vector>("Position").y,
+                       value<float>("Ratio"),
+                       static_cast<float>(value<Rotator>("Turn").yaw),
+                       static_cast<float>(value<uint8_t>("Small"))};
+        return left;
+    };
+    const auto stepsBoth = [&](int32_t n) {
+        const Left checked = run(n, false);
+        const Left verified = run(n, true);
+        EXPECT_EQ(verified, checked);
+        return verified;
+    };
+
+    // Other is None: its member is passed over with a warning and steps a copy of 0.
+    const Left onNone = stepsBoth(2);
+    EXPECT_EQ(onNone.outcome.value, 1 + 1 + 0 + 102 + 0 + 0 + 1 + 1) << onNone.outcome.fault;
+    EXPECT_EQ(onNone.values, (std::vector<float>{4, 10, -3, -1, 0, 102, 2, 0.5f, 1, 0}));
+    EXPECT_NE(onNone.outcome.printed.find("accessed None"), std::string::npos);
+    for (const size_t offset : inPlace)
+        EXPECT_EQ(opAt(steps, offset), verified::variableStep) << offset;
+    // Past the last element: Numbers[3], with the warning.
+    const Left past = stepsBoth(5);
+    EXPECT_EQ(past.values[0], 7);
+    EXPECT_EQ(past.values[4], -1);
+    EXPECT_NE(past.outcome.printed.find("array index out of bounds 5/4"), std::string::npos);
+    // Other is Thing itself: Count++ through it gives 4 and leaves 5.
+    value<UObject*>("Other") = thing;
+    const Left onThing = stepsBoth(2);
+    EXPECT_EQ(onThing.outcome.value, 1 + 1 + 0 + 102 + 0 + 4 + 1 + 1);
+    EXPECT_EQ(onThing.values[0], 5);
+    // ++ replaced by --: Count goes -1, 0, then 2 and 3; Yaw, Small's copy and F's bits go to -1.
+    registerNative(intPreIncrement, vmGlobals().natives[intPreDecrement]);
+    const Left replaced = stepsBoth(2);
+    EXPECT_EQ(replaced.outcome.value, -1 - 1 + 0 + 102 + 0 + 2 - 1 - 1);
+    EXPECT_EQ(replaced.values[8], -1);
 }
 
 } // namespace
