@@ -28,7 +28,7 @@ void nativeReachablePathnodes(UObject* self, Frame& frame, void*) {
     const bool includePruned = readOptionalParameter<bool>(frame, false);
     frame.endParameters();
     World* world = currentWorld;
-    std::vector<NodeCandidate> nodes;
+    std::vector<ReachableNode> nodes;
     if (world != nullptr && world->level != nullptr && isPawnObject(self))
         nodes = collectReachableNodes(*world, *self, start, includePruned, true);
     std::size_t next = 0;
@@ -55,7 +55,7 @@ void nativeSpreadPathWeights(UObject* self, Frame& frame, void*) {
     const auto radius = static_cast<int32_t>(moves::radius(*self));
     const auto height = static_cast<int32_t>(moves::height(*self));
     const int32_t flags = pawnReachFlags(*self);
-    for (const NodeCandidate& c : collectReachableNodes(*world, *self, start, false, false)) {
+    for (const ReachableNode& c : collectReachableNodes(*world, *self, start, false, false)) {
         if (c.distance < static_cast<float>(nav::weight(*c.node))) {
             nav::setWeight(*c.node, static_cast<int32_t>(c.distance));
             spreadPathWeight(*world, *c.node, radius, height, flags);

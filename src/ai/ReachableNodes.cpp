@@ -42,7 +42,7 @@ UObject* nodeToExpand(World& world, UObject& pawn, UObject* start) {
     return found;
 }
 
-void addLinks(World& world, const UObject& node, uint64_t list, const Fit& fit, std::vector<NodeCandidate>& out) {
+void addLinks(World& world, const UObject& node, uint64_t list, const Fit& fit, std::vector<ReachableNode>& out) {
     const std::vector<ReachSpec>& links = world.level->reachSpecs;
     for (int i = 0; i < pathSlots && out.size() < maxCandidates; ++i) {
         const int32_t index = pathSlot(node, list, i);
@@ -54,7 +54,7 @@ void addLinks(World& world, const UObject& node, uint64_t list, const Fit& fit, 
     }
 }
 
-void addNearby(World& world, UObject& pawn, const Vector& around, std::vector<NodeCandidate>& out) {
+void addNearby(World& world, UObject& pawn, const Vector& around, std::vector<ReachableNode>& out) {
     if (world.levelInfo == nullptr)
         return;
     forEachNode(*world.levelInfo, [&](UObject& n) {
@@ -67,21 +67,21 @@ void addNearby(World& world, UObject& pawn, const Vector& around, std::vector<No
             return;
         }
         // Full: the nearest of the entries farther than this node gives way.
-        NodeCandidate* replaced = nullptr;
-        for (NodeCandidate& c : out)
+        ReachableNode* replaced = nullptr;
+        for (ReachableNode& c : out)
             if (c.distance > d && (replaced == nullptr || c.distance < replaced->distance))
                 replaced = &c;
         if (replaced != nullptr)
             *replaced = {&n, d};
     });
-    std::erase_if(out, [&](const NodeCandidate& c) { return canReachActor(world, pawn, c.node, false) == 0; });
+    std::erase_if(out, [&](const ReachableNode& c) { return canReachActor(world, pawn, c.node, false) == 0; });
 }
 
 } // namespace
 
-std::vector<NodeCandidate> collectReachableNodes(World& world, UObject& pawn, UObject* start, bool includePruned,
+std::vector<ReachableNode> collectReachableNodes(World& world, UObject& pawn, UObject* start, bool includePruned,
                                                  bool sort) {
-    std::vector<NodeCandidate> out;
+    std::vector<ReachableNode> out;
     if (world.level == nullptr)
         return out;
     const Fit fit{static_cast<int32_t>(moves::radius(pawn)), static_cast<int32_t>(moves::height(pawn)),
@@ -96,7 +96,7 @@ std::vector<NodeCandidate> collectReachableNodes(World& world, UObject& pawn, UO
     }
     if (sort && out.size() >= 2)
         std::sort(out.begin(), out.end(),
-                  [](const NodeCandidate& a, const NodeCandidate& b) { return a.distance < b.distance; });
+                  [](const ReachableNode& a, const ReachableNode& b) { return a.distance < b.distance; });
     return out;
 }
 

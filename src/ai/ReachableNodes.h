@@ -10,7 +10,7 @@ namespace hv {
 class UObject;
 class World;
 
-struct NodeCandidate {
+struct ReachableNode {
     UObject* node = nullptr;
     float distance = 0.0f;
 };
@@ -18,7 +18,7 @@ struct NodeCandidate {
 // Up to 32 nodes one step from the node the pawn stands at (or the navigation point `start`), with the
 // link distances; from no node, the nodes within 1000 units of the pawn (or of `start`) that it can
 // reach, with their straight-line distances. `sort` orders them nearest first.
-std::vector<NodeCandidate> collectReachableNodes(World& world, UObject& pawn, UObject* start, bool includePruned,
+std::vector<ReachableNode> collectReachableNodes(World& world, UObject& pawn, UObject* start, bool includePruned,
                                                  bool sort);
 
 // Lowers the visitedWeight of every node reachable from `node` over Paths that fit the cylinder and the

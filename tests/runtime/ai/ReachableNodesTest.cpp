@@ -15,9 +15,9 @@ using namespace offsets;
 
 class ReachableNodes : public test::PathNetwork {
 protected:
-    std::string listed(const std::vector<NodeCandidate>& nodes) {
+    std::string listed(const std::vector<ReachableNode>& nodes) {
         std::string text;
-        for (const NodeCandidate& c : nodes)
+        for (const ReachableNode& c : nodes)
             text += c.node->name.str() + ":" + std::to_string(static_cast<int>(c.distance)) + " ";
         return text;
     }
@@ -55,7 +55,7 @@ TEST_F(ReachableNodes, ANodeWithManyLinksGivesAtMost32) {
         link(hub, around[static_cast<size_t>(4 + i)], 500 + i, 1, 60, 60, true);
     UObject* p = walker({2000, 2000, 22});
     EXPECT_EQ(collectReachableNodes(*world, *p, nullptr, false, true).size(), 16u);
-    const std::vector<NodeCandidate> all = collectReachableNodes(*world, *p, nullptr, true, true);
+    const std::vector<ReachableNode> all = collectReachableNodes(*world, *p, nullptr, true, true);
     ASSERT_EQ(all.size(), 32u);
     EXPECT_EQ(all.front().distance, 100.0f);
     EXPECT_EQ(all.back().distance, 515.0f);
