@@ -4,8 +4,13 @@
 #include "extension/UWindow.h"
 #include "extension/flags/UFlagBase.h"
 #include "extension/gc/UGC.h"
+#include "extension/widgets/UBorderWindow.h"
 #include "extension/widgets/UButtonWindow.h"
+#include "extension/widgets/UClipWindow.h"
 #include "extension/widgets/UComputerWindow.h"
+#include "extension/widgets/URadioBoxWindow.h"
+#include "extension/widgets/UTileWindow.h"
+#include "extension/widgets/UViewportWindow.h"
 #include "package/NativeFactories.h"
 
 #include <memory>
@@ -25,11 +30,16 @@ void registerFactories() {
     registerNativePart<UTabGroupWindow>("TabGroupWindow");
     registerNativePart<UModalWindow>("ModalWindow");
     registerNativePart<URootWindow>("RootWindow");
+    registerNativePart<UClipWindow>("ClipWindow");
+    registerNativePart<URadioBoxWindow>("RadioBoxWindow");
     registerNativePart<UTextWindow>("TextWindow");
     registerNativePart<UButtonWindow>("ButtonWindow");
     registerNativePart<UToggleWindow>("ToggleWindow");
     registerNativePart<UCheckboxWindow>("CheckboxWindow");
     registerNativePart<ULargeTextWindow>("LargeTextWindow");
+    registerNativePart<UTileWindow>("TileWindow");
+    registerNativePart<UBorderWindow>("BorderWindow");
+    registerNativePart<UViewportWindow>("ViewportWindow");
     registerNativePart<UGC>("GC");
     registerNativePart<UFlagBase>("FlagBase");
     registerNativePart<UComputerWindow>("ComputerWindow");
