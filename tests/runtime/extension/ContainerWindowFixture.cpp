@@ -98,6 +98,8 @@ extension::UWindow* ContainerWindowFixture::place(UClass* cls, extension::UWindo
                                                   float w, float h) {
     namespace o = offsets::Window;
     extension::UWindow* window = extension::UWindow::newChild(parent, cls, true);
+    // Shown whatever the parent's script would grant.
+    setScriptValueAt(*window, o::bIsVisible, uint32_t{1});
     setScriptValueAt(*window, o::X, x);
     setScriptValueAt(*window, o::Y, y);
     setScriptValueAt(*window, o::Width, w);

@@ -49,7 +49,8 @@ struct ContainerWindowFixture {
     UClass* handlers(const char* name, const char* super, std::initializer_list<Handler> list);
     // A script subclass of `super` whose ParentRequestedGranularity answers h x v.
     UClass* granularityClass(const char* name, const char* super, float h, float v);
-    // A shown child of the class at the place and size; the events of its making are dropped.
+    // A child of the class at the place and size, shown without asking the parent; the events of its making
+    // are dropped.
     template <class W> W* make(UClass* cls, extension::UWindow* parent, float x, float y, float w, float h) {
         return dynamic_cast<W*>(place(cls, parent, x, y, w, h));
     }

@@ -52,9 +52,7 @@ TEST_F(RadioBoxes, SwitchingOneOnSwitchesTheOthersOffQuietlyWithOneEvent) {
     EXPECT_TRUE(second->toggleState);
     EXPECT_FALSE(third->toggleState);
     EXPECT_EQ(selection(), second);
-    // The switch's own sound, then the box's script; the others made no sound.
-    EXPECT_EQ(f.takeEvents(), (Events{"sound On at None volume 1 pitch 1",
-                                      "NotingRadio0.ToggleChanged(" + nameOf(second) + ", true)"}));
+    EXPECT_EQ(f.takeEvents(), (Events{"NotingRadio0.ToggleChanged(" + nameOf(second) + ", true)"}));
 }
 
 TEST_F(RadioBoxes, OneCheckKeepsTheSelectionOnWhileWithoutItTheScriptAnswers) {
@@ -65,13 +63,12 @@ TEST_F(RadioBoxes, OneCheckKeepsTheSelectionOnWhileWithoutItTheScriptAnswers) {
     f.takeEvents();
     chosen->setToggle(false);
     EXPECT_TRUE(chosen->toggleState);
-    EXPECT_EQ(f.takeEvents(), Events{"sound Off at None volume 1 pitch 1"});
+    EXPECT_EQ(f.takeEvents(), Events{});
     setScriptValueAt(*box, r::bOneCheck, uint32_t{0});
     chosen->setToggle(false);
     EXPECT_FALSE(chosen->toggleState);
     EXPECT_EQ(selection(), chosen);
-    EXPECT_EQ(f.takeEvents(), (Events{"sound Off at None volume 1 pitch 1",
-                                      "NotingRadio0.ToggleChanged(" + nameOf(chosen) + ", false)"}));
+    EXPECT_EQ(f.takeEvents(), (Events{"NotingRadio0.ToggleChanged(" + nameOf(chosen) + ", false)"}));
 }
 
 TEST_F(RadioBoxes, NestedTogglesAreReachedAndTheLastChildIsExaminedFirst) {

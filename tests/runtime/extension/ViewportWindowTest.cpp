@@ -60,7 +60,8 @@ protected:
         return requests.empty() ? ViewportRenderRequest{} : requests.back();
     }
     Rotator watching(Vector location) {
-        setScriptValueAt(*view, v::watchActor, actor("Engine.Actor", "Watched", location));
+        const std::string name = "Watched" + std::to_string(++watched);
+        setScriptValueAt(*view, v::watchActor, actor("Engine.Actor", name.c_str(), location));
         return drawn().rotation;
     }
 
@@ -68,6 +69,7 @@ protected:
     UClass* noting = f.handlers("NotingView", "Extension.ViewportWindow", {{"DrawWindow"}});
     UViewportWindow* view = f.make<UViewportWindow>(noting, f.buttons.root, 10, 20, 40, 30);
     std::vector<ViewportRenderRequest> requests;
+    int watched = 0;
 };
 
 TEST_F(Viewports, TheRequestCarriesThePixelRectangleFlagsAndFieldOfView) {
