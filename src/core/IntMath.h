@@ -58,6 +58,12 @@ constexpr int32_t intClamp(int32_t v, int32_t lo, int32_t hi) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
+// A sum or product of ints worked out in 64 bits, held to the int range: for script values near its ends,
+// where wrapping would turn a large value into a small one.
+constexpr int32_t saturatedInt(int64_t value) {
+    return value < INT32_MIN ? INT32_MIN : (value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value));
+}
+
 constexpr uint8_t byteAdd(uint8_t a, uint8_t b) {
     return static_cast<uint8_t>(a + b);
 }

@@ -4,10 +4,15 @@
 #include "extension/UWindow.h"
 #include "extension/flags/UFlagBase.h"
 #include "extension/gc/UGC.h"
+#include "extension/widgets/UBorderWindow.h"
 #include "extension/widgets/UButtonWindow.h"
+#include "extension/widgets/UClipWindow.h"
 #include "extension/widgets/UComputerWindow.h"
 #include "extension/widgets/UEditWindow.h"
+#include "extension/widgets/URadioBoxWindow.h"
 #include "extension/widgets/UTextLogWindow.h"
+#include "extension/widgets/UTileWindow.h"
+#include "extension/widgets/UViewportWindow.h"
 #include "package/NativeFactories.h"
 
 #include <memory>
@@ -27,6 +32,8 @@ void registerFactories() {
     registerNativePart<UTabGroupWindow>("TabGroupWindow");
     registerNativePart<UModalWindow>("ModalWindow");
     registerNativePart<URootWindow>("RootWindow");
+    registerNativePart<UClipWindow>("ClipWindow");
+    registerNativePart<URadioBoxWindow>("RadioBoxWindow");
     registerNativePart<UTextWindow>("TextWindow");
     registerNativePart<UButtonWindow>("ButtonWindow");
     registerNativePart<UToggleWindow>("ToggleWindow");
@@ -34,6 +41,9 @@ void registerFactories() {
     registerNativePart<ULargeTextWindow>("LargeTextWindow");
     registerNativePart<UEditWindow>("EditWindow");
     registerNativePart<UTextLogWindow>("TextLogWindow");
+    registerNativePart<UTileWindow>("TileWindow");
+    registerNativePart<UBorderWindow>("BorderWindow");
+    registerNativePart<UViewportWindow>("ViewportWindow");
     registerNativePart<UGC>("GC");
     registerNativePart<UFlagBase>("FlagBase");
     registerNativePart<UComputerWindow>("ComputerWindow");

@@ -7,6 +7,7 @@
 #include "extension/gc/GCNatives.h"
 #include "extension/TextParserNatives.h"
 #include "extension/widgets/ComputerWindowNatives.h"
+#include "extension/widgets/ContainerWindowNatives.h"
 #include "extension/widgets/TextWidgetNatives.h"
 #include "vm/RuntimeStartHooks.h"
 
@@ -17,6 +18,7 @@ void registerExtensionNatives() {
     registerWindowNatives();
     registerGCNatives();
     registerTextWindowNatives();
+    registerContainerWindowNatives();
     registerFlagBaseNatives();
     registerRidAruNatives();
     registerTextParserNatives();

@@ -4,9 +4,6 @@
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace hv::extension {
 
 namespace c = offsets::ComputerWindow;
@@ -87,11 +84,6 @@ ScriptProperty<uint32_t> UComputerWindow::waitingForKey() {
 void UComputerWindow::playComputerSound(UObject* sound) {
     if (sound)
         playWindowSound(this, sound, scriptValueAt<float>(*this, offsets::Window::SoundVolume), 1.0f);
-}
-
-int32_t saturatedInt(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
 }
 
 } // namespace hv::extension

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/IntMath.h"
 #include "extension/ScriptProperty.h"
 #include "extension/UWindow.h"
 #include "extension/WindowResources.h"
@@ -152,8 +153,5 @@ public:
 // Calls the named script function on the window, then on each ancestor until one answers true; a window
 // without the function passes it up. True when one answered true.
 bool sendEventUpChain(UWindow* window, Name function);
-
-// An int sum or product worked out wide and held to the int range, for script values near its ends.
-int32_t saturatedInt(int64_t value);
 
 } // namespace hv::extension

@@ -1,0 +1,121 @@
+#include "extension/widgets/UBorderWindow.h"
+
+#include "extension/WindowResources.h"
+#include "extension/gc/UGC.h"
+#include "extension/widgets/ChildWalks.h"
+#include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
+
+#include <algorithm>
+
+namespace hv::extension {
+
+namespace b = offsets::BorderWindow;
+namespace g = offsets::GC;
+namespace w = offsets::Window;
+
+namespace {
+
+struct Margins {
+    float left, right, top, bottom;
+};
+
+Margins marginsOf(const UBorderWindow& border) {
+    return {
+        scriptValueAt<float>(border, b::childLeftMargin), scriptValueAt<float>(border, b::childRightMargin),
+        scriptValueAt<float>(border, b::childTopMargin), scriptValueAt<float>(border, b::childBottomMargin)};
+}
+
+UObject* textureAt(const UBorderWindow& border, std::uint64_t offset) {
+    return scriptValueAt<UObject*>(border, offset);
+}
+
+} // namespace
+
+const std::array<std::uint64_t const*, 18>& UBorderWindow::borderPropertyRefs() {
+    static const std::array<std::uint64_t const*, 18> refs{
+        &b::borderTopLeft,  &b::borderTopRight,   &b::borderBottomLeft, &b::borderBottomRight,
+        &b::borderLeft,     &b::borderRight,      &b::borderTop,        &b::borderBottom,
+        &b::center,         &b::MoveCursor,       &b::hMoveCursor,      &b::vMoveCursor,
+        &b::tlMoveCursor,   &b::trMoveCursor,     &b::childLeftMargin,  &b::childRightMargin,
+        &b::childTopMargin, &b::childBottomMargin};
+    return refs;
+}
+
+void UBorderWindow::marginsFromBorder() {
+    const auto widest = [this](std::uint64_t a, std::uint64_t c) {
+        return std::max(textureWidth(textureAt(*this, a)), textureWidth(textureAt(*this, c)));
+    };
+    const auto highest = [this](std::uint64_t a, std::uint64_t c) {
+        return std::max(textureHeight(textureAt(*this, a)), textureHeight(textureAt(*this, c)));
+    };
+    setScriptValueAt(*this, b::childLeftMargin, widest(b::borderTopLeft, b::borderLeft));
+    setScriptValueAt(*this, b::childRightMargin, widest(b::borderTopRight, b::borderRight));
+    setScriptValueAt(*this, b::childTopMargin, highest(b::borderTopLeft, b::borderTop));
+    setScriptValueAt(*this, b::childBottomMargin, highest(b::borderBottomLeft, b::borderBottom));
+}
+
+void UBorderWindow::parentRequestedPreferredSize(bool widthGiven, float& width, bool heightGiven,
+                                                 float& height) {
+    const Margins m = marginsOf(*this);
+    float widest = 0.0f;
+    float highest = 0.0f;
+    forEachVisibleChild(*this, [&](UWindow* child) {
+        if (widthGiven) {
+            highest =
+                std::max(highest, queryPreferredHeight(child, std::max(0.0f, width - m.left - m.right)));
+        } else {
+            float childWidth = 0.0f;
+            float childHeight = 0.0f;
+            queryPreferredSize(child, childWidth, childHeight);
+            widest = std::max(widest, childWidth);
+            highest = std::max(highest, childHeight);
+        }
+    });
+    if (!widthGiven)
+        width = m.left + widest + m.right;
+    if (!heightGiven)
+        height = m.top + highest + m.bottom;
+    UWindow::parentRequestedPreferredSize(widthGiven, width, heightGiven, height);
+}
+
+bool UBorderWindow::childRequestedReconfiguration(UObject* child) {
+    setScriptValueAt(*this, w::bNeedsReconfigure, uint32_t{1});
+    return UWindow::childRequestedReconfiguration(child);
+}
+
+void UBorderWindow::configurationChanged() {
+    const Margins m = marginsOf(*this);
+    const float innerWidth = std::max(0.0f, width() - m.left - m.right);
+    const float innerHeight = std::max(0.0f, height() - m.top - m.bottom);
+    forEachVisibleChild(*this,
+                        [&](UWindow* child) { configure(child, m.left, m.top, innerWidth, innerHeight); });
+    UWindow::configurationChanged();
+}
+
+void UBorderWindow::draw(UObject* gcObject) {
+    drawBackground(gcObject);
+    const BorderTextures pieces{textureAt(*this, b::borderTopLeft),
+                                textureAt(*this, b::borderTopRight),
+                                textureAt(*this, b::borderBottomLeft),
+                                textureAt(*this, b::borderBottomRight),
+                                textureAt(*this, b::borderLeft),
+                                textureAt(*this, b::borderRight),
+                                textureAt(*this, b::borderTop),
+                                textureAt(*this, b::borderBottom),
+                                textureAt(*this, b::center)};
+    const bool anyPiece = pieces.topLeft || pieces.topRight || pieces.bottomLeft || pieces.bottomRight ||
+                          pieces.left || pieces.right || pieces.top || pieces.bottom || pieces.centre;
+    auto* gc = dynamic_cast<UGC*>(gcObject);
+    if (gc && anyPiece) {
+        const uint8_t style = scriptValueAt<uint8_t>(*this, b::borderStyle);
+        gc->setStyle(style == 0 ? uint8_t{1} : style);
+        setScriptValueAt(*gc, g::bSmoothed, uint32_t{scriptBoolAt(*this, b::bSmoothBorder) ? 1u : 0u});
+        setScriptValueAt(*gc, g::tileColor, scriptValueAt<Color>(*this, w::tileColor));
+        gc->drawBorders(pieces, 0.0f, 0.0f, width(), height());
+        gc->resetFromWindow(this, gc->originX, gc->originY);
+    }
+    sendDrawWindow(gcObject);
+}
+
+} // namespace hv::extension

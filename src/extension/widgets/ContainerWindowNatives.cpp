@@ -1,0 +1,12 @@
+#include "extension/widgets/ContainerWindowNatives.h"
+
+namespace hv::extension {
+
+void registerContainerWindowNatives() {
+    registerBorderWindowNatives();
+    registerTileWindowNatives();
+    registerClipWindowNatives();
+    registerViewportWindowNatives();
+}
+
+} // namespace hv::extension

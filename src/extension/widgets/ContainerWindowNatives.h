@@ -1,0 +1,14 @@
+#pragma once
+
+namespace hv::extension {
+
+// The natives of the container windows: clip, tile, radio box, border and viewport windows.
+void registerContainerWindowNatives();
+
+// The registrars it calls, one per family file.
+void registerClipWindowNatives();
+void registerTileWindowNatives();
+void registerBorderWindowNatives();
+void registerViewportWindowNatives();
+
+} // namespace hv::extension

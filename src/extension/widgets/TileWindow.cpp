@@ -1,0 +1,83 @@
+#include "extension/widgets/UTileWindow.h"
+
+#include "extension/widgets/ChildWalks.h"
+#include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
+
+#include <array>
+
+namespace hv::extension {
+
+namespace t = offsets::TileWindow;
+
+void UTileWindow::initWindow() {
+    setScriptValueAt(*this, t::orientation, uint8_t{0});
+    setScriptValueAt(*this, t::hDirection, uint8_t{0});
+    setScriptValueAt(*this, t::vDirection, uint8_t{0});
+    setScriptValueAt(*this, t::hMargin, 3.0f);
+    setScriptValueAt(*this, t::vMargin, 3.0f);
+    setScriptValueAt(*this, t::minorSpacing, 1.0f);
+    setScriptValueAt(*this, t::majorSpacing, 1.0f);
+    setScriptValueAt(*this, t::hChildAlign, uint8_t{3});
+    setScriptValueAt(*this, t::vChildAlign, uint8_t{3});
+    setScriptValueAt(*this, t::bWrap, uint32_t{1});
+    setScriptValueAt(*this, t::bFillParent, uint32_t{1});
+    setScriptValueAt(*this, t::bEqualWidth, uint32_t{0});
+    setScriptValueAt(*this, t::bEqualHeight, uint32_t{1});
+    UWindow::initWindow();
+}
+
+void UTileWindow::parentRequestedPreferredSize(bool widthGiven, float& width, bool heightGiven,
+                                               float& height) {
+    layoutTiles(widthGiven, width, heightGiven, height);
+}
+
+void UTileWindow::parentRequestedGranularity(float& horizontal, float& vertical) {
+    UWindow::parentRequestedGranularity(horizontal, vertical);
+    const UWindow* last = lastVisibleChild(*this);
+    if (!last)
+        return;
+    const bool rows = scriptValueAt<uint8_t>(*this, t::orientation) != 1;
+    const float minor = scriptValueAt<float>(*this, t::minorSpacing);
+    const float major = scriptValueAt<float>(*this, t::majorSpacing);
+    // One tile and the gap to the next, so that a clip window scrolls tile by tile.
+    if (scriptBoolAt(*this, t::bEqualWidth))
+        horizontal = last->width() + (rows ? minor : major);
+    if (scriptBoolAt(*this, t::bEqualHeight))
+        vertical = last->height() + (rows ? major : minor);
+}
+
+bool UTileWindow::childRequestedReconfiguration(UObject*) {
+    return false;
+}
+
+void UTileWindow::configurationChanged() {
+    float w = width();
+    float h = height();
+    layoutTiles(true, w, true, h);
+    // Configuring a child can lay this window out again and rebuild the placements.
+    const std::vector<TilePlacement> copy = placements;
+    for (const TilePlacement& p : copy)
+        if (UWindow* child = liveWindow(p.window))
+            configure(child, p.x, p.y, p.width, p.height);
+}
+
+TileArrangement tileArrangement(uint8_t preset) {
+    static constexpr std::array<TileArrangement, 12> presets{{
+        {0, 0, 0, false},
+        {0, 1, 0, false},
+        {1, 0, 0, false},
+        {1, 0, 1, false},
+        {0, 0, 0, true},
+        {0, 0, 1, true},
+        {0, 1, 0, true},
+        {0, 1, 1, true},
+        {1, 0, 0, true},
+        {1, 1, 0, true},
+        {1, 0, 1, true},
+        {1, 1, 1, true},
+    }};
+    return preset < presets.size() ? presets[preset] : TileArrangement{0, 0, 0, true};
+}
+
+} // namespace hv::extension

@@ -1,0 +1,75 @@
+// The tile window's natives 1535-1545: each stores its values and lays the window out again, changed or not.
+#include "extension/WindowNativeSupport.h"
+#include "extension/widgets/ContainerWindowNatives.h"
+#include "extension/widgets/UTileWindow.h"
+#include "vm/NativeRegistry.h"
+#include "vm/Offsets.h"
+
+namespace hv::extension {
+
+namespace t = offsets::TileWindow;
+
+namespace {
+
+using vm::readParameter;
+
+void reconfigure(UTileWindow& tiles) {
+    UWindow::askParentForReconfigure(&tiles);
+    setBoolAt(tiles, offsets::Window::bNeedsReconfigure, true);
+}
+
+// 1536, 1539, 1540 and 1542-1545: one property.
+template <std::uint64_t const& Offset, class T> void setOne(UObject* object, Frame& frame, void*) {
+    const T value = readParameter<T>(frame);
+    frame.endParameters();
+    if (auto* tiles = ownWindow<UTileWindow>(object)) {
+        setPropertyAt(*tiles, Offset, value);
+        reconfigure(*tiles);
+    }
+}
+
+// 1535, 1537 and 1541: a horizontal and a vertical property.
+template <std::uint64_t const& H, std::uint64_t const& V, class T>
+void setPair(UObject* object, Frame& frame, void*) {
+    const T h = readParameter<T>(frame);
+    const T v = readParameter<T>(frame);
+    frame.endParameters();
+    if (auto* tiles = ownWindow<UTileWindow>(object)) {
+        setPropertyAt(*tiles, H, h);
+        setPropertyAt(*tiles, V, v);
+        reconfigure(*tiles);
+    }
+}
+
+// 1538
+void setArrangement(UObject* object, Frame& frame, void*) {
+    const auto preset = readParameter<uint8_t>(frame);
+    frame.endParameters();
+    auto* tiles = ownWindow<UTileWindow>(object);
+    if (!tiles)
+        return;
+    const TileArrangement arrangement = tileArrangement(preset);
+    setScriptValueAt(*tiles, t::orientation, arrangement.orientation);
+    setScriptValueAt(*tiles, t::hDirection, arrangement.hDirection);
+    setScriptValueAt(*tiles, t::vDirection, arrangement.vDirection);
+    setBoolAt(*tiles, t::bWrap, arrangement.wrap);
+    reconfigure(*tiles);
+}
+
+} // namespace
+
+void registerTileWindowNatives() {
+    registerNative(1535, &setPair<t::hMargin, t::vMargin, float>);
+    registerNative(1536, &setOne<t::orientation, uint8_t>);
+    registerNative(1537, &setPair<t::hChildAlign, t::vChildAlign, uint8_t>);
+    registerNative(1538, &setArrangement);
+    registerNative(1539, &setOne<t::minorSpacing, float>);
+    registerNative(1540, &setOne<t::majorSpacing, float>);
+    registerNative(1541, &setPair<t::hDirection, t::vDirection, uint8_t>);
+    registerNative(1542, &setOne<t::bWrap, bool>);
+    registerNative(1543, &setOne<t::bFillParent, bool>);
+    registerNative(1544, &setOne<t::bEqualWidth, bool>);
+    registerNative(1545, &setOne<t::bEqualHeight, bool>);
+}
+
+} // namespace hv::extension
