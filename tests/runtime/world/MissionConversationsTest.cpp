@@ -128,6 +128,8 @@ TEST_F(MissionConversations, CommentsLeaveTheChainsAndObjectEventsGetTheirClasse
     UObject* unknown = event(package, "ConEventTransferObject", 9);
     setValue<std::string>(unknown, "ObjectName", "NK_A1");
     setReference(unknown, "giveObject", findClass("Halvan.HalvanPickup"));
+    // Only an upper-case NK_ stands for no class: a game class may be named nk_A.
+    UClass* nkA = test::ClassBuilder("nk_A", findClass("Engine.Actor"), findOrCreatePackage(Name("Halvan"))).build();
     UObject* lowerCase = event(package, "ConEventCheckObject", 12);
     setValue<std::string>(lowerCase, "ObjectName", "nk_A");
     UObject* pickup = event(package, "ConEventTransferObject", 9);
@@ -147,7 +149,8 @@ TEST_F(MissionConversations, CommentsLeaveTheChainsAndObjectEventsGetTheirClasse
     EXPECT_EQ(chainOf(elsewhere).size(), 1u) << "another mission's conversations are not touched";
     EXPECT_EQ(reference(nameless, "giveObject"), nullptr);
     EXPECT_EQ(reference(unknown, "giveObject"), nullptr) << "NK_ names stand for no class";
-    EXPECT_EQ(reference(lowerCase, "checkObject"), findClass("Halvan.nk_A"));
+    EXPECT_EQ(findClass("Halvan.nk_A"), nkA);
+    EXPECT_EQ(reference(lowerCase, "checkObject"), nkA);
     EXPECT_EQ(reference(pickup, "giveObject"), findClass("Halvan.HalvanPickup"));
     EXPECT_NE(reference(pickup, "giveObject"), nullptr);
     EXPECT_EQ(reference(widget, "checkObject"), nullptr);

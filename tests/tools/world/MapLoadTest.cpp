@@ -232,7 +232,8 @@ TEST_F(MapLoad, AFreshLevelBeginsPlayInOrderAndLogsThePlayerIn) {
     ASSERT_TRUE(world.loadMap("Maps/Docks.hv?Name=Bob#Door"));
 
     const std::string options = "?Class=Hero?Name=Bob";
-    EXPECT_EQ(events, (Log{"Host0.InitGame " + options,
+    // The GameInfo's spawn sends it the spawn's own events first.
+    EXPECT_EQ(events, (Log{"Host0.PostPostBeginPlay", "Host0.InitGame " + options,
                            "A.PreBeginPlay", "S.PreBeginPlay", "B.PreBeginPlay",
                            "A.BeginPlay", "S.BeginPlay", "B.BeginPlay",
                            "A.PostBeginPlay", "S.PostBeginPlay", "B.PostBeginPlay",
@@ -318,8 +319,9 @@ TEST_F(MapLoad, AStoredLevelKeepsItsGameAndTouchingAndRebindsItsConversations) {
 
     ASSERT_NE(world.player(), nullptr);
     const std::string pawn = world.player()->name.str();
-    EXPECT_EQ(events, (Log{"A.ConBindEvents", "S.ConBindEvents",
-                           "A.PostPostBeginPlay", "S.PostPostBeginPlay", "Host0.PostPostBeginPlay",
+    // The stored list is in tick order: the static S first.
+    EXPECT_EQ(events, (Log{"S.ConBindEvents", "A.ConBindEvents",
+                           "S.PostPostBeginPlay", "A.PostPostBeginPlay", "Host0.PostPostBeginPlay",
                            "Host0.DetailChange", "Host0.Login  ?Class=Hero?Name=Bob",
                            pawn + ".Possess", pawn + ".TravelPreAccept", "Host0.AcceptInventory " + pawn,
                            pawn + ".TravelPostAccept", "Host0.PostLogin " + pawn}));
@@ -377,6 +379,14 @@ TEST_F(MapLoad, EachRefusalSaysWhyAndAnswersFalse) {
         ASSERT_TRUE(writer.write(path, nullptr));
         setPackageFile(Name("Bare"), path);
     }
+    // A level without its LevelInfo.
+    {
+        ULevel* level = makeLevel("VoidWork");
+        level->actors[0] = nullptr;
+        std::string error;
+        ASSERT_TRUE(mapwriter::saveMap(level, dir.path() / "Void.hv", &error)) << error;
+        setPackageFile(Name("Void"), dir.path() / "Void.hv");
+    }
     struct Case {
         std::string url;
         std::function<void()> before;
@@ -387,6 +397,7 @@ TEST_F(MapLoad, EachRefusalSaysWhyAndAnswersFalse) {
         {"Nowhere?Name=Bob", [] {}, "map not found: Nowhere\n", false},
         {"Bare", [] {}, "no level in Bare\n", false},
         {"Sealed", [] { setEditorMode(false); }, "no level in Sealed\n", false},
+        {"Void", [] {}, "", false},
         {"Docks", [] { refuseLogin = true; }, "login failed: the door is shut\n", false},
         {"Docks?Class=Nobody", [] { ConfigStore::userIni() = IniFile(); }, "", true},
     };
@@ -396,10 +407,14 @@ TEST_F(MapLoad, EachRefusalSaysWhyAndAnswersFalse) {
         test::StderrCapture capture;
         EXPECT_EQ(host.world().loadMap(c.url), c.result) << c.url;
         EXPECT_THAT(capture.text(), ::testing::HasSubstr(c.message)) << c.url;
-        if (c.message.empty()) {
+        if (c.message.empty() && c.result) {
             EXPECT_EQ(capture.text().find("failed"), std::string::npos) << capture.text();
             EXPECT_EQ(host.world().player(), nullptr);
             EXPECT_NE(host.world().gameInfo, nullptr);
+        } else if (c.message.empty()) {
+            EXPECT_EQ(capture.text(), "");
+            EXPECT_NE(host.world().level, nullptr);
+            EXPECT_EQ(host.world().levelInfo, nullptr);
         }
         setEditorMode(true);
         refuseLogin = false;
