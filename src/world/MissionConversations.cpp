@@ -66,14 +66,15 @@ Binding& binding() {
 [[maybe_unused]] const bool forgottenOnReset = (addWorldResetStep([] { binding() = {}; }), true);
 
 // No list of distinct objects is longer than the object list; a longer walk is going round a loop.
-uint64_t linkBudget() {
-    return allObjects().size();
+// Signed, so that an inner walk that spends it leaves the outer one at or below zero.
+int64_t linkBudget() {
+    return static_cast<int64_t>(allObjects().size());
 }
 
 // Calls `visit` with each node's ConObject (null ones passed by) along a list of nodes linked by Next, until
 // `visit` answers true or the list or the budget ends.
 template <class Visit> void walkNodes(UObject* first, Visit visit) {
-    uint64_t budget = linkBudget();
+    int64_t budget = linkBudget();
     for (UObject* node = first; node != nullptr && budget > 0; node = namedObject(node, nameNext), --budget)
         if (UObject* listed = namedObject(node, nameConObject); listed != nullptr && visit(listed))
             return;
@@ -106,7 +107,7 @@ UObject* objectClassNamed(const std::string& name) {
 // Takes the comments out of the conversation's event chain and gives the object events their classes.
 void prepareEvents(UObject& conversation) {
     UObject* event = namedObject(&conversation, nameEventList);
-    uint64_t budget = linkBudget();
+    int64_t budget = linkBudget();
     while (event != nullptr && budget > 0 && isComment(event)) {
         event = namedObject(event, nameNextEvent);
         --budget;
@@ -194,7 +195,7 @@ void rebindConListItems(UObject* actor) {
     if (actor == nullptr)
         return;
     UClass* conversationClass = findClass("RidAru.Conversation");
-    uint64_t budget = linkBudget();
+    int64_t budget = linkBudget();
     for (UObject* item = namedObject(actor, nameConListItems); item != nullptr && budget > 0;
          item = namedObject(item, nameNext), --budget) {
         UObject* conversation = namedObject(item, nameCon);
