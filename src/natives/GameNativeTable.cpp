@@ -12,9 +12,9 @@ namespace {
 // Rows without a function are the natives still to be built.
 constexpr vm::NumberedNative numbered[] = {
     {1099, nativeVersionString},
-    {2100, nullptr}, // rebind the actor's mission conversations (2100 to 2102, one function)
-    {2101, nullptr},
-    {2102, nullptr},
+    {2100, nativeRebindConListItems}, // 2100 to 2102 are one function
+    {2101, nativeRebindConListItems},
+    {2102, nativeRebindConListItems},
     {2105, nativeIsHostileTarget},
     {2106, nativeAllianceAttitude},
     {2107, nativePawnAllianceAttitude},

@@ -65,6 +65,9 @@ void nativeVersionString(UObject* self, Frame& frame, void* result);
 void nativeSetFlagBool(UObject* self, Frame& frame, void* result);
 void nativeSetTimeStamp(UObject* self, Frame& frame, void* result);
 
+// 2100-2102: the actor's list of the mission conversations it owns, made afresh.
+void nativeRebindConListItems(UObject* self, Frame& frame, void* result);
+
 } // namespace natives
 
 } // namespace hv

@@ -8,6 +8,7 @@
 
 namespace hv {
 
+class UClass;
 class World;
 
 // Puts in front of the URL's options, in the order given, "key=value" for each default player entry whose
@@ -25,5 +26,11 @@ void attachActorsToLevel(World& world);
 // Reorders the actor list for the tick: entries 0 and 1 in place, then the static actors, then the rest,
 // each in list order with nulls dropped. firstTickedIndex points past the static ones.
 void putActorsInTickOrder(World& world);
+
+// The login of a map load: the GameInfo's Login gives the pawn ("login failed: %s\n" with its error text
+// and false when none), the first login makes the viewport "Viewport0" with its console, the viewport takes
+// the pawn from the one it had, and the pawn, the actors carried over and the GameInfo are told in turn.
+// The world's GameInfo must be set.
+bool logInPlayer(World& world, UClass* playerClass, const std::string& portal, const std::string& options);
 
 } // namespace hv

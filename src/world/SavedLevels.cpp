@@ -1,12 +1,23 @@
 #include "world/SavedLevels.h"
 
+#include "core/AsciiCase.h"
+#include "core/Name.h"
+#include "core/UObject.h"
+#include "package/PackageRegistry.h"
+#include "package/resources/ULevel.h"
+#include "vm/ScriptCall.h"
+#include "world/ActorState.h"
 #include "world/SaveDirectories.h"
+#include "world/World.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace hv::savegame {
 
@@ -38,4 +49,40 @@ bool setPendingSavedLevel(const std::string& url) {
     return false;
 }
 
+Linker* loadSavedLevel(const std::string& url) {
+    const std::filesystem::path file = pendingLevelFile();
+    if (file.empty())
+        return nullptr;
+    setPendingLevelFile({});
+    const std::string map = mapBaseName(url);
+    if (!equalsIgnoreCase(file.stem().string(), map))
+        return nullptr;
+    try {
+        return loadPackageFile(Name("SaveGame_" + map), file, true);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "cannot open saved level %s: %s\n", file.string().c_str(), error.what());
+        return nullptr;
+    }
+}
+
 } // namespace hv::savegame
+
+namespace hv {
+
+void World::sendConBindEvents() {
+    if (level != nullptr)
+        timeSeconds = level->timeSeconds;
+    const Name conBindEvents("ConBindEvents");
+    const std::vector<UObject*> listed = actors;
+    for (UObject* actor : listed) {
+        if (!actor::live(actor))
+            continue;
+        if (UFunction* function = vm::findFunction(actor, conBindEvents, false)) {
+            vm::ScriptCall call;
+            call.prepareFunction(actor, function);
+            call.invoke();
+        }
+    }
+}
+
+} // namespace hv

@@ -150,6 +150,19 @@ public:
     // ticked yet (the actor then waits in `deferred`).
     bool tickActor(UObject* actor, float deltaSeconds);
 
+    // Fills this fresh world with the map of the URL and brings it to its first tick: the pending stored
+    // level of that map or else the map package, the level's actors adopted, the mission's conversations
+    // bound, the GameInfo spawned, begin play for a level that has not begun it, the tick order and the
+    // player's login with the actors carried over. False, with the reason on standard error, when there is
+    // no map or level, no LevelInfo (silently) or no pawn from the login; the world is then left partly
+    // filled. True without a login when there is no GameInfo or player class.
+    bool loadMap(const std::string& urlText);
+    // Makes the level's mission conversations ready and remembers the mission for the actors' rebinding.
+    void bindMissionConversations();
+    // For a level restored from a save: the level clock back at the stored time, then ConBindEvents on each
+    // live actor of the list as it stands (actors spawned meanwhile are not visited).
+    void sendConBindEvents();
+
     // A new actor of the class in play at `location` (moved to a free spot when it collides with the
     // world), its begin-play events sent. Null when the class may not be spawned, there is no room, or
     // the actor did not survive its events. A template of the class or a subclass gives the values.

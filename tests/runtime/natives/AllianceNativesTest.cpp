@@ -242,7 +242,9 @@ TEST_F(GameAlliances, TheRegistrarFillsTheGameSlotsAndNoOthers) {
     EXPECT_EQ(slots[1099], &natives::nativeVersionString);
     EXPECT_EQ(slots[2105], &natives::nativeIsHostileTarget);
     EXPECT_EQ(slots[3017], &natives::nativeUpdateParticles);
-    for (const int32_t number : {2100, 2101, 2102, 2103, 2104, 3018, 3019})
+    for (const int32_t number : {2100, 2101, 2102})
+        EXPECT_EQ(slots[number], &natives::nativeRebindConListItems) << number;
+    for (const int32_t number : {2103, 2104, 3018, 3019})
         EXPECT_EQ(slots[number], nullptr) << number;
     for (int32_t number = 3041; number <= 3074; ++number)
         EXPECT_EQ(slots[number], nullptr) << number;

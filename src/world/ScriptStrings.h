@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/PropertyKind.h"
+#include "core/UObject.h"
+#include "vm/procedural/ScriptValues.h"
+
+#include <cstdint>
+
+namespace hv {
+
+// The string property at a bound offset; null when the block is missing or too short, or the slot unbound.
+inline ScriptString* scriptStringAt(UObject& object, std::uint64_t offset) {
+    return blockHolds<ScriptString>(object, offset) ? reinterpret_cast<ScriptString*>(object.propertyBlock + offset)
+                                                    : nullptr;
+}
+
+} // namespace hv
