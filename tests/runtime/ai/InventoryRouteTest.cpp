@@ -114,7 +114,8 @@ TEST_F(InventoryRoute, APositiveMinimumStopsAtTheTwoHundredFiftyFirstNode) {
     // A chain of 300 nodes from A, none holding an item.
     std::vector<UObject*> chain{a};
     for (int i = 1; i < 300; ++i) {
-        chain.push_back(node({100.0f + static_cast<float>(i % 30) * 120, 1500.0f + static_cast<float>(i / 30) * 120, 22}));
+        const Vector place{100.0f + static_cast<float>(i % 30) * 120, 1500.0f + static_cast<float>(i / 30) * 120, 22};
+        chain.push_back(node(place));
         link(chain[static_cast<size_t>(i - 1)], chain.back(), 100);
     }
     UObject* p = onA();

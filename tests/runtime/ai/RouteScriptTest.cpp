@@ -73,7 +73,10 @@ TEST_F(RouteScript, SpecialCostGivesTheCostAndNothingGivesZero) {
         .build();
     UClass* pricedClass = priced.build();
     test::ClassBuilder silent("SilentNode", test::scriptClass("Engine.NavigationPoint"), test::package("Test"));
-    silent.function("SpecialCost").param(PropertyKind::Object, "Seeker").code(Bytecode().op(token::Return).nothing().bytes()).build();
+    silent.function("SpecialCost")
+        .param(PropertyKind::Object, "Seeker")
+        .code(Bytecode().op(token::Return).nothing().bytes())
+        .build();
     UClass* silentClass = silent.build();
 
     UObject* p = onA();
@@ -150,14 +153,18 @@ protected:
                 .nativeIndex(static_cast<uint16_t>(number))
                 .build();
         const auto routine = [&](const char* name, Bytecode call) {
-            builder.function(name).returns(PropertyKind::Object).code(Bytecode().op(token::Return).append(call).bytes()).build();
+            builder.function(name)
+                .returns(PropertyKind::Object)
+                .code(Bytecode().op(token::Return).append(call).bytes())
+                .build();
         };
         routine("TowardFarPoint", Bytecode().native(518).vectorConst(2700, 500, 22).end());
         routine("TowardFarPointLimited", Bytecode().native(518).vectorConst(2700, 500, 22).boolConst(true).end());
         routine("TowardLostPoint", Bytecode().native(518).vectorConst(2700, 3900, 22).end());
         routine("TowardD", Bytecode().native(517).objectConst(line[3]).end());
         routine("TowardNone", Bytecode().native(517).none().end());
-        routine("TowardDKeepingMarks", Bytecode().native(517).objectConst(line[3]).boolConst(false).boolConst(false).end());
+        routine("TowardDKeepingMarks",
+                Bytecode().native(517).objectConst(line[3]).boolConst(false).boolConst(false).end());
         builder.function("ResetMarks").code(Bytecode().native(522).end().bytes()).build();
         builder.function("MaybeResetMarks").code(Bytecode().native(525).boolConst(false).end().bytes()).build();
         pawnClass = builder.build();
