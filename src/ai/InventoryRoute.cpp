@@ -6,6 +6,8 @@
 #include "ai/PathSearch.h"
 #include "ai/Reachability.h"
 
+#include "core/UClass.h"
+#include "core/UProperty.h"
 #include "vm/Probes.h"
 #include "vm/ScriptCall.h"
 #include "world/World.h"
@@ -36,6 +38,20 @@ UObject* markedItem(const UObject& spot) {
     return actor::isOf(item, engineClasses().inventory) ? item : nullptr;
 }
 
+// The game data declares MaxDesireability an int while other item classes may hold a float: the bound
+// is read as the item's class declares it.
+float maxDesireability(const UObject& item) {
+    static const Name name("MaxDesireability");
+    const UProperty* property = item.objectClass != nullptr ? item.objectClass->findProperty(name) : nullptr;
+    if (property == nullptr)
+        return 0.0f;
+    if (property->kind == PropertyKind::Float)
+        return moves::getF(item, static_cast<uint64_t>(property->offset));
+    if (property->kind == PropertyKind::Int)
+        return static_cast<float>(getI(item, static_cast<uint64_t>(property->offset)));
+    return 0.0f;
+}
+
 float botDesireability(UObject& item, UObject& pawn) {
     vm::ScriptCall call;
     call.prepareEvent(&item, Name("BotDesireability"));
@@ -61,7 +77,7 @@ void rate(UObject& spot, UObject& pawn, bool includeReturning, Best& best) {
     if (!present && !(includeReturning && moves::getF(*item, Actor::LatentFloat) < 5.0f))
         return;
     const auto w = static_cast<float>(weight(spot));
-    if (!(best.rating < moves::getF(*item, Inventory::MaxDesireability) / w))
+    if (!(best.rating < maxDesireability(*item) / w))
         return;
     const float r = botDesireability(*item, pawn) / w;
     if (r > best.rating) {

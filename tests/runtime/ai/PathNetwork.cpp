@@ -1,16 +1,32 @@
 #include "runtime/ai/PathNetwork.h"
+#include "runtime/vm/ScriptTest.h"
 
 #include "geometry/Csg.h"
 #include "support/ScriptClasses.h"
 #include "world/EngineClasses.h"
 #include "world/LevelRebuild.h"
 
+#include <array>
+#include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace hv::test {
 
 using namespace offsets;
+
+std::string oracleOutput(const std::string& script) {
+    const std::string command = "python3 '" HV_TEST_DATA_DIR "/runtime/ai/oracles/" + script + "' 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe)
+        return {};
+    std::string text;
+    std::array<char, 65536> buffer;
+    while (size_t read = std::fread(buffer.data(), 1, buffer.size(), pipe.get()))
+        text.append(buffer.data(), read);
+    return text;
+}
 
 void PathNetwork::SetUp() {
     PhysicsWorld::SetUp();
@@ -19,8 +35,9 @@ void PathNetwork::SetUp() {
     engineClasses().navigationPoint = scriptClass("Engine.NavigationPoint");
 }
 
-UObject* PathNetwork::node(Vector at) {
-    UObject* n = makeScriptObject("Engine.NavigationPoint", "N" + std::to_string(nodes.size()));
+UObject* PathNetwork::node(Vector at, UClass* cls) {
+    const std::string name = "N" + std::to_string(nodes.size());
+    UObject* n = cls != nullptr ? instantiate(cls, name) : makeScriptObject("Engine.NavigationPoint", name);
     set(n, Actor::Location, at);
     set<float>(n, Actor::CollisionRadius, 20);
     set<float>(n, Actor::CollisionHeight, 40);

@@ -5,6 +5,7 @@
 #include "ai/ReachableNodes.h"
 #include "ai/Reachability.h"
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,35 @@ TEST_F(ReachableNodes, SpreadingGivesShortestSpecDistancesAndLeavesUnlinkedNodes
     EXPECT_EQ(weightOf(c), 100);
     EXPECT_EQ(weightOf(d), 350);
     EXPECT_EQ(weightOf(e), 10000000);
+}
+
+TEST_F(ReachableNodes, SpreadingMatchesDijkstraOnRandomNetworks) {
+    // python3 tests/runtime/ai/oracles/path_weights.py: networks of 2-150 nodes, some links too narrow
+    // for the cylinder, weights spread from node 0.
+    std::istringstream in(test::oracleOutput("path_weights.py"));
+    int cases = 0;
+    for (std::string header; std::getline(in, header); ++cases) {
+        ASSERT_EQ(header.rfind("G ", 0), 0u) << header;
+        const int count = std::stoi(header.substr(2));
+        std::vector<UObject*> net;
+        for (int i = 0; i < count; ++i)
+            net.push_back(node({48.0f + static_cast<float>(i), 48, 22}));
+        std::string line;
+        while (in.peek() == 'S' && std::getline(in, line)) {
+            std::istringstream row(line.substr(2));
+            int start = 0, end = 0, distance = 0, fits = 0;
+            row >> start >> end >> distance >> fits;
+            link(net.at(static_cast<size_t>(start)), net.at(static_cast<size_t>(end)), distance, 1, fits ? 60 : 9);
+        }
+        std::getline(in, line);
+        set<int32_t>(net[0], NavigationPoint::visitedWeight, 0);
+        spreadPathWeight(*world, *net[0], 10, 20, 1);
+        std::string got = "W";
+        for (UObject* n : net)
+            got += " " + std::to_string(weightOf(n));
+        EXPECT_EQ(got, line) << "case " << cases;
+    }
+    EXPECT_EQ(cases, 60);
 }
 
 TEST_F(ReachableNodes, ALongChainSpreadsWithoutRunningOutOfStack) {
