@@ -37,13 +37,6 @@ using test::floatArg;
 using test::intArg;
 using Events = std::vector<std::string>;
 
-test::Bytecode object(const UObject* value) {
-    return test::Bytecode().objectConst(value);
-}
-test::Bytecode skip() {
-    return test::Bytecode().nothing();
-}
-
 class ContainerNatives : public test::NativeCallTest {
 protected:
     ContainerNatives() { registerContainerWindowNatives(); }
@@ -209,14 +202,14 @@ TEST_F(ContainerNatives, BorderMarginsComeFromThePiecesOnlyWhenAsked) {
         f.make<UBorderWindow>(test::scriptClass("Extension.BorderWindow"), f.buttons.root, 0, 0, 100, 50);
     unmark(*border);
     f.takeEvents();
-    call(border, 1530, {object(corner)});
+    call(border, 1530, {test::objectArg(corner)});
     EXPECT_EQ(at<UObject*>(*border, b::borderTopLeft), corner);
     EXPECT_EQ(at<float>(*border, b::childLeftMargin), 0.0f);
     EXPECT_EQ(reconfigurations(), 1u);
     EXPECT_FALSE(marked(*border));
     call(border, 1532, {});
     EXPECT_TRUE(scriptBoolAt(*border, b::bMarginsFromBorder));
-    call(border, 1530, {skip(), skip(), skip(), skip(), skip(), object(f.buttons.gc.square)});
+    call(border, 1530, {test::skippedArg(), test::skippedArg(), test::skippedArg(), test::skippedArg(), test::skippedArg(), test::objectArg(f.buttons.gc.square)});
     EXPECT_EQ(at<UObject*>(*border, b::borderTopLeft), corner); // left out: kept
     EXPECT_EQ(at<UObject*>(*border, b::borderRight), f.buttons.gc.square);
     EXPECT_EQ(
@@ -224,13 +217,13 @@ TEST_F(ContainerNatives, BorderMarginsComeFromThePiecesOnlyWhenAsked) {
                             at<float>(*border, b::childTopMargin), at<float>(*border, b::childBottomMargin)}),
         (std::vector<float>{8, 16, 6, 0}));
     f.takeEvents();
-    call(border, 1531, {skip(), floatArg(2)});
+    call(border, 1531, {test::skippedArg(), floatArg(2)});
     EXPECT_EQ(at<float>(*border, b::childRightMargin), 2.0f);
     EXPECT_EQ(at<float>(*border, b::childLeftMargin), 8.0f);
     EXPECT_TRUE(marked(*border));
     EXPECT_EQ(reconfigurations(), 1u);
     call(border, 1533, {boolArg(false)});
-    call(border, 1534, {skip(), skip(), skip(), skip(), object(corner)});
+    call(border, 1534, {test::skippedArg(), test::skippedArg(), test::skippedArg(), test::skippedArg(), test::objectArg(corner)});
     EXPECT_FALSE(scriptBoolAt(*border, b::bResizeable));
     EXPECT_EQ(at<UObject*>(*border, b::trMoveCursor), corner);
     EXPECT_EQ(at<UObject*>(*border, b::MoveCursor), nullptr);
@@ -250,7 +243,7 @@ TEST_F(ContainerNatives, ViewportNativesSetTheirPropertiesWithTheirDefaults) {
     auto* view =
         f.make<UViewportWindow>(test::scriptClass("Extension.ViewportWindow"), f.buttons.root, 0, 0, 50, 50);
     UObject* actor = test::makeScriptObject("Engine.Actor", "Seen");
-    call(view, 1940, {object(actor)});
+    call(view, 1940, {test::objectArg(actor)});
     EXPECT_EQ(at<UObject*>(*view, v::originActor), actor);
     EXPECT_TRUE(scriptBoolAt(*view, v::bUseEyeHeight));
     EXPECT_TRUE(scriptBoolAt(*view, v::bEnableViewport));
@@ -258,7 +251,7 @@ TEST_F(ContainerNatives, ViewportNativesSetTheirPropertiesWithTheirDefaults) {
     EXPECT_EQ(at<UObject*>(*view, v::originActor), nullptr);
     EXPECT_TRUE(at<Vector>(*view, v::Location) == (Vector{1, 2, 3}));
     EXPECT_FALSE(scriptBoolAt(*view, v::bEnableViewport));
-    call(view, 1942, {object(actor), boolArg(false)});
+    call(view, 1942, {test::objectArg(actor), boolArg(false)});
     EXPECT_EQ(at<UObject*>(*view, v::watchActor), actor);
     call(view, 1951, {test::rotatorArg({1, 2, 3})});
     EXPECT_EQ(at<Rotator>(*view, v::relRotation).yaw, 2);
@@ -268,8 +261,8 @@ TEST_F(ContainerNatives, ViewportNativesSetTheirPropertiesWithTheirDefaults) {
     EXPECT_EQ(at<float>(*view, v::FOV), 90.0f);
     call(view, 1946, {floatArg(30)});
     EXPECT_EQ(at<float>(*view, v::FOV), 30.0f);
-    call(view, 1955, {object(f.buttons.gc.square)});
-    call(view, 1955, {skip(), test::Bytecode().intConst(0x04030201)});
+    call(view, 1955, {test::objectArg(f.buttons.gc.square)});
+    call(view, 1955, {test::skippedArg(), test::Bytecode().intConst(0x04030201)});
     EXPECT_EQ(at<UObject*>(*view, v::DefaultTexture), f.buttons.gc.square);
     EXPECT_EQ(at<Color>(*view, v::DefaultColor).b, 3);
     call(view, 1956, {});

@@ -30,17 +30,6 @@ using test::floatArg;
 using test::intArg;
 using test::stringArg;
 
-test::Bytecode object(const UObject* value) {
-    return test::Bytecode().objectConst(value);
-}
-test::Bytecode skip() {
-    return test::Bytecode().nothing();
-}
-test::Bytecode colour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    return test::Bytecode().intConst(
-        static_cast<int32_t>(uint32_t{r} | uint32_t{g} << 8 | uint32_t{b} << 16 | uint32_t{a} << 24));
-}
-
 class EditWindowNatives : public test::NativeCallTest {
 protected:
     EditWindowNatives() { registerTextWindowNatives(); }
@@ -151,7 +140,7 @@ TEST_F(EditWindowNatives, InsertingAndDeletingByNative) {
     UEditWindow* edit = f.make("abc");
     EXPECT_TRUE(run<uint32_t>(edit, 1900, {}));
     EXPECT_EQ(edit->undo.entries.size(), 1u); // an empty insertion changes nothing
-    EXPECT_TRUE(run<uint32_t>(edit, 1900, {stringArg("xy"), skip(), boolArg(true)}));
+    EXPECT_TRUE(run<uint32_t>(edit, 1900, {stringArg("xy"), test::skippedArg(), boolArg(true)}));
     EXPECT_EQ(*edit->text(), "xyabc");
     EXPECT_EQ(positions(*edit), Positions(2, 0, 2));
     EXPECT_FALSE(run<uint32_t>(edit, 1900, {stringArg("9")}));
@@ -162,7 +151,7 @@ TEST_F(EditWindowNatives, InsertingAndDeletingByNative) {
     call(edit, 1881, {intArg(1)});
     call(edit, 1901, {boolArg(false)});
     EXPECT_EQ(*edit->text(), "ac");
-    call(edit, 1901, {skip(), boolArg(false)});
+    call(edit, 1901, {test::skippedArg(), boolArg(false)});
     EXPECT_EQ(*edit->text(), "c");
     EXPECT_EQ(positions(*edit), Positions(0, 0, 0));
     const size_t entries = edit->undo.entries.size();
@@ -208,27 +197,27 @@ TEST_F(EditWindowNatives, SettersStoreOnlyWhatIsGiven) {
     EXPECT_EQ(scriptValueAt<int32_t>(*edit, e::maxSize), 9);
     EXPECT_EQ(scriptValueAt<int32_t>(*edit, e::maxUndos), 3);
 
-    call(edit, 1902, {skip(), floatArg(2.0f)});
+    call(edit, 1902, {test::skippedArg(), floatArg(2.0f)});
     EXPECT_EQ(scriptValueAt<float>(*edit, e::blinkStart), 0.75f);
     EXPECT_EQ(scriptValueAt<float>(*edit, e::blinkPeriod), 2.0f);
-    call(edit, 1905, {object(f.gc.square)});
+    call(edit, 1905, {test::objectArg(f.gc.square)});
     EXPECT_EQ(scriptValueAt<UObject*>(*edit, e::insertTexture), f.gc.square);
     EXPECT_EQ(scriptValueAt<Color>(*edit, e::insertColor), (Color{255, 255, 255, 255}));
-    call(edit, 1907, {skip(), colour(1, 2, 3, 4)});
+    call(edit, 1907, {test::skippedArg(), test::colourArg(1, 2, 3, 4)});
     EXPECT_EQ(scriptValueAt<UObject*>(*edit, e::selectTexture), nullptr);
     EXPECT_EQ(scriptValueAt<Color>(*edit, e::selectColor), (Color{1, 2, 3, 4}));
     call(edit, 1908);
     EXPECT_EQ(scriptValueAt<Color>(*edit, e::inverseColor), (Color{0, 0, 0, 255}));
-    call(edit, 1906, {byteArg(2), skip(), floatArg(5.0f)});
+    call(edit, 1906, {byteArg(2), test::skippedArg(), floatArg(5.0f)});
     EXPECT_EQ(scriptValueAt<uint8_t>(*edit, e::insertType), 2);
     EXPECT_EQ(scriptValueAt<float>(*edit, e::insertPrefWidth), 0.0f);
     EXPECT_EQ(scriptValueAt<float>(*edit, e::insertPrefHeight), 5.0f);
-    call(edit, 1909, {object(f.gc.solid), skip(), colour(5, 6, 7, 8)});
+    call(edit, 1909, {test::objectArg(f.gc.solid), test::skippedArg(), test::colourArg(5, 6, 7, 8)});
     EXPECT_EQ(scriptValueAt<UObject*>(*edit, e::editCursor), f.gc.solid);
     EXPECT_EQ(scriptValueAt<UObject*>(*edit, w::defaultCursor), f.gc.solid);
     EXPECT_EQ(scriptValueAt<UObject*>(*edit, w::defaultCursorShadow), nullptr);
     EXPECT_EQ(scriptValueAt<Color>(*edit, e::editCursorColor), (Color{5, 6, 7, 8}));
-    call(edit, 1920, {skip(), object(f.gc.solid), skip(), object(f.gc.square)});
+    call(edit, 1920, {test::skippedArg(), test::objectArg(f.gc.solid), test::skippedArg(), test::objectArg(f.gc.square)});
     EXPECT_EQ(scriptValueAt<UObject*>(*edit, e::typeSound), f.typeSound);
     EXPECT_EQ(scriptValueAt<UObject*>(*edit, e::deleteSound), f.gc.solid);
     EXPECT_EQ(scriptValueAt<UObject*>(*edit, e::enterSound), f.enterSound);

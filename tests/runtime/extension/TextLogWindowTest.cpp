@@ -27,11 +27,6 @@ using test::boolArg;
 using test::floatArg;
 using test::stringArg;
 
-test::Bytecode colour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    return test::Bytecode().intConst(
-        static_cast<int32_t>(uint32_t{r} | uint32_t{g} << 8 | uint32_t{b} << 16 | uint32_t{a} << 24));
-}
-
 // A log named "Log" whose ParentRequestedPreferredSize and Tick handlers note their arguments.
 class TextLogs : public test::NativeCallTest {
 protected:
@@ -145,7 +140,7 @@ TEST_F(TextLogs, ALineThatNeverExpiresHoldsBackTheOnesBehindIt) {
 TEST_F(TextLogs, ALineWithoutAColourTakesTheTextColourOfItsMoment) {
     setScriptValueAt(*log, w::TextColor, Color{1, 2, 3, 4});
     call(1570, {stringArg("x")});
-    call(1570, {stringArg("y"), colour(9, 8, 7, 6)});
+    call(1570, {stringArg("y"), test::colourArg(9, 8, 7, 6)});
     setScriptValueAt(*log, w::TextColor, Color{5, 5, 5, 5});
     EXPECT_EQ(log->lines[0].colour, (Color{1, 2, 3, 4}));
     EXPECT_EQ(log->lines[1].colour, (Color{9, 8, 7, 6}));
@@ -153,9 +148,9 @@ TEST_F(TextLogs, ALineWithoutAColourTakesTheTextColourOfItsMoment) {
 
 TEST_F(TextLogs, TooTallLinesAreDrawnUpwardFromTheBottomMargin) {
     setScriptValueAt(*log, w::textVSpacing, 0.0f); // lines of 10
-    call(1570, {stringArg("a"), colour(0, 10, 0, 255)});
-    call(1570, {stringArg("b"), colour(0, 20, 0, 255)});
-    call(1570, {stringArg("c"), colour(0, 30, 0, 255)});
+    call(1570, {stringArg("a"), test::colourArg(0, 10, 0, 255)});
+    call(1570, {stringArg("b"), test::colourArg(0, 20, 0, 255)});
+    call(1570, {stringArg("c"), test::colourArg(0, 30, 0, 255)});
     using Glyphs = std::vector<std::tuple<char, float, int>>;
     setScriptValueAt(*log, w::Height, 46.0f); // inner 40: from the top margin
     EXPECT_EQ(drawn(), (Glyphs{{'a', 3, 10}, {'b', 13, 20}, {'c', 23, 30}}));

@@ -29,18 +29,6 @@ using test::floatArg;
 using test::intArg;
 using test::stringArg;
 
-test::Bytecode object(const UObject* value) {
-    return test::Bytecode().objectConst(value);
-}
-test::Bytecode skip() {
-    return test::Bytecode().nothing();
-}
-// A colour's four bytes, R first, as the one 32-bit constant the parameter is read from.
-test::Bytecode colour(uint8_t r, uint8_t g, uint8_t bl, uint8_t a) {
-    return test::Bytecode().intConst(
-        static_cast<int32_t>(uint32_t{r} | uint32_t{g} << 8 | uint32_t{bl} << 16 | uint32_t{a} << 24));
-}
-
 class TextWidgetNatives : public test::NativeCallTest {
 protected:
     TextWidgetNatives() { registerTextWindowNatives(); }
@@ -144,8 +132,8 @@ TEST_F(TextWidgetNatives, SizeSettersStoreAndReconfigure) {
 
 TEST_F(TextWidgetNatives, TheSoundNativePlaysForAWindowOrForNone) {
     UTextWindow* text = textWindow();
-    call(text, 1921, {object(f.clickSound), floatArg(0.5f)});
-    call(thing, 1921, {object(f.clickSound), skip(), floatArg(2)});
+    call(text, 1921, {test::objectArg(f.clickSound), floatArg(0.5f)});
+    call(thing, 1921, {test::objectArg(f.clickSound), test::skippedArg(), floatArg(2)});
     EXPECT_EQ(f.takeEvents(),
               (Events{"sound Click at None volume 0.5 pitch 1", "sound Click at None volume 1 pitch 2"}));
 }
@@ -164,7 +152,7 @@ TEST_F(TextWidgetNatives, ScriptActivationAndPressDifferInThePressSound) {
 TEST_F(TextWidgetNatives, StateTexturesAndColoursChangeOnlyWhereGiven) {
     auto* button = make<UButtonWindow>("Extension.ButtonWindow");
     button->textures[1] = f.gc.solid;
-    call(button, 1592, {object(f.gc.square), skip(), object(f.gc.square)});
+    call(button, 1592, {test::objectArg(f.gc.square), test::skippedArg(), test::objectArg(f.gc.square)});
     EXPECT_EQ(button->textures[0], f.gc.square);
     EXPECT_EQ(button->textures[1], f.gc.solid);
     EXPECT_EQ(button->textures[2], f.gc.square);
@@ -172,7 +160,7 @@ TEST_F(TextWidgetNatives, StateTexturesAndColoursChangeOnlyWhereGiven) {
     call(button, 1594);
     EXPECT_FALSE(button->customTileColors);
     EXPECT_FALSE(button->customTextColors);
-    call(button, 1594, {skip(), skip(), colour(1, 2, 3, 4)});
+    call(button, 1594, {test::skippedArg(), test::skippedArg(), test::colourArg(1, 2, 3, 4)});
     EXPECT_FALSE(button->customTileColors);
     EXPECT_TRUE(button->customTextColors);
     EXPECT_EQ(button->textColors[2], (Color{1, 2, 3, 4}));
@@ -190,12 +178,12 @@ TEST_F(TextWidgetNatives, AutoRepeatFillsInOnlyDelaysThatAreNotPositive) {
     EXPECT_EQ(scriptValueAt<float>(*button, b::initialDelay), 0.25f);
     EXPECT_EQ(scriptValueAt<float>(*button, b::repeatRate), 0.1f);
     setScriptValueAt(*button, b::repeatRate, 0.3f);
-    call(button, 1595, {boolArg(true), skip()});
+    call(button, 1595, {boolArg(true), test::skippedArg()});
     EXPECT_EQ(scriptValueAt<float>(*button, b::initialDelay), 0.25f);
     EXPECT_EQ(scriptValueAt<float>(*button, b::repeatRate), 0.3f);
     call(button, 1596);
     EXPECT_TRUE(scriptBoolAt(*button, b::bEnableRightMouseClick));
-    call(button, 1597, {skip(), object(f.onSound)});
+    call(button, 1597, {test::skippedArg(), test::objectArg(f.onSound)});
     EXPECT_EQ(scriptValueAt<UObject*>(*button, b::pressSound), f.pressSound);
     EXPECT_EQ(scriptValueAt<UObject*>(*button, b::clickSound), f.onSound);
 }
@@ -214,14 +202,14 @@ TEST_F(TextWidgetNatives, ToggleNativesFlipSetAndReadTheState) {
 
 TEST_F(TextWidgetNatives, CheckboxNativesSetTheBoxAndOnlyItsTexturesReconfigure) {
     auto* box = make<UCheckboxWindow>("Extension.CheckboxWindow");
-    call(box, 1840, {skip(), object(f.gc.solid), skip(), floatArg(12)});
+    call(box, 1840, {test::skippedArg(), test::objectArg(f.gc.solid), test::skippedArg(), floatArg(12)});
     EXPECT_EQ(scriptValueAt<UObject*>(*box, c::toggleOn), f.gc.solid);
     EXPECT_EQ(scriptValueAt<float>(*box, c::textureHeight), 12.0f);
     EXPECT_EQ(reconfigurations(), 1u);
     call(box, 1841, {floatArg(7)});
     call(box, 1842);
     call(box, 1843, {byteArg(4)});
-    call(box, 1844, {colour(9, 8, 7, 6)});
+    call(box, 1844, {test::colourArg(9, 8, 7, 6)});
     EXPECT_EQ(reconfigurations(), 0u);
     EXPECT_EQ(scriptValueAt<float>(*box, c::checkboxSpacing), 7.0f);
     EXPECT_TRUE(scriptBoolAt(*box, c::bRightSide));

@@ -21,10 +21,6 @@ namespace {
 
 namespace p = offsets::PlayerPawnExt;
 
-test::Bytecode object(const UObject* value) {
-    return test::Bytecode().objectConst(value);
-}
-
 // A player pawn whose list holds three actors (its class declares its own "actorList"), under the root.
 class WindowActorListNatives : public test::WindowNativesFixture {
 protected:
@@ -46,9 +42,9 @@ protected:
         setScriptValueAt(*root, offsets::RootWindow::parentPawn, made);
         return made;
     }
-    void add(UObject* actor) { runVoid(window, 1497, {object(actor)}); }
-    void drop(UObject* actor) { runVoid(window, 1498, {object(actor)}); }
-    bool has(UObject* actor) { return run<uint32_t>(window, 1499, {object(actor)}) != 0; }
+    void add(UObject* actor) { runVoid(window, 1497, {test::objectArg(actor)}); }
+    void drop(UObject* actor) { runVoid(window, 1498, {test::objectArg(actor)}); }
+    bool has(UObject* actor) { return run<uint32_t>(window, 1499, {test::objectArg(actor)}) != 0; }
     int32_t count() { return scriptValueAt<int32_t>(*pawn, p::actorCount); }
     // Entry i as "name:refCount".
     std::string entry(int i) {
@@ -93,7 +89,7 @@ TEST_F(WindowActorListNatives, ReferencesAreCountedAndDroppedEntriesCloseUp) {
     // A destroyed actor is not referenced, even while it is in the list.
     actors[1]->pendingKill = 1;
     EXPECT_FALSE(has(actors[1]));
-    EXPECT_FALSE(run<uint32_t>(thing, 1499, {object(actors[1])}));
+    EXPECT_FALSE(run<uint32_t>(thing, 1499, {test::objectArg(actors[1])}));
 }
 
 TEST_F(WindowActorListNatives, ACountOutsideTheListOrAnotherPawnIsIgnored) {

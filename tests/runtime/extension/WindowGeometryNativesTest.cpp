@@ -19,13 +19,6 @@ namespace o = offsets::Window;
 using test::byteArg;
 using test::floatArg;
 
-test::Bytecode object(const UObject* value) {
-    return test::Bytecode().objectConst(value);
-}
-test::Bytecode skip() {
-    return test::Bytecode().nothing();
-}
-
 class WindowGeometryNatives : public test::WindowNativesFixture {
 protected:
     float at(const UWindow* window, std::uint64_t offset) { return scriptValueAt<float>(*window, offset); }
@@ -86,9 +79,9 @@ TEST_F(WindowGeometryNatives, MarginsAreWrittenOnlyWhenGiven) {
         {{}, {1, 2, 3, 4}},
         {{floatArg(5)}, {5, 5, 3, 4}},
         {{floatArg(5), floatArg(6)}, {5, 5, 6, 6}},
-        {{skip(), skip(), floatArg(7)}, {1, 7, 3, 4}},
-        {{skip(), skip(), skip(), floatArg(8)}, {1, 2, 3, 8}},
-        {{skip(), floatArg(6), skip(), floatArg(8)}, {1, 2, 6, 8}},
+        {{test::skippedArg(), test::skippedArg(), floatArg(7)}, {1, 7, 3, 4}},
+        {{test::skippedArg(), test::skippedArg(), test::skippedArg(), floatArg(8)}, {1, 2, 3, 8}},
+        {{test::skippedArg(), floatArg(6), test::skippedArg(), floatArg(8)}, {1, 2, 6, 8}},
         {{floatArg(5), floatArg(6), floatArg(7), floatArg(8)}, {5, 7, 6, 8}},
     };
     UWindow* window = placed(root, 0, 0, 10, 10);
@@ -126,9 +119,9 @@ TEST_F(WindowGeometryNatives, ConvertingPointsBetweenWindows) {
     const std::vector<Case> cases = {{b, b, 1, 2}, {b, root, 16, 27}, {root, b, -14, -23}, {gone, a, -109, -18},
                                      {b, nullptr, 116, 27}, {thing, nullptr, 1, 2}};
     for (const Case& test : cases) {
-        runVoid(nullptr, 1449, {object(test.from), floatArg(1), floatArg(2), object(test.to), var("Ratio"), floatArg(0)});
+        runVoid(nullptr, 1449, {test::objectArg(test.from), floatArg(1), floatArg(2), test::objectArg(test.to), var("Ratio"), floatArg(0)});
         EXPECT_EQ(value<float>("Ratio"), test.x);
-        runVoid(nullptr, 1449, {object(test.from), floatArg(1), floatArg(2), object(test.to), floatArg(0), var("Ratio")});
+        runVoid(nullptr, 1449, {test::objectArg(test.from), floatArg(1), floatArg(2), test::objectArg(test.to), floatArg(0), var("Ratio")});
         EXPECT_EQ(value<float>("Ratio"), test.y);
     }
 }
@@ -206,7 +199,7 @@ TEST_F(WindowGeometryNatives, ShowAreaDefaultsToTheWholeWindow) {
     UWindow* child = placed(parent, 0, 0, 30, 40);
     windows.events.clear();
     runVoid(child, 1468, {});
-    runVoid(child, 1468, {floatArg(1), skip(), skip(), floatArg(4)});
+    runVoid(child, 1468, {floatArg(1), test::skippedArg(), test::skippedArg(), floatArg(4)});
     const std::string prefix = test::WindowFixture::nameOf(parent) + ".ChildRequestedShowArea(" +
                                test::WindowFixture::nameOf(child);
     EXPECT_EQ(windows.events, (std::vector<std::string>{prefix + ", 0, 0, 30, 40)", prefix + ", 1, 0, 30, 4)"}));

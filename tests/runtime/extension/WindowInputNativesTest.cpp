@@ -24,13 +24,6 @@ using test::boolArg;
 using test::byteArg;
 using test::floatArg;
 
-test::Bytecode object(const UObject* value) {
-    return test::Bytecode().objectConst(value);
-}
-test::Bytecode skip() {
-    return test::Bytecode().nothing();
-}
-
 class WindowInputNatives : public test::WindowNativesFixture {
 protected:
     ~WindowInputNatives() override {
@@ -64,7 +57,7 @@ TEST_F(WindowInputNatives, AcceleratorKeyFromTheFirstCompleteMarker) {
 TEST_F(WindowInputNatives, FocusNativesGoThroughTheRoot) {
     UWindow* a = selectable(root, 0, 0);
     UWindow* b = selectable(root, 20, 0);
-    EXPECT_TRUE(run<uint32_t>(a, 1440, {object(b)}));
+    EXPECT_TRUE(run<uint32_t>(a, 1440, {test::objectArg(b)}));
     EXPECT_EQ(call(a, 1441), b);
     EXPECT_TRUE(run<uint32_t>(b, 1448, {}));
     EXPECT_FALSE(run<uint32_t>(a, 1448, {}));
@@ -73,11 +66,11 @@ TEST_F(WindowInputNatives, FocusNativesGoThroughTheRoot) {
     // A destroyed window counts as None: the focus goes away.
     UWindow* gone = selectable(root, 40, 0);
     UWindow::destroyWindow(gone);
-    EXPECT_TRUE(run<uint32_t>(a, 1440, {object(gone)}));
+    EXPECT_TRUE(run<uint32_t>(a, 1440, {test::objectArg(gone)}));
     EXPECT_EQ(call(a, 1441), nullptr);
-    EXPECT_FALSE(run<uint32_t>(thing, 1440, {object(a)}));
+    EXPECT_FALSE(run<uint32_t>(thing, 1440, {test::objectArg(a)}));
     UWindow* loose = anyWindow(test::makeScriptObject("Extension.Window", "Loose"));
-    EXPECT_FALSE(run<uint32_t>(loose, 1440, {object(nullptr)}));
+    EXPECT_FALSE(run<uint32_t>(loose, 1440, {test::objectArg(nullptr)}));
     EXPECT_EQ(call(loose, 1443), nullptr);
 }
 
@@ -122,17 +115,17 @@ TEST_F(WindowInputNatives, CursorKeepsShadowAndColourUnlessGiven) {
     UWindow* window = placed(root, 0, 0, 10, 10);
     UObject* cursor = test::makeScriptObject("Engine.Actor", "CursorStandIn");
     UObject* shadow = test::makeScriptObject("Engine.Actor", "ShadowStandIn");
-    runVoid(window, 1454, {object(cursor), object(shadow), floatArg(3), floatArg(4),
+    runVoid(window, 1454, {test::objectArg(cursor), test::objectArg(shadow), floatArg(3), floatArg(4),
                            test::intArg(0x06070809)});
     const Color colour{9, 8, 7, 6};
     EXPECT_EQ(scriptValueAt<Color>(*window, o::defaultCursorColor), colour);
-    runVoid(window, 1454, {object(cursor)});
+    runVoid(window, 1454, {test::objectArg(cursor)});
     EXPECT_EQ(scriptValueAt<UObject*>(*window, o::defaultCursor), cursor);
     EXPECT_EQ(scriptValueAt<UObject*>(*window, o::defaultCursorShadow), shadow);
     EXPECT_EQ(scriptValueAt<float>(*window, o::defaultHotX), -1.0f);
     EXPECT_EQ(scriptValueAt<float>(*window, o::defaultHotY), -1.0f);
     EXPECT_EQ(scriptValueAt<Color>(*window, o::defaultCursorColor), colour);
-    runVoid(window, 1454, {object(nullptr), skip(), floatArg(5)});
+    runVoid(window, 1454, {test::objectArg(nullptr), test::skippedArg(), floatArg(5)});
     EXPECT_EQ(scriptValueAt<float>(*window, o::defaultHotX), 5.0f);
     EXPECT_EQ(scriptValueAt<UObject*>(*window, o::defaultCursorShadow), shadow);
 }
@@ -203,19 +196,19 @@ TEST_F(WindowInputNatives, SoundsPlayForTheWindowOrForNoOne) {
     UObject* sound = test::makeScriptObject("Engine.Actor", "Beep");
     UWindow* window = placed(root, 0, 0, 10, 10);
     windows.events.clear();
-    runVoid(window, 1473, {object(sound), floatArg(0.5f)});
-    runVoid(thing, 1473, {object(sound), skip(), floatArg(2), test::intArg(1), test::intArg(2)});
+    runVoid(window, 1473, {test::objectArg(sound), floatArg(0.5f)});
+    runVoid(thing, 1473, {test::objectArg(sound), test::skippedArg(), floatArg(2), test::intArg(1), test::intArg(2)});
     EXPECT_EQ(windows.events, (std::vector<std::string>{"sound Beep at Player volume 0.5 pitch 1",
                                                         "sound Beep at None volume 1 pitch 2"}));
-    runVoid(window, 1495, {object(sound)});
-    runVoid(window, 1496, {skip(), object(sound)});
+    runVoid(window, 1495, {test::objectArg(sound)});
+    runVoid(window, 1496, {test::skippedArg(), test::objectArg(sound)});
     EXPECT_EQ(scriptValueAt<UObject*>(*window, o::focusSound), sound);
     EXPECT_EQ(scriptValueAt<UObject*>(*window, o::unfocusSound), nullptr);
     EXPECT_EQ(scriptValueAt<UObject*>(*window, o::visibleSound), nullptr);
     EXPECT_EQ(scriptValueAt<UObject*>(*window, o::invisibleSound), sound);
     runVoid(window, 1474, {floatArg(0.25f)});
     EXPECT_EQ(scriptValueAt<float>(*window, o::SoundVolume), 0.25f);
-    runVoid(window, 1487, {object(pawn)});
+    runVoid(window, 1487, {test::objectArg(pawn)});
     EXPECT_EQ(call(window, 1488), pawn);
     EXPECT_EQ(call(thing, 1488), nullptr);
 }
@@ -230,13 +223,13 @@ TEST_F(WindowInputNatives, ModalAndRootSettingsOnlyOnTheirClasses) {
     EXPECT_EQ(scriptValueAt<uint8_t>(*modal, offsets::ModalWindow::focusMode), 3);
     EXPECT_TRUE(run<uint32_t>(modal, 1501, {}));
     EXPECT_FALSE(run<uint32_t>(plain, 1501, {}));
-    runVoid(modal, 1510, {object(texture)});
+    runVoid(modal, 1510, {test::objectArg(texture)});
     EXPECT_EQ(scriptValueAt<UObject*>(*modal, r::defaultEditCursor), nullptr);
-    runVoid(root, 1510, {object(texture)});
+    runVoid(root, 1510, {test::objectArg(texture)});
     runVoid(root, 1510, {});
     EXPECT_EQ(scriptValueAt<UObject*>(*root, r::defaultEditCursor), texture);
 
-    runVoid(root, 1511, {skip(), object(texture), skip(), skip(), object(texture)});
+    runVoid(root, 1511, {test::skippedArg(), test::objectArg(texture), test::skippedArg(), test::skippedArg(), test::objectArg(texture)});
     EXPECT_EQ(scriptValueAt<UObject*>(*root, r::DefaultMoveCursor), nullptr);
     EXPECT_EQ(scriptValueAt<UObject*>(*root, r::defaultHorizontalMoveCursor), texture);
     EXPECT_EQ(scriptValueAt<UObject*>(*root, r::defaultTopRightMoveCursor), texture);

@@ -19,10 +19,6 @@ namespace {
 namespace o = offsets::Window;
 using test::boolArg;
 
-test::Bytecode object(const UObject* value) {
-    return test::Bytecode().objectConst(value);
-}
-
 class WindowTreeNatives : public test::WindowNativesFixture {
 protected:
     UObject* call(UObject* on, uint16_t native, std::initializer_list<test::Bytecode> args = {}) {
@@ -40,14 +36,14 @@ protected:
 };
 
 TEST_F(WindowTreeNatives, NewChildTakesOnlyAClassAndShowsByDefault) {
-    auto* shown = anyWindow(call(root, 1410, {object(windows.plainClass)}));
+    auto* shown = anyWindow(call(root, 1410, {test::objectArg(windows.plainClass)}));
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->isVisible());
-    auto* hidden = anyWindow(call(root, 1410, {object(windows.plainClass), boolArg(false)}));
+    auto* hidden = anyWindow(call(root, 1410, {test::objectArg(windows.plainClass), boolArg(false)}));
     ASSERT_NE(hidden, nullptr);
     EXPECT_FALSE(hidden->isVisible());
-    EXPECT_EQ(call(root, 1410, {object(thing)}), nullptr);
-    EXPECT_EQ(call(thing, 1410, {object(windows.plainClass)}), nullptr);
+    EXPECT_EQ(call(root, 1410, {test::objectArg(thing)}), nullptr);
+    EXPECT_EQ(call(thing, 1410, {test::objectArg(windows.plainClass)}), nullptr);
     EXPECT_EQ(children(root), (std::vector<UWindow*>{shown, hidden}));
 }
 

@@ -17,6 +17,16 @@ Bytecode floatArg(float value) {
 Bytecode byteArg(uint8_t value) {
     return Bytecode().byteConst(value);
 }
+Bytecode objectArg(const UObject* value) {
+    return Bytecode().objectConst(value);
+}
+Bytecode skippedArg() {
+    return Bytecode().nothing();
+}
+Bytecode colourArg(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    return Bytecode().intConst(
+        static_cast<int32_t>(uint32_t{r} | uint32_t{g} << 8 | uint32_t{b} << 16 | uint32_t{a} << 24));
+}
 Bytecode boolArg(bool value) {
     return Bytecode().boolConst(value);
 }

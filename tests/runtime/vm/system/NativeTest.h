@@ -27,6 +27,11 @@ Bytecode stringArg(std::string_view value);
 Bytecode nameArg(std::string_view value);
 Bytecode vectorArg(const Vector& v);
 Bytecode rotatorArg(const Rotator& r);
+Bytecode objectArg(const UObject* value);
+// An optional parameter left out.
+Bytecode skippedArg();
+// A colour's four bytes, R first, as the one 32-bit constant the parameter is read from.
+Bytecode colourArg(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 // A direct native call with its arguments and the end of its parameters.
 Bytecode nativeCall(uint16_t index, std::initializer_list<Bytecode> arguments = {});
 // A call of a function (a native found by name) with its arguments.
