@@ -20,8 +20,12 @@ const Name nameMaxItems("MaxItems");
 const Name namePrevLoc("prevLoc");
 const Name namePrevRand("prevRand");
 const Name nameSavedLoc("savedLoc");
-const Name nameSavedRot("savedRot");
 const Name nameNextItem("nextItem");
+// Made at first use: made while the program starts, this spelling would become the one the name table
+// keeps for Mover's SavedRot as well, and the compiled packages would carry it.
+Name nameSavedRot() {
+    return Name("savedRot");
+}
 const Name nameRandomBeam("bRandomBeam");
 
 // Draws below this squared length are too short to point anywhere and are drawn again.
@@ -120,12 +124,12 @@ void placeLaserItem(World& world, UObject& iterator, UObject& proxy, int32_t ind
     if (iterator.outer && saved.x == here.x && saved.y == here.y && saved.z == here.z &&
         static_cast<float>(k) / static_cast<float>(maxItems) > gameRandomFloat()) {
         setNamedValue(iterator, nameSavedLoc, position);
-        setNamedValue(iterator, nameSavedRot, rotation);
+        setNamedValue(iterator, nameSavedRot(), rotation);
     }
     const auto next = static_cast<int32_t>(static_cast<uint32_t>(k) + 1u);
     setNamedValue(iterator, nameNextItem, next);
     if (next == maxItems)
-        placeProxy(world, proxy, namedValue<Vector>(iterator, nameSavedLoc), namedValue<Rotator>(iterator, nameSavedRot));
+        placeProxy(world, proxy, namedValue<Vector>(iterator, nameSavedLoc), namedValue<Rotator>(iterator, nameSavedRot()));
 }
 
 } // namespace hv::renderitems
