@@ -35,14 +35,15 @@ TEST(ActorNativesStart, TheAnimationAndSoundNativesAreRegisteredInTheProgram) {
     ProgramOutcome outcome = runProgram(dir, onGameDataTree,
                                         "--new T --at '1:expect native 256' --at '1:expect native 1012' "
                                         "--at '1:expect native 264' --at '1:expect native 233' "
-                                        "--at '1:expect native 724' --frames 3");
+                                        "--at '1:expect native 724' --at '1:expect native 3050' --frames 3");
     EXPECT_NE(outcome.out.find("expect passed: native 256 (registered)\n"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("expect passed: native 1012 (registered)\n"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("expect passed: native 264 (registered)\n"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("expect passed: native 724 (registered)\n"), std::string::npos) << outcome.out;
-    // An actor native not built yet stays unregistered.
-    EXPECT_NE(outcome.out.find("expect FAILED: native 233 (not registered)\n"), std::string::npos) << outcome.out;
-    EXPECT_NE(outcome.out.find("expectations: 4 passed, 1 failed\n"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("expect passed: native 233 (registered)\n"), std::string::npos) << outcome.out;
+    // A number no native takes stays unregistered.
+    EXPECT_NE(outcome.out.find("expect FAILED: native 3050 (not registered)\n"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("expectations: 5 passed, 1 failed\n"), std::string::npos) << outcome.out;
 }
 
 } // namespace

@@ -50,7 +50,7 @@ TEST_F(Dispatcher, ResultsAndStatusTexts) {
         {"", false, "unknown command "},
         {"   ", false, "unknown command "},
         {"copy", false, "nothing to copy"},
-        {"paths define", false, "paths define failed: the navigation builder is not available"},
+        {"paths define", true, "paths define: 0"},
         {"findtexture Engine.Texture", false, "before"}, // no surface selected
         {"vertexmode 1", true, "Vertex mode"},
         {"select", false, "no actor "},

@@ -57,8 +57,8 @@ TEST_F(WindowFrames, F7AndTabRequests) {
 TEST_F(WindowFrames, RebuildAllRunsEveryStep) {
     Editor editor(program.window, options, "halvan");
     rebuildAll([&](const std::string& line) { return editor.command(line); });
-    // Every step fails while its part is missing; the last one still ran.
-    EXPECT_EQ(editor.document.status(), "paths define failed: the navigation builder is not available");
+    // The last step, defining paths, ran over the empty level.
+    EXPECT_EQ(editor.document.status(), "paths define: 0");
     EXPECT_EQ(editor.frameErrors, 0);
 }
 
