@@ -23,3 +23,5 @@ var int NextLabel;
 var int flyGen;
 var int ItemName;
 var int ItemArticle;
+
+native(2102) final function RebindConListItems();

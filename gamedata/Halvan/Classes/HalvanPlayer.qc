@@ -189,3 +189,4 @@ native(3013) final function GameDirectory CreateGameDirectory();
 native(3014) final function Object CreateDataVaultImageNote();
 native(3015) final function DumpLocation CreateDumpLocation();
 native(3016) final function IgnoreValue(coerce string Value);
+native(2101) final function RebindConListItems();

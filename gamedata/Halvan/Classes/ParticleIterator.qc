@@ -21,3 +21,5 @@ var Vector OwnerZoneGravity;
 var float OwnerRiseRate;
 var float OwnerLifeSpan;
 var float OwnerDrawScale;
+
+native(3017) final function UpdateParticles(float DeltaTime);

@@ -249,3 +249,4 @@ native(2106) final function byte GetAllianceAttitude(name AllianceName);
 native(2107) final function byte GetPawnAllianceAttitude(Actor Other);
 native(2108) final function bool HasSeenCarcass(name CarcassName);
 native(2109) final function AddCarcass(name CarcassName);
+native(2100) final function RebindConListItems();

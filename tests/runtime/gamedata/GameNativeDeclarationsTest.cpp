@@ -27,7 +27,8 @@ TEST(GameNativeDeclarations, HalvanDeclaresTheBuiltGameNatives) {
     }
     std::set<int32_t> declared;
     for (const char* owner : {"Halvan.ScriptedPawn", "Halvan.GameDirectory", "Halvan.HalvanSaveInfo",
-                              "Halvan.HalvanGameInfo", "Halvan.HalvanPlayer"}) {
+                              "Halvan.HalvanGameInfo", "Halvan.HalvanPlayer", "Halvan.HalvanDecoration",
+                              "Halvan.ParticleIterator"}) {
         UClass* cls = findClass(owner);
         ASSERT_NE(cls, nullptr) << owner;
         for (UField* field : cls->loadChildFields()) {

@@ -5,6 +5,7 @@
 
 #include "core/UObject.h"
 #include "geometry/DecalClip.h"
+#include "natives/NativeTables.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UTexture.h"
 #include "support/ClassBuilder.h"
@@ -311,6 +312,7 @@ TEST_F(DecalAttach, RandomOrientationsRepeatAndRefusalsStillDraw) {
 }
 
 TEST_F(DecalAttach, TheScriptNativesLayAndLiftTheSquareOnlyWithAWorld) {
+    natives::registerRows(natives::levelNatives(), natives::levelNamedNatives());
     UObject* d = decalAt({924, 20, 256});
     const auto attach = [&] {
         return callNamed(d, "decal.attachdecal", test::Bytecode().floatConst(200).vectorConst(0, 0, 1).end()) & 1;
