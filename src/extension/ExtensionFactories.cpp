@@ -10,6 +10,9 @@
 #include "extension/widgets/UComputerWindow.h"
 #include "extension/widgets/UEditWindow.h"
 #include "extension/widgets/URadioBoxWindow.h"
+#include "extension/widgets/UScaleManagerWindow.h"
+#include "extension/widgets/UScaleWindow.h"
+#include "extension/widgets/UScrollAreaWindow.h"
 #include "extension/widgets/UTextLogWindow.h"
 #include "extension/widgets/UTileWindow.h"
 #include "extension/widgets/UViewportWindow.h"
@@ -44,6 +47,9 @@ void registerFactories() {
     registerNativePart<UTileWindow>("TileWindow");
     registerNativePart<UBorderWindow>("BorderWindow");
     registerNativePart<UViewportWindow>("ViewportWindow");
+    registerNativePart<UScaleWindow>("ScaleWindow");
+    registerNativePart<UScaleManagerWindow>("ScaleManagerWindow");
+    registerNativePart<UScrollAreaWindow>("ScrollAreaWindow");
     registerNativePart<UGC>("GC");
     registerNativePart<UFlagBase>("FlagBase");
     registerNativePart<UComputerWindow>("ComputerWindow");

@@ -8,6 +8,7 @@
 #include "extension/TextParserNatives.h"
 #include "extension/widgets/ComputerWindowNatives.h"
 #include "extension/widgets/ContainerWindowNatives.h"
+#include "extension/widgets/ScaleWidgetNatives.h"
 #include "extension/widgets/TextWidgetNatives.h"
 #include "vm/RuntimeStartHooks.h"
 
@@ -19,6 +20,7 @@ void registerExtensionNatives() {
     registerGCNatives();
     registerTextWindowNatives();
     registerContainerWindowNatives();
+    registerScaleWindowNatives();
     registerFlagBaseNatives();
     registerRidAruNatives();
     registerTextParserNatives();

@@ -7,6 +7,7 @@ void registerContainerWindowNatives() {
     registerTileWindowNatives();
     registerClipWindowNatives();
     registerViewportWindowNatives();
+    registerScrollAreaWindowNatives();
 }
 
 } // namespace hv::extension

@@ -2,7 +2,7 @@
 
 namespace hv::extension {
 
-// The natives of the container windows: clip, tile, radio box, border and viewport windows.
+// The natives of the container windows: clip, scroll area, tile, radio box, border and viewport windows.
 void registerContainerWindowNatives();
 
 // The registrars it calls, one per family file.
@@ -10,5 +10,6 @@ void registerClipWindowNatives();
 void registerTileWindowNatives();
 void registerBorderWindowNatives();
 void registerViewportWindowNatives();
+void registerScrollAreaWindowNatives();
 
 } // namespace hv::extension
