@@ -80,6 +80,7 @@ TEST(ContainerNativePlan, TheRegistrarAddsExactlyItsNumbers) {
     std::set<int32_t> expected;
     for (const auto& [first, last] : std::vector<std::pair<int32_t, int32_t>>{{1530, 1545},
                                                                               {1680, 1691},
+                                                                              {1700, 1703},
                                                                               {1820, 1820},
                                                                               {1940, 1943},
                                                                               {1945, 1948},
