@@ -14,7 +14,8 @@ TEST(ScaleWidgetsProgram, ScaleManagerAndScrollAreaNativesAreRegisteredAtStartUp
                                         "--at '1:expect native 1700' --at '1:expect native 1703' "
                                         "--at '1:expect native 1654' --frames 3");
     EXPECT_NE(outcome.out.find("expectations: 6 passed, 1 failed\n"), std::string::npos) << outcome.out;
-    EXPECT_NE(outcome.out.find("expect FAILED: native 1654 (not registered)\n"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("expect FAILED: native 1654 (not registered)\n"), std::string::npos)
+        << outcome.out;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// The scale manager: its layout, its buttons and its value field.
 #include "extension/widgets/UScaleManagerWindow.h"
 
 #include "extension/widgets/ChildWalks.h"
@@ -7,6 +8,8 @@
 #include "vm/procedural/ScriptValues.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace hv::extension {
@@ -35,13 +38,19 @@ struct Placed {
 // Across the axis: 0 start, 2 end, 3 stretch, anything else centred.
 void alignAcross(uint8_t align, float extent, float margin, float& position, float& size) {
     switch (align) {
-    case 0: position = margin; break;
-    case 2: position = extent - size - margin; break;
+    case 0:
+        position = margin;
+        break;
+    case 2:
+        position = extent - size - margin;
+        break;
     case 3:
         position = margin;
         size = extent - 2.0f * margin;
         break;
-    default: position = (extent - size) * 0.5f; break;
+    default:
+        position = (extent - size) * 0.5f;
+        break;
     }
 }
 

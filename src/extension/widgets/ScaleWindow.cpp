@@ -26,6 +26,30 @@ std::string valueFormat(const UWindow& window) {
     return *reinterpret_cast<const std::string*>(window.propertyBlock + s::valueFmt);
 }
 
+// Where a step of the kind goes from p, before the clamp; worked in 64 bits so that no script int overflows.
+int64_t stepTarget(uint8_t kind, int64_t p, int64_t step, int64_t page, int64_t last) {
+    switch (kind) {
+    case scaleStep::first:
+        return 0;
+    case scaleStep::last:
+        return last;
+    case scaleStep::back:
+        return p - 1;
+    case scaleStep::forward:
+        return p + 1;
+    case scaleStep::stepBack:
+        return p - step;
+    case scaleStep::stepForward:
+        return p + step;
+    case scaleStep::pageBack:
+        return p - page;
+    case scaleStep::pageForward:
+        return p + page;
+    default:
+        return p;
+    }
+}
+
 } // namespace
 
 void UScaleWindow::initWindow() {
@@ -146,20 +170,8 @@ void UScaleWindow::setPositionFromUser(int64_t p, bool final, bool notify) {
 void UScaleWindow::stepPosition(uint8_t kind) {
     const int32_t given = scriptValueAt<int32_t>(*this, s::thumbStep);
     const int64_t step = given > 0 ? given : 1;
-    const int64_t p = position();
     const int64_t page = spanMode() ? span() : 4;
-    int64_t target = p;
-    switch (kind) {
-    case scaleStep::first: target = 0; break;
-    case scaleStep::last: target = lastPosition(); break;
-    case scaleStep::back: target = p - 1; break;
-    case scaleStep::forward: target = p + 1; break;
-    case scaleStep::stepBack: target = p - step; break;
-    case scaleStep::stepForward: target = p + step; break;
-    case scaleStep::pageBack: target = p - page; break;
-    case scaleStep::pageForward: target = p + page; break;
-    default: break;
-    }
+    const int64_t target = stepTarget(kind, position(), step, page, lastPosition());
     playSound(scriptValueAt<UObject*>(*this, s::clickSound));
     const int32_t old = position();
     const int32_t clamped = clampPosition(target);

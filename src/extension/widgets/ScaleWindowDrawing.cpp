@@ -27,9 +27,9 @@ TickRange UScaleWindow::tickRange() const {
     return {ends ? 0 : 1, int64_t{positionCount()} + (spanMode() ? 1 : 0) - (ends ? 0 : 1)};
 }
 
-void UScaleWindow::drawPart(UObject* gcObject, UObject* texture, bool repeat, uint8_t style, const Color& colour,
-                            float x, float y, float w, float h, float border, const Color& borderColour,
-                            UObject* preCap, UObject* postCap) {
+void UScaleWindow::drawPart(UObject* gcObject, UObject* texture, bool repeat, uint8_t style,
+                            const Color& colour, float x, float y, float w, float h, float border,
+                            const Color& borderColour, UObject* preCap, UObject* postCap) {
     auto* gc = dynamic_cast<UGC*>(gcObject);
     if (!gc)
         return;
@@ -138,7 +138,8 @@ void UScaleWindow::draw(UObject* gc) {
              scriptValueAt<uint8_t>(*this, s::thumbStyle), scriptValueAt<Color>(*this, s::thumbColor),
              floatAt(*this, s::thumbX), floatAt(*this, s::thumbY), floatAt(*this, s::thumbW),
              floatAt(*this, s::thumbH), floatAt(*this, s::thumbBorderSize),
-             scriptValueAt<Color>(*this, s::thumbBorderColor), scriptValueAt<UObject*>(*this, s::preCapTexture),
+             scriptValueAt<Color>(*this, s::thumbBorderColor),
+             scriptValueAt<UObject*>(*this, s::preCapTexture),
              scriptValueAt<UObject*>(*this, s::postCapTexture));
     sendDrawWindow(gc);
 }

@@ -218,10 +218,9 @@ void setValue(UObject* object, Frame& frame, void*) {
         return;
     const float from = scriptValueAt<float>(*scale, s::fromValue);
     const float to = scriptValueAt<float>(*scale, s::toValue);
-    const int32_t p =
-        from == to
-            ? 0
-            : floatToIntSaturated(std::roundf(static_cast<float>(scale->lastPosition()) * ((value - from) / (to - from))));
+    const int32_t p = from == to ? 0
+                                 : floatToIntSaturated(std::roundf(static_cast<float>(scale->lastPosition()) *
+                                                                   ((value - from) / (to - from))));
     scale->setPositionFromUser(p, true, true);
     scale->refreshManager();
 }
@@ -248,7 +247,8 @@ void getValues(UObject* object, Frame& frame, void*) {
     const float to = scriptValueAt<float>(*scale, s::toValue);
     *first = scale->positionValue(p);
     *second = n <= 0 ? from
-                     : from + (to - from) * static_cast<float>(std::min(p + std::max<int64_t>(0, scale->span()), n)) /
+                     : from + (to - from) *
+                                  static_cast<float>(std::min(p + std::max<int64_t>(0, scale->span()), n)) /
                                   static_cast<float>(n);
 }
 

@@ -138,9 +138,11 @@ void UScrollAreaWindow::layoutScrollArea(bool widthGiven, float& width, bool hei
     const float prefH = clipSize.height;
     if (configure) {
         if (hManager)
-            UWindow::configure(hManager, marginW, marginH + prefH + distance, prefW, bars.hShow ? hBar : 0.0f);
+            UWindow::configure(hManager, marginW, marginH + prefH + distance, prefW,
+                               bars.hShow ? hBar : 0.0f);
         if (vManager)
-            UWindow::configure(vManager, marginW + prefW + distance, marginH, bars.vShow ? vBar : 0.0f, prefH);
+            UWindow::configure(vManager, marginW + prefW + distance, marginH, bars.vShow ? vBar : 0.0f,
+                               prefH);
         UWindow::configure(clip, marginW, marginH, prefW, prefH);
         return;
     }

@@ -64,8 +64,8 @@ void setUpScale(UScaleWindow* scale, uint8_t orientation) {
     setScriptValueAt(*scale, s::orientation, orientation);
     setBoolAt(*scale, w::bIsSelectable, false);
     scale->setSpanAndPositions(1, 1);
-    for (const std::uint64_t* flag : {&s::bSpanThumb, &s::bRepeatThumbTexture, &s::bStretchScale,
-                                      &s::bRepeatScaleTexture})
+    for (const std::uint64_t* flag :
+         {&s::bSpanThumb, &s::bRepeatThumbTexture, &s::bStretchScale, &s::bRepeatScaleTexture})
         setBoolAt(*scale, *flag, true);
 }
 

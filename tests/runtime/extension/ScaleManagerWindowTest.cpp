@@ -39,11 +39,14 @@ protected:
     void setRef(std::uint64_t offset, UWindow* window) {
         setScriptValueAt(*manager, offset, static_cast<UObject*>(window));
     }
-    void setFlag(std::uint64_t offset, bool on) { setScriptValueAt(*manager, offset, uint32_t{on ? 1u : 0u}); }
+    void setFlag(std::uint64_t offset, bool on) {
+        setScriptValueAt(*manager, offset, uint32_t{on ? 1u : 0u});
+    }
     void setFloat(std::uint64_t offset, float value) { setScriptValueAt(*manager, offset, value); }
     // Three sized children in a row, the middle one the scale; margins 2 across, spacing 1.
     std::vector<test::SizedWindow*> row(float a, float b, float c) {
-        std::vector<test::SizedWindow*> children{f.containers.sized(manager, a, 8), f.containers.sized(manager, b, 8),
+        std::vector<test::SizedWindow*> children{f.containers.sized(manager, a, 8),
+                                                 f.containers.sized(manager, b, 8),
                                                  f.containers.sized(manager, c, 8)};
         setRef(m::Scale, children[1]);
         setFlag(m::bStretchScaleField, true);
@@ -155,7 +158,8 @@ protected:
     UWindow* dec = f.containers.make<UWindow>(buttonClass, manager, 0, 0, 10, 10);
     UScaleWindow* scale = f.scale(manager, 0, 0, 50, 10);
     UWindow* inc = f.containers.make<UWindow>(buttonClass, manager, 0, 0, 10, 10);
-    UTextWindow* field = f.containers.make<UTextWindow>(test::scriptClass("Extension.TextWindow"), manager, 0, 0, 20, 10);
+    UTextWindow* field =
+        f.containers.make<UTextWindow>(test::scriptClass("Extension.TextWindow"), manager, 0, 0, 20, 10);
 };
 
 TEST_F(ManagedScales, TheButtonsStepTheScaleWithoutAScriptEvent) {
@@ -170,7 +174,8 @@ TEST_F(ManagedScales, TheButtonsStepTheScaleWithoutAScriptEvent) {
     f.takeEvents();
     EXPECT_TRUE(manager->buttonActivated(inc));
     EXPECT_EQ(scale->position(), 9);
-    EXPECT_EQ(f.takeEvents(), (Events{played("Click"), "NotingManager0.ScalePositionChanged(ScaleWindow0, 9, 1, true)"}));
+    EXPECT_EQ(f.takeEvents(),
+              (Events{played("Click"), "NotingManager0.ScalePositionChanged(ScaleWindow0, 9, 1, true)"}));
     // Another button goes to the script.
     EXPECT_FALSE(manager->buttonActivated(field));
     EXPECT_EQ(f.takeEvents(), (Events{"NotingManager0.ButtonActivated(TextWindow0)"}));
@@ -195,7 +200,8 @@ TEST_F(ManagedScales, TheButtonsAreGreyedAtTheEndsOfTheRange) {
 }
 
 TEST_F(ManagedScales, AnAttributesHandlerThatAnswersStillLeavesTheButtonsSet) {
-    UClass* answering = f.noting("AnsweringManager", "Extension.ScaleManagerWindow", {{"ScaleAttributesChanged", true}});
+    UClass* answering =
+        f.noting("AnsweringManager", "Extension.ScaleManagerWindow", {{"ScaleAttributesChanged", true}});
     auto* own = f.containers.make<UScaleManagerWindow>(answering, f.root(), 0, 0, 100, 20);
     UWindow* ownDec = f.containers.make<UWindow>(buttonClass, own, 0, 0, 10, 10);
     UScaleWindow* ownScale = f.scale(own, 0, 0, 50, 10);

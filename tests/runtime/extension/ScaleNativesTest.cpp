@@ -72,11 +72,12 @@ protected:
     int32_t intAt(std::uint64_t offset) const { return scriptValueAt<int32_t>(*scale, offset); }
 
     test::ScaleWindowFixture f;
-    UScaleWindow* scale = f.scale(f.noting("NotingScale", "Extension.ScaleWindow",
-                                           {{"ScalePositionChanged"}, {"ScaleRangeChanged"},
-                                            {"ScaleAttributesChanged"}}),
-                                  f.root(), 0, 0, 120, 20);
-    UWindow* plain = f.containers.make<UWindow>(f.containers.buttons.gc.windows.plainClass, f.root(), 0, 0, 10, 10);
+    UScaleWindow* scale =
+        f.scale(f.noting("NotingScale", "Extension.ScaleWindow",
+                         {{"ScalePositionChanged"}, {"ScaleRangeChanged"}, {"ScaleAttributesChanged"}}),
+                f.root(), 0, 0, 120, 20);
+    UWindow* plain =
+        f.containers.make<UWindow>(f.containers.buttons.gc.windows.plainClass, f.root(), 0, 0, 10, 10);
 };
 
 TEST_F(ScaleNatives, PositionCountIsAtLeastOneAndClampsThePosition) {
@@ -213,10 +214,11 @@ TEST_F(ScaleNatives, SoundsAreStoredWhenGivenAndPlayedForTheScale) {
 }
 
 TEST_F(ScaleNatives, PositionNativesRefreshTheManagersValueField) {
-    auto* manager = f.containers.make<UScaleManagerWindow>(test::scriptClass("Extension.ScaleManagerWindow"), f.root(),
-                                                          0, 0, 100, 20);
+    auto* manager = f.containers.make<UScaleManagerWindow>(test::scriptClass("Extension.ScaleManagerWindow"),
+                                                           f.root(), 0, 0, 100, 20);
     UScaleWindow* managed = f.scale(manager, 0, 0, 50, 20);
-    auto* field = f.containers.make<UTextWindow>(test::scriptClass("Extension.TextWindow"), manager, 0, 0, 20, 20);
+    auto* field =
+        f.containers.make<UTextWindow>(test::scriptClass("Extension.TextWindow"), manager, 0, 0, 20, 20);
     setScriptValueAt(*manager, m::Scale, static_cast<UObject*>(managed));
     setScriptValueAt(*manager, m::valueField, static_cast<UObject*>(field));
     const auto text = [&] { return field->textValue(); };
@@ -235,8 +237,8 @@ TEST_F(ScaleNatives, PositionNativesRefreshTheManagersValueField) {
 }
 
 TEST_F(ScaleNatives, ManagerSettersStoreTheirPartsAndMarkTheManager) {
-    auto* manager = f.containers.make<UScaleManagerWindow>(test::scriptClass("Extension.ScaleManagerWindow"), f.root(),
-                                                          0, 0, 100, 20);
+    auto* manager = f.containers.make<UScaleManagerWindow>(test::scriptClass("Extension.ScaleManagerWindow"),
+                                                           f.root(), 0, 0, 100, 20);
     const auto marked = [&] {
         const bool was = scriptBoolAt(*manager, w::bNeedsReconfigure);
         setScriptValueAt(*manager, w::bNeedsReconfigure, uint32_t{0});

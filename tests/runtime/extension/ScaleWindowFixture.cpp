@@ -20,10 +20,11 @@ constexpr uint16_t grantNative = 651; // the window fixture's: carries out a Chi
 
 std::vector<std::pair<K, const char*>> parametersOf(std::string_view event) {
     if (event == "ScalePositionChanged")
-        return {{K::Object, "scale"}, {K::Int, "newTickPosition"}, {K::Float, "newValue"}, {K::Bool, "bFinal"}};
+        return {
+            {K::Object, "scale"}, {K::Int, "newTickPosition"}, {K::Float, "newValue"}, {K::Bool, "bFinal"}};
     if (event == "ScaleRangeChanged")
-        return {{K::Object, "scale"}, {K::Int, "fromTick"}, {K::Int, "toTick"}, {K::Float, "fromValue"},
-                {K::Float, "toValue"}, {K::Bool, "bFinal"}};
+        return {{K::Object, "scale"},    {K::Int, "fromTick"},  {K::Int, "toTick"},
+                {K::Float, "fromValue"}, {K::Float, "toValue"}, {K::Bool, "bFinal"}};
     if (event == "ScaleAttributesChanged")
         return {{K::Object, "scale"}, {K::Int, "fromTick"}, {K::Int, "span"}, {K::Int, "numTicks"}};
     if (event == "ButtonActivated")

@@ -32,7 +32,8 @@ struct ScaleWindowFixture {
 
     UClass* noting(const char* name, const char* super, std::initializer_list<Handler> list);
     // A child of the class at the place and size, shown, with the three sounds; its making's events dropped.
-    extension::UScaleWindow* scale(UClass* cls, extension::UWindow* parent, float x, float y, float w, float h);
+    extension::UScaleWindow* scale(UClass* cls, extension::UWindow* parent, float x, float y, float w,
+                                   float h);
     extension::UScaleWindow* scale(extension::UWindow* parent, float x, float y, float w, float h);
     extension::URootWindow* root() const { return containers.buttons.root; }
     std::vector<std::string> takeEvents() { return containers.takeEvents(); }

@@ -84,22 +84,26 @@ TEST_F(ScaleWindows, SpanModeStepsToTheLastPositionAndReportsTheRange) {
     EXPECT_EQ(scale->lastPosition(), 7);
     scale->stepPosition(scaleStep::pageForward);
     EXPECT_EQ(scale->position(), 7);
-    EXPECT_EQ(f.takeEvents(), (Events{played("Click"), "NotingScale0.ScaleAttributesChanged(NotingScale0, 7, 3, 10)",
-                                      played("Drag"),
-                                      "NotingScale0.ScaleRangeChanged(NotingScale0, 7, 10, 1, 1.42857, true)"}));
+    EXPECT_EQ(
+        f.takeEvents(),
+        (Events{played("Click"), "NotingScale0.ScaleAttributesChanged(NotingScale0, 7, 3, 10)",
+                played("Drag"), "NotingScale0.ScaleRangeChanged(NotingScale0, 7, 10, 1, 1.42857, true)"}));
     // At the end the step still clicks and sends a final event, but nothing moved.
     scale->stepPosition(scaleStep::pageForward);
-    EXPECT_EQ(f.takeEvents(), (Events{played("Click"),
-                                      "NotingScale0.ScaleRangeChanged(NotingScale0, 7, 10, 1, 1.42857, true)"}));
+    EXPECT_EQ(
+        f.takeEvents(),
+        (Events{played("Click"), "NotingScale0.ScaleRangeChanged(NotingScale0, 7, 10, 1, 1.42857, true)"}));
 }
 
 TEST_F(ScaleWindows, StepsClickFirstAndAlwaysEndWithAFinalEvent) {
     scale->stepPosition(scaleStep::back);
     EXPECT_EQ(scale->position(), 0);
-    EXPECT_EQ(f.takeEvents(), (Events{played("Click"), "NotingScale0.ScalePositionChanged(NotingScale0, 0, 0, true)"}));
+    EXPECT_EQ(f.takeEvents(),
+              (Events{played("Click"), "NotingScale0.ScalePositionChanged(NotingScale0, 0, 0, true)"}));
     scale->stepPosition(scaleStep::last);
-    EXPECT_EQ(f.takeEvents(), (Events{played("Click"), "NotingScale0.ScaleAttributesChanged(NotingScale0, 9, 1, 10)",
-                                      played("Drag"), "NotingScale0.ScalePositionChanged(NotingScale0, 9, 1, true)"}));
+    EXPECT_EQ(f.takeEvents(),
+              (Events{played("Click"), "NotingScale0.ScaleAttributesChanged(NotingScale0, 9, 1, 10)",
+                      played("Drag"), "NotingScale0.ScalePositionChanged(NotingScale0, 9, 1, true)"}));
     // thumbStep not above 0 steps by 1; outside span mode a page is 4.
     set(s::thumbStep, -3);
     scale->stepPosition(scaleStep::stepBack);
@@ -147,9 +151,10 @@ TEST_F(ScaleWindows, TheThumbIsPlacedOnTheTrackAndSizedToItsSpan) {
         float start, length;
     };
     // The track is 100 long (10 to 109). Outside span mode the thumb is centred on trunc(99 p / 9 + 10.5);
-    // in span mode it is trunc(S x 100 / N + 0.5) long, at least 6, at trunc((100 - length) p / (N - S) + 10.5).
-    for (const Case& c : {Case{false, 10, 1, 3, 39, 8}, Case{true, 10, 3, 7, 80, 30}, Case{true, 1000, 1, 0, 10, 6},
-                          Case{true, 2, 5, 0, 10, 100}}) {
+    // in span mode it is trunc(S x 100 / N + 0.5) long, at least 6, at trunc((100 - length) p / (N - S)
+    // + 10.5).
+    for (const Case& c : {Case{false, 10, 1, 3, 39, 8}, Case{true, 10, 3, 7, 80, 30},
+                          Case{true, 1000, 1, 0, 10, 6}, Case{true, 2, 5, 0, 10, 100}}) {
         setFlag(s::bSpanThumb, c.span);
         set(s::numPositions, c.n);
         set(s::spanRange, c.s);
@@ -208,8 +213,9 @@ TEST_F(ScaleWindows, APressOnTheThumbDragsItAndTheReleaseEndsWithAFinalEvent) {
     // 65 is position trunc(55 x 9 / 99 + 0.5) = 5.
     scale->mouseMoved(65, 10);
     EXPECT_EQ(scale->position(), 5);
-    EXPECT_EQ(f.takeEvents(), (Events{"NotingScale0.ScaleAttributesChanged(NotingScale0, 5, 1, 10)", played("Drag"),
-                                      "NotingScale0.ScalePositionChanged(NotingScale0, 5, 0.555556, false)"}));
+    EXPECT_EQ(f.takeEvents(),
+              (Events{"NotingScale0.ScaleAttributesChanged(NotingScale0, 5, 1, 10)", played("Drag"),
+                      "NotingScale0.ScalePositionChanged(NotingScale0, 5, 0.555556, false)"}));
     EXPECT_TRUE(scale->mouseButtonReleased(65, 10, 1, 1));
     EXPECT_FALSE(scriptBoolAt(*scale, s::bDraggingThumb));
     EXPECT_EQ(f.takeEvents(),
@@ -222,8 +228,9 @@ TEST_F(ScaleWindows, APressOnTheThumbDragsItAndTheReleaseEndsWithAFinalEvent) {
     EXPECT_TRUE(scale->mouseButtonPressed(100, 10, 1, 1));
     EXPECT_EQ(scale->position(), 8);
     EXPECT_TRUE(scriptBoolAt(*scale, s::bDraggingThumb));
-    EXPECT_EQ(f.takeEvents(), (Events{"NotingScale0.ScaleAttributesChanged(NotingScale0, 8, 1, 10)", played("Drag"),
-                                      "NotingScale0.ScalePositionChanged(NotingScale0, 8, 0.888889, false)"}));
+    EXPECT_EQ(f.takeEvents(),
+              (Events{"NotingScale0.ScaleAttributesChanged(NotingScale0, 8, 1, 10)", played("Drag"),
+                      "NotingScale0.ScalePositionChanged(NotingScale0, 8, 0.888889, false)"}));
     EXPECT_FALSE(scale->mouseButtonPressed(100, 10, 2, 1));
 }
 
@@ -248,9 +255,10 @@ TEST_F(ScaleWindows, WheelAndKeysStepAlongTheScalesOwnAxis) {
         bool answer;
         int32_t position;
     };
-    for (const Case& c : {Case{0, 37, true, 4}, Case{0, 39, true, 6}, Case{0, 38, false, 5}, Case{0, 40, false, 5},
-                          Case{1, 37, false, 5}, Case{1, 39, false, 5}, Case{1, 38, true, 4}, Case{7, 40, true, 6},
-                          Case{0, 36, true, 0}, Case{1, 35, true, 9}, Case{0, 65, false, 5}}) {
+    for (const Case& c :
+         {Case{0, 37, true, 4}, Case{0, 39, true, 6}, Case{0, 38, false, 5}, Case{0, 40, false, 5},
+          Case{1, 37, false, 5}, Case{1, 39, false, 5}, Case{1, 38, true, 4}, Case{7, 40, true, 6},
+          Case{0, 36, true, 0}, Case{1, 35, true, 9}, Case{0, 65, false, 5}}) {
         setScriptValueAt(*scale, s::orientation, c.orientation);
         set(s::currentPos, 5);
         EXPECT_EQ(scale->virtualKeyPressed(c.key, false), c.answer) << int{c.key};
@@ -264,8 +272,8 @@ TEST_F(ScaleWindows, WheelAndKeysStepAlongTheScalesOwnAxis) {
 }
 
 TEST_F(ScaleWindows, AScriptThatAnswersFirstKeepsTheKeyAndThePress) {
-    UClass* answering =
-        f.noting("AnsweringScale", "Extension.ScaleWindow", {{"VirtualKeyPressed", true}, {"MouseButtonPressed", true}});
+    UClass* answering = f.noting("AnsweringScale", "Extension.ScaleWindow",
+                                 {{"VirtualKeyPressed", true}, {"MouseButtonPressed", true}});
     UScaleWindow* own = f.scale(answering, f.root(), 0, 0, 120, 20);
     setScriptValueAt(*own, s::currentPos, 5);
     EXPECT_TRUE(own->virtualKeyPressed(36, false));
@@ -321,7 +329,8 @@ TEST_F(ScaleWindows, PositionsNearTheIntLimitsStayWithinTheIntRange) {
     scale->stepPosition(scaleStep::stepForward);
     EXPECT_EQ(scale->position(), INT_MAX);
     // The thumb's far end, P + S, is worked in 64 bits and held to the int range.
-    EXPECT_NE(f.takeEvents().back().find("ScaleRangeChanged(NotingScale0, 2147483647, -1, "), std::string::npos);
+    EXPECT_NE(f.takeEvents().back().find("ScaleRangeChanged(NotingScale0, 2147483647, -1, "),
+              std::string::npos);
     // P - S and P + S: a page back goes past the end, a page forward (by a negative span) to the start.
     scale->stepPosition(scaleStep::pageBack);
     EXPECT_EQ(scale->position(), INT_MAX);

@@ -77,8 +77,9 @@ protected:
     }
 
     test::ScaleWindowFixture f;
-    UClass* areaClass = f.noting("GrantingArea", "Extension.ScrollAreaWindow",
-                                 {{"ChildRequestedVisibilityChange"}, {"ClipPositionChanged"}, {"ScaleRangeChanged"}});
+    UClass* areaClass =
+        f.noting("GrantingArea", "Extension.ScrollAreaWindow",
+                 {{"ChildRequestedVisibilityChange"}, {"ClipPositionChanged"}, {"ScaleRangeChanged"}});
     UScrollAreaWindow* area = f.containers.make<UScrollAreaWindow>(areaClass, f.root(), 0, 0, 100, 100);
 };
 
@@ -117,7 +118,8 @@ TEST_F(ScrollAreas, InitWindowBuildsTheClipWindowAndTwoBars) {
         EXPECT_EQ(scriptValueAt<uint8_t>(*scale, s::orientation), bar.orientation);
         EXPECT_EQ(scale->span(), 1);
         EXPECT_EQ(scale->positionCount(), 1);
-        for (std::uint64_t on : {s::bSpanThumb, s::bRepeatThumbTexture, s::bStretchScale, s::bRepeatScaleTexture})
+        for (std::uint64_t on :
+             {s::bSpanThumb, s::bRepeatThumbTexture, s::bStretchScale, s::bRepeatScaleTexture})
             EXPECT_TRUE(scriptBoolAt(*scale, on));
         EXPECT_FALSE(scriptBoolAt(*scale, w::bIsSelectable));
         for (UButtonWindow* button : {dec, inc}) {
@@ -157,16 +159,13 @@ TEST_F(ScrollAreas, WideAndTallContentShowsBothBars) {
     runVoid(area, 1700, {});
     EXPECT_TRUE(hManager()->isVisible());
     EXPECT_FALSE(scriptBoolAt(*clip(), c::bForceChildWidth));
-    layOut(500, 500);
+    test::SizedWindow* content = layOut(500, 500);
     EXPECT_TRUE(flag(a::bHLastShow));
     EXPECT_TRUE(flag(a::bVLastShow));
     EXPECT_EQ(boxOf(*clip()), (Box{3, 3, 81, 81}));
     EXPECT_EQ(boxOf(*hManager()), (Box{3, 87, 81, 10}));
     EXPECT_EQ(boxOf(*vManager()), (Box{87, 3, 10, 81}));
     // Content that fits again: the iteration starts from the last result and takes both away.
-    test::SizedWindow* content = clip()->clippedChild() ? dynamic_cast<test::SizedWindow*>(clip()->clippedChild())
-                                                        : nullptr;
-    ASSERT_TRUE(content);
     content->preferredWidth = 50;
     content->preferredHeight = 50;
     area->configurationChanged();
