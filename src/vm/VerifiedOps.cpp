@@ -268,10 +268,9 @@ inline void countJump(const VerifiedOp& op, Frame& frame) {
 constexpr int32_t wholeFloatLimit = 1 << 24;
 
 // The float remainder of an int that is a float exactly by a whole divisor, taken on ints: what
-// floatRemainder gives for them, a zero with the dividend's sign.
+// floatRemainder gives for them.
 [[gnu::always_inline]] inline void storeIntRemainder(int32_t dividend, int32_t divisor, void* result) {
-    const int32_t remainder = dividend % divisor;
-    const float value = remainder != 0 ? static_cast<float>(remainder) : dividend < 0 ? -0.0f : 0.0f;
+    const float value = wholeRemainder(dividend, divisor, dividend < 0);
     std::memcpy(result, &value, sizeof value);
 }
 
