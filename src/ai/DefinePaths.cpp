@@ -10,9 +10,12 @@
 #include "vm/procedural/ScriptValues.h"
 #include "world/ActorRegion.h"
 #include "world/ActorState.h"
+#include "world/NamedProperty.h"
+#include "world/ScriptStrings.h"
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,9 +34,24 @@ constexpr int32_t specialFlags = 32;
 // Points this far apart or more get no measured link.
 constexpr float linkRangeSquared = 1000000.0f;
 
+// Names made when a run uses them, not while the program starts: an early Name would fix the spelling the
+// name table keeps for the game data's own uses of these words.
+Name markedWarpZone() {
+    return Name("markedWarpZone");
+}
+Name liftTag() {
+    return Name("LiftTag");
+}
+
+// The bound string property, empty when the object's block does not hold it.
+std::string boundString(const UObject& object, uint64_t offset) {
+    const ScriptString* text = scriptStringAt(object, offset);
+    return text != nullptr ? *text : std::string();
+}
+
 // The warp zone a marker stands for; null when it names none (or something that is no warp zone).
 UObject* markedZone(UObject& marker) {
-    UObject* zone = namedObject(marker, "markedWarpZone");
+    UObject* zone = namedObject(&marker, markedWarpZone());
     return actor::isOf(zone, engineClass("WarpZoneInfo")) ? zone : nullptr;
 }
 
@@ -60,7 +78,7 @@ void markWarpZones(NavigationBuilder& builder) {
         UObject* marker = builder.createActor("WarpZoneMarker", actor::location(scout));
         if (marker == nullptr)
             continue;
-        setNamedObject(*marker, "markedWarpZone", zone);
+        setNamedObject(marker, markedWarpZone(), zone);
     }
 }
 
@@ -69,10 +87,10 @@ void insertSpecial(NavigationBuilder& builder, UObject* from, UObject* to, int32
 }
 
 void linkLift(NavigationBuilder& builder, UObject& center) {
-    const Name tag = namedName(center, "LiftTag");
+    const std::optional<Name> tag = namedName(&center, liftTag());
     for (size_t i = 0; i < builder.level->actors.size(); ++i) {
         UObject* exit = builder.level->actors[i];
-        if (!isUsableOf(exit, "LiftExit") || namedName(*exit, "LiftTag") != tag)
+        if (!isUsableOf(exit, "LiftExit") || namedName(exit, liftTag()) != tag)
             continue;
         insertSpecial(builder, &center, exit, liftDistance, liftSize);
         insertSpecial(builder, exit, &center, liftDistance, liftSize);
@@ -80,7 +98,7 @@ void linkLift(NavigationBuilder& builder, UObject& center) {
 }
 
 void linkTeleporter(NavigationBuilder& builder, UObject& teleporter) {
-    const std::string url = stringAt(teleporter, Teleporter::URL);
+    const std::string url = boundString(teleporter, Teleporter::URL);
     for (size_t i = 0; i < builder.level->actors.size(); ++i) {
         UObject* other = builder.level->actors[i];
         if (other == &teleporter || !isUsableOf(other, "Teleporter") ||
@@ -94,7 +112,7 @@ void linkWarpMarker(NavigationBuilder& builder, UObject& marker) {
     UObject* zone = markedZone(marker);
     if (zone == nullptr)
         return;
-    const std::string otherSide = stringAt(*zone, WarpZoneInfo::OtherSideURL);
+    const std::string otherSide = boundString(*zone, WarpZoneInfo::OtherSideURL);
     for (size_t i = 0; i < builder.level->actors.size(); ++i) {
         UObject* other = builder.level->actors[i];
         if (other == &marker || !isUsableOf(other, "WarpZoneMarker"))

@@ -3,7 +3,6 @@
 
 #include "core/UClass.h"
 #include "core/UObject.h"
-#include "core/UProperty.h"
 #include "package/ClassRegistry.h"
 #include "package/ObjectLookup.h"
 #include "vm/Offsets.h"
@@ -13,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 namespace hv {
@@ -25,38 +23,7 @@ namespace {
 // Object flags of the actors the builder makes.
 constexpr uint32_t builtActorFlags = 0x70001;
 
-const uint8_t* namedValue(const UObject& object, const char* name, PropertyKind kind) {
-    const UProperty* property =
-        object.objectClass != nullptr ? object.objectClass->findProperty(Name(name)) : nullptr;
-    return property != nullptr && property->kind == kind ? object.propertyValue(Name(name)) : nullptr;
-}
-
 } // namespace
-
-UObject* namedObject(const UObject& object, const char* property) {
-    UObject* value = nullptr;
-    if (const uint8_t* at = namedValue(object, property, PropertyKind::Object))
-        std::memcpy(&value, at, sizeof value);
-    return value;
-}
-
-void setNamedObject(UObject& object, const char* property, UObject* value) {
-    if (namedValue(object, property, PropertyKind::Object) != nullptr)
-        std::memcpy(object.propertyValue(Name(property)), &value, sizeof value);
-}
-
-Name namedName(const UObject& object, const char* property) {
-    Name value;
-    if (const uint8_t* at = namedValue(object, property, PropertyKind::Name))
-        std::memcpy(&value, at, sizeof value);
-    return value;
-}
-
-std::string stringAt(const UObject& object, uint64_t offset) {
-    if (!blockHolds<std::string>(object, offset))
-        return {};
-    return *reinterpret_cast<const std::string*>(object.propertyBlock + offset);
-}
 
 UClass* engineClass(const char* name) {
     return findClass(std::string("Engine.") + name);

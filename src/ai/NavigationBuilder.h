@@ -3,7 +3,8 @@
 // The working context of one run of the navigation builder (defining paths, placing path nodes,
 // undefining): a temporary world over the edited level that is the current world while the run lasts, the
 // Scout that every reach test moves, and the pieces the runs share: creating and removing actors without
-// script events, the floor drop and the insertion of reach links into the path lists.
+// script events, the floor drop and the insertion of reach links into the path lists. Properties no offset
+// table binds are read and written through world/NamedProperty.h.
 #include "core/Name.h"
 #include "core/Vector.h"
 #include "package/resources/ULevel.h"
@@ -25,14 +26,6 @@ UClass* engineClass(const char* name);
 bool isUsableOf(const UObject* actor, const char* name);
 // The same with the class looked up already (by a loop that tests many actors); false for a null class.
 bool isUsableOf(const UObject* actor, const UClass* cls);
-
-// The script properties the builder finds by name (element 0), when the object's class has one of that name
-// and kind: an object reference, a name; null or None otherwise. Setting one the class lacks does nothing.
-UObject* namedObject(const UObject& object, const char* property);
-void setNamedObject(UObject& object, const char* property, UObject* value);
-Name namedName(const UObject& object, const char* property);
-// A string property at a bound offset; empty when the object's block does not hold it.
-std::string stringAt(const UObject& object, uint64_t offset);
 
 // Turns a move delta that met a second wall after the first: along the crease of two walls facing each
 // other (flipped when it opposes `direction`), else along the new wall (zero when that leads back). `hitTime`

@@ -7,6 +7,7 @@
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 #include "world/ActorState.h"
+#include "world/NamedProperty.h"
 
 #include <algorithm>
 #include <vector>
@@ -56,7 +57,7 @@ void undefinePaths(ULevel* level) {
             continue;
         }
         if (isUsableOf(point, "InventorySpot")) {
-            UObject* item = namedObject(*point, "markedItem");
+            UObject* item = namedObject(point, Name("markedItem"));
             if (actor::isOf(item, engineClass("Inventory")))
                 setScriptValueAt<UObject*>(*item, Inventory::myMarker, nullptr);
         }

@@ -1,6 +1,7 @@
 // After the links are measured: pruning the links that a two-link detour covers, and recording per point
 // the points it sees but that no short route reaches.
 #include "ai/NavigationBuilder.h"
+#include "ai/NavigationMarks.h"
 #include "ai/PathDefinitionSteps.h"
 #include "ai/PathLists.h"
 #include "ai/PathSearch.h"
@@ -26,13 +27,6 @@ constexpr uint32_t traceLevelAndMovers = 6;
 constexpr int32_t narrowRadius = 23;
 constexpr float sightRangeSquared = 4000000.0f;
 constexpr float noRouteCostSquared = 4e16f;
-constexpr int32_t unvisitedWeight = 10000000;
-
-const ReachSpec* specAt(const ULevel& level, int32_t index) {
-    return index >= 0 && static_cast<size_t>(index) < level.reachSpecs.size()
-               ? &level.reachSpecs[static_cast<size_t>(index)]
-               : nullptr;
-}
 
 // The first link out of `start` that ends at `end`: its index, -1 when none.
 int32_t directLink(const ULevel& level, const UObject& start, const UObject* end) {
@@ -40,7 +34,7 @@ int32_t directLink(const ULevel& level, const UObject& start, const UObject* end
         const int32_t index = paths::slot(start, NavigationPoint::Paths, i);
         if (index == -1)
             return -1;
-        const ReachSpec* link = specAt(level, index);
+        const ReachSpec* link = nav::linkAt(level.reachSpecs, index);
         if (link != nullptr && link->end == end)
             return index;
     }
@@ -75,14 +69,14 @@ void pruneAround(ULevel& level, UObject& point) {
         const int32_t in = paths::slot(point, NavigationPoint::upstreamPaths, i);
         if (in == -1)
             break;
-        const ReachSpec* first = specAt(level, in);
+        const ReachSpec* first = nav::linkAt(level.reachSpecs, in);
         if (first == nullptr || !isUsableOf(first->start, navigationPoint))
             continue;
         for (int j = 0; j < paths::slots; ++j) {
             const int32_t out = paths::slot(point, NavigationPoint::Paths, j);
             if (out == -1)
                 break;
-            const ReachSpec* second = specAt(level, out);
+            const ReachSpec* second = nav::linkAt(level.reachSpecs, out);
             if (second == nullptr)
                 continue;
             const int32_t direct = directLink(level, *first->start, second->end);
@@ -101,7 +95,7 @@ bool routeCostSquared(NavigationBuilder& builder, UObject& to, float& costSquare
         return true;
     }
     const int32_t weight = scriptValueAt<int32_t>(*waypoint, NavigationPoint::visitedWeight);
-    if (weight == unvisitedWeight)
+    if (weight == nav::unvisitedWeight)
         return false;
     const auto w = static_cast<float>(weight);
     costSquared = w * w;

@@ -17,6 +17,13 @@ inline float floatAbs(float a) {
     return std::bit_cast<float>(std::bit_cast<uint32_t>(a) & 0x7FFFFFFFu);
 }
 
+// The remainder of two whole numbers as a float, with the sign of x; a zero remainder is -0 when
+// `negative` (the dividend's sign as a float). y is not 0, and not -1 when x is the int minimum.
+inline float wholeRemainder(int32_t x, int32_t y, bool negative) {
+    const int32_t remainder = x % y;
+    return remainder == 0 ? (negative ? -0.0f : 0.0f) : static_cast<float>(remainder);
+}
+
 // Remainder with the sign of a; a zero divisor gives 0. Whole operands below 2^31 take the integer
 // remainder, which is exact as fmod is (a zero keeps the sign of a); the rest go to fmod.
 inline float floatRemainder(float a, float b) {
@@ -26,10 +33,8 @@ inline float floatRemainder(float a, float b) {
     if (std::fabs(a) < wholeLimit && std::fabs(b) < wholeLimit) {
         const auto x = static_cast<int32_t>(a);
         const auto y = static_cast<int32_t>(b);
-        if (static_cast<float>(x) == a && static_cast<float>(y) == b) {
-            const int32_t remainder = x % y;
-            return remainder == 0 ? std::copysign(0.0f, a) : static_cast<float>(remainder);
-        }
+        if (static_cast<float>(x) == a && static_cast<float>(y) == b)
+            return wholeRemainder(x, y, std::signbit(a));
     }
     return std::fmod(a, b);
 }

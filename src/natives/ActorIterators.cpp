@@ -3,6 +3,7 @@
 
 #include "natives/IteratorParameters.h"
 #include "natives/LiveIterator.h"
+#include "natives/OwnerChain.h"
 #include "vm/FrameOperations.h"
 #include "world/ActorState.h"
 #include "world/World.h"
@@ -24,18 +25,6 @@ float collisionRadius(const UObject& actor) {
 
 bool hidden(const UObject& actor) {
     return actor::flag(actor, offsets::Actor::bHidden);
-}
-
-// Whether `owner` is the actor or lies up its Owner chain. A chain made circular by SetOwner or a saved
-// level is given up after as many links as the line checks follow.
-bool ownedBy(UObject* actor, const UObject* owner) {
-    UObject* link = actor;
-    for (int steps = 0; link != nullptr && steps <= actor::maxOwnerLinks; ++steps) {
-        if (link == owner)
-            return true;
-        link = actor::ref(*link, offsets::Actor::Owner);
-    }
-    return false;
 }
 
 bool clearLine(const Vector& a, const Vector& b) {

@@ -1,6 +1,7 @@
 #include "natives/GameRandom.h"
 
 #include "vm/RuntimeStartHooks.h"
+#include "vm/system/RandomSource.h"
 
 #include <optional>
 #include <random>
@@ -22,8 +23,7 @@ float gameRandomFloat() {
     std::optional<std::mt19937>& shared = gameGenerator();
     if (!shared)
         shared.emplace(4242u);
-    const float r = static_cast<float>((*shared)()) * 0x1p-32f;
-    return r < 1.0f ? r : 0x1.fffffep-1f;
+    return vm::unitFloatOf(*shared);
 }
 
 } // namespace hv

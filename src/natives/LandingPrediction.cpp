@@ -1,6 +1,7 @@
 #include "natives/LandingPrediction.h"
 
 #include "core/VectorMath.h"
+#include "natives/OwnerChain.h"
 #include "world/ActorState.h"
 
 #include <cmath>
@@ -13,17 +14,6 @@ constexpr uint32_t probeAll = 151;       // the level, pawns, movers and other a
 constexpr uint32_t probeLevelOnly = 132; // the level only
 constexpr float floorNormalZ = 0.7f;
 constexpr float maxStepSizeSquared = 2500000.0f;
-
-// Whether `a` is `source` or lies up its Owner chain; a circular chain is given up after 64 links.
-bool isSourceOrOwner(const UObject* a, const UObject* source) {
-    const UObject* at = source;
-    for (int link = 0; at != nullptr && link <= actor::maxOwnerLinks; ++link) {
-        if (at == a)
-            return true;
-        at = actor::ref(*at, offsets::Actor::Owner);
-    }
-    return false;
-}
 
 ProbeZone zoneAt(const World& world, const Vector& p) {
     ProbeZone z;
@@ -51,7 +41,7 @@ void sweepProbe(World& world, const UObject* source, Vector& position, const Vec
                                                             collide ? probeAll : probeLevelOnly, 0);
     const TraceHit* taken = nullptr;
     for (const TraceHit& h : hits) {
-        if (h.actor == nullptr || isSourceOrOwner(h.actor, source))
+        if (h.actor == nullptr || natives::ownedBy(source, h.actor))
             continue;
         if (h.actor == world.levelInfo || actor::flag(*h.actor, offsets::Actor::bBlockActors)) {
             taken = &h;

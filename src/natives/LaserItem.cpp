@@ -5,6 +5,7 @@
 
 #include "core/RotatorSine.h"
 #include "core/Vector.h"
+#include "vm/system/RandomVectors.h"
 #include "world/ActorState.h"
 #include "world/World.h"
 
@@ -60,20 +61,6 @@ BeamSpot beamSpot(UObject& iterator, const StructArrayBinding& beams, int32_t in
     return spot;
 }
 
-// A unit vector in a random direction, from draws inside the unit ball.
-Vector randomDirection() {
-    Vector v;
-    float lengthSquared = 0.0f;
-    do {
-        v.x = 2.0f * gameRandomFloat() - 1.0f;
-        v.y = 2.0f * gameRandomFloat() - 1.0f;
-        v.z = 2.0f * gameRandomFloat() - 1.0f;
-        lengthSquared = dot(v, v);
-    } while (lengthSquared > 1.0f || lengthSquared < minRandomLengthSquared);
-    const float length = std::sqrt(lengthSquared);
-    return {v.x / length, v.y / length, v.z / length};
-}
-
 // Radians to rotator units, truncated toward zero and kept to 16 bits; not a number gives 0.
 int32_t angleUnits(float radians) {
     const float units = radians * (32768.0f / std::numbers::pi_v<float>);
@@ -101,7 +88,7 @@ void placeLaserItem(World& world, UObject& iterator, UObject& proxy, int32_t ind
     Vector position = beams.read<Vector>(iterator, spot.beam, "Location") + direction * along;
 
     if (namedValue<uint32_t>(iterator, nameRandomBeam) != 0) {
-        const Vector step = randomDirection();
+        const Vector step = vm::randomBallDirection(gameRandomFloat, minRandomLengthSquared);
         const Vector prevLoc = namedValue<Vector>(iterator, namePrevLoc);
         position = position + (step + namedValue<Vector>(iterator, namePrevRand));
         const Vector next = position * 2.0f - prevLoc;

@@ -268,10 +268,29 @@ inline void countJump(const VerifiedOp& op, Frame& frame) {
 constexpr int32_t wholeFloatLimit = 1 << 24;
 
 // The float remainder of an int that is a float exactly by a whole divisor, taken on ints: what
-// floatRemainder gives for them, a zero with the dividend's sign.
+// floatRemainder gives for them.
 [[gnu::always_inline]] inline void storeIntRemainder(int32_t dividend, int32_t divisor, void* result) {
-    const int32_t remainder = dividend % divisor;
-    const float value = remainder != 0 ? static_cast<float>(remainder) : dividend < 0 ? -0.0f : 0.0f;
+    const float value = wholeRemainder(dividend, divisor, dividend < 0);
+    std::memcpy(result, &value, sizeof value);
+}
+
+// The operator of a fused op on its two words read inline, its 32-bit result stored.
+[[gnu::always_inline]] inline void storeWordResult(const VerifiedOp& op, uint32_t x, uint32_t y,
+                                                   const uint8_t* locals, void* result) {
+    if (op.intDivisor) {
+        int32_t dividend;
+        std::memcpy(&dividend, locals + op.aWord, sizeof dividend);
+        if (dividend >= -wholeFloatLimit && dividend <= wholeFloatLimit) {
+            storeIntRemainder(dividend, op.intDivisor, result);
+            return;
+        }
+    }
+    if (op.operation >= FloatAdd) {
+        floatOperation(op.operation, std::bit_cast<float>(x), std::bit_cast<float>(y),
+                       static_cast<uint8_t*>(result));
+        return;
+    }
+    const int32_t value = intOperation(op.operation, std::bit_cast<int32_t>(x), std::bit_cast<int32_t>(y));
     std::memcpy(result, &value, sizeof value);
 }
 
@@ -372,23 +391,8 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
         if (op.lvalueOffset >= 0)
             nameLocalAt(frame, static_cast<size_t>(op.lvalueOffset), op.lvalueProperty);
         frame.code = op.next;
-        if (!result)
-            return;
-        if (op.intDivisor) {
-            int32_t dividend;
-            std::memcpy(&dividend, frame.locals + op.aWord, sizeof dividend);
-            if (dividend >= -wholeFloatLimit && dividend <= wholeFloatLimit) {
-                storeIntRemainder(dividend, op.intDivisor, result);
-                return;
-            }
-        }
-        if (op.operation >= FloatAdd) {
-            floatOperation(op.operation, std::bit_cast<float>(x), std::bit_cast<float>(y),
-                           static_cast<uint8_t*>(result));
-            return;
-        }
-        const int32_t value = intOperation(op.operation, std::bit_cast<int32_t>(x), std::bit_cast<int32_t>(y));
-        std::memcpy(result, &value, sizeof value);
+        if (result)
+            storeWordResult(op, x, y, frame.locals, result);
         return;
     }
     // Each operand into a zeroed 32-bit value, as the native reads it.
@@ -1142,20 +1146,7 @@ bool runLeafBody(const VerifiedCode& verified, const uint8_t* code, const UObjec
     uint8_t* result = locals + first.offset;
     const uint32_t x = readWord(op.aSource, op.aWord, locals);
     const uint32_t y = readWord(op.bSource, op.bWord, locals);
-    if (op.intDivisor) {
-        int32_t dividend;
-        std::memcpy(&dividend, locals + op.aWord, sizeof dividend);
-        if (dividend >= -wholeFloatLimit && dividend <= wholeFloatLimit) {
-            storeIntRemainder(dividend, op.intDivisor, result);
-            return true;
-        }
-    }
-    if (op.operation >= FloatAdd) {
-        floatOperation(op.operation, std::bit_cast<float>(x), std::bit_cast<float>(y), result);
-        return true;
-    }
-    const int32_t value = intOperation(op.operation, std::bit_cast<int32_t>(x), std::bit_cast<int32_t>(y));
-    std::memcpy(result, &value, sizeof value);
+    storeWordResult(op, x, y, locals, result);
     return true;
 }
 

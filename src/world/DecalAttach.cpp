@@ -7,6 +7,7 @@
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UTexture.h"
+#include "vm/system/RandomVectors.h"
 #include "world/ActorState.h"
 #include "world/DecalNodeCache.h"
 #include "world/DecalRandom.h"
@@ -68,17 +69,6 @@ Vector unitOrSelf(const Vector& v) {
     return sizeSquared(v) < minimumNormalSquaredLength ? v : unitVector(v);
 }
 
-// A random direction: points of the unit cube drawn until one lies in the unit ball.
-Vector randomOrientation() {
-    Vector v;
-    do {
-        v.x = 2.0f * decalRandom() - 1.0f;
-        v.y = 2.0f * decalRandom() - 1.0f;
-        v.z = 2.0f * decalRandom() - 1.0f;
-    } while (sizeSquared(v) > 1.0f);
-    return unitVector(v);
-}
-
 // The nodes of the record's surface whose polygons the square overlaps. The clip takes each node's
 // winding as it comes, as the renderer's does: a fixed edge sign would find no overlap at all on nodes
 // wound the other way.
@@ -126,7 +116,7 @@ bool attachDecal(World& world, UObject* decal, float distance, const Vector& ori
     const Vector end = start - unitOrSelf(forward) * distance;
 
     const bool random = orientation.x == 0.0f && orientation.y == 0.0f && orientation.z == 0.0f;
-    const Vector o = random ? randomOrientation() : orientation;
+    const Vector o = random ? vm::randomBallDirection(decalRandom, 0.0f) : orientation;
 
     TraceHit hit;
     if (!world.traceLevel(hit, start, end, Vector{}, decalTraceOption) || hit.item < 0)

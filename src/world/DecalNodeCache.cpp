@@ -5,9 +5,25 @@
 
 namespace hv {
 
+namespace {
+
+// Whether the surface's list no longer matches the model: a BSP rebuilt in the same model with as many
+// surfaces leaves lists whose nodes are gone or belong to other surfaces now.
+bool listIsStale(const UModel& model, const std::vector<int32_t>& list, int32_t surf) {
+    for (const int32_t node : list)
+        if (node < 0 || static_cast<size_t>(node) >= model.nodes.size() ||
+            model.nodes[static_cast<size_t>(node)].surf != surf)
+            return true;
+    return false;
+}
+
+} // namespace
+
 const std::vector<int32_t>& decalSurfaceNodes(World& world, UModel& model, int32_t surf) {
     std::vector<std::vector<int32_t>>& lists = world.decalNodeLists;
-    if (world.decalModel != &model || lists.size() != model.surfs.size()) {
+    const bool inRange = surf >= 0 && static_cast<size_t>(surf) < model.surfs.size();
+    if (world.decalModel != &model || lists.size() != model.surfs.size() ||
+        (inRange && listIsStale(model, lists[static_cast<size_t>(surf)], surf))) {
         world.decalModel = &model;
         lists.assign(model.surfs.size(), {});
         for (size_t i = 0; i < model.nodes.size(); ++i) {
@@ -17,7 +33,7 @@ const std::vector<int32_t>& decalSurfaceNodes(World& world, UModel& model, int32
         }
     }
     static const std::vector<int32_t> none;
-    if (surf < 0 || static_cast<size_t>(surf) >= lists.size())
+    if (!inRange)
         return none;
     return lists[static_cast<size_t>(surf)];
 }

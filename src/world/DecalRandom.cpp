@@ -1,8 +1,8 @@
 #include "world/DecalRandom.h"
 
 #include "vm/RuntimeStartHooks.h"
+#include "vm/system/RandomSource.h"
 
-#include <cstdint>
 #include <optional>
 #include <random>
 
@@ -24,9 +24,7 @@ float decalRandom() {
     std::optional<std::mt19937>& shared = generator();
     if (!shared)
         shared.emplace(5150u);
-    const auto x = static_cast<uint32_t>((*shared)());
-    const float r = static_cast<float>(x) * 0x1p-32f;
-    return r < 1.0f ? r : 0.99999994f;
+    return vm::unitFloatOf(*shared);
 }
 
 void resetDecalRandom() { generator().reset(); }

@@ -58,6 +58,15 @@ std::optional<uint8_t> namedByte(UObject* object, Name name) {
     return *at;
 }
 
+std::optional<Name> namedName(UObject* object, Name name) {
+    const uint8_t* at = typedValue(object, name, PropertyKind::Name, PropertyKind::Name);
+    if (at == nullptr)
+        return std::nullopt;
+    Name value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
 std::optional<std::string> namedString(UObject* object, Name name) {
     const uint8_t* at = typedValue(object, name, PropertyKind::Str, PropertyKind::String);
     if (at == nullptr)

@@ -23,6 +23,7 @@ UObject* namedObject(UObject* object, Name name);
 bool setNamedObject(UObject* object, Name name, UObject* value);
 std::optional<int32_t> namedInt(UObject* object, Name name);
 std::optional<uint8_t> namedByte(UObject* object, Name name);
+std::optional<Name> namedName(UObject* object, Name name);
 std::optional<std::string> namedString(UObject* object, Name name);
 
 } // namespace hv

@@ -14,4 +14,8 @@ inline ScriptString* scriptStringAt(UObject& object, std::uint64_t offset) {
                                                     : nullptr;
 }
 
+inline const ScriptString* scriptStringAt(const UObject& object, std::uint64_t offset) {
+    return scriptStringAt(const_cast<UObject&>(object), offset);
+}
+
 } // namespace hv

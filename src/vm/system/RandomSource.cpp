@@ -12,7 +12,11 @@ uint32_t randomDraw() {
 }
 
 float randomUnitFloat() {
-    const float unit = static_cast<float>(randomDraw()) * 0x1p-32f;
+    return unitFloatOf(randomSource());
+}
+
+float unitFloatOf(std::mt19937& source) {
+    const float unit = static_cast<float>(static_cast<uint32_t>(source())) * 0x1p-32f;
     return unit >= 1.0f ? largestUnitFloat : unit;
 }
 

@@ -18,6 +18,8 @@ uint32_t randomDraw();
 
 // One draw in [0, 1): the draw rounded to a float and scaled by 2^-32.
 float randomUnitFloat();
+// The same draw from another generator (the game's and the decals' own sources).
+float unitFloatOf(std::mt19937& source);
 
 // 0 to max - 1 from one draw; 0 without a draw when max <= 0.
 int32_t randomInt(int32_t max);

@@ -6,12 +6,16 @@
 namespace hv::vm {
 
 Vector randomUnitVector() {
+    return randomBallDirection(randomUnitFloat, minimumRandomSquaredLength);
+}
+
+Vector randomBallDirection(float (*draw)(), float minimumSquared) {
     for (;;) {
-        const float x = 2.0f * randomUnitFloat() - 1.0f;
-        const float y = 2.0f * randomUnitFloat() - 1.0f;
-        const float z = 2.0f * randomUnitFloat() - 1.0f;
+        const float x = 2.0f * draw() - 1.0f;
+        const float y = 2.0f * draw() - 1.0f;
+        const float z = 2.0f * draw() - 1.0f;
         const float squared = x * x + y * y + z * z;
-        if (squared <= 1.0f && squared >= minimumRandomSquaredLength)
+        if (squared <= 1.0f && squared >= minimumSquared)
             return unitVector({x, y, z});
     }
 }

@@ -255,6 +255,50 @@ TEST_F(DecalAttach, ASquareSpreadsOntoASurfaceTurnedLessThanAbout45Degrees) {
     }
 }
 
+TEST_F(DecalAttach, ABspRebuiltWithAsManySurfacesIsNotReadThroughTheOldNodeLists) {
+    UObject* d = decalAt({924, 256, 256});
+    ASSERT_TRUE(attachDecal(*world, d, 200, {0, 0, 1}));
+    const int32_t wall = surfaceFacing({-1, 0, 0});
+    ASSERT_GE(wall, 0);
+
+    // The rebuilt BSP, its surfaces as they were: the nodes of two other surfaces first, then the wall's,
+    // chained as one coplanar list. The old list of the wall now names nodes of other surfaces.
+    std::vector<BspNode> rebuilt;
+    for (const int32_t other : {surfaceFacing({0, 0, 1}), surfaceFacing({0, 0, -1})})
+        for (const BspNode& node : model->nodes)
+            if (node.surf == other)
+                rebuilt.push_back(node);
+    const auto firstWallNode = static_cast<int32_t>(rebuilt.size());
+    for (const BspNode& node : model->nodes)
+        if (node.surf == wall && node.vertexCount > 0)
+            rebuilt.push_back(node);
+    ASSERT_GT(static_cast<int32_t>(rebuilt.size()), firstWallNode);
+    for (size_t i = static_cast<size_t>(firstWallNode); i < rebuilt.size(); ++i)
+        rebuilt[i].nextCoplanar = i + 1 < rebuilt.size() ? static_cast<int32_t>(i + 1) : -1;
+    rebuilt.shrink_to_fit();
+    model->nodes = std::move(rebuilt);
+    const std::vector<int32_t>& cached = world->decalNodeLists[static_cast<size_t>(wall)];
+    ASSERT_TRUE(std::any_of(cached.begin(), cached.end(), [&](int32_t node) {
+        return static_cast<size_t>(node) >= model->nodes.size() || model->nodes[static_cast<size_t>(node)].surf != wall;
+    })) << "the test needs a stale list";
+    seam->fake = [this, firstWallNode](TraceHit& hit, const Vector&, const Vector&) {
+        hit.actor = levelInfo;
+        hit.time = 0.5f;
+        hit.item = firstWallNode;
+        return true;
+    };
+
+    UObject* e = decalAt({924, 256, 256});
+    ASSERT_TRUE(attachDecal(*world, e, 200, {0, 0, 1}));
+    const DecalPolygon& square = records(e)->front();
+    EXPECT_EQ(square.surf, wall);
+    EXPECT_FALSE(square.nodes.empty()) << "the new nodes under the square are found";
+    for (const int32_t node : square.nodes) {
+        ASSERT_LT(static_cast<size_t>(node), model->nodes.size());
+        EXPECT_EQ(model->nodes[static_cast<size_t>(node)].surf, wall);
+    }
+}
+
 // The draws of a zero orientation, worked out from a generator of the standard library's own.
 Vector firstRandomOrientation(std::mt19937& g) {
     const auto draw = [&g] {
