@@ -8,6 +8,7 @@
 #include "vm/VerifiedOps.h"
 
 #include "core/BytecodeError.h"
+#include "core/Name.h"
 #include "core/TokenCodes.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
@@ -744,6 +745,14 @@ void context(const VerifiedOp& op, Frame& frame, UObject* object, void* result, 
     // The member's size and its byte.
     frame.code += 3;
     ExpressionLevel level;
+    // The member verified with the context runs on the holder without looking it up again, as stepFrame
+    // would run it.
+    const VerifiedOp* member = op.b;
+    if (member && frame.code == member->at && member->layoutCount == structLayoutCount && intact(*member) &&
+        (!result || member->writesNothing || vm::takes(type, member->valueType)) && levelsFit(member->levels)) {
+        member->run(*member, frame, holder, result, type);
+        return;
+    }
     stepFrame(frame, holder, result, type);
 }
 
@@ -751,6 +760,14 @@ void constant(const VerifiedOp& op, Frame& frame, UObject*, void* result, const 
     frame.code = op.next;
     if (result)
         std::memcpy(result, op.constant, op.copySize);
+}
+
+void nameConstant(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    if (op.operand >= Name::tableSize()) [[unlikely]] {
+        runChecked(op, frame, object, result, type);
+        return;
+    }
+    constant(op, frame, object, result, type);
 }
 
 void self(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType&) {
