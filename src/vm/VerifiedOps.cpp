@@ -683,6 +683,27 @@ namespace {
 void arrayElement(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
     int32_t index = 0;
     const VerifiedOp& indexOp = *op.a;
+    const VerifiedOp& array = *op.b;
+    // The common shape, an int local indexing an instance array the object holds as verified, in one step:
+    // it leaves the position and the lvalue as the steps below do.
+    if (indexOp.run == localVariable && indexOp.copySize == 4 && array.run == instanceVariable &&
+        array.property == op.property) {
+        if (uint8_t* block = memberBlock(array, object)) {
+            std::memcpy(&index, frame.locals + indexOp.offset, sizeof index);
+            frame.code = array.next;
+            uint8_t* first = block + array.offset;
+            frame.lvalueAddress = first;
+            frame.lvalueBase = first;
+            frame.lvalueProperty = array.property;
+            const int32_t count = array.property->arrayDim;
+            if (index < 0 || index >= count) [[unlikely]]
+                index = boundIndex(frame, index, count);
+            uint8_t* address = first + static_cast<int64_t>(index) * op.extent;
+            frame.lvalueAddress = address;
+            copyVariable(op, address, result);
+            return;
+        }
+    }
     if (indexOp.run == localVariable) {
         readLocal(indexOp, frame, &index);
     } else {
@@ -691,7 +712,6 @@ void arrayElement(const VerifiedOp& op, Frame& frame, UObject* object, void* res
     }
     frame.lvalueAddress = nullptr;
     frame.lvalueProperty = nullptr;
-    const VerifiedOp& array = *op.b;
     if (array.run == localVariable) {
         readLocal(array, frame, nullptr);
     } else if (array.run != instanceVariable || !readMember(array, frame, object, nullptr)) {
@@ -837,6 +857,11 @@ void jumpIfNot(const VerifiedOp& op, Frame& frame, UObject*, void*, const Result
     const VerifiedOp* direct = op.direct[0];
     if (direct && direct->run == fusedBinary) {
         runFused(*direct, frame, frame.object, value, op.aType, 1);
+        return;
+    }
+    // A local nests nothing: read in place.
+    if (direct && direct->run == localVariable) {
+        readLocal(*direct, frame, value);
         return;
     }
     ExpressionLevel level;
