@@ -23,6 +23,7 @@
 #include "vm/RunCode.h"
 #include "vm/StorageTypes.h"
 #include "vm/Tokens.h"
+#include "vm/VerifiedLocals.h"
 #include "vm/VerifiedOps.h"
 #include "vm/VmGlobals.h"
 
@@ -269,7 +270,11 @@ inline DirectCallee directCallee(const VerifiedOp& call, UFunction* function) {
         const UProperty* parameter = parameters[i];
         uint8_t* value = block + parameter->offset;
         frame.skippedResult = nullptr;
-        verified::runArgument(*argument, frame, value, verified->parameterTypes[i]);
+        // A local, the commonest argument, read in place.
+        if (argument->run == verified::localVariable)
+            verified::readLocal(*argument, frame, value);
+        else
+            verified::runArgument(*argument, frame, value, verified->parameterTypes[i]);
         if (frame.skippedResult == value)
             parameter->resetValue(value);
         frame.skippedResult = nullptr;

@@ -4,6 +4,7 @@
 
 #include "vm/VerifiedCode.h"
 
+#include "core/Name.h"
 #include "core/TokenCodes.h"
 #include "core/Vector.h"
 #include "core/UClass.h"
@@ -60,7 +61,8 @@ ResultType conversionType(ValueType type) {
     return ResultType::bytes(0);
 }
 
-// Plain values that UProperty::copyValue copies byte by byte.
+// Plain values that UProperty::copyValue copies byte by byte: a struct too while its layout owns nothing
+// (UStruct::copyStruct copies its size whole then; a layout that changes renews the verified forms).
 uint8_t plainCopySize(const UProperty* property) {
     switch (property->kind) {
     case PropertyKind::Byte:
@@ -71,6 +73,13 @@ uint8_t plainCopySize(const UProperty* property) {
     case PropertyKind::Object:
     case PropertyKind::Class:
         return static_cast<uint8_t>(property->elementSize());
+    case PropertyKind::Struct: {
+        const UStruct* type = property->structType;
+        const int64_t size = property->elementSize();
+        if (!type || !type->linked || !type->destructibleProperties.empty() || size != type->size || size > 255)
+            return 0;
+        return static_cast<uint8_t>(size);
+    }
     default:
         return 0;
     }
@@ -302,7 +311,7 @@ private:
         const uint8_t t = op.token;
         if (t == token::LocalVariable || t == token::NativeParameter || t == token::InstanceVariable ||
             t == token::DefaultVariable || t == token::StructMember || t == token::IntConstant ||
-            t == token::FloatConstant || t == token::FinalFunction || t == token::VirtualFunction ||
+            t == token::FloatConstant || t == token::NameConstant || t == token::FinalFunction || t == token::VirtualFunction ||
             t == token::GlobalFunction)
             op.operandSize = 4;
         else if (t == token::Jump || t == token::JumpIfNot)
@@ -385,6 +394,15 @@ private:
             op.next = at(offset + 5);
             setConstant(op, at(offset + 1), 4, ResultType::bytes(4));
             return true;
+        case token::NameConstant: {
+            if (!has(offset + 1, 4) || u32(offset + 1) >= Name::tableSize())
+                return false;
+            const Name name = Name::fromIndex(u32(offset + 1));
+            op.next = at(offset + 5);
+            setConstant(op, &name, sizeof name, ResultType::name());
+            op.run = verified::nameConstant;
+            return true;
+        }
         case token::ByteConstant:
             if (!has(offset + 1, 1))
                 return false;

@@ -6,8 +6,10 @@
 // sub-expression through a handler, a call, a native, the checked way); what it reads inline needs none.
 
 #include "vm/VerifiedOps.h"
+#include "vm/VerifiedLocals.h"
 
 #include "core/BytecodeError.h"
+#include "core/Name.h"
 #include "core/TokenCodes.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
@@ -43,40 +45,6 @@ constexpr uint8_t floatToIntToken = 0x44;
 void runChecked(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
     frame.code = op.at;
     stepFrameChecked(frame, object, result, type);
-}
-
-// Names the local at `offset` as the frame's lvalue.
-[[gnu::always_inline]] inline uint8_t* nameLocalAt(Frame& frame, size_t offset, UProperty* property) {
-    uint8_t* address = frame.locals + offset;
-    frame.lvalueAddress = address;
-    frame.lvalueBase = address;
-    frame.lvalueProperty = property;
-    return address;
-}
-
-// A local variable: names it as the frame's lvalue and copies it to the result when wanted.
-[[gnu::always_inline]] inline uint8_t* nameLocal(const VerifiedOp& op, Frame& frame) {
-    return nameLocalAt(frame, op.offset, op.property);
-}
-
-// Copies the variable at `address` to the result when wanted.
-[[gnu::always_inline]] inline void copyVariable(const VerifiedOp& op, const uint8_t* address, void* result) {
-    if (!result || result == address)
-        return;
-    if (op.copySize == 4) {
-        uint32_t value;
-        std::memcpy(&value, address, sizeof value);
-        std::memcpy(result, &value, sizeof value);
-    } else if (op.copySize) {
-        std::memcpy(result, address, op.copySize);
-    } else {
-        op.property->copyValue(result, address);
-    }
-}
-
-[[gnu::always_inline]] inline void readLocal(const VerifiedOp& op, Frame& frame, void* result) {
-    frame.code = op.next;
-    copyVariable(op, nameLocal(op, frame), result);
 }
 
 // The property block of `holder` when it holds the instance or default variable as verified: the property
@@ -686,6 +654,27 @@ namespace {
 void arrayElement(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
     int32_t index = 0;
     const VerifiedOp& indexOp = *op.a;
+    const VerifiedOp& array = *op.b;
+    // The common shape, an int local indexing an instance array the object holds as verified, in one step:
+    // it leaves the position and the lvalue as the steps below do.
+    if (indexOp.run == localVariable && indexOp.copySize == 4 && array.run == instanceVariable &&
+        array.property == op.property) {
+        if (uint8_t* block = memberBlock(array, object)) {
+            std::memcpy(&index, frame.locals + indexOp.offset, sizeof index);
+            frame.code = array.next;
+            uint8_t* first = block + array.offset;
+            frame.lvalueAddress = first;
+            frame.lvalueBase = first;
+            frame.lvalueProperty = array.property;
+            const int32_t count = array.property->arrayDim;
+            if (index < 0 || index >= count) [[unlikely]]
+                index = boundIndex(frame, index, count);
+            uint8_t* address = first + static_cast<int64_t>(index) * op.extent;
+            frame.lvalueAddress = address;
+            copyVariable(op, address, result);
+            return;
+        }
+    }
     if (indexOp.run == localVariable) {
         readLocal(indexOp, frame, &index);
     } else {
@@ -694,7 +683,6 @@ void arrayElement(const VerifiedOp& op, Frame& frame, UObject* object, void* res
     }
     frame.lvalueAddress = nullptr;
     frame.lvalueProperty = nullptr;
-    const VerifiedOp& array = *op.b;
     if (array.run == localVariable) {
         readLocal(array, frame, nullptr);
     } else if (array.run != instanceVariable || !readMember(array, frame, object, nullptr)) {
@@ -748,6 +736,14 @@ void context(const VerifiedOp& op, Frame& frame, UObject* object, void* result, 
     // The member's size and its byte.
     frame.code += 3;
     ExpressionLevel level;
+    // The member verified with the context runs on the holder without looking it up again, as stepFrame
+    // would run it.
+    const VerifiedOp* member = op.b;
+    if (member && frame.code == member->at && member->layoutCount == structLayoutCount && intact(*member) &&
+        (!result || member->writesNothing || vm::takes(type, member->valueType)) && levelsFit(member->levels)) {
+        member->run(*member, frame, holder, result, type);
+        return;
+    }
     stepFrame(frame, holder, result, type);
 }
 
@@ -755,6 +751,14 @@ void constant(const VerifiedOp& op, Frame& frame, UObject*, void* result, const 
     frame.code = op.next;
     if (result)
         std::memcpy(result, op.constant, op.copySize);
+}
+
+void nameConstant(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    if (op.operand >= Name::tableSize()) [[unlikely]] {
+        runChecked(op, frame, object, result, type);
+        return;
+    }
+    constant(op, frame, object, result, type);
 }
 
 void self(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType&) {
@@ -824,6 +828,11 @@ void jumpIfNot(const VerifiedOp& op, Frame& frame, UObject*, void*, const Result
     const VerifiedOp* direct = op.direct[0];
     if (direct && direct->run == fusedBinary) {
         runFused(*direct, frame, frame.object, value, op.aType, 1);
+        return;
+    }
+    // A local nests nothing: read in place.
+    if (direct && direct->run == localVariable) {
+        readLocal(*direct, frame, value);
         return;
     }
     ExpressionLevel level;

@@ -64,6 +64,8 @@ void arrayElement(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&)
 // An object context: the member runs against the object, or is passed over with a warning on None.
 void context(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void constant(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+// A name constant while the name table holds its entry (a table cut back to a mark runs it the checked way).
+void nameConstant(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 // A string constant whose text and terminator lie in the op's own comparison.
 void stringConstant(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void self(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);

@@ -11,6 +11,7 @@
 #include "vm/VerifiedOps.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace hv::test {
@@ -108,6 +109,18 @@ TEST_F(VerifiedContext, EachClassRunsItsOwnVersion) {
         EXPECT_EQ(both(child, 6).value, 16);
         EXPECT_EQ(both(odd, 5).value, 7);
     }
+}
+
+// The call's name changed in place after the context was verified: its member runs the checked way and
+// finds no function of the new name, as the checked way does.
+TEST_F(VerifiedContext, AMemberChangedInPlaceRunsTheCheckedWay) {
+    EXPECT_EQ(both(child, 5).value, 15);
+    const uint32_t vanished = Name("Vanished").index();
+    // After the context's token, its local, the member's size and byte, and the call's token.
+    std::memcpy(probe->code.data() + contextAt + 1 + 5 + 3 + 1, &vanished, sizeof vanished);
+    const Outcome outcome = both(child, 5);
+    EXPECT_EQ(outcome.value, 0);
+    EXPECT_NE(outcome.printed.find("function not found: Vanished"), std::string::npos) << outcome.printed;
 }
 
 // Thing itself has no Measure, and None has nothing to run it on: both warn and give 0 either way.

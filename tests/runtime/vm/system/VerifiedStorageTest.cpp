@@ -223,6 +223,45 @@ TEST_F(VerifiedStorage, StructMembersGiveTheCheckedValues) {
     EXPECT_FALSE(both(3, members).fault.empty());
 }
 
+// Whole structs copied: one that owns a text through the property (a byte copy would share the text, and
+// both copies would free it), a vector in place. N + the text's 32 bytes + Position.X, on both ways.
+TEST_F(VerifiedStorage, WholeStructsAreCopiedAsOnTheCheckedWay) {
+    constexpr uint16_t len = 125;
+    constexpr uint8_t floatToInt = 0x44;
+    declareNative(len, K::Int);
+    UStruct* labelled = StructBuilder(objectClass, "Labelled").intProperty("Count").stringProperty("Text").build();
+    // int Copies(int N)
+    // {
+    //     A.Count = N; A.Text = "a text longer than sixteen bytes"; B = A; A.Text = ""; P = Position;
+    //     return B.Count + Len(B.Text) + int(P.X);
+    // }
+    FunctionBuilder builder(thingClass, "Copies");
+    builder.param(K::Int, "N").structProperty("A", labelled).structProperty("B", labelled);
+    builder.structProperty("P", vectorStruct).returns(K::Int);
+    UFunction* copies = builder.build();
+    const auto local = [&](const char* name) { return copies->findProperty(Name(name)); };
+    const UProperty* count = labelled->findProperty(Name("Count"));
+    const UProperty* text = labelled->findProperty(Name("Text"));
+    Bytecode code;
+    code.let().member(count).local(local("A")).local(local("N"));
+    code.let().member(text).local(local("A")).stringConst("a text longer than sixteen bytes");
+    const size_t structCopy = code.here();
+    code.let().local(local("B")).local(local("A"));
+    code.let().member(text).local(local("A")).stringConst("");
+    const size_t vectorCopy = code.here();
+    code.let().local(local("P")).instance(field("Position"));
+    code.op(token::Return).native(intAdd).native(intAdd).member(count).local(local("B"));
+    code.native(len).member(text).local(local("B")).end().end();
+    code.op(floatToInt).member(vectorStruct->findProperty(Name("X"))).local(local("P")).end();
+    copies->code = code.bytes();
+    value<Vector>("Position") = {7, 0, 0};
+
+    const Outcome outcome = both(3, copies);
+    EXPECT_EQ(outcome.value, 3 + 32 + 7) << outcome.fault << outcome.printed;
+    EXPECT_EQ(opAt(copies, structCopy), verified::assignment);
+    EXPECT_EQ(opAt(copies, vectorCopy), verified::assignment);
+}
+
 // ++, --, += and -= on operands that are no int or float local: changed in place where they name a variable
 // that holds an int or a float (an instance, default or array element variable, a struct member, a member
 // through a context), on a copy elsewhere (None, a byte, a float local stepped as an int). The values are
