@@ -9,6 +9,7 @@
 #include "extension/widgets/UClipWindow.h"
 #include "extension/widgets/UComputerWindow.h"
 #include "extension/widgets/UEditWindow.h"
+#include "extension/widgets/UListWindow.h"
 #include "extension/widgets/URadioBoxWindow.h"
 #include "extension/widgets/UTextLogWindow.h"
 #include "extension/widgets/UTileWindow.h"
@@ -47,6 +48,7 @@ void registerFactories() {
     registerNativePart<UGC>("GC");
     registerNativePart<UFlagBase>("FlagBase");
     registerNativePart<UComputerWindow>("ComputerWindow");
+    registerNativePart<UListWindow>("ListWindow");
     registerRidAruFactories();
 }
 

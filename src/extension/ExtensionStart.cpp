@@ -9,6 +9,7 @@
 #include "extension/widgets/ComputerWindowNatives.h"
 #include "extension/widgets/ContainerWindowNatives.h"
 #include "extension/widgets/TextWidgetNatives.h"
+#include "extension/widgets/UListWindow.h"
 #include "vm/RuntimeStartHooks.h"
 
 namespace hv::extension {
@@ -19,6 +20,7 @@ void registerExtensionNatives() {
     registerGCNatives();
     registerTextWindowNatives();
     registerContainerWindowNatives();
+    registerListWindowNatives();
     registerFlagBaseNatives();
     registerRidAruNatives();
     registerTextParserNatives();
