@@ -17,7 +17,7 @@ TEST(ExtensionStartProgram, WindowNativesAreRegisteredAtStartUp) {
                                         "--at '1:expect native 1100' --at '1:expect native 1140' "
                                         "--at '1:expect native 1970' --at '1:expect native 2002' "
                                         "--at '1:expect native 1530' --at '1:expect native 1680' "
-                                        "--at '1:expect native 1940' "
+                                        "--at '1:expect native 1940' --at '1:expect native 1720' "
                                         "--at '1:expect native 1053' --frames 3");
     EXPECT_NE(outcome.out.find("expect passed: native 1052 (registered)\n"), std::string::npos)
         << outcome.out;
@@ -25,13 +25,13 @@ TEST(ExtensionStartProgram, WindowNativesAreRegisteredAtStartUp) {
         << outcome.out;
     EXPECT_NE(outcome.out.find("expect passed: native 1200 (registered)\n"), std::string::npos)
         << outcome.out;
-    for (const char* number : {"1409", "1510", "1100", "1140", "1970", "2002", "1530", "1680", "1940"})
+    for (const char* number : {"1409", "1510", "1100", "1140", "1970", "2002", "1530", "1680", "1940", "1720"})
         EXPECT_NE(outcome.out.find(std::string("expect passed: native ") + number + " (registered)\n"), std::string::npos)
             << outcome.out;
     // A number nothing registers fails, so the check can fail.
     EXPECT_NE(outcome.out.find("expect FAILED: native 1053 (not registered)\n"), std::string::npos)
         << outcome.out;
-    EXPECT_NE(outcome.out.find("expectations: 13 passed, 1 failed\n"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("expectations: 14 passed, 1 failed\n"), std::string::npos) << outcome.out;
 }
 
 } // namespace
