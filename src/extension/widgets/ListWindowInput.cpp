@@ -47,6 +47,8 @@ bool UListWindow::mouseButtonPressed(float x, float y, uint8_t button, int32_t c
     if (button != 1 && button != 2)
         return handled;
     setFocusWindow(this);
+    if (pendingKill)
+        return true;
     const double line = std::floor(static_cast<double>(y) / rowHeight());
     if (!(line >= 0.0 && line < static_cast<double>(rowList.size())))
         return true;
