@@ -1,6 +1,7 @@
 // List windows: splitting row texts, row ids, fields, columns and the stable sort by typed keys, through the
 // natives as scripts call them.
 #include "extension/widgets/UListWindow.h"
+#include "package/resources/UFont.h"
 #include "runtime/extension/ListWindowFixture.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
@@ -37,6 +38,20 @@ protected:
         call(1784);
     }
 };
+
+TEST_F(ListRows, ANewListStartsWithoutFocusOnTheDefaultFont) {
+    EXPECT_EQ(list->focusLine(), -1);
+    EXPECT_EQ(list->anchorLine(), -1);
+    EXPECT_EQ(scriptValueAt<int32_t>(*list, l::lastIndex), -1);
+    EXPECT_EQ(scriptValueAt<float>(*list, l::focusThickness), 1.0f);
+    EXPECT_EQ(scriptValueAt<Color>(*list, l::highlightColor), (Color{255, 255, 255, 255}));
+    EXPECT_EQ(scriptValueAt<Color>(*list, l::focusColor), (Color{128, 128, 128, 255}));
+    EXPECT_TRUE(scriptBoolAt(*list, offsets::Window::bIsSelectable));
+    EXPECT_EQ(scriptValueAt<UObject*>(*list, offsets::Window::normalFont), static_cast<UObject*>(buttons.gc.font));
+    EXPECT_EQ(scriptValueAt<UObject*>(*list, offsets::Window::boldFont), static_cast<UObject*>(buttons.gc.font));
+    EXPECT_EQ(list->selectedTextColor, (Color{0, 0, 0, 255}));
+    EXPECT_EQ(list->rowHeight(), 12.0f);
+}
 
 TEST_F(ListRows, RowTextsSplitAtEveryWholeDelimiterAndTheRestIsAlwaysAField) {
     struct Case {
