@@ -9,6 +9,7 @@
 #include "extension/widgets/UClipWindow.h"
 #include "extension/widgets/UComputerWindow.h"
 #include "extension/widgets/UEditWindow.h"
+#include "extension/widgets/UListWindow.h"
 #include "extension/widgets/URadioBoxWindow.h"
 #include "extension/widgets/UScaleManagerWindow.h"
 #include "extension/widgets/UScaleWindow.h"
@@ -53,6 +54,7 @@ void registerFactories() {
     registerNativePart<UGC>("GC");
     registerNativePart<UFlagBase>("FlagBase");
     registerNativePart<UComputerWindow>("ComputerWindow");
+    registerNativePart<UListWindow>("ListWindow");
     registerRidAruFactories();
 }
 

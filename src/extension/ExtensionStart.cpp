@@ -10,6 +10,7 @@
 #include "extension/widgets/ContainerWindowNatives.h"
 #include "extension/widgets/ScaleWidgetNatives.h"
 #include "extension/widgets/TextWidgetNatives.h"
+#include "extension/widgets/UListWindow.h"
 #include "vm/RuntimeStartHooks.h"
 
 namespace hv::extension {
@@ -20,6 +21,7 @@ void registerExtensionNatives() {
     registerGCNatives();
     registerTextWindowNatives();
     registerContainerWindowNatives();
+    registerListWindowNatives();
     registerScaleWindowNatives();
     registerFlagBaseNatives();
     registerRidAruNatives();

@@ -19,6 +19,7 @@ TEST(ExtensionStartProgram, WindowNativesAreRegisteredAtStartUp) {
                                         "--at '1:expect native 1530' --at '1:expect native 1680' "
                                         "--at '1:expect native 1940' --at '1:expect native 1620' "
                                         "--at '1:expect native 1660' --at '1:expect native 1700' "
+                                        "--at '1:expect native 1720' "
                                         "--at '1:expect native 1053' --frames 3");
     EXPECT_NE(outcome.out.find("expect passed: native 1052 (registered)\n"), std::string::npos)
         << outcome.out;
@@ -27,13 +28,13 @@ TEST(ExtensionStartProgram, WindowNativesAreRegisteredAtStartUp) {
     EXPECT_NE(outcome.out.find("expect passed: native 1200 (registered)\n"), std::string::npos)
         << outcome.out;
     for (const char* number : {"1409", "1510", "1100", "1140", "1970", "2002", "1530", "1680", "1940", "1620",
-                               "1660", "1700"})
+                               "1660", "1700", "1720"})
         EXPECT_NE(outcome.out.find(std::string("expect passed: native ") + number + " (registered)\n"), std::string::npos)
             << outcome.out;
     // A number nothing registers fails, so the check can fail.
     EXPECT_NE(outcome.out.find("expect FAILED: native 1053 (not registered)\n"), std::string::npos)
         << outcome.out;
-    EXPECT_NE(outcome.out.find("expectations: 16 passed, 1 failed\n"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("expectations: 17 passed, 1 failed\n"), std::string::npos) << outcome.out;
 }
 
 } // namespace

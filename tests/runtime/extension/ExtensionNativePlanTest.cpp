@@ -2,6 +2,7 @@
 #include "extension/ExtensionNatives.h"
 #include "extension/flags/FlagNatives.h"
 #include "extension/widgets/TextWidgetNatives.h"
+#include "extension/widgets/UListWindow.h"
 #include "vm/NativeRegistry.h"
 #include "vm/VmGlobals.h"
 
@@ -50,6 +51,13 @@ TEST(ExtensionNativePlan, TheTextWidgetRegistrarRegistersItsPlanExactly) {
                 {1895, 1896}, {1900, 1902}, {1905, 1912}, {1915, 1917}, {1920, 1921}});
     EXPECT_EQ(textWidgets.size(), 69u);
     EXPECT_EQ(registeredBy(&registerTextWindowNatives), textWidgets);
+}
+
+TEST(ExtensionNativePlan, TheListRegistrarRegistersItsPlanExactly) {
+    const std::set<int32_t> lists = ranges({{1720, 1725}, {1730, 1737}, {1740, 1747}, {1750, 1751}, {1755, 1756},
+                                            {1760, 1762}, {1765, 1778}, {1780, 1786}, {1790, 1795}, {1800, 1812}});
+    EXPECT_EQ(lists.size(), 69u);
+    EXPECT_EQ(registeredBy(&registerListWindowNatives), lists);
 }
 
 } // namespace
