@@ -2,7 +2,6 @@
 
 #include "core/Frame.h"
 #include "vm/system/NativeParameters.h"
-#include "world/DecalAttach.h"
 #include "world/World.h"
 
 namespace hv::natives {
@@ -12,14 +11,14 @@ void nativeAttachDecal(UObject* self, Frame& frame, void* result) {
     const Vector orientation = vm::readOptionalParameter(frame, Vector{0, 0, 0});
     frame.endParameters();
     World* world = currentWorld;
-    vm::storeResult(result, world != nullptr && attachDecal(*world, self, distance, orientation));
+    vm::storeResult(result, world != nullptr && world->attachDecal(self, distance, orientation));
 }
 
 // The decal's address is the key of its squares.
 void nativeDetachDecal(UObject* self, Frame& frame, void*) {
     frame.endParameters();
     if (World* world = currentWorld)
-        detachDecal(*world, self);
+        world->detachDecal(self);
 }
 
 } // namespace hv::natives

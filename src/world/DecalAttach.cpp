@@ -1,5 +1,3 @@
-#include "world/DecalAttach.h"
-
 #include "core/RotatorSine.h"
 #include "core/VectorMath.h"
 #include "geometry/DecalClip.h"
@@ -97,9 +95,9 @@ int32_t surfaceAtHit(const UModel& model, const TraceHit& hit, const Vector& a, 
 
 } // namespace
 
-bool attachDecal(World& world, UObject* decal, float distance, const Vector& orientation) {
+bool World::attachDecal(UObject* decal, float distance, const Vector& orientation) {
     using namespace offsets::Actor;
-    UModel* model = world.level != nullptr ? world.level->model : nullptr;
+    UModel* model = level != nullptr ? level->model : nullptr;
     auto* texture = dynamic_cast<UTexture*>(actor::ref(*decal, Texture));
     if (model == nullptr || model->nodes.empty() || texture == nullptr)
         return false;
@@ -119,7 +117,7 @@ bool attachDecal(World& world, UObject* decal, float distance, const Vector& ori
     const Vector o = random ? vm::randomBallDirection(decalRandom, 0.0f) : orientation;
 
     TraceHit hit;
-    if (!world.traceLevel(hit, start, end, Vector{}, decalTraceOption) || hit.item < 0)
+    if (!traceLevel(hit, start, end, Vector{}, decalTraceOption) || hit.item < 0)
         return false;
     const int32_t surf = surfaceAtHit(*model, hit, start, end);
     SurfacePlane plane;
@@ -131,7 +129,7 @@ bool attachDecal(World& world, UObject* decal, float distance, const Vector& ori
     if (std::fabs(dot(plane.base - p, n)) > 0.001f || (plane.flags & noDecalFlags) != 0)
         return false;
 
-    std::vector<DecalPolygon>& records = world.decalAttachments[decal];
+    std::vector<DecalPolygon>& records = decalAttachments[decal];
     std::vector<int32_t> used;
     for (const DecalPolygon& r : records)
         used.push_back(r.surf);
@@ -169,7 +167,7 @@ bool attachDecal(World& world, UObject* decal, float distance, const Vector& ori
     main.corners[1] = p + b;
     main.corners[2] = p - a;
     main.corners[3] = p - b;
-    clipDecalToSurfaceNodes(world, *model, main);
+    clipDecalToSurfaceNodes(*this, *model, main);
     records.push_back(main);
 
     const Vector unitNormal = unitOrSelf(n);
@@ -187,7 +185,7 @@ bool attachDecal(World& world, UObject* decal, float distance, const Vector& ori
             const Vector above = r + unitNormal * probeReach;
             const Vector below = r - unitNormal * probeReach;
             TraceHit probe;
-            if (!world.traceLevel(probe, above, below, Vector{}, decalTraceOption) || probe.item < 0)
+            if (!traceLevel(probe, above, below, Vector{}, decalTraceOption) || probe.item < 0)
                 continue;
             const int32_t next = surfaceAtHit(*model, probe, above, below);
             SurfacePlane nextPlane;
@@ -213,13 +211,13 @@ bool attachDecal(World& world, UObject* decal, float distance, const Vector& ori
                     (std::sqrt(sizeSquared(c - x1)) - std::sqrt(sizeSquared(c - x2))) / cosine;
                 spread.corners[k] = x2 - unitVector(x2 - x1) * kk;
             }
-            clipDecalToSurfaceNodes(world, *model, spread);
+            clipDecalToSurfaceNodes(*this, *model, spread);
             records.push_back(spread);
         }
     }
     return true;
 }
 
-void detachDecal(World& world, const UObject* decal) { world.decalAttachments.erase(decal); }
+void World::detachDecal(const UObject* decal) { decalAttachments.erase(decal); }
 
 } // namespace hv

@@ -209,6 +209,15 @@ public:
     virtual bool singleLineCheck(TraceHit& hit, const Vector& start, const Vector& end, const Vector& extent,
                                  UObject* source, uint32_t traceFlags);
 
+    // Lays the decal actor's texture square on the level surface `distance` units behind it (along its
+    // rotation) into decalAttachments and, for a MultiDecalLevel above 0 (capped at 4 and written back), on
+    // the neighbouring surfaces its grid of probes finds. A zero orientation turns the square at random.
+    // False, with no square recorded, when no surface that takes decals is found; the level is still capped
+    // and the random draws still made.
+    bool attachDecal(UObject* decal, float distance, const Vector& orientation);
+    // Forgets the decal's squares (nothing when it has none).
+    void detachDecal(const UObject* decal);
+
     // Checks the segment against the level's BSP only; true when it is blocked, with the LevelInfo as
     // the hit actor, the node and its surface's texture.
     virtual bool traceLevel(TraceHit& hit, const Vector& start, const Vector& end, const Vector& extent,

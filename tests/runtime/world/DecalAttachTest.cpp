@@ -12,7 +12,6 @@
 #include "support/ScriptClasses.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
-#include "world/DecalAttach.h"
 #include "world/DecalRandom.h"
 
 #include <algorithm>
@@ -97,7 +96,7 @@ TEST_F(DecalAttach, ASquareFacingTheWallLandsWithItsCornersAndClippedNodes) {
     // Orientation up, wall normal −x: o = (0, 0, 1), c = N × o = (0, 1, 0); the half diagonal of the
     // 64-texel square is 32√2, so a = (0, 32, 32) and b = (0, −32, 32) about P = (1024, 20, 256).
     UObject* d = decalAt({924, 20, 256});
-    ASSERT_TRUE(attachDecal(*world, d, 200, {0, 0, 1}));
+    ASSERT_TRUE(world->attachDecal(d, 200, {0, 0, 1}));
     const std::vector<DecalPolygon>* made = records(d);
     ASSERT_NE(made, nullptr);
     ASSERT_EQ(made->size(), 1u);
@@ -127,9 +126,9 @@ TEST_F(DecalAttach, ASquareFacingTheWallLandsWithItsCornersAndClippedNodes) {
     expectNear(hi, {1024, 52, 288}, 1e-3f, "clipped maximum");
 
     // Attaching again adds a square on the same surface; detaching forgets them all.
-    ASSERT_TRUE(attachDecal(*world, d, 200, {0, 0, 1}));
+    ASSERT_TRUE(world->attachDecal(d, 200, {0, 0, 1}));
     EXPECT_EQ(records(d)->size(), 2u);
-    detachDecal(*world, d);
+    world->detachDecal(d);
     EXPECT_EQ(records(d), nullptr);
 }
 
@@ -139,10 +138,10 @@ TEST_F(DecalAttach, SurfacesThatTakeNoDecalsAndMadeUpHitsAreRefused) {
     ASSERT_GE(wall, 0);
     for (const uint32_t flag : {0x200u, 0x400u}) {
         model->surfs[static_cast<size_t>(wall)].polyFlags |= flag;
-        EXPECT_FALSE(attachDecal(*world, d, 200, {0, 0, 1})) << flag;
+        EXPECT_FALSE(world->attachDecal(d, 200, {0, 0, 1})) << flag;
         model->surfs[static_cast<size_t>(wall)].polyFlags &= ~flag;
     }
-    EXPECT_FALSE(attachDecal(*world, d, 50, {0, 0, 1})) << "the wall out of reach";
+    EXPECT_FALSE(world->attachDecal(d, 50, {0, 0, 1})) << "the wall out of reach";
 
     // A hit on the floor for a decal looking along it: the line never meets the floor's plane.
     const int32_t floor = surfaceFacing({0, 0, 1});
@@ -158,32 +157,32 @@ TEST_F(DecalAttach, SurfacesThatTakeNoDecalsAndMadeUpHitsAreRefused) {
         hit.item = floorNode;
         return true;
     };
-    EXPECT_FALSE(attachDecal(*world, d, 200, {0, 0, 1})) << "grazing";
+    EXPECT_FALSE(world->attachDecal(d, 200, {0, 0, 1})) << "grazing";
     seam->fake = [](TraceHit& hit, const Vector&, const Vector&) {
         hit.time = 0.5f;
         hit.item = 1 << 30;
         return true;
     };
-    EXPECT_FALSE(attachDecal(*world, d, 200, {0, 0, 1})) << "a node beyond the table";
+    EXPECT_FALSE(world->attachDecal(d, 200, {0, 0, 1})) << "a node beyond the table";
     EXPECT_EQ(records(d), nullptr) << "nothing recorded";
 
     UObject* plain = decalAt({924, 256, 256});
     set<UObject*>(plain, Texture, nullptr);
     seam->fake = nullptr;
-    EXPECT_FALSE(attachDecal(*world, plain, 200, {0, 0, 1})) << "no texture";
+    EXPECT_FALSE(world->attachDecal(plain, 200, {0, 0, 1})) << "no texture";
 }
 
 TEST_F(DecalAttach, TheLevelIsCappedAtFourAndProbesAFourByFourGrid) {
     UObject* d = decalAt({924, 256, 256}, 7);
     seam->traces = 0;
-    ASSERT_TRUE(attachDecal(*world, d, 200, {0, 0, 1}));
+    ASSERT_TRUE(world->attachDecal(d, 200, {0, 0, 1}));
     EXPECT_EQ(scriptValueAt<int32_t>(*d, offsets::Decal::MultiDecalLevel), 4);
     EXPECT_EQ(seam->traces, 1 + 16);
     EXPECT_EQ(records(d)->size(), 1u) << "the wall's neighbours meet it at right angles: no spread";
 
     UObject* low = decalAt({924, 256, 256}, -3);
     seam->traces = 0;
-    ASSERT_TRUE(attachDecal(*world, low, 200, {0, 0, 1}));
+    ASSERT_TRUE(world->attachDecal(low, 200, {0, 0, 1}));
     EXPECT_EQ(scriptValueAt<int32_t>(*low, offsets::Decal::MultiDecalLevel), -3) << "lower levels stay";
     EXPECT_EQ(seam->traces, 1);
 }
@@ -191,7 +190,7 @@ TEST_F(DecalAttach, TheLevelIsCappedAtFourAndProbesAFourByFourGrid) {
 TEST_F(DecalAttach, ACornerSquareSpreadsOntoNoPerpendicularSurface) {
     // The square overlaps the floor and the side wall y = 0; both meet the wall at 90°.
     UObject* d = decalAt({924, 10, 10}, 4);
-    ASSERT_TRUE(attachDecal(*world, d, 200, {0, 0, 1}));
+    ASSERT_TRUE(world->attachDecal(d, 200, {0, 0, 1}));
     EXPECT_EQ(records(d)->size(), 1u);
 }
 
@@ -233,14 +232,14 @@ TEST_F(DecalAttach, ASquareSpreadsOntoASurfaceTurnedLessThanAbout45Degrees) {
     const int32_t steep = turnedSurface(50); // cos 0.643
     UObject* d = decalAt({924, 256, 256}, 2);
     seam->traces = 0;
-    ASSERT_TRUE(attachDecal(*world, d, 200, {0, 0, 1}));
+    ASSERT_TRUE(world->attachDecal(d, 200, {0, 0, 1}));
     EXPECT_EQ(records(d)->size(), 1u) << "turned 50°: no spread";
 
     const int32_t mild = turnedSurface(40); // cos 0.766
     ASSERT_NE(mild, steep);
     UObject* e = decalAt({924, 256, 256}, 2);
     seam->traces = 0;
-    ASSERT_TRUE(attachDecal(*world, e, 200, {0, 0, 1}));
+    ASSERT_TRUE(world->attachDecal(e, 200, {0, 0, 1}));
     ASSERT_EQ(records(e)->size(), 2u) << "turned 40°: one spread square, its surface used once";
     const DecalPolygon& main = records(e)->at(0);
     const DecalPolygon& spread = records(e)->at(1);
@@ -319,7 +318,7 @@ TEST_F(DecalAttach, RandomOrientationsRepeatAndRefusalsStillDraw) {
     const Vector o = firstRandomOrientation(oracle);
 
     UObject* d = decalAt({924, 256, 256});
-    ASSERT_TRUE(attachDecal(*world, d, 200, {0, 0, 0}));
+    ASSERT_TRUE(world->attachDecal(d, 200, {0, 0, 0}));
     const DecalPolygon first = records(d)->front();
     // A random orientation takes O' itself: c0 − P lies along o's part in the wall, c1 − P across it.
     const Vector p{1024, 256, 256};
@@ -340,7 +339,7 @@ TEST_F(DecalAttach, RandomOrientationsRepeatAndRefusalsStillDraw) {
     UObject* refused = decalAt({924, 256, 256}, 9);
     const int32_t wall = surfaceFacing({-1, 0, 0});
     model->surfs[static_cast<size_t>(wall)].polyFlags |= 0x200;
-    EXPECT_FALSE(attachDecal(*world, refused, 200, {0, 0, 0}));
+    EXPECT_FALSE(world->attachDecal(refused, 200, {0, 0, 0}));
     EXPECT_EQ(scriptValueAt<int32_t>(*refused, offsets::Decal::MultiDecalLevel), 4);
     firstRandomOrientation(oracle);
     const float next = static_cast<float>(static_cast<uint32_t>(oracle())) * 0x1p-32f;
@@ -349,8 +348,8 @@ TEST_F(DecalAttach, RandomOrientationsRepeatAndRefusalsStillDraw) {
     // Started afresh, the generator gives the same square again.
     model->surfs[static_cast<size_t>(wall)].polyFlags &= ~0x200u;
     resetDecalRandom();
-    detachDecal(*world, d);
-    ASSERT_TRUE(attachDecal(*world, d, 200, {0, 0, 0}));
+    world->detachDecal(d);
+    ASSERT_TRUE(world->attachDecal(d, 200, {0, 0, 0}));
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(records(d)->front().corners[k], first.corners[k]) << k;
 }
