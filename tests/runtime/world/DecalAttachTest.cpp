@@ -256,7 +256,7 @@ TEST_F(DecalAttach, ASquareSpreadsOntoASurfaceTurnedLessThanAbout45Degrees) {
 
 TEST_F(DecalAttach, ABspRebuiltWithAsManySurfacesIsNotReadThroughTheOldNodeLists) {
     UObject* d = decalAt({924, 256, 256});
-    ASSERT_TRUE(attachDecal(*world, d, 200, {0, 0, 1}));
+    ASSERT_TRUE(world->attachDecal(d, 200, {0, 0, 1}));
     const int32_t wall = surfaceFacing({-1, 0, 0});
     ASSERT_GE(wall, 0);
 
@@ -288,7 +288,7 @@ TEST_F(DecalAttach, ABspRebuiltWithAsManySurfacesIsNotReadThroughTheOldNodeLists
     };
 
     UObject* e = decalAt({924, 256, 256});
-    ASSERT_TRUE(attachDecal(*world, e, 200, {0, 0, 1}));
+    ASSERT_TRUE(world->attachDecal(e, 200, {0, 0, 1}));
     const DecalPolygon& square = records(e)->front();
     EXPECT_EQ(square.surf, wall);
     EXPECT_FALSE(square.nodes.empty()) << "the new nodes under the square are found";
