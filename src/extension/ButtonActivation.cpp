@@ -1,14 +1,11 @@
 #include "extension/ButtonActivation.h"
 
-#include "extension/UWindow.h"
+#include "extension/WindowBubble.h"
 
 namespace hv::extension {
 
 bool bubbleButtonActivated(UWindow* window, UObject* button) {
-    for (int depth = 0; window && depth <= maxTreeDepth; ++depth, window = window->parentWindow())
-        if (window->buttonActivated(button))
-            return true;
-    return false;
+    return bubbleUp(window, [button](UWindow& w) { return w.buttonActivated(button); });
 }
 
 } // namespace hv::extension

@@ -3,6 +3,8 @@
 #include "core/Frame.h"
 #include "extension/NativeRules.h"
 #include "extension/UWindow.h"
+#include "extension/WindowResources.h"
+#include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 
 #include <cstdint>
@@ -23,6 +25,13 @@ template <class T> void setPropertyAt(UObject& object, std::uint64_t offset, con
         setBoolAt(object, offset, value);
     else
         setScriptValueAt(object, offset, value);
+}
+
+// A container's own layout changed: its parents are asked for a new layout, then it is marked to lay out
+// its children again.
+inline void askParentsAndMark(UWindow& window) {
+    UWindow::askParentForReconfigure(&window);
+    setBoolAt(window, offsets::Window::bNeedsReconfigure, true);
 }
 
 // The object as the native's own object of class W: a window (or modal or root window), deleted or not.
@@ -54,6 +63,24 @@ template <class W, std::uint64_t const& Offset, class T> void getProperty(UObjec
         vm::storeResult(result, window && scriptBoolAt(*window, Offset));
     else
         vm::storeResult(result, window ? scriptValueAt<T>(*window, Offset) : T{});
+}
+
+// A native setting a texture and a colour property of its W from two optional parameters, each only when
+// given.
+template <class W, std::uint64_t const& TextureOffset, std::uint64_t const& ColourOffset>
+void setTextureAndColour(UObject* object, Frame& frame, void*) {
+    UObject* texture = nullptr;
+    Color colour;
+    const bool textureGiven = readOptionalParameterGiven(frame, texture);
+    const bool colourGiven = readOptionalParameterGiven(frame, colour);
+    frame.endParameters();
+    W* window = ownWindow<W>(object);
+    if (!window)
+        return;
+    if (textureGiven)
+        setScriptValueAt(*window, TextureOffset, texture);
+    if (colourGiven)
+        setScriptValueAt(*window, ColourOffset, colour);
 }
 
 // The registrars of the window native families; registerWindowNatives calls them all.

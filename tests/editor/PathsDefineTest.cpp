@@ -69,6 +69,15 @@ TEST_F(PathsDefine, DefineLinksTheNodesAndTheNodeCommandsCountThem) {
     EXPECT_EQ(editor->document.status(), "paths build failed: the navigation builder is not available");
 }
 
+// Placing path nodes is not there yet: "paths build" (the Rebuild window's Build Paths) refuses before it
+// removes the nodes it would replace.
+TEST_F(PathsDefine, BuildRefusesWithoutRemovingTheNodes) {
+    hv::test::StderrCapture capture;
+    EXPECT_FALSE(editor->command("paths build 2"));
+    EXPECT_EQ(editor->document.status(), "paths build failed: the navigation builder is not available");
+    EXPECT_EQ(pathNodes(), 3);
+}
+
 TEST_F(PathsDefine, TheLinksSurviveASaveAndAReopening) {
     ASSERT_TRUE(editor->command("paths define"));
     const std::vector<std::string> defined = links();

@@ -34,4 +34,8 @@ bool noPathOperations(ULevel* level, PathOperation operation, int32_t quality, i
 bool levelPathOperations(ULevel* level, PathOperation operation, int32_t quality, int32_t& count,
                          std::string& error);
 
+// Whether the operations can place path nodes; the editor's own cannot yet. "paths build" asks before it
+// removes the nodes it would replace.
+bool placesPathNodes(const PathOperations& operations);
+
 } // namespace hv::editor

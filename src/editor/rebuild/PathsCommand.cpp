@@ -47,11 +47,12 @@ bool pathsCommand(Document& document, const PathOperations& operations, const st
     int32_t count = 0;
     std::string error;
     bool done = true;
-    for (PathOperation operation : known->operations) {
+    // A build the operations cannot do fails before its removal step takes the nodes away.
+    if (word == "build" && !placesPathNodes(operations))
+        done = noPathOperations(document.level(), PathOperation::Build, quality, count, error);
+    for (size_t step = 0; done && step < known->operations.size(); ++step) {
         count = 0;
-        done = operations(document.level(), operation, quality, count, error);
-        if (!done)
-            break;
+        done = operations(document.level(), known->operations[step], quality, count, error);
     }
     document.stashActorRegions();
     // Path nodes may have come or gone, also before an operation gave up.

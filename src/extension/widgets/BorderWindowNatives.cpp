@@ -50,8 +50,7 @@ void setChildMargins(UObject* object, Frame& frame, void*) {
     UBorderWindow* border = setGiven<float, 14, 4>(object, frame);
     if (!border)
         return;
-    UWindow::askParentForReconfigure(border);
-    setBoolAt(*border, offsets::Window::bNeedsReconfigure, true);
+    askParentsAndMark(*border);
 }
 
 // 1534

@@ -2,6 +2,7 @@
 
 #include "core/IntMath.h"
 #include "core/VectorMath.h"
+#include "extension/WindowBubble.h"
 #include "extension/widgets/ChildWalks.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
@@ -220,17 +221,11 @@ ClipSizeAndOverflow UClipWindow::clipSizeAndOverflow(bool widthGiven, float widt
 
 bool bubbleClipAttributesChanged(UWindow* window, UObject* clip, int32_t areaH, int32_t areaV, int32_t childH,
                                  int32_t childV) {
-    for (int depth = 0; window && depth <= maxTreeDepth; ++depth, window = window->parentWindow())
-        if (window->clipAttributesChanged(clip, areaH, areaV, childH, childV))
-            return true;
-    return false;
+    return bubbleUp(window, [&](UWindow& w) { return w.clipAttributesChanged(clip, areaH, areaV, childH, childV); });
 }
 
 bool bubbleClipPositionChanged(UWindow* window, UObject* clip, int32_t h, int32_t v) {
-    for (int depth = 0; window && depth <= maxTreeDepth; ++depth, window = window->parentWindow())
-        if (window->clipPositionChanged(clip, h, v))
-            return true;
-    return false;
+    return bubbleUp(window, [&](UWindow& w) { return w.clipPositionChanged(clip, h, v); });
 }
 
 } // namespace hv::extension

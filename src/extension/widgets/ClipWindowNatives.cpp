@@ -111,12 +111,6 @@ bool setChangedFlag(UWindow& window, std::uint64_t offset, bool value) {
     return changed;
 }
 
-// A layout change: the parents are asked and the clip window lays its child out again.
-void reconfigure(UClipWindow& clip) {
-    UWindow::askParentForReconfigure(&clip);
-    setBoolAt(clip, offsets::Window::bNeedsReconfigure, true);
-}
-
 // 1689
 void forceChildSize(UObject* object, Frame& frame, void*) {
     const bool forceWidth = readOptionalParameter<bool>(frame, true);
@@ -128,7 +122,7 @@ void forceChildSize(UObject* object, Frame& frame, void*) {
     const bool widthChanged = setChangedFlag(*clip, c::bForceChildWidth, forceWidth);
     const bool heightChanged = setChangedFlag(*clip, c::bForceChildHeight, forceHeight);
     if (widthChanged || heightChanged)
-        reconfigure(*clip);
+        askParentsAndMark(*clip);
 }
 
 // 1690
@@ -137,7 +131,7 @@ void snapToUnits(UObject* object, Frame& frame, void*) {
     frame.endParameters();
     auto* clip = ownWindow<UClipWindow>(object);
     if (clip && setChangedFlag(*clip, c::bSnapToUnits, snap))
-        reconfigure(*clip);
+        askParentsAndMark(*clip);
 }
 
 // 1691

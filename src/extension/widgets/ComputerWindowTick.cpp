@@ -1,3 +1,4 @@
+#include "extension/WindowBubble.h"
 #include "extension/WindowEvents.h"
 #include "extension/widgets/UComputerWindow.h"
 #include "vm/Offsets.h"
@@ -33,10 +34,7 @@ void setFlag(UObject& object, std::uint64_t offset, bool value) {
 } // namespace
 
 bool sendEventUpChain(UWindow* window, Name function) {
-    for (int depth = 0; window && depth <= maxTreeDepth; ++depth, window = window->parentWindow())
-        if (sendEvent(window, function))
-            return true;
-    return false;
+    return bubbleUp(window, [function](UWindow& w) { return sendEvent(&w, function); });
 }
 
 void UComputerWindow::tick(float seconds) {

@@ -1,8 +1,10 @@
 #include "extension/widgets/UEditWindow.h"
 
+#include "core/IntMath.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
 #include "extension/GuiState.h"
+#include "extension/WindowBubble.h"
 #include "extension/WindowResources.h"
 #include "extension/widgets/TextNewlines.h"
 #include "vm/Offsets.h"
@@ -10,7 +12,6 @@
 #include "vm/procedural/ScriptValues.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,10 +25,6 @@ namespace {
 
 void setFlag(UObject& object, std::uint64_t offset, bool value) {
     setScriptValueAt(object, offset, uint32_t{value ? 1u : 0u});
-}
-
-int32_t toPosition(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 } // namespace
@@ -70,9 +67,9 @@ int64_t UEditWindow::textLength() const {
 }
 
 void UEditWindow::setPositions(int64_t insert, int64_t start, int64_t end) {
-    setScriptValueAt(*this, e::insertPos, toPosition(insert));
-    setScriptValueAt(*this, e::selectStart, toPosition(start));
-    setScriptValueAt(*this, e::selectEnd, toPosition(end));
+    setScriptValueAt(*this, e::insertPos, saturatedInt(insert));
+    setScriptValueAt(*this, e::selectStart, saturatedInt(start));
+    setScriptValueAt(*this, e::selectEnd, saturatedInt(end));
 }
 
 void UEditWindow::clampPositions() {
@@ -211,10 +208,7 @@ void UEditWindow::finishEdit() {
 
 void UEditWindow::sendTextChanged() {
     const bool changed = isChanged();
-    UWindow* window = this;
-    for (int depth = 0; window && depth <= maxTreeDepth; ++depth, window = window->parentWindow())
-        if (window->textChanged(this, changed))
-            return;
+    bubbleUp(this, [&](UWindow& window) { return window.textChanged(this, changed); });
 }
 
 } // namespace hv::extension

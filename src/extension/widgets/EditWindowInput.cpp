@@ -1,5 +1,6 @@
 #include "extension/widgets/UEditWindow.h"
 
+#include "extension/WindowBubble.h"
 #include "extension/gc/TextLayout.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
@@ -40,10 +41,7 @@ bool UEditWindow::virtualKeyPressed(uint8_t key, bool repeat) {
         playSound(scriptValueAt<UObject*>(*this, e::enterSound));
         if (isSingleLine() && isEditable()) {
             const bool changed = isChanged();
-            UWindow* window = this;
-            for (int depth = 0; window && depth <= maxTreeDepth; ++depth, window = window->parentWindow())
-                if (window->editActivated(this, changed))
-                    break;
+            bubbleUp(this, [&](UWindow& window) { return window.editActivated(this, changed); });
             return true;
         }
     }

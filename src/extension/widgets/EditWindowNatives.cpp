@@ -20,7 +20,7 @@ namespace {
 using vm::readParameter;
 
 UEditWindow* edit(UObject* object) {
-    return dynamic_cast<UEditWindow*>(object);
+    return ownWindow<UEditWindow>(object);
 }
 
 // An optional value stored in a property only when given.
@@ -128,19 +128,6 @@ void setBlink(UObject* object, Frame& frame, void*) {
     UEditWindow* window = edit(object);
     setIfGiven(window, e::blinkStart, startGiven, start);
     setIfGiven(window, e::blinkPeriod, periodGiven, period);
-}
-
-// 1905 and 1907: a look's texture and colour, each when given.
-template <std::uint64_t const& TextureOffset, std::uint64_t const& ColorOffset>
-void setLook(UObject* object, Frame& frame, void*) {
-    UObject* texture = nullptr;
-    Color color;
-    const bool textureGiven = readOptionalParameterGiven(frame, texture);
-    const bool colorGiven = readOptionalParameterGiven(frame, color);
-    frame.endParameters();
-    UEditWindow* window = edit(object);
-    setIfGiven(window, TextureOffset, textureGiven, texture);
-    setIfGiven(window, ColorOffset, colorGiven, color);
 }
 
 // 1906
@@ -253,9 +240,9 @@ void registerEditNatives() {
     registerNative(1900, &insertText);
     registerNative(1901, &deleteChar);
     registerNative(1902, &setBlink);
-    registerNative(1905, &setLook<e::insertTexture, e::insertColor>);
+    registerNative(1905, &setTextureAndColour<UEditWindow, e::insertTexture, e::insertColor>);
     registerNative(1906, &setInsertType);
-    registerNative(1907, &setLook<e::selectTexture, e::selectColor>);
+    registerNative(1907, &setTextureAndColour<UEditWindow, e::selectTexture, e::selectColor>);
     registerNative(1908, &setInverseColor);
     registerNative(1909, &setEditCursor);
     registerNative(1910, &onField<&UEditWindow::undoStep>);

@@ -13,18 +13,13 @@ namespace {
 
 using vm::readParameter;
 
-void reconfigure(UTileWindow& tiles) {
-    UWindow::askParentForReconfigure(&tiles);
-    setBoolAt(tiles, offsets::Window::bNeedsReconfigure, true);
-}
-
 // 1536, 1539, 1540 and 1542-1545: one property.
 template <std::uint64_t const& Offset, class T> void setOne(UObject* object, Frame& frame, void*) {
     const T value = readParameter<T>(frame);
     frame.endParameters();
     if (auto* tiles = ownWindow<UTileWindow>(object)) {
         setPropertyAt(*tiles, Offset, value);
-        reconfigure(*tiles);
+        askParentsAndMark(*tiles);
     }
 }
 
@@ -37,7 +32,7 @@ void setPair(UObject* object, Frame& frame, void*) {
     if (auto* tiles = ownWindow<UTileWindow>(object)) {
         setPropertyAt(*tiles, H, h);
         setPropertyAt(*tiles, V, v);
-        reconfigure(*tiles);
+        askParentsAndMark(*tiles);
     }
 }
 
@@ -53,7 +48,7 @@ void setArrangement(UObject* object, Frame& frame, void*) {
     setScriptValueAt(*tiles, t::hDirection, arrangement.hDirection);
     setScriptValueAt(*tiles, t::vDirection, arrangement.vDirection);
     setBoolAt(*tiles, t::bWrap, arrangement.wrap);
-    reconfigure(*tiles);
+    askParentsAndMark(*tiles);
 }
 
 } // namespace

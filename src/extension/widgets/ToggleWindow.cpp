@@ -1,5 +1,6 @@
 #include "extension/widgets/UButtonWindow.h"
 
+#include "extension/WindowBubble.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 
@@ -38,10 +39,7 @@ void UToggleWindow::setToggle(bool on) {
     setToggleQuietly(on);
     namespace t = offsets::ToggleWindow;
     playSound(scriptValueAt<UObject*>(*this, on ? t::enableSound : t::disableSound));
-    UWindow* window = this;
-    for (int depth = 0; window && depth <= maxTreeDepth; ++depth, window = window->parentWindow())
-        if (window->toggleChanged(this, on))
-            return;
+    bubbleUp(this, [&](UWindow& window) { return window.toggleChanged(this, on); });
 }
 
 } // namespace hv::extension

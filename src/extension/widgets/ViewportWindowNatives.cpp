@@ -2,7 +2,6 @@
 // layout: the view is drawn afresh every frame.
 #include "core/Vector.h"
 #include "extension/WindowNativeSupport.h"
-#include "extension/WindowResources.h"
 #include "extension/widgets/ContainerWindowNatives.h"
 #include "extension/widgets/UViewportWindow.h"
 #include "vm/NativeRegistry.h"
@@ -68,22 +67,6 @@ void setFieldOfView(UObject* object, Frame& frame, void*) {
         setScriptValueAt(*viewport, v::FOV, fov);
 }
 
-// 1955: each given one.
-void setDefaultTexture(UObject* object, Frame& frame, void*) {
-    UObject* texture = nullptr;
-    Color color;
-    const bool textureGiven = readOptionalParameterGiven(frame, texture);
-    const bool colorGiven = readOptionalParameterGiven(frame, color);
-    frame.endParameters();
-    auto* viewport = ownWindow<UViewportWindow>(object);
-    if (!viewport)
-        return;
-    if (textureGiven)
-        setScriptValueAt(*viewport, v::DefaultTexture, texture);
-    if (colorGiven)
-        setScriptValueAt(*viewport, v::DefaultColor, color);
-}
-
 } // namespace
 
 void registerViewportWindowNatives() {
@@ -97,7 +80,7 @@ void registerViewportWindowNatives() {
     registerNative(1948, &setFlagOrTrue<UViewportWindow, v::bShowWeapons>);
     registerNative(1950, &setOrDefault<v::relLocation, Vector>);
     registerNative(1951, &setOrDefault<v::relRotation, Rotator>);
-    registerNative(1955, &setDefaultTexture);
+    registerNative(1955, &setTextureAndColour<UViewportWindow, v::DefaultTexture, v::DefaultColor>);
     registerNative(1956, &setFlagOrTrue<UViewportWindow, v::bClearZ>);
 }
 
