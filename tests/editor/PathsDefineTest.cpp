@@ -65,8 +65,14 @@ TEST_F(PathsDefine, DefineLinksTheNodesAndTheNodeCommandsCountThem) {
     }
     EXPECT_TRUE(editor->document.level()->reachSpecs.empty());
     EXPECT_EQ(pathNodes(), 0);
-    EXPECT_FALSE(editor->command("paths build"));
-    EXPECT_EQ(editor->document.status(), "paths build failed: the navigation builder is not available");
+}
+
+// "paths build" removes the nodes and places its own: in the box room, where the Scout sees the whole room
+// from wherever it walks, it needs none.
+TEST_F(PathsDefine, BuildReplacesThePathNodes) {
+    EXPECT_TRUE(editor->command("paths build 2"));
+    EXPECT_EQ(editor->document.status(), "paths build: 0");
+    EXPECT_EQ(pathNodes(), 0);
 }
 
 TEST_F(PathsDefine, TheLinksSurviveASaveAndAReopening) {

@@ -32,7 +32,8 @@ bool levelPathOperations(ULevel* level, PathOperation operation, int32_t quality
         count = hidePathNodes(level);
         return true;
     case PathOperation::Build:
-        break;
+        count = buildPaths(level, quality);
+        return true;
     }
     return noPathOperations(level, operation, quality, count, error);
 }
