@@ -1,6 +1,6 @@
 // buildPaths on a maze of 50 rooms (10 × 5, each 512 across and 256 high, 64-unit walls) joined by doors
-// 256 wide (the walking Scout is 230 across) into one winding way, with a pawn in every room: the candidates left, the path nodes placed and the most
-// iterations one wall walk and the whole run took.
+// 256 wide (the walking Scout is 230 across) into one winding way, with a pawn in every room: the
+// candidates left, the path nodes placed and the most iterations one wall walk and the whole run took.
 #include "runtime/world/BrushActors.h"
 
 #include "ai/NavigationPaths.h"
