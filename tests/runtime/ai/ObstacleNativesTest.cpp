@@ -2,6 +2,9 @@
 #include "runtime/vm/ScriptTest.h"
 #include "runtime/world/PhysicsWorld.h"
 
+#include "support/Bytecode.h"
+#include "support/ClassBuilder.h"
+
 #include "ai/ObstacleMoves.h"
 #include "ai/PawnNatives.h"
 #include "geometry/Csg.h"
@@ -169,6 +172,39 @@ TEST_F(ObstacleNatives, RandomBiasedMoveProbesAtTheLimitsOverTheFraction) {
     ASSERT_TRUE(randomBiasedMove(*world, *p, BiasedMove{50, 100, 0, 0, 0, 0, 3, 2.0f}, spot));
     EXPECT_NEAR(spot.x, 300, 0.01f) << "a fraction above 1 counts as 1";
     EXPECT_FALSE(randomBiasedMove(*world, *p, BiasedMove{5000, 6000, 0, 0, 0, 0, 2, 1}, spot));
+}
+
+// The registered natives read their parameters from script code and answer for pawns only.
+TEST_F(ObstacleNatives, TheNativesReadTheirParametersFromScriptCode) {
+    build();
+    test::ClassBuilder builder("ProbingPawn", test::scriptClass("Engine.Pawn"), test::package("Test"));
+    builder.function("Scratch").build();
+    UFunction* scratch = builder.build()->findFunction(Name("Scratch"));
+    UObject* p = walker({200, 500, 20});
+    auto call = [&](UObject* self, int32_t number, const test::Bytecode& parameters) {
+        scratch->code = parameters.bytes();
+        Frame frame;
+        frame.object = self;
+        frame.node = scratch;
+        frame.code = scratch->code.data();
+        uint32_t word = 0xDEADBEEF;
+        vmGlobals().natives[number](self, frame, &word);
+        EXPECT_EQ(frame.peekToken(), -1) << "native " << number << " left parameters";
+        return word;
+    };
+    look(p, 123);
+    EXPECT_EQ(call(p, 524, test::Bytecode().floatConst(0.34f).end()), 123u);
+    EXPECT_EQ(call(p, 708,
+                   test::Bytecode().vectorConst(200, 500, 20).intConst(0).intConst(0).floatConst(100).floatConst(200)
+                       .vectorConst(0, 0, 0).end()),
+              1u);
+    EXPECT_EQ(call(p, 709,
+                   test::Bytecode().floatConst(50).floatConst(100).intConst(0).floatConst(0).intConst(0)
+                       .floatConst(0).intConst(1).floatConst(0.5f).vectorConst(0, 0, 0).end()),
+              1u);
+    set(p, Pawn::Destination, Vector{205, 505, 20});
+    EXPECT_EQ(call(p, 526, test::Bytecode().end()), 0u);
+    EXPECT_EQ(call(levelInfo, 526, test::Bytecode().end()), 0u) << "no pawn";
 }
 
 } // namespace
