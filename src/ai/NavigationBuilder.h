@@ -16,6 +16,7 @@
 
 namespace hv {
 
+class ScoutMoves;
 class UClass;
 class UObject;
 
@@ -71,6 +72,14 @@ public:
     // longest one.
     void insertReachSpec(UObject* start, UObject* end, const ReachSpec& link);
 
+    // The node placer's walk (NodeExploration.cpp): the Scout walks along a wall from where it stands in
+    // `direction`, recording candidates, and stops where it finds its own trail again, after a full turn,
+    // or when its share of iterations is spent.
+    void exploreWall(const Vector& direction);
+    // Non-zero when the Scout gets from the candidate to the point: directly, or through node candidates
+    // whose legs fit in the budget.
+    int32_t chainReach(int32_t from, const Vector& to, float budget);
+
     ULevel* level;
     World* savedWorld;
     World world;
@@ -78,6 +87,11 @@ public:
     // The node placer's spots; empty unless it runs.
     std::vector<NodeCandidate> candidates;
     int32_t candidateCount = 0;
+    // How the node placer moves the Scout; set while it runs.
+    ScoutMoves* moves = nullptr;
+    // Iterations of exploreWall: the most one call made, and all of the run's.
+    int32_t longestExploration = 0;
+    int64_t explorationIterations = 0;
 };
 
 } // namespace hv

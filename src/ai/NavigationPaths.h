@@ -14,6 +14,19 @@ class ULevel;
 // holds (run undefinePaths first). Nothing for a null level, one without actors or without a LevelInfo,
 // or when no Scout can be had.
 void definePaths(ULevel* level);
+// What a node placement run did: the candidates it ended with, the most iterations one wall walk took and
+// the iterations of all of them.
+struct NodePlacementCounts {
+    int32_t candidates = 0;
+    int32_t longestExploration = 0;
+    int64_t explorationIterations = 0;
+};
+
+// Places path nodes where a Scout exploring from the level's pawns, items and path nodes finds ground that
+// its recorded spots do not reach; links nothing (definePaths does). The editor's quality number (0-2) is
+// taken and changes nothing. Returns the nodes placed, counting those whose creation failed; 0 with no
+// change for a null level, one without actors or without a first actor, or when no Scout can be had.
+int32_t buildPaths(ULevel* level, int32_t quality, NodePlacementCounts* counts = nullptr);
 // Empties the level's links and every navigation point's lists and removes the generated markers.
 void undefinePaths(ULevel* level);
 

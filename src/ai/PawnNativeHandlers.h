@@ -60,4 +60,10 @@ void nativeBestInventoryRoute(UObject* self, Frame& frame, void* result);
 void nativeReachablePathnodes(UObject* self, Frame& frame, void* result);
 void nativeSpreadPathWeights(UObject* self, Frame& frame, void* result);
 
+// Obstacles and terrain (ObstacleNatives.cpp).
+void nativeStairPitch(UObject* self, Frame& frame, void* result);
+void nativeWallAdjust(UObject* self, Frame& frame, void* result);
+void nativeProbeDirection(UObject* self, Frame& frame, void* result);
+void nativeRandomBiasedMove(UObject* self, Frame& frame, void* result);
+
 } // namespace hv::pawnnatives

@@ -20,6 +20,8 @@ constexpr vm::NumberedNative pawnNatives[] = {
     {527, &nativeAwaitLanding},     {517, &nativeRouteToActor},  {518, &nativeRouteToPoint},
     {522, &nativeResetPathMarks},   {525, &nativeResetPathMarksOptional}, {1004, &nativeReachablePathnodes},
     {1020, &nativeSpreadPathWeights}, {540, &nativeBestInventoryRoute},
+    {524, &nativeStairPitch},       {526, &nativeWallAdjust},    {708, &nativeProbeDirection},
+    {709, &nativeRandomBiasedMove},
 };
 
 constexpr vm::NamedNative pawnNamedNatives[] = {{"Pawn", "StopWaiting", &nativeStopWaiting}};

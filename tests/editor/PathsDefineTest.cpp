@@ -65,17 +65,14 @@ TEST_F(PathsDefine, DefineLinksTheNodesAndTheNodeCommandsCountThem) {
     }
     EXPECT_TRUE(editor->document.level()->reachSpecs.empty());
     EXPECT_EQ(pathNodes(), 0);
-    EXPECT_FALSE(editor->command("paths build"));
-    EXPECT_EQ(editor->document.status(), "paths build failed: the navigation builder is not available");
 }
 
-// Placing path nodes is not there yet: "paths build" (the Rebuild window's Build Paths) refuses before it
-// removes the nodes it would replace.
-TEST_F(PathsDefine, BuildRefusesWithoutRemovingTheNodes) {
-    hv::test::StderrCapture capture;
-    EXPECT_FALSE(editor->command("paths build 2"));
-    EXPECT_EQ(editor->document.status(), "paths build failed: the navigation builder is not available");
-    EXPECT_EQ(pathNodes(), 3);
+// "paths build" removes the nodes and places its own: in the box room, where the Scout sees the whole room
+// from wherever it walks, it needs none.
+TEST_F(PathsDefine, BuildReplacesThePathNodes) {
+    EXPECT_TRUE(editor->command("paths build 2"));
+    EXPECT_EQ(editor->document.status(), "paths build: 0");
+    EXPECT_EQ(pathNodes(), 0);
 }
 
 TEST_F(PathsDefine, TheLinksSurviveASaveAndAReopening) {

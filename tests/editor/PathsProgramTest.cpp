@@ -67,5 +67,44 @@ TEST_F(PathsProgram, TheBuildMenuDefinesPaths) {
     EXPECT_NE(run.out.find("expectations: 1 passed, 0 failed\n"), std::string::npos) << run.out << run.err;
 }
 
+// A U of three corridors 256 wide and high with a pawn in the first (as in BuildPathsTest), saved by the
+// map writer and opened again: "paths build" places a node at each of its two corners.
+TEST(PathsBuildProgram, TheVerbPlacesANodeAtEachCornerOfTheCorridors) {
+    test::TempDir dir;
+    const std::string lines[] = {"brushbuild CubeBuilder Breadth=1024 Width=256 Height=256",
+                                 "builder",
+                                 "moveto 512 128 128",
+                                 "csgsubtract",
+                                 "brushbuild CubeBuilder Breadth=256 Width=1024 Height=256",
+                                 "builder",
+                                 "moveto 896 512 128",
+                                 "csgsubtract",
+                                 "brushbuild CubeBuilder Breadth=1024 Width=256 Height=256",
+                                 "builder",
+                                 "moveto 512 896 128",
+                                 "csgsubtract",
+                                 "rebuild",
+                                 "add Pawn",
+                                 "moveto 128 128 40",
+                                 "saveas " + (dir.path() / "Corridors.hv").string()};
+    std::string args = "--new Corridors";
+    int frame = 0;
+    for (const std::string& line : lines)
+        args += " --at '" + std::to_string(frame++) + ":exec " + line + "'";
+    args += " --at '" + std::to_string(frame) + ":expect status saved Corridors.hv' --frames " +
+            std::to_string(frame + 1) + " --width 900 --height 600";
+    const ProgramOutcome built = runProgram(dir, onGameDataTree, args);
+    ASSERT_EQ(built.status, 0) << built.err;
+    ASSERT_NE(built.out.find("expectations: 1 passed, 0 failed\n"), std::string::npos) << built.out << built.err;
+
+    const ProgramOutcome run = runProgram(
+        dir, onGameDataTree,
+        "'" + (dir.path() / "Corridors.hv").string() +
+            "' --at '0:exec paths build' --at '1:expect status paths build: 2' --at '2:exec paths build' "
+            "--at '3:expect status paths build: 2' --frames 4 --width 900 --height 600");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("expectations: 2 passed, 0 failed\n"), std::string::npos) << run.out << run.err;
+}
+
 } // namespace
 } // namespace hv::editor

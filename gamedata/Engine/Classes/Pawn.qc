@@ -162,3 +162,8 @@ var float VisibilityThreshold;
 var float SmellThreshold;
 var name Alliance;
 var Rotator AIAddViewRotation;
+
+native(524) final function int StairPitch(float DeltaTime);
+native(526) final function bool WallAdjust();
+native(708) final function bool ProbeDirection(vector Point, int Yaw, int Pitch, float MinDist, float MaxDist, out vector Spot);
+native(709) final function bool RandomBiasedMove(float MinDist, float MaxDist, int A, float B, int C, float D, int Tries, float Fraction, out vector Spot);

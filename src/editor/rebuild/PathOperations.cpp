@@ -32,15 +32,10 @@ bool levelPathOperations(ULevel* level, PathOperation operation, int32_t quality
         count = hidePathNodes(level);
         return true;
     case PathOperation::Build:
-        break;
+        count = buildPaths(level, quality);
+        return true;
     }
     return noPathOperations(level, operation, quality, count, error);
-}
-
-bool placesPathNodes(const PathOperations& operations) {
-    using Operations = bool (*)(ULevel*, PathOperation, int32_t, int32_t&, std::string&);
-    const Operations* plain = operations.target<Operations>();
-    return operations && !(plain && (*plain == &noPathOperations || *plain == &levelPathOperations));
 }
 
 } // namespace hv::editor

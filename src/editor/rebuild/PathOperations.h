@@ -29,13 +29,8 @@ using PathOperations = std::function<bool(ULevel* level, PathOperation operation
 bool noPathOperations(ULevel* level, PathOperation operation, int32_t quality, int32_t& count,
                       std::string& error);
 
-// The editor's operations: the navigation builder's entry points on the level. Placing path nodes is not
-// there yet and refuses as noPathOperations does.
+// The editor's operations: the navigation builder's entry points on the level.
 bool levelPathOperations(ULevel* level, PathOperation operation, int32_t quality, int32_t& count,
                          std::string& error);
-
-// Whether the operations can place path nodes; the editor's own cannot yet. "paths build" asks before it
-// removes the nodes it would replace.
-bool placesPathNodes(const PathOperations& operations);
 
 } // namespace hv::editor

@@ -47,9 +47,6 @@ bool pathsCommand(Document& document, const PathOperations& operations, const st
     int32_t count = 0;
     std::string error;
     bool done = true;
-    // A build the operations cannot do fails before its removal step takes the nodes away.
-    if (word == "build" && !placesPathNodes(operations))
-        done = noPathOperations(document.level(), PathOperation::Build, quality, count, error);
     for (size_t step = 0; done && step < known->operations.size(); ++step) {
         count = 0;
         done = operations(document.level(), known->operations[step], quality, count, error);

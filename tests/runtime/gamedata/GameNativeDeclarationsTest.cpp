@@ -51,5 +51,24 @@ TEST(GameNativeDeclarations, HalvanDeclaresTheBuiltGameNatives) {
     }
 }
 
+TEST(GameNativeDeclarations, EnginePawnDeclaresTheObstacleNatives) {
+    test::FakeHome home;
+    {
+        test::StderrCapture quiet;
+        setEditorMode(true);
+        startRuntime(HV_GAME_DATA_TREE);
+    }
+    UClass* pawn = findClass("Engine.Pawn");
+    ASSERT_NE(pawn, nullptr);
+    std::set<int32_t> declared;
+    for (UField* field : pawn->loadChildFields())
+        if (auto* function = dynamic_cast<UFunction*>(field); function != nullptr && function->nativeIndex != 0) {
+            declared.insert(function->nativeIndex);
+            EXPECT_NE(vmGlobals().natives[function->nativeIndex], nullptr) << function->nativeIndex;
+        }
+    for (const int32_t number : {524, 526, 708, 709})
+        EXPECT_TRUE(declared.contains(number)) << number;
+}
+
 } // namespace
 } // namespace hv

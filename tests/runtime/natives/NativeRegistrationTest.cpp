@@ -126,7 +126,8 @@ TEST(NativeRegistration, EachRegistrarRegistersItsBuiltRowsAndNoneRegistersWhatA
     for (const int32_t number : {700, 701, 705, 706, 707, 710, 711, 713, 714, 715, 716})
         actor.builtNumbers.insert(number);
     // So does the pawns' registrar, after the AI's.
-    for (const int32_t number : {500, 502, 504, 506, 508, 510, 517, 518, 520, 521, 522, 523, 525, 527, 540, 1004, 1020})
+    for (const int32_t number : {500, 502, 504, 506, 508, 510, 517, 518, 520, 521, 522, 523, 524, 525, 526, 527, 540, 708, 709,
+                                 1004, 1020})
         actor.builtNumbers.insert(number);
     actor.builtKeys.insert("pawn.stopwaiting");
     // So does the pawn list's, with the sight, aim and hearing natives.
