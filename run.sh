@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, makes a release build (the program and the project's own game-data tree)
-# and starts the editor; returns its exit status.
+# Installs what is missing, makes a release build (the program, the headless world runner hv_world_run in
+# build-release/tools and the project's own game-data tree) and starts the editor; returns its exit status.
 #   ./run.sh [options]     the editor's options (--frames, --at, --new, ... and a map); passed through
 #   ./run.sh               the editor opens its default map, 01_NYC_TELMARIsland: the built tree's demo map
 #   HV_JOBS=n              parallel build jobs (default: all cores)
@@ -14,7 +14,7 @@ jobs=${HV_JOBS:-$(nproc 2>/dev/null || echo 2)}
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHV_SANITIZE=OFF -DHV_BUILD_TESTS=OFF \
   -DHV_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target quarneled hv_gamedata >/dev/null
+cmake --build "$build" -j "$jobs" --target quarneled hv_world_run hv_gamedata >/dev/null
 
 status=0
 "$build/src/quarneled" "$@" || status=$?

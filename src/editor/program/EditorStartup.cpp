@@ -1,19 +1,14 @@
 #include "editor/program/Editor.h"
 #include "editor/program/StartupLists.h"
 
-#include "core/GameData.h"
-#include "package/ObjectSystem.h"
-#include "vm/Runtime.h"
+#include "vm/ProgramStart.h"
 
 namespace hv::editor {
 
 void Editor::startup() {
     // The editor's own gizmo draws no numeric read-out, so there is no gizmo style to quieten first.
     logCapture.start();
-    setEditorMode(true);
-    // The fallback, set by the build, is the game-data tree the build makes: installed data comes first.
-    std::filesystem::path root = findGameData(HV_GAME_DATA_FALLBACK);
-    startRuntime(root);
+    const std::filesystem::path root = startProgramRuntime(RuntimeRole::Editor);
     sceneRenderer = std::make_unique<SceneRenderer>();
     mapNames = listMapNames(root / "Maps");
     texturePackageNames = listTexturePackageNames(root / "Textures");
