@@ -1,19 +1,16 @@
 // buildPaths on a maze of 50 rooms (10 × 5, each 512 across and 256 high, 64-unit walls) joined by doors
 // 256 wide (the walking Scout is 230 across) into one winding way, with a pawn in every room: the
 // candidates left, the path nodes placed and the most iterations one wall walk and the whole run took.
+#include "NavigationBenchClasses.h"
 #include "runtime/world/BrushActors.h"
 
 #include "ai/NavigationPaths.h"
 #include "geometry/Csg.h"
 #include "package/ObjectSystem.h"
-#include "package/resources/ResourceFactories.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
 #include "support/ClassBuilder.h"
-#include "support/ScriptClasses.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/OffsetBinding.h"
 #include "vm/Offsets.h"
 #include "world/LevelRebuild.h"
 
@@ -23,29 +20,13 @@
 
 namespace {
 
+using hv::bench::buildNavigationClasses;
+
 using hv::Vector;
 namespace offsets = hv::offsets;
 
 constexpr int columns = 10, rows = 5;
 constexpr float room = 512, pitch = 576, height = 256;
-
-void buildNavigationClasses() {
-    static bool built = false;
-    if (built)
-        return;
-    built = true;
-    hv::registerEngineResources();
-    hv::test::buildScriptClasses({"Engine"});
-    hv::ClassOffsetResolver resolver;
-    hv::bindEngineOffsets(resolver);
-    hv::UClass* pawn = hv::test::scriptClass("Engine.Pawn");
-    hv::UClass* scout = hv::test::ClassBuilder("Scout", pawn, pawn->outer).build();
-    hv::UObject* defaults = scout->defaultObject.get();
-    for (const uint64_t flag : {offsets::Actor::bMovable, offsets::Actor::bIsPawn})
-        hv::test::setProperty<uint32_t>(defaults, flag, 1);
-    hv::test::setProperty<float>(defaults, offsets::Actor::CollisionRadius, 52);
-    hv::test::setProperty<float>(defaults, offsets::Actor::CollisionHeight, 50);
-}
 
 // The maze's rooms and doors as subtracted brushes, one pawn a room; made once.
 hv::ULevel& maze() {

@@ -1,18 +1,15 @@
 // definePaths on square grids of path nodes 256 units apart in one open room (10 × 10, 20 × 20, 40 × 40
 // nodes), undefined before each run; the links made are counted.
+#include "NavigationBenchClasses.h"
 #include "runtime/world/BrushActors.h"
 
 #include "ai/NavigationPaths.h"
 #include "geometry/Csg.h"
 #include "package/ObjectSystem.h"
-#include "package/resources/ResourceFactories.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
 #include "support/ClassBuilder.h"
-#include "support/ScriptClasses.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/OffsetBinding.h"
 #include "vm/Offsets.h"
 #include "world/LevelRebuild.h"
 
@@ -23,28 +20,12 @@
 
 namespace {
 
+using hv::bench::buildNavigationClasses;
+
 using hv::Vector;
 namespace offsets = hv::offsets;
 
 constexpr float spacing = 256;
-
-void buildNavigationClasses() {
-    static bool built = false;
-    if (built)
-        return;
-    built = true;
-    hv::registerEngineResources();
-    hv::test::buildScriptClasses({"Engine"});
-    hv::ClassOffsetResolver resolver;
-    hv::bindEngineOffsets(resolver);
-    hv::UClass* pawn = hv::test::scriptClass("Engine.Pawn");
-    hv::UClass* scout = hv::test::ClassBuilder("Scout", pawn, pawn->outer).build();
-    hv::UObject* defaults = scout->defaultObject.get();
-    for (const uint64_t flag : {offsets::Actor::bMovable, offsets::Actor::bIsPawn})
-        hv::test::setProperty<uint32_t>(defaults, flag, 1);
-    hv::test::setProperty<float>(defaults, offsets::Actor::CollisionRadius, 52);
-    hv::test::setProperty<float>(defaults, offsets::Actor::CollisionHeight, 50);
-}
 
 // A room holding side × side path nodes, made once per size.
 hv::ULevel& grid(int side) {

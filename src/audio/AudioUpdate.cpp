@@ -15,6 +15,7 @@
 #include "world/ActorState.h"
 #include "world/EngineClasses.h"
 #include "world/World.h"
+#include "world/ScriptStrings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,11 +34,6 @@ StrobeState strobe;
 // Present in the world: not destroyed or being destroyed, and with its script properties.
 bool usable(const UObject* object) {
     return object && object->pendingKill == 0 && object->propertyBlock && !scriptBoolAt(*object, A::bDeleteMe);
-}
-
-ScriptString* stringAt(UObject& object, uint64_t offset) {
-    return blockHolds<ScriptString>(object, offset) ? reinterpret_cast<ScriptString*>(object.propertyBlock + offset)
-                                                    : nullptr;
 }
 
 template <class T> T* objectAt(const UObject& object, uint64_t offset) {
@@ -127,7 +123,7 @@ void AudioSystem::update(const Vector& listenerLocation, const Rotator& listener
             if (a)
                 actors.insert(a);
         if (UObject* info = world->levelInfo; usable(info)) {
-            const ScriptString* pauser = stringAt(*info, offsets::LevelInfo::Pauser);
+            const ScriptString* pauser = scriptStringAt(*info, offsets::LevelInfo::Pauser);
             paused = pauser && !pauser->empty();
             time = scriptValueAt<float>(*info, offsets::LevelInfo::TimeSeconds);
         }
@@ -245,7 +241,7 @@ void AudioSystem::lipSync(Voice& voice, UObject& actor) {
         start = first > 0.0 && first < 1e18 ? uint64_t(first) : 0;
         end = start + uint64_t(double(sound.sampleRate) * 0.1);
     }
-    if (ScriptString* phoneme = stringAt(actor, offsets::Pawn::nextPhoneme))
+    if (ScriptString* phoneme = scriptStringAt(actor, offsets::Pawn::nextPhoneme))
         *phoneme = std::string(1, char(lipSyncPhoneme(sound, start, end, sound.sampleRate)));
     voice.nextLipTime += 0.1f;
 }

@@ -4,6 +4,7 @@
 #include "package/ExportObjects.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
+#include "world/ScriptStrings.h"
 
 #include <unordered_set>
 
@@ -47,12 +48,6 @@ uint64_t at(int64_t slot) {
     return static_cast<uint64_t>(slot);
 }
 
-std::string stringAt(const UObject& object, uint64_t offset) {
-    if (!blockHolds<std::string>(object, offset))
-        return {};
-    return *reinterpret_cast<const std::string*>(object.propertyBlock + offset);
-}
-
 uint8_t eventTypeOf(const UObject& event) {
     return scriptValueAt<uint8_t>(event, at(off::ConEvent_eventType));
 }
@@ -74,7 +69,7 @@ std::vector<UObject*> conversationEvents(UObject& conversation) {
 void addToBindTable(BindTable& table, UObject* object) {
     if (!object || object->pendingKill || !object->propertyBlock || !object->isA(Name("Actor")))
         return;
-    const std::string bindName = stringAt(*object, offsets::Actor::BindName);
+    const std::string bindName = scriptStringValue(*object, offsets::Actor::BindName);
     if (!bindName.empty())
         table[foldedCopy(bindName)] = object;
 }
@@ -86,7 +81,7 @@ void applyBindTable(UObject& event, const BindTable& table, bool clear) {
             continue;
         UObject* actor = nullptr;
         if (!clear) {
-            const std::string name = stringAt(event, at(*field.nameSlot));
+            const std::string name = scriptStringValue(event, at(*field.nameSlot));
             const auto found = name.empty() ? table.end() : table.find(foldedCopy(name));
             if (found != table.end())
                 actor = found->second;
@@ -96,13 +91,13 @@ void applyBindTable(UObject& event, const BindTable& table, bool clear) {
 }
 
 void bindEventToActor(UObject& event, UObject& actor, bool firstPerson) {
-    const std::string bindName = stringAt(actor, offsets::Actor::BindName);
-    const std::string barkBindName = stringAt(actor, offsets::Actor::BarkBindName);
+    const std::string bindName = scriptStringValue(actor, offsets::Actor::BindName);
+    const std::string barkBindName = scriptStringValue(actor, offsets::Actor::BarkBindName);
     const uint8_t type = eventTypeOf(event);
     for (const ActorField& field : actorFields) {
         if (field.eventType != type)
             continue;
-        const std::string name = stringAt(event, at(*field.nameSlot));
+        const std::string name = scriptStringValue(event, at(*field.nameSlot));
         if (name.empty())
             continue;
         const bool bark = field.bark == BarkMatch::compared && equalsIgnoreCase(name, barkBindName);

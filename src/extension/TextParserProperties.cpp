@@ -3,6 +3,7 @@
 #include "core/UObject.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
+#include "world/ScriptStrings.h"
 
 #include <string>
 
@@ -16,15 +17,11 @@ uint64_t at(int64_t slot) {
     return static_cast<uint64_t>(slot);
 }
 
-std::string stringAt(const UObject& parser, int64_t slot) {
-    if (!blockHolds<std::string>(parser, at(slot)))
-        return {};
-    return *reinterpret_cast<const std::string*>(parser.propertyBlock + at(slot));
-}
+std::string stringAt(const UObject& parser, int64_t slot) { return scriptStringValue(parser, at(slot)); }
 
 void setStringAt(UObject& parser, int64_t slot, const std::string& value) {
-    if (blockHolds<std::string>(parser, at(slot)))
-        *reinterpret_cast<std::string*>(parser.propertyBlock + at(slot)) = value;
+    if (std::string* text = scriptStringAt(parser, at(slot)))
+        *text = value;
 }
 
 const int64_t* const emailSlots[] = {&off::HalvanTextParser_lastEmailName,

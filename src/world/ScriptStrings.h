@@ -18,4 +18,10 @@ inline const ScriptString* scriptStringAt(const UObject& object, std::uint64_t o
     return scriptStringAt(const_cast<UObject&>(object), offset);
 }
 
+// A copy of the string property at a bound offset; empty when it cannot be read.
+inline ScriptString scriptStringValue(const UObject& object, std::uint64_t offset) {
+    const ScriptString* text = scriptStringAt(object, offset);
+    return text ? *text : ScriptString();
+}
+
 } // namespace hv

@@ -2,6 +2,7 @@
 #include "extension/widgets/UComputerWindow.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
+#include "world/ScriptStrings.h"
 
 #include <string>
 
@@ -15,19 +16,9 @@ constexpr uint8_t backspaceKey = 8;
 constexpr uint8_t enterKey = 13;
 constexpr uint8_t escapeKey = 27;
 
-std::string* stringAt(UObject& object, std::uint64_t offset) {
-    return blockHolds<std::string>(object, offset) ? reinterpret_cast<std::string*>(object.propertyBlock + offset)
-                                                   : nullptr;
-}
-
 void setString(UObject& object, std::uint64_t offset, const std::string& value) {
-    if (std::string* text = stringAt(object, offset))
+    if (std::string* text = scriptStringAt(object, offset))
         *text = value;
-}
-
-std::string stringOf(UObject& object, std::uint64_t offset) {
-    const std::string* text = stringAt(object, offset);
-    return text ? *text : std::string();
 }
 
 } // namespace
@@ -64,7 +55,7 @@ void UComputerWindow::sendInputFinished(const std::string& key, const std::strin
 }
 
 void UComputerWindow::finishInput(bool cancel) {
-    const std::string key = stringOf(*this, c::inputKey);
+    const std::string key = scriptStringValue(*this, c::inputKey);
     const std::string text = cancel ? std::string() : inputLine;
     lineInputActive = false;
     keyWaitActive = false;
@@ -85,7 +76,7 @@ bool UComputerWindow::keyPressed(const std::string& text) {
         }
         keyWaitActive = false;
         waitingForKey() = 0u;
-        sendInputFinished(stringOf(*this, c::inputKey), std::string(1, typed));
+        sendInputFinished(scriptStringValue(*this, c::inputKey), std::string(1, typed));
         return true;
     }
     if (!lineInputActive)
@@ -94,7 +85,7 @@ bool UComputerWindow::keyPressed(const std::string& text) {
     if (inputMaxLength > 0 && inputLine.size() >= static_cast<std::size_t>(inputMaxLength))
         return true;
     inputLine += typed;
-    const std::string mask = stringOf(*this, c::inputMask);
+    const std::string mask = scriptStringValue(*this, c::inputMask);
     echoCharacter(mask.empty() ? typed : mask[0]);
     playComputerSound(typingSound());
     return true;
@@ -124,7 +115,7 @@ bool UComputerWindow::virtualKeyPressed(uint8_t key, bool repeat) {
     if (key == enterKey && keyWaitActive) {
         keyWaitActive = false;
         waitingForKey() = 0u;
-        sendInputFinished(stringOf(*this, c::inputKey), "\n");
+        sendInputFinished(scriptStringValue(*this, c::inputKey), "\n");
         return true;
     }
     return false;
