@@ -1,5 +1,5 @@
-// Measuring one link: the widest and then the tallest Scout that gets from the point's base to the other
-// point, each found by a search whose step halves.
+// Measuring one link: the widest and then the tallest Scout that gets from the point's base to where it
+// would stand at the other point, each found by a search whose step halves.
 #include "ai/NavigationBuilder.h"
 #include "ai/PathDefinitionSteps.h"
 #include "ai/Reachability.h"
@@ -10,6 +10,7 @@
 #include "world/ActorState.h"
 
 #include <cmath>
+#include <optional>
 
 namespace hv {
 
@@ -36,14 +37,34 @@ void readyScout(NavigationBuilder& builder) {
     builder.setScoutSize(smallestRadius, smallestHeight);
 }
 
+// Where a point stands on the ground: the floor within the tallest Scout's reach below it, if any.
+std::optional<Vector> groundBelow(NavigationBuilder& builder, const Vector& at) {
+    TraceHit hit;
+    if (builder.world.singleLineCheck(hit, at, at - Vector{0, 0, largestHeight}, Vector{}, builder.scout,
+                                      traceLevelAndMovers) &&
+        hit.time != 1.0f)
+        return hit.location;
+    return std::nullopt;
+}
+
+// Where the Scout is sent. A point may stand higher above its floor than a small Scout's half-height
+// (placed nodes stand 48 above it), and a walk only arrives within that half-height of its goal, so the
+// goal is the spot where the Scout would stand on the floor under the point. A point with no floor within
+// reach (floating, swimming) is the goal itself.
+struct Goal {
+    Vector point;
+    std::optional<Vector> ground;
+    Vector forHeight(float height) const { return ground ? *ground + Vector{0, 0, height} : point; }
+};
+
 // One test: the Scout of that size stood on the base and sent to the goal. Its reach flags; 0 when it
 // could not be placed or does not get there.
 int32_t reachWith(NavigationBuilder& builder, const Vector& base, float radius, float height,
-                  const Vector& goal) {
+                  const Goal& goal) {
     builder.setScoutSize(radius, height);
     if (!builder.world.farMoveActor(builder.scout, base + Vector{0, 0, height}, false, false))
         return 0;
-    return canReachPoint(builder.world, *builder.scout, true, goal);
+    return canReachPoint(builder.world, *builder.scout, true, goal.forHeight(height));
 }
 
 // The halving search over one size: from `low` up toward `high`; the largest size that reached (or
@@ -80,17 +101,15 @@ bool measureLink(NavigationBuilder& builder, UObject& from, UObject& to, ReachSp
     World& world = builder.world;
     readyScout(builder);
     const Vector at = actor::location(from);
-    const Vector goal = actor::location(to);
+    const Vector destination = actor::location(to);
 
+    const Vector base = groundBelow(builder, at)
+                            .value_or(at - Vector{0, 0, scriptValueAt<float>(from, Actor::CollisionHeight)});
     TraceHit hit;
-    const bool grounded = world.singleLineCheck(hit, at, at - Vector{0, 0, largestHeight}, Vector{},
-                                                builder.scout, traceLevelAndMovers);
-    const Vector base = grounded && hit.time != 1.0f
-                            ? hit.location
-                            : at - Vector{0, 0, scriptValueAt<float>(from, Actor::CollisionHeight)};
-    if (world.singleLineCheck(hit, at, goal, Vector{}, builder.scout, traceLevelAndMovers) &&
+    if (world.singleLineCheck(hit, at, destination, Vector{}, builder.scout, traceLevelAndMovers) &&
         hit.time != 1.0f)
         return false;
+    const Goal goal{destination, groundBelow(builder, destination)};
 
     Search radius{smallestRadius, 0, false};
     search(radius, smallestRadius, largestRadius,
@@ -102,7 +121,7 @@ bool measureLink(NavigationBuilder& builder, UObject& from, UObject& to, ReachSp
            [&](float h) { return reachWith(builder, base, smallestRadius, h, goal); });
 
     const int32_t flags = height.flags;
-    const auto distance = static_cast<int32_t>(std::sqrt(sizeSquared(goal - at)));
+    const auto distance = static_cast<int32_t>(std::sqrt(sizeSquared(destination - at)));
     link = ReachSpec{(flags & reachSwim) != 0 ? distance * 2 : distance,
                      &from,
                      &to,

@@ -68,8 +68,9 @@ TEST_F(PathsProgram, TheBuildMenuDefinesPaths) {
 }
 
 // A U of three corridors 256 wide and high with a pawn in the first (as in BuildPathsTest), saved by the
-// map writer and opened again: "paths build" places a node at each of its two corners.
-TEST(PathsBuildProgram, TheVerbPlacesANodeAtEachCornerOfTheCorridors) {
+// map writer and opened again: "paths build" places a node at each of its two corners, and "paths define"
+// links the two both ways.
+TEST(PathsBuildProgram, TheVerbPlacesANodeAtEachCornerOfTheCorridorsThatDefineLinks) {
     test::TempDir dir;
     const std::string lines[] = {"brushbuild CubeBuilder Breadth=1024 Width=256 Height=256",
                                  "builder",
@@ -101,9 +102,10 @@ TEST(PathsBuildProgram, TheVerbPlacesANodeAtEachCornerOfTheCorridors) {
         dir, onGameDataTree,
         "'" + (dir.path() / "Corridors.hv").string() +
             "' --at '0:exec paths build' --at '1:expect status paths build: 2' --at '2:exec paths build' "
-            "--at '3:expect status paths build: 2' --frames 4 --width 900 --height 600");
+            "--at '3:expect status paths build: 2' --at '4:exec paths define' "
+            "--at '5:expect status paths define: 2' --frames 6 --width 900 --height 600");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("expectations: 2 passed, 0 failed\n"), std::string::npos) << run.out << run.err;
+    EXPECT_NE(run.out.find("expectations: 3 passed, 0 failed\n"), std::string::npos) << run.out << run.err;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "geometry/Csg.h"
 #include "world/LevelRebuild.h"
 
+#include <set>
 #include <sstream>
 
 namespace hv {
@@ -40,19 +41,38 @@ protected:
         addBox({-512, -512, 0}, {512, 512, 256}, CsgSubtract);
         csgRebuild(level);
     }
+    // A U of three corridors 256 wide and high: along x from 0 to 1024 at y < 256, up along x > 768, and
+    // back at y > 768; the pawn stands in the first.
+    UObject* corridors() {
+        addScoutClass();
+        addBox({0, 0, 0}, {1024, 256, 256}, CsgSubtract);
+        addBox({768, 0, 0}, {1024, 1024, 256}, CsgSubtract);
+        addBox({0, 768, 0}, {1024, 1024, 256}, CsgSubtract);
+        csgRebuild(level);
+        UObject* pawn = point("Pawn", {128, 128, 40});
+        set<uint32_t>(pawn, Actor::bBlockActors, 0);
+        return pawn;
+    }
+    // The nodes a route over Paths links leads to from `start`, `start` included.
+    std::set<UObject*> routedFrom(UObject* start) const {
+        std::set<UObject*> seen{start};
+        std::vector<UObject*> open{start};
+        while (!open.empty()) {
+            UObject* n = open.back();
+            open.pop_back();
+            for (const int32_t i : listOf(n, NavigationPoint::Paths))
+                if (UObject* next = level->reachSpecs.at(static_cast<size_t>(i)).end;
+                    seen.insert(next).second)
+                    open.push_back(next);
+        }
+        return seen;
+    }
 };
 
-// A U of three corridors 256 wide and high: along x from 0 to 1024 at y < 256, up along x > 768, and back
-// at y > 768. Exploring from the pawn in the first corridor, the Scout loses sight of the first corner
-// behind the inner wall; a node goes at each corner.
+// Exploring from the pawn in the first corridor, the Scout loses sight of the first corner behind the inner
+// wall; a node goes at each corner.
 TEST_F(BuildPaths, AUOfCorridorsGetsANodeAtEachCorner) {
-    addScoutClass();
-    addBox({0, 0, 0}, {1024, 256, 256}, CsgSubtract);
-    addBox({768, 0, 0}, {1024, 1024, 256}, CsgSubtract);
-    addBox({0, 768, 0}, {1024, 1024, 256}, CsgSubtract);
-    csgRebuild(level);
-    UObject* pawn = point("Pawn", {128, 128, 40});
-    set<uint32_t>(pawn, Actor::bBlockActors, 0);
+    UObject* pawn = corridors();
     const size_t actors = level->actors.size();
     NodePlacementCounts counts;
     ASSERT_EQ(buildPaths(level, 1, &counts), 2) << where();
@@ -74,6 +94,19 @@ TEST_F(BuildPaths, AUOfCorridorsGetsANodeAtEachCorner) {
     EXPECT_GT(counts.candidates, 2);
     EXPECT_GT(counts.longestExploration, 0);
 
+}
+
+// The nodes stand 48 above the floor; defining links them so that every node reaches every other.
+TEST_F(BuildPaths, DefiningAfterBuildingLinksEveryNodeToEveryOther) {
+    corridors();
+    ASSERT_EQ(buildPaths(level, 1), 2);
+    undefinePaths(level);
+    definePaths(level);
+    expectConsistent();
+    const std::vector<UObject*> nodes = pathNodes();
+    for (UObject* n : nodes)
+        EXPECT_EQ(routedFrom(n), std::set<UObject*>(nodes.begin(), nodes.end())) << where() << dump();
+    EXPECT_EQ(level->reachSpecs.size(), 2u) << dump();
 }
 
 TEST_F(BuildPaths, NothingToStartFromPlacesNothing) {

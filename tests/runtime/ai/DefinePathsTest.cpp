@@ -64,6 +64,34 @@ TEST_F(DefinePaths, PointsCloserThan1000AreLinkedBothWaysByTheWidestAndTallestSc
     EXPECT_EQ(currentWorld, world.get());
 }
 
+// Path nodes stand anywhere up to the ground trace's reach above the floor: those placed by "paths build"
+// stand 48 above it, higher than the smallest Scout's half-height. Each is walked to on the floor below it,
+// so on open floor every pair is linked both ways by the widest and tallest Scout.
+TEST_F(DefinePaths, PointsAboveTheFloorAreMeasuredToTheFloorBelowThem) {
+    addScoutClass();
+    // √(300² + 36²) = 302.15.
+    const struct {
+        float fromZ, toZ;
+        int32_t distance;
+    } cases[] = {{48, 48, 300}, {12, 48, 302}, {48, 12, 302}, {78, 78, 300}};
+    for (const auto& [fromZ, toZ, distance] : cases) {
+        makeLevel();
+        addBox({0, 0, 0}, {4096, 1024, 512}, CsgSubtract);
+        csgRebuild(level);
+        UObject* a = point("PathNode", {200, 500, fromZ});
+        UObject* b = point("PathNode", {500, 500, toZ});
+        define();
+        for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
+            const std::vector<ReachSpec> links = linksBetween(from, to);
+            ASSERT_EQ(links.size(), 1u) << fromZ << " " << toZ << "\n" << dump();
+            EXPECT_EQ(links[0].distance, distance);
+            EXPECT_EQ(links[0].collisionRadius, 115);
+            EXPECT_EQ(links[0].collisionHeight, 79);
+            EXPECT_EQ(links[0].reachFlags, reachWalk);
+        }
+    }
+}
+
 TEST_F(DefinePaths, PointsExactly1000ApartGetNoLink) {
     addScoutClass();
     point("PathNode", {200, 500, 12});
