@@ -1,5 +1,6 @@
 #include "EventManagerFixture.h"
 
+#include "ai/AIEventClock.h"
 #include "ai/AINatives.h"
 #include "core/Frame.h"
 #include "core/UProperty.h"
@@ -42,10 +43,17 @@ void noteAIEvent(UObject* self, Frame& frame, void*) {
                     (best != nullptr ? best->name.str() : "None"));
 }
 
+// The budget's clock stands still, so a loaded machine never cuts a cycle short; tests of the budget step
+// their own.
+int64_t stoppedClock() {
+    return 0;
+}
+
 } // namespace
 
 void EventManagerFixture::SetUp() {
     SpawnWorld::SetUp();
+    setAIEventClock(&stoppedClock);
     notes.clear();
     registerAINatives();
     // The five classes as the game's Engine package declares them, found by the manager as intrinsic ones.
@@ -81,6 +89,7 @@ void EventManagerFixture::SetUp() {
 
 void EventManagerFixture::TearDown() {
     notes.clear();
+    setAIEventClock(nullptr);
     SpawnWorld::TearDown();
 }
 
