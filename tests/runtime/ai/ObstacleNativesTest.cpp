@@ -1,4 +1,5 @@
 // Natives 524, 526, 708 and 709 on a pawn in a CSG room with stairs, pillars and walls added per test.
+#include "runtime/geometry/GeometryFixtures.h"
 #include "runtime/vm/ScriptTest.h"
 #include "runtime/world/PhysicsWorld.h"
 
@@ -8,6 +9,7 @@
 #include "ai/ObstacleMoves.h"
 #include "ai/PawnNatives.h"
 #include "geometry/Csg.h"
+#include "geometry/PolyFlags.h"
 #include "vm/VmGlobals.h"
 #include "world/LevelRebuild.h"
 
@@ -159,6 +161,28 @@ TEST_F(ObstacleNatives, ProbeAlongKeepsTheLastSpotInTheBandOrTheFirst) {
     // Falling pawns probe nothing.
     set<uint8_t>(p, Actor::Physics, 2);
     EXPECT_FALSE(probeAlong(*world, *p, start, 0, 0, spot, 100, 200));
+}
+
+// The room split at x 1024 by a zone portal, the far half a pain zone: a flyer's feet stop in it, unless the
+// zone's damage is the kind the pawn shrugs off.
+TEST_F(ObstacleNatives, ProbeAlongStopsInAPainZoneUnlessThePawnShrugsItsDamageOff) {
+    addBrush({test::axisQuad(0, 1024, 1, {1024, 0, 0}, {1024, 1024, 512})}, CsgAdd, PolyFlags::ZonePortal);
+    UObject* pain = addActor("Engine.ZoneInfo", {1500, 500, 100});
+    set<uint32_t>(pain, ZoneInfo::bPainZone, 1);
+    set(pain, ZoneInfo::DamageType, Name("Burned"));
+    build();
+    ASSERT_EQ(world->pointZone({1500, 500, 22}), pain);
+    UObject* p = walker({800, 500, 200});
+    set<uint8_t>(p, Actor::Physics, 4);
+    const Vector start = at(p);
+    Vector spot;
+    // The band [300, 600] lies wholly in the pain: the probe stops at its edge, short of the band.
+    EXPECT_FALSE(probeAlong(*world, *p, start, 0, 0, spot, 300, 600));
+    EXPECT_EQ(at(p), start);
+    set(p, Pawn::ReducedDamageType, Name("Burned"));
+    ASSERT_TRUE(probeAlong(*world, *p, start, 0, 0, spot, 300, 600));
+    EXPECT_NEAR(spot.x, 1400, 0.01f);
+    EXPECT_EQ(at(p), start);
 }
 
 // Without a RandomBiasedRotation event the direction is yaw 0. Fraction 0.5: the first probe looks within
