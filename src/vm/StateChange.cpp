@@ -6,7 +6,7 @@
 #include "package/ExportObjects.h"
 #include "package/NativeFactories.h"
 #include "package/ObjectSystem.h"
-#include "vm/ScriptCall.h"
+#include "vm/StateEvents.h"
 #include "vm/States.h"
 
 namespace hv {
@@ -16,10 +16,8 @@ const Name beginLabelName("Begin");
 namespace {
 
 constexpr uint32_t autoStateFlag = 0x2;
-// Looked up once: every state change compares or sends them.
+// Looked up once: every state change compares it.
 const Name autoStateName("Auto");
-const Name beginStateName("BeginState");
-const Name endStateName("EndState");
 
 // The auto state of the object's class: the first state flagged auto among the own declarations of the
 // class or, failing that, of the nearest super class, taken from the object's class by name (so that
@@ -51,7 +49,7 @@ bool sendEndState(UObject* object, StateFrame& frame) {
         return false;
     frame.inEndState = 1;
     frame.stateChanged = 0;
-    vm::callEvent(object, endStateName);
+    vm::sendStateEvent(object, vm::StateEvent::End);
     frame.inEndState = 0;
     return frame.stateChanged != 0;
 }
@@ -101,13 +99,23 @@ bool gotoState(UObject* object, Name name, Name label) {
     frame.disabledProbes = 0;
     if (next != previous) {
         frame.stateChanged = 0;
-        vm::callEvent(object, beginStateName);
+        vm::sendStateEvent(object, vm::StateEvent::Begin);
         if (frame.stateChanged)
             return false;
     }
     frame.stateChanged = 1;
     gotoLabel(*object, label.isNone() ? beginLabelName : label);
     return true;
+}
+
+void gotoStateByScript(UObject& object, Name current, Name state, Name label) {
+    if (state == current && !state.isNone()) {
+        gotoLabel(object, label.isNone() ? beginLabelName : label);
+        return;
+    }
+    if (state == current && label.isNone())
+        return;
+    gotoState(&object, state, label);
 }
 
 } // namespace hv

@@ -14,6 +14,11 @@ class UObject;
 // made a state change of its own, which then stands.
 bool gotoState(UObject* object, Name name, Name label);
 
+// GotoState as scripts call it, `current` being the object's state when the call began (before its
+// arguments ran): to that state (not None) only the state code jumps, to the label or "Begin"; to it with
+// no label nothing happens; otherwise the state changes (gotoState).
+void gotoStateByScript(UObject& object, Name current, Name state, Name label);
+
 // Runs the object's state code for one tick: until the code ends, waits on a latent action, or has
 // changed the state five times. A script fault stops the object's state code and is printed.
 void runStateCode(UObject* object);

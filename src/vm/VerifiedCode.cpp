@@ -17,6 +17,7 @@
 #include "vm/VerifiedLoops.h"
 #include "vm/VerifiedOpTables.h"
 #include "vm/VerifiedOps.h"
+#include "vm/VerifiedStates.h"
 #include "vm/system/NativeParameters.h"
 #include "vm/VmGlobals.h"
 
@@ -773,7 +774,29 @@ private:
             fuse(op, args, depth);
         if (const uint8_t operation = verified::vectorOperation(index, op.native); operation && returned)
             fuseVector(op, args, depth, operation);
+        if (verified::isGotoState(index, op.native))
+            fuseGotoState(op, args, depth);
         return true;
+    }
+
+    // GotoState with a name constant for the state and maybe one for the label, all within the op's own
+    // comparison (verified::gotoStateCall).
+    void fuseGotoState(VerifiedOp& op, size_t args, int depth) {
+        size_t end = args;
+        for (int32_t* name : {&op.aWord, &op.bWord}) {
+            if (end >= code_.size() || code_[end] == token::EndOfParameters)
+                break;
+            const VerifiedOp* constant = child(end, ResultType::name(), depth);
+            if (!constant || constant->run != verified::nameConstant)
+                return;
+            *name = static_cast<int32_t>(constant->operand);
+            end = offsetOf(constant->next);
+        }
+        if (end == args || end >= code_.size() || code_[end] != token::EndOfParameters ||
+            end + 1 - offsetOf(op.at) > 16)
+            return;
+        op.next = at(end + 1);
+        op.run = verified::gotoStateCall;
     }
 
     // A vector native whose arithmetic the handlers know, on operands with a fixed end.

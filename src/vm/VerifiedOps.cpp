@@ -145,8 +145,8 @@ inline void countJump(const VerifiedOp& op, Frame& frame) {
     countJumpRaised(frame);
 }
 
-// True while the native number leads to `native` and `function`, as the table held them at the count
-// `seen`; a table that changed since is read, and `seen` moves on to its count when it still holds them.
+} // namespace
+
 [[gnu::noinline]] bool nativeConfirmed(uint32_t index, NativeFunction native, const UFunction* function,
                                        uint64_t& seen) {
     const VmGlobals& vm = vmGlobals();
@@ -155,6 +155,8 @@ inline void countJump(const VerifiedOp& op, Frame& frame) {
     seen = nativeTableVersion;
     return true;
 }
+
+namespace {
 
 // True while the native number still leads to the native and the function the op was verified with.
 [[gnu::always_inline]] inline bool nativeHolds(const VerifiedOp& op) {

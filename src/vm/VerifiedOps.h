@@ -112,6 +112,10 @@ void runBody(Frame& frame);
 // code changed, the bounds).
 bool runLeafBody(const VerifiedCode& verified, const uint8_t* code, const UObject* object, uint8_t* locals);
 
+// True while the native number leads to `native` and `function`, as the table held them at the count
+// `seen`; a table that changed since is read, and `seen` moves on to its count when it still holds them.
+bool nativeConfirmed(uint32_t index, NativeFunction native, const UFunction* function, uint64_t& seen);
+
 // The fused arithmetic of the system native with that number, when `native` is that system native and
 // its operands and result are 32-bit values; 0 otherwise.
 uint8_t fusedOperation(uint32_t nativeIndex, NativeFunction native);

@@ -74,6 +74,8 @@ struct WithOperators : Synthetic {
                 resolveNative(function);
             }
         }
+        // GotoState too, so that bodies reach its verified form.
+        resolveNative(makeFunction(cls, "GotoState", FunctionFlags::Native, 113));
         // The natives and their functions are part of what every input starts from.
         baseline.reset();
         baseline = std::make_unique<ScriptBaseline>(cls, std::initializer_list<UObject*>{thing, other});

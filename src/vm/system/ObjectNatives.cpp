@@ -33,22 +33,14 @@ bool parameterGiven(const Frame& frame) {
     return frame.peekToken() != token::EndOfParameters;
 }
 
-// GotoState: with the current state (and a state to be in) only the state code jumps, to the label or to
-// "Begin"; otherwise the state machinery changes the state.
+// GotoState: the state left out is the current one.
 void gotoStateNative(UObject* object, Frame& frame, void*) {
     const Name current = object ? object->stateName() : Name();
     const Name state = parameterGiven(frame) ? readParameter<Name>(frame) : current;
     const Name label = parameterGiven(frame) ? readParameter<Name>(frame) : Name();
     frame.endParameters();
-    if (!object)
-        return;
-    if (state == current && !state.isNone()) {
-        gotoLabel(*object, label.isNone() ? beginLabelName : label);
-        return;
-    }
-    if (state == current && label.isNone())
-        return;
-    gotoState(object, state, label);
+    if (object)
+        gotoStateByScript(*object, current, state, label);
 }
 
 void isInStateNative(UObject* object, Frame& frame, void* result) {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+namespace hv {
+
+class UObject;
+
+namespace vm {
+
+// The two events a state change sends.
+enum class StateEvent : uint8_t { Begin, End };
+
+// Sends BeginState or EndState to the object as callEvent does: the current state's function of that name,
+// else the class's, with every parameter at its default; nothing for a deleted object or while the probe
+// is blocked. The functions are looked up once per class and state while no function table changes.
+void sendStateEvent(UObject* object, StateEvent event);
+
+} // namespace vm
+} // namespace hv

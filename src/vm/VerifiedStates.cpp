@@ -1,0 +1,58 @@
+// GotoState('State') and GotoState('State', 'Label'), the commonest state changes, with their names read
+// from the verified constants.
+
+#include "vm/VerifiedStates.h"
+
+#include "core/Name.h"
+#include "core/UObject.h"
+#include "vm/ErrorReporting.h"
+#include "vm/ExpressionGuard.h"
+#include "vm/Interpreter.h"
+#include "vm/States.h"
+#include "vm/VerifiedOps.h"
+#include "vm/VmGlobals.h"
+#include "vm/system/NativeTable.h"
+
+#include <bit>
+
+namespace hv::verified {
+
+namespace {
+
+constexpr uint32_t gotoStateNumber = 113;
+
+} // namespace
+
+bool isGotoState(uint32_t nativeIndex, NativeFunction native) {
+    if (nativeIndex != gotoStateNumber || !native)
+        return false;
+    for (const vm::NumberedNative& system : vm::objectNatives()) {
+        if (static_cast<uint32_t>(system.number) == gotoStateNumber)
+            return native == system.function;
+    }
+    return false;
+}
+
+void gotoStateCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    const auto state = static_cast<uint32_t>(op.aWord);
+    const auto label = static_cast<uint32_t>(op.bWord);
+    const size_t names = Name::tableSize();
+    if ((op.nativeSeen != nativeTableVersion &&
+         !nativeConfirmed(op.nativeIndex, op.native, op.function, op.nativeSeen)) ||
+        state >= names || label >= names) [[unlikely]] {
+        frame.code = op.at;
+        stepFrameChecked(frame, object, result, type);
+        return;
+    }
+    vm::traceCall("native", object, op.function);
+    vmGlobals().currentNative = op.function;
+    frame.code = op.next;
+    if (!object)
+        return;
+    // The native's level and that of its own calls (the state events).
+    ExpressionLevel level;
+    // The names as the constants hold them, both inside the table.
+    gotoStateByScript(*object, object->stateName(), std::bit_cast<Name>(state), std::bit_cast<Name>(label));
+}
+
+} // namespace hv::verified
