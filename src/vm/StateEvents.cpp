@@ -43,17 +43,27 @@ UFunction* stateOrClassFunction(const UClass& objectClass, const UState* state, 
     return objectClass.findFunction(name);
 }
 
+[[gnu::noinline]] void fill(StateEvents& entry, const UClass& objectClass, const UState* state) {
+    entry.objectClass = &objectClass;
+    entry.state = state;
+    entry.tables = functionTableCount;
+    entry.functions = {stateOrClassFunction(objectClass, state, beginStateName),
+                       stateOrClassFunction(objectClass, state, endStateName)};
+}
+
 const StateEvents& stateEvents(const UClass& objectClass, const UState* state) {
     const auto bits = reinterpret_cast<uintptr_t>(&objectClass) ^ (reinterpret_cast<uintptr_t>(state) >> 3);
     StateEvents& entry = eventCache[(bits >> 4) % eventSlots];
-    if (entry.objectClass != &objectClass || entry.state != state || entry.tables != functionTableCount) {
-        entry.objectClass = &objectClass;
-        entry.state = state;
-        entry.tables = functionTableCount;
-        entry.functions = {stateOrClassFunction(objectClass, state, beginStateName),
-                           stateOrClassFunction(objectClass, state, endStateName)};
-    }
+    if (entry.objectClass != &objectClass || entry.state != state || entry.tables != functionTableCount)
+        fill(entry, objectClass, state);
     return entry;
+}
+
+// Kept out of line: most states declare neither event, and their changes need no call set up.
+[[gnu::noinline]] void invokeEvent(UObject* object, UFunction* function) {
+    ScriptCall call;
+    call.prepareFunction(object, function);
+    call.invoke();
 }
 
 } // namespace
@@ -69,11 +79,8 @@ void sendStateEvent(UObject* object, StateEvent event) {
     if (frame && ((frame->disabledProbes & probe) || (state && !(state->ignoreMask & probe))))
         return;
     UFunction* function = stateEvents(*object->objectClass, state).functions[which];
-    if (!function)
-        return;
-    ScriptCall call;
-    call.prepareFunction(object, function);
-    call.invoke();
+    if (function)
+        invokeEvent(object, function);
 }
 
 } // namespace hv::vm
