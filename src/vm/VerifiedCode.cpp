@@ -17,6 +17,8 @@
 #include "vm/VerifiedLoops.h"
 #include "vm/VerifiedOpTables.h"
 #include "vm/VerifiedOps.h"
+#include "vm/VerifiedRotators.h"
+#include "vm/VerifiedStrings.h"
 #include "vm/system/NativeParameters.h"
 #include "vm/VmGlobals.h"
 
@@ -773,6 +775,12 @@ private:
             fuse(op, args, depth);
         if (const uint8_t operation = verified::vectorOperation(index, op.native); operation && returned)
             fuseVector(op, args, depth, operation);
+        const verified::OperandAt operandAt = [&](size_t at, const ResultType& type) { return child(at, type, depth); };
+        if (const uint8_t operation = verified::stringOperation(index, op.native); operation && returned)
+            verified::fuseString(op, code_, args, operation, operandAt,
+                                 [&](size_t at) { return expressionEnd(at, depth + 1); });
+        if (const uint8_t operation = verified::rotatorOperation(index, op.native); operation && returned)
+            verified::fuseRotator(op, code_, args, operation, operandAt);
         return true;
     }
 

@@ -61,6 +61,9 @@ struct WithOperators : Synthetic {
             {{150, 151, 152, 153, 154, 155, 176, 177, 178, 179}, PropertyKind::Bool},
             {{171, 173, 174, 175, 184, 185, 219, 225}, PropertyKind::Float},
             {{212, 213, 214, 215, 216, 221, 223, 224}, PropertyKind::Struct},
+            {{112, 168, 127, 128, 234, 235, 236}, PropertyKind::Str},
+            {{115, 116, 120, 121, 122, 123, 124}, PropertyKind::Bool},
+            {{125, 126, 237}, PropertyKind::Int},
         };
         for (const auto& group : operators) {
             for (const uint16_t index : group.indexes) {
