@@ -16,11 +16,18 @@ inline bool holds(const VerifiedOp& op) {
     return op.layoutCount == structLayoutCount && intact(op);
 }
 
-// The operand at the frame's position: `sub`, verified at `at`, where the position is there and it holds;
-// else the checked way, from wherever the operand before left the position, as the native reads it.
+// True while a sub-expression the op runs itself holds: one with a fixed end lies in the op's own
+// comparison (VerifiedOp::direct), which has held; any other is compared here.
+inline bool directHolds(const VerifiedOp& sub) {
+    return sub.layoutCount == structLayoutCount && (sub.next || intact(sub));
+}
+
+// The operand at the frame's position: `sub`, a direct sub-expression verified at `at`, where the position
+// is there and it holds; else the checked way, from wherever the operand before left the position, as the
+// native reads it.
 inline void readOperandAt(const VerifiedOp* sub, const uint8_t* at, const ResultType& type, Frame& frame,
                           void* value) {
-    if (frame.code == at && sub && holds(*sub))
+    if (frame.code == at && sub && directHolds(*sub))
         sub->run(*sub, frame, frame.object, value, type);
     else
         stepFrame(frame, frame.object, value, type);

@@ -133,7 +133,7 @@ const VerifiedOp* verifiedAt(const Frame& frame, const uint8_t* at) {
 bool laterOperandsAreLeaves(const VerifiedOp& op, const Shape& shape, const Frame& frame) {
     if (shape.b == Operand::None)
         return true;
-    if (!op.b || op.b->at != op.bAt || !op.b->next || !isLeaf(*op.b) || !holds(*op.b))
+    if (!op.b || op.b->at != op.bAt || !op.b->next || !isLeaf(*op.b) || !directHolds(*op.b))
         return false;
     if (!shape.count || *op.b->next == token::EndOfParameters)
         return true;
@@ -158,7 +158,7 @@ bool readConstantText(Text& text, const uint8_t* at, Frame& frame) {
 void readString(Text& text, const VerifiedOp* sub, const uint8_t* at, bool inPlace, Frame& frame) {
     const ResultType type = ResultType::string();
     if (frame.code == at) {
-        if (sub && holds(*sub)) {
+        if (sub && directHolds(*sub)) {
             if (sub->run == stringConstant) {
                 frame.code = sub->next;
                 text.view = {reinterpret_cast<const char*>(sub->args), static_cast<size_t>(sub->next - sub->args - 1)};
@@ -187,7 +187,7 @@ void readString(Text& text, const VerifiedOp* sub, const uint8_t* at, bool inPla
 int32_t readInt(const VerifiedOp* sub, const uint8_t* at, Frame& frame) {
     const ResultType type = typeOf(Operand::Int);
     int32_t value = 0;
-    if (frame.code == at && sub && holds(*sub)) {
+    if (frame.code == at && sub && directHolds(*sub)) {
         if ((sub->run == localVariable || sub->run == constant) && sub->copySize == sizeof value) {
             frame.code = sub->next;
             if (sub->run == localVariable)
