@@ -349,7 +349,8 @@ void fusedString(const VerifiedOp& op, Frame& frame, UObject* object, void* resu
     int32_t i = 0;
     int32_t n = 0;
     if (shape.a == Operand::String)
-        readString(a, op.a, op.aAt, laterOperandsAreLeaves(op, shape, frame), frame);
+        readString(a, op.a, op.aAt,
+                   op.a && op.a->run == localVariable && laterOperandsAreLeaves(op, shape, frame), frame);
     else
         i = readInt(op.a, op.aAt, frame);
     if (shape.b == Operand::String)
