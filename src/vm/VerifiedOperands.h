@@ -8,6 +8,8 @@
 #include "core/UStruct.h"
 #include "vm/Interpreter.h"
 #include "vm/VerifiedCode.h"
+#include "vm/VerifiedLocals.h"
+#include "vm/VerifiedOps.h"
 
 namespace hv::verified {
 
@@ -27,10 +29,15 @@ inline bool directHolds(const VerifiedOp& sub) {
 // native reads it.
 inline void readOperandAt(const VerifiedOp* sub, const uint8_t* at, const ResultType& type, Frame& frame,
                           void* value) {
-    if (frame.code == at && sub && directHolds(*sub))
-        sub->run(*sub, frame, frame.object, value, type);
-    else
+    if (frame.code == at && sub && directHolds(*sub)) {
+        // A local nests nothing: read in place.
+        if (sub->run == localVariable)
+            readLocal(*sub, frame, value);
+        else
+            sub->run(*sub, frame, frame.object, value, type);
+    } else {
         stepFrame(frame, frame.object, value, type);
+    }
 }
 
 // Closes the parameter list as the native does: past the end-of-parameters token `next` follows, where
