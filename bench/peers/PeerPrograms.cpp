@@ -45,7 +45,7 @@ constexpr Workload workloads[] = {
     {"calls", "Calls", 10'000'000, 1'000'000}, {"fib", "Fibs", 2, 1},
     {"fields", "Fields", 2'000, 100},          {"virtual", "Virtual", 10'000, 1'000},
     {"arrays", "Arrays", 10'000, 1'000},       {"strings", "Strings", 80'000, 10'000},
-    {"states", "States", 6'000'000, 1'000'000},
+    {"states", "States", 6'000'000, 1'000'000},   {"turns", "Turns", 5'000'000, 1'000'000},
 };
 
 // The loop shapes of PeerLoops, by the suffix of their entry points; they apply to the first three workloads.
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
         entry += shape.substr(1);
     }
     if (!workload) {
-        std::fprintf(stderr, "usage: hv_peers bare|loop|calls|fib|fields|virtual|arrays|strings|states [tenths]\n"
+        std::fprintf(stderr, "usage: hv_peers bare|loop|calls|fib|fields|virtual|arrays|strings|states|turns [tenths]\n"
                              "       hv_peers bare|loop|calls:le|down|ne|while|until|float [tenths]\n");
         return 2;
     }

@@ -13,7 +13,7 @@ import statistics
 import subprocess
 import sys
 
-WORKLOADS = ["bare", "loop", "calls", "fib", "fields", "virtual", "arrays", "strings", "states"]
+WORKLOADS = ["bare", "loop", "calls", "fib", "fields", "virtual", "arrays", "strings", "states", "turns"]
 # The loop workloads again in other loop shapes (PeerLoops.qc), each against the same Lua twin.
 SHAPES = ["le", "down", "ne", "while", "until", "float"]
 SHAPED = ["bare", "loop", "calls"]

@@ -6,7 +6,9 @@
 #include "core/Frame.h"
 #include "core/TokenCodes.h"
 #include "vm/CodePosition.h"
+#include "vm/ExpressionGuard.h"
 #include "vm/Interpreter.h"
+#include "vm/VerifiedCode.h"
 
 namespace hv {
 
@@ -26,6 +28,12 @@ void runIterator(Frame& frame, const std::function<bool()>& generator) {
         for (;;) {
             if (!frame.code)
                 return;
+            // A statement of verified code runs through its handler, as stepFrame runs it: the loop's own
+            // tokens and the end of the parameters are never verified.
+            if (const VerifiedOp* op = vm::verifiedOp(frame); op && levelsFit(op->levels)) {
+                op->run(*op, frame, frame.object, nullptr, ResultType::any());
+                continue;
+            }
             const int next = frame.peekToken();
             if (next == token::IteratorPop) {
                 ++frame.code;

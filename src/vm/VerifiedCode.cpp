@@ -18,6 +18,8 @@
 #include "vm/VerifiedOpTables.h"
 #include "vm/VerifiedOps.h"
 #include "vm/VerifiedStates.h"
+#include "vm/VerifiedRotators.h"
+#include "vm/VerifiedStrings.h"
 #include "vm/system/NativeParameters.h"
 #include "vm/VmGlobals.h"
 
@@ -776,6 +778,12 @@ private:
             fuseVector(op, args, depth, operation);
         if (verified::isGotoState(index, op.native))
             fuseGotoState(op, args, depth);
+        const verified::OperandAt operandAt = [&](size_t at, const ResultType& type) { return child(at, type, depth); };
+        if (const uint8_t operation = verified::stringOperation(index, op.native); operation && returned)
+            verified::fuseString(op, code_, args, operation, operandAt,
+                                 [&](size_t at) { return expressionEnd(at, depth + 1); });
+        if (const uint8_t operation = verified::rotatorOperation(index, op.native); operation && returned)
+            verified::fuseRotator(op, code_, args, operation, operandAt);
         return true;
     }
 

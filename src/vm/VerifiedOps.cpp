@@ -1058,6 +1058,18 @@ void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, cons
     vm::convertValue(op.token, value, result);
 }
 
+bool nativeStillHolds(const VerifiedOp& op) {
+    return nativeHolds(op);
+}
+
+void enterFusedNative(const VerifiedOp& op, const UObject* object) {
+    enterNative(op, vmGlobals(), object);
+}
+
+void runOpChecked(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    runChecked(op, frame, object, result, type);
+}
+
 void runArgument(const VerifiedOp& argument, Frame& frame, void* value, const ResultType& type) {
     runDirect(argument, frame, value, type);
 }

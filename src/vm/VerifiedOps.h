@@ -98,6 +98,14 @@ void conversion(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 // A vector native of VectorOperation on operands with a fixed end, run without the native's own reads.
 void fusedVector(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 
+// What the fused forms of other files share with these handlers (VerifiedStrings.cpp).
+// True while the op's native number leads to the native and the function it was verified with.
+bool nativeStillHolds(const VerifiedOp& op);
+// Enters the op's native as its call would: the trace line, the native running.
+void enterFusedNative(const VerifiedOp& op, const UObject* object);
+// Runs the op the checked way, from its token.
+void runOpChecked(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type);
+
 // Runs an argument the call it belongs to keeps (VerifiedOp::firstArgument) into its parameter's place,
 // which takes its value; the caller has compared the argument's bytes.
 void runArgument(const VerifiedOp& argument, Frame& frame, void* value, const ResultType& type);

@@ -61,6 +61,12 @@ struct WithOperators : Synthetic {
             {{150, 151, 152, 153, 154, 155, 176, 177, 178, 179}, PropertyKind::Bool},
             {{171, 173, 174, 175, 184, 185, 219, 225}, PropertyKind::Float},
             {{212, 213, 214, 215, 216, 221, 223, 224}, PropertyKind::Struct},
+            // The rotator operators, returning the vector struct: a value of the same 12 bytes.
+            {{287, 288, 289, 290, 291, 316, 317, 318, 319}, PropertyKind::Struct},
+            {{142, 203}, PropertyKind::Bool},
+            {{112, 168, 127, 128, 234, 235, 236}, PropertyKind::Str},
+            {{115, 116, 120, 121, 122, 123, 124}, PropertyKind::Bool},
+            {{125, 126, 237}, PropertyKind::Int},
         };
         for (const auto& group : operators) {
             for (const uint16_t index : group.indexes) {

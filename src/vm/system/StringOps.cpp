@@ -24,28 +24,40 @@ int32_t findSubstring(std::string_view s, std::string_view t) {
     return at == std::string_view::npos ? -1 : static_cast<int32_t>(at);
 }
 
-std::string midString(std::string_view s, int32_t i, int32_t n) {
+std::string_view midRange(std::string_view s, int32_t i, int32_t n) {
     const auto length = static_cast<uint32_t>(s.size());
     const uint32_t start = std::min(static_cast<uint32_t>(i), length);
     const uint32_t end = static_cast<uint32_t>(i) + static_cast<uint32_t>(n);
     if (end < start)
         return {};
-    return std::string(s.substr(start, std::min(end, length) - start));
+    return s.substr(start, std::min(end, length) - start);
+}
+
+std::string_view leftRange(std::string_view s, int32_t n) {
+    if (n <= 0 || s.empty())
+        return {};
+    return s.substr(0, static_cast<uint32_t>(n));
+}
+
+std::string_view rightRange(std::string_view s, int32_t n) {
+    const auto length = static_cast<int64_t>(s.size());
+    if (n > length)
+        return s;
+    if (n <= 0)
+        return {};
+    return s.substr(static_cast<size_t>(length - n));
+}
+
+std::string midString(std::string_view s, int32_t i, int32_t n) {
+    return std::string(midRange(s, i, n));
 }
 
 std::string leftString(std::string_view s, int32_t n) {
-    if (n <= 0 || s.empty())
-        return {};
-    return std::string(s.substr(0, static_cast<uint32_t>(n)));
+    return std::string(leftRange(s, n));
 }
 
 std::string rightString(std::string_view s, int32_t n) {
-    const auto length = static_cast<int64_t>(s.size());
-    if (n > length)
-        return std::string(s);
-    if (n <= 0)
-        return {};
-    return std::string(s.substr(static_cast<size_t>(length - n)));
+    return std::string(rightRange(s, n));
 }
 
 std::string capsString(std::string_view s) {

@@ -22,6 +22,10 @@ inline constexpr int32_t midDefaultCount = 65535;
 std::string midString(std::string_view s, int32_t i, int32_t n);
 std::string leftString(std::string_view s, int32_t n);
 std::string rightString(std::string_view s, int32_t n);
+// The bytes of s those three give, in place.
+std::string_view midRange(std::string_view s, int32_t i, int32_t n);
+std::string_view leftRange(std::string_view s, int32_t n);
+std::string_view rightRange(std::string_view s, int32_t n);
 // ASCII letters raised; every other byte kept.
 std::string capsString(std::string_view s);
 // One byte from the low 16 bits of a code: empty for 0, "?" above 255.

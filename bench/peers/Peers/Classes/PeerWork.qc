@@ -186,3 +186,27 @@ function int States(int From, int To, int S)
 		S = Switcher.Step(S, I);
 	return S;
 }
+
+// Rotators stepped, compared and read: R is the step's multiple of D at every step.
+function int Turns(int From, int To, int S)
+{
+	local int I;
+	local rotator R, D;
+
+	D.Pitch = 3;
+	D.Yaw = -5;
+	D.Roll = 7;
+	R.Pitch = 3 * From;
+	R.Yaw = -5 * From;
+	R.Roll = 7 * From;
+	for (I = From; I < To; I++)
+	{
+		R += D;
+		if (R - D + D == R)
+			S += 1;
+		if (R != D)
+			S += 2;
+		S = (S + R.Yaw + R.Roll) & 0xFFFFFF;
+	}
+	return S;
+}
