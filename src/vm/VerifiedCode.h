@@ -67,6 +67,9 @@ struct IntTest {
     int32_t stepBy = -1;
     bool stepSubtracts = false;
     bool floatStep = false; // a float local and a float step
+    // A loop statement: the outcomes (as truth, bit 3 an unordered pair) after which it runs again at once,
+    // its test leading back to itself (a loop of no other statement).
+    uint8_t repeats = 0;
 };
 
 // The function a virtual or global call's name ran on an object of a class in a state (a global call, or

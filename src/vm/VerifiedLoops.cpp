@@ -116,6 +116,11 @@ void specialiseIntTests(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>
                 op.test.lvalueOffset = static_cast<int32_t>(last.offset);
                 op.test.lvalueProperty = last.property;
             }
+            for (int outcome = 0; outcome < 4; ++outcome) {
+                const bool passes = (op.test.truth >> outcome) & 1;
+                if ((passes ? op.test.passOp : op.test.failOp) == &op)
+                    op.test.repeats |= static_cast<uint8_t>(1 << outcome);
+            }
             op.run = verified::intLoopStep;
         }
     }

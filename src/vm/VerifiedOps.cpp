@@ -490,26 +490,29 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     runJumpIfNot(test, frame);
 }
 
-// An int or float test whose native holds and for which no trace line is due: runs its comparison as the fused
-// operator would and goes on where the jump would; returns the op there when the test knows it.
-[[gnu::always_inline]] inline const VerifiedOp* passIntTest(const IntTest& test, VmGlobals& vm,
-                                                             Frame& frame) {
+// The outcome of an int or float test's comparison: 0 a < b, 1 a == b, 2 a > b, 3 an unordered pair (a NaN),
+// for which every fused float comparison is false.
+[[gnu::always_inline]] inline int testOutcome(const IntTest& test, const uint8_t* locals) {
     int32_t x = test.a;
     int32_t y = test.b;
     if (test.aLocal)
-        std::memcpy(&x, frame.locals + test.a, sizeof x);
+        std::memcpy(&x, locals + test.a, sizeof x);
     if (test.bLocal)
-        std::memcpy(&y, frame.locals + test.b, sizeof y);
+        std::memcpy(&y, locals + test.b, sizeof y);
+    if (!test.floats)
+        return (x > y) - (x < y) + 1;
+    const float a = test.aToFloat ? static_cast<float>(x) : std::bit_cast<float>(x);
+    const float b = test.bToFloat ? static_cast<float>(y) : std::bit_cast<float>(y);
+    return a == a && b == b ? (a > b) - (a < b) + 1 : 3;
+}
+
+// Names what the comparison of an int or float test names (its last local, its native) and goes on where the
+// jump would after that outcome; returns the op there when the test knows it.
+[[gnu::always_inline]] inline const VerifiedOp* leaveIntTest(const IntTest& test, VmGlobals& vm, Frame& frame,
+                                                              int outcome) {
     if (test.lvalueOffset >= 0)
         nameLocalAt(frame, static_cast<size_t>(test.lvalueOffset), test.lvalueProperty);
     vm.currentNative = test.function;
-    int outcome = (x > y) - (x < y) + 1;
-    if (test.floats) {
-        const float a = test.aToFloat ? static_cast<float>(x) : std::bit_cast<float>(x);
-        const float b = test.bToFloat ? static_cast<float>(y) : std::bit_cast<float>(y);
-        // An unordered pair (a NaN) is no outcome: every fused float comparison is false for it.
-        outcome = a == a && b == b ? (a > b) - (a < b) + 1 : 3;
-    }
     // A branch rather than a select: the next statement is found from the prediction, not from the
     // comparison's operands.
     if (__builtin_expect((test.truth >> outcome) & 1, 1)) {
@@ -518,6 +521,112 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     }
     frame.code = test.fail;
     return test.failOp;
+}
+
+// An int or float test whose native holds and for which no trace line is due: runs its comparison as the fused
+// operator would and goes on where the jump would.
+[[gnu::always_inline]] inline const VerifiedOp* passIntTest(const IntTest& test, VmGlobals& vm,
+                                                             Frame& frame) {
+    return leaveIntTest(test, vm, frame, testOutcome(test, frame.locals));
+}
+
+// The step of a loop statement on an int or float local, inline.
+[[gnu::always_inline]] inline void stepIntTest(const IntTest& test, uint8_t* locals) {
+    uint8_t* variable = locals + test.stepOffset;
+    int32_t value;
+    std::memcpy(&value, variable, sizeof value);
+    int32_t delta = test.stepDelta;
+    if (test.stepBy >= 0)
+        std::memcpy(&delta, locals + test.stepBy, sizeof delta);
+    if (test.floatStep) {
+        const auto from = std::bit_cast<float>(value);
+        const auto by = std::bit_cast<float>(delta);
+        value = std::bit_cast<int32_t>(test.stepSubtracts ? from - by : from + by);
+    } else {
+        value = test.stepSubtracts ? intSubtract(value, delta) : intAdd(value, delta);
+    }
+    std::memcpy(variable, &value, sizeof value);
+}
+
+// The rounds of a loop statement whose test leads back to itself, from what its test reads, kept where the
+// stores to the locals cannot reach them: each operand (and the step's amount) read through a pointer, to a
+// local or to its constant here.
+struct SelfLoop {
+    int32_t aConstant, bConstant, deltaConstant;
+    const uint8_t* a;
+    const uint8_t* b;
+    const uint8_t* delta;
+    uint8_t* variable;
+    bool aToFloat, bToFloat, subtracts;
+    uint8_t repeats, jumps;
+};
+
+// Runs the rounds until the test leaves the loop or the count reaches `last`; returns the last outcome.
+template <bool Floats, bool FloatStep>
+[[gnu::noinline]] int runRounds(const SelfLoop& loop, int32_t& count, int32_t last) {
+    const uint8_t* a = loop.a;
+    const uint8_t* b = loop.b;
+    const uint8_t* by = loop.delta;
+    uint8_t* variable = loop.variable;
+    const bool subtracts = loop.subtracts;
+    const bool aToFloat = loop.aToFloat;
+    const bool bToFloat = loop.bToFloat;
+    const uint8_t repeats = loop.repeats;
+    const int32_t jumps = loop.jumps;
+    int32_t rounds = count;
+    int outcome;
+    do {
+        int32_t value, delta;
+        std::memcpy(&value, variable, sizeof value);
+        std::memcpy(&delta, by, sizeof delta);
+        if constexpr (FloatStep) {
+            const auto from = std::bit_cast<float>(value);
+            const auto amount = std::bit_cast<float>(delta);
+            value = std::bit_cast<int32_t>(subtracts ? from - amount : from + amount);
+        } else {
+            value = subtracts ? intSubtract(value, delta) : intAdd(value, delta);
+        }
+        std::memcpy(variable, &value, sizeof value);
+        rounds += jumps;
+        int32_t x, y;
+        std::memcpy(&x, a, sizeof x);
+        std::memcpy(&y, b, sizeof y);
+        if constexpr (Floats) {
+            const float fx = aToFloat ? static_cast<float>(x) : std::bit_cast<float>(x);
+            const float fy = bToFloat ? static_cast<float>(y) : std::bit_cast<float>(y);
+            outcome = fx == fx && fy == fy ? (fx > fy) - (fx < fy) + 1 : 3;
+        } else {
+            outcome = (x > y) - (x < y) + 1;
+        }
+    } while (((repeats >> outcome) & 1) && rounds < last);
+    count = rounds;
+    return outcome;
+}
+
+// A loop statement whose test leads back to itself (a loop of no other statement), once it may run as
+// runIntLoopStep does: its rounds run here, each counted as the dispatch counts it, until the test leaves the
+// loop or the runaway count comes so near its limit that the next round must run the jump as a statement of
+// its own. Nothing else runs between the rounds, so what each names (the lvalue, the current native) is named
+// once, after the last.
+[[gnu::noinline]] const VerifiedOp* runSelfLoop(const VerifiedOp& op, VmGlobals& vm, Frame& frame) {
+    const IntTest& test = op.test;
+    uint8_t* locals = frame.locals;
+    SelfLoop loop{test.a, test.b, test.stepDelta, nullptr, nullptr, nullptr,
+                  locals + test.stepOffset, test.aToFloat, test.bToFloat,
+                  test.stepSubtracts, test.repeats, op.loopJumps};
+    const auto bytesOf = [](const int32_t& constant) { return reinterpret_cast<const uint8_t*>(&constant); };
+    loop.a = test.aLocal ? locals + test.a : bytesOf(loop.aConstant);
+    loop.b = test.bLocal ? locals + test.b : bytesOf(loop.bConstant);
+    loop.delta = test.stepBy >= 0 ? locals + test.stepBy : bytesOf(loop.deltaConstant);
+    int32_t count = vm.runawayCount;
+    constexpr int32_t last = runawayLimit - 1;
+    int outcome;
+    if (test.floats)
+        outcome = test.floatStep ? runRounds<true, true>(loop, count, last) : runRounds<true, false>(loop, count, last);
+    else
+        outcome = test.floatStep ? runRounds<false, true>(loop, count, last) : runRounds<false, false>(loop, count, last);
+    vm.runawayCount = count;
+    return leaveIntTest(test, vm, frame, outcome);
 }
 
 [[gnu::always_inline]] inline bool testHolds(const IntTest& test) {
@@ -550,20 +659,9 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
         runLoopStep(op, frame, frame.object, none);
         return nullptr;
     }
-    uint8_t* variable = frame.locals + test.stepOffset;
-    int32_t value;
-    std::memcpy(&value, variable, sizeof value);
-    int32_t delta = test.stepDelta;
-    if (test.stepBy >= 0)
-        std::memcpy(&delta, frame.locals + test.stepBy, sizeof delta);
-    if (test.floatStep) {
-        const auto from = std::bit_cast<float>(value);
-        const auto by = std::bit_cast<float>(delta);
-        value = std::bit_cast<int32_t>(test.stepSubtracts ? from - by : from + by);
-    } else {
-        value = test.stepSubtracts ? intSubtract(value, delta) : intAdd(value, delta);
-    }
-    std::memcpy(variable, &value, sizeof value);
+    if (test.repeats)
+        return runSelfLoop(op, vm, frame);
+    stepIntTest(test, frame.locals);
     // The jump back, if any, and the test's own count.
     vm.runawayCount += op.loopJumps;
     return passIntTest(test, vm, frame);
