@@ -7,6 +7,7 @@
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
 #include "vm/ErrorReporting.h"
+#include "vm/NativeRegistry.h"
 #include "vm/PreparedCode.h"
 #include "vm/VerifiedOps.h"
 #include "vm/VmGlobals.h"
@@ -249,6 +250,23 @@ TEST_F(VerifiedSelfLoop, ANaNCounterRunsToTheLimit) {
     count = build({"F <= N from NaN", true, false, floatLessEqual, AgainstN, NAN, floatAddAssign, ByConstant, 1, 3},
                   stepAt);
     EXPECT_EQ(both(count, 3).runawayCount, 1);
+}
+
+// The step's native and then the comparison's replaced in the registry between two calls: both ways run the
+// replacement (I -= 3 from 0 meets -6; I >= N ends at once).
+TEST_F(VerifiedSelfLoop, ANativeReplacedRunsTheReplacement) {
+    size_t stepAt = 0;
+    UFunction* count =
+        build({"I != N, I += 3", false, false, intNotEqual, AgainstN, 0, intAddAssign, ByConstant, 3, 6}, stepAt);
+    ASSERT_EQ(both(count, 6).outcome.value, 6);
+    registerNative(intAddAssign, vmGlobals().natives[intSubtractAssign]);
+    const Ends ends = both(count, -6);
+    EXPECT_EQ(ends.outcome.value, -6);
+    EXPECT_EQ(ends.runawayCount, 5);
+    count = build({"I < N, ++I", false, false, intLess, AgainstN, 0, intPreIncrement, ByNothing, 0, 5}, stepAt);
+    ASSERT_EQ(both(count, 5).outcome.value, 5);
+    registerNative(intLess, vmGlobals().natives[intGreaterEqual]);
+    EXPECT_EQ(both(count, 5).outcome.value, 0);
 }
 
 } // namespace
