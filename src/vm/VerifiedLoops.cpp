@@ -121,7 +121,7 @@ void specialiseIntTests(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>
                 if ((passes ? op.test.passOp : op.test.failOp) == &op)
                     op.test.repeats |= static_cast<uint8_t>(1 << outcome);
             }
-            op.run = verified::intLoopStep;
+            op.run = op.test.repeats ? verified::intSelfLoop : verified::intLoopStep;
         }
     }
 }

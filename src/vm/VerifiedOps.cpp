@@ -604,7 +604,7 @@ template <bool Floats, bool FloatStep>
 }
 
 // A loop statement whose test leads back to itself (a loop of no other statement), once it may run as
-// runIntLoopStep does: its rounds run here, each counted as the dispatch counts it, until the test leaves the
+// runIntLoopStep would: its rounds run here, each counted as the dispatch counts it, until the test leaves the
 // loop or the runaway count comes so near its limit that the next round must run the jump as a statement of
 // its own. Nothing else runs between the rounds, so what each names (the lvalue, the current native) is named
 // once, after the last.
@@ -647,20 +647,25 @@ template <bool Floats, bool FloatStep>
     return passIntTest(op.test, vm, frame);
 }
 
+// A loop statement's step and test may run inline: neither the runaway count (its jump back, if any, and its
+// test) nor the test's bytes, natives or the trace ask for more.
+[[gnu::always_inline]] inline bool intLoopHolds(const VerifiedOp& op, const VmGlobals& vm) {
+    const IntTest& test = op.test;
+    return vm.runawayCount < runawayLimit - 1 && loadsHold(test.load, test.bytes, test.mask) && nativeHolds(op) &&
+           testHolds(test);
+}
+
 // A loop statement whose step is on a local and whose test is a comparison of locals and constants, once its
 // own bytes are compared: what runLoopStep does for it, with the step and the comparison inline. Where that would run
 // the jump as a statement of its own, or the natives or the trace ask for more, it runs that way instead.
 [[gnu::always_inline]] inline const VerifiedOp* runIntLoopStep(const VerifiedOp& op, Frame& frame,
                                                                 const ResultType& none) {
     VmGlobals& vm = vmGlobals();
-    const IntTest& test = op.test;
-    if (vm.runawayCount >= runawayLimit - 1 || !loadsHold(test.load, test.bytes, test.mask) ||
-        !nativeHolds(op) || !testHolds(test)) {
+    if (!intLoopHolds(op, vm)) {
         runLoopStep(op, frame, frame.object, none);
         return nullptr;
     }
-    if (test.repeats)
-        return runSelfLoop(op, vm, frame);
+    const IntTest& test = op.test;
     stepIntTest(test, frame.locals);
     // The jump back, if any, and the test's own count.
     vm.runawayCount += op.loopJumps;
@@ -1040,6 +1045,14 @@ void loopStep(const VerifiedOp& op, Frame& frame, UObject* object, void*, const 
 
 void intLoopStep(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType& type) {
     runIntLoopStep(op, frame, type);
+}
+
+void intSelfLoop(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType& type) {
+    VmGlobals& vm = vmGlobals();
+    if (intLoopHolds(op, vm))
+        runSelfLoop(op, vm, frame);
+    else
+        runLoopStep(op, frame, frame.object, type);
 }
 
 void intJumpIfNot(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType&) {

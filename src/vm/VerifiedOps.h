@@ -94,6 +94,8 @@ void loopStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 // comparison of locals and constants (VerifiedOp::test), read inline.
 void intLoopStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void intJumpIfNot(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+// intLoopStep of a loop of no other statement (IntTest::repeats): its rounds run without a dispatch.
+void intSelfLoop(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void conversion(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 // A vector native of VectorOperation on operands with a fixed end, run without the native's own reads.
 void fusedVector(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);

@@ -202,8 +202,7 @@ TEST_F(VerifiedSelfLoop, EveryShapeEndsWhereTheCheckedWayEnds) {
         EXPECT_EQ(ends.runawayCount, c.jumps);
         const PreparedCode* prepared = vm::preparedCode(count);
         ASSERT_TRUE(prepared && prepared->verified);
-        EXPECT_EQ(prepared->verified->ops[stepAt].run, verified::intLoopStep);
-        EXPECT_NE(prepared->verified->ops[stepAt].test.repeats, 0) << "the loop leads back to its step";
+        EXPECT_EQ(prepared->verified->ops[stepAt].run, verified::intSelfLoop);
     }
 }
 
