@@ -22,6 +22,7 @@ namespace {
 
 using K = PropertyKind;
 
+constexpr uint16_t intSubtract = 147;
 constexpr uint16_t intLess = 150;
 constexpr uint16_t intGreater = 151;
 constexpr uint16_t intLessEqual = 152;
@@ -45,7 +46,8 @@ constexpr uint8_t floatToInt = 0x44;
 constexpr int32_t runawayLimit = 10000000;
 
 enum By { ByNothing, ByConstant, ByLocal };
-enum Against { AgainstN, AgainstConstant, ConstantFirst };
+// The bound: N, a constant, a constant on the left, or an operator: N - 1, or N - I, which the step changes.
+enum Against { AgainstN, AgainstConstant, ConstantFirst, AgainstNLess1, AgainstNLessI };
 
 struct Loop {
     const char* name;
@@ -58,12 +60,13 @@ struct Loop {
     By by;
     float amount; // the constant, or what the local K (int) or G (float) holds
     int32_t n;
+    bool body = false; // ++S before the step: the loop is no longer one statement
 };
 
 class VerifiedSelfLoop : public BothWaysTest {
 protected:
     VerifiedSelfLoop() {
-        for (uint16_t native : {intLess, intGreater, intLessEqual, intGreaterEqual, intEqual, intNotEqual,
+        for (uint16_t native : {intSubtract, intLess, intGreater, intLessEqual, intGreaterEqual, intEqual, intNotEqual,
                                 intAddAssign, intSubtractAssign, intPreIncrement, intPreDecrement, intPostIncrement,
                                 intPostDecrement})
             declareNative(native, K::Int);
@@ -77,7 +80,7 @@ protected:
     UFunction* build(const Loop& c, size_t& stepAt) {
         FunctionBuilder builder(thingClass, "Count");
         builder.param(K::Int, "N").local(K::Int, "I").local(K::Float, "F").local(K::Int, "K").local(K::Float, "G");
-        builder.returns(K::Int);
+        builder.local(K::Int, "S").returns(K::Int);
         UFunction* count = builder.build();
         const auto local = [&](const char* name) { return count->findProperty(Name(name)); };
         const UProperty* counter = local(c.floatCounter ? "F" : "I");
@@ -90,7 +93,11 @@ protected:
         else
             code.intConst(static_cast<int32_t>(c.from));
         const auto bound = [&] {
-            if (c.against == AgainstN && c.floatCounter)
+            if (c.against == AgainstNLess1)
+                code.native(intSubtract).local(local("N")).intConst(1).end();
+            else if (c.against == AgainstNLessI)
+                code.native(intSubtract).local(local("N")).local(counter).end();
+            else if (c.against == AgainstN && c.floatCounter)
                 code.op(intToFloat).local(local("N"));
             else if (c.against == AgainstN)
                 code.local(local("N"));
@@ -118,6 +125,8 @@ protected:
             code.u16(0);
             test();
         }
+        if (c.body)
+            code.native(intPreIncrement).local(local("S")).end();
         stepAt = code.bytes().size();
         code.native(c.step).local(counter);
         if (c.by == ByLocal)
@@ -165,8 +174,9 @@ protected:
     }
 };
 
-// Every comparison, step and form, on int and float counters, at the edges of the int range (the step wraps):
-// the counter's last value and the jumps counted (each test, and each jump back of a `for`) worked out by hand.
+// Every comparison, step and form, on int and float counters, at the edges of the int range (the step wraps),
+// against locals, constants and operators of those: the counter's last value and the jumps counted (each test,
+// and each jump back of a `for`) worked out by hand. The last loops have a statement besides their step.
 TEST_F(VerifiedSelfLoop, EveryShapeEndsWhereTheCheckedWayEnds) {
     struct Case {
         Loop loop;
@@ -192,6 +202,15 @@ TEST_F(VerifiedSelfLoop, EveryShapeEndsWhereTheCheckedWayEnds) {
         {{"until I == N, I += 2", false, true, intEqual, AgainstN, 0, intAddAssign, ByConstant, 2, 6}, 6, 3},
         {{"until F >= N, F += G", true, true, floatGreaterEqual, AgainstN, 0, floatAddAssign, ByLocal, 0.25f, 1}, 1, 4},
         {{"until 0 > I, --I", false, true, intGreater, ConstantFirst, 2, intPreDecrement, ByNothing, 0, 0}, -1, 3},
+        {{"I > N - 1, I -= K", false, false, intGreater, AgainstNLess1, 9, intSubtractAssign, ByLocal, 2, 3}, 1, 9},
+        {{"until I >= N - 1, ++I", false, true, intGreaterEqual, AgainstNLess1, 0, intPreIncrement, ByNothing, 0, 4},
+         3, 3},
+        {{"I < N - I, ++I", false, false, intLess, AgainstNLessI, 0, intPreIncrement, ByNothing, 0, 10}, 5, 11},
+        {{"I > N - 1, I -= K, ++S", false, false, intGreater, AgainstNLess1, 9, intSubtractAssign, ByLocal, 2, 3, true},
+         1, 9},
+        {{"until I >= N - I, ++I, ++S", false, true, intGreaterEqual, AgainstNLessI, 0, intPreIncrement, ByNothing, 0,
+          7, true},
+         4, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.loop.name);
@@ -202,7 +221,7 @@ TEST_F(VerifiedSelfLoop, EveryShapeEndsWhereTheCheckedWayEnds) {
         EXPECT_EQ(ends.runawayCount, c.jumps);
         const PreparedCode* prepared = vm::preparedCode(count);
         ASSERT_TRUE(prepared && prepared->verified);
-        EXPECT_EQ(prepared->verified->ops[stepAt].run, verified::intSelfLoop);
+        EXPECT_EQ(prepared->verified->ops[stepAt].run, c.loop.body ? verified::intLoopStep : verified::intSelfLoop);
     }
 }
 
