@@ -727,9 +727,10 @@ template <bool Extended>
            testHolds<Extended>(test);
 }
 
-// A loop statement whose step is on a local and whose test is a comparison of locals and constants, once its
-// own bytes are compared: what runLoopStep does for it, with the step and the comparison inline. Where that would run
-// the jump as a statement of its own, or the natives or the trace ask for more, it runs that way instead.
+// A loop statement whose step is on a local and whose test compares locals, constants and operators of those,
+// once its own bytes are compared: what runLoopStep does for it, with the step and the comparison inline. Where
+// that would run the jump as a statement of its own, or the natives or the trace ask for more, it runs that way
+// instead.
 template <bool Extended>
 [[gnu::always_inline]] inline const VerifiedOp* intLoopStepAs(const VerifiedOp& op, Frame& frame,
                                                                const ResultType& none) {
