@@ -31,8 +31,8 @@ enum OperandSource : uint8_t {
 };
 
 // The test of a conditional jump that is an int or float comparison of two operands, each a 4-byte local, a
-// constant or an operator of those: everything the jump needs to run without reading its sub-expressions (intJumpIfNot, and the
-// loop statements that end with it, intLoopStep).
+// constant or an operator of those: everything the jump needs to run without reading its sub-expressions
+// (intJumpIfNot, and the loop statements that end with it, intLoopStep).
 struct IntTest {
     int32_t a = 0; // a constant (its bits), or the offset of a local in the locals block
     int32_t b = 0;

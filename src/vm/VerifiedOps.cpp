@@ -493,13 +493,14 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
 // The value of a fused operator of two words, as the native gives it.
 [[gnu::always_inline]] inline int32_t wordResult(const VerifiedOp& op, const uint8_t* locals) {
     int32_t value;
-    storeWordResult(op, readWord(op.aSource, op.aWord, locals), readWord(op.bSource, op.bWord, locals), locals,
-                    &value);
+    storeWordResult(op, readWord(op.aSource, op.aWord, locals), readWord(op.bSource, op.bWord, locals),
+                    locals, &value);
     return value;
 }
 
 // The operands of a test of which one or both are operators.
-[[gnu::noinline]] void arithmeticOperands(const IntTest& test, const uint8_t* locals, int32_t& x, int32_t& y) {
+[[gnu::noinline]] void arithmeticOperands(const IntTest& test, const uint8_t* locals, int32_t& x,
+                                          int32_t& y) {
     if (test.arithmetic[0])
         x = wordResult(*test.arithmetic[0], locals);
     if (test.arithmetic[1])
@@ -528,7 +529,7 @@ template <bool Extended>
 // Names what the comparison of an int or float test names (its last local, its native) and goes on where the
 // jump would after that outcome; returns the op there when the test knows it.
 [[gnu::always_inline]] inline const VerifiedOp* leaveIntTest(const IntTest& test, VmGlobals& vm, Frame& frame,
-                                                              int outcome) {
+                                                             int outcome) {
     if (test.lvalueOffset >= 0)
         nameLocalAt(frame, static_cast<size_t>(test.lvalueOffset), test.lvalueProperty);
     vm.currentNative = test.current;
@@ -542,11 +543,11 @@ template <bool Extended>
     return test.failOp;
 }
 
-// An int or float test whose native holds and for which no trace line is due: runs its comparison as the fused
-// operator would and goes on where the jump would.
+// An int or float test whose native holds and for which no trace line is due: runs its comparison as the
+// fused operator would and goes on where the jump would.
 template <bool Extended>
 [[gnu::always_inline]] inline const VerifiedOp* passIntTest(const IntTest& test, VmGlobals& vm,
-                                                             Frame& frame) {
+                                                            Frame& frame) {
     return leaveIntTest(test, vm, frame, testOutcome<Extended>(test, frame.locals));
 }
 
@@ -632,16 +633,23 @@ template <bool Floats, bool FloatStep>
 }
 
 // A loop statement whose test leads back to itself (a loop of no other statement), once it may run as
-// runIntLoopStep would: its rounds run here, each counted as the dispatch counts it, until the test leaves the
-// loop or the runaway count comes so near its limit that the next round must run the jump as a statement of
-// its own. Nothing else runs between the rounds, so what each names (the lvalue, the current native) is named
-// once, after the last.
+// runIntLoopStep would: its rounds run here, each counted as the dispatch counts it, until the test leaves
+// the loop or the runaway count comes so near its limit that the next round must run the jump as a statement
+// of its own. Nothing else runs between the rounds, so what each names (the lvalue, the current native) is
+// named once, after the last.
 [[gnu::noinline]] const VerifiedOp* runSelfLoop(const VerifiedOp& op, VmGlobals& vm, Frame& frame) {
     const IntTest& test = op.test;
     uint8_t* locals = frame.locals;
-    SelfLoop loop{test.a, test.b, test.stepDelta, nullptr, nullptr, nullptr,
-                  locals + test.stepOffset, test.aToFloat, test.bToFloat,
-                  test.stepSubtracts, test.repeats, op.loopJumps};
+    SelfLoop loop{};
+    loop.aConstant = test.a;
+    loop.bConstant = test.b;
+    loop.deltaConstant = test.stepDelta;
+    loop.variable = locals + test.stepOffset;
+    loop.aToFloat = test.aToFloat;
+    loop.bToFloat = test.bToFloat;
+    loop.subtracts = test.stepSubtracts;
+    loop.repeats = test.repeats;
+    loop.jumps = op.loopJumps;
     const auto bytesOf = [](const int32_t& constant) { return reinterpret_cast<const uint8_t*>(&constant); };
     loop.a = test.aLocal ? locals + test.a : bytesOf(loop.aConstant);
     loop.b = test.bLocal ? locals + test.b : bytesOf(loop.bConstant);
@@ -664,9 +672,11 @@ template <bool Floats, bool FloatStep>
             outcome = testOutcome<true>(test, locals);
         } while (((test.repeats >> outcome) & 1) && count < last);
     } else if (test.floats)
-        outcome = test.floatStep ? runRounds<true, true>(loop, count, last) : runRounds<true, false>(loop, count, last);
+        outcome = test.floatStep ? runRounds<true, true>(loop, count, last)
+                                 : runRounds<true, false>(loop, count, last);
     else
-        outcome = test.floatStep ? runRounds<false, true>(loop, count, last) : runRounds<false, false>(loop, count, last);
+        outcome = test.floatStep ? runRounds<false, true>(loop, count, last)
+                                 : runRounds<false, false>(loop, count, last);
     vm.runawayCount = count;
     return leaveIntTest(test, vm, frame, outcome);
 }
@@ -686,8 +696,7 @@ template <bool Floats, bool FloatStep>
 
 // The test's natives hold and no trace line is due; for a loop statement, also what its test reads past the
 // jump's loads.
-template <bool Extended>
-[[gnu::always_inline]] inline bool testHolds(const IntTest& test) {
+template <bool Extended> [[gnu::always_inline]] inline bool testHolds(const IntTest& test) {
     return vm::traceSwitch == 0 &&
            (test.nativeSeen == nativeTableVersion ||
             nativeConfirmed(test.nativeIndex, test.native, test.function, test.nativeSeen)) &&
@@ -723,17 +732,17 @@ template <bool Extended>
 template <bool Extended>
 [[gnu::always_inline]] inline bool intLoopHolds(const VerifiedOp& op, const VmGlobals& vm) {
     const IntTest& test = op.test;
-    return vm.runawayCount < runawayLimit - 1 && loadsHold(test.load, test.bytes, test.mask) && nativeHolds(op) &&
-           testHolds<Extended>(test);
+    return vm.runawayCount < runawayLimit - 1 && loadsHold(test.load, test.bytes, test.mask) &&
+           nativeHolds(op) && testHolds<Extended>(test);
 }
 
 // A loop statement whose step is on a local and whose test compares locals, constants and operators of those,
-// once its own bytes are compared: what runLoopStep does for it, with the step and the comparison inline. Where
-// that would run the jump as a statement of its own, or the natives or the trace ask for more, it runs that way
-// instead.
+// once its own bytes are compared: what runLoopStep does for it, with the step and the comparison inline.
+// Where that would run the jump as a statement of its own, or the natives or the trace ask for more, it runs
+// that way instead.
 template <bool Extended>
 [[gnu::always_inline]] inline const VerifiedOp* intLoopStepAs(const VerifiedOp& op, Frame& frame,
-                                                               const ResultType& none) {
+                                                              const ResultType& none) {
     VmGlobals& vm = vmGlobals();
     if (!intLoopHolds<Extended>(op, vm)) {
         runLoopStep(op, frame, frame.object, none);
@@ -746,12 +755,13 @@ template <bool Extended>
     return passIntTest<Extended>(test, vm, frame);
 }
 
-[[gnu::noinline]] const VerifiedOp* extendedIntLoopStep(const VerifiedOp& op, Frame& frame, const ResultType& none) {
+[[gnu::noinline]] const VerifiedOp* extendedIntLoopStep(const VerifiedOp& op, Frame& frame,
+                                                        const ResultType& none) {
     return intLoopStepAs<true>(op, frame, none);
 }
 
 [[gnu::always_inline]] inline const VerifiedOp* runIntLoopStep(const VerifiedOp& op, Frame& frame,
-                                                                const ResultType& none) {
+                                                               const ResultType& none) {
     if (op.test.extended) [[unlikely]]
         return extendedIntLoopStep(op, frame, none);
     return intLoopStepAs<false>(op, frame, none);
