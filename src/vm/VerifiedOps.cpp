@@ -499,7 +499,7 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
 }
 
 // The operands of a test of which one or both are operators.
-[[gnu::noinline]] void arithmeticOperands(const IntTest& test, const uint8_t* locals, int32_t& x,
+[[gnu::always_inline]] inline void arithmeticOperands(const IntTest& test, const uint8_t* locals, int32_t& x,
                                           int32_t& y) {
     if (test.arithmetic[0])
         x = wordResult(*test.arithmetic[0], locals);
@@ -682,7 +682,7 @@ template <bool Floats, bool FloatStep>
 }
 
 // The comparison's bytes past the jump's loads, and the natives of the operands that are operators.
-[[gnu::noinline]] bool extendedHolds(const IntTest& test) {
+[[gnu::always_inline]] inline bool extendedHolds(const IntTest& test) {
     for (const VerifiedOp* op : test.held) {
         if (op && !loadsHold(op->spanLoad, op->span, op->spanMask))
             return false;
