@@ -500,7 +500,7 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
 
 // The operands of a test of which one or both are operators.
 [[gnu::always_inline]] inline void arithmeticOperands(const IntTest& test, const uint8_t* locals, int32_t& x,
-                                          int32_t& y) {
+                                                      int32_t& y) {
     if (test.arithmetic[0])
         x = wordResult(*test.arithmetic[0], locals);
     if (test.arithmetic[1])
