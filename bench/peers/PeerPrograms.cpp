@@ -4,7 +4,7 @@
 //
 //     hv_peers <workload>[:<shape>] [tenths]
 //         prints the workload's CPU time in seconds and its check value; a shape (le, down, ne, while,
-//         until, float) runs a loop workload (bare, loop, calls) in another loop shape (PeerLoops);
+//         until, float, gt) runs a loop workload (bare, loop, calls) in another loop shape (PeerLoops);
 //         `tenths` (default 10) runs only that share of the work, for profiling under an instruction counter
 //
 // A single entry into script code stops at 10,000,000 jumps, so each workload is entered in chunks, with
@@ -49,7 +49,7 @@ constexpr Workload workloads[] = {
 };
 
 // The loop shapes of PeerLoops, by the suffix of their entry points; they apply to the first three workloads.
-constexpr std::string_view shapes[] = {"le", "down", "ne", "while", "until", "float"};
+constexpr std::string_view shapes[] = {"le", "down", "ne", "while", "until", "float", "gt"};
 constexpr size_t shapedWorkloads = 3;
 
 int32_t run(UObject* object, const Workload& workload, Name entry, int32_t steps) {

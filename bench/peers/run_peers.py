@@ -15,7 +15,7 @@ import sys
 
 WORKLOADS = ["bare", "loop", "calls", "fib", "fields", "virtual", "arrays", "strings", "states", "turns"]
 # The loop workloads again in other loop shapes (PeerLoops.qc), each against the same Lua twin.
-SHAPES = ["le", "down", "ne", "while", "until", "float"]
+SHAPES = ["le", "down", "ne", "while", "until", "float", "gt"]
 SHAPED = ["bare", "loop", "calls"]
 SIDES = ["script", "lua", "luajit"]
 

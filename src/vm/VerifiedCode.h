@@ -30,9 +30,9 @@ enum OperandSource : uint8_t {
     LocalIntFloat,  // a 4-byte int local converted to float
 };
 
-// The test of a conditional jump that is an int or float comparison of two operands, each a 4-byte local or
-// a constant: everything the jump needs to run without reading its sub-expressions (intJumpIfNot, and the
-// loop statements that end with it, intLoopStep).
+// The test of a conditional jump that is an int or float comparison of two operands, each a 4-byte local, a
+// constant or an operator of those: everything the jump needs to run without reading its sub-expressions
+// (intJumpIfNot, and the loop statements that end with it, intLoopStep).
 struct IntTest {
     int32_t a = 0; // a constant (its bits), or the offset of a local in the locals block
     int32_t b = 0;
@@ -42,9 +42,18 @@ struct IntTest {
     bool aToFloat = false; // an int local compared as a float
     bool bToFloat = false;
     uint8_t truth = 0; // the outcomes that give true, by bit: 0 a < b, 1 a == b, 2 a > b
-    // The local the comparison leaves as the frame's lvalue (its last local operand); offset -1: none.
+    // An operand that is itself a fused operator of 4-byte locals and constants (`N - 1`), worked out inline:
+    // its op (a: 0, b: 1); null for a local or a constant.
+    const VerifiedOp* arithmetic[2] = {nullptr, nullptr};
+    // The local the comparison leaves as the frame's lvalue (the last local it reads); offset -1: none.
     int32_t lvalueOffset = -1;
     UProperty* lvalueProperty = nullptr;
+    // The native it leaves as the current one: its own, or that of its last operand that is an operator.
+    UFunction* current = nullptr;
+    // A jump whose bytes are more than its two loads hold: the comparison, and its operands where its bytes
+    // are more than its own loads hold, each holding the rest in its own.
+    const VerifiedOp* held[3] = {nullptr, nullptr, nullptr};
+    bool extended = false; // an operand is an operator, or the jump's bytes are more than its loads hold
     // The comparison's operator native, as it was verified, and the native table's count when the table
     // last held it (nativeTableVersion).
     uint32_t nativeIndex = 0;
@@ -67,6 +76,9 @@ struct IntTest {
     int32_t stepBy = -1;
     bool stepSubtracts = false;
     bool floatStep = false; // a float local and a float step
+    // A loop statement: the outcomes (as truth, bit 3 an unordered pair) after which it runs again at once,
+    // its test leading back to itself (a loop of no other statement).
+    uint8_t repeats = 0;
 };
 
 // The function a virtual or global call's name ran on an object of a class in a state (a global call, or

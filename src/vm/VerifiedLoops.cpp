@@ -37,33 +37,82 @@ uint8_t truthOf(uint8_t operation) {
     }
 }
 
-// One operand of a comparison from the fused operator's word: a local by its offset or a constant by its
-// bits; a float comparison also takes an int local converted to float.
-bool testOperand(uint8_t source, int32_t word, bool floats, int32_t& value, bool& local, bool& toFloat) {
-    if (source != ConstantWord && source != LocalWord && !(floats && source == LocalIntFloat))
+// The 32 bits a fused operand of that source is read from: the offset of its local, or its constant's bits.
+bool operandWord(const VerifiedOp& operand, uint8_t source, int32_t& word) {
+    if (source == ConstantWord) {
+        std::memcpy(&word, operand.constant, sizeof word);
+        return true;
+    }
+    const int64_t offset = source == LocalWord ? operand.offset : operand.a->offset;
+    if (offset < 0 || offset > INT32_MAX)
         return false;
-    value = word;
-    local = source != ConstantWord;
-    toFloat = source == LocalIntFloat;
+    word = static_cast<int32_t>(offset);
     return true;
 }
 
-// Makes a conditional jump whose condition is a fused int or float comparison of locals and constants an
-// intJumpIfNot.
+// One operand of a comparison: a local by its offset or a constant by its bits, an int local converted to
+// float for a float comparison, or a fused operator of those, worked out inline. Names the local it leaves as
+// the frame's lvalue and the native it leaves as the current one, where it leaves any.
+bool testOperand(const VerifiedOp& operand, uint8_t source, bool floats, int32_t& value, bool& local,
+                 bool& toFloat, const VerifiedOp*& arithmetic, IntTest& test) {
+    if (source == RunOperand) {
+        if (operand.run != verified::fusedBinary || !operand.wordOperands)
+            return false;
+        arithmetic = &operand;
+        test.extended = true;
+        test.current = operand.function;
+        if (operand.lvalueOffset >= 0) {
+            test.lvalueOffset = operand.lvalueOffset;
+            test.lvalueProperty = operand.lvalueProperty;
+        }
+        return true;
+    }
+    if (source != ConstantWord && source != LocalWord && !(floats && source == LocalIntFloat))
+        return false;
+    if (!operandWord(operand, source, value))
+        return false;
+    local = source != ConstantWord;
+    toFloat = source == LocalIntFloat;
+    if (local) {
+        test.lvalueOffset = value;
+        test.lvalueProperty = (source == LocalWord ? operand : *operand.a).property;
+    }
+    return true;
+}
+
+// Makes a conditional jump whose condition is a fused int or float comparison of locals, constants and
+// operators of those an intJumpIfNot.
 void specialiseTest(VerifiedOp& jump, std::vector<VerifiedOp>& ops, const uint8_t* start) {
     const VerifiedOp* fused = jump.direct[0];
-    if (jump.run != verified::jumpIfNot || !fused || fused->run != verified::fusedBinary ||
-        !fused->wordOperands)
+    if (jump.run != verified::jumpIfNot || !fused || fused->run != verified::fusedBinary || fused->looseEnd ||
+        !fused->a || !fused->b)
         return;
     IntTest test;
     test.truth = truthOf(fused->operation);
     test.floats = fused->operation >= verified::FloatAdd;
+    test.current = fused->function;
+    // The operands are read in turn: the last local read and the last native entered stay.
     if (!test.truth ||
-        !testOperand(fused->aSource, fused->aWord, test.floats, test.a, test.aLocal, test.aToFloat) ||
-        !testOperand(fused->bSource, fused->bWord, test.floats, test.b, test.bLocal, test.bToFloat))
+        !testOperand(*fused->a, fused->aSource, test.floats, test.a, test.aLocal, test.aToFloat,
+                     test.arithmetic[0], test) ||
+        !testOperand(*fused->b, fused->bSource, test.floats, test.b, test.bLocal, test.bToFloat,
+                     test.arithmetic[1], test))
         return;
-    test.lvalueOffset = fused->lvalueOffset;
-    test.lvalueProperty = fused->lvalueProperty;
+    // Bytes past the jump's two loads are those of its comparison, held in its own loads, or where those are
+    // not enough, in its operands' (as intact compares them).
+    if (jump.longSpan) {
+        const auto heldAlone = [](const VerifiedOp* op) { return op->spanLoad[0] && !op->longSpan; };
+        if (!jump.spanLoad[0] || !fused->spanLoad[0])
+            return;
+        test.held[0] = fused;
+        if (fused->longSpan) {
+            if (!heldAlone(fused->a) || !heldAlone(fused->b))
+                return;
+            test.held[1] = fused->a;
+            test.held[2] = fused->b;
+        }
+        test.extended = true;
+    }
     test.nativeIndex = fused->nativeIndex;
     test.native = fused->native;
     test.function = fused->function;
@@ -90,13 +139,14 @@ void specialiseIntTests(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>
     for (VerifiedOp& op : ops)
         specialiseTest(op, ops, code.data());
     // A loop statement's step is on an int local (fusedStep takes no other). Its own bytes and its test's
-    // are compared in two loads each, its test's from the copy.
+    // are compared in two loads each, its test's from the copy (and its comparison's, where the test's bytes
+    // are more).
     for (VerifiedOp& op : ops) {
         if (op.run != verified::loopStep)
             continue;
         const VerifiedOp& test = *op.b;
-        if (test.run == verified::intJumpIfNot && test.spanLoad[0] && !test.longSpan && op.spanLoad[0] &&
-            !op.longSpan && op.a->offset <= INT32_MAX) {
+        if (test.run == verified::intJumpIfNot && test.spanLoad[0] && op.spanLoad[0] && !op.longSpan &&
+            op.a->offset <= INT32_MAX) {
             op.test = test.test;
             op.test.stepOffset = static_cast<int32_t>(op.a->offset);
             op.test.floatStep =
@@ -116,7 +166,12 @@ void specialiseIntTests(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>
                 op.test.lvalueOffset = static_cast<int32_t>(last.offset);
                 op.test.lvalueProperty = last.property;
             }
-            op.run = verified::intLoopStep;
+            for (int outcome = 0; outcome < 4; ++outcome) {
+                const bool passes = (op.test.truth >> outcome) & 1;
+                if ((passes ? op.test.passOp : op.test.failOp) == &op)
+                    op.test.repeats |= static_cast<uint8_t>(1 << outcome);
+            }
+            op.run = op.test.repeats ? verified::intSelfLoop : verified::intLoopStep;
         }
     }
 }

@@ -16,7 +16,8 @@ void combineLoopSteps(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>& 
                       const std::vector<uint8_t>& statementStart);
 
 // Gives the conditional jumps and loop statements whose test is a fused int or float comparison of 4-byte
-// locals and constants the handlers that compare inline (intJumpIfNot, intLoopStep). After combineLoopSteps.
+// locals, constants and fused operators of those the handlers that compare inline (intJumpIfNot, intLoopStep,
+// and intSelfLoop for a loop statement that leads back to itself). After combineLoopSteps.
 void specialiseIntTests(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>& code);
 
 } // namespace hv::vm

@@ -492,26 +492,49 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     runJumpIfNot(test, frame);
 }
 
-// An int or float test whose native holds and for which no trace line is due: runs its comparison as the fused
-// operator would and goes on where the jump would; returns the op there when the test knows it.
-[[gnu::always_inline]] inline const VerifiedOp* passIntTest(const IntTest& test, VmGlobals& vm,
-                                                             Frame& frame) {
+// The value of a fused operator of two words, as the native gives it.
+[[gnu::always_inline]] inline int32_t wordResult(const VerifiedOp& op, const uint8_t* locals) {
+    int32_t value;
+    storeWordResult(op, readWord(op.aSource, op.aWord, locals), readWord(op.bSource, op.bWord, locals),
+                    locals, &value);
+    return value;
+}
+
+// The operands of a test of which one or both are operators.
+[[gnu::always_inline]] inline void arithmeticOperands(const IntTest& test, const uint8_t* locals, int32_t& x,
+                                                      int32_t& y) {
+    if (test.arithmetic[0])
+        x = wordResult(*test.arithmetic[0], locals);
+    if (test.arithmetic[1])
+        y = wordResult(*test.arithmetic[1], locals);
+}
+
+// The outcome of an int or float test's comparison: 0 a < b, 1 a == b, 2 a > b, 3 an unordered pair (a NaN),
+// for which every fused float comparison is false. `Extended`: the test may have operands that are operators.
+template <bool Extended>
+[[gnu::always_inline]] inline int testOutcome(const IntTest& test, const uint8_t* locals) {
     int32_t x = test.a;
     int32_t y = test.b;
     if (test.aLocal)
-        std::memcpy(&x, frame.locals + test.a, sizeof x);
+        std::memcpy(&x, locals + test.a, sizeof x);
     if (test.bLocal)
-        std::memcpy(&y, frame.locals + test.b, sizeof y);
+        std::memcpy(&y, locals + test.b, sizeof y);
+    if constexpr (Extended)
+        arithmeticOperands(test, locals, x, y);
+    if (!test.floats)
+        return (x > y) - (x < y) + 1;
+    const float a = test.aToFloat ? static_cast<float>(x) : std::bit_cast<float>(x);
+    const float b = test.bToFloat ? static_cast<float>(y) : std::bit_cast<float>(y);
+    return a == a && b == b ? (a > b) - (a < b) + 1 : 3;
+}
+
+// Names what the comparison of an int or float test names (its last local, its native) and goes on where the
+// jump would after that outcome; returns the op there when the test knows it.
+[[gnu::always_inline]] inline const VerifiedOp* leaveIntTest(const IntTest& test, VmGlobals& vm, Frame& frame,
+                                                             int outcome) {
     if (test.lvalueOffset >= 0)
         nameLocalAt(frame, static_cast<size_t>(test.lvalueOffset), test.lvalueProperty);
-    vm.currentNative = test.function;
-    int outcome = (x > y) - (x < y) + 1;
-    if (test.floats) {
-        const float a = test.aToFloat ? static_cast<float>(x) : std::bit_cast<float>(x);
-        const float b = test.bToFloat ? static_cast<float>(y) : std::bit_cast<float>(y);
-        // An unordered pair (a NaN) is no outcome: every fused float comparison is false for it.
-        outcome = a == a && b == b ? (a > b) - (a < b) + 1 : 3;
-    }
+    vm.currentNative = test.current;
     // A branch rather than a select: the next statement is found from the prediction, not from the
     // comparison's operands.
     if (__builtin_expect((test.truth >> outcome) & 1, 1)) {
@@ -522,42 +545,22 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     return test.failOp;
 }
 
-[[gnu::always_inline]] inline bool testHolds(const IntTest& test) {
-    return vm::traceSwitch == 0 &&
-           (test.nativeSeen == nativeTableVersion ||
-            nativeConfirmed(test.nativeIndex, test.native, test.function, test.nativeSeen));
+// An int or float test whose native holds and for which no trace line is due: runs its comparison as the
+// fused operator would and goes on where the jump would.
+template <bool Extended>
+[[gnu::always_inline]] inline const VerifiedOp* passIntTest(const IntTest& test, VmGlobals& vm,
+                                                            Frame& frame) {
+    return leaveIntTest(test, vm, frame, testOutcome<Extended>(test, frame.locals));
 }
 
-// A conditional jump on an int comparison: what runJumpIfNot does for it, with the comparison inline.
-// At the runaway limit, or where the native or the trace asks for more, it runs that way instead.
-[[gnu::always_inline]] inline const VerifiedOp* runIntJumpIfNot(const VerifiedOp& op, Frame& frame) {
-    VmGlobals& vm = vmGlobals();
-    if (vm.runawayCount >= runawayLimit || !testHolds(op.test)) {
-        runJumpIfNot(op, frame);
-        return nullptr;
-    }
-    ++vm.runawayCount;
-    return passIntTest(op.test, vm, frame);
-}
-
-// A loop statement whose step is on a local and whose test is a comparison of locals and constants, once its
-// own bytes are compared: what runLoopStep does for it, with the step and the comparison inline. Where that would run
-// the jump as a statement of its own, or the natives or the trace ask for more, it runs that way instead.
-[[gnu::always_inline]] inline const VerifiedOp* runIntLoopStep(const VerifiedOp& op, Frame& frame,
-                                                                const ResultType& none) {
-    VmGlobals& vm = vmGlobals();
-    const IntTest& test = op.test;
-    if (vm.runawayCount >= runawayLimit - 1 || !loadsHold(test.load, test.bytes, test.mask) ||
-        !nativeHolds(op) || !testHolds(test)) {
-        runLoopStep(op, frame, frame.object, none);
-        return nullptr;
-    }
-    uint8_t* variable = frame.locals + test.stepOffset;
+// The step of a loop statement on an int or float local, inline.
+[[gnu::always_inline]] inline void stepIntTest(const IntTest& test, uint8_t* locals) {
+    uint8_t* variable = locals + test.stepOffset;
     int32_t value;
     std::memcpy(&value, variable, sizeof value);
     int32_t delta = test.stepDelta;
     if (test.stepBy >= 0)
-        std::memcpy(&delta, frame.locals + test.stepBy, sizeof delta);
+        std::memcpy(&delta, locals + test.stepBy, sizeof delta);
     if (test.floatStep) {
         const auto from = std::bit_cast<float>(value);
         const auto by = std::bit_cast<float>(delta);
@@ -566,9 +569,204 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
         value = test.stepSubtracts ? intSubtract(value, delta) : intAdd(value, delta);
     }
     std::memcpy(variable, &value, sizeof value);
+}
+
+// True when no operand of the fused operator reads any of the 4 bytes at `offset` in the locals block.
+bool readsNoneOf(const VerifiedOp& op, int32_t offset) {
+    const auto reads = [offset](uint8_t source, int32_t word) {
+        return source != ConstantWord && word > offset - 4 && word < offset + 4;
+    };
+    return !reads(op.aSource, op.aWord) && !reads(op.bSource, op.bWord);
+}
+
+// The rounds of a loop statement whose test leads back to itself, from what its test reads, kept where the
+// stores to the locals cannot reach them: each operand (and the step's amount) read through a pointer, to a
+// local or to its constant here.
+struct SelfLoop {
+    int32_t aConstant, bConstant, deltaConstant;
+    const uint8_t* a;
+    const uint8_t* b;
+    const uint8_t* delta;
+    uint8_t* variable;
+    bool aToFloat, bToFloat, subtracts;
+    uint8_t repeats, jumps;
+};
+
+// Runs the rounds until the test leaves the loop or the count reaches `last`; returns the last outcome.
+template <bool Floats, bool FloatStep>
+[[gnu::noinline]] int runRounds(const SelfLoop& loop, int32_t& count, int32_t last) {
+    const uint8_t* a = loop.a;
+    const uint8_t* b = loop.b;
+    const uint8_t* by = loop.delta;
+    uint8_t* variable = loop.variable;
+    const bool subtracts = loop.subtracts;
+    const bool aToFloat = loop.aToFloat;
+    const bool bToFloat = loop.bToFloat;
+    const uint8_t repeats = loop.repeats;
+    const int32_t jumps = loop.jumps;
+    int32_t rounds = count;
+    int outcome;
+    do {
+        int32_t value, delta;
+        std::memcpy(&value, variable, sizeof value);
+        std::memcpy(&delta, by, sizeof delta);
+        if constexpr (FloatStep) {
+            const auto from = std::bit_cast<float>(value);
+            const auto amount = std::bit_cast<float>(delta);
+            value = std::bit_cast<int32_t>(subtracts ? from - amount : from + amount);
+        } else {
+            value = subtracts ? intSubtract(value, delta) : intAdd(value, delta);
+        }
+        std::memcpy(variable, &value, sizeof value);
+        rounds += jumps;
+        int32_t x, y;
+        std::memcpy(&x, a, sizeof x);
+        std::memcpy(&y, b, sizeof y);
+        if constexpr (Floats) {
+            const float fx = aToFloat ? static_cast<float>(x) : std::bit_cast<float>(x);
+            const float fy = bToFloat ? static_cast<float>(y) : std::bit_cast<float>(y);
+            outcome = fx == fx && fy == fy ? (fx > fy) - (fx < fy) + 1 : 3;
+        } else {
+            outcome = (x > y) - (x < y) + 1;
+        }
+    } while (((repeats >> outcome) & 1) && rounds < last);
+    count = rounds;
+    return outcome;
+}
+
+// A loop statement whose test leads back to itself (a loop of no other statement), once it may run as
+// runIntLoopStep would: its rounds run here, each counted as the dispatch counts it, until the test leaves
+// the loop or the runaway count comes so near its limit that the next round must run the jump as a statement
+// of its own. Nothing else runs between the rounds, so what each names (the lvalue, the current native) is
+// named once, after the last.
+[[gnu::noinline]] const VerifiedOp* runSelfLoop(const VerifiedOp& op, VmGlobals& vm, Frame& frame) {
+    const IntTest& test = op.test;
+    uint8_t* locals = frame.locals;
+    SelfLoop loop{};
+    loop.aConstant = test.a;
+    loop.bConstant = test.b;
+    loop.deltaConstant = test.stepDelta;
+    loop.variable = locals + test.stepOffset;
+    loop.aToFloat = test.aToFloat;
+    loop.bToFloat = test.bToFloat;
+    loop.subtracts = test.stepSubtracts;
+    loop.repeats = test.repeats;
+    loop.jumps = op.loopJumps;
+    const auto bytesOf = [](const int32_t& constant) { return reinterpret_cast<const uint8_t*>(&constant); };
+    loop.a = test.aLocal ? locals + test.a : bytesOf(loop.aConstant);
+    loop.b = test.bLocal ? locals + test.b : bytesOf(loop.bConstant);
+    loop.delta = test.stepBy >= 0 ? locals + test.stepBy : bytesOf(loop.deltaConstant);
+    // An operand that is an operator of locals the step does not change keeps its value for every round.
+    bool invariant = true;
+    for (int i = 0; i < 2; ++i) {
+        if (const VerifiedOp* operand = test.arithmetic[i]) {
+            invariant = invariant && readsNoneOf(*operand, test.stepOffset);
+            (i ? loop.bConstant : loop.aConstant) = wordResult(*operand, locals);
+        }
+    }
+    int32_t count = vm.runawayCount;
+    constexpr int32_t last = runawayLimit - 1;
+    int outcome;
+    if (!invariant) {
+        do {
+            stepIntTest(test, locals);
+            count += op.loopJumps;
+            outcome = testOutcome<true>(test, locals);
+        } while (((test.repeats >> outcome) & 1) && count < last);
+    } else if (test.floats)
+        outcome = test.floatStep ? runRounds<true, true>(loop, count, last)
+                                 : runRounds<true, false>(loop, count, last);
+    else
+        outcome = test.floatStep ? runRounds<false, true>(loop, count, last)
+                                 : runRounds<false, false>(loop, count, last);
+    vm.runawayCount = count;
+    return leaveIntTest(test, vm, frame, outcome);
+}
+
+// The comparison's bytes past the jump's loads, and the natives of the operands that are operators.
+[[gnu::always_inline]] inline bool extendedHolds(const IntTest& test) {
+    for (const VerifiedOp* op : test.held) {
+        if (op && !loadsHold(op->spanLoad, op->span, op->spanMask))
+            return false;
+    }
+    for (const VerifiedOp* operand : test.arithmetic) {
+        if (operand && !nativeHolds(*operand))
+            return false;
+    }
+    return true;
+}
+
+// The test's natives hold and no trace line is due; for a loop statement, also what its test reads past the
+// jump's loads.
+template <bool Extended> [[gnu::always_inline]] inline bool testHolds(const IntTest& test) {
+    return vm::traceSwitch == 0 &&
+           (test.nativeSeen == nativeTableVersion ||
+            nativeConfirmed(test.nativeIndex, test.native, test.function, test.nativeSeen)) &&
+           (!Extended || extendedHolds(test));
+}
+
+// A conditional jump on an int comparison: what runJumpIfNot does for it, with the comparison inline.
+// At the runaway limit, or where the native or the trace asks for more, it runs that way instead.
+template <bool Extended>
+[[gnu::always_inline]] inline const VerifiedOp* intJumpIfNotAs(const VerifiedOp& op, Frame& frame) {
+    VmGlobals& vm = vmGlobals();
+    if (vm.runawayCount >= runawayLimit || !testHolds<Extended>(op.test)) {
+        runJumpIfNot(op, frame);
+        return nullptr;
+    }
+    ++vm.runawayCount;
+    return passIntTest<Extended>(op.test, vm, frame);
+}
+
+[[gnu::noinline]] const VerifiedOp* extendedIntJumpIfNot(const VerifiedOp& op, Frame& frame) {
+    return intJumpIfNotAs<true>(op, frame);
+}
+
+// Tests with an operand that is an operator, or longer than the jump's loads, run out of line.
+[[gnu::always_inline]] inline const VerifiedOp* runIntJumpIfNot(const VerifiedOp& op, Frame& frame) {
+    if (op.test.extended) [[unlikely]]
+        return extendedIntJumpIfNot(op, frame);
+    return intJumpIfNotAs<false>(op, frame);
+}
+
+// A loop statement's step and test may run inline: neither the runaway count (its jump back, if any, and its
+// test) nor the test's bytes, natives or the trace ask for more.
+template <bool Extended>
+[[gnu::always_inline]] inline bool intLoopHolds(const VerifiedOp& op, const VmGlobals& vm) {
+    const IntTest& test = op.test;
+    return vm.runawayCount < runawayLimit - 1 && loadsHold(test.load, test.bytes, test.mask) &&
+           nativeHolds(op) && testHolds<Extended>(test);
+}
+
+// A loop statement whose step is on a local and whose test compares locals, constants and operators of those,
+// once its own bytes are compared: what runLoopStep does for it, with the step and the comparison inline.
+// Where that would run the jump as a statement of its own, or the natives or the trace ask for more, it runs
+// that way instead.
+template <bool Extended>
+[[gnu::always_inline]] inline const VerifiedOp* intLoopStepAs(const VerifiedOp& op, Frame& frame,
+                                                              const ResultType& none) {
+    VmGlobals& vm = vmGlobals();
+    if (!intLoopHolds<Extended>(op, vm)) {
+        runLoopStep(op, frame, frame.object, none);
+        return nullptr;
+    }
+    const IntTest& test = op.test;
+    stepIntTest(test, frame.locals);
     // The jump back, if any, and the test's own count.
     vm.runawayCount += op.loopJumps;
-    return passIntTest(test, vm, frame);
+    return passIntTest<Extended>(test, vm, frame);
+}
+
+[[gnu::noinline]] const VerifiedOp* extendedIntLoopStep(const VerifiedOp& op, Frame& frame,
+                                                        const ResultType& none) {
+    return intLoopStepAs<true>(op, frame, none);
+}
+
+[[gnu::always_inline]] inline const VerifiedOp* runIntLoopStep(const VerifiedOp& op, Frame& frame,
+                                                               const ResultType& none) {
+    if (op.test.extended) [[unlikely]]
+        return extendedIntLoopStep(op, frame, none);
+    return intLoopStepAs<false>(op, frame, none);
 }
 
 } // namespace
@@ -944,6 +1142,14 @@ void loopStep(const VerifiedOp& op, Frame& frame, UObject* object, void*, const 
 
 void intLoopStep(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType& type) {
     runIntLoopStep(op, frame, type);
+}
+
+void intSelfLoop(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType& type) {
+    VmGlobals& vm = vmGlobals();
+    if (op.test.extended ? intLoopHolds<true>(op, vm) : intLoopHolds<false>(op, vm))
+        runSelfLoop(op, vm, frame);
+    else
+        runLoopStep(op, frame, frame.object, type);
 }
 
 void intJumpIfNot(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType&) {

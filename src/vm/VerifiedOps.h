@@ -91,9 +91,11 @@ void variableStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&)
 // it, in one (VerifiedLoops.h).
 void loopStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 // loopStep and jumpIfNot on an int or float local stepped by one, a constant or a local, and an int or float
-// comparison of locals and constants (VerifiedOp::test), read inline.
+// comparison of locals, constants and operators of those (VerifiedOp::test), read inline.
 void intLoopStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void intJumpIfNot(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+// intLoopStep of a loop of no other statement (IntTest::repeats): its rounds run without a dispatch.
+void intSelfLoop(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void conversion(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 // A vector native of VectorOperation on operands with a fixed end, run without the native's own reads.
 void fusedVector(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);

@@ -219,3 +219,40 @@ function int CallsFloat(int From, int To, int S)
 		S = One(S);
 	return S;
 }
+
+// Bare: counting down with > and -= by a local.
+function int BareGt(int From, int To, int S)
+{
+	local int I, Step, Last;
+
+	Step = 1;
+	Last = From - 1;
+	for (I = To - 1; I > Last; I -= Step)
+	{
+	}
+	return S;
+}
+
+// Loop: counting down with > and -= by a local.
+function int LoopGt(int From, int To, int S)
+{
+	local int I, Step, Last;
+
+	Step = 1;
+	Last = From - 1;
+	for (I = To - 1; I > Last; I -= Step)
+		S = Add(S, I % 7);
+	return S;
+}
+
+// Calls: counting down with > and -= by a local.
+function int CallsGt(int From, int To, int S)
+{
+	local int I, Step, Last;
+
+	Step = 1;
+	Last = From - 1;
+	for (I = To - 1; I > Last; I -= Step)
+		S = One(S);
+	return S;
+}
