@@ -341,6 +341,7 @@ private:
             end = std::max(end, callCheckedEnd(*op.directCall));
         op.longSpan = end - offset > 16;
         keepSpan(op, static_cast<uint8_t>(std::min<size_t>(end - offset, 16)), code_.data(), code_.size());
+        keepTail(op, at(offset + 16), at(end), code_.data(), code_.size());
         return true;
     }
 

@@ -78,6 +78,52 @@ void runChecked(const VerifiedOp& op, Frame& frame, UObject* object, void* resul
     return true;
 }
 
+// An index past either end of the array: warned of and moved to the nearest element, as on the checked way;
+// an array of no elements is a fault.
+[[gnu::noinline, gnu::cold]] int32_t boundIndex(const Frame& frame, int32_t index, int32_t count) {
+    if (count < 1)
+        throwInvalidOperand(frame, token::ArrayElement);
+    vm::scriptWarning(frame, "array index out of bounds " + std::to_string(index) + "/" + std::to_string(count));
+    return index < 0 ? 0 : count - 1;
+}
+
+
+// An element of a fixed array local, or instance variable of `object`, by an int local, in one step: names
+// the element as the frame's lvalue and copies it to the result when wanted, leaving the position and the
+// lvalue as the checked way does. False, with nothing done, for other indices and arrays, and where the
+// object does not hold the array as verified.
+[[gnu::always_inline]] inline bool readElement(const VerifiedOp& op, Frame& frame, const UObject* object,
+                                               void* result) {
+    const VerifiedOp& indexOp = *op.a;
+    const VerifiedOp& array = *op.b;
+    if (indexOp.run != localVariable || indexOp.copySize != 4)
+        return false;
+    uint8_t* first = nullptr;
+    if (array.run == instanceVariable) {
+        uint8_t* block = memberBlock(array, object);
+        if (!block)
+            return false;
+        first = block + array.offset;
+    } else if (array.run == localVariable) {
+        first = frame.locals + array.offset;
+    } else {
+        return false;
+    }
+    int32_t index;
+    std::memcpy(&index, frame.locals + indexOp.offset, sizeof index);
+    frame.code = array.next;
+    frame.lvalueAddress = first;
+    frame.lvalueBase = first;
+    frame.lvalueProperty = array.property;
+    const int32_t count = array.property->arrayDim;
+    if (index < 0 || index >= count) [[unlikely]]
+        index = boundIndex(frame, index, count);
+    uint8_t* address = first + static_cast<int64_t>(index) * op.extent;
+    frame.lvalueAddress = address;
+    copyVariable(op, address, result);
+    return true;
+}
+
 [[gnu::always_inline]] inline void runFused(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
                                             const ResultType& type, int unraised = 0);
 
@@ -329,16 +375,62 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     }
 }
 
-// The operands of a fused operator that are not both read inline, at the operator's own level (`levels`
-// above the count).
-[[gnu::noinline]] void readOperands(const VerifiedOp& op, Frame& frame, uint8_t* a, uint8_t* b, int levels) {
+// The operands of a fused operator of which one is a call, at the operator's own level (`levels` above the
+// count).
+[[gnu::noinline]] void readLooseOperandsRaised(const VerifiedOp& op, Frame& frame, uint8_t* a, uint8_t* b,
+                                               int levels) {
     ExpressionLevel level(levels);
-    if (op.looseEnd) {
-        readLooseOperands(op, frame, a, b);
+    readLooseOperands(op, frame, a, b);
+}
+
+[[gnu::noinline]] void readOperandRaised(const VerifiedOp& operand, Frame& frame, uint8_t* value, int levels) {
+    ExpressionLevel level(levels);
+    readOperand(operand, frame, value);
+}
+
+[[gnu::noinline]] void runFusedOperand(const VerifiedOp& op, Frame& frame, uint8_t* value, int unraised);
+
+// An operand with a fixed end into its 32-bit value. Locals, constants, instance variables, array elements
+// by an int local and fused operators nest nothing that counts: they are read here without raising the
+// count, the last three as their handlers read them. Anything else, or a holder that does not hold the
+// variable as verified, runs its handler at the level of the expression it belongs to, which lies
+// `unraised` levels above the count and did not raise it.
+[[gnu::always_inline]] inline void readInline(const VerifiedOp& operand, uint8_t source, Frame& frame,
+                                              uint8_t* value, int unraised) {
+    if (source == LocalWord || source == ConstantWord) {
+        readFused(operand, source, frame, value);
         return;
     }
-    readFused(*op.a, op.aSource, frame, a);
-    readFused(*op.b, op.bSource, frame, b);
+    if (operand.run == arrayElement) {
+        if (readElement(operand, frame, frame.object, value))
+            return;
+    } else if (operand.run == instanceVariable) {
+        if (readMember(operand, frame, frame.object, value))
+            return;
+    } else if (operand.run == fusedBinary) {
+        // An operator on locals and constants, as runFused runs it, without a call.
+        if (operand.wordOperands && nativeHolds(operand)) {
+            enterNative(operand, vmGlobals(), frame.object);
+            const uint32_t x = readWord(operand.aSource, operand.aWord, frame.locals);
+            const uint32_t y = readWord(operand.bSource, operand.bWord, frame.locals);
+            if (operand.lvalueOffset >= 0)
+                nameLocalAt(frame, static_cast<size_t>(operand.lvalueOffset), operand.lvalueProperty);
+            frame.code = operand.next;
+            storeWordResult(operand, x, y, frame.locals, value);
+            return;
+        }
+        runFusedOperand(operand, frame, value, unraised + 1);
+        return;
+    }
+    readOperandRaised(operand, frame, value, unraised + 1);
+}
+
+// The operands of a fused operator with a fixed end, each into a zeroed 32-bit value, as the native reads
+// them.
+[[gnu::noinline]] void readFixedOperands(const VerifiedOp& op, Frame& frame, uint8_t* a, uint8_t* b,
+                                         int unraised) {
+    readInline(*op.a, op.aSource, frame, a, unraised);
+    readInline(*op.b, op.bSource, frame, b, unraised);
     frame.code = op.next;
 }
 
@@ -366,7 +458,10 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     // Each operand into a zeroed 32-bit value, as the native reads it.
     alignas(4) uint8_t a[4] = {};
     alignas(4) uint8_t b[4] = {};
-    readOperands(op, frame, a, b, unraised + 1);
+    if (op.looseEnd)
+        readLooseOperandsRaised(op, frame, a, b, unraised + 1);
+    else
+        readFixedOperands(op, frame, a, b, unraised);
     if (!result)
         return;
     if (op.operation >= FloatAdd) {
@@ -381,6 +476,10 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     std::memcpy(&y, b, sizeof y);
     const int32_t value = intOperation(op.operation, x, y);
     std::memcpy(result, &value, sizeof value);
+}
+
+void runFusedOperand(const VerifiedOp& op, Frame& frame, uint8_t* value, int unraised) {
+    runFused(op, frame, frame.object, value, ResultType::bytes(4), unraised);
 }
 
 [[gnu::always_inline]] inline void runJump(const VerifiedOp& op, Frame& frame) {
@@ -414,8 +513,7 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
 [[gnu::noinline]] void assignLocal(const VerifiedOp& op, Frame& frame, uint8_t* variable, void* result) {
     uint32_t by = 0;
     if (op.bSource == RunOperand) {
-        ExpressionLevel level;
-        readOperand(*op.b, frame, &by);
+        readInline(*op.b, RunOperand, frame, reinterpret_cast<uint8_t*>(&by), 0);
         frame.code = op.next;
     } else {
         by = readWord(op.bSource, op.bWord, frame.locals);
@@ -638,43 +736,13 @@ void structMember(const VerifiedOp& op, Frame& frame, UObject* object, void* res
     copyVariable(op, address, result);
 }
 
-namespace {
-
-// An index past either end of the array: warned of and moved to the nearest element, as on the checked way;
-// an array of no elements is a fault.
-[[gnu::noinline, gnu::cold]] int32_t boundIndex(const Frame& frame, int32_t index, int32_t count) {
-    if (count < 1)
-        throwInvalidOperand(frame, token::ArrayElement);
-    vm::scriptWarning(frame, "array index out of bounds " + std::to_string(index) + "/" + std::to_string(count));
-    return index < 0 ? 0 : count - 1;
-}
-
-} // namespace
 
 void arrayElement(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
     int32_t index = 0;
     const VerifiedOp& indexOp = *op.a;
     const VerifiedOp& array = *op.b;
-    // The common shape, an int local indexing an instance array the object holds as verified, in one step:
-    // it leaves the position and the lvalue as the steps below do.
-    if (indexOp.run == localVariable && indexOp.copySize == 4 && array.run == instanceVariable &&
-        array.property == op.property) {
-        if (uint8_t* block = memberBlock(array, object)) {
-            std::memcpy(&index, frame.locals + indexOp.offset, sizeof index);
-            frame.code = array.next;
-            uint8_t* first = block + array.offset;
-            frame.lvalueAddress = first;
-            frame.lvalueBase = first;
-            frame.lvalueProperty = array.property;
-            const int32_t count = array.property->arrayDim;
-            if (index < 0 || index >= count) [[unlikely]]
-                index = boundIndex(frame, index, count);
-            uint8_t* address = first + static_cast<int64_t>(index) * op.extent;
-            frame.lvalueAddress = address;
-            copyVariable(op, address, result);
-            return;
-        }
-    }
+    if (readElement(op, frame, object, result))
+        return;
     if (indexOp.run == localVariable) {
         readLocal(indexOp, frame, &index);
     } else {
@@ -725,7 +793,9 @@ void context(const VerifiedOp& op, Frame& frame, UObject* object, void* result, 
     const VerifiedOp& reference = *op.a;
     if (reference.run == localVariable) {
         readLocal(reference, frame, &holder);
-    } else if (reference.run != instanceVariable || !readMember(reference, frame, object, &holder)) {
+    } else if (reference.run == arrayElement ? !readElement(reference, frame, object, &holder)
+                                             : reference.run != instanceVariable ||
+                                                   !readMember(reference, frame, object, &holder)) {
         ExpressionLevel level;
         reference.run(reference, frame, object, &holder, op.aType);
     }
@@ -793,7 +863,9 @@ void storageAssignment(const VerifiedOp& op, Frame& frame, UObject*, void*, cons
     frame.lvalueAddress = nullptr;
     frame.lvalueProperty = nullptr;
     const VerifiedOp& storage = *op.a;
-    if (storage.run != instanceVariable || !readMember(storage, frame, frame.object, nullptr)) {
+    if (storage.run == arrayElement ? !readElement(storage, frame, frame.object, nullptr)
+                                    : storage.run != instanceVariable ||
+                                          !readMember(storage, frame, frame.object, nullptr)) {
         ExpressionLevel level;
         storage.run(storage, frame, frame.object, nullptr, ResultType::any());
     }
