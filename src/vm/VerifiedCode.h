@@ -132,6 +132,10 @@ struct VerifiedOp {
     uint8_t aSource = 0; // OperandSource
     uint8_t bSource = 0;
     bool wordOperands = false; // both operands are of those
+    // Every operand down to the leaves is such a word, a 4-byte instance variable, a 4-byte element of a
+    // local or instance array by a 4-byte local, or a fused operator of the same kind: the whole tree is
+    // read without a dispatch or a level of its own (evalWordTree).
+    bool wordTree = false;
     // Then each operand's local offset or constant bits, and the local the operator leaves as the frame's
     // lvalue (its last local operand; offset -1: none).
     int32_t aWord = 0;

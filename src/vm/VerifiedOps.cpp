@@ -434,6 +434,77 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     frame.code = op.next;
 }
 
+// A leaf of a word tree into its 32 bits, named as the frame's lvalue where it names a variable, as its
+// handler reads it; false, with nothing observable done, where the holder does not hold it as verified or
+// an index lies out of bounds (whose warning the dispatching way gives).
+[[gnu::always_inline]] inline bool readWordLeaf(const VerifiedOp& operand, uint8_t source, Frame& frame,
+                                                uint32_t& value) {
+    if (source == LocalWord) {
+        std::memcpy(&value, nameLocalAt(frame, operand.offset, operand.property), sizeof value);
+        return true;
+    }
+    if (source == ConstantWord) {
+        std::memcpy(&value, operand.constant, sizeof value);
+        return true;
+    }
+    if (source == LocalIntFloat) {
+        const VerifiedOp& local = *operand.a;
+        int32_t from;
+        std::memcpy(&from, nameLocalAt(frame, local.offset, local.property), sizeof from);
+        value = std::bit_cast<uint32_t>(static_cast<float>(from));
+        return true;
+    }
+    if (operand.run == instanceVariable) {
+        uint8_t* block = memberBlock(operand, frame.object);
+        if (!block)
+            return false;
+        uint8_t* address = block + operand.offset;
+        frame.lvalueAddress = address;
+        frame.lvalueBase = address;
+        frame.lvalueProperty = operand.property;
+        std::memcpy(&value, address, sizeof value);
+        return true;
+    }
+    const VerifiedOp& array = *operand.b;
+    uint8_t* first = nullptr;
+    if (array.run == localVariable) {
+        first = frame.locals + array.offset;
+    } else {
+        uint8_t* block = memberBlock(array, frame.object);
+        if (!block)
+            return false;
+        first = block + array.offset;
+    }
+    int32_t index;
+    std::memcpy(&index, frame.locals + operand.a->offset, sizeof index);
+    if (index < 0 || index >= array.property->arrayDim) [[unlikely]]
+        return false;
+    uint8_t* address = first + static_cast<int64_t>(index) * operand.extent;
+    frame.lvalueAddress = address;
+    frame.lvalueBase = first;
+    frame.lvalueProperty = array.property;
+    std::memcpy(&value, address, sizeof value);
+    return true;
+}
+
+// A fused operator of a word tree (VerifiedOp::wordTree) into its 32-bit result: each operator enters its
+// native and each leaf names itself in the order of the dispatching way, with no count, level or position
+// kept between them, as nothing reads those before the tree ends. False where the dispatching way would do
+// more (a native replaced, a holder that does not hold a variable, an index out of bounds): nothing
+// observable is done that it would not do again, and it runs the tree from its start.
+[[gnu::noinline]] bool evalWordTree(const VerifiedOp& op, Frame& frame, uint32_t& value) {
+    if (!nativeHolds(op))
+        return false;
+    vmGlobals().currentNative = op.function;
+    uint32_t x, y;
+    if (op.a->run == fusedBinary ? !evalWordTree(*op.a, frame, x) : !readWordLeaf(*op.a, op.aSource, frame, x))
+        return false;
+    if (op.b->run == fusedBinary ? !evalWordTree(*op.b, frame, y) : !readWordLeaf(*op.b, op.bSource, frame, y))
+        return false;
+    storeWordResult(op, x, y, frame.locals, &value);
+    return true;
+}
+
 // `unraised`: the levels of the expressions above it that did not raise the count, as it reads its operands
 // inline in the common case; it raises them where it runs more.
 [[gnu::always_inline]] inline void runFused(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
@@ -454,6 +525,16 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
         if (result)
             storeWordResult(op, x, y, frame.locals, result);
         return;
+    }
+    // A tree read in place, while no trace line is due.
+    if (op.wordTree && vm::traceSwitch == 0) {
+        uint32_t value;
+        if (evalWordTree(op, frame, value)) {
+            frame.code = op.next;
+            if (result)
+                std::memcpy(result, &value, sizeof value);
+            return;
+        }
     }
     // Each operand into a zeroed 32-bit value, as the native reads it.
     alignas(4) uint8_t a[4] = {};
