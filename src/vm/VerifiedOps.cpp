@@ -487,19 +487,40 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     return true;
 }
 
+[[gnu::noinline]] bool evalWordTree(const VerifiedOp& op, Frame& frame, uint32_t& value);
+
+// A fused operator of a word tree whose operands are both leaves, inline.
+[[gnu::always_inline]] inline bool evalWordNode(const VerifiedOp& op, Frame& frame, uint32_t& value) {
+    if (!nativeHolds(op))
+        return false;
+    vmGlobals().currentNative = op.function;
+    uint32_t x, y;
+    if (!readWordLeaf(*op.a, op.aSource, frame, x) || !readWordLeaf(*op.b, op.bSource, frame, y))
+        return false;
+    storeWordResult(op, x, y, frame.locals, &value);
+    return true;
+}
+
+[[gnu::always_inline]] inline bool evalWordOperand(const VerifiedOp& operand, uint8_t source, Frame& frame,
+                                                   uint32_t& value) {
+    if (operand.run != fusedBinary)
+        return readWordLeaf(operand, source, frame, value);
+    if (operand.a->run != fusedBinary && operand.b->run != fusedBinary)
+        return evalWordNode(operand, frame, value);
+    return evalWordTree(operand, frame, value);
+}
+
 // A fused operator of a word tree (VerifiedOp::wordTree) into its 32-bit result: each operator enters its
 // native and each leaf names itself in the order of the dispatching way, with no count, level or position
 // kept between them, as nothing reads those before the tree ends. False where the dispatching way would do
 // more (a native replaced, a holder that does not hold a variable, an index out of bounds): nothing
 // observable is done that it would not do again, and it runs the tree from its start.
-[[gnu::noinline]] bool evalWordTree(const VerifiedOp& op, Frame& frame, uint32_t& value) {
+bool evalWordTree(const VerifiedOp& op, Frame& frame, uint32_t& value) {
     if (!nativeHolds(op))
         return false;
     vmGlobals().currentNative = op.function;
     uint32_t x, y;
-    if (op.a->run == fusedBinary ? !evalWordTree(*op.a, frame, x) : !readWordLeaf(*op.a, op.aSource, frame, x))
-        return false;
-    if (op.b->run == fusedBinary ? !evalWordTree(*op.b, frame, y) : !readWordLeaf(*op.b, op.bSource, frame, y))
+    if (!evalWordOperand(*op.a, op.aSource, frame, x) || !evalWordOperand(*op.b, op.bSource, frame, y))
         return false;
     storeWordResult(op, x, y, frame.locals, &value);
     return true;
