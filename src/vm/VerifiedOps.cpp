@@ -526,6 +526,20 @@ bool evalWordTree(const VerifiedOp& op, Frame& frame, uint32_t& value) {
     return true;
 }
 
+// An assigned value that is a word tree, into `target` as evalChild would run it, while no trace line is
+// due; false, with nothing done that evalChild would not do again, otherwise.
+[[gnu::always_inline]] inline bool evalWordValue(const VerifiedOp* value, Frame& frame, void* target) {
+    if (!value || value->run != fusedBinary || !value->wordTree || vm::traceSwitch != 0 ||
+        value->layoutCount != structLayoutCount || !intact(*value))
+        return false;
+    uint32_t word;
+    if (!evalWordTree(*value, frame, word))
+        return false;
+    frame.code = value->next;
+    std::memcpy(target, &word, sizeof word);
+    return true;
+}
+
 // `unraised`: the levels of the expressions above it that did not raise the count, as it reads its operands
 // inline in the common case; it raises them where it runs more.
 [[gnu::always_inline]] inline void runFused(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
@@ -954,7 +968,7 @@ void assignment(const VerifiedOp& op, Frame& frame, UObject*, void*, const Resul
     ExpressionLevel level;
     if (op.directCall)
         finalCall(*op.directCall, frame, frame.object, target, op.bType);
-    else
+    else if (!evalWordValue(op.b, frame, target))
         evalChild(op.b, op.bAt, op.bType, frame, target);
     if (frame.skippedResult == target)
         op.property->resetValue(target);
@@ -979,9 +993,10 @@ void storageAssignment(const VerifiedOp& op, Frame& frame, UObject*, void*, cons
         return;
     }
     frame.skippedResult = nullptr;
-    if (property == op.property && frame.code == op.bAt)
-        evalChild(op.b, op.bAt, op.bType, frame, target);
-    else
+    if (property == op.property && frame.code == op.bAt) {
+        if (!evalWordValue(op.b, frame, target))
+            evalChild(op.b, op.bAt, op.bType, frame, target);
+    } else
         stepFrame(frame, frame.object, target, storageType(property));
     if (frame.skippedResult == target)
         property->resetValue(target);
