@@ -13,6 +13,7 @@
 #include "vm/VmGlobals.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -480,6 +481,32 @@ TEST_F(VerifiedStorage, NestedOperatorsOnElementsAndMembersGiveTheCheckedValues)
     const int32_t twoThousand = 2000;
     std::memcpy(mix->code.data() + thousand, &twoThousand, sizeof twoThousand);
     EXPECT_EQ(both(0, mix).value, ((70 + 5 + 2000) & 1023) * 5);
+}
+
+// With the trace on, a tree of operators prints a line for each native, as on the checked way.
+TEST_F(VerifiedStorage, TheTraceOfNestedOperatorsShowsEveryNativeInOwnProcess) {
+    constexpr uint16_t intMultiply = 144;
+    constexpr uint16_t intAnd = 156;
+    declareNative(intMultiply, K::Int);
+    declareNative(intAnd, K::Int);
+    // int Tree(int N) { return (Numbers[N] * 7 + Count) & 1023; }
+    FunctionBuilder builder(thingClass, "Tree");
+    builder.param(K::Int, "N").returns(K::Int);
+    UFunction* tree = builder.build();
+    Bytecode code;
+    code.op(token::Return).native(intAnd).native(intAdd).native(intMultiply);
+    code.element().local(tree->findProperty(Name("N"))).instance(field("Numbers"));
+    code.intConst(7).end().instance(field("Count")).end().intConst(1023).end();
+    tree->code = code.bytes();
+    setenv("HV_TRACE", "", 1);
+    const Outcome outcome = both(0, tree);
+    EXPECT_EQ(outcome.value, 70);
+    size_t lines = 0;
+    for (size_t at = outcome.printed.find("native Thing0"); at != std::string::npos;
+         at = outcome.printed.find("native Thing0", at + 1))
+        ++lines;
+    // And, sum and product, on the verified way (both compared the checked way's lines with these).
+    EXPECT_EQ(lines, 3u) << outcome.printed;
 }
 
 } // namespace
