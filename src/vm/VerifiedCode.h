@@ -245,7 +245,8 @@ void keepSpan(VerifiedOp& op, uint8_t size, const uint8_t* codeStart, size_t cod
 
 // Keeps the op's bytes from `from` to `end` (1 to 16 of them, past its first 16) as its tail, when its
 // direct sub-expressions compare no byte past `end`; the op then compares them all itself.
-void keepTail(VerifiedOp& op, const uint8_t* from, const uint8_t* end, const uint8_t* codeStart, size_t codeSize);
+void keepTail(VerifiedOp& op, const uint8_t* from, const uint8_t* end, const uint8_t* codeStart,
+              size_t codeSize);
 
 // intact for the ops of code shorter than 8 bytes and those with a long span.
 bool intactOtherwise(const VerifiedOp& op);

@@ -87,7 +87,6 @@ void runChecked(const VerifiedOp& op, Frame& frame, UObject* object, void* resul
     return index < 0 ? 0 : count - 1;
 }
 
-
 // An element of a fixed array local, or instance variable of `object`, by an int local, in one step: names
 // the element as the frame's lvalue and copies it to the result when wanted, leaving the position and the
 // lvalue as the checked way does. False, with nothing done, for other indices and arrays, and where the
@@ -383,7 +382,8 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     readLooseOperands(op, frame, a, b);
 }
 
-[[gnu::noinline]] void readOperandRaised(const VerifiedOp& operand, Frame& frame, uint8_t* value, int levels) {
+[[gnu::noinline]] void readOperandRaised(const VerifiedOp& operand, Frame& frame, uint8_t* value,
+                                         int levels) {
     ExpressionLevel level(levels);
     readOperand(operand, frame, value);
 }
@@ -851,7 +851,6 @@ void structMember(const VerifiedOp& op, Frame& frame, UObject* object, void* res
     frame.lvalueProperty = op.property;
     copyVariable(op, address, result);
 }
-
 
 void arrayElement(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
     int32_t index = 0;

@@ -68,7 +68,8 @@ void keepSpan(VerifiedOp& op, uint8_t size, const uint8_t* codeStart, size_t cod
     keepLoads(op.at, op.at + size, codeStart, codeSize, op.spanLoad, op.span, op.spanMask);
 }
 
-void keepTail(VerifiedOp& op, const uint8_t* from, const uint8_t* end, const uint8_t* codeStart, size_t codeSize) {
+void keepTail(VerifiedOp& op, const uint8_t* from, const uint8_t* end, const uint8_t* codeStart,
+              size_t codeSize) {
     if (!op.longSpan || !op.spanLoad[0] || from != op.at + op.spanSize || end <= from || end - from > 16)
         return;
     for (const VerifiedOp* sub : op.direct) {
