@@ -344,6 +344,7 @@ private:
             end = std::max(end, callCheckedEnd(*op.directCall));
         op.longSpan = end - offset > 16;
         keepSpan(op, static_cast<uint8_t>(std::min<size_t>(end - offset, 16)), code_.data(), code_.size());
+        keepTail(op, at(offset + 16), at(end), code_.data(), code_.size());
         return true;
     }
 
@@ -901,7 +902,23 @@ private:
                     op.intDivisor = static_cast<int32_t>(divisor);
             }
         }
+        op.wordTree = wordLeaf(*a, op.aSource) && wordLeaf(*b, op.bSource);
         op.next = at(end + 1);
+    }
+
+    // An operand of a fused operator that a word tree reads in place (VerifiedOp::wordTree).
+    static bool wordLeaf(const VerifiedOp& operand, uint8_t source) {
+        using namespace verified;
+        if (source == LocalWord || source == ConstantWord || source == LocalIntFloat)
+            return true;
+        if (operand.run == fusedBinary)
+            return operand.wordTree;
+        if (operand.copySize != 4)
+            return false;
+        if (operand.run == instanceVariable)
+            return true;
+        return operand.run == arrayElement && operand.a->run == localVariable && operand.a->copySize == 4 &&
+               (operand.b->run == instanceVariable || operand.b->run == localVariable);
     }
 
     // A step of an int local (`++`, `--`), or of an int or float local by a local or a constant (`+=`, `-=`);

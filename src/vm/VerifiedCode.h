@@ -144,6 +144,10 @@ struct VerifiedOp {
     uint8_t aSource = 0; // OperandSource
     uint8_t bSource = 0;
     bool wordOperands = false; // both operands are of those
+    // Every operand down to the leaves is such a word, a 4-byte instance variable, a 4-byte element of a
+    // local or instance array by a 4-byte local, or a fused operator of the same kind: the whole tree is
+    // read without a dispatch or a level of its own (evalWordTree).
+    bool wordTree = false;
     // Then each operand's local offset or constant bits, and the local the operator leaves as the frame's
     // lvalue (its last local operand; offset -1: none).
     int32_t aWord = 0;
@@ -192,6 +196,13 @@ struct VerifiedOp {
     uint64_t spanMask[2] = {0, 0};
     uint8_t spanSize = 0;
     bool longSpan = false;
+    // A long span of at most 32 bytes whose direct sub-expressions compare only bytes inside it: its bytes
+    // past the first 16 in two more loads (keepTail), in place of the sub-expressions' comparisons.
+    const uint8_t* tailLoad[2] = {nullptr, nullptr};
+    uint64_t tail[2] = {0, 0};
+    uint64_t tailMask[2] = {0, 0};
+    // The end of the bytes the op's own loads compare when they are all it compares; else null.
+    const uint8_t* comparedEnd = nullptr;
 };
 
 // The verified form of one function's code, by code offset. Built once per layout of the function; a
@@ -244,6 +255,11 @@ private:
 // as verified.
 void keepSpan(VerifiedOp& op, uint8_t size, const uint8_t* codeStart, size_t codeSize);
 
+// Keeps the op's bytes from `from` to `end` (1 to 16 of them, past its first 16) as its tail, when its
+// direct sub-expressions compare no byte past `end`; the op then compares them all itself.
+void keepTail(VerifiedOp& op, const uint8_t* from, const uint8_t* end, const uint8_t* codeStart,
+              size_t codeSize);
+
 // intact for the ops of code shorter than 8 bytes and those with a long span.
 bool intactOtherwise(const VerifiedOp& op);
 
@@ -262,6 +278,8 @@ inline bool intact(const VerifiedOp& op) {
             return false;
         if (!op.longSpan)
             return true;
+        if (op.tailLoad[0])
+            return loadsHold(op.tailLoad, op.tail, op.tailMask);
     }
     return intactOtherwise(op);
 }

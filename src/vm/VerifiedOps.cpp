@@ -78,6 +78,51 @@ void runChecked(const VerifiedOp& op, Frame& frame, UObject* object, void* resul
     return true;
 }
 
+// An index past either end of the array: warned of and moved to the nearest element, as on the checked way;
+// an array of no elements is a fault.
+[[gnu::noinline, gnu::cold]] int32_t boundIndex(const Frame& frame, int32_t index, int32_t count) {
+    if (count < 1)
+        throwInvalidOperand(frame, token::ArrayElement);
+    vm::scriptWarning(frame, "array index out of bounds " + std::to_string(index) + "/" + std::to_string(count));
+    return index < 0 ? 0 : count - 1;
+}
+
+// An element of a fixed array local, or instance variable of `object`, by an int local, in one step: names
+// the element as the frame's lvalue and copies it to the result when wanted, leaving the position and the
+// lvalue as the checked way does. False, with nothing done, for other indices and arrays, and where the
+// object does not hold the array as verified.
+[[gnu::always_inline]] inline bool readElement(const VerifiedOp& op, Frame& frame, const UObject* object,
+                                               void* result) {
+    const VerifiedOp& indexOp = *op.a;
+    const VerifiedOp& array = *op.b;
+    if (indexOp.run != localVariable || indexOp.copySize != 4)
+        return false;
+    uint8_t* first = nullptr;
+    if (array.run == instanceVariable) {
+        uint8_t* block = memberBlock(array, object);
+        if (!block)
+            return false;
+        first = block + array.offset;
+    } else if (array.run == localVariable) {
+        first = frame.locals + array.offset;
+    } else {
+        return false;
+    }
+    int32_t index;
+    std::memcpy(&index, frame.locals + indexOp.offset, sizeof index);
+    frame.code = array.next;
+    frame.lvalueAddress = first;
+    frame.lvalueBase = first;
+    frame.lvalueProperty = array.property;
+    const int32_t count = array.property->arrayDim;
+    if (index < 0 || index >= count) [[unlikely]]
+        index = boundIndex(frame, index, count);
+    uint8_t* address = first + static_cast<int64_t>(index) * op.extent;
+    frame.lvalueAddress = address;
+    copyVariable(op, address, result);
+    return true;
+}
+
 [[gnu::always_inline]] inline void runFused(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
                                             const ResultType& type, int unraised = 0);
 
@@ -331,17 +376,170 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     }
 }
 
-// The operands of a fused operator that are not both read inline, at the operator's own level (`levels`
-// above the count).
-[[gnu::noinline]] void readOperands(const VerifiedOp& op, Frame& frame, uint8_t* a, uint8_t* b, int levels) {
+// The operands of a fused operator of which one is a call, at the operator's own level (`levels` above the
+// count).
+[[gnu::noinline]] void readLooseOperandsRaised(const VerifiedOp& op, Frame& frame, uint8_t* a, uint8_t* b,
+                                               int levels) {
     ExpressionLevel level(levels);
-    if (op.looseEnd) {
-        readLooseOperands(op, frame, a, b);
+    readLooseOperands(op, frame, a, b);
+}
+
+[[gnu::noinline]] void readOperandRaised(const VerifiedOp& operand, Frame& frame, uint8_t* value,
+                                         int levels) {
+    ExpressionLevel level(levels);
+    readOperand(operand, frame, value);
+}
+
+[[gnu::noinline]] void runFusedOperand(const VerifiedOp& op, Frame& frame, uint8_t* value, int unraised);
+
+// An operand with a fixed end into its 32-bit value. Locals, constants, instance variables, array elements
+// by an int local and fused operators nest nothing that counts: they are read here without raising the
+// count, the last three as their handlers read them. Anything else, or a holder that does not hold the
+// variable as verified, runs its handler at the level of the expression it belongs to, which lies
+// `unraised` levels above the count and did not raise it.
+[[gnu::always_inline]] inline void readInline(const VerifiedOp& operand, uint8_t source, Frame& frame,
+                                              uint8_t* value, int unraised) {
+    if (source == LocalWord || source == ConstantWord) {
+        readFused(operand, source, frame, value);
         return;
     }
-    readFused(*op.a, op.aSource, frame, a);
-    readFused(*op.b, op.bSource, frame, b);
+    if (operand.run == arrayElement) {
+        if (readElement(operand, frame, frame.object, value))
+            return;
+    } else if (operand.run == instanceVariable) {
+        if (readMember(operand, frame, frame.object, value))
+            return;
+    } else if (operand.run == fusedBinary) {
+        // An operator on locals and constants, as runFused runs it, without a call.
+        if (operand.wordOperands && nativeHolds(operand)) {
+            enterNative(operand, vmGlobals(), frame.object);
+            const uint32_t x = readWord(operand.aSource, operand.aWord, frame.locals);
+            const uint32_t y = readWord(operand.bSource, operand.bWord, frame.locals);
+            if (operand.lvalueOffset >= 0)
+                nameLocalAt(frame, static_cast<size_t>(operand.lvalueOffset), operand.lvalueProperty);
+            frame.code = operand.next;
+            storeWordResult(operand, x, y, frame.locals, value);
+            return;
+        }
+        runFusedOperand(operand, frame, value, unraised + 1);
+        return;
+    }
+    readOperandRaised(operand, frame, value, unraised + 1);
+}
+
+// The operands of a fused operator with a fixed end, each into a zeroed 32-bit value, as the native reads
+// them.
+[[gnu::noinline]] void readFixedOperands(const VerifiedOp& op, Frame& frame, uint8_t* a, uint8_t* b,
+                                         int unraised) {
+    readInline(*op.a, op.aSource, frame, a, unraised);
+    readInline(*op.b, op.bSource, frame, b, unraised);
     frame.code = op.next;
+}
+
+// A leaf of a word tree into its 32 bits, named as the frame's lvalue where it names a variable, as its
+// handler reads it; false, with nothing observable done, where the holder does not hold it as verified or
+// an index lies out of bounds (whose warning the dispatching way gives).
+[[gnu::always_inline]] inline bool readWordLeaf(const VerifiedOp& operand, uint8_t source, Frame& frame,
+                                                uint32_t& value) {
+    if (source == LocalWord) {
+        std::memcpy(&value, nameLocalAt(frame, operand.offset, operand.property), sizeof value);
+        return true;
+    }
+    if (source == ConstantWord) {
+        std::memcpy(&value, operand.constant, sizeof value);
+        return true;
+    }
+    if (source == LocalIntFloat) {
+        const VerifiedOp& local = *operand.a;
+        int32_t from;
+        std::memcpy(&from, nameLocalAt(frame, local.offset, local.property), sizeof from);
+        value = std::bit_cast<uint32_t>(static_cast<float>(from));
+        return true;
+    }
+    if (operand.run == instanceVariable) {
+        uint8_t* block = memberBlock(operand, frame.object);
+        if (!block)
+            return false;
+        uint8_t* address = block + operand.offset;
+        frame.lvalueAddress = address;
+        frame.lvalueBase = address;
+        frame.lvalueProperty = operand.property;
+        std::memcpy(&value, address, sizeof value);
+        return true;
+    }
+    const VerifiedOp& array = *operand.b;
+    uint8_t* first = nullptr;
+    if (array.run == localVariable) {
+        first = frame.locals + array.offset;
+    } else {
+        uint8_t* block = memberBlock(array, frame.object);
+        if (!block)
+            return false;
+        first = block + array.offset;
+    }
+    int32_t index;
+    std::memcpy(&index, frame.locals + operand.a->offset, sizeof index);
+    if (index < 0 || index >= array.property->arrayDim) [[unlikely]]
+        return false;
+    uint8_t* address = first + static_cast<int64_t>(index) * operand.extent;
+    frame.lvalueAddress = address;
+    frame.lvalueBase = first;
+    frame.lvalueProperty = array.property;
+    std::memcpy(&value, address, sizeof value);
+    return true;
+}
+
+[[gnu::noinline]] bool evalWordTree(const VerifiedOp& op, Frame& frame, uint32_t& value);
+
+// A fused operator of a word tree whose operands are both leaves, inline.
+[[gnu::always_inline]] inline bool evalWordNode(const VerifiedOp& op, Frame& frame, uint32_t& value) {
+    if (!nativeHolds(op))
+        return false;
+    vmGlobals().currentNative = op.function;
+    uint32_t x, y;
+    if (!readWordLeaf(*op.a, op.aSource, frame, x) || !readWordLeaf(*op.b, op.bSource, frame, y))
+        return false;
+    storeWordResult(op, x, y, frame.locals, &value);
+    return true;
+}
+
+[[gnu::always_inline]] inline bool evalWordOperand(const VerifiedOp& operand, uint8_t source, Frame& frame,
+                                                   uint32_t& value) {
+    if (operand.run != fusedBinary)
+        return readWordLeaf(operand, source, frame, value);
+    if (operand.a->run != fusedBinary && operand.b->run != fusedBinary)
+        return evalWordNode(operand, frame, value);
+    return evalWordTree(operand, frame, value);
+}
+
+// A fused operator of a word tree (VerifiedOp::wordTree) into its 32-bit result: each operator enters its
+// native and each leaf names itself in the order of the dispatching way, with no count, level or position
+// kept between them, as nothing reads those before the tree ends. False where the dispatching way would do
+// more (a native replaced, a holder that does not hold a variable, an index out of bounds): nothing
+// observable is done that it would not do again, and it runs the tree from its start.
+bool evalWordTree(const VerifiedOp& op, Frame& frame, uint32_t& value) {
+    if (!nativeHolds(op))
+        return false;
+    vmGlobals().currentNative = op.function;
+    uint32_t x, y;
+    if (!evalWordOperand(*op.a, op.aSource, frame, x) || !evalWordOperand(*op.b, op.bSource, frame, y))
+        return false;
+    storeWordResult(op, x, y, frame.locals, &value);
+    return true;
+}
+
+// An assigned value that is a word tree, into `target` as evalChild would run it, while no trace line is
+// due; false, with nothing done that evalChild would not do again, otherwise.
+[[gnu::always_inline]] inline bool evalWordValue(const VerifiedOp* value, Frame& frame, void* target) {
+    if (!value || value->run != fusedBinary || !value->wordTree || vm::traceSwitch != 0 ||
+        value->layoutCount != structLayoutCount || !intact(*value))
+        return false;
+    uint32_t word;
+    if (!evalWordTree(*value, frame, word))
+        return false;
+    frame.code = value->next;
+    std::memcpy(target, &word, sizeof word);
+    return true;
 }
 
 // `unraised`: the levels of the expressions above it that did not raise the count, as it reads its operands
@@ -365,10 +563,23 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
             storeWordResult(op, x, y, frame.locals, result);
         return;
     }
+    // A tree read in place, while no trace line is due.
+    if (op.wordTree && vm::traceSwitch == 0) {
+        uint32_t value;
+        if (evalWordTree(op, frame, value)) {
+            frame.code = op.next;
+            if (result)
+                std::memcpy(result, &value, sizeof value);
+            return;
+        }
+    }
     // Each operand into a zeroed 32-bit value, as the native reads it.
     alignas(4) uint8_t a[4] = {};
     alignas(4) uint8_t b[4] = {};
-    readOperands(op, frame, a, b, unraised + 1);
+    if (op.looseEnd)
+        readLooseOperandsRaised(op, frame, a, b, unraised + 1);
+    else
+        readFixedOperands(op, frame, a, b, unraised);
     if (!result)
         return;
     if (op.operation >= FloatAdd) {
@@ -383,6 +594,10 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     std::memcpy(&y, b, sizeof y);
     const int32_t value = intOperation(op.operation, x, y);
     std::memcpy(result, &value, sizeof value);
+}
+
+void runFusedOperand(const VerifiedOp& op, Frame& frame, uint8_t* value, int unraised) {
+    runFused(op, frame, frame.object, value, ResultType::bytes(4), unraised);
 }
 
 [[gnu::always_inline]] inline void runJump(const VerifiedOp& op, Frame& frame) {
@@ -416,8 +631,7 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
 [[gnu::noinline]] void assignLocal(const VerifiedOp& op, Frame& frame, uint8_t* variable, void* result) {
     uint32_t by = 0;
     if (op.bSource == RunOperand) {
-        ExpressionLevel level;
-        readOperand(*op.b, frame, &by);
+        readInline(*op.b, RunOperand, frame, reinterpret_cast<uint8_t*>(&by), 0);
         frame.code = op.next;
     } else {
         by = readWord(op.bSource, op.bWord, frame.locals);
@@ -838,43 +1052,12 @@ void structMember(const VerifiedOp& op, Frame& frame, UObject* object, void* res
     copyVariable(op, address, result);
 }
 
-namespace {
-
-// An index past either end of the array: warned of and moved to the nearest element, as on the checked way;
-// an array of no elements is a fault.
-[[gnu::noinline, gnu::cold]] int32_t boundIndex(const Frame& frame, int32_t index, int32_t count) {
-    if (count < 1)
-        throwInvalidOperand(frame, token::ArrayElement);
-    vm::scriptWarning(frame, "array index out of bounds " + std::to_string(index) + "/" + std::to_string(count));
-    return index < 0 ? 0 : count - 1;
-}
-
-} // namespace
-
 void arrayElement(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
     int32_t index = 0;
     const VerifiedOp& indexOp = *op.a;
     const VerifiedOp& array = *op.b;
-    // The common shape, an int local indexing an instance array the object holds as verified, in one step:
-    // it leaves the position and the lvalue as the steps below do.
-    if (indexOp.run == localVariable && indexOp.copySize == 4 && array.run == instanceVariable &&
-        array.property == op.property) {
-        if (uint8_t* block = memberBlock(array, object)) {
-            std::memcpy(&index, frame.locals + indexOp.offset, sizeof index);
-            frame.code = array.next;
-            uint8_t* first = block + array.offset;
-            frame.lvalueAddress = first;
-            frame.lvalueBase = first;
-            frame.lvalueProperty = array.property;
-            const int32_t count = array.property->arrayDim;
-            if (index < 0 || index >= count) [[unlikely]]
-                index = boundIndex(frame, index, count);
-            uint8_t* address = first + static_cast<int64_t>(index) * op.extent;
-            frame.lvalueAddress = address;
-            copyVariable(op, address, result);
-            return;
-        }
-    }
+    if (readElement(op, frame, object, result))
+        return;
     if (indexOp.run == localVariable) {
         readLocal(indexOp, frame, &index);
     } else {
@@ -925,7 +1108,9 @@ void context(const VerifiedOp& op, Frame& frame, UObject* object, void* result, 
     const VerifiedOp& reference = *op.a;
     if (reference.run == localVariable) {
         readLocal(reference, frame, &holder);
-    } else if (reference.run != instanceVariable || !readMember(reference, frame, object, &holder)) {
+    } else if (reference.run == arrayElement ? !readElement(reference, frame, object, &holder)
+                                             : reference.run != instanceVariable ||
+                                                   !readMember(reference, frame, object, &holder)) {
         ExpressionLevel level;
         reference.run(reference, frame, object, &holder, op.aType);
     }
@@ -982,7 +1167,7 @@ void assignment(const VerifiedOp& op, Frame& frame, UObject*, void*, const Resul
     ExpressionLevel level;
     if (op.directCall)
         finalCall(*op.directCall, frame, frame.object, target, op.bType);
-    else
+    else if (!evalWordValue(op.b, frame, target))
         evalChild(op.b, op.bAt, op.bType, frame, target);
     if (frame.skippedResult == target)
         op.property->resetValue(target);
@@ -993,7 +1178,9 @@ void storageAssignment(const VerifiedOp& op, Frame& frame, UObject*, void*, cons
     frame.lvalueAddress = nullptr;
     frame.lvalueProperty = nullptr;
     const VerifiedOp& storage = *op.a;
-    if (storage.run != instanceVariable || !readMember(storage, frame, frame.object, nullptr)) {
+    if (storage.run == arrayElement ? !readElement(storage, frame, frame.object, nullptr)
+                                    : storage.run != instanceVariable ||
+                                          !readMember(storage, frame, frame.object, nullptr)) {
         ExpressionLevel level;
         storage.run(storage, frame, frame.object, nullptr, ResultType::any());
     }
@@ -1005,9 +1192,10 @@ void storageAssignment(const VerifiedOp& op, Frame& frame, UObject*, void*, cons
         return;
     }
     frame.skippedResult = nullptr;
-    if (property == op.property && frame.code == op.bAt)
-        evalChild(op.b, op.bAt, op.bType, frame, target);
-    else
+    if (property == op.property && frame.code == op.bAt) {
+        if (!evalWordValue(op.b, frame, target))
+            evalChild(op.b, op.bAt, op.bType, frame, target);
+    } else
         stepFrame(frame, frame.object, target, storageType(property));
     if (frame.skippedResult == target)
         property->resetValue(target);

@@ -38,27 +38,46 @@ uint64_t maskOf(const uint8_t* load, const uint8_t* from, const uint8_t* to) {
     return mask;
 }
 
+// The bytes [from, end) (at most 16 of them, in code of at least 8 bytes) in two loads inside the code:
+// the first from `from`, the second ending with the bytes, each moved back from the end of the code
+// where it would pass it.
+void keepLoads(const uint8_t* from, const uint8_t* end, const uint8_t* codeStart, size_t codeSize,
+               const uint8_t* load[2], uint64_t bytes[2], uint64_t mask[2]) {
+    const uint8_t* lastLoad = codeStart + codeSize - loadSize;
+    load[0] = std::min(from, lastLoad);
+    load[1] = end - from >= static_cast<ptrdiff_t>(loadSize) ? std::min(end - loadSize, lastLoad) : load[0];
+    for (int i = 0; i < 2; ++i) {
+        mask[i] = maskOf(load[i], from, end);
+        std::memcpy(&bytes[i], load[i], loadSize);
+        bytes[i] &= mask[i];
+    }
+}
+
 } // namespace
 
 void keepSpan(VerifiedOp& op, uint8_t size, const uint8_t* codeStart, size_t codeSize) {
     op.spanSize = size;
+    op.tailLoad[0] = op.tailLoad[1] = nullptr;
+    op.comparedEnd = op.longSpan ? nullptr : op.at + size;
     if (codeSize < loadSize) {
         op.spanLoad[0] = op.spanLoad[1] = nullptr;
         op.spanMask[0] = op.spanMask[1] = 0;
         spanWords(op.at, size, op.span);
         return;
     }
-    // Both loads lie inside the code: the first from the token, the second ending with the span, each
-    // moved back from the end of the code or forward to its start where it would pass them.
-    const uint8_t* lastLoad = codeStart + codeSize - loadSize;
-    const uint8_t* end = op.at + size;
-    op.spanLoad[0] = std::min(op.at, lastLoad);
-    op.spanLoad[1] = size >= loadSize ? std::min(end - loadSize, lastLoad) : op.spanLoad[0];
-    for (int i = 0; i < 2; ++i) {
-        op.spanMask[i] = maskOf(op.spanLoad[i], op.at, end);
-        std::memcpy(&op.span[i], op.spanLoad[i], loadSize);
-        op.span[i] &= op.spanMask[i];
+    keepLoads(op.at, op.at + size, codeStart, codeSize, op.spanLoad, op.span, op.spanMask);
+}
+
+void keepTail(VerifiedOp& op, const uint8_t* from, const uint8_t* end, const uint8_t* codeStart,
+              size_t codeSize) {
+    if (!op.longSpan || !op.spanLoad[0] || from != op.at + op.spanSize || end <= from || end - from > 16)
+        return;
+    for (const VerifiedOp* sub : op.direct) {
+        if (sub && (!sub->comparedEnd || sub->comparedEnd > end))
+            return;
     }
+    keepLoads(from, end, codeStart, codeSize, op.tailLoad, op.tail, op.tailMask);
+    op.comparedEnd = end;
 }
 
 bool intactOtherwise(const VerifiedOp& op) {

@@ -158,5 +158,42 @@ TEST_F(VerifiedContext, ANoneContextPassesOverTheBytesItsSizeSays) {
     EXPECT_FALSE(both(nullptr, 0).fault.empty());
 }
 
+// A context whose object is an element of a fixed array by an int local: each element's class runs its own
+// version, a None element is passed over with a warning, and an index past either end takes the nearest
+// element with the warning, as on the checked way.
+TEST_F(VerifiedContext, AnElementAsTheObjectGivesTheCheckedOutcome) {
+    // int Pick(int N) { local ThingChild Shapes[3]; local int J;
+    //     Shapes[0] = Other; Shapes[2] = Other; J = N; return Shapes[J].Measure(N); }
+    FunctionBuilder builder(thingClass, "Pick");
+    builder.param(K::Int, "N").objectProperty("Shapes", childClass).dim(3).local(K::Int, "J").returns(K::Int);
+    probe = builder.build();
+    const UProperty* shapes = probe->findProperty(Name("Shapes"));
+    const UProperty* j = probe->findProperty(Name("J"));
+    const UProperty* n = probe->findProperty(Name("N"));
+    Bytecode code;
+    code.let().element().intConst(0).local(shapes).instance(field("Other"));
+    code.let().element().intConst(2).local(shapes).instance(field("Other"));
+    code.let().local(j).local(n);
+    contextAt = code.here() + 1;
+    code.op(token::Return)
+        .context(Bytecode().element().local(j).local(shapes),
+                 Bytecode().op(token::VirtualFunction).name(Name("Measure")).local(n).end());
+    probe->code = code.bytes();
+
+    EXPECT_EQ(both(child, 0).value, 10);
+    EXPECT_EQ(opAt(contextAt), verified::context);
+    EXPECT_EQ(both(grand, 2).value, 102);
+    EXPECT_EQ(both(odd, 0).value, 7);
+    const Outcome none = both(child, 1);
+    EXPECT_EQ(none.value, 0);
+    EXPECT_NE(none.printed.find("accessed None"), std::string::npos) << none.printed;
+    const Outcome past = both(grand, 7);
+    EXPECT_EQ(past.value, 107);
+    EXPECT_NE(past.printed.find("array index out of bounds 7/3"), std::string::npos) << past.printed;
+    const Outcome before = both(child, -4);
+    EXPECT_EQ(before.value, 6);
+    EXPECT_NE(before.printed.find("array index out of bounds -4/3"), std::string::npos) << before.printed;
+}
+
 } // namespace
 } // namespace hv::test

@@ -13,6 +13,8 @@
 #include "vm/VmGlobals.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -388,6 +390,123 @@ TEST_F(VerifiedStorage, StepsOfOtherOperandsGiveTheCheckedValues) {
     const Left replaced = stepsBoth(2);
     EXPECT_EQ(replaced.outcome.value, -1 - 1 + 0 + 102 + 0 + 2 - 1 - 1);
     EXPECT_EQ(replaced.values[8], -1);
+}
+
+// Operators nested in operators, on elements by an int local and on instance variables, read without a
+// dispatch of their own: the values worked out by hand, the bound warnings, other holders, an operator
+// native replaced in the registry and a constant changed in place past the first 16 bytes of an operator.
+TEST_F(VerifiedStorage, NestedOperatorsOnElementsAndMembersGiveTheCheckedValues) {
+    constexpr uint16_t intMultiply = 144;
+    constexpr uint16_t intAnd = 156;
+    declareNative(intMultiply, K::Int);
+    declareNative(intAnd, K::Int);
+    // int Mix(int N)
+    // {
+    //     I = N;
+    //     Count = I + 5;
+    //     Numbers[I] = (Numbers[I] * 7 + Count + 1000) & 1023;
+    //     return Numbers[I] * Count;
+    // }
+    FunctionBuilder builder(thingClass, "Mix");
+    builder.param(K::Int, "N").local(K::Int, "I").returns(K::Int);
+    UFunction* mix = builder.build();
+    const UProperty* i = mix->findProperty(Name("I"));
+    const UProperty* count = field("Count");
+    const auto element = [&](Bytecode& code) { code.element().local(i).instance(field("Numbers")); };
+    Bytecode code;
+    code.let().local(i).local(mix->findProperty(Name("N")));
+    code.let().instance(count).native(intAdd).local(i).intConst(5).end();
+    const size_t assignment = code.here();
+    code.let();
+    element(code);
+    const size_t outer = code.here();
+    code.native(intAnd).native(intAdd).native(intAdd).native(intMultiply);
+    element(code);
+    code.intConst(7).end().instance(count).end();
+    const size_t thousand = code.here() + 1;
+    code.intConst(1000).end().intConst(1023).end();
+    code.op(token::Return).native(intMultiply);
+    element(code);
+    code.instance(count).end();
+    mix->code = code.bytes();
+
+    const std::string warning = "array index out of bounds";
+    // Count is N + 5; Numbers[0] starts at 10, the others at 0.
+    EXPECT_EQ(both(0, mix).value, ((70 + 5 + 1000) & 1023) * 5);
+    EXPECT_EQ(opAt(mix, assignment), verified::storageAssignment);
+    EXPECT_EQ(opAt(mix, outer), verified::fusedBinary);
+    EXPECT_EQ(opAt(mix, outer + 1), verified::fusedBinary);
+    EXPECT_EQ(both(2, mix).value, 1007 * 7);
+    // Past either end: Numbers[3] and Numbers[0], each read with its warning.
+    const Outcome past = both(5, mix);
+    EXPECT_EQ(past.value, 1010 * 10);
+    EXPECT_NE(past.printed.find(warning + " 5/4"), std::string::npos) << past.printed;
+    const Outcome before = both(-1, mix);
+    EXPECT_EQ(before.value, ((70 + 4 + 1000) & 1023) * 4);
+    EXPECT_NE(before.printed.find(warning + " -1/4"), std::string::npos) << before.printed;
+
+    // The product's native replaced by the sum's: 10 + 7 in place of 10 * 7, and the result's sum.
+    const NativeFunction multiply = vmGlobals().natives[intMultiply];
+    registerNative(intMultiply, vmGlobals().natives[intAdd]);
+    EXPECT_EQ(both(0, mix).value, (10 + 7 + 5 + 1000) + 5);
+    registerNative(intMultiply, multiply);
+    EXPECT_EQ(both(0, mix).value, ((70 + 5 + 1000) & 1023) * 5);
+
+    // Run on a child of Thing through a context, and on an object that holds no Numbers (a fault).
+    ClassBuilder childBuilder("ThingChild", thingClass, thingClass->outer);
+    UClass* childClass = childBuilder.build();
+    UObject* child = makeObject<UObject>("Child0", thingClass->outer, childClass);
+    child->allocatePropertyBlock(childClass->size);
+    childClass->initStruct(child->propertyBlock);
+    UObject* stranger = makeObject<UObject>("Stranger0", thingClass->outer, objectClass);
+    stranger->allocatePropertyBlock(objectClass->size);
+    objectClass->initStruct(stranger->propertyBlock);
+    FunctionBuilder otherBuilder(thingClass, "MixOther");
+    otherBuilder.param(K::Int, "N").returns(K::Int);
+    UFunction* onOther = otherBuilder.build();
+    onOther->code = Bytecode()
+                        .op(token::Return)
+                        .context(Bytecode().instance(field("Other")),
+                                 functionCall(mix, {Bytecode().local(onOther->findProperty(Name("N")))}))
+                        .bytes();
+    holders.push_back(child);
+    value<UObject*>("Other") = child;
+    EXPECT_EQ(both(2, onOther).value, 1007 * 7);
+    EXPECT_EQ(valueOf<int32_t>(child, "Numbers", 2), 1007);
+    value<UObject*>("Other") = stranger;
+    EXPECT_FALSE(both(2, onOther).fault.empty());
+
+    // The constant 1000 lies past the first 16 bytes of the outer operator: changed to 2000 in place.
+    ASSERT_GT(thousand - outer, 16u);
+    const int32_t twoThousand = 2000;
+    std::memcpy(mix->code.data() + thousand, &twoThousand, sizeof twoThousand);
+    EXPECT_EQ(both(0, mix).value, ((70 + 5 + 2000) & 1023) * 5);
+}
+
+// With the trace on, a tree of operators prints a line for each native, as on the checked way.
+TEST_F(VerifiedStorage, TheTraceOfNestedOperatorsShowsEveryNativeInOwnProcess) {
+    constexpr uint16_t intMultiply = 144;
+    constexpr uint16_t intAnd = 156;
+    declareNative(intMultiply, K::Int);
+    declareNative(intAnd, K::Int);
+    // int Tree(int N) { return (Numbers[N] * 7 + Count) & 1023; }
+    FunctionBuilder builder(thingClass, "Tree");
+    builder.param(K::Int, "N").returns(K::Int);
+    UFunction* tree = builder.build();
+    Bytecode code;
+    code.op(token::Return).native(intAnd).native(intAdd).native(intMultiply);
+    code.element().local(tree->findProperty(Name("N"))).instance(field("Numbers"));
+    code.intConst(7).end().instance(field("Count")).end().intConst(1023).end();
+    tree->code = code.bytes();
+    setenv("HV_TRACE", "", 1);
+    const Outcome outcome = both(0, tree);
+    EXPECT_EQ(outcome.value, 70);
+    size_t lines = 0;
+    for (size_t at = outcome.printed.find("native Thing0"); at != std::string::npos;
+         at = outcome.printed.find("native Thing0", at + 1))
+        ++lines;
+    // And, sum and product, on the verified way (both compared the checked way's lines with these).
+    EXPECT_EQ(lines, 3u) << outcome.printed;
 }
 
 } // namespace
