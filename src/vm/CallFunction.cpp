@@ -250,8 +250,8 @@ inline DirectCallee directCallee(const VerifiedOp& call, UFunction* function) {
     return {prepared, verified};
 }
 
-// The zeroed locals block of a leaf body of at most this many bytes (its function's size and the 16 after
-// it) lies on the stack: the leaf body keeps nothing of it past the call.
+// The zeroed locals block of a call of at most this many bytes (its function's size and the 16 after it)
+// lies on the stack: nothing owns memory in it and nothing keeps it past the call.
 constexpr size_t stackBlockSize = LocalsArena::slack;
 
 // A call whose callee's form directCallee gave, over the zeroed locals block `block`: each argument the call
@@ -313,10 +313,10 @@ constexpr size_t stackBlockSize = LocalsArena::slack;
     copyReturnValue(result, function, block, verified);
 }
 
-// callOver with the locals block of the call: on the stack for a small leaf body, else on the locals arena.
+// callOver with the locals block of the call: on the stack when small, else on the locals arena.
 [[gnu::always_inline]] inline void callDirect(Frame& frame, UObject* object, UFunction* function, void* result,
                                               const VerifiedOp& call, DirectCallee callee) {
-    if (callee.verified->leafOperator && static_cast<size_t>(function->size) + 16 <= stackBlockSize) {
+    if (static_cast<size_t>(function->size) + 16 <= stackBlockSize) {
         alignas(16) uint8_t block[stackBlockSize] = {};
         callOver(frame, object, function, result, call, callee, block);
         return;
