@@ -314,8 +314,8 @@ constexpr size_t stackBlockSize = LocalsArena::slack;
 }
 
 // callOver with the locals block of the call: on the stack when small, else on the locals arena.
-[[gnu::always_inline]] inline void callDirect(Frame& frame, UObject* object, UFunction* function, void* result,
-                                              const VerifiedOp& call, DirectCallee callee) {
+[[gnu::always_inline]] inline void callDirect(Frame& frame, UObject* object, UFunction* function,
+                                              void* result, const VerifiedOp& call, DirectCallee callee) {
     if (static_cast<size_t>(function->size) + 16 <= stackBlockSize) {
         alignas(16) uint8_t block[stackBlockSize] = {};
         callOver(frame, object, function, result, call, callee, block);
@@ -484,9 +484,8 @@ void verified::namedCall(const VerifiedOp& op, Frame& frame, UObject* object, vo
     UFunction* function = namedFunctionAt(op, object);
     // Another class's or state's version with the same signature runs verified as well; those found to have
     // it are kept while the layouts hold.
-    if (function == op.function ||
-        (function && op.layoutCount == structLayoutCount && function->linked && takesVerifiedCall(op, function)))
-        [[likely]] {
+    if (function == op.function || (function && op.layoutCount == structLayoutCount && function->linked &&
+                                    takesVerifiedCall(op, function))) [[likely]] {
         callVerified(op, frame, object, function, result);
         return;
     }

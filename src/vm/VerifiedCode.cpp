@@ -1019,8 +1019,8 @@ VerifiedCode verifyCode(UFunction* function) {
     if (verified.usable && verified.size) {
         const VerifiedOp& first = verified.ops[0];
         const VerifiedOp* direct = first.direct[0];
-        if (first.run == verified::returnValue && first.property && direct && direct->run == verified::fusedBinary &&
-            direct->wordOperands)
+        if (first.run == verified::returnValue && first.property && direct &&
+            direct->run == verified::fusedBinary && direct->wordOperands)
             verified.leafOperator = direct;
     }
     return verified;
