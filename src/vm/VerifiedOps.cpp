@@ -1059,11 +1059,6 @@ void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, cons
 }
 
 void runArgument(const VerifiedOp& argument, Frame& frame, void* value, const ResultType& type) {
-    // An operator, the commonest argument after a local (`N - 1`), inline.
-    if (argument.run == fusedBinary) {
-        runFused(argument, frame, frame.object, value, type);
-        return;
-    }
     runDirect(argument, frame, value, type);
 }
 
