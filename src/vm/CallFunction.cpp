@@ -250,15 +250,17 @@ inline DirectCallee directCallee(const VerifiedOp& call, UFunction* function) {
     return {prepared, verified};
 }
 
-// A call whose callee's form directCallee gave: each argument the call keeps runs into its parameter's
-// place while its bytes and the layouts hold (those that do not, and the end of the parameters, run the
-// general way), then the body runs and its value is copied.
-[[gnu::always_inline]] inline void callDirect(Frame& frame, UObject* object, UFunction* function, void* result,
-                                              const VerifiedOp& call, DirectCallee callee) {
+// The zeroed locals block of a call of at most this many bytes (its function's size and the 16 after it)
+// lies on the stack: nothing owns memory in it and nothing keeps it past the call.
+constexpr size_t stackBlockSize = LocalsArena::slack;
+
+// A call whose callee's form directCallee gave, over the zeroed locals block `block`: each argument the call
+// keeps runs into its parameter's place while its bytes and the layouts hold (those that do not, and the end
+// of the parameters, run the general way), then the body runs and its value is copied.
+[[gnu::always_inline]] inline void callOver(Frame& frame, UObject* object, UFunction* function, void* result,
+                                            const VerifiedOp& call, DirectCallee callee, uint8_t* block) {
     const VerifiedCode* verified = callee.verified;
     VerifiedUse argumentsUse(verified);
-    LocalsBlock<true> locals(function);
-    uint8_t* block = locals.data();
     const std::vector<UProperty*>& parameters = function->parameters;
     const VerifiedOp* argument = call.firstArgument;
     size_t i = 0;
@@ -296,7 +298,7 @@ inline DirectCallee directCallee(const VerifiedOp& call, UFunction* function) {
     }
     // A body that is one return of an operator on its parameters runs without a frame of its own.
     if (bodyRuns(object, function, callee.prepared) &&
-        !(verified == callee.verified &&
+        !(verified == callee.verified && verified->leafOperator &&
           verified::runLeafBody(*verified, function->code.data(), object, block)))
         runFunctionBody(frame, object, function, block, verified);
     // An int, float or bool in the common case; the callee has a return value where there is a result.
@@ -309,6 +311,18 @@ inline DirectCallee directCallee(const VerifiedOp& call, UFunction* function) {
         }
     }
     copyReturnValue(result, function, block, verified);
+}
+
+// callOver with the locals block of the call: on the stack when small, else on the locals arena.
+[[gnu::always_inline]] inline void callDirect(Frame& frame, UObject* object, UFunction* function,
+                                              void* result, const VerifiedOp& call, DirectCallee callee) {
+    if (static_cast<size_t>(function->size) + 16 <= stackBlockSize) {
+        alignas(16) uint8_t block[stackBlockSize] = {};
+        callOver(frame, object, function, result, call, callee, block);
+        return;
+    }
+    LocalsBlock<true> locals(function);
+    callOver(frame, object, function, result, call, callee, locals.data());
 }
 
 } // namespace
@@ -430,7 +444,8 @@ UFunction* namedFunctionAt(const VerifiedOp& op, const UObject* object) {
 }
 
 // The verified call of `function`, whose signature is that of the function the call was verified with.
-void callVerified(const VerifiedOp& op, Frame& frame, UObject* object, UFunction* function, void* result) {
+[[gnu::always_inline]] inline void callVerified(const VerifiedOp& op, Frame& frame, UObject* object,
+                                                UFunction* function, void* result) {
     frame.code = op.args;
     if (!function->linked)
         function->ensureLinked();
@@ -443,6 +458,20 @@ void callVerified(const VerifiedOp& op, Frame& frame, UObject* object, UFunction
         callFunction(frame, object, function, result, &op);
 }
 
+// A named call's function that runs no verified call: another version runs as the call token runs it once
+// found; none is reported there.
+[[gnu::noinline]] void callOtherwise(const VerifiedOp& op, Frame& frame, UObject* object, UFunction* function,
+                                     void* result, const ResultType& type) {
+    if (!function) {
+        frame.code = op.at;
+        stepFrameChecked(frame, object, result, type);
+        return;
+    }
+    frame.code = op.args;
+    ExpressionLevel level;
+    tokens::callFound(frame, object, function, result, type);
+}
+
 } // namespace
 
 // The verified final call (VerifiedOps.h) is defined here, beside the call it makes: a call that takes every
@@ -453,26 +482,14 @@ void verified::finalCall(const VerifiedOp& op, Frame& frame, UObject* object, vo
 
 void verified::namedCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
     UFunction* function = namedFunctionAt(op, object);
-    if (function == op.function) [[likely]] {
-        callVerified(op, frame, object, function, result);
-        return;
-    }
     // Another class's or state's version with the same signature runs verified as well; those found to have
     // it are kept while the layouts hold.
-    if (function && op.layoutCount == structLayoutCount && function->linked &&
-        takesVerifiedCall(op, function)) {
+    if (function == op.function || (function && op.layoutCount == structLayoutCount && function->linked &&
+                                    takesVerifiedCall(op, function))) [[likely]] {
         callVerified(op, frame, object, function, result);
         return;
     }
-    // Another version runs as the call token runs it once found; none is reported there.
-    if (!function) {
-        frame.code = op.at;
-        stepFrameChecked(frame, object, result, type);
-        return;
-    }
-    frame.code = op.args;
-    ExpressionLevel level;
-    tokens::callFound(frame, object, function, result, type);
+    callOtherwise(op, frame, object, function, result, type);
 }
 
 } // namespace hv

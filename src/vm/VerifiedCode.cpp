@@ -631,7 +631,8 @@ private:
         op.property = target->property;
         op.offset = target->offset;
         setChild(op, false, offsetOf(target->next), storageType(target->property), depth);
-        if (op.b && op.b->run == verified::finalCall && offsetOf(op.b->args) - offset <= 16) {
+        if (op.b && (op.b->run == verified::finalCall || op.b->run == verified::namedCall) &&
+            offsetOf(op.b->args) - offset <= 16) {
             op.directCall = op.b;
             // The call's own comparison does not run from here: arguments past the assignment's bytes
             // compare themselves.
@@ -1062,6 +1063,13 @@ VerifiedCode verifyCode(UFunction* function) {
     for (const VerifiedOp& op : verified.ops) {
         if (op.run)
             verified.levels = std::max(verified.levels, op.levels);
+    }
+    if (verified.usable && verified.size) {
+        const VerifiedOp& first = verified.ops[0];
+        const VerifiedOp* direct = first.direct[0];
+        if (first.run == verified::returnValue && first.property && direct &&
+            direct->run == verified::fusedBinary && direct->wordOperands)
+            verified.leafOperator = direct;
     }
     return verified;
 }

@@ -182,8 +182,8 @@ struct VerifiedOp {
     IntTest test;
     // Sub-expressions the handler runs itself, without a dispatch that would compare theirs.
     const VerifiedOp* direct[2] = {nullptr, nullptr};
-    // An assignment's value that is a final call whose token and function lie in the assignment's own
-    // comparison: run without a dispatch.
+    // An assignment's value that is a final, virtual or global call whose token and function (or name) lie in
+    // the assignment's own comparison: run without a dispatch.
     const VerifiedOp* directCall = nullptr;
     // The bytes the op reads without a dispatch (its token, its fixed operands and those of its direct
     // sub-expressions), the first 16 of them kept as verified (keepSpan): compared before the op runs, so
@@ -229,6 +229,9 @@ struct VerifiedCode {
     // No parameter is an out parameter and no local owns memory: a verified call whose arguments all run
     // verified writes them straight into a zeroed locals block and copies nothing back.
     bool plainLocals = false;
+    // The operator of a body that is one return of it on locals and constants (`return A + B;`), which a
+    // verified call runs without a frame of its own (verified::runLeafBody); null for any other body.
+    const VerifiedOp* leafOperator = nullptr;
     // Function bodies running on this form; a form renewed while some run is kept until they end.
     mutable int users = 0;
 };

@@ -1165,8 +1165,10 @@ void assignment(const VerifiedOp& op, Frame& frame, UObject*, void*, const Resul
     void* target = frame.lvalueAddress;
     frame.skippedResult = nullptr;
     ExpressionLevel level;
-    if (op.directCall)
+    if (op.directCall && op.directCall->run == finalCall)
         finalCall(*op.directCall, frame, frame.object, target, op.bType);
+    else if (op.directCall)
+        namedCall(*op.directCall, frame, frame.object, target, op.bType);
     else if (!evalWordValue(op.b, frame, target))
         evalChild(op.b, op.bAt, op.bType, frame, target);
     if (frame.skippedResult == target)
@@ -1544,15 +1546,12 @@ namespace {
 } // namespace
 
 bool runLeafBody(const VerifiedCode& verified, const uint8_t* code, const UObject* object, uint8_t* locals) {
-    if (!verified.size || verified.layoutCount != structLayoutCount || !levelsFit(verified.levels))
+    const VerifiedOp* direct = verified.leafOperator;
+    if (!direct || verified.layoutCount != structLayoutCount || !levelsFit(verified.levels))
         return false;
     // The code it was verified from, before any of it is read.
     const VerifiedOp& first = verified.ops[0];
-    if (first.at != code)
-        return false;
-    const VerifiedOp* direct = first.direct[0];
-    if (first.run != returnValue || !first.property || !direct || direct->run != fusedBinary ||
-        !direct->wordOperands || !intact(first) || !nativeHolds(*direct))
+    if (first.at != code || !intact(first) || !nativeHolds(*direct))
         return false;
     // The stack check a body begins with, which the body's own frame would fail.
     const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));

@@ -372,6 +372,107 @@ TEST_F(VerifiedCall, NamedCallsFollowTheFunctionTablesBoundSinceTheyRan) {
     EXPECT_EQ(both(caller, 5).value, 15 + 15);
 }
 
+// N = Inc(N); return N;, the call virtual or global: the assignment runs the call without a dispatch of its
+// own, and gives what the checked way gives when the name is changed in place, when the class's table holds
+// another function of the name, and when it holds none (the virtual call warns, both leave N as it was).
+TEST_F(VerifiedCall, AnAssignedNamedCallRunsWhatTheNameRunsNow) {
+    thingClass->classFunctions[Name("Inc")] = inc;
+    UFunction* incByTwo = function("IncByTwo", {"X"});
+    incByTwo->code =
+        Bytecode().op(token::Return).native(intAdd).local(param(incByTwo, "X")).intConst(2).end().bytes();
+    thingClass->classFunctions[Name("IncByTwo")] = incByTwo;
+    ++functionTableCount;
+    const auto assigned = [&](const char* name, uint8_t callToken) {
+        UFunction* caller = function(name, {"N"});
+        const UProperty* n = param(caller, "N");
+        caller->code = Bytecode()
+                           .let()
+                           .local(n)
+                           .op(callToken)
+                           .name(Name("Inc"))
+                           .local(n)
+                           .end()
+                           .op(token::Return)
+                           .local(n)
+                           .bytes();
+        return caller;
+    };
+    UFunction* callers[] = {assigned("VirtualAssigned", token::VirtualFunction),
+                            assigned("GlobalAssigned", token::GlobalFunction)};
+    for (UFunction* caller : callers) {
+        SCOPED_TRACE(caller->name.str());
+        const std::vector<uint8_t> code = caller->code;
+        thingClass->classFunctions[Name("Inc")] = inc;
+        ++functionTableCount;
+        EXPECT_EQ(both(caller, 5).value, 6);
+        const PreparedCode* prepared = vm::preparedCode(caller);
+        ASSERT_TRUE(prepared && prepared->verified);
+        ASSERT_TRUE(prepared->verified->ops[0].directCall);
+        EXPECT_EQ(prepared->verified->ops[0].directCall->run, verified::namedCall);
+
+        // Let, local N (1-5), the call's token (6) and name (7-10).
+        const uint32_t byTwo = Name("IncByTwo").index();
+        std::memcpy(caller->code.data() + 7, &byTwo, sizeof byTwo);
+        EXPECT_EQ(both(caller, 5).value, 7) << "the name changed in place";
+        caller->code = code;
+        EXPECT_EQ(both(caller, 5).value, 6);
+
+        thingClass->classFunctions[Name("Inc")] = incByTwo;
+        ++functionTableCount;
+        EXPECT_EQ(both(caller, 5).value, 7) << "another function bound to the name";
+
+        thingClass->classFunctions.erase(Name("Inc"));
+        ++functionTableCount;
+        const Outcome none = both(caller, 5);
+        EXPECT_EQ(none.value, 5) << "nothing assigned";
+        if (caller == callers[0]) {
+            EXPECT_NE(none.printed.find("function not found: Inc"), std::string::npos) << none.printed;
+        }
+    }
+}
+
+// Leaf bodies (one return of an operator on locals and constants) that read a local that is no parameter,
+// which every call finds zeroed: one whose locals fit the small block a call keeps on the stack, one whose
+// locals do not.
+TEST_F(VerifiedCall, ALeafBodyFindsItsOtherLocalsZeroedWhateverItsSize) {
+    const auto leaf = [&](const char* name, int padding) {
+        FunctionBuilder builder(thingClass, name);
+        builder.param(K::Int, "X").local(K::Int, "Z");
+        for (int i = 0; i < padding; ++i)
+            builder.local(K::Int, "Pad" + std::to_string(i));
+        UFunction* function = builder.returns(K::Int).build();
+        function->code = Bytecode()
+                             .op(token::Return)
+                             .native(intSubtract)
+                             .local(param(function, "X"))
+                             .local(param(function, "Z"))
+                             .end()
+                             .bytes();
+        return function;
+    };
+    UFunction* narrow = leaf("Narrow", 0);
+    UFunction* wide = leaf("Wide", 16);
+    ASSERT_LE(narrow->size + 16, 64);
+    ASSERT_GT(wide->size + 16, 64);
+    for (UFunction* callee : {narrow, wide}) {
+        SCOPED_TRACE(callee->name.str());
+        // int Twice(int N) { N = Leaf(N); return Leaf(N - 1); }
+        UFunction* caller = function(("Twice" + callee->name.str()).c_str(), {"N"});
+        const UProperty* n = param(caller, "N");
+        caller->code = Bytecode()
+                           .let()
+                           .local(n)
+                           .append(functionCall(callee, {Bytecode().local(n)}))
+                           .op(token::Return)
+                           .append(functionCall(callee, {minusOne(caller)}))
+                           .bytes();
+        EXPECT_EQ(both(caller, 9).value, 8);
+        const PreparedCode* prepared = vm::preparedCode(callee);
+        ASSERT_TRUE(prepared && prepared->verified);
+        EXPECT_TRUE(prepared->verified->leafOperator);
+    }
+}
+
 TEST_F(VerifiedCall, TheTraceShowsEveryCallInOwnProcess) {
     setenv("HV_TRACE", "", 1);
     const Outcome outcome = both(shortCall, 3);
