@@ -631,7 +631,9 @@ void runFusedOperand(const VerifiedOp& op, Frame& frame, uint8_t* value, int unr
 [[gnu::noinline]] void assignLocal(const VerifiedOp& op, Frame& frame, uint8_t* variable, void* result) {
     uint32_t by = 0;
     if (op.bSource == RunOperand) {
-        readInline(*op.b, RunOperand, frame, reinterpret_cast<uint8_t*>(&by), 0);
+        // An index out of bounds or a holder that does not hold the variable: its handler, as ever.
+        if (!op.wordTree || !readWordLeaf(*op.b, RunOperand, frame, by))
+            readInline(*op.b, RunOperand, frame, reinterpret_cast<uint8_t*>(&by), 0);
         frame.code = op.next;
     } else {
         by = readWord(op.bSource, op.bWord, frame.locals);
@@ -1421,14 +1423,30 @@ void stringConstant(const VerifiedOp& op, Frame& frame, UObject*, void* result, 
                                                   static_cast<size_t>(op.next - op.args - 1));
 }
 
-void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
-    // A constant's converted value, kept by the verifier.
-    if (op.copySize) {
-        frame.code = op.next;
-        if (result)
-            std::memcpy(result, op.constant, op.copySize);
-        return;
+namespace {
+
+// The int of a float remainder of an int local by a whole divisor (VerifiedOp::intDivisor), as runFused and
+// floatToInt give it: the int remainder itself, exact as a float while the local is a float exactly. False,
+// with nothing done, for a larger local or a native replaced.
+[[gnu::always_inline]] inline bool intRemainder(const VerifiedOp& op, Frame& frame, void* result) {
+    const VerifiedOp& remainder = *op.direct[0];
+    int32_t dividend;
+    std::memcpy(&dividend, frame.locals + remainder.aWord, sizeof dividend);
+    if (dividend < -wholeFloatLimit || dividend > wholeFloatLimit || !nativeHolds(remainder))
+        return false;
+    enterNative(remainder, vmGlobals(), frame.object);
+    if (remainder.lvalueOffset >= 0)
+        nameLocalAt(frame, static_cast<size_t>(remainder.lvalueOffset), remainder.lvalueProperty);
+    frame.code = op.next;
+    if (result) {
+        const int32_t value = dividend % op.intDivisor;
+        std::memcpy(result, &value, sizeof value);
     }
+    return true;
+}
+
+// The operand run and converted; out of line, so that the forms above take no more than they need.
+[[gnu::noinline]] void convertOperand(const VerifiedOp& op, Frame& frame, void* result) {
     // Large enough and aligned for every source value but a string; zero is each one's default.
     alignas(8) uint8_t value[16] = {};
     runOwnOperand(op, frame, value);
@@ -1450,6 +1468,21 @@ void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, cons
         return;
     }
     vm::convertValue(op.token, value, result);
+}
+
+} // namespace
+
+void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
+    // A constant's converted value, kept by the verifier.
+    if (op.copySize) {
+        frame.code = op.next;
+        if (result)
+            std::memcpy(result, op.constant, op.copySize);
+        return;
+    }
+    if (op.intDivisor && intRemainder(op, frame, result))
+        return;
+    convertOperand(op, frame, result);
 }
 
 bool nativeStillHolds(const VerifiedOp& op) {

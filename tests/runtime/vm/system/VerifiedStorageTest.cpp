@@ -122,6 +122,8 @@ TEST_F(VerifiedStorage, ElementsAndMembersGiveTheCheckedValuesAndWarnings) {
     EXPECT_EQ(opAt(fill, memberAssignment), verified::storageAssignment);
     EXPECT_EQ(opAt(fill, elementAssignment + 1), verified::arrayElement);
     EXPECT_EQ(opAt(fill, stepByElement), verified::fusedStep);
+    // T += Numbers[I] reads its element in place, the bounds warned of by the element's own handler.
+    EXPECT_TRUE(vm::preparedCode(fill)->verified->ops[stepByElement].wordTree);
 
     // I = 3, 4, 5 all add to Numbers[3]: 3, then 7, then 12.
     const Outcome past = both(6);
