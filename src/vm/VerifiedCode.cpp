@@ -918,6 +918,8 @@ private:
             return false;
         if (operand.run == instanceVariable)
             return true;
+        if (operand.run == structMember)
+            return operand.a->run == localVariable || operand.a->run == instanceVariable;
         return operand.run == arrayElement && operand.a->run == localVariable && operand.a->copySize == 4 &&
                (operand.b->run == instanceVariable || operand.b->run == localVariable);
     }

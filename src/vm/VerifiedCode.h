@@ -145,7 +145,8 @@ struct VerifiedOp {
     uint8_t bSource = 0;
     bool wordOperands = false; // both operands are of those
     // Every operand down to the leaves is such a word, a 4-byte instance variable, a 4-byte element of a
-    // local or instance array by a 4-byte local, or a fused operator of the same kind: the whole tree is
+    // local or instance array by a 4-byte local, a 4-byte member of a struct local or instance variable, or
+    // a fused operator of the same kind: the whole tree is
     // read without a dispatch or a level of its own (evalWordTree). A step of an int or float local by an
     // instance variable or an element of that kind: its operand is read as such a leaf.
     bool wordTree = false;

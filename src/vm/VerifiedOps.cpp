@@ -456,11 +456,21 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
         value = std::bit_cast<uint32_t>(static_cast<float>(from));
         return true;
     }
-    if (operand.run == instanceVariable) {
-        uint8_t* block = memberBlock(operand, frame.object);
-        if (!block)
-            return false;
-        uint8_t* address = block + operand.offset;
+    if (operand.run == instanceVariable || operand.run == structMember) {
+        uint8_t* address = nullptr;
+        if (operand.run == instanceVariable) {
+            uint8_t* block = memberBlock(operand, frame.object);
+            if (!block)
+                return false;
+            address = block + operand.offset;
+        } else {
+            // A member of a struct local or instance variable, as structMember reads it.
+            const VerifiedOp& holder = *operand.a;
+            uint8_t* block = holder.run == localVariable ? frame.locals : memberBlock(holder, frame.object);
+            if (!block || operand.property->offset != operand.offset)
+                return false;
+            address = block + holder.offset + operand.offset;
+        }
         frame.lvalueAddress = address;
         frame.lvalueBase = address;
         frame.lvalueProperty = operand.property;
