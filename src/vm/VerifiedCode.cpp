@@ -953,7 +953,8 @@ private:
             op.bType = ResultType::bytes(4);
             op.bSource = source;
             op.direct[1] = by;
-            op.wordTree = local && source == RunOperand && by->run != verified::fusedBinary && wordLeaf(*by, source);
+            op.wordTree =
+                local && source == RunOperand && by->run != verified::fusedBinary && wordLeaf(*by, source);
             end = offsetOf(by->next);
         }
         if (end >= code_.size() || code_[end] != token::EndOfParameters)
@@ -1028,8 +1029,8 @@ private:
         foldConstant(op, *types);
         // `I % 7` as an int: the float remainder of an int local by a whole divisor, taken on ints.
         const VerifiedOp* value = op.direct[0];
-        if (op.token == floatToIntToken && value && value->run == verified::fusedBinary && value->wordOperands &&
-            value->intDivisor)
+        if (op.token == floatToIntToken && value && value->run == verified::fusedBinary &&
+            value->wordOperands && value->intDivisor)
             op.intDivisor = value->intDivisor;
         return true;
     }
