@@ -39,6 +39,7 @@ namespace {
 // guard, as verified expressions recurse without one.
 constexpr int maxVerifiedDepth = 64;
 constexpr uint8_t intToFloatToken = 0x3F;
+constexpr uint8_t floatToIntToken = 0x44;
 // Every int of at most this size is a float exactly.
 constexpr float wholeFloatLimit = 16777216.0f;
 
@@ -918,6 +919,8 @@ private:
             return false;
         if (operand.run == instanceVariable)
             return true;
+        if (operand.run == structMember)
+            return operand.a->run == localVariable || operand.a->run == instanceVariable;
         return operand.run == arrayElement && operand.a->run == localVariable && operand.a->copySize == 4 &&
                (operand.b->run == instanceVariable || operand.b->run == localVariable);
     }
@@ -951,6 +954,8 @@ private:
             op.bType = ResultType::bytes(4);
             op.bSource = source;
             op.direct[1] = by;
+            op.wordTree =
+                local && source == RunOperand && by->run != verified::fusedBinary && wordLeaf(*by, source);
             end = offsetOf(by->next);
         }
         if (end >= code_.size() || code_[end] != token::EndOfParameters)
@@ -1023,6 +1028,11 @@ private:
         directValue(op);
         op.run = verified::conversion;
         foldConstant(op, *types);
+        // `I % 7` as an int: the float remainder of an int local by a whole divisor, taken on ints.
+        const VerifiedOp* value = op.direct[0];
+        if (op.token == floatToIntToken && value && value->run == verified::fusedBinary &&
+            value->wordOperands && value->intDivisor)
+            op.intDivisor = value->intDivisor;
         return true;
     }
 

@@ -145,8 +145,10 @@ struct VerifiedOp {
     uint8_t bSource = 0;
     bool wordOperands = false; // both operands are of those
     // Every operand down to the leaves is such a word, a 4-byte instance variable, a 4-byte element of a
-    // local or instance array by a 4-byte local, or a fused operator of the same kind: the whole tree is
-    // read without a dispatch or a level of its own (evalWordTree).
+    // local or instance array by a 4-byte local, a 4-byte member of a struct local or instance variable, or
+    // a fused operator of the same kind: the whole tree is
+    // read without a dispatch or a level of its own (evalWordTree). A step of an int or float local by an
+    // instance variable or an element of that kind: its operand is read as such a leaf.
     bool wordTree = false;
     // Then each operand's local offset or constant bits, and the local the operator leaves as the frame's
     // lvalue (its last local operand; offset -1: none).
@@ -155,7 +157,8 @@ struct VerifiedOp {
     int32_t lvalueOffset = -1;
     UProperty* lvalueProperty = nullptr;
     // A float remainder of an int local by a whole constant of at most 2^24, not 0: that constant as an
-    // int, taken on ints while the local is as small (0: none).
+    // int, taken on ints while the local is as small (0: none). A conversion to int of such a remainder:
+    // the same constant, the int remainder its value.
     int32_t intDivisor = 0;
     // A fused vector native that changes its first operand in place: whether that operand's token names a
     // variable, and whether the variable it names as verified (lvalueProperty) holds a vector.

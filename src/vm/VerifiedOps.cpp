@@ -456,11 +456,21 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
         value = std::bit_cast<uint32_t>(static_cast<float>(from));
         return true;
     }
-    if (operand.run == instanceVariable) {
-        uint8_t* block = memberBlock(operand, frame.object);
-        if (!block)
-            return false;
-        uint8_t* address = block + operand.offset;
+    if (operand.run == instanceVariable || operand.run == structMember) {
+        uint8_t* address = nullptr;
+        if (operand.run == instanceVariable) {
+            uint8_t* block = memberBlock(operand, frame.object);
+            if (!block)
+                return false;
+            address = block + operand.offset;
+        } else {
+            // A member of a struct local or instance variable, as structMember reads it.
+            const VerifiedOp& holder = *operand.a;
+            uint8_t* block = holder.run == localVariable ? frame.locals : memberBlock(holder, frame.object);
+            if (!block || operand.property->offset != operand.offset)
+                return false;
+            address = block + holder.offset + operand.offset;
+        }
         frame.lvalueAddress = address;
         frame.lvalueBase = address;
         frame.lvalueProperty = operand.property;
@@ -631,7 +641,9 @@ void runFusedOperand(const VerifiedOp& op, Frame& frame, uint8_t* value, int unr
 [[gnu::noinline]] void assignLocal(const VerifiedOp& op, Frame& frame, uint8_t* variable, void* result) {
     uint32_t by = 0;
     if (op.bSource == RunOperand) {
-        readInline(*op.b, RunOperand, frame, reinterpret_cast<uint8_t*>(&by), 0);
+        // An index out of bounds or a holder that does not hold the variable: its handler, as ever.
+        if (!op.wordTree || !readWordLeaf(*op.b, RunOperand, frame, by))
+            readInline(*op.b, RunOperand, frame, reinterpret_cast<uint8_t*>(&by), 0);
         frame.code = op.next;
     } else {
         by = readWord(op.bSource, op.bWord, frame.locals);
@@ -1423,14 +1435,30 @@ void stringConstant(const VerifiedOp& op, Frame& frame, UObject*, void* result, 
                                                   static_cast<size_t>(op.next - op.args - 1));
 }
 
-void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
-    // A constant's converted value, kept by the verifier.
-    if (op.copySize) {
-        frame.code = op.next;
-        if (result)
-            std::memcpy(result, op.constant, op.copySize);
-        return;
+namespace {
+
+// The int of a float remainder of an int local by a whole divisor (VerifiedOp::intDivisor), as runFused and
+// floatToInt give it: the int remainder itself, exact as a float while the local is a float exactly. False,
+// with nothing done, for a larger local or a native replaced.
+[[gnu::always_inline]] inline bool intRemainder(const VerifiedOp& op, Frame& frame, void* result) {
+    const VerifiedOp& remainder = *op.direct[0];
+    int32_t dividend;
+    std::memcpy(&dividend, frame.locals + remainder.aWord, sizeof dividend);
+    if (dividend < -wholeFloatLimit || dividend > wholeFloatLimit || !nativeHolds(remainder))
+        return false;
+    enterNative(remainder, vmGlobals(), frame.object);
+    if (remainder.lvalueOffset >= 0)
+        nameLocalAt(frame, static_cast<size_t>(remainder.lvalueOffset), remainder.lvalueProperty);
+    frame.code = op.next;
+    if (result) {
+        const int32_t value = dividend % op.intDivisor;
+        std::memcpy(result, &value, sizeof value);
     }
+    return true;
+}
+
+// The operand run and converted; out of line, so that the forms above take no more than they need.
+[[gnu::noinline]] void convertOperand(const VerifiedOp& op, Frame& frame, void* result) {
     // Large enough and aligned for every source value but a string; zero is each one's default.
     alignas(8) uint8_t value[16] = {};
     runOwnOperand(op, frame, value);
@@ -1452,6 +1480,21 @@ void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, cons
         return;
     }
     vm::convertValue(op.token, value, result);
+}
+
+} // namespace
+
+void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
+    // A constant's converted value, kept by the verifier.
+    if (op.copySize) {
+        frame.code = op.next;
+        if (result)
+            std::memcpy(result, op.constant, op.copySize);
+        return;
+    }
+    if (op.intDivisor && intRemainder(op, frame, result))
+        return;
+    convertOperand(op, frame, result);
 }
 
 bool nativeStillHolds(const VerifiedOp& op) {

@@ -57,6 +57,18 @@ Rotator rotatorResult(uint8_t operation, const Rotator& r, const uint8_t* operan
     return operation == RotatorDivide || operation == RotatorDivideAssign ? divideRotator(r, f) : scaleRotator(r, f);
 }
 
+// An operand as readOperandAt reads it, a rotator local copied in one fixed-size step.
+[[gnu::always_inline]] inline void readRotatorOperand(const VerifiedOp* sub, const uint8_t* at,
+                                                      const ResultType& type, Frame& frame, uint8_t* value) {
+    if (frame.code == at && sub && sub->run == localVariable && sub->copySize == sizeof(Rotator) &&
+        directHolds(*sub)) {
+        frame.code = sub->next;
+        std::memcpy(value, nameLocal(*sub, frame), sizeof(Rotator));
+        return;
+    }
+    readOperandAt(sub, at, type, frame, value);
+}
+
 } // namespace
 
 uint8_t rotatorOperation(uint32_t nativeIndex, NativeFunction native) {
@@ -96,6 +108,8 @@ void fuseRotator(VerifiedOp& op, const std::vector<uint8_t>& code, size_t args, 
     op.bAt = b->at;
     op.bType = bType;
     if (inPlace) {
+        // Past the prefixes left out above the token is the operand's own, kept by the op's comparison.
+        op.aNamesVariable = vm::tokenNamesVariable(a->token);
         op.lvalueProperty = a->property;
         op.lvalueHolds = vm::variableHolds(a->property, aType);
     }
@@ -117,16 +131,16 @@ void fusedRotator(const VerifiedOp& op, Frame& frame, UObject* object, void* res
     alignas(8) uint8_t b[sizeof(Rotator)] = {};
     frame.code = op.args;
     // As an in-place operand is read: the variable it names when that holds a rotator, else its value.
-    const bool namesVariable = inPlace && vm::namesVariable(frame);
+    const bool namesVariable = inPlace && op.aNamesVariable;
     if (inPlace)
         frame.lvalueAddress = nullptr;
-    readOperandAt(op.a, op.aAt, op.aType, frame, a);
+    readRotatorOperand(op.a, op.aAt, op.aType, frame, a);
     uint8_t* target = a;
     if (namesVariable && frame.lvalueAddress &&
         (frame.lvalueProperty == op.lvalueProperty ? op.lvalueHolds
                                                    : vm::variableHolds(frame.lvalueProperty, op.aType)))
         target = static_cast<uint8_t*>(frame.lvalueAddress);
-    readOperandAt(op.b, op.bAt, op.bType, frame, b);
+    readRotatorOperand(op.b, op.bAt, op.bType, frame, b);
     endOperands(frame, op.next);
     if (operation == RotatorEqual || operation == RotatorNotEqual) {
         const bool same = std::memcmp(a, b, sizeof(Rotator)) == 0;

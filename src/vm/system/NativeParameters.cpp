@@ -22,7 +22,11 @@ bool namesVariable(const Frame& frame) {
         else
             break;
     }
-    switch (*at) {
+    return tokenNamesVariable(*at);
+}
+
+bool tokenNamesVariable(uint8_t code) {
+    switch (code) {
     case token::LocalVariable:
     case token::InstanceVariable:
     case token::DefaultVariable:

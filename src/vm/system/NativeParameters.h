@@ -60,6 +60,8 @@ template <class T> T readOptionalParameter(Frame& frame, const T& defaultValue) 
 // True when the expression at the frame's position designates a variable, so that the lvalue address
 // it leaves is the operand's own: a call's arguments leave the address of their last variable behind.
 bool namesVariable(const Frame& frame);
+// The same for an expression of that token, past the prefixes that only lead into it.
+bool tokenNamesVariable(uint8_t code);
 
 // True when a variable of the property can be read and written as a value of the type, no larger and no
 // smaller.

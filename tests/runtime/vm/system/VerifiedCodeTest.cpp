@@ -185,6 +185,9 @@ TEST_F(VerifiedCode, IntRemaindersGiveTheCheckedValues) {
         const size_t at = remainder([&](Bytecode& code, UFunction*) { code.floatConst(c.divisor); }, 0);
         EXPECT_EQ(both(c.n).value, c.expected) << c.n << " % " << c.divisor;
         EXPECT_TRUE(fused(at));
+        // A whole divisor: the conversion takes the remainder on ints while N is a float exactly.
+        const bool whole = c.divisor == 7.0f || c.divisor == -7.0f || c.divisor == 10.0f || c.divisor == 3.0f;
+        EXPECT_EQ(vm::preparedCode(called)->verified->ops[at].intDivisor != 0, whole) << c.divisor;
     }
     for (const auto& c : localCases) {
         const size_t at = remainder(
@@ -195,6 +198,12 @@ TEST_F(VerifiedCode, IntRemaindersGiveTheCheckedValues) {
         EXPECT_EQ(both(c.n).value, c.expected) << c.n << " % " << c.divisor;
         EXPECT_TRUE(fused(at));
     }
+    // The remainder replaced by the float multiply in the registry: both ways run the replacement.
+    remainder([&](Bytecode& code, UFunction*) { code.floatConst(7.0f); }, 0);
+    ASSERT_EQ(both(10).value, 3);
+    registerNative(floatRemainder, vmGlobals().natives[171]);
+    EXPECT_EQ(both(10).value, 70);
+    EXPECT_EQ(both(-3).value, -21);
 }
 
 // float(N) % float(D) for an int constant D, in each form the compiler gives one, as a float value: taken on

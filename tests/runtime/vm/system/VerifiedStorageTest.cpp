@@ -122,6 +122,8 @@ TEST_F(VerifiedStorage, ElementsAndMembersGiveTheCheckedValuesAndWarnings) {
     EXPECT_EQ(opAt(fill, memberAssignment), verified::storageAssignment);
     EXPECT_EQ(opAt(fill, elementAssignment + 1), verified::arrayElement);
     EXPECT_EQ(opAt(fill, stepByElement), verified::fusedStep);
+    // T += Numbers[I] reads its element in place, the bounds warned of by the element's own handler.
+    EXPECT_TRUE(vm::preparedCode(fill)->verified->ops[stepByElement].wordTree);
 
     // I = 3, 4, 5 all add to Numbers[3]: 3, then 7, then 12.
     const Outcome past = both(6);
@@ -187,7 +189,9 @@ TEST_F(VerifiedStorage, StructMembersGiveTheCheckedValues) {
     Bytecode code;
     const size_t localMember = code.here() + 1;
     code.let().member(member("X")).local(v).op(intToFloat).local(members->findProperty(Name("N")));
-    code.let().member(member("Y")).local(v).native(floatAdd).member(member("X")).local(v);
+    code.let().member(member("Y")).local(v);
+    const size_t memberSum = code.here();
+    code.native(floatAdd).member(member("X")).local(v);
     const size_t instanceMember = code.here();
     code.member(member("Y")).instance(position).end();
     const size_t memberAssignment = code.here();
@@ -208,6 +212,8 @@ TEST_F(VerifiedStorage, StructMembersGiveTheCheckedValues) {
     for (const size_t offset : {localMember, instanceMember, memberAssignment + 1, defaultMember})
         EXPECT_EQ(opAt(members, offset), verified::structMember) << offset;
     EXPECT_EQ(opAt(members, memberAssignment), verified::storageAssignment);
+    // V.X + Position.Y: members of a local and of an instance variable read as the leaves of a word tree.
+    EXPECT_TRUE(vm::preparedCode(members)->verified->ops[memberSum].wordTree);
 
     ClassBuilder childBuilder("ThingChild", thingClass, thingClass->outer);
     UClass* childClass = childBuilder.build();
