@@ -309,12 +309,7 @@ constexpr int32_t wholeFloatLimit = 1 << 24;
     std::memcpy(result, &value, sizeof value);
 }
 
-struct Fused {
-    int32_t number;
-    uint8_t operation;
-};
-
-constexpr Fused fusedNatives[] = {
+constexpr FusedNative fusedNatives[] = {
     {146, IntAdd},          {147, IntSubtract},   {144, IntMultiply},   {150, IntLess},
     {151, IntGreater},      {152, IntLessEqual},  {153, IntGreaterEqual}, {154, IntEqual},
     {155, IntNotEqual},     {156, IntAnd},        {157, IntXor},        {158, IntOr},
@@ -999,7 +994,7 @@ template <bool Extended>
 
 namespace {
 
-constexpr Fused vectorNatives[] = {
+constexpr FusedNative vectorNatives[] = {
     {212, VectorScale},       {213, VectorScaleLeft},   {214, VectorDivide},    {215, VectorAdd},
     {216, VectorSubtract},    {219, VectorDot},         {225, VectorSize},      {221, VectorScaleAssign},
     {223, VectorAddAssign},   {224, VectorSubtractAssign},
@@ -1007,20 +1002,25 @@ constexpr Fused vectorNatives[] = {
 
 } // namespace
 
-uint8_t vectorOperation(uint32_t nativeIndex, NativeFunction native) {
-    for (const Fused& fused : vectorNatives) {
-        if (static_cast<uint32_t>(fused.number) != nativeIndex)
+uint8_t fusedOperationIn(std::span<const FusedNative> fused, std::span<const vm::NumberedNative> system,
+                         uint32_t nativeIndex, NativeFunction native) {
+    for (const FusedNative& entry : fused) {
+        if (static_cast<uint32_t>(entry.number) != nativeIndex)
             continue;
-        for (const vm::NumberedNative& system : vm::vectorNatives()) {
-            if (system.number == fused.number)
-                return native && native == system.function ? fused.operation : 0;
+        for (const vm::NumberedNative& systemNative : system) {
+            if (systemNative.number == entry.number)
+                return native && native == systemNative.function ? entry.operation : 0;
         }
     }
     return 0;
 }
 
+uint8_t vectorOperation(uint32_t nativeIndex, NativeFunction native) {
+    return fusedOperationIn(vectorNatives, vm::vectorNatives(), nativeIndex, native);
+}
+
 uint8_t fusedOperation(uint32_t nativeIndex, NativeFunction native) {
-    for (const Fused& fused : fusedNatives) {
+    for (const FusedNative& fused : fusedNatives) {
         if (static_cast<uint32_t>(fused.number) == nativeIndex)
             return native && native == systemNative(fused.number) ? fused.operation : 0;
     }

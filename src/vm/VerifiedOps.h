@@ -1,6 +1,9 @@
 #pragma once
 
 #include "vm/VerifiedCode.h"
+#include "vm/system/NativeTable.h"
+
+#include <span>
 
 // The handlers of verified expressions (VerifiedOps.cpp); the verifier picks them.
 namespace hv::verified {
@@ -125,6 +128,17 @@ bool runLeafBody(const VerifiedCode& verified, const uint8_t* code, const UObjec
 // True while the native number leads to `native` and `function`, as the table held them at the count
 // `seen`; a table that changed since is read, and `seen` moves on to its count when it still holds them.
 bool nativeConfirmed(uint32_t index, NativeFunction native, const UFunction* function, uint64_t& seen);
+
+// A system native that verified code runs fused, and the operation it runs as.
+struct FusedNative {
+    int32_t number;
+    uint8_t operation;
+};
+
+// The operation `fused` gives the native number when `native` is the system native of that number in
+// `system`; 0 otherwise.
+uint8_t fusedOperationIn(std::span<const FusedNative> fused, std::span<const vm::NumberedNative> system,
+                         uint32_t nativeIndex, NativeFunction native);
 
 // The fused arithmetic of the system native with that number, when `native` is that system native and
 // its operands and result are 32-bit values; 0 otherwise.

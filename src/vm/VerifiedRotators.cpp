@@ -20,12 +20,7 @@ namespace hv::verified {
 
 namespace {
 
-struct Numbered {
-    int32_t number;
-    uint8_t operation;
-};
-
-constexpr Numbered rotatorNatives[] = {
+constexpr FusedNative rotatorNatives[] = {
     {142, RotatorEqual},       {203, RotatorNotEqual},     {287, RotatorScale},
     {288, RotatorScaleLeft},   {289, RotatorDivide},       {316, RotatorAdd},
     {317, RotatorSubtract},    {290, RotatorScaleAssign},  {291, RotatorDivideAssign},
@@ -72,15 +67,7 @@ Rotator rotatorResult(uint8_t operation, const Rotator& r, const uint8_t* operan
 } // namespace
 
 uint8_t rotatorOperation(uint32_t nativeIndex, NativeFunction native) {
-    for (const Numbered& fused : rotatorNatives) {
-        if (static_cast<uint32_t>(fused.number) != nativeIndex)
-            continue;
-        for (const vm::NumberedNative& system : vm::vectorNatives()) {
-            if (system.number == fused.number)
-                return native && native == system.function ? fused.operation : 0;
-        }
-    }
-    return 0;
+    return fusedOperationIn(rotatorNatives, vm::vectorNatives(), nativeIndex, native);
 }
 
 void fuseRotator(VerifiedOp& op, const std::vector<uint8_t>& code, size_t args, uint8_t operation,

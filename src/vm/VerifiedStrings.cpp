@@ -37,12 +37,7 @@ struct Shape {
     bool count = false;
 };
 
-struct Numbered {
-    int32_t number;
-    uint8_t operation;
-};
-
-constexpr Numbered stringNatives[] = {
+constexpr FusedNative stringNatives[] = {
     {112, StringConcat}, {168, StringConcatSpace}, {115, StringLess},   {116, StringGreater},
     {120, StringLessEqual}, {121, StringGreaterEqual}, {122, StringEqual}, {123, StringNotEqual},
     {124, StringAlike},  {125, StringLength},      {126, StringFind},   {127, StringMid},
@@ -281,15 +276,7 @@ void store(uint8_t operation, void* result, const Text& a, const Text& b, int32_
 } // namespace
 
 uint8_t stringOperation(uint32_t nativeIndex, NativeFunction native) {
-    for (const Numbered& fused : stringNatives) {
-        if (static_cast<uint32_t>(fused.number) != nativeIndex)
-            continue;
-        for (const vm::NumberedNative& system : vm::stringNatives()) {
-            if (system.number == fused.number)
-                return native && native == system.function ? fused.operation : 0;
-        }
-    }
-    return 0;
+    return fusedOperationIn(stringNatives, vm::stringNatives(), nativeIndex, native);
 }
 
 void fuseString(VerifiedOp& op, const std::vector<uint8_t>& code, size_t args, uint8_t operation,
