@@ -1545,25 +1545,36 @@ namespace {
 
 } // namespace
 
+namespace {
+
+// runWordArgument of a tree deeper than one operator on locals and constants, out of line, so that the
+// common argument (`N - 1`) keeps a small frame.
+[[gnu::noinline]] bool runTreeArgument(const VerifiedOp& argument, Frame& frame, void* value) {
+    uint32_t word;
+    if (!evalWordTree(argument, frame, word))
+        return false;
+    frame.code = argument.next;
+    std::memcpy(value, &word, sizeof word);
+    return true;
+}
+
+} // namespace
+
 bool runWordArgument(const VerifiedOp& argument, Frame& frame, void* value) {
     if (vm::traceSwitch != 0)
         return false;
-    uint32_t word;
-    if (argument.wordOperands) {
-        // An operator on locals and constants (`N - 1`), as runFused runs it.
-        if (!nativeHolds(argument))
-            return false;
-        vmGlobals().currentNative = argument.function;
-        const uint32_t x = readWord(argument.aSource, argument.aWord, frame.locals);
-        const uint32_t y = readWord(argument.bSource, argument.bWord, frame.locals);
-        if (argument.lvalueOffset >= 0)
-            nameLocalAt(frame, static_cast<size_t>(argument.lvalueOffset), argument.lvalueProperty);
-        storeWordResult(argument, x, y, frame.locals, &word);
-    } else if (!evalWordTree(argument, frame, word)) {
+    if (!argument.wordOperands)
+        return runTreeArgument(argument, frame, value);
+    // An operator on locals and constants, as runFused runs it.
+    if (!nativeHolds(argument))
         return false;
-    }
+    vmGlobals().currentNative = argument.function;
+    const uint32_t x = readWord(argument.aSource, argument.aWord, frame.locals);
+    const uint32_t y = readWord(argument.bSource, argument.bWord, frame.locals);
+    if (argument.lvalueOffset >= 0)
+        nameLocalAt(frame, static_cast<size_t>(argument.lvalueOffset), argument.lvalueProperty);
     frame.code = argument.next;
-    std::memcpy(value, &word, sizeof word);
+    storeWordResult(argument, x, y, frame.locals, value);
     return true;
 }
 
