@@ -275,7 +275,8 @@ constexpr size_t stackBlockSize = LocalsArena::slack;
         // A local, the commonest argument, read in place.
         if (argument->run == verified::localVariable)
             verified::readLocal(*argument, frame, value);
-        else
+        else if (!(argument->run == verified::fusedBinary && argument->wordTree &&
+                   verified::runWordArgument(*argument, frame, value)))
             verified::runArgument(*argument, frame, value, verified->parameterTypes[i]);
         if (frame.skippedResult == value)
             parameter->resetValue(value);
@@ -296,7 +297,7 @@ constexpr size_t stackBlockSize = LocalsArena::slack;
         callee.prepared = vm::preparedCode(function);
         verified = callee.prepared ? vm::verifiedCode(*callee.prepared, function) : nullptr;
     }
-    // A body that is one return of an operator on its parameters runs without a frame of its own.
+    // A body that is one return of a word tree runs without a frame of its own.
     if (bodyRuns(object, function, callee.prepared) &&
         !(verified == callee.verified && verified->leafOperator &&
           verified::runLeafBody(*verified, function->code.data(), object, block)))

@@ -1078,7 +1078,7 @@ VerifiedCode verifyCode(UFunction* function) {
         const VerifiedOp& first = verified.ops[0];
         const VerifiedOp* direct = first.direct[0];
         if (first.run == verified::returnValue && first.property && direct &&
-            direct->run == verified::fusedBinary && direct->wordOperands)
+            direct->run == verified::fusedBinary && direct->wordTree)
             verified.leafOperator = direct;
     }
     return verified;

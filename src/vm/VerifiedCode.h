@@ -232,8 +232,8 @@ struct VerifiedCode {
     // No parameter is an out parameter and no local owns memory: a verified call whose arguments all run
     // verified writes them straight into a zeroed locals block and copies nothing back.
     bool plainLocals = false;
-    // The operator of a body that is one return of it on locals and constants (`return A + B;`), which a
-    // verified call runs without a frame of its own (verified::runLeafBody); null for any other body.
+    // The operator of a body that is one return of a word tree (`return A + B;`, `return S + Size * 3;`),
+    // which a verified call runs without a frame of its own (verified::runLeafBody); null for any other body.
     const VerifiedOp* leafOperator = nullptr;
     // Function bodies running on this form; a form renewed while some run is kept until they end.
     mutable int users = 0;

@@ -1588,7 +1588,40 @@ namespace {
 
 } // namespace
 
-bool runLeafBody(const VerifiedCode& verified, const uint8_t* code, const UObject* object, uint8_t* locals) {
+namespace {
+
+// runWordArgument of a tree deeper than one operator on locals and constants, out of line, so that the
+// common argument (`N - 1`) keeps a small frame.
+[[gnu::noinline]] bool runTreeArgument(const VerifiedOp& argument, Frame& frame, void* value) {
+    uint32_t word;
+    if (!evalWordTree(argument, frame, word))
+        return false;
+    frame.code = argument.next;
+    std::memcpy(value, &word, sizeof word);
+    return true;
+}
+
+} // namespace
+
+bool runWordArgument(const VerifiedOp& argument, Frame& frame, void* value) {
+    if (vm::traceSwitch != 0)
+        return false;
+    if (!argument.wordOperands)
+        return runTreeArgument(argument, frame, value);
+    // An operator on locals and constants, as runFused runs it.
+    if (!nativeHolds(argument))
+        return false;
+    vmGlobals().currentNative = argument.function;
+    const uint32_t x = readWord(argument.aSource, argument.aWord, frame.locals);
+    const uint32_t y = readWord(argument.bSource, argument.bWord, frame.locals);
+    if (argument.lvalueOffset >= 0)
+        nameLocalAt(frame, static_cast<size_t>(argument.lvalueOffset), argument.lvalueProperty);
+    frame.code = argument.next;
+    storeWordResult(argument, x, y, frame.locals, value);
+    return true;
+}
+
+bool runLeafBody(const VerifiedCode& verified, const uint8_t* code, UObject* object, uint8_t* locals) {
     const VerifiedOp* direct = verified.leafOperator;
     if (!direct || verified.layoutCount != structLayoutCount || !levelsFit(verified.levels))
         return false;
@@ -1601,8 +1634,22 @@ bool runLeafBody(const VerifiedCode& verified, const uint8_t* code, const UObjec
     if (expressionLevel == 0 || (outermostFrame > here && outermostFrame - here > maxExpressionStack))
         return false;
     const VerifiedOp& op = *direct;
-    enterNative(op, vmGlobals(), object);
     uint8_t* result = locals + first.offset;
+    if (!op.wordOperands) {
+        // A tree reading the object's variables and elements, over a frame of its locals and object only:
+        // nothing reads the body's frame once it ends. A tree that asks for more runs in the body's frame.
+        if (vm::traceSwitch != 0)
+            return false;
+        Frame leaf;
+        leaf.object = object;
+        leaf.locals = locals;
+        uint32_t word;
+        if (!evalWordTree(op, leaf, word))
+            return false;
+        std::memcpy(result, &word, sizeof word);
+        return true;
+    }
+    enterNative(op, vmGlobals(), object);
     const uint32_t x = readWord(op.aSource, op.aWord, locals);
     const uint32_t y = readWord(op.bSource, op.bWord, locals);
     storeWordResult(op, x, y, locals, result);

@@ -119,11 +119,16 @@ void runArgument(const VerifiedOp& argument, Frame& frame, void* value, const Re
 // verified run the checked way.
 void runBody(Frame& frame);
 
-// Runs a body that is one return of an operator on locals and constants (`return A + B;`), its code at
+// Runs a body that is one return of a word tree (`return A + B;`, `return (S + Size) & 0xFFFF;`), its code at
 // `code`, over its locals block on the object, as runBody would, without a frame of its own; false, with
 // nothing done, for any other body or where runBody would do more (a native replaced, the layouts or the
 // code changed, the bounds).
-bool runLeafBody(const VerifiedCode& verified, const uint8_t* code, const UObject* object, uint8_t* locals);
+bool runLeafBody(const VerifiedCode& verified, const uint8_t* code, UObject* object, uint8_t* locals);
+
+// Runs a call's argument that is a word tree (VerifiedOp::wordTree) into its parameter's place `value`, as
+// runArgument would, while no trace line is due; false, with nothing done that runArgument would not do
+// again, otherwise.
+bool runWordArgument(const VerifiedOp& argument, Frame& frame, void* value);
 
 // True while the native number leads to `native` and `function`, as the table held them at the count
 // `seen`; a table that changed since is read, and `seen` moves on to its count when it still holds them.

@@ -6,6 +6,8 @@
 
 #include "StepFrameClass.h"
 
+#include "core/TokenCodes.h"
+
 #include "vm/NativeRegistry.h"
 #include "vm/PreparedCode.h"
 #include "vm/RunCode.h"
@@ -82,9 +84,34 @@ struct WithOperators : Synthetic {
         }
         // GotoState too, so that bodies reach its verified form.
         resolveNative(makeFunction(cls, "GotoState", FunctionFlags::Native, 113));
+        addLeaf();
         // The natives and their functions are part of what every input starts from.
         baseline.reset();
         baseline = std::make_unique<ScriptBaseline>(cls, std::initializer_list<UObject*>{thing, other});
+    }
+
+    // int Leaf(int X) { return (X + Count) * Numbers[X]; }: a script function of one parameter whose body
+    // is one return of a tree over it and the class's variables, so that bodies reach verified calls that
+    // take their arguments straight into the callee's locals and bodies run without a frame of their own.
+    void addLeaf() {
+        UFunction* leaf = makeFunction(cls, "Leaf", 0, 0);
+        const UProperty* x = add(leaf, PropertyKind::Int, "X", PropertyFlags::Parameter);
+        add(leaf, PropertyKind::Int, "ReturnValue", PropertyFlags::Parameter | PropertyFlags::ReturnValue);
+        std::vector<uint8_t>& code = leaf->code;
+        const auto variable = [&](uint8_t token, const UProperty* property) {
+            code.push_back(token);
+            for (int shift = 0; shift < 32; shift += 8)
+                code.push_back(static_cast<uint8_t>(property->objectIndex >> shift));
+        };
+        code = {token::Return, 144, 146};
+        variable(token::LocalVariable, x);
+        variable(token::InstanceVariable, cls->findProperty(Name("Count")));
+        code.push_back(token::EndOfParameters);
+        code.push_back(token::ArrayElement);
+        variable(token::LocalVariable, x);
+        variable(token::InstanceVariable, cls->findProperty(Name("Numbers")));
+        code.push_back(token::EndOfParameters);
+        leaf->link();
     }
 };
 

@@ -30,6 +30,8 @@ using K = PropertyKind;
 constexpr uint16_t intAdd = 146;
 constexpr uint16_t intSubtract = 147;
 constexpr uint16_t intLess = 150;
+constexpr uint16_t intMultiply = 144;
+constexpr uint16_t intAnd = 156;
 
 class VerifiedCall : public BothWaysTest {
 protected:
@@ -471,6 +473,99 @@ TEST_F(VerifiedCall, ALeafBodyFindsItsOtherLocalsZeroedWhateverItsSize) {
         ASSERT_TRUE(prepared && prepared->verified);
         EXPECT_TRUE(prepared->verified->leafOperator);
     }
+}
+
+// Arguments and leaf bodies that are trees of operators over locals, constants, instance variables and
+// elements by a local index:
+//     int Grow(int S) { return (S + Count) * 3; }
+//     int Pick(int I) { return Numbers[I] + I; }
+//     int Use(int N) { return Grow(N + Count * 2) + Pick(Numbers[N] & 3) + Pick(N); }
+// Indices out of bounds (warned of by the body or the argument), and the multiplication replaced after the
+// calls ran, give what the checked way gives.
+TEST_F(VerifiedCall, TreeArgumentsAndLeafBodiesGiveTheCheckedValues) {
+    declareNative(intMultiply, K::Int);
+    declareNative(intAnd, K::Int);
+    const UProperty* count = field("Count");
+    const UProperty* numbers = field("Numbers");
+    UFunction* grow = function("Grow", {"S"});
+    grow->code = Bytecode()
+                     .op(token::Return)
+                     .native(intMultiply)
+                     .native(intAdd)
+                     .local(param(grow, "S"))
+                     .instance(count)
+                     .end()
+                     .intConst(3)
+                     .end()
+                     .bytes();
+    UFunction* pick = function("Pick", {"I"});
+    pick->code = Bytecode()
+                     .op(token::Return)
+                     .native(intAdd)
+                     .element()
+                     .local(param(pick, "I"))
+                     .instance(numbers)
+                     .local(param(pick, "I"))
+                     .end()
+                     .bytes();
+    UFunction* use = function("Use", {"N"});
+    const UProperty* n = param(use, "N");
+    const Bytecode growArgument =
+        Bytecode().native(intAdd).local(n).native(intMultiply).instance(count).intConst(2).end().end();
+    const Bytecode pickArgument = Bytecode().native(intAnd).element().local(n).instance(numbers).intConst(3).end();
+    use->code = Bytecode()
+                    .op(token::Return)
+                    .native(intAdd)
+                    .native(intAdd)
+                    .append(functionCall(grow, {growArgument}))
+                    .append(functionCall(pick, {pickArgument}))
+                    .end()
+                    .append(functionCall(pick, {Bytecode().local(n)}))
+                    .end()
+                    .bytes();
+    value<int32_t>("Count") = 5;
+    const int32_t elements[] = {1, 2, 3, 7};
+    for (int32_t i = 0; i < 4; ++i)
+        value<int32_t>("Numbers", i) = elements[i];
+
+    struct Case {
+        int32_t n;
+        int32_t value;
+        bool warns;
+    };
+    const auto runCases = [&](std::initializer_list<Case> cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.n);
+            const Outcome outcome = both(use, c.n);
+            EXPECT_EQ(outcome.value, c.value);
+            EXPECT_EQ(outcome.printed.find("array index out of bounds") != std::string::npos, c.warns)
+                << outcome.printed;
+        }
+    };
+    // Grow(N + 10) + Pick(Numbers[N] & 3) + Pick(N), an index out of bounds moved to the nearest element.
+    runCases({{1, 48 + 5 + 3, false}, {3, 54 + 10 + 10, false}, {5, 60 + 10 + 12, true}, {-1, 42 + 3 + 0, true}});
+    for (UFunction* leaf : {grow, pick}) {
+        const PreparedCode* prepared = vm::preparedCode(leaf);
+        ASSERT_TRUE(prepared && prepared->verified);
+        EXPECT_TRUE(prepared->verified->leafOperator) << leaf->name.str();
+    }
+    const PreparedCode* prepared = vm::preparedCode(use);
+    ASSERT_TRUE(prepared && prepared->verified);
+    const VerifiedOp* growCall = nullptr;
+    for (const VerifiedOp& op : prepared->verified->ops) {
+        if (op.run == verified::finalCall && op.function == grow)
+            growCall = &op;
+    }
+    ASSERT_TRUE(growCall && growCall->firstArgument);
+    EXPECT_EQ(growCall->firstArgument->run, verified::fusedBinary);
+    EXPECT_TRUE(growCall->firstArgument->wordTree && !growCall->firstArgument->wordOperands);
+
+    const NativeFunction multiply = vmGlobals().natives[intMultiply];
+    registerNative(intMultiply, vmGlobals().natives[intAdd]);
+    // Grow(N + 7) is (N + 12) + 3.
+    runCases({{1, 16 + 5 + 3, false}, {5, 20 + 10 + 12, true}});
+    registerNative(intMultiply, multiply);
+    runCases({{1, 48 + 5 + 3, false}});
 }
 
 TEST_F(VerifiedCall, TheTraceShowsEveryCallInOwnProcess) {
