@@ -134,19 +134,23 @@ void UScaleWindow::setTickPosition(int64_t p, bool force, bool final) {
     }
 }
 
+// Only a position that had to move is reported: the scroll area would otherwise move its clip window back
+// to a position the clip window has already left.
+void UScaleWindow::keepPositionInRange() {
+    if (position() < 0 || position() > lastPosition()) {
+        storePosition(clampPosition(position()));
+        updateGeometry();
+        notifyPositionChanged(true);
+    }
+}
+
 void UScaleWindow::setSpanAndPositions(int32_t newSpan, int32_t n) {
     newSpan = std::max(1, newSpan);
     if (newSpan == span() && n == positionCount())
         return;
     setScriptValueAt(*this, s::spanRange, newSpan);
     setScriptValueAt(*this, s::numPositions, n);
-    // Only a position that had to move is reported: the scroll area would otherwise move its clip window
-    // back to a position the clip window has already left.
-    if (position() < 0 || position() > lastPosition()) {
-        storePosition(clampPosition(position()));
-        updateGeometry();
-        notifyPositionChanged(true);
-    }
+    keepPositionInRange();
     notifyAttributesChanged();
     updateGeometry();
 }
@@ -189,11 +193,7 @@ void UScaleWindow::setPositionCount(int32_t n) {
     if (n == positionCount())
         return;
     setScriptValueAt(*this, s::numPositions, n);
-    if (position() < 0 || position() > lastPosition()) {
-        storePosition(clampPosition(position()));
-        updateGeometry();
-        notifyPositionChanged(true);
-    }
+    keepPositionInRange();
     notifyAttributesChanged();
     updateGeometry();
 }

@@ -108,6 +108,8 @@ private:
                   UObject* postCap);
     void drawTicks(UObject* gc);
     void storePosition(int32_t p);
+    // After the positions or span changed: a position now out of range moves back into it and is reported.
+    void keepPositionInRange();
 };
 
 // A size, or the texture's along that dimension when the size is not above 0 (0 without a texture).
