@@ -29,6 +29,9 @@ struct FoldedEqual {
     bool operator()(std::string_view a, std::string_view b) const { return equalsIgnoreCase(a, b); }
 };
 
+// The table's size, kept beside it: checking an index reads one word.
+size_t tableEntries = 0;
+
 struct NameTable {
     // A deque keeps every entry's address stable, so str() references and the lookup's keys, which view
     // the texts, stay valid as the table grows.
@@ -38,6 +41,7 @@ struct NameTable {
     NameTable() {
         texts.emplace_back("None");
         lookup.emplace(texts.back(), 0);
+        tableEntries = texts.size();
     }
 };
 
@@ -56,6 +60,7 @@ uint32_t intern(std::string_view text) {
     auto index = static_cast<uint32_t>(t.texts.size());
     t.texts.emplace_back(text);
     t.lookup.emplace(t.texts.back(), index);
+    tableEntries = t.texts.size();
     return index;
 }
 
@@ -78,7 +83,7 @@ Name Name::find(std::string_view text) {
 }
 
 size_t Name::tableSize() {
-    return table().texts.size();
+    return tableEntries ? tableEntries : table().texts.size();
 }
 
 void trimNameTable(size_t size) {
@@ -89,6 +94,7 @@ void trimNameTable(size_t size) {
         t.lookup.erase(t.texts.back());
         t.texts.pop_back();
     }
+    tableEntries = t.texts.size();
 }
 
 const std::string& Name::str() const {

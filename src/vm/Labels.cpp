@@ -2,6 +2,7 @@
 // super states.
 
 #include "core/ChainBounds.h"
+#include "core/StateFrame.h"
 #include "core/UObject.h"
 #include "core/UState.h"
 #include "package/ExportObjects.h"
@@ -40,18 +41,22 @@ bool findLabel(const UState& state, Name label, uint32_t& offset) {
 } // namespace
 
 bool gotoLabel(UObject& object, Name label) {
-    StateFrame* frame = object.ensureStateFrame();
-    UState* state = frame->state;
+    return gotoFrameLabel(*object.ensureStateFrame(), label);
+}
+
+bool gotoFrameLabel(StateFrame& frame, Name label) {
+    UState* state = frame.state;
     for (int step = 0; state && step < maxChainSteps;
          ++step, state = dynamic_cast<UState*>(state->superField)) {
-        preloadObject(state);
+        if (!state->loaded)
+            preloadObject(state);
         uint32_t offset = 0;
         if (!findLabel(*state, label, offset))
             continue;
-        frame->node = state;
+        frame.node = state;
         // A label past the end of the code has no code to run.
-        frame->code = offset <= state->code.size() ? state->code.data() + offset : nullptr;
-        frame->latentAction = 0;
+        frame.code = offset <= state->code.size() ? state->code.data() + offset : nullptr;
+        frame.latentAction = 0;
         return true;
     }
     return false;

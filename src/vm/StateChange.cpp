@@ -1,6 +1,8 @@
 // State changes with their EndState and BeginState events.
 
 #include "core/ChainBounds.h"
+#include "core/StateFrame.h"
+#include "core/FunctionTables.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "package/ExportObjects.h"
@@ -8,6 +10,10 @@
 #include "package/ObjectSystem.h"
 #include "vm/StateEvents.h"
 #include "vm/States.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
 
 namespace hv {
 
@@ -42,6 +48,41 @@ UState* autoState(const UObject& object) {
     return nullptr;
 }
 
+// What a change by name from a state gives on objects of a class, as the tables stood at `tables` (a class's
+// states are remade only where its function tables are): the state entered, and whether the change is quiet,
+// entering another state with neither an EndState to send the state left nor a BeginState the state entered.
+struct StateRoute {
+    const UClass* objectClass = nullptr;
+    const UState* from = nullptr;
+    uint32_t name = 0;
+    uint64_t tables = 0;
+    UState* next = nullptr;
+    bool quiet = false;
+};
+
+// An object switching among a few states, or several classes at once.
+constexpr size_t routeSlots = 16;
+std::array<StateRoute, routeSlots> routes;
+
+[[gnu::noinline]] void fillRoute(StateRoute& route, const UClass& objectClass, const UState* from, Name name) {
+    UState* next = objectClass.findState(name);
+    const bool quiet =
+        next && next != from &&
+        (!from || !vm::stateEventFunction(objectClass, from, vm::StateEvent::End)) &&
+        !vm::stateEventFunction(objectClass, next, vm::StateEvent::Begin);
+    route = {&objectClass, from, name.index(), functionTableCount, next, quiet};
+}
+
+const StateRoute& stateRoute(const UClass& objectClass, const UState* from, Name name) {
+    const auto bits = (reinterpret_cast<uintptr_t>(&objectClass) >> 4) ^ (reinterpret_cast<uintptr_t>(from) >> 3) ^
+                      name.index();
+    StateRoute& route = routes[bits % routeSlots];
+    if (route.objectClass != &objectClass || route.from != from || route.name != name.index() ||
+        route.tables != functionTableCount)
+        fillRoute(route, objectClass, from, name);
+    return route;
+}
+
 // Sends EndState to the object unless it is being sent already; true when the event made a state
 // change of its own.
 bool sendEndState(UObject* object, StateFrame& frame) {
@@ -73,7 +114,7 @@ bool leaveState(UObject* object, StateFrame& frame) {
 bool gotoState(UObject* object, Name name, Name label) {
     if (!object)
         return false;
-    StateFrame& frame = *object->ensureStateFrame();
+    StateFrame& frame = object->stateFrame ? *object->stateFrame : *object->ensureStateFrame();
 
     UState* next = nullptr;
     if (name == autoStateName) {
@@ -83,7 +124,19 @@ bool gotoState(UObject* object, Name name, Name label) {
     } else if (name.isNone()) {
         return leaveState(object, frame);
     } else if (object->objectClass) {
-        next = object->objectClass->findState(name);
+        const StateRoute& route = stateRoute(*object->objectClass, frame.state, name);
+        if (route.quiet) {
+            // What the steps below do when no event is sent.
+            frame.latentAction = 0;
+            frame.state = route.next;
+            frame.node = route.next;
+            frame.code = nullptr;
+            frame.disabledProbes = 0;
+            frame.stateChanged = 1;
+            gotoFrameLabel(frame, label.isNone() ? beginLabelName : label);
+            return true;
+        }
+        next = route.next;
     }
 
     UState* previous = frame.state;
@@ -104,7 +157,7 @@ bool gotoState(UObject* object, Name name, Name label) {
             return false;
     }
     frame.stateChanged = 1;
-    gotoLabel(*object, label.isNone() ? beginLabelName : label);
+    gotoFrameLabel(frame, label.isNone() ? beginLabelName : label);
     return true;
 }
 

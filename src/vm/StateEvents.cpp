@@ -68,19 +68,25 @@ const StateEvents& stateEvents(const UClass& objectClass, const UState* state) {
 
 } // namespace
 
+UFunction* stateEventFunction(const UClass& objectClass, const UState* state, StateEvent event) {
+    return stateEvents(objectClass, state).functions[static_cast<size_t>(event)];
+}
+
 void sendStateEvent(UObject* object, StateEvent event) {
     const auto which = static_cast<size_t>(event);
     if (!object || object->pendingKill || !object->objectClass)
         return;
-    // As probeBlocked: disabled by the object, or ignored by its state.
     const StateFrame* frame = object->stateFrame.get();
     const UState* state = frame ? frame->state : nullptr;
+    // Found first: without a function there is nothing the probe could block.
+    UFunction* function = stateEvents(*object->objectClass, state).functions[which];
+    if (!function)
+        return;
+    // As probeBlocked: disabled by the object, or ignored by its state.
     const uint64_t probe = uint64_t{1} << eventProbes[which];
     if (frame && ((frame->disabledProbes & probe) || (state && !(state->ignoreMask & probe))))
         return;
-    UFunction* function = stateEvents(*object->objectClass, state).functions[which];
-    if (function)
-        invokeEvent(object, function);
+    invokeEvent(object, function);
 }
 
 } // namespace hv::vm

@@ -4,7 +4,10 @@
 
 namespace hv {
 
+class UClass;
+class UFunction;
 class UObject;
+class UState;
 
 namespace vm {
 
@@ -15,6 +18,10 @@ enum class StateEvent : uint8_t { Begin, End };
 // else the class's, with every parameter at its default; nothing for a deleted object or while the probe
 // is blocked. The functions are looked up once per class and state while no function table changes.
 void sendStateEvent(UObject* object, StateEvent event);
+
+// The function sendStateEvent runs for the event on objects of the class in the state (null: none), looked
+// up once per class and state while no function table changes.
+UFunction* stateEventFunction(const UClass& objectClass, const UState* state, StateEvent event);
 
 } // namespace vm
 } // namespace hv

@@ -5,6 +5,7 @@
 namespace hv {
 
 class UObject;
+struct StateFrame;
 
 // Changes the object's state: `name` is a state of its class, "Auto" for the auto state its class or a
 // super class declares, or None to leave the state. Leaving the current state sends it EndState,
@@ -26,6 +27,9 @@ void runStateCode(UObject* object);
 // Positions the object's state code at a label of its current state or, failing that, of its super
 // states; false (the frame unchanged) when none has the label.
 bool gotoLabel(UObject& object, Name label);
+
+// gotoLabel on the object's state frame.
+bool gotoFrameLabel(StateFrame& frame, Name label);
 
 // "Begin", where state code starts when no label is given; interned before main, as are the names of the
 // state events, so that a trim of the name table between fuzzing inputs keeps it.

@@ -1118,11 +1118,15 @@ namespace {
 void context(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
     UObject* holder = nullptr;
     const VerifiedOp& reference = *op.a;
-    if (reference.run == localVariable) {
-        readLocal(reference, frame, &holder);
-    } else if (reference.run == arrayElement ? !readElement(reference, frame, object, &holder)
-                                             : reference.run != instanceVariable ||
-                                                   !readMember(reference, frame, object, &holder)) {
+    // A local, an instance variable or an element by an int local names the reference as the lvalue: it is
+    // read from there as one word.
+    const bool named = reference.copySize == sizeof holder &&
+                       (reference.run == localVariable   ? (readLocal(reference, frame, nullptr), true)
+                        : reference.run == arrayElement  ? readElement(reference, frame, object, nullptr)
+                        : reference.run == instanceVariable && readMember(reference, frame, object, nullptr));
+    if (named) {
+        std::memcpy(&holder, frame.lvalueAddress, sizeof holder);
+    } else {
         ExpressionLevel level;
         reference.run(reference, frame, object, &holder, op.aType);
     }

@@ -4,7 +4,9 @@
 #include "vm/VerifiedStates.h"
 
 #include "core/Name.h"
+#include "core/StateFrame.h"
 #include "core/UObject.h"
+#include "core/UState.h"
 #include "vm/ErrorReporting.h"
 #include "vm/ExpressionGuard.h"
 #include "vm/Interpreter.h"
@@ -52,7 +54,9 @@ void gotoStateCall(const VerifiedOp& op, Frame& frame, UObject* object, void* re
     // The native's level and that of its own calls (the state events).
     ExpressionLevel level;
     // The names as the constants hold them, both inside the table.
-    gotoStateByScript(*object, object->stateName(), std::bit_cast<Name>(state), std::bit_cast<Name>(label));
+    const StateFrame* stateFrame = object->stateFrame.get();
+    const Name current = stateFrame && stateFrame->state ? stateFrame->state->name : Name();
+    gotoStateByScript(*object, current, std::bit_cast<Name>(state), std::bit_cast<Name>(label));
 }
 
 } // namespace hv::verified
