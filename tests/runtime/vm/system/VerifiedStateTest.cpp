@@ -242,5 +242,44 @@ TEST_F(VerifiedState, StateEventsFollowTheFunctionTablesAndTheProbes) {
     EXPECT_EQ(disabled(true), disabled(false));
 }
 
+// States that declare neither event: the change finds the state and its label as ever, and an event one
+// of them gains, or a state the class loses, counts from the next change on.
+TEST_F(VerifiedState, ChangesBetweenStatesWithoutEventsFollowTheTables) {
+    for (UState* state : {base, idle}) {
+        state->functions.erase(Name("BeginState"));
+        state->functions.erase(Name("EndState"));
+    }
+    ++functionTableCount;
+    struct Case {
+        const char* startIn;
+        Bytecode statement;
+        std::vector<std::string> notes;
+        const char* endsIn;
+    };
+    const Case cases[] = {
+        {"Idle", gotoCall({nameArg("Base")}), {"Base.Begin"}, "Base"},
+        {"Base", gotoCall({nameArg("Idle"), nameArg("Fight")}), {"Idle.Fight"}, "Idle"},
+        {"Base", gotoCall({nameArg("Idle"), nameArg("Nowhere")}), {}, "Idle"},
+        {nullptr, gotoCall({nameArg("Base")}), {"Base.Begin"}, "Base"},
+        {"Idle", gotoCall({nameArg("Nowhere")}), {}, "None"},
+    };
+    for (const Case& c : cases) {
+        const StateRun checked = both(go(c.statement), c.startIn);
+        EXPECT_EQ(checked.notes, c.notes) << "case " << (&c - cases);
+        EXPECT_EQ(checked.state, Name(c.endsIn)) << "case " << (&c - cases);
+    }
+
+    UFunction* toBase = go(gotoCall({nameArg("Base")}));
+    EXPECT_EQ(both(toBase, "Idle").notes, (std::vector<std::string>{"Base.Begin"}));
+    base->bindFunctions();
+    EXPECT_EQ(both(toBase, "Idle").notes, (std::vector<std::string>{"BeginState Base", "Base.Begin"}));
+    base->functions.erase(Name("BeginState"));
+    actorClass->states.erase(Name("Base"));
+    ++functionTableCount;
+    const StateRun lost = both(toBase, "Idle");
+    EXPECT_EQ(lost.notes, std::vector<std::string>{});
+    EXPECT_EQ(lost.state, Name());
+}
+
 } // namespace
 } // namespace hv::test
