@@ -51,9 +51,9 @@ int32_t probeIndex(Name eventName) {
     return found == table.end() ? -1 : found->second;
 }
 
-bool probeBlocked(const UObject& object, int32_t probe) {
+bool probeEventBlocked(const UObject& object, int32_t probe) {
     const StateFrame* frame = object.stateFrame.get();
-    if (probe < 0 || probe > 63 || !frame)
+    if (!frame)
         return false;
     const uint64_t bit = uint64_t{1} << probe;
     if (frame->disabledProbes & bit)

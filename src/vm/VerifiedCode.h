@@ -54,6 +54,7 @@ struct IntTest {
     // are more than its own loads hold, each holding the rest in its own.
     const VerifiedOp* held[3] = {nullptr, nullptr, nullptr};
     bool extended = false; // an operand is an operator, or the jump's bytes are more than its loads hold
+    bool intOperators = false; // extended only by int operators of 4-byte locals and constants
     // The comparison's operator native, as it was verified, and the native table's count when the table
     // last held it (nativeTableVersion).
     uint32_t nativeIndex = 0;

@@ -113,6 +113,11 @@ void specialiseTest(VerifiedOp& jump, std::vector<VerifiedOp>& ops, const uint8_
         }
         test.extended = true;
     }
+    const auto intOperator = [](const VerifiedOp* operand) {
+        return !operand || (operand->operation < verified::FloatAdd && !operand->intDivisor);
+    };
+    test.intOperators = test.extended && !test.floats && intOperator(test.arithmetic[0]) &&
+                        intOperator(test.arithmetic[1]);
     test.nativeIndex = fused->nativeIndex;
     test.native = fused->native;
     test.function = fused->function;

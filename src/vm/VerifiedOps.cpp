@@ -904,17 +904,27 @@ template <bool Floats, bool FloatStep>
     return leaveIntTest(test, vm, frame, outcome);
 }
 
-// The comparison's bytes past the jump's loads, and the natives of the operands that are operators.
-[[gnu::always_inline]] inline bool extendedHolds(const IntTest& test) {
+// The comparison's bytes past the jump's loads.
+[[gnu::always_inline]] inline bool heldBytesHold(const IntTest& test) {
     for (const VerifiedOp* op : test.held) {
         if (op && !loadsHold(op->spanLoad, op->span, op->spanMask))
             return false;
     }
+    return true;
+}
+
+// The natives of the operands that are operators.
+[[gnu::always_inline]] inline bool operatorNativesHold(const IntTest& test) {
     for (const VerifiedOp* operand : test.arithmetic) {
         if (operand && !nativeHolds(*operand))
             return false;
     }
     return true;
+}
+
+// The comparison's bytes past the jump's loads, and the natives of the operands that are operators.
+[[gnu::always_inline]] inline bool extendedHolds(const IntTest& test) {
+    return heldBytesHold(test) && operatorNativesHold(test);
 }
 
 // The test's natives hold and no trace line is due; for a loop statement, also what its test reads past the
@@ -943,10 +953,41 @@ template <bool Extended>
     return intJumpIfNotAs<true>(op, frame);
 }
 
+// An int operand of a test: the int operator of locals and constants, else the local or the constant.
+[[gnu::always_inline]] inline int32_t intTestOperand(const VerifiedOp* arithmetic, bool local, int32_t word,
+                                                     const uint8_t* locals) {
+    if (arithmetic) {
+        const uint32_t x = readWord(arithmetic->aSource, arithmetic->aWord, locals);
+        const uint32_t y = readWord(arithmetic->bSource, arithmetic->bWord, locals);
+        return intOperation(arithmetic->operation, std::bit_cast<int32_t>(x), std::bit_cast<int32_t>(y));
+    }
+    if (local)
+        std::memcpy(&word, locals + word, sizeof word);
+    return word;
+}
+
+// A test extended only by int operators of locals and constants: what intJumpIfNotAs<true> does for it, with
+// no float to convert.
+[[gnu::noinline]] const VerifiedOp* operatorIntJumpIfNot(const VerifiedOp& op, Frame& frame) {
+    const IntTest& test = op.test;
+    VmGlobals& vm = vmGlobals();
+    // Bytes past the jump's loads only where the jump is that long.
+    if (vm.runawayCount >= runawayLimit || !testHolds<false>(test) || (test.held[0] && !heldBytesHold(test)) ||
+        !operatorNativesHold(test)) [[unlikely]] {
+        runJumpIfNot(op, frame);
+        return nullptr;
+    }
+    ++vm.runawayCount;
+    const uint8_t* locals = frame.locals;
+    const int32_t x = intTestOperand(test.arithmetic[0], test.aLocal, test.a, locals);
+    const int32_t y = intTestOperand(test.arithmetic[1], test.bLocal, test.b, locals);
+    return leaveIntTest(test, vm, frame, (x > y) - (x < y) + 1);
+}
+
 // Tests with an operand that is an operator, or longer than the jump's loads, run out of line.
 [[gnu::always_inline]] inline const VerifiedOp* runIntJumpIfNot(const VerifiedOp& op, Frame& frame) {
     if (op.test.extended) [[unlikely]]
-        return extendedIntJumpIfNot(op, frame);
+        return op.test.intOperators ? operatorIntJumpIfNot(op, frame) : extendedIntJumpIfNot(op, frame);
     return intJumpIfNotAs<false>(op, frame);
 }
 

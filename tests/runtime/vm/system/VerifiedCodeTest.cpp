@@ -11,6 +11,7 @@
 #include "vm/VerifiedOps.h"
 #include "vm/VmGlobals.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -676,6 +677,63 @@ TEST_F(VerifiedCode, AnOperatorOnCallResultsGivesTheCheckedValues) {
     const Outcome outcome = both(6);
     EXPECT_EQ(outcome.value, 8 + 3);
     EXPECT_NE(outcome.printed.find("missing end of function parms"), std::string::npos) << outcome.printed;
+}
+
+// Tests on int operators of locals and constants inside a loop, counted by hand: `(I & 3) == 3` adds 1,
+// `2 < I - 1` adds 10, `I + I != N - 1` adds 100. Then the operator's native replaced in the registry, which
+// both ways run: `(I | 3) == 3` holds for I up to 3.
+TEST_F(VerifiedCode, TestsOnIntOperatorsGiveTheCheckedCounts) {
+    constexpr uint16_t intAnd = 156;
+    constexpr uint16_t intOr = 158;
+    for (uint16_t native : {intAnd, intEqual, intSubtract, intNotEqual})
+        declareNative(native, K::Int);
+    std::vector<size_t> tests;
+    const CountedLoop loop = countedLoop("Tests", [&](Bytecode& code, const UProperty* i, const UProperty* s) {
+        const UProperty* n = static_cast<const UStruct*>(i->outer)->findProperty(Name("N"));
+        const auto test = [&](const Bytecode& condition, int32_t adds) {
+            tests.push_back(code.here());
+            code.op(token::JumpIfNot);
+            const size_t skip = code.hole();
+            code.append(condition);
+            code.let().local(s).native(intAdd).local(s).intConst(adds).end();
+            code.patch(skip, static_cast<uint16_t>(code.here()));
+        };
+        test(Bytecode().native(intEqual).native(intAnd).local(i).intConst(3).end().intConst(3).end(), 1);
+        test(Bytecode().native(intLess).intConst(2).native(intSubtract).local(i).intConst(1).end().end(), 10);
+        test(Bytecode()
+                 .native(intNotEqual)
+                 .native(intAdd)
+                 .local(i)
+                 .local(i)
+                 .end()
+                 .native(intSubtract)
+                 .local(n)
+                 .intConst(1)
+                 .end()
+                 .end(),
+             100);
+    });
+    called = loop.function;
+    EXPECT_EQ(both(0).value, 0);
+    EXPECT_EQ(both(10).value, 2 + 60 + 1000);
+    EXPECT_EQ(both(11).value, 2 + 70 + 1000);
+    const PreparedCode* prepared = vm::preparedCode(called);
+    ASSERT_TRUE(prepared && prepared->verified);
+    for (size_t at : tests) {
+        EXPECT_EQ(prepared->verified->ops[at].run, verified::intJumpIfNot) << at;
+        EXPECT_TRUE(prepared->verified->ops[at].test.intOperators) << at;
+    }
+    // The mask of the first test, past the jump's own loads, changed in place: `(I & 1) == 3` never holds.
+    std::vector<uint8_t>& code = called->code;
+    const uint8_t mask[] = {token::IntConstant, 3, 0, 0, 0};
+    const auto found = std::search(code.begin() + static_cast<std::ptrdiff_t>(tests[0]), code.end(),
+                                   std::begin(mask), std::end(mask));
+    ASSERT_NE(found, code.end());
+    found[1] = 1;
+    EXPECT_EQ(both(10).value, 60 + 1000);
+    found[1] = 3;
+    registerNative(intAnd, vmGlobals().natives[intOr]);
+    EXPECT_EQ(both(10).value, 4 + 60 + 1000);
 }
 
 TEST_F(VerifiedCode, TheTraceShowsEveryNativeAndCallInOwnProcess) {
