@@ -742,8 +742,9 @@ template <bool InlineAssign = false>
 }
 
 // The outcome of an int or float test's comparison: 0 a < b, 1 a == b, 2 a > b, 3 an unordered pair (a NaN),
-// for which every fused float comparison is false. `Extended`: the test may have operands that are operators.
-template <bool Extended>
+// for which every fused float comparison is false. `Extended`: the test may have operands that are operators;
+// `Floats`: it may compare floats.
+template <bool Extended, bool Floats = true>
 [[gnu::always_inline]] inline int testOutcome(const IntTest& test, const uint8_t* locals) {
     int32_t x = test.a;
     int32_t y = test.b;
@@ -753,7 +754,7 @@ template <bool Extended>
         std::memcpy(&y, locals + test.b, sizeof y);
     if constexpr (Extended)
         arithmeticOperands(test, locals, x, y);
-    if (!test.floats)
+    if (!Floats || !test.floats)
         return (x > y) - (x < y) + 1;
     const float a = test.aToFloat ? static_cast<float>(x) : std::bit_cast<float>(x);
     const float b = test.bToFloat ? static_cast<float>(y) : std::bit_cast<float>(y);
@@ -779,13 +780,14 @@ template <bool Extended>
 
 // An int or float test whose native holds and for which no trace line is due: runs its comparison as the
 // fused operator would and goes on where the jump would.
-template <bool Extended>
+template <bool Extended, bool Floats = true>
 [[gnu::always_inline]] inline const VerifiedOp* passIntTest(const IntTest& test, VmGlobals& vm,
                                                             Frame& frame) {
-    return leaveIntTest(test, vm, frame, testOutcome<Extended>(test, frame.locals));
+    return leaveIntTest(test, vm, frame, testOutcome<Extended, Floats>(test, frame.locals));
 }
 
-// The step of a loop statement on an int or float local, inline.
+// The step of a loop statement on an int or float local (`FloatStep`: it may be a float one), inline.
+template <bool FloatStep = true>
 [[gnu::always_inline]] inline void stepIntTest(const IntTest& test, uint8_t* locals) {
     uint8_t* variable = locals + test.stepOffset;
     int32_t value;
@@ -793,7 +795,7 @@ template <bool Extended>
     int32_t delta = test.stepDelta;
     if (test.stepBy >= 0)
         std::memcpy(&delta, locals + test.stepBy, sizeof delta);
-    if (test.floatStep) {
+    if (FloatStep && test.floatStep) {
         const auto from = std::bit_cast<float>(value);
         const auto by = std::bit_cast<float>(delta);
         value = std::bit_cast<int32_t>(test.stepSubtracts ? from - by : from + by);
@@ -1530,9 +1532,11 @@ namespace {
 // How the statement loop runs a statement confirmed since the last foreign run (VerifiedOp::statementKind).
 enum StatementKind : uint8_t {
     HandlerStatement, // its handler
-    IntLoopStatement,
+    IntLoopStatement, // of ints only
+    FloatLoopStatement,
     ExtendedIntLoopStatement,
-    IntTestStatement,
+    IntTestStatement, // of ints only
+    FloatTestStatement,
     ExtendedIntTestStatement,
     AssignmentStatement,
     ReturnStatement,
@@ -1551,10 +1555,16 @@ enum StatementKind : uint8_t {
     DirectTestStatement,
 };
 
+// intact, called rather than inlined for the confirmations, which run once a foreign run: the calls and
+// bodies of this file keep it inline within the compiler's growth limits.
+[[gnu::noinline]] bool confirmedIntact(const VerifiedOp& op) {
+    return intact(op);
+}
+
 // A value that is a word tree evalWordValue runs, as it was verified.
 bool treeValueHolds(const VerifiedOp* value) {
     return value && value->run == fusedBinary && value->wordTree && vm::traceSwitch == 0 &&
-           value->layoutCount == structLayoutCount && intact(*value);
+           value->layoutCount == structLayoutCount && confirmedIntact(*value);
 }
 
 // A storage assignment whose storage readElement or readMember names, after which the value begins as
@@ -1576,10 +1586,11 @@ bool treeStorageHolds(const VerifiedOp& op) {
 
 StatementKind statementKindOf(const VerifiedOp& op) {
     const bool extended = op.test.extended;
+    const bool floats = op.test.floats || op.test.floatStep;
     if (op.run == intLoopStep)
-        return extended ? ExtendedIntLoopStatement : IntLoopStatement;
+        return extended ? ExtendedIntLoopStatement : floats ? FloatLoopStatement : IntLoopStatement;
     if (op.run == intJumpIfNot)
-        return extended ? ExtendedIntTestStatement : IntTestStatement;
+        return extended ? ExtendedIntTestStatement : floats ? FloatTestStatement : IntTestStatement;
     if (op.run == assignment)
         return !op.directCall && treeValueHolds(op.b) ? TreeAssignmentStatement : AssignmentStatement;
     if (op.run == storageAssignment)
@@ -1621,7 +1632,7 @@ enum class StatementHolds : uint8_t { No, Bytes, All };
             !(test.extended ? testHolds<true>(test) : testHolds<false>(test)))
             return StatementHolds::Bytes;
     } else {
-        if (!intact(op))
+        if (!confirmedIntact(op))
             return StatementHolds::No;
         if (op.run == intJumpIfNot && !(test.extended ? testHolds<true>(test) : testHolds<false>(test)))
             return StatementHolds::Bytes;
@@ -1632,8 +1643,9 @@ enum class StatementHolds : uint8_t { No, Bytes, All };
 }
 
 // An int loop statement confirmed since the last foreign run: its step and test inline while the runaway
-// count allows them; else runLoopStep, which reports the limit where it always has.
-template <bool Extended>
+// count allows them; else runLoopStep, which reports the limit where it always has. `Floats`: its test or
+// step may be of floats.
+template <bool Extended, bool Floats = true>
 [[gnu::always_inline]] inline const VerifiedOp* runHeldIntLoopStep(const VerifiedOp& op, Frame& frame,
                                                                    const ResultType& none) {
     VmGlobals& vm = vmGlobals();
@@ -1641,9 +1653,9 @@ template <bool Extended>
         runLoopStep(op, frame, frame.object, none);
         return nullptr;
     }
-    stepIntTest(op.test, frame.locals);
+    stepIntTest<Floats>(op.test, frame.locals);
     vm.runawayCount += op.loopJumps;
-    return passIntTest<Extended>(op.test, vm, frame);
+    return passIntTest<Extended, Floats>(op.test, vm, frame);
 }
 
 [[gnu::noinline]] const VerifiedOp* runHeldExtendedLoopStep(const VerifiedOp& op, Frame& frame,
@@ -1652,7 +1664,7 @@ template <bool Extended>
 }
 
 // An int test confirmed since the last foreign run, as intJumpIfNotAs runs it.
-template <bool Extended>
+template <bool Extended, bool Floats = true>
 [[gnu::always_inline]] inline const VerifiedOp* runHeldIntJumpIfNot(const VerifiedOp& op, Frame& frame) {
     VmGlobals& vm = vmGlobals();
     if (vm.runawayCount >= runawayLimit) [[unlikely]] {
@@ -1660,7 +1672,7 @@ template <bool Extended>
         return nullptr;
     }
     ++vm.runawayCount;
-    return passIntTest<Extended>(op.test, vm, frame);
+    return passIntTest<Extended, Floats>(op.test, vm, frame);
 }
 
 [[gnu::noinline]] const VerifiedOp* runHeldExtendedJumpIfNot(const VerifiedOp& op, Frame& frame) {
@@ -1807,30 +1819,37 @@ private:
             }
         } else {
             // The loop statements lead into the code, or where their checked way leaves the position, which
-            // the next round looks up.
+            // the next round looks up; so do the statements that never end the code themselves (a position
+            // of null finds no op, and the round ends the body there).
             switch (op->statementKind) {
             case IntLoopStatement:
+                known = runHeldIntLoopStep<false, false>(*op, frame, none);
+                continue;
+            case FloatLoopStatement:
                 known = runHeldIntLoopStep<false>(*op, frame, none);
                 continue;
             case ExtendedIntLoopStatement:
                 known = runHeldExtendedLoopStep(*op, frame, none);
                 continue;
             case IntTestStatement:
+                known = runHeldIntJumpIfNot<false, false>(*op, frame);
+                continue;
+            case FloatTestStatement:
                 known = runHeldIntJumpIfNot<false>(*op, frame);
-                break;
+                continue;
             case ExtendedIntTestStatement:
                 known = runHeldExtendedJumpIfNot(*op, frame);
-                break;
+                continue;
             case AssignmentStatement:
                 assignment(*op, frame, frame.object, nullptr, none);
                 break;
             case TreeAssignmentStatement:
                 readLocal(*op->a, frame, nullptr);
                 assignTree(*op, frame, op->property);
-                break;
+                continue;
             case TreeStorageStatement:
                 storeTree(*op, frame, none);
-                break;
+                continue;
             case ReturnStatement:
                 returnValue(*op, frame, frame.object, nullptr, none);
                 return;
@@ -1842,10 +1861,10 @@ private:
                 break;
             case TreeTestStatement:
                 testTree(*op, frame);
-                break;
+                continue;
             case DirectTestStatement:
                 testDirect(*op, frame);
-                break;
+                continue;
             case JumpStatement:
                 runJump(*op, frame);
                 break;
@@ -1854,7 +1873,7 @@ private:
                 break;
             case HeldStepStatement:
                 stepLocal<true>(*op, vmGlobals(), frame, frame.object, nullptr);
-                break;
+                continue;
             case HandlerStatement:
                 op->run(*op, frame, frame.object, nullptr, none);
                 break;
