@@ -1,4 +1,5 @@
 #include "core/ChainBounds.h"
+#include "core/ForeignRuns.h"
 #include "core/ObjectHooks.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
@@ -42,6 +43,7 @@ void UStruct::link() {
             self->linking_ = false;
             --linkDepth;
             ++structLayoutCount;
+            ++foreignRunCount;
         }
     } unwind{this};
 

@@ -1,6 +1,7 @@
 #include "vm/CallFunction.h"
 #include "vm/NativeRegistry.h"
 
+#include "core/ForeignRuns.h"
 #include "core/Frame.h"
 #include "core/FunctionTables.h"
 #include "core/StateFrame.h"
@@ -93,6 +94,7 @@ void runNative(Frame& frame, UObject* object, UFunction* function, void* result)
         function->nativeFunction = resolveNative(function);
     vm::traceCall("native", object, function);
     vmGlobals().currentNative = function;
+    ForeignRun ran;
     function->nativeFunction(object, frame, result);
 }
 

@@ -1,5 +1,6 @@
 #include "vm/ErrorReporting.h"
 
+#include "core/ForeignRuns.h"
 #include "core/Frame.h"
 #include "core/UFunction.h"
 #include "core/UState.h"
@@ -54,6 +55,7 @@ CriticalHandler setCriticalHandler(CriticalHandler handler) {
 void raiseCriticalError(const std::string& message) {
     // A copy, so that a handler that replaces itself is not destroyed while it runs.
     CriticalHandler handler = criticalHandler();
+    ForeignRun ran;
     handler(message);
 }
 
@@ -78,6 +80,7 @@ void scriptWarning(const Frame& frame, const std::string& message) {
     std::string objectName = frame.object ? frame.object->name.str() : std::string("?");
     std::string nodePath = frame.node ? frame.node->pathName() : std::string("?");
     if (warningSink) {
+        ForeignRun ran;
         warningSink("script warning: " + message + " (" + objectName + " in " + nodePath + ")");
         return;
     }

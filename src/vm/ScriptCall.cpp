@@ -1,6 +1,7 @@
 #include "vm/ScriptCall.h"
 #include "vm/NativeRegistry.h"
 
+#include "core/ForeignRuns.h"
 #include "core/Frame.h"
 #include "core/UFunction.h"
 #include "core/UObject.h"
@@ -219,6 +220,7 @@ void ScriptCall::invokeNative() {
     traceCall("native", object_, function_);
     vmGlobals().currentNative = function_;
     try {
+        ForeignRun ran;
         function_->nativeFunction(object_, frame, returnValue());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "script error in %s: %s\n", function_->pathName().c_str(), e.what());

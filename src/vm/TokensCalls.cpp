@@ -1,6 +1,7 @@
 // Object and class contexts, function calls and the direct native tokens.
 
 #include "core/BytecodeError.h"
+#include "core/ForeignRuns.h"
 #include "core/Frame.h"
 #include "core/TokenCodes.h"
 #include "core/UClass.h"
@@ -124,6 +125,7 @@ void nativeCall(Frame& frame, UObject* object, void* result, const ResultType& t
             throwBytecodeFault(frame, "native " + std::to_string(nativeIndex) + " has no declared function");
     }
     vm.currentNative = function;
+    ForeignRun ran;
     native(object, frame, result);
 }
 

@@ -207,6 +207,11 @@ struct VerifiedOp {
     uint64_t tailMask[2] = {0, 0};
     // The end of the bytes the op's own loads compare when they are all it compares; else null.
     const uint8_t* comparedEnd = nullptr;
+    // A statement: the foreign run count (ForeignRuns.h) when its bytes, and an int test's natives and the
+    // trace switch, were last found as verified; 0 for never.
+    mutable uint64_t statementSeen = 0;
+    // And how the statement loop runs it once so found (its handler, or a straighter form of it).
+    mutable uint8_t statementKind = 0;
 };
 
 // The verified form of one function's code, by code offset. Built once per layout of the function; a

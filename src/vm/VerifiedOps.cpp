@@ -9,6 +9,7 @@
 #include "vm/VerifiedLocals.h"
 
 #include "core/BytecodeError.h"
+#include "core/ForeignRuns.h"
 #include "core/Name.h"
 #include "core/TokenCodes.h"
 #include "core/UClass.h"
@@ -633,7 +634,8 @@ void runFusedOperand(const VerifiedOp& op, Frame& frame, uint8_t* value, int unr
 
 // `+=` or `-=` on the variable by the step's operand, which a local names as the lvalue after the variable,
 // as the native reads them; the result is the new value.
-[[gnu::noinline]] void assignLocal(const VerifiedOp& op, Frame& frame, uint8_t* variable, void* result) {
+[[gnu::always_inline]] inline void assignLocalInline(const VerifiedOp& op, Frame& frame, uint8_t* variable,
+                                                     void* result) {
     uint32_t by = 0;
     if (op.bSource == RunOperand) {
         // An index out of bounds or a holder that does not hold the variable: its handler, as ever.
@@ -662,7 +664,13 @@ void runFusedOperand(const VerifiedOp& op, Frame& frame, uint8_t* value, int unr
         std::memcpy(result, variable, 4);
 }
 
+[[gnu::noinline]] void assignLocal(const VerifiedOp& op, Frame& frame, uint8_t* variable, void* result) {
+    assignLocalInline(op, frame, variable, result);
+}
+
 // The step of a fused increment, decrement or step by an operand whose native holds.
+// `InlineAssign`: a `+=` or `-=` inline too, where the statement loop runs it.
+template <bool InlineAssign = false>
 [[gnu::always_inline]] inline void stepLocal(const VerifiedOp& op, VmGlobals& vm, Frame& frame, UObject* object,
                                              void* result) {
     enterNative(op, vm, object);
@@ -670,7 +678,10 @@ void runFusedOperand(const VerifiedOp& op, Frame& frame, uint8_t* value, int unr
     frame.code = op.next;
     auto* variable = static_cast<uint8_t*>(frame.lvalueAddress);
     if (op.operation >= IntAddAssign) {
-        assignLocal(op, frame, variable, result);
+        if constexpr (InlineAssign)
+            assignLocalInline(op, frame, variable, result);
+        else
+            assignLocal(op, frame, variable, result);
         return;
     }
     int32_t old;
@@ -731,8 +742,9 @@ void runFusedOperand(const VerifiedOp& op, Frame& frame, uint8_t* value, int unr
 }
 
 // The outcome of an int or float test's comparison: 0 a < b, 1 a == b, 2 a > b, 3 an unordered pair (a NaN),
-// for which every fused float comparison is false. `Extended`: the test may have operands that are operators.
-template <bool Extended>
+// for which every fused float comparison is false. `Extended`: the test may have operands that are operators;
+// `Floats`: it may compare floats.
+template <bool Extended, bool Floats = true>
 [[gnu::always_inline]] inline int testOutcome(const IntTest& test, const uint8_t* locals) {
     int32_t x = test.a;
     int32_t y = test.b;
@@ -742,7 +754,7 @@ template <bool Extended>
         std::memcpy(&y, locals + test.b, sizeof y);
     if constexpr (Extended)
         arithmeticOperands(test, locals, x, y);
-    if (!test.floats)
+    if (!Floats || !test.floats)
         return (x > y) - (x < y) + 1;
     const float a = test.aToFloat ? static_cast<float>(x) : std::bit_cast<float>(x);
     const float b = test.bToFloat ? static_cast<float>(y) : std::bit_cast<float>(y);
@@ -768,13 +780,14 @@ template <bool Extended>
 
 // An int or float test whose native holds and for which no trace line is due: runs its comparison as the
 // fused operator would and goes on where the jump would.
-template <bool Extended>
+template <bool Extended, bool Floats = true>
 [[gnu::always_inline]] inline const VerifiedOp* passIntTest(const IntTest& test, VmGlobals& vm,
                                                             Frame& frame) {
-    return leaveIntTest(test, vm, frame, testOutcome<Extended>(test, frame.locals));
+    return leaveIntTest(test, vm, frame, testOutcome<Extended, Floats>(test, frame.locals));
 }
 
-// The step of a loop statement on an int or float local, inline.
+// The step of a loop statement on an int or float local (`FloatStep`: it may be a float one), inline.
+template <bool FloatStep = true>
 [[gnu::always_inline]] inline void stepIntTest(const IntTest& test, uint8_t* locals) {
     uint8_t* variable = locals + test.stepOffset;
     int32_t value;
@@ -782,7 +795,7 @@ template <bool Extended>
     int32_t delta = test.stepDelta;
     if (test.stepBy >= 0)
         std::memcpy(&delta, locals + test.stepBy, sizeof delta);
-    if (test.floatStep) {
+    if (FloatStep && test.floatStep) {
         const auto from = std::bit_cast<float>(value);
         const auto by = std::bit_cast<float>(delta);
         value = std::bit_cast<int32_t>(test.stepSubtracts ? from - by : from + by);
@@ -1305,6 +1318,7 @@ void nativeCall(const VerifiedOp& op, Frame& frame, UObject* object, void* resul
         result = nullptr;
     frame.code = op.args;
     ExpressionLevel level;
+    ForeignRun ran;
     op.native(object, frame, result);
 }
 
@@ -1560,12 +1574,258 @@ void runArgument(const VerifiedOp& argument, Frame& frame, void* value, const Re
 
 namespace {
 
+// How the statement loop runs a statement confirmed since the last foreign run (VerifiedOp::statementKind).
+enum StatementKind : uint8_t {
+    HandlerStatement, // its handler
+    IntLoopStatement, // of ints only
+    FloatLoopStatement,
+    ExtendedIntLoopStatement,
+    IntTestStatement, // of ints only
+    FloatTestStatement,
+    ExtendedIntTestStatement,
+    AssignmentStatement,
+    ReturnStatement,
+    LoopStepStatement,
+    JumpIfNotStatement,
+    JumpStatement,
+    StepStatement,
+    HeldStepStatement, // a step whose native held
+    // An assignment of a word tree to a local, or to an element or instance variable, whose value was
+    // intact while no trace line was due.
+    TreeAssignmentStatement,
+    TreeStorageStatement,
+    // A conditional jump on a word tree with an operand that is no word, while no trace line was due.
+    TreeTestStatement,
+    // A conditional jump on a direct condition that is no fused operator.
+    DirectTestStatement,
+};
+
+// intact, called rather than inlined for the confirmations, which run once a foreign run: the calls and
+// bodies of this file keep it inline within the compiler's growth limits.
+[[gnu::noinline]] bool confirmedIntact(const VerifiedOp& op) {
+    return intact(op);
+}
+
+// A value that is a word tree evalWordValue runs, as it was verified.
+bool treeValueHolds(const VerifiedOp* value) {
+    return value && value->run == fusedBinary && value->wordTree && vm::traceSwitch == 0 &&
+           value->layoutCount == structLayoutCount && confirmedIntact(*value);
+}
+
+// A storage assignment whose storage readElement or readMember names, after which the value begins as
+// verified: storageAssignment runs its word tree straight after them.
+bool treeStorageHolds(const VerifiedOp& op) {
+    const VerifiedOp& storage = *op.a;
+    if (storage.run == arrayElement) {
+        const VerifiedOp& indexOp = *storage.a;
+        const VerifiedOp& array = *storage.b;
+        if (indexOp.run != localVariable || indexOp.copySize != 4 ||
+            (array.run != instanceVariable && array.run != localVariable) || array.property != op.property ||
+            array.next != op.bAt)
+            return false;
+    } else if (storage.run != instanceVariable || storage.property != op.property || storage.next != op.bAt) {
+        return false;
+    }
+    return treeValueHolds(op.b);
+}
+
+StatementKind statementKindOf(const VerifiedOp& op) {
+    const bool extended = op.test.extended;
+    const bool floats = op.test.floats || op.test.floatStep;
+    if (op.run == intLoopStep)
+        return extended ? ExtendedIntLoopStatement : floats ? FloatLoopStatement : IntLoopStatement;
+    if (op.run == intJumpIfNot)
+        return extended ? ExtendedIntTestStatement : floats ? FloatTestStatement : IntTestStatement;
+    if (op.run == assignment)
+        return !op.directCall && treeValueHolds(op.b) ? TreeAssignmentStatement : AssignmentStatement;
+    if (op.run == storageAssignment)
+        return treeStorageHolds(op) ? TreeStorageStatement : HandlerStatement;
+    if (op.run == returnValue)
+        return ReturnStatement;
+    if (op.run == loopStep)
+        return LoopStepStatement;
+    if (op.run == jumpIfNot) {
+        const VerifiedOp* direct = op.direct[0];
+        if (direct && direct->run != fusedBinary)
+            return DirectTestStatement;
+        return direct && direct->wordTree && !direct->wordOperands && vm::traceSwitch == 0
+                   ? TreeTestStatement
+                   : JumpIfNotStatement;
+    }
+    if (op.run == jump)
+        return JumpStatement;
+    if (op.run == fusedStep)
+        return nativeHolds(op) ? HeldStepStatement : StepStatement;
+    return HandlerStatement;
+}
+
+// What a statement's checks found: not as verified (it runs the checked way), as verified but with an int
+// test whose natives or the trace ask for more (its handler checks them again), or all of it as verified,
+// kept in the statement with how to run it until a foreign run.
+enum class StatementHolds : uint8_t { No, Bytes, All };
+
+// `layoutCount`: the layouts of the statement's form.
+[[gnu::noinline]] StatementHolds confirmStatement(const VerifiedOp& op, uint64_t layoutCount) {
+    if (layoutCount != structLayoutCount || !op.run)
+        return StatementHolds::No;
+    const IntTest& test = op.test;
+    if (op.run == intLoopStep) {
+        // Its bytes lie in two loads (specialiseIntTests).
+        if (!loadsHold(op.spanLoad, op.span, op.spanMask))
+            return StatementHolds::No;
+        if (!loadsHold(test.load, test.bytes, test.mask) || !nativeHolds(op) ||
+            !(test.extended ? testHolds<true>(test) : testHolds<false>(test)))
+            return StatementHolds::Bytes;
+    } else {
+        if (!confirmedIntact(op))
+            return StatementHolds::No;
+        if (op.run == intJumpIfNot && !(test.extended ? testHolds<true>(test) : testHolds<false>(test)))
+            return StatementHolds::Bytes;
+    }
+    op.statementKind = statementKindOf(op);
+    op.statementSeen = foreignRunCount;
+    return StatementHolds::All;
+}
+
+// An int loop statement confirmed since the last foreign run: its step and test inline while the runaway
+// count allows them; else runLoopStep, which reports the limit where it always has. `Floats`: its test or
+// step may be of floats.
+template <bool Extended, bool Floats = true>
+[[gnu::always_inline]] inline const VerifiedOp* runHeldIntLoopStep(const VerifiedOp& op, Frame& frame,
+                                                                   const ResultType& none) {
+    VmGlobals& vm = vmGlobals();
+    if (vm.runawayCount >= runawayLimit - 1) [[unlikely]] {
+        runLoopStep(op, frame, frame.object, none);
+        return nullptr;
+    }
+    stepIntTest<Floats>(op.test, frame.locals);
+    vm.runawayCount += op.loopJumps;
+    return passIntTest<Extended, Floats>(op.test, vm, frame);
+}
+
+[[gnu::noinline]] const VerifiedOp* runHeldExtendedLoopStep(const VerifiedOp& op, Frame& frame,
+                                                            const ResultType& none) {
+    return runHeldIntLoopStep<true>(op, frame, none);
+}
+
+// An int test confirmed since the last foreign run, as intJumpIfNotAs runs it.
+template <bool Extended, bool Floats = true>
+[[gnu::always_inline]] inline const VerifiedOp* runHeldIntJumpIfNot(const VerifiedOp& op, Frame& frame) {
+    VmGlobals& vm = vmGlobals();
+    if (vm.runawayCount >= runawayLimit) [[unlikely]] {
+        runJumpIfNot(op, frame);
+        return nullptr;
+    }
+    ++vm.runawayCount;
+    return passIntTest<Extended, Floats>(op.test, vm, frame);
+}
+
+[[gnu::noinline]] const VerifiedOp* runHeldExtendedJumpIfNot(const VerifiedOp& op, Frame& frame) {
+    return runHeldIntJumpIfNot<true>(op, frame);
+}
+
+// The value of a tree assignment whose tree asked for more, at the assignment's level, as evalChild runs it;
+// a call that skipped its result leaves the variable reset.
+[[gnu::noinline]] void assignTreeChecked(const VerifiedOp& op, Frame& frame, void* target,
+                                         UProperty* property) {
+    {
+        ExpressionLevel level;
+        evalChild(op.b, op.bAt, op.bType, frame, target);
+    }
+    if (frame.skippedResult == target)
+        property->resetValue(target);
+    frame.skippedResult = nullptr;
+}
+
+// The word tree of a tree assignment into the variable the frame names, as assignment and storageAssignment
+// run it.
+[[gnu::always_inline]] inline void assignTree(const VerifiedOp& op, Frame& frame, UProperty* property) {
+    void* target = frame.lvalueAddress;
+    frame.skippedResult = nullptr;
+    uint32_t word;
+    if (!evalWordTree(*op.b, frame, word)) [[unlikely]] {
+        assignTreeChecked(op, frame, target, property);
+        return;
+    }
+    frame.code = op.b->next;
+    std::memcpy(target, &word, sizeof word);
+}
+
+// A tree storage assignment: the element or instance variable named as storageAssignment names it, then the
+// tree; a holder that does not hold the variable runs storageAssignment itself.
+[[gnu::always_inline]] inline void storeTree(const VerifiedOp& op, Frame& frame, const ResultType& none) {
+    const VerifiedOp& storage = *op.a;
+    if (!(storage.run == arrayElement ? readElement(storage, frame, frame.object, nullptr)
+                                      : readMember(storage, frame, frame.object, nullptr))) [[unlikely]] {
+        storageAssignment(op, frame, frame.object, nullptr, none);
+        return;
+    }
+    assignTree(op, frame, frame.lvalueProperty);
+}
+
+// A tree test: runJumpIfNot with its condition's tree read in place as runFused reads it; a tree that asks
+// for more runs runFused from its start.
+[[gnu::always_inline]] inline void testTree(const VerifiedOp& op, Frame& frame) {
+    countJump(op, frame);
+    const VerifiedOp& direct = *op.direct[0];
+    int32_t condition = 0;
+    uint32_t value;
+    if (evalWordTree(direct, frame, value)) [[likely]] {
+        frame.code = direct.next;
+        condition = std::bit_cast<int32_t>(value);
+    } else {
+        runFused(direct, frame, frame.object, &condition, op.aType, 1);
+    }
+    if (condition == 0)
+        frame.code = op.target;
+}
+
+// A direct test: runJumpIfNot with its condition's handler called at the jump's level, as readCondition
+// calls it.
+[[gnu::always_inline]] inline void testDirect(const VerifiedOp& op, Frame& frame) {
+    countJump(op, frame);
+    int32_t condition = 0;
+    {
+        ExpressionLevel level;
+        const VerifiedOp& direct = *op.direct[0];
+        direct.run(direct, frame, frame.object, &condition, op.aType);
+    }
+    if (condition == 0)
+        frame.code = op.target;
+}
+
+// An int test or loop statement whose natives or the trace ask for more than its bytes: its handler's way,
+// which checks them again.
+[[gnu::noinline]] const VerifiedOp* runUnheld(const VerifiedOp& op, Frame& frame, const ResultType& none) {
+    if (op.run == intLoopStep)
+        return runIntLoopStep(op, frame, none);
+    return runIntJumpIfNot(op, frame);
+}
+
+// Counts the statement loops running. The host changes code only where none runs, or from inside a native
+// (a foreign run of its own): when the outermost loop ends, every statement is confirmed again.
+class StatementLoop {
+public:
+    StatementLoop() { ++running_; }
+    ~StatementLoop() {
+        if (--running_ == 0)
+            ++foreignRunCount;
+    }
+    StatementLoop(const StatementLoop&) = delete;
+    StatementLoop& operator=(const StatementLoop&) = delete;
+
+private:
+    static inline int running_ = 0;
+};
+
 // runBody past its first statement, or from its start when that is no return.
 [[gnu::noinline]] void runStatements(Frame& frame) {
     VerifiedBodyGuard guard(frame);
+    StatementLoop loop;
     const ResultType none = ResultType::any();
     // The body's form does not change while it runs (its use count keeps a renewed one alive), so its
-    // bounds are read once; the layouts it was verified against are compared at every statement.
+    // bounds are read once; the layouts it was verified against are compared where a statement is
+    // confirmed (every new layout counts as a foreign run).
     const auto* verified = static_cast<const VerifiedCode*>(frame.verified);
     const uintptr_t start = verified->start;
     const size_t size = verified->size;
@@ -1588,42 +1848,83 @@ namespace {
             const size_t offset = reinterpret_cast<uintptr_t>(frame.code) - start;
             op = offset < size ? &ops[offset] : nullptr;
         }
-        if (op && layoutCount == structLayoutCount) [[likely]] {
-            // An int loop statement's bytes lie in two loads (specialiseIntTests). It leads into the code,
-            // or where its checked way leaves the position, which the next round looks up.
-            if (op->run == intLoopStep && loadsHold(op->spanLoad, op->span, op->spanMask)) {
-                known = runIntLoopStep(*op, frame, none);
+        // A statement confirmed since the last foreign run needs no check.
+        StatementHolds holds = StatementHolds::No;
+        if (op) [[likely]]
+            holds = op->statementSeen == foreignRunCount ? StatementHolds::All
+                                                          : confirmStatement(*op, layoutCount);
+        if (holds != StatementHolds::All) [[unlikely]] {
+            if (holds == StatementHolds::Bytes) {
+                known = runUnheld(*op, frame, none);
+            } else {
+                if (!codeRemains(frame))
+                    return;
+                runStatement(frame);
                 continue;
             }
-            if (!op->run || !intact(*op))
-                op = nullptr;
         } else {
-            op = nullptr;
-        }
-        if (!op) {
-            if (!codeRemains(frame))
+            // The loop statements lead into the code, or where their checked way leaves the position, which
+            // the next round looks up; so do the statements that never end the code themselves (a position
+            // of null finds no op, and the round ends the body there).
+            switch (op->statementKind) {
+            case IntLoopStatement:
+                known = runHeldIntLoopStep<false, false>(*op, frame, none);
+                continue;
+            case FloatLoopStatement:
+                known = runHeldIntLoopStep<false>(*op, frame, none);
+                continue;
+            case ExtendedIntLoopStatement:
+                known = runHeldExtendedLoopStep(*op, frame, none);
+                continue;
+            case IntTestStatement:
+                known = runHeldIntJumpIfNot<false, false>(*op, frame);
+                continue;
+            case FloatTestStatement:
+                known = runHeldIntJumpIfNot<false>(*op, frame);
+                continue;
+            case ExtendedIntTestStatement:
+                known = runHeldExtendedJumpIfNot(*op, frame);
+                continue;
+            case AssignmentStatement:
+                assignment(*op, frame, frame.object, nullptr, none);
+                break;
+            case TreeAssignmentStatement:
+                readLocal(*op->a, frame, nullptr);
+                assignTree(*op, frame, op->property);
+                continue;
+            case TreeStorageStatement:
+                storeTree(*op, frame, none);
+                continue;
+            case ReturnStatement:
+                returnValue(*op, frame, frame.object, nullptr, none);
                 return;
-            runStatement(frame);
-            continue;
-        }
-        // The common statements are called directly, those of loops inlined here; a return ends the body.
-        if (op->run == assignment) {
-            assignment(*op, frame, frame.object, nullptr, none);
-        } else if (op->run == returnValue) {
-            returnValue(*op, frame, frame.object, nullptr, none);
-            return;
-        } else if (op->run == intJumpIfNot) {
-            known = runIntJumpIfNot(*op, frame);
-        } else if (op->run == loopStep) {
-            runLoopStep(*op, frame, frame.object, none);
-        } else if (op->run == jumpIfNot) {
-            runJumpIfNot(*op, frame);
-        } else if (op->run == jump) {
-            runJump(*op, frame);
-        } else if (op->run == fusedStep) {
-            runStep(*op, frame, frame.object, nullptr, none);
-        } else {
-            op->run(*op, frame, frame.object, nullptr, none);
+            case LoopStepStatement:
+                runLoopStep(*op, frame, frame.object, none);
+                break;
+            case JumpIfNotStatement:
+                runJumpIfNot(*op, frame);
+                break;
+            case TreeTestStatement:
+                testTree(*op, frame);
+                continue;
+            case DirectTestStatement:
+                testDirect(*op, frame);
+                continue;
+            case JumpStatement:
+                runJump(*op, frame);
+                break;
+            case StepStatement:
+                runStep(*op, frame, frame.object, nullptr, none);
+                break;
+            case HeldStepStatement:
+                stepLocal<true>(*op, vmGlobals(), frame, frame.object, nullptr);
+                continue;
+            case HandlerStatement:
+                op->run(*op, frame, frame.object, nullptr, none);
+                break;
+            default:
+                __builtin_unreachable();
+            }
         }
         // A return or a stop: nothing is left to look up.
         if (!frame.code)

@@ -515,5 +515,106 @@ TEST_F(VerifiedStorage, TheTraceOfNestedOperatorsShowsEveryNativeInOwnProcess) {
     EXPECT_EQ(lines, 3u) << outcome.printed;
 }
 
+// Where Rewrite writes, and what.
+uint8_t* rewriteAt = nullptr;
+uint8_t rewriteTo = 0;
+
+// A native of a loop body rewrites a statement of the same body in place after the first round, which ran
+// every statement on the fast path: from the next round on both ways run the new bytes. The values worked
+// out by hand for N = 3.
+TEST_F(VerifiedStorage, AStatementRewrittenByANativeOfItsBodyRunsTheNewBytes) {
+    constexpr uint16_t rewrite = 3002;
+    constexpr uint16_t intGreaterEqual = 153;
+    constexpr uint16_t intEqual = 154;
+    registerNative(rewrite, [](UObject*, Frame& frame, void*) {
+        *rewriteAt = rewriteTo;
+        frame.endParameters();
+    });
+    declareNative(rewrite, K::Int);
+    declareNative(intGreaterEqual, K::Bool);
+    declareNative(intEqual, K::Bool);
+    // int Rewritten(int N)
+    // {
+    //     for (I = 0; I < N; ++I)
+    //     {
+    //         Numbers[I] = I + 1;
+    //         T = T + Numbers[I];
+    //         if (Numbers[I] == 2)
+    //             T += 100;
+    //         Rewrite();
+    //     }
+    //     return T;
+    // }
+    FunctionBuilder builder(thingClass, "Rewritten");
+    builder.param(K::Int, "N").local(K::Int, "I").local(K::Int, "T").returns(K::Int);
+    UFunction* rewritten = builder.build();
+    const UProperty* i = rewritten->findProperty(Name("I"));
+    const UProperty* t = rewritten->findProperty(Name("T"));
+    const auto element = [&](Bytecode& code) { code.element().local(i).instance(field("Numbers")); };
+    Bytecode code;
+    code.let().local(i).intConst(0);
+    const auto top = static_cast<uint16_t>(code.here());
+    code.op(token::JumpIfNot);
+    const size_t exit = code.hole();
+    const size_t comparison = code.here();
+    code.native(intLess).local(i).local(rewritten->findProperty(Name("N"))).end();
+    const size_t storage = code.here();
+    code.let();
+    element(code);
+    code.native(intAdd).local(i);
+    const size_t addend = code.here() + 1;
+    code.intConst(1).end();
+    const size_t sum = code.here();
+    code.let().local(t).native(intAdd).local(t);
+    element(code);
+    code.end();
+    const size_t test = code.here();
+    code.op(token::JumpIfNot);
+    const size_t skip = code.hole();
+    code.native(intEqual);
+    element(code);
+    const size_t compared = code.here() + 1;
+    code.intConst(2).end();
+    code.native(intAddAssign).local(t).intConst(100).end();
+    code.patch(skip, static_cast<uint16_t>(code.here()));
+    code.native(rewrite).end();
+    code.native(intPreIncrement).local(i).end();
+    code.op(token::Jump).u16(top);
+    code.patch(exit, static_cast<uint16_t>(code.here()));
+    code.op(token::Return).local(t);
+    rewritten->code = code.bytes();
+
+    struct Case {
+        const char* what;
+        size_t at;
+        uint8_t to;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"unchanged", addend, 1, 1 + 2 + 100 + 3},
+        {"Numbers[I] = I + 5", addend, 5, 1 + 6 + 7},
+        {"Numbers[I] == 6", compared, 6, 1 + 2 + 3},
+        {"I >= N", comparison, intGreaterEqual, 1},
+    };
+    for (const Case& c : cases) {
+        rewriteAt = rewritten->code.data() + c.at;
+        rewriteTo = c.to;
+        const uint8_t before = *rewriteAt;
+        // Checked, then verified twice: the second verified run starts from the form the first one used.
+        for (const bool verified : {false, true, true}) {
+            for (int32_t index = 0; index < 4; ++index)
+                valueOf<int32_t>(thing, "Numbers", index) = 0;
+            const Outcome outcome = runCall(rewritten, 3, verified);
+            *rewriteAt = before;
+            EXPECT_EQ(outcome.value, c.value) << c.what << (verified ? ", verified" : ", checked");
+            EXPECT_EQ(outcome.fault, "") << c.what;
+        }
+    }
+    EXPECT_EQ(opAt(rewritten, storage), verified::storageAssignment);
+    EXPECT_EQ(opAt(rewritten, sum), verified::assignment);
+    EXPECT_EQ(opAt(rewritten, test), verified::jumpIfNot);
+    EXPECT_EQ(opAt(rewritten, top), verified::intJumpIfNot);
+}
+
 } // namespace
 } // namespace hv::test
