@@ -14,6 +14,7 @@
 #include "package/TokenLayout.h"
 #include "vm/Conversions.h"
 #include "vm/StorageTypes.h"
+#include "vm/VerifiedConversions.h"
 #include "vm/VerifiedLoops.h"
 #include "vm/VerifiedOpTables.h"
 #include "vm/VerifiedOps.h"
@@ -642,6 +643,7 @@ private:
         }
         op.writesNothing = true;
         op.run = verified::assignment;
+        verified::fuseConvertedAssignment(op);
         return true;
     }
 

@@ -730,6 +730,15 @@ void runFusedOperand(const VerifiedOp& op, Frame& frame, uint8_t* value, int unr
         y = wordResult(*test.arithmetic[1], locals);
 }
 
+// The outcome of a float comparison, as testOutcome gives it: every comparison of an unordered pair is false.
+[[gnu::always_inline]] inline int floatOutcome(float a, float b) {
+    if (a < b)
+        return 0;
+    if (a > b)
+        return 2;
+    return a == b ? 1 : 3;
+}
+
 // The outcome of an int or float test's comparison: 0 a < b, 1 a == b, 2 a > b, 3 an unordered pair (a NaN),
 // for which every fused float comparison is false. `Extended`: the test may have operands that are operators.
 template <bool Extended>
@@ -746,7 +755,7 @@ template <bool Extended>
         return (x > y) - (x < y) + 1;
     const float a = test.aToFloat ? static_cast<float>(x) : std::bit_cast<float>(x);
     const float b = test.bToFloat ? static_cast<float>(y) : std::bit_cast<float>(y);
-    return a == a && b == b ? (a > b) - (a < b) + 1 : 3;
+    return floatOutcome(a, b);
 }
 
 // Names what the comparison of an int or float test names (its last local, its native) and goes on where the
@@ -846,13 +855,57 @@ template <bool Floats, bool FloatStep>
         if constexpr (Floats) {
             const float fx = aToFloat ? static_cast<float>(x) : std::bit_cast<float>(x);
             const float fy = bToFloat ? static_cast<float>(y) : std::bit_cast<float>(y);
-            outcome = fx == fx && fy == fy ? (fx > fy) - (fx < fy) + 1 : 3;
+            outcome = floatOutcome(fx, fy);
         } else {
             outcome = (x > y) - (x < y) + 1;
         }
     } while (((repeats >> outcome) & 1) && rounds < last);
     count = rounds;
     return outcome;
+}
+
+// runRounds of a float counter stepped by an amount and compared with a bound, neither of which the step
+// changes: the counter kept in a register, the bound read and converted once, the counter stored after the
+// last round.
+template <bool Subtracts, bool CounterFirst>
+[[gnu::noinline]] int runFloatRounds(const SelfLoop& loop, float bound, int32_t& count, int32_t last) {
+    float value;
+    float amount;
+    std::memcpy(&value, loop.variable, sizeof value);
+    std::memcpy(&amount, loop.delta, sizeof amount);
+    const uint8_t repeats = loop.repeats;
+    const int32_t jumps = loop.jumps;
+    int32_t rounds = count;
+    int outcome;
+    do {
+        value = Subtracts ? value - amount : value + amount;
+        rounds += jumps;
+        outcome = CounterFirst ? floatOutcome(value, bound) : floatOutcome(bound, value);
+    } while (((repeats >> outcome) & 1) && rounds < last);
+    std::memcpy(loop.variable, &value, sizeof value);
+    count = rounds;
+    return outcome;
+}
+
+// The rounds of a float counter compared with a bound, by runFloatRounds where the step changes neither the
+// bound nor its amount; false, with nothing done, otherwise.
+bool floatCounterRounds(const SelfLoop& loop, int32_t& count, int32_t last, int& outcome) {
+    const auto apart = [&loop](const uint8_t* at) { return at + 4 <= loop.variable || at >= loop.variable + 4; };
+    const bool counterFirst = loop.a == loop.variable && !loop.aToFloat && apart(loop.b);
+    if (!apart(loop.delta) || (!counterFirst && !(loop.b == loop.variable && !loop.bToFloat && apart(loop.a))))
+        return false;
+    const uint8_t* other = counterFirst ? loop.b : loop.a;
+    int32_t bits;
+    std::memcpy(&bits, other, sizeof bits);
+    const float bound = (counterFirst ? loop.bToFloat : loop.aToFloat) ? static_cast<float>(bits)
+                                                                        : std::bit_cast<float>(bits);
+    if (loop.subtracts)
+        outcome = counterFirst ? runFloatRounds<true, true>(loop, bound, count, last)
+                               : runFloatRounds<true, false>(loop, bound, count, last);
+    else
+        outcome = counterFirst ? runFloatRounds<false, true>(loop, bound, count, last)
+                               : runFloatRounds<false, false>(loop, bound, count, last);
+    return true;
 }
 
 // A loop statement whose test leads back to itself (a loop of no other statement), once it may run as
@@ -894,9 +947,11 @@ template <bool Floats, bool FloatStep>
             count += op.loopJumps;
             outcome = testOutcome<true>(test, locals);
         } while (((test.repeats >> outcome) & 1) && count < last);
+    } else if (test.floats && test.floatStep) {
+        if (!floatCounterRounds(loop, count, last, outcome))
+            outcome = runRounds<true, true>(loop, count, last);
     } else if (test.floats)
-        outcome = test.floatStep ? runRounds<true, true>(loop, count, last)
-                                 : runRounds<true, false>(loop, count, last);
+        outcome = runRounds<true, false>(loop, count, last);
     else
         outcome = test.floatStep ? runRounds<false, true>(loop, count, last)
                                  : runRounds<false, false>(loop, count, last);
