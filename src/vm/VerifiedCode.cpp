@@ -1030,6 +1030,7 @@ private:
         directValue(op);
         op.run = verified::conversion;
         foldConstant(op, *types);
+        op.operation = verified::localConversion(op);
         // `I % 7` as an int: the float remainder of an int local by a whole divisor, taken on ints.
         const VerifiedOp* value = op.direct[0];
         if (op.token == floatToIntToken && value && value->run == verified::fusedBinary &&

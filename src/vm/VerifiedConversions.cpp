@@ -3,9 +3,6 @@
 #include "vm/VerifiedLocals.h"
 #include "vm/VerifiedOps.h"
 
-#include "core/VectorMath.h"
-
-#include <bit>
 #include <cstring>
 
 namespace hv::verified {
@@ -15,24 +12,28 @@ namespace {
 constexpr uint8_t intToFloatToken = 0x3F;
 constexpr uint8_t floatToIntToken = 0x44;
 
-// What convertedAssignment converts (VerifiedOp::operation).
-enum ConvertedOperation : uint8_t { FloatToInt = 1, IntToFloat };
-
 } // namespace
+
+uint8_t localConversion(const VerifiedOp& conversion) {
+    const VerifiedOp* from = conversion.direct[0];
+    if (conversion.copySize || !conversion.next || !from || from->run != localVariable || from->copySize != 4 ||
+        from->offset < 0 || from->offset > INT32_MAX)
+        return NoLocalConversion;
+    if (conversion.token == floatToIntToken)
+        return FloatLocalToInt;
+    return conversion.token == intToFloatToken ? IntLocalToFloat : NoLocalConversion;
+}
 
 void fuseConvertedAssignment(VerifiedOp& assignment) {
     const VerifiedOp* value = assignment.b;
     if (assignment.run != verified::assignment || !assignment.a || assignment.a->copySize != 4 || !value ||
-        value->run != conversion || value->copySize || !value->next ||
-        (value->token != intToFloatToken && value->token != floatToIntToken))
+        value->run != conversion || !value->operation)
         return;
-    const VerifiedOp* from = value->direct[0];
-    if (!from || from->run != localVariable || from->copySize != 4 || from->offset < 0 || from->offset > INT32_MAX)
-        return;
+    const VerifiedOp& from = *value->direct[0];
     assignment.direct[1] = value;
-    assignment.operation = value->token == floatToIntToken ? FloatToInt : IntToFloat;
-    assignment.lvalueOffset = static_cast<int32_t>(from->offset);
-    assignment.lvalueProperty = from->property;
+    assignment.operation = value->operation;
+    assignment.lvalueOffset = static_cast<int32_t>(from.offset);
+    assignment.lvalueProperty = from.property;
     assignment.run = convertedAssignment;
 }
 
@@ -43,14 +44,8 @@ void convertedAssignment(const VerifiedOp& op, Frame& frame, UObject*, void*, co
     std::memcpy(&bits, from, sizeof bits);
     frame.code = op.b->next;
     frame.skippedResult = nullptr;
-    uint8_t* target = frame.locals + op.offset;
-    if (op.operation == FloatToInt) {
-        const int32_t converted = floatToInt(std::bit_cast<float>(bits));
-        std::memcpy(target, &converted, sizeof converted);
-    } else {
-        const auto converted = static_cast<float>(std::bit_cast<int32_t>(bits));
-        std::memcpy(target, &converted, sizeof converted);
-    }
+    bits = convertedBits(op.operation, bits);
+    std::memcpy(frame.locals + op.offset, &bits, sizeof bits);
 }
 
 } // namespace hv::verified

@@ -6,6 +6,7 @@
 // sub-expression through a handler, a call, a native, the checked way); what it reads inline needs none.
 
 #include "vm/VerifiedOps.h"
+#include "vm/VerifiedConversions.h"
 #include "vm/VerifiedLocals.h"
 
 #include "core/BytecodeError.h"
@@ -1549,6 +1550,18 @@ void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, cons
     }
     if (op.intDivisor && intRemainder(op, frame, result))
         return;
+    // An int or float local converted to the other, read in place.
+    if (op.operation) {
+        const VerifiedOp& from = *op.direct[0];
+        uint32_t bits;
+        std::memcpy(&bits, nameLocal(from, frame), sizeof bits);
+        frame.code = from.next;
+        if (result) {
+            bits = convertedBits(op.operation, bits);
+            std::memcpy(result, &bits, sizeof bits);
+        }
+        return;
+    }
     convertOperand(op, frame, result);
 }
 

@@ -1,6 +1,6 @@
-// Assignments of a float local as an int and of an int local as a float (`I = F;`, `F = I;`): the verified
-// way runs each as one statement and must give the checked way's rounding and range, and run code changed
-// in place the checked way.
+// Assignments of a float local as an int and of an int local as a float (`I = F;`, `F = I;`), and such
+// conversions as operands: the verified way reads the local in place and must give the checked way's
+// rounding and range, and run code changed in place the checked way.
 
 #include "BothWaysTest.h"
 
@@ -20,14 +20,21 @@ namespace {
 
 using K = PropertyKind;
 
+constexpr uint16_t intAdd = 146;
 constexpr uint8_t intToFloat = 0x3F;
 constexpr uint8_t floatToInt = 0x44;
 
 class VerifiedConversion : public BothWaysTest {
 protected:
-    // int <name>(int N) { G = g; F = <N, or the constant f>; I = F; [F = I;] return I; } with float locals F, G
-    // and an int local I. `assignedAt`: the offset of I = F.
-    UFunction* build(bool fromN, float f, float g, bool back, size_t& assignedAt) {
+    VerifiedConversion() { declareNative(intAdd, K::Int); }
+
+    // How the function uses int(F): assigned to I and returned (`I = F;`), the same with F = I after it, or as
+    // an operand of an operator (`return int(F) + 0;`).
+    enum Form { Assigned, AssignedBack, Operand };
+
+    // int <name>(int N) { G = g; F = <N, or the constant f>; <int(F), in that form> } with float locals F, G and
+    // an int local I. `convertedAt`: the offset of I = F, or of int(F).
+    UFunction* build(bool fromN, float f, float g, Form form, size_t& convertedAt) {
         FunctionBuilder builder(thingClass, ("Convert" + std::to_string(++functions_)).c_str());
         builder.param(K::Int, "N").local(K::Float, "F").local(K::Int, "I").local(K::Float, "G").returns(K::Int);
         UFunction* function = builder.build();
@@ -39,11 +46,17 @@ protected:
             code.op(intToFloat).local(local("N"));
         else
             code.floatConst(f);
-        assignedAt = code.bytes().size();
-        code.let().local(local("I")).op(floatToInt).local(local("F"));
-        if (back)
-            code.let().local(local("F")).op(intToFloat).local(local("I"));
-        code.op(token::Return).local(local("I"));
+        if (form == Operand) {
+            code.op(token::Return).native(intAdd);
+            convertedAt = code.bytes().size();
+            code.op(floatToInt).local(local("F")).intConst(0).end();
+        } else {
+            convertedAt = code.bytes().size();
+            code.let().local(local("I")).op(floatToInt).local(local("F"));
+            if (form == AssignedBack)
+                code.let().local(local("F")).op(intToFloat).local(local("I"));
+            code.op(token::Return).local(local("I"));
+        }
         function->code = code.bytes();
         return function;
     }
@@ -94,11 +107,17 @@ TEST_F(VerifiedConversion, AssignedConversionsGiveTheCheckedValues) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const bool back : {false, true}) {
+        for (const Form form : {Assigned, AssignedBack, Operand}) {
             size_t at = 0;
-            UFunction* function = build(c.fromN, c.f, 0.0f, back, at);
-            EXPECT_EQ(both(function, c.n).value, c.expected);
-            EXPECT_EQ(handlerAt(function, at), verified::convertedAssignment);
+            UFunction* function = build(c.fromN, c.f, 0.0f, form, at);
+            EXPECT_EQ(both(function, c.n).value, c.expected) << form;
+            if (form == Operand) {
+                const VerifiedOp& conversion = vm::preparedCode(function)->verified->ops[at];
+                EXPECT_EQ(conversion.run, verified::conversion);
+                EXPECT_EQ(conversion.operation, verified::FloatLocalToInt);
+            } else {
+                EXPECT_EQ(handlerAt(function, at), verified::convertedAssignment);
+            }
         }
     }
 }
@@ -107,7 +126,7 @@ TEST_F(VerifiedConversion, AssignedConversionsGiveTheCheckedValues) {
 // conversion token (float to int becomes int to bool: G's bits are not 0).
 TEST_F(VerifiedConversion, AConversionChangedInPlaceRunsTheCheckedWay) {
     size_t at = 0;
-    UFunction* function = build(false, 2.75f, 7.5f, false, at);
+    UFunction* function = build(false, 2.75f, 7.5f, Assigned, at);
     ASSERT_EQ(both(function, 0).value, 2);
     ASSERT_EQ(handlerAt(function, at), verified::convertedAssignment);
     const size_t conversionAt = at + 6;
