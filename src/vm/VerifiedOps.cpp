@@ -1540,7 +1540,11 @@ namespace {
 
 } // namespace
 
-void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
+namespace {
+
+// The conversions that may call out (a native table that changed, the trace, floatToInt, a constant's copy, an
+// operand run through its handler), out of line, so that the forms left in conversion call nothing.
+[[gnu::noinline]] void convertCalling(const VerifiedOp& op, Frame& frame, void* result) {
     // A constant's converted value, kept by the verifier.
     if (op.copySize) {
         frame.code = op.next;
@@ -1563,6 +1567,40 @@ void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, cons
         return;
     }
     convertOperand(op, frame, result);
+}
+
+} // namespace
+
+void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
+    // `I % 7` as an int (intRemainder) while its native was last found to hold and no trace line is due.
+    if (op.intDivisor) {
+        const VerifiedOp& remainder = *op.direct[0];
+        int32_t dividend;
+        std::memcpy(&dividend, frame.locals + remainder.aWord, sizeof dividend);
+        if (dividend >= -wholeFloatLimit && dividend <= wholeFloatLimit &&
+            remainder.nativeSeen == nativeTableVersion && vm::traceSwitch == 0) [[likely]] {
+            vmGlobals().currentNative = remainder.function;
+            if (remainder.lvalueOffset >= 0)
+                nameLocalAt(frame, static_cast<size_t>(remainder.lvalueOffset), remainder.lvalueProperty);
+            frame.code = op.next;
+            if (result) {
+                const int32_t value = dividend % op.intDivisor;
+                std::memcpy(result, &value, sizeof value);
+            }
+            return;
+        }
+    } else if (op.operation == IntLocalToFloat) {
+        const VerifiedOp& from = *op.direct[0];
+        uint32_t bits;
+        std::memcpy(&bits, nameLocal(from, frame), sizeof bits);
+        frame.code = from.next;
+        if (result) {
+            bits = convertedBits(IntLocalToFloat, bits);
+            std::memcpy(result, &bits, sizeof bits);
+        }
+        return;
+    }
+    convertCalling(op, frame, result);
 }
 
 bool nativeStillHolds(const VerifiedOp& op) {
