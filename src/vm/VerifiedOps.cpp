@@ -1542,6 +1542,18 @@ namespace {
 
 namespace {
 
+// An int or float local converted to the other (a LocalConversion `kind`), read in place.
+[[gnu::always_inline]] inline void convertLocal(const VerifiedOp& op, uint8_t kind, Frame& frame, void* result) {
+    const VerifiedOp& from = *op.direct[0];
+    uint32_t bits;
+    std::memcpy(&bits, nameLocal(from, frame), sizeof bits);
+    frame.code = from.next;
+    if (result) {
+        bits = convertedBits(kind, bits);
+        std::memcpy(result, &bits, sizeof bits);
+    }
+}
+
 // The conversions that may call out (a native table that changed, the trace, floatToInt, a constant's copy, an
 // operand run through its handler), out of line, so that the forms left in conversion call nothing.
 [[gnu::noinline]] void convertCalling(const VerifiedOp& op, Frame& frame, void* result) {
@@ -1554,16 +1566,8 @@ namespace {
     }
     if (op.intDivisor && intRemainder(op, frame, result))
         return;
-    // An int or float local converted to the other, read in place.
     if (op.operation) {
-        const VerifiedOp& from = *op.direct[0];
-        uint32_t bits;
-        std::memcpy(&bits, nameLocal(from, frame), sizeof bits);
-        frame.code = from.next;
-        if (result) {
-            bits = convertedBits(op.operation, bits);
-            std::memcpy(result, &bits, sizeof bits);
-        }
+        convertLocal(op, op.operation, frame, result);
         return;
     }
     convertOperand(op, frame, result);
@@ -1590,14 +1594,7 @@ void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, cons
             return;
         }
     } else if (op.operation == IntLocalToFloat) {
-        const VerifiedOp& from = *op.direct[0];
-        uint32_t bits;
-        std::memcpy(&bits, nameLocal(from, frame), sizeof bits);
-        frame.code = from.next;
-        if (result) {
-            bits = convertedBits(IntLocalToFloat, bits);
-            std::memcpy(result, &bits, sizeof bits);
-        }
+        convertLocal(op, IntLocalToFloat, frame, result);
         return;
     }
     convertCalling(op, frame, result);
