@@ -14,6 +14,7 @@
 #include "package/TokenLayout.h"
 #include "vm/Conversions.h"
 #include "vm/StorageTypes.h"
+#include "vm/VerifiedConversions.h"
 #include "vm/VerifiedLoops.h"
 #include "vm/VerifiedOpTables.h"
 #include "vm/VerifiedOps.h"
@@ -642,6 +643,7 @@ private:
         }
         op.writesNothing = true;
         op.run = verified::assignment;
+        verified::fuseConvertedAssignment(op);
         return true;
     }
 
@@ -1028,6 +1030,7 @@ private:
         directValue(op);
         op.run = verified::conversion;
         foldConstant(op, *types);
+        op.operation = verified::localConversion(op);
         // `I % 7` as an int: the float remainder of an int local by a whole divisor, taken on ints.
         const VerifiedOp* value = op.direct[0];
         if (op.token == floatToIntToken && value && value->run == verified::fusedBinary &&

@@ -6,6 +6,7 @@
 // sub-expression through a handler, a call, a native, the checked way); what it reads inline needs none.
 
 #include "vm/VerifiedOps.h"
+#include "vm/VerifiedConversions.h"
 #include "vm/VerifiedLocals.h"
 
 #include "core/BytecodeError.h"
@@ -741,6 +742,15 @@ template <bool InlineAssign = false>
         y = wordResult(*test.arithmetic[1], locals);
 }
 
+// The outcome of a float comparison, as testOutcome gives it: every comparison of an unordered pair is false.
+[[gnu::always_inline]] inline int floatOutcome(float a, float b) {
+    if (a < b)
+        return 0;
+    if (a > b)
+        return 2;
+    return a == b ? 1 : 3;
+}
+
 // The outcome of an int or float test's comparison: 0 a < b, 1 a == b, 2 a > b, 3 an unordered pair (a NaN),
 // for which every fused float comparison is false. `Extended`: the test may have operands that are operators;
 // `Floats`: it may compare floats.
@@ -758,7 +768,7 @@ template <bool Extended, bool Floats = true>
         return (x > y) - (x < y) + 1;
     const float a = test.aToFloat ? static_cast<float>(x) : std::bit_cast<float>(x);
     const float b = test.bToFloat ? static_cast<float>(y) : std::bit_cast<float>(y);
-    return a == a && b == b ? (a > b) - (a < b) + 1 : 3;
+    return floatOutcome(a, b);
 }
 
 // Names what the comparison of an int or float test names (its last local, its native) and goes on where the
@@ -859,13 +869,57 @@ template <bool Floats, bool FloatStep>
         if constexpr (Floats) {
             const float fx = aToFloat ? static_cast<float>(x) : std::bit_cast<float>(x);
             const float fy = bToFloat ? static_cast<float>(y) : std::bit_cast<float>(y);
-            outcome = fx == fx && fy == fy ? (fx > fy) - (fx < fy) + 1 : 3;
+            outcome = floatOutcome(fx, fy);
         } else {
             outcome = (x > y) - (x < y) + 1;
         }
     } while (((repeats >> outcome) & 1) && rounds < last);
     count = rounds;
     return outcome;
+}
+
+// runRounds of a float counter stepped by an amount and compared with a bound, neither of which the step
+// changes: the counter kept in a register, the bound read and converted once, the counter stored after the
+// last round.
+template <bool Subtracts, bool CounterFirst>
+[[gnu::noinline]] int runFloatRounds(const SelfLoop& loop, float bound, int32_t& count, int32_t last) {
+    float value;
+    float amount;
+    std::memcpy(&value, loop.variable, sizeof value);
+    std::memcpy(&amount, loop.delta, sizeof amount);
+    const uint8_t repeats = loop.repeats;
+    const int32_t jumps = loop.jumps;
+    int32_t rounds = count;
+    int outcome;
+    do {
+        value = Subtracts ? value - amount : value + amount;
+        rounds += jumps;
+        outcome = CounterFirst ? floatOutcome(value, bound) : floatOutcome(bound, value);
+    } while (((repeats >> outcome) & 1) && rounds < last);
+    std::memcpy(loop.variable, &value, sizeof value);
+    count = rounds;
+    return outcome;
+}
+
+// The rounds of a float counter compared with a bound, by runFloatRounds where the step changes neither the
+// bound nor its amount; false, with nothing done, otherwise.
+bool floatCounterRounds(const SelfLoop& loop, int32_t& count, int32_t last, int& outcome) {
+    const auto apart = [&loop](const uint8_t* at) { return at + 4 <= loop.variable || at >= loop.variable + 4; };
+    const bool counterFirst = loop.a == loop.variable && !loop.aToFloat && apart(loop.b);
+    if (!apart(loop.delta) || (!counterFirst && !(loop.b == loop.variable && !loop.bToFloat && apart(loop.a))))
+        return false;
+    const uint8_t* other = counterFirst ? loop.b : loop.a;
+    int32_t bits;
+    std::memcpy(&bits, other, sizeof bits);
+    const float bound = (counterFirst ? loop.bToFloat : loop.aToFloat) ? static_cast<float>(bits)
+                                                                        : std::bit_cast<float>(bits);
+    if (loop.subtracts)
+        outcome = counterFirst ? runFloatRounds<true, true>(loop, bound, count, last)
+                               : runFloatRounds<true, false>(loop, bound, count, last);
+    else
+        outcome = counterFirst ? runFloatRounds<false, true>(loop, bound, count, last)
+                               : runFloatRounds<false, false>(loop, bound, count, last);
+    return true;
 }
 
 // A loop statement whose test leads back to itself (a loop of no other statement), once it may run as
@@ -907,9 +961,11 @@ template <bool Floats, bool FloatStep>
             count += op.loopJumps;
             outcome = testOutcome<true>(test, locals);
         } while (((test.repeats >> outcome) & 1) && count < last);
+    } else if (test.floats && test.floatStep) {
+        if (!floatCounterRounds(loop, count, last, outcome))
+            outcome = runRounds<true, true>(loop, count, last);
     } else if (test.floats)
-        outcome = test.floatStep ? runRounds<true, true>(loop, count, last)
-                                 : runRounds<true, false>(loop, count, last);
+        outcome = runRounds<true, false>(loop, count, last);
     else
         outcome = test.floatStep ? runRounds<false, true>(loop, count, last)
                                  : runRounds<false, false>(loop, count, last);
@@ -1543,7 +1599,23 @@ namespace {
 
 } // namespace
 
-void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
+namespace {
+
+// An int or float local converted to the other (a LocalConversion `kind`), read in place.
+[[gnu::always_inline]] inline void convertLocal(const VerifiedOp& op, uint8_t kind, Frame& frame, void* result) {
+    const VerifiedOp& from = *op.direct[0];
+    uint32_t bits;
+    std::memcpy(&bits, nameLocal(from, frame), sizeof bits);
+    frame.code = from.next;
+    if (result) {
+        bits = convertedBits(kind, bits);
+        std::memcpy(result, &bits, sizeof bits);
+    }
+}
+
+// The conversions that may call out (a native table that changed, the trace, floatToInt, a constant's copy, an
+// operand run through its handler), out of line, so that the forms left in conversion call nothing.
+[[gnu::noinline]] void convertCalling(const VerifiedOp& op, Frame& frame, void* result) {
     // A constant's converted value, kept by the verifier.
     if (op.copySize) {
         frame.code = op.next;
@@ -1553,7 +1625,38 @@ void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, cons
     }
     if (op.intDivisor && intRemainder(op, frame, result))
         return;
+    if (op.operation) {
+        convertLocal(op, op.operation, frame, result);
+        return;
+    }
     convertOperand(op, frame, result);
+}
+
+} // namespace
+
+void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {
+    // `I % 7` as an int (intRemainder) while its native was last found to hold and no trace line is due.
+    if (op.intDivisor) {
+        const VerifiedOp& remainder = *op.direct[0];
+        int32_t dividend;
+        std::memcpy(&dividend, frame.locals + remainder.aWord, sizeof dividend);
+        if (dividend >= -wholeFloatLimit && dividend <= wholeFloatLimit &&
+            remainder.nativeSeen == nativeTableVersion && vm::traceSwitch == 0) [[likely]] {
+            vmGlobals().currentNative = remainder.function;
+            if (remainder.lvalueOffset >= 0)
+                nameLocalAt(frame, static_cast<size_t>(remainder.lvalueOffset), remainder.lvalueProperty);
+            frame.code = op.next;
+            if (result) {
+                const int32_t value = dividend % op.intDivisor;
+                std::memcpy(result, &value, sizeof value);
+            }
+            return;
+        }
+    } else if (op.operation == IntLocalToFloat) {
+        convertLocal(op, IntLocalToFloat, frame, result);
+        return;
+    }
+    convertCalling(op, frame, result);
 }
 
 bool nativeStillHolds(const VerifiedOp& op) {

@@ -198,6 +198,8 @@ TEST_F(VerifiedSelfLoop, EveryShapeEndsWhereTheCheckedWayEnds) {
         {{"F < N, F += 0.5", true, false, floatLess, AgainstN, 0, floatAddAssign, ByConstant, 0.5f, 3}, 3, 13},
         {{"F > N, F -= G", true, false, floatGreater, AgainstN, 10, floatSubtractAssign, ByLocal, 2.5f, 0}, 0, 9},
         {{"F <= 2.0, F += G", true, false, floatLessEqual, AgainstConstant, 0, floatAddAssign, ByLocal, 1, 2}, 3, 7},
+        {{"2.0 > F, F += G", true, false, floatGreater, ConstantFirst, 0, floatAddAssign, ByLocal, 0.5f, 2}, 2, 9},
+        {{"1.0 < F, F -= 0.75", true, false, floatLess, ConstantFirst, 3, floatSubtractAssign, ByConstant, 0.75f, 1}, 0, 7},
         {{"until I >= N, I++", false, true, intGreaterEqual, AgainstN, 0, intPostIncrement, ByNothing, 0, 5}, 5, 5},
         {{"until I == N, I += 2", false, true, intEqual, AgainstN, 0, intAddAssign, ByConstant, 2, 6}, 6, 3},
         {{"until F >= N, F += G", true, true, floatGreaterEqual, AgainstN, 0, floatAddAssign, ByLocal, 0.25f, 1}, 1, 4},
