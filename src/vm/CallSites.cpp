@@ -53,6 +53,8 @@ bool keepArgumentBytes(CallSite& site, const VerifiedOp& call, const VerifiedCod
         site.argumentLoad[k] = load;
         site.argumentBytes[k] = bytes & mask;
         site.argumentMask[k] = mask;
+        if (mask)
+            site.argumentLoads = static_cast<uint8_t>(k + 1);
     }
     return true;
 }
@@ -110,7 +112,8 @@ void rememberLeafCallee(const VerifiedCode* caller, const VerifiedOp& op, const 
         entry = &site->entries[site->next];
         site->next = static_cast<uint8_t>((site->next + 1) % CallSite::entryCount);
     }
-    *entry = {objectClass, state, function, prepared, verified, {}};
+    *entry = {objectClass, state, function, prepared, verified, {}, 0};
+    entry->returnOffset = static_cast<uint8_t>(function->returnProperty->offset);
     for (uint8_t i = 0; i < op.argumentCount; ++i)
         entry->parameterOffsets[i] = static_cast<uint8_t>(function->parameters[i]->offset);
     op.site = site;

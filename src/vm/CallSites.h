@@ -23,8 +23,10 @@ struct CalleeEntry {
     UFunction* function = nullptr;
     PreparedCode* prepared = nullptr;
     const VerifiedCode* verified = nullptr;
-    // Where each parameter lies in the function's locals block, under the layouts the form was made with.
+    // Where each parameter and the return value lie in the function's locals block, under the layouts the
+    // form was made with.
     uint8_t parameterOffsets[4] = {};
+    uint8_t returnOffset = 0;
 };
 
 // The entries of one call, the latest in place of the oldest, kept while the function tables, the prepared
@@ -50,6 +52,7 @@ struct CallSite {
     const uint8_t* argumentLoad[4] = {};
     uint64_t argumentBytes[4] = {};
     uint64_t argumentMask[4] = {};
+    uint8_t argumentLoads = 0; // those of them that keep any byte (1 to 4)
 };
 
 namespace vm {

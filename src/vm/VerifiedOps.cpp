@@ -1696,6 +1696,10 @@ namespace {
         std::memcpy(&bytes, site.argumentLoad[k], sizeof bytes);
         return (bytes & site.argumentMask[k]) ^ site.argumentBytes[k];
     };
+    if (site.argumentLoads == 1)
+        return differs(0) == 0;
+    if (site.argumentLoads == 2)
+        return (differs(0) | differs(1)) == 0;
     return (differs(0) | differs(1) | differs(2) | differs(3)) == 0;
 }
 
@@ -1723,7 +1727,7 @@ namespace {
     const VerifiedCode& verified = *entry->verified;
     constexpr uint32_t otherCalls = FunctionFlags::Native | FunctionFlags::Singular;
     if (!prepared.current(function) || (function->functionFlags & otherCalls) || !function->loaded ||
-        !function->linked || vmGlobals().callDepth > callDepthLimit || !function->returnProperty ||
+        !function->linked || vmGlobals().callDepth > callDepthLimit ||
         object->pendingKill || (object->stateFrame && probeBlocked(*object, prepared.probe)))
         return false;
     // The leaf runs a level below the call, as in the body's own frame, over the code it was verified from.
@@ -1742,7 +1746,7 @@ namespace {
     // two words and the return value, a tree whatever it names.
     const VerifiedOp& leaf = *verified.leafOperator;
     alignas(16) uint8_t block[LocalsArena::slack];
-    const int64_t returnOffset = function->returnProperty->offset;
+    const uint8_t returnOffset = entry->returnOffset;
     if (leaf.wordOperands) {
         constexpr uint32_t zero = 0;
         if (leaf.aSource != ConstantWord)
