@@ -14,6 +14,7 @@
 #include "package/NativeFactories.h"
 #include "package/ObjectSystem.h"
 #include "vm/CallGuards.h"
+#include "vm/CallSites.h"
 #include "vm/ErrorReporting.h"
 #include "vm/ExpressionGuard.h"
 #include "vm/Interpreter.h"
@@ -446,6 +447,22 @@ UFunction* namedFunctionAt(const VerifiedOp& op, const UObject* object) {
     return function;
 }
 
+// The site's key for the object: its class and state for a named call, none for a final one.
+void rememberCallee(const VerifiedOp& op, const Frame& frame, const UObject* object, UFunction* function,
+                    DirectCallee callee) {
+    if (!object)
+        return;
+    const UClass* objectClass = nullptr;
+    const UState* state = nullptr;
+    if (op.run == verified::namedCall) {
+        objectClass = object->objectClass;
+        if (op.token == token::VirtualFunction && object->stateFrame)
+            state = object->stateFrame->state;
+    }
+    vm::rememberLeafCallee(static_cast<const VerifiedCode*>(frame.verified), op, objectClass, state, function,
+                           callee.prepared, callee.verified);
+}
+
 // The verified call of `function`, whose signature is that of the function the call was verified with.
 [[gnu::always_inline]] inline void callVerified(const VerifiedOp& op, Frame& frame, UObject* object,
                                                 UFunction* function, void* result) {
@@ -455,10 +472,14 @@ UFunction* namedFunctionAt(const VerifiedOp& op, const UObject* object) {
     if (!function->returnProperty)
         result = nullptr;
     ExpressionLevel level;
-    if (const DirectCallee callee = directCallee(op, function); callee.verified) [[likely]]
+    if (const DirectCallee callee = directCallee(op, function); callee.verified) [[likely]] {
+        // A leaf body runs from the site the next time.
+        if (op.siteRoom && callee.verified->leafOperator)
+            rememberCallee(op, frame, object, function, callee);
         callDirect(frame, object, function, result, op, callee);
-    else
+    } else {
         callFunction(frame, object, function, result, &op);
+    }
 }
 
 // A named call's function that runs no verified call: another version runs as the call token runs it once
@@ -477,13 +498,15 @@ UFunction* namedFunctionAt(const VerifiedOp& op, const UObject* object) {
 
 } // namespace
 
-// The verified final call (VerifiedOps.h) is defined here, beside the call it makes: a call that takes every
-// argument verified into a script function running verified sets up its locals and body in one step.
-void verified::finalCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType&) {
+// The verified final and named calls (VerifiedOps.cpp) run a leaf body their site remembers themselves; what
+// else they call runs here, beside the call it makes: a call that takes every argument verified into a script
+// function running verified sets up its locals and body in one step.
+void verified::finalCallAtLarge(const VerifiedOp& op, Frame& frame, UObject* object, void* result) {
     callVerified(op, frame, object, op.function, result);
 }
 
-void verified::namedCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+void verified::namedCallAtLarge(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
+                                const ResultType& type) {
     UFunction* function = namedFunctionAt(op, object);
     // Another class's or state's version with the same signature runs verified as well; those found to have
     // it are kept while the layouts hold.

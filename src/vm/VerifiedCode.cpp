@@ -1084,6 +1084,17 @@ VerifiedCode verifyCode(UFunction* function) {
             direct->run == verified::fusedBinary && direct->wordTree)
             verified.leafOperator = direct;
     }
+    if (verified.usable) {
+        const auto hasSite = [](const VerifiedOp& op) {
+            return (op.run == verified::finalCall || op.run == verified::namedCall) && op.argumentsEnd;
+        };
+        verified.sites.resize(static_cast<size_t>(std::count_if(verified.ops.begin(), verified.ops.end(), hasSite)));
+        CallSite* site = verified.sites.data();
+        for (VerifiedOp& op : verified.ops) {
+            if (hasSite(op))
+                op.siteRoom = site++;
+        }
+    }
     return verified;
 }
 

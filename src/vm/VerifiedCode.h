@@ -3,6 +3,7 @@
 #include "core/Frame.h"
 #include "core/NativeFunction.h"
 #include "core/UStruct.h"
+#include "vm/CallSites.h"
 #include "vm/ResultType.h"
 
 #include <cstdint>
@@ -178,6 +179,10 @@ struct VerifiedOp {
     const uint8_t* argumentsEnd = nullptr;
     // The call's own span reaches past the end of its parameters: comparing it compares every argument.
     bool argumentsCovered = false;
+    // A final, virtual or global call with such an end: the room for the leaf bodies it runs (CallSites.h),
+    // kept by the form, and the same once it ran one (null before, so that other calls pass it at once).
+    CallSite* siteRoom = nullptr;
+    mutable CallSite* site = nullptr;
     // A loop statement: the jumps it counts after its step, 2 for a jump back to the test, 1 for a test
     // right after the step (`do ... until`).
     uint8_t loopJumps = 0;
@@ -241,6 +246,8 @@ struct VerifiedCode {
     // The operator of a body that is one return of a word tree (`return A + B;`, `return S + Size * 3;`),
     // which a verified call runs without a frame of its own (verified::runLeafBody); null for any other body.
     const VerifiedOp* leafOperator = nullptr;
+    // The call sites of the ops that have one.
+    std::vector<CallSite> sites;
     // Function bodies running on this form; a form renewed while some run is kept until they end.
     mutable int users = 0;
 };

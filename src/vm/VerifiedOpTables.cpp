@@ -1,4 +1,5 @@
 #include "vm/VerifiedOpTables.h"
+#include "vm/PreparedCode.h"
 
 #include <algorithm>
 #include <mutex>
@@ -81,6 +82,8 @@ void keepOpTable(std::vector<VerifiedOp>&& table) {
 namespace hv {
 
 VerifiedCode::~VerifiedCode() {
+    // Call sites may hold this form: they look it up again.
+    ++vm::preparedFormCount;
     vm::keepOpTable(std::move(ops));
 }
 

@@ -11,15 +11,21 @@
 
 #include "core/BytecodeError.h"
 #include "core/ForeignRuns.h"
+#include "core/FunctionTables.h"
 #include "core/Name.h"
+#include "core/StateFrame.h"
 #include "core/TokenCodes.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
+#include "vm/CallGuards.h"
 #include "vm/Conversions.h"
 #include "vm/ErrorReporting.h"
 #include "vm/ExpressionGuard.h"
 #include "vm/Interpreter.h"
+#include "vm/LocalsArena.h"
+#include "vm/PreparedCode.h"
+#include "vm/Probes.h"
 #include "vm/RunCode.h"
 #include "vm/StorageTypes.h"
 #include "vm/Tokens.h"
@@ -2068,6 +2074,195 @@ bool runWordArgument(const VerifiedOp& argument, Frame& frame, void* value) {
     frame.code = argument.next;
     storeWordResult(argument, x, y, frame.locals, value);
     return true;
+}
+
+namespace {
+
+// The callee the site remembers for the object now, while the counts it was found under hold; else null.
+[[gnu::always_inline]] inline const CalleeEntry* siteCallee(const VerifiedOp& op, const CallSite& site,
+                                                            const UObject* object) {
+    if (((site.tables ^ functionTableCount) | (site.forms ^ vm::preparedFormCount) |
+         (site.natives ^ nativeTableVersion)) != 0 ||
+        !site.plainArguments)
+        return nullptr;
+    const UClass* objectClass = nullptr;
+    const UState* state = nullptr;
+    if (op.run == namedCall) {
+        objectClass = object->objectClass;
+        if (op.token == token::VirtualFunction && object->stateFrame)
+            state = object->stateFrame->state;
+    }
+    for (const CalleeEntry& entry : site.entries) {
+        if (entry.objectClass == objectClass && entry.state == state)
+            return entry.function ? &entry : nullptr;
+    }
+    return nullptr;
+}
+
+// An argument CallSite::plainArguments admits, into its parameter's place as runArgument runs it; false,
+// with nothing done that the call's general way would not do again, for a remainder of a dividend too
+// large to take on ints.
+[[gnu::always_inline]] inline bool runPlainArgument(const VerifiedOp& argument, Frame& frame, uint8_t* value) {
+    if (argument.run == localVariable) {
+        std::memcpy(value, nameLocal(argument, frame), 4);
+        frame.code = argument.next;
+        return true;
+    }
+    if (argument.run == fusedBinary) {
+        vmGlobals().currentNative = argument.function;
+        const uint32_t x = readWord(argument.aSource, argument.aWord, frame.locals);
+        const uint32_t y = readWord(argument.bSource, argument.bWord, frame.locals);
+        if (argument.lvalueOffset >= 0)
+            nameLocalAt(frame, static_cast<size_t>(argument.lvalueOffset), argument.lvalueProperty);
+        frame.code = argument.next;
+        storeWordResult(argument, x, y, frame.locals, value);
+        return true;
+    }
+    // A constant, or a conversion of one.
+    if (argument.run == constant || argument.copySize) {
+        std::memcpy(value, argument.constant, 4);
+        frame.code = argument.next;
+        return true;
+    }
+    const VerifiedOp& remainder = *argument.direct[0];
+    int32_t dividend;
+    std::memcpy(&dividend, frame.locals + remainder.aWord, sizeof dividend);
+    if (dividend < -wholeFloatLimit || dividend > wholeFloatLimit)
+        return false;
+    vmGlobals().currentNative = remainder.function;
+    if (remainder.lvalueOffset >= 0)
+        nameLocalAt(frame, static_cast<size_t>(remainder.lvalueOffset), remainder.lvalueProperty);
+    frame.code = argument.next;
+    const int32_t result = dividend % argument.intDivisor;
+    std::memcpy(value, &result, sizeof result);
+    return true;
+}
+
+// True while the bytes of a call's arguments are as its site kept them.
+[[gnu::always_inline]] inline bool argumentsHold(const CallSite& site) {
+    const auto differs = [&](int k) {
+        uint64_t bytes;
+        std::memcpy(&bytes, site.argumentLoad[k], sizeof bytes);
+        return (bytes & site.argumentMask[k]) ^ site.argumentBytes[k];
+    };
+    if (site.argumentLoads == 1)
+        return differs(0) == 0;
+    if (site.argumentLoads == 2)
+        return (differs(0) | differs(1)) == 0;
+    return (differs(0) | differs(1) | differs(2) | differs(3)) == 0;
+}
+
+} // namespace
+
+namespace {
+
+// The leaf body the call's site remembers for the object (CallSites.h), while no trace line is due; else null.
+[[gnu::always_inline]] inline const CalleeEntry* leafCallee(const VerifiedOp& op, const UObject* object) {
+    const CallSite* site = op.site;
+    if (!site || !object || vm::traceSwitch != 0)
+        return nullptr;
+    return siteCallee(op, *site, object);
+}
+
+// A final, virtual or global call into the leaf body its site remembers for the object, run as the general
+// way would run it, its arguments all of those the site admits; false, with nothing done that the general
+// way would not do again, where that way would do more.
+[[gnu::always_inline]] inline bool runLeafCall(const VerifiedOp& op, const CalleeEntry* entry, Frame& frame,
+                                               UObject* object, void* result) {
+    const CallSite* site = op.site;
+    // What the general way checks of the callee, its form and the object on every call.
+    UFunction* function = entry->function;
+    const PreparedCode& prepared = *entry->prepared;
+    const VerifiedCode& verified = *entry->verified;
+    constexpr uint32_t otherCalls = FunctionFlags::Native | FunctionFlags::Singular;
+    if (!prepared.current(function) || (function->functionFlags & otherCalls) || !function->loaded ||
+        !function->linked || vmGlobals().callDepth > callDepthLimit ||
+        object->pendingKill || (object->stateFrame && probeBlocked(*object, prepared.probe)))
+        return false;
+    // The leaf runs a level below the call, as in the body's own frame, over the code it was verified from.
+    const VerifiedOp& first = verified.ops[0];
+    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (!levelsFit(verified.levels + 1) || (outermostFrame > here && outermostFrame - here > maxExpressionStack))
+        return false;
+    if (first.spanLoad[0] && !first.longSpan ? !loadsHold(first.spanLoad, first.span, first.spanMask)
+                                             : !intact(first))
+        return false;
+    // The arguments' bytes and the end of the parameters, where the call's comparison did not cover them.
+    if (!op.argumentsCovered && !argumentsHold(*site))
+        return false;
+
+    // The locals block, zeroed where the leaf reads it: an operator on locals and constants reads only its
+    // two words and the return value, a tree whatever it names.
+    const VerifiedOp& leaf = *verified.leafOperator;
+    alignas(16) uint8_t block[LocalsArena::slack];
+    const uint8_t returnOffset = entry->returnOffset;
+    if (leaf.wordOperands) {
+        constexpr uint32_t zero = 0;
+        if (leaf.aSource != ConstantWord)
+            std::memcpy(block + leaf.aWord, &zero, sizeof zero);
+        if (leaf.bSource != ConstantWord)
+            std::memcpy(block + leaf.bWord, &zero, sizeof zero);
+        std::memcpy(block + returnOffset, &zero, sizeof zero);
+    } else {
+        std::memset(block, 0, sizeof block);
+    }
+    // The arguments, each as the general way runs it: what they leave on the frame it would leave again.
+    for (uint8_t i = 0; i < op.argumentCount; ++i) {
+        if (!runPlainArgument(*site->arguments[i], frame, block + entry->parameterOffsets[i]))
+            return false;
+    }
+    uint8_t* value = block + first.offset;
+    if (leaf.wordOperands) {
+        vmGlobals().currentNative = leaf.function;
+        const uint32_t x = readWord(leaf.aSource, leaf.aWord, block);
+        const uint32_t y = readWord(leaf.bSource, leaf.bWord, block);
+        storeWordResult(leaf, x, y, block, value);
+    } else {
+        Frame body;
+        body.object = object;
+        body.locals = block;
+        uint32_t word;
+        if (!evalWordTree(leaf, body, word))
+            return false;
+        std::memcpy(value, &word, sizeof word);
+    }
+    if (result)
+        std::memcpy(result, block + returnOffset, 4);
+    if (op.argumentCount)
+        frame.skippedResult = nullptr;
+    frame.code = op.argumentsEnd + 1;
+    return true;
+}
+
+// The call into the leaf body, or the general way where that does more. Its frame, which holds the leaf's
+// locals, is gone before any other call runs, so that calls nesting in their arguments take no more stack
+// than the general way takes.
+[[gnu::noinline]] void leafCallOrAtLarge(const VerifiedOp& op, const CalleeEntry* entry, Frame& frame,
+                                         UObject* object, void* result, const ResultType& type) {
+    if (runLeafCall(op, entry, frame, object, result))
+        return;
+    if (op.run == namedCall)
+        namedCallAtLarge(op, frame, object, result, type);
+    else
+        finalCallAtLarge(op, frame, object, result);
+}
+
+} // namespace
+
+// The verified calls: a leaf body their site remembers runs here, anything else the general way
+// (CallFunction.cpp).
+void finalCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    if (const CalleeEntry* entry = leafCallee(op, object))
+        leafCallOrAtLarge(op, entry, frame, object, result, type);
+    else
+        finalCallAtLarge(op, frame, object, result);
+}
+
+void namedCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    if (const CalleeEntry* entry = leafCallee(op, object))
+        leafCallOrAtLarge(op, entry, frame, object, result, type);
+    else
+        namedCallAtLarge(op, frame, object, result, type);
 }
 
 bool runLeafBody(const VerifiedCode& verified, const uint8_t* code, UObject* object, uint8_t* locals) {

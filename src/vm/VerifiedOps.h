@@ -125,6 +125,10 @@ void runBody(Frame& frame);
 // code changed, the bounds).
 bool runLeafBody(const VerifiedCode& verified, const uint8_t* code, UObject* object, uint8_t* locals);
 
+// The final and the named call where their site runs no leaf body (CallFunction.cpp).
+void finalCallAtLarge(const VerifiedOp& op, Frame& frame, UObject* object, void* result);
+void namedCallAtLarge(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type);
+
 // Runs a call's argument that is a word tree (VerifiedOp::wordTree) into its parameter's place `value`, as
 // runArgument would, while no trace line is due; false, with nothing done that runArgument would not do
 // again, otherwise.

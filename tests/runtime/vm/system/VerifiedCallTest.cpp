@@ -568,6 +568,111 @@ TEST_F(VerifiedCall, TreeArgumentsAndLeafBodiesGiveTheCheckedValues) {
     runCases({{1, 48 + 5 + 3, false}});
 }
 
+// N = Mix(N, N % 7); return N;, the call virtual, Mix a leaf (int Mix(int A, int B) { return A + B; }): once the
+// call ran, it runs Mix from what its site remembers. Each change after that gives what the checked way
+// gives: a dividend too large to take on ints, the divisor changed in place (a byte the assignment's own
+// comparison does not reach), Mix's code moved to a new buffer, the remainder's native replaced, the class's
+// table bound again with another Mix, Mix laid out again and the object pending kill.
+TEST_F(VerifiedCall, ALeafCallRunFromItsSiteGivesTheCheckedValueWhateverChanged) {
+    constexpr uint16_t floatMultiply = 171;
+    constexpr uint16_t floatRemainder = 173;
+    constexpr uint8_t intToFloat = 0x3F;
+    constexpr uint8_t floatToInt = 0x44;
+    declareNative(floatMultiply, K::Float);
+    declareNative(floatRemainder, K::Float);
+    UFunction* mix = function("Mix", {"A", "B"});
+    mix->code =
+        Bytecode().op(token::Return).native(intAdd).local(param(mix, "A")).local(param(mix, "B")).end().bytes();
+    UFunction* caller = function("MixCaller", {"N"});
+    const UProperty* n = param(caller, "N");
+    const Bytecode upToDivisor = Bytecode()
+                                     .let()
+                                     .local(n)
+                                     .op(token::VirtualFunction)
+                                     .name(Name("Mix"))
+                                     .local(n)
+                                     .op(floatToInt)
+                                     .native(floatRemainder)
+                                     .op(intToFloat)
+                                     .local(n);
+    // The divisor's four bytes, after its token.
+    static size_t divisorAt;
+    divisorAt = upToDivisor.bytes().size() + 1;
+    caller->code = Bytecode(upToDivisor).floatConst(7.0f).end().end().op(token::Return).local(n).bytes();
+    thingClass->classFunctions[Name("Mix")] = mix;
+    ++functionTableCount;
+    // int OtherMix(int A, int B) { return B - A; }
+    static UFunction* otherMix;
+    otherMix = function("OtherMix", {"A", "B"});
+    otherMix->code = Bytecode()
+                         .op(token::Return)
+                         .native(intSubtract)
+                         .local(param(otherMix, "B"))
+                         .local(param(otherMix, "A"))
+                         .end()
+                         .bytes();
+    static UClass* owner;
+    owner = thingClass;
+    static UObject* target;
+    target = thing;
+    const std::vector<uint8_t> callerCode = caller->code;
+    const std::vector<uint8_t> mixCode = mix->code;
+    const NativeFunction remainder = vmGlobals().natives[floatRemainder];
+
+    struct Case {
+        const char* change;
+        void (*apply)(VerifiedCall&, UFunction* caller, UFunction* mix);
+        int32_t n, value;
+    };
+    const Case cases[] = {
+        {"nothing", [](VerifiedCall&, UFunction*, UFunction*) {}, 12, 12 + 5},
+        // float(20000003) is 20000004.
+        {"a dividend past 2^24", [](VerifiedCall&, UFunction*, UFunction*) {}, 20000003, 20000003 + 20000004 % 7},
+        {"the divisor 5 in place",
+         [](VerifiedCall&, UFunction* caller, UFunction*) {
+             const float five = 5.0f;
+             std::memcpy(caller->code.data() + divisorAt, &five, sizeof five);
+         },
+         12, 12 + 2},
+        {"Mix subtracts, from a new buffer",
+         [](VerifiedCall&, UFunction*, UFunction* mix) {
+             std::vector<uint8_t> code = mix->code;
+             code[1] = static_cast<uint8_t>(intSubtract);
+             mix->code = std::move(code);
+         },
+         12, 12 - 5},
+        {"the remainder native multiplies",
+         [](VerifiedCall&, UFunction*, UFunction*) {
+             registerNative(floatRemainder, vmGlobals().natives[floatMultiply]);
+         },
+         12, 12 + 84},
+        {"the class's table bound again with another Mix",
+         [](VerifiedCall&, UFunction*, UFunction*) {
+             owner->classFunctions[Name("Mix")] = otherMix;
+             ++functionTableCount;
+         },
+         12, 5 - 12},
+        {"Mix laid out again", [](VerifiedCall&, UFunction*, UFunction* mix) { mix->link(); }, 12, 12 + 5},
+        {"the object pending kill", [](VerifiedCall&, UFunction*, UFunction*) { target->pendingKill = true; }, 12, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        caller->code = callerCode;
+        mix->code = mixCode;
+        registerNative(floatRemainder, remainder);
+        thingClass->classFunctions[Name("Mix")] = mix;
+        ++functionTableCount;
+        thing->pendingKill = false;
+        ASSERT_EQ(both(caller, 12).value, 12 + 5);
+        const VerifiedOp* call = callOp(caller) ? callOp(caller) + 5 : nullptr;
+        ASSERT_TRUE(call && call->site) << "the call, after the let and N, ran a leaf body";
+        EXPECT_EQ(call->site->entries[0].function, mix) << "the site remembers Mix";
+        c.apply(*this, caller, mix);
+        EXPECT_EQ(both(caller, c.n).value, c.value);
+    }
+    thing->pendingKill = false;
+}
+
 TEST_F(VerifiedCall, TheTraceShowsEveryCallInOwnProcess) {
     setenv("HV_TRACE", "", 1);
     const Outcome outcome = both(shortCall, 3);

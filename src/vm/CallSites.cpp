@@ -1,0 +1,122 @@
+#include "vm/CallSites.h"
+
+#include "core/FunctionTables.h"
+#include "core/TokenCodes.h"
+#include "core/UFunction.h"
+#include "core/UProperty.h"
+#include "vm/LocalsArena.h"
+#include "vm/PreparedCode.h"
+#include "vm/VerifiedOps.h"
+#include "vm/VmGlobals.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace hv::vm {
+
+namespace {
+
+// True when the call's argument is one a leaf call runs itself, its native (if any) holding now.
+bool plainArgument(const VerifiedOp& argument) {
+    if (argument.run == verified::localVariable || argument.run == verified::constant)
+        return argument.copySize == 4;
+    if (argument.run == verified::fusedBinary)
+        return argument.wordOperands && verified::nativeStillHolds(argument);
+    if (argument.run != verified::conversion)
+        return false;
+    if (argument.copySize)
+        return argument.copySize == 4;
+    // The int remainder of an int local by a constant (`I % 7` into an int).
+    const VerifiedOp* remainder = argument.direct[0];
+    return argument.intDivisor && remainder && remainder->run == verified::fusedBinary && remainder->wordOperands &&
+           verified::nativeStillHolds(*remainder);
+}
+
+// Keeps the bytes of the call's arguments and the end of its parameters, as they are now, in the site's
+// loads; false where they do not fit them.
+bool keepArgumentBytes(CallSite& site, const VerifiedOp& call, const VerifiedCode& caller) {
+    const auto* codeStart = reinterpret_cast<const uint8_t*>(caller.start);
+    const uint8_t* codeEnd = codeStart + caller.size;
+    const uint8_t* first = call.args;
+    const uint8_t* end = call.argumentsEnd + 1;
+    if (caller.size < 8 || first < codeStart || end > codeEnd || end <= first || end - first > 32)
+        return false;
+    for (int k = 0; k < 4; ++k) {
+        const uint8_t* from = std::min(first + 8 * k, end);
+        const uint8_t* to = std::min(from + 8, end);
+        const uint8_t* load = std::min(from, codeEnd - 8);
+        uint64_t mask = 0;
+        for (const uint8_t* byte = from; byte < to; ++byte)
+            mask |= uint64_t{0xFF} << (8 * (byte - load));
+        uint64_t bytes;
+        std::memcpy(&bytes, load, sizeof bytes);
+        site.argumentLoad[k] = load;
+        site.argumentBytes[k] = bytes & mask;
+        site.argumentMask[k] = mask;
+        if (mask)
+            site.argumentLoads = static_cast<uint8_t>(k + 1);
+    }
+    return true;
+}
+
+// True when every argument is one the leaf call runs itself, its bytes as verified, and the end of the
+// parameters follows them; the bytes are kept where the call's own comparison does not cover them.
+bool plainArguments(CallSite& site, const VerifiedOp& call, const VerifiedCode& caller) {
+    if (call.argumentCount > CallSite::argumentLimit)
+        return false;
+    const VerifiedOp* argument = call.firstArgument;
+    for (uint8_t i = 0; i < call.argumentCount; ++i) {
+        if (!plainArgument(*argument) || !intact(*argument))
+            return false;
+        site.arguments[i] = argument;
+        argument += argument->next - argument->at;
+    }
+    return *call.argumentsEnd == token::EndOfParameters &&
+           (call.argumentsCovered || keepArgumentBytes(site, call, caller));
+}
+
+} // namespace
+
+void rememberLeafCallee(const VerifiedCode* caller, const VerifiedOp& op, const UClass* objectClass, const UState* state, UFunction* function,
+                        PreparedCode* prepared, const VerifiedCode* verified) {
+    CallSite* site = op.siteRoom;
+    if (!site || !caller || !verified->leafOperator || !op.argumentsEnd || op.layoutCount != structLayoutCount ||
+        caller->layoutCount != structLayoutCount)
+        return;
+    // The form as the call found it current: built from the prepared form's code under these layouts.
+    if (prepared->verified.get() != verified || !verified->usable || !verified->plainLocals ||
+        verified->returnCopySize != 4 || verified->layoutCount != structLayoutCount ||
+        prepared->layoutCount != structLayoutCount || verified->start != reinterpret_cast<uintptr_t>(prepared->codeStart) ||
+        !function->returnProperty || function->parameters.size() != op.argumentCount ||
+        static_cast<size_t>(function->size) + 16 > LocalsArena::slack)
+        return;
+    if (site->tables != functionTableCount || site->forms != preparedFormCount ||
+        site->natives != nativeTableVersion) {
+        *site = CallSite{};
+        site->tables = functionTableCount;
+        site->forms = preparedFormCount;
+        site->natives = nativeTableVersion;
+        site->plainArguments = plainArguments(*site, op, *caller);
+    }
+    // An operator on locals and constants runs without its native's check: it holds now.
+    const VerifiedOp& leaf = *verified->leafOperator;
+    if (!site->plainArguments || (leaf.wordOperands && !verified::nativeStillHolds(leaf)) ||
+        site->natives != nativeTableVersion)
+        return;
+    CalleeEntry* entry = nullptr;
+    for (CalleeEntry& kept : site->entries) {
+        if (kept.function && kept.objectClass == objectClass && kept.state == state)
+            entry = &kept;
+    }
+    if (!entry) {
+        entry = &site->entries[site->next];
+        site->next = static_cast<uint8_t>((site->next + 1) % CallSite::entryCount);
+    }
+    *entry = {objectClass, state, function, prepared, verified, {}, 0};
+    entry->returnOffset = static_cast<uint8_t>(function->returnProperty->offset);
+    for (uint8_t i = 0; i < op.argumentCount; ++i)
+        entry->parameterOffsets[i] = static_cast<uint8_t>(function->parameters[i]->offset);
+    op.site = site;
+}
+
+} // namespace hv::vm

@@ -1,0 +1,67 @@
+#pragma once
+
+// What a verified call remembers of the leaf bodies it ran, so that running one again from the same place
+// looks nothing up: the function its name ran on an object of a class in a state, and that function's
+// prepared and verified forms. An entry is trusted only while nothing it was found under has changed.
+
+#include <cstdint>
+
+namespace hv {
+
+class UClass;
+class UFunction;
+class UState;
+struct PreparedCode;
+struct VerifiedCode;
+struct VerifiedOp;
+
+// The leaf body one call ran on objects of a class in a state (a final call: whatever the object). Every
+// pointer is null in an empty entry.
+struct CalleeEntry {
+    const UClass* objectClass = nullptr;
+    const UState* state = nullptr;
+    UFunction* function = nullptr;
+    PreparedCode* prepared = nullptr;
+    const VerifiedCode* verified = nullptr;
+    // Where each parameter and the return value lie in the function's locals block, under the layouts the
+    // form was made with.
+    uint8_t parameterOffsets[4] = {};
+    uint8_t returnOffset = 0;
+};
+
+// The entries of one call, the latest in place of the oldest, kept while the function tables, the prepared
+// forms and the native table are as they were when the first of them was made; any of those changed
+// empties them all.
+struct CallSite {
+    static constexpr int entryCount = 4;
+    // The most arguments a call has that runs a leaf body from its site.
+    static constexpr int argumentLimit = 4;
+    uint64_t tables = 0;  // functionTableCount
+    uint64_t forms = 0;   // preparedFormCount
+    uint64_t natives = 0; // nativeTableVersion
+    CalleeEntry entries[entryCount];
+    uint8_t next = 0;
+    // Every argument is one the leaf call runs itself (a local, a constant, an operator on those): decided
+    // once, when the first entry is made.
+    bool plainArguments = false;
+    // Then its arguments' ops, in order.
+    const VerifiedOp* arguments[argumentLimit] = {};
+    // A call whose own comparison does not reach past its parameters: the bytes of its arguments and of the
+    // end of its parameters (at most 32), as they were verified, in four 8-byte loads inside the caller's
+    // code, of which the masks keep those bytes.
+    const uint8_t* argumentLoad[4] = {};
+    uint64_t argumentBytes[4] = {};
+    uint64_t argumentMask[4] = {};
+    uint8_t argumentLoads = 0; // those of them that keep any byte (1 to 4)
+};
+
+namespace vm {
+
+// Remembers that the call `op`, of the caller's verified form, ran `function`, found for an object of `objectClass` in `state`, over its
+// prepared and verified forms, when its body is a leaf a call can run from the site; else nothing.
+void rememberLeafCallee(const VerifiedCode* caller, const VerifiedOp& op, const UClass* objectClass, const UState* state, UFunction* function,
+                        PreparedCode* prepared, const VerifiedCode* verified);
+
+} // namespace vm
+
+} // namespace hv
