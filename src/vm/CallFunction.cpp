@@ -314,9 +314,10 @@ constexpr size_t stackBlockSize = LocalsArena::slack;
         verified = callee.prepared ? vm::verifiedCode(*callee.prepared, function) : nullptr;
     }
     // A body that is one return of a word tree runs without a frame of its own; the others on the form the
-    // call counted, unless an argument renewed it.
+    // call counted, unless an argument renewed it (or the function is singular, which directCallee leaves
+    // out).
     if (bodyRuns(object, function, callee.prepared)) {
-        if (verified != callee.verified) [[unlikely]]
+        if (verified != callee.verified || (function->functionFlags & FunctionFlags::Singular)) [[unlikely]]
             runFunctionBody(frame, object, function, block, verified);
         else if (!(verified->leafOperator &&
                    verified::runLeafBody(*verified, function->code.data(), object, block)))
