@@ -1053,10 +1053,6 @@ private:
     }
 };
 
-} // namespace
-
-namespace {
-
 // A return of an operator on two calls' results whose operator and first call (arguments and all, where the
 // call compares them) lie in the return's first 32 bytes: the return compares them with its own, and runs
 // both calls straight from it (verified::returnOperatorOfCalls).
