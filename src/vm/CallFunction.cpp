@@ -192,8 +192,9 @@ int evaluateArguments(Frame& frame, const UFunction* function, uint8_t* locals,
 bool bodyRuns(const UObject* object, const UFunction* function, const PreparedCode* prepared) {
     if (!object || object->pendingKill)
         return false;
-    // Only a state frame keeps a probe event from the object.
-    if (object->stateFrame && probeBlocked(*object, prepared ? prepared->probe : probeIndex(function->name)))
+    // Only a state frame keeps a probe event from the object; a function whose name is none is never kept.
+    if (object->stateFrame && !(prepared && prepared->probe < 0) &&
+        probeBlocked(*object, prepared ? prepared->probe : probeIndex(function->name)))
         return false;
     return !((function->functionFlags & FunctionFlags::Singular) && object->inSingular);
 }

@@ -13,6 +13,7 @@
 #include "core/UState.h"
 #include "vm/NativeRegistry.h"
 #include "vm/PreparedCode.h"
+#include "vm/Probes.h"
 #include "vm/VerifiedOps.h"
 #include "vm/VmGlobals.h"
 
@@ -633,6 +634,31 @@ TEST_F(VerifiedCall, AReturnOfAnOperatorOnTwoCallsGivesTheCheckedValues) {
             EXPECT_NE(message.find("Infinite script recursion (250 calls) detected"), std::string::npos);
     }
     EXPECT_EQ(deepest, 250);
+}
+
+// int CallTick(int N) { return Tick(N - 1); }: a call of a function named as a probe event runs no body
+// while the object's state or the object itself keeps the event from it, and runs it where neither does.
+TEST_F(VerifiedCall, ACallOfAProbeEventRunsItsBodyOnlyWhereItIsLetThrough) {
+    UFunction* tick = function("Tick", {"X"});
+    tick->code =
+        Bytecode().op(token::Return).native(intAdd).local(param(tick, "X")).op(token::IntOne).end().bytes();
+    UFunction* caller = function("CallTick", {"N"});
+    caller->code = Bytecode().op(token::Return).append(functionCall(tick, {minusOne(caller)})).bytes();
+    UState* busy = StateBuilder(thingClass, "Busy").build();
+    thing->stateFrame = std::make_unique<StateFrame>();
+    thing->stateFrame->state = busy;
+    const uint64_t bit = uint64_t{1} << probeIndex(Name("Tick"));
+    const struct {
+        uint64_t accepted;
+        uint64_t disabled;
+        int32_t value;
+    } cases[] = {{bit, 0, 5}, {0, 0, 0}, {bit, bit, 0}, {~bit, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.accepted);
+        busy->ignoreMask = c.accepted;
+        thing->stateFrame->disabledProbes = c.disabled;
+        EXPECT_EQ(both(caller, 5).value, c.value);
+    }
 }
 
 TEST_F(VerifiedCall, TheTraceShowsEveryCallInOwnProcess) {
