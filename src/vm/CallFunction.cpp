@@ -195,8 +195,9 @@ int evaluateArguments(Frame& frame, const UFunction* function, uint8_t* locals,
 bool bodyRuns(const UObject* object, const UFunction* function, const PreparedCode* prepared) {
     if (!object || object->pendingKill)
         return false;
-    // Only a state frame keeps a probe event from the object.
-    if (object->stateFrame && probeBlocked(*object, prepared ? prepared->probe : probeIndex(function->name)))
+    // Only a state frame keeps a probe event from the object; a function whose name is none is never kept.
+    if (object->stateFrame && !(prepared && prepared->probe < 0) &&
+        probeBlocked(*object, prepared ? prepared->probe : probeIndex(function->name)))
         return false;
     return !((function->functionFlags & FunctionFlags::Singular) && object->inSingular);
 }
@@ -218,6 +219,22 @@ inline void runFunctionBody(Frame& frame, UObject* object, UFunction* function, 
         verified::runBody(body);
     else
         runCode(body);
+}
+
+// runFunctionBody for a verified callee that is no singular function, whose form the caller's use count
+// keeps: the body's frame, the call depth and the current frame, with nothing else to count or mark.
+[[gnu::always_inline]] inline void runVerifiedBody(Frame& frame, UObject* object, UFunction* function,
+                                                   uint8_t* locals, const VerifiedCode* verified) {
+    Frame body;
+    body.object = object;
+    body.node = function;
+    body.code = function->code.data();
+    body.locals = locals;
+    body.previous = &frame;
+    body.verified = verified;
+    CallDepthGuard depth;
+    CurrentFrameScope current(&body);
+    verified::runBody(body);
 }
 
 inline void copyReturnValue(void* result, const UFunction* function, const uint8_t* locals,
@@ -300,11 +317,16 @@ constexpr size_t stackBlockSize = LocalsArena::slack;
         callee.prepared = vm::preparedCode(function);
         verified = callee.prepared ? vm::verifiedCode(*callee.prepared, function) : nullptr;
     }
-    // A body that is one return of a word tree runs without a frame of its own.
-    if (bodyRuns(object, function, callee.prepared) &&
-        !(verified == callee.verified && verified->leafOperator &&
-          verified::runLeafBody(*verified, function->code.data(), object, block)))
-        runFunctionBody(frame, object, function, block, verified);
+    // A body that is one return of a word tree runs without a frame of its own; the others on the form the
+    // call counted, unless an argument renewed it (or the function is singular, which directCallee leaves
+    // out).
+    if (bodyRuns(object, function, callee.prepared)) {
+        if (verified != callee.verified || (function->functionFlags & FunctionFlags::Singular)) [[unlikely]]
+            runFunctionBody(frame, object, function, block, verified);
+        else if (!(verified->leafOperator &&
+                   verified::runLeafBody(*verified, function->code.data(), object, block)))
+            runVerifiedBody(frame, object, function, block, verified);
+    }
     // An int, float or bool in the common case; the callee has a return value where there is a result.
     if (result && verified == callee.verified && verified->returnCopySize == 4 &&
         verified->layoutCount == structLayoutCount) [[likely]] {
@@ -317,16 +339,22 @@ constexpr size_t stackBlockSize = LocalsArena::slack;
     copyReturnValue(result, function, block, verified);
 }
 
+// callOver with a locals block on the locals arena, out of line: the caller's frame keeps one call's state.
+[[gnu::noinline]] void callOverArena(Frame& frame, UObject* object, UFunction* function, void* result,
+                                     const VerifiedOp& call, DirectCallee callee) {
+    LocalsBlock<true> locals(function);
+    callOver(frame, object, function, result, call, callee, locals.data());
+}
+
 // callOver with the locals block of the call: on the stack when small, else on the locals arena.
 [[gnu::always_inline]] inline void callDirect(Frame& frame, UObject* object, UFunction* function,
                                               void* result, const VerifiedOp& call, DirectCallee callee) {
-    if (static_cast<size_t>(function->size) + 16 <= stackBlockSize) {
-        alignas(16) uint8_t block[stackBlockSize] = {};
-        callOver(frame, object, function, result, call, callee, block);
+    if (static_cast<size_t>(function->size) + 16 > stackBlockSize) {
+        callOverArena(frame, object, function, result, call, callee);
         return;
     }
-    LocalsBlock<true> locals(function);
-    callOver(frame, object, function, result, call, callee, locals.data());
+    alignas(16) uint8_t block[stackBlockSize] = {};
+    callOver(frame, object, function, result, call, callee, block);
 }
 
 } // namespace

@@ -37,4 +37,13 @@ private:
     UObject* singularObject_ = nullptr;
 };
 
+// Counts a script body that is no singular function as running for the guard's lifetime.
+class CallDepthGuard {
+public:
+    CallDepthGuard() { ++vmGlobals().callDepth; }
+    ~CallDepthGuard() { --vmGlobals().callDepth; }
+    CallDepthGuard(const CallDepthGuard&) = delete;
+    CallDepthGuard& operator=(const CallDepthGuard&) = delete;
+};
+
 } // namespace hv

@@ -1056,6 +1056,28 @@ private:
     }
 };
 
+// A return of an operator on two calls' results whose operator and first call (arguments and all, where the
+// call compares them) lie in the return's first 32 bytes: the return compares them with its own, and runs
+// both calls straight from it (verified::returnOperatorOfCalls).
+void fuseReturnsOfCalls(VerifiedCode& verified, const std::vector<uint8_t>& code) {
+    const auto isCall = [](const VerifiedOp* op) {
+        return op && (op->run == verified::finalCall || op->run == verified::namedCall);
+    };
+    for (VerifiedOp& op : verified.ops) {
+        const VerifiedOp* fused = op.a;
+        if (op.run != verified::returnValue || op.direct[0] || !fused || fused->run != verified::fusedBinary ||
+            !fused->looseEnd || !isCall(fused->a) || !isCall(fused->b))
+            continue;
+        const uint8_t* end = fused->a->comparedEnd;
+        if (!end || !fused->comparedEnd || fused->comparedEnd > end || end - op.at > 32)
+            continue;
+        op.longSpan = end - op.at > 16;
+        keepSpan(op, static_cast<uint8_t>(std::min<ptrdiff_t>(end - op.at, 16)), code.data(), code.size());
+        keepTail(op, op.at + 16, end, code.data(), code.size());
+        op.run = verified::returnOperatorOfCalls;
+    }
+}
+
 } // namespace
 
 VerifiedCode verifyCode(UFunction* function) {
@@ -1095,6 +1117,8 @@ VerifiedCode verifyCode(UFunction* function) {
                 op.siteRoom = site++;
         }
     }
+    if (verified.usable)
+        fuseReturnsOfCalls(verified, function->code);
     return verified;
 }
 

@@ -1365,7 +1365,78 @@ void jumpIfNot(const VerifiedOp& op, Frame& frame, UObject*, void*, const Result
 }
 
 void returnValue(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType&) {
-    runOwnOperand(op, frame, op.property ? frame.locals + op.offset : nullptr);
+    void* value = op.property ? frame.locals + op.offset : nullptr;
+    if (const VerifiedOp* direct = op.direct[0]; direct && direct->run == localVariable)
+        readLocal(*direct, frame, value);
+    else
+        runOwnOperand(op, frame, value);
+    frame.code = nullptr;
+}
+
+namespace {
+
+// The second call operand of a fused operator into its 32-bit value, as evalChild runs it, the call made
+// directly.
+[[gnu::always_inline]] inline void readCallOperand(const VerifiedOp* call, const uint8_t* at,
+                                                   const ResultType& type, Frame& frame, uint8_t* value) {
+    if (call->layoutCount == structLayoutCount && intact(*call)) [[likely]] {
+        if (call->run == finalCall)
+            finalCall(*call, frame, frame.object, value, type);
+        else
+            namedCall(*call, frame, frame.object, value, type);
+        return;
+    }
+    frame.code = at;
+    stepFrame(frame, frame.object, value, type);
+}
+
+} // namespace
+
+void returnOperatorOfCalls(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
+                           const ResultType& type) {
+    // The return's own comparison covered the operator and its first call, under the layouts of the body's
+    // form: only the operator's native is left to hold, else the general way runs it.
+    const VerifiedOp& fused = *op.a;
+    if (!nativeHolds(fused)) [[unlikely]] {
+        returnValue(op, frame, object, result, type);
+        return;
+    }
+    // The return's operand and the operator's operands: two levels, as returnValue and runFused raise them.
+    ExpressionLevel level(2);
+    enterNative(fused, vmGlobals(), frame.object);
+    alignas(4) uint8_t a[4] = {};
+    alignas(4) uint8_t b[4] = {};
+    frame.code = fused.args;
+    const VerifiedOp& first = *fused.a;
+    if (first.run == finalCall)
+        finalCall(first, frame, frame.object, a, fused.aType);
+    else
+        namedCall(first, frame, frame.object, a, fused.aType);
+    // The first call ran code of its own: the second is compared.
+    if (frame.code == fused.bAt)
+        readCallOperand(fused.b, fused.bAt, fused.bType, frame, b);
+    else
+        stepFrame(frame, frame.object, b, fused.bType);
+    const uint8_t* parametersEnd = fused.looseEnd - 1;
+    if (frame.code == parametersEnd && *parametersEnd == token::EndOfParameters)
+        frame.code = fused.looseEnd;
+    else
+        frame.endParameters();
+    if (op.property) {
+        uint8_t* value = frame.locals + op.offset;
+        if (fused.operation >= FloatAdd) {
+            float x, y;
+            std::memcpy(&x, a, sizeof x);
+            std::memcpy(&y, b, sizeof y);
+            floatOperation(fused.operation, x, y, value);
+        } else {
+            int32_t x, y;
+            std::memcpy(&x, a, sizeof x);
+            std::memcpy(&y, b, sizeof y);
+            const int32_t outcome = intOperation(fused.operation, x, y);
+            std::memcpy(value, &outcome, sizeof outcome);
+        }
+    }
     frame.code = nullptr;
 }
 
@@ -2300,6 +2371,28 @@ bool runLeafBody(const VerifiedCode& verified, const uint8_t* code, UObject* obj
     return true;
 }
 
+namespace {
+
+[[gnu::always_inline]] inline bool isReturn(const VerifiedOp& op) {
+    return op.run == returnValue || op.run == returnOperatorOfCalls;
+}
+
+// A return statement whose bytes were compared, its operand run in place.
+[[gnu::always_inline]] inline void runReturn(const VerifiedOp& op, Frame& frame) {
+    if (op.run == returnOperatorOfCalls) {
+        returnOperatorOfCalls(op, frame, frame.object, nullptr, ResultType::any());
+        return;
+    }
+    void* value = op.property ? frame.locals + op.offset : nullptr;
+    if (const VerifiedOp* direct = op.direct[0]; direct && direct->run == localVariable)
+        readLocal(*direct, frame, value);
+    else
+        runOwnOperand(op, frame, value);
+    frame.code = nullptr;
+}
+
+} // namespace
+
 void runBody(Frame& frame) {
     // A body that begins with a return (a one-line function), or with an int test that leads to a return
     // (a guard clause), runs them here, without the statement loop.
@@ -2307,23 +2400,21 @@ void runBody(Frame& frame) {
     const VerifiedOp* first = verified->ops.data();
     if (verified->size && frame.code == first->at && verified->layoutCount == structLayoutCount &&
         levelsFit(verified->levels)) {
-        if (first->run == returnValue && intact(*first)) {
-            VerifiedBodyGuard guard(frame);
-            returnValue(*first, frame, frame.object, nullptr, ResultType::any());
-            return;
-        }
-        if (first->run == intJumpIfNot && intact(*first)) {
-            {
+        if (first->run == intJumpIfNot) {
+            if (intact(*first)) {
                 VerifiedBodyGuard guard(frame);
                 // The test may have run the checked way, which can change the layouts.
                 const VerifiedOp* next = runIntJumpIfNot(*first, frame);
-                if (next && next->run == returnValue && verified->layoutCount == structLayoutCount &&
-                    intact(*next)) {
-                    returnValue(*next, frame, frame.object, nullptr, ResultType::any());
+                if (next && isReturn(*next) && verified->layoutCount == structLayoutCount && intact(*next)) {
+                    runReturn(*next, frame);
                     return;
                 }
             }
             // The statement loop goes on from where the test left the position.
+        } else if (isReturn(*first) && intact(*first)) {
+            VerifiedBodyGuard guard(frame);
+            runReturn(*first, frame);
+            return;
         }
     }
     runStatements(frame);

@@ -80,6 +80,10 @@ void storageAssignment(const VerifiedOp&, Frame&, UObject*, void*, const ResultT
 void jump(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void jumpIfNot(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void returnValue(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+// A return of a fused operator on two calls' results (`return Fib(N - 1) + Fib(N - 2);`) whose own comparison
+// covers the operator and the first call: both calls made directly, the operator's value written into the
+// return value.
+void returnOperatorOfCalls(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void finalCall(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 // A virtual or global call: the final call of the function it was verified with while the object's class
 // and state run that one, else the checked way.

@@ -13,6 +13,7 @@
 #include "core/UState.h"
 #include "vm/NativeRegistry.h"
 #include "vm/PreparedCode.h"
+#include "vm/Probes.h"
 #include "vm/VerifiedOps.h"
 #include "vm/VmGlobals.h"
 
@@ -84,6 +85,26 @@ protected:
     static const VerifiedOp* callOp(UFunction* caller) {
         const PreparedCode* prepared = vm::preparedCode(caller);
         return prepared && prepared->verified ? &prepared->verified->ops[1] : nullptr;
+    }
+
+    // int <name>(int N) { if (N < Below) return N; return <name>(N - 1) + <name>(N - Back); }, its calls final.
+    UFunction* twoCalls(const char* name, int32_t below, int32_t back, uint16_t& recursion) {
+        UFunction* made = function(name, {"N"});
+        const UProperty* n = made->findProperty(Name("N"));
+        const auto minus = [&](int32_t by) { return Bytecode().native(intSubtract).local(n).intConst(by).end(); };
+        Bytecode code;
+        code.op(token::JumpIfNot);
+        const size_t skip = code.bytes().size();
+        code.u16(0);
+        code.native(intLess).local(n).intConst(below).end();
+        code.op(token::Return).local(n);
+        recursion = static_cast<uint16_t>(code.bytes().size());
+        code.op(token::Return).native(intAdd);
+        code.append(functionCall(made, {minus(1)})).append(functionCall(made, {minus(back)})).end();
+        made->code = code.bytes();
+        made->code[skip] = static_cast<uint8_t>(recursion);
+        made->code[skip + 1] = static_cast<uint8_t>(recursion >> 8);
+        return made;
     }
 
     Outcome call(UFunction* caller, int32_t n, bool verified) { return runCall(caller, n, verified); }
@@ -673,11 +694,87 @@ TEST_F(VerifiedCall, ALeafCallRunFromItsSiteGivesTheCheckedValueWhateverChanged)
     thing->pendingKill = false;
 }
 
+// A return of an operator on two calls' results runs both calls straight from the return: the values, the
+// operator native replaced or its token changed in place, the runaway limit reached inside either call and
+// the recursion limit reached by the first give what the checked way gives.
+TEST_F(VerifiedCall, AReturnOfAnOperatorOnTwoCallsGivesTheCheckedValues) {
+    declareNative(intMultiply, K::Int);
+    uint16_t recursion = 0;
+    UFunction* fib = twoCalls("Fib", 2, 2, recursion);
+    EXPECT_EQ(both(fib, 0).value, 0);
+    EXPECT_EQ(both(fib, 1).value, 1);
+    EXPECT_EQ(both(fib, 12).value, 144);
+    ASSERT_EQ(vm::preparedCode(fib)->verified->ops[recursion].run, verified::returnOperatorOfCalls);
+
+    // Fib(6) runs 25 bodies, each counting its test as one jump: the limit falls inside calls at each depth.
+    for (const int32_t left : {0, 1, 7, 13, 24, 25}) {
+        SCOPED_TRACE(left);
+        const Outcome outcome = both(fib, 6, 10000000 - left);
+        EXPECT_EQ(outcome.critical.empty(), left >= 25);
+    }
+
+    const NativeFunction add = vmGlobals().natives[intAdd];
+    registerNative(intAdd, vmGlobals().natives[intSubtract]);
+    // F(N) = F(N - 1) - F(N - 2) from F(0) = 0, F(1) = 1: 1, -1, -2, -1, 1, 2, ...
+    EXPECT_EQ(both(fib, 5).value, -1);
+    registerNative(intAdd, add);
+    fib->code[recursion + 1] = static_cast<uint8_t>(intMultiply);
+    EXPECT_EQ(both(fib, 5).value, 0);
+    fib->code[recursion + 1] = static_cast<uint8_t>(intAdd);
+    EXPECT_EQ(both(fib, 5).value, 5);
+
+    // Chain(N) nests N + 1 bodies through its first call, its second returning at once.
+    UFunction* chain = twoCalls("Chain", 1, 100000, recursion);
+    int32_t deepest = -1;
+    for (int32_t depth = 248; depth <= 252; ++depth) {
+        SCOPED_TRACE(depth);
+        const Outcome outcome = both(chain, depth);
+        if (outcome.critical.empty()) {
+            EXPECT_EQ(outcome.value, -100000 * depth + depth * (depth + 1) / 2);
+            deepest = depth;
+            continue;
+        }
+        // Each call past the limit raises it: the innermost first call, and the second calls around it.
+        for (const std::string& message : outcome.critical)
+            EXPECT_NE(message.find("Infinite script recursion (250 calls) detected"), std::string::npos);
+    }
+    EXPECT_EQ(deepest, 250);
+}
+
+// int CallTick(int N) { return Tick(N - 1); }: a call of a function named as a probe event runs no body
+// while the object's state or the object itself keeps the event from it, and runs it where neither does.
+TEST_F(VerifiedCall, ACallOfAProbeEventRunsItsBodyOnlyWhereItIsLetThrough) {
+    UFunction* tick = function("Tick", {"X"});
+    tick->code =
+        Bytecode().op(token::Return).native(intAdd).local(param(tick, "X")).op(token::IntOne).end().bytes();
+    UFunction* caller = function("CallTick", {"N"});
+    caller->code = Bytecode().op(token::Return).append(functionCall(tick, {minusOne(caller)})).bytes();
+    UState* busy = StateBuilder(thingClass, "Busy").build();
+    thing->stateFrame = std::make_unique<StateFrame>();
+    thing->stateFrame->state = busy;
+    const uint64_t bit = uint64_t{1} << probeIndex(Name("Tick"));
+    const struct {
+        uint64_t accepted;
+        uint64_t disabled;
+        int32_t value;
+    } cases[] = {{bit, 0, 5}, {0, 0, 0}, {bit, bit, 0}, {~bit, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.accepted);
+        busy->ignoreMask = c.accepted;
+        thing->stateFrame->disabledProbes = c.disabled;
+        EXPECT_EQ(both(caller, 5).value, c.value);
+    }
+}
+
 TEST_F(VerifiedCall, TheTraceShowsEveryCallInOwnProcess) {
     setenv("HV_TRACE", "", 1);
     const Outcome outcome = both(shortCall, 3);
     EXPECT_EQ(outcome.value, 3);
     EXPECT_NE(outcome.printed.find("call Thing0.Test.Thing.Inc"), std::string::npos) << outcome.printed;
+    uint16_t recursion = 0;
+    const Outcome sum = both(twoCalls("Fib", 2, 2, recursion), 4);
+    EXPECT_EQ(sum.value, 3);
+    EXPECT_NE(sum.printed.find("call Thing0.Test.Thing.Fib"), std::string::npos) << sum.printed;
 }
 
 } // namespace
