@@ -549,8 +549,21 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
 
 // A leaf of a word tree's step that is no slot, local or constant, into its 32 bits, named as the frame's
 // lvalue where `names`; false as readPlacedLeaf.
-[[gnu::always_inline]] inline bool readOtherLeaf(uint8_t kind, int32_t word, const VerifiedOp* leaf, bool names,
-                                                 Frame& frame, uint32_t& value) {
+[[gnu::always_inline]] inline bool readOtherLeaf(uint8_t kind, int32_t word, intptr_t at, const VerifiedOp* leaf,
+                                                 bool names, Frame& frame, uint32_t& value) {
+    if (kind == WordStep::LocalMember) {
+        // As structMember reads it: where its property still lies where it was verified.
+        if (leaf->property->offset != leaf->offset)
+            return false;
+        uint8_t* address = frame.locals + at;
+        if (names) {
+            frame.lvalueAddress = address;
+            frame.lvalueBase = address;
+            frame.lvalueProperty = leaf->property;
+        }
+        std::memcpy(&value, address, sizeof value);
+        return true;
+    }
     if (kind == WordStep::LocalIntFloat) {
         int32_t from;
         std::memcpy(&from, frame.locals + word, sizeof from);
@@ -594,11 +607,11 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
         uint32_t x, y;
         if (step->aKind <= WordStep::Constant) [[likely]]
             std::memcpy(&x, reinterpret_cast<const void*>(bases[step->aKind] + step->aAt), sizeof x);
-        else if (!readOtherLeaf(step->aKind, step->aWord, step->aOp, step->names & 1u, frame, x))
+        else if (!readOtherLeaf(step->aKind, step->aWord, step->aAt, step->aOp, step->names & 1u, frame, x))
             return false;
         if (step->bKind <= WordStep::Constant) [[likely]]
             std::memcpy(&y, reinterpret_cast<const void*>(bases[step->bKind] + step->bAt), sizeof y);
-        else if (!readOtherLeaf(step->bKind, step->bWord, step->bOp, step->names & 2u, frame, y))
+        else if (!readOtherLeaf(step->bKind, step->bWord, step->bAt, step->bOp, step->names & 2u, frame, y))
             return false;
         storeWordResult(*step, x, y, frame.locals, slot);
     }

@@ -130,6 +130,8 @@ struct Layout {
             *kinds[side] = kind;
             if (kind == WordStep::Local)
                 *ats[side] = *words[side];
+            else if (kind == WordStep::LocalMember)
+                *ats[side] = (*leaves[side])->a->offset + (*leaves[side])->offset;
             if (namingNode != &op || namingSide != side)
                 continue;
             if (kind == WordStep::Local || kind == WordStep::LocalIntFloat) {
