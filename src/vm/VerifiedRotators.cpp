@@ -117,7 +117,7 @@ bool floatSecond(uint8_t operation) {
 // enters and each leaf that names itself leave the VM record and the frame's lvalue as the dispatching way
 // leaves them, the position after the op. False, with nothing observable done, where the dispatching way
 // would do more (a native replaced, a holder that does not hold a variable, an index out of bounds).
-[[gnu::noinline]] bool runRotatorTree(const VerifiedOp& op, Frame& frame, void* result) {
+[[gnu::always_inline]] inline bool runRotatorTree(const VerifiedOp& op, Frame& frame, void* result) {
     if (op.wordNativesSeen != nativeTableVersion) {
         if (!treeNativesConfirmed(op))
             return false;
