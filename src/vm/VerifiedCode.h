@@ -104,9 +104,9 @@ struct WordStep {
     uint8_t names = 0;
     int32_t aWord = 0;
     int32_t bWord = 0;
-    // Where a slot, a local or a constant lies: the byte offset of the slot or of the local, or the
-    // constant's own address (aWord or bWord), from the base of its kind (no base for a constant); for a
-    // member of a struct local, its offset in the locals.
+    // Where a slot, a local or a constant lies: the byte offset of the slot or of the local, or the address
+    // of the constant its op keeps, from the base of its kind (no base for a constant); for a member of a
+    // struct local, its offset in the locals.
     intptr_t aAt = 0;
     intptr_t bAt = 0;
     // A float remainder of an int local by a whole constant (VerifiedOp::intDivisor); 0: none.

@@ -42,7 +42,8 @@ uint8_t leafKindOf(const VerifiedOp& operand, uint8_t size, int32_t& word, const
         word = static_cast<int32_t>(operand.offset);
         return WordStep::Local;
     }
-    if ((operand.run == constant || operand.run == conversion) && operand.copySize == 4 && size == 4) {
+    // A number constant, or one kept converted.
+    if ((operand.run == constant || (operand.run == conversion && size == 4)) && operand.copySize == size) {
         std::memcpy(&word, operand.constant, sizeof word);
         return WordStep::Constant;
     }
@@ -130,6 +131,8 @@ struct Layout {
             *kinds[side] = kind;
             if (kind == WordStep::Local)
                 *ats[side] = *words[side];
+            else if (kind == WordStep::Constant)
+                *ats[side] = reinterpret_cast<intptr_t>((*leaves[side])->constant);
             else if (kind == WordStep::LocalMember)
                 *ats[side] = (*leaves[side])->a->offset + (*leaves[side])->offset;
             if (namingNode != &op || namingSide != side)
@@ -144,12 +147,6 @@ struct Layout {
         step.operation = op.operation;
         step.intDivisor = op.intDivisor;
         steps.push_back(step);
-        // A constant is read where the step keeps it.
-        WordStep& kept = steps.back();
-        if (kept.aKind == WordStep::Constant)
-            kept.aAt = reinterpret_cast<intptr_t>(&kept.aWord);
-        if (kept.bKind == WordStep::Constant)
-            kept.bAt = reinterpret_cast<intptr_t>(&kept.bWord);
         return static_cast<int32_t>(steps.size() - 1 - base);
     }
 };
