@@ -584,42 +584,82 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     return true;
 }
 
-// A fused operator of a word tree (VerifiedOp::wordTree) into its 32-bit result, through its flat steps
-// (VerifiedWordTrees.h): each native it enters and each leaf that names itself leave the VM record and the
-// frame's lvalue as the dispatching way leaves them, with no count, level or position kept between them, as
-// nothing reads those before the tree ends. False where the dispatching way would do more (a native
-// replaced, a holder that does not hold a variable, an index out of bounds): nothing observable is done that
-// it would not do again, and it runs the tree from its start.
-[[gnu::noinline]] bool evalWordTree(const VerifiedOp& op, Frame& frame, uint32_t& value) {
+// The operands of a word tree's step into their 32 bits: slots, locals and constants from their kind's base
+// (WordStep::aAt), other leaves as readOtherLeaf reads them; false as readOtherLeaf.
+[[gnu::always_inline]] inline bool readStepOperands(const WordStep& step, const uintptr_t bases[3], Frame& frame,
+                                                    uint32_t& x, uint32_t& y) {
+    if (step.aKind <= WordStep::Constant) [[likely]]
+        std::memcpy(&x, reinterpret_cast<const void*>(bases[step.aKind] + step.aAt), sizeof x);
+    else if (!readOtherLeaf(step.aKind, step.aWord, step.aAt, step.aOp, step.names & 1u, frame, x))
+        return false;
+    if (step.bKind <= WordStep::Constant) [[likely]]
+        std::memcpy(&y, reinterpret_cast<const void*>(bases[step.bKind] + step.bAt), sizeof y);
+    else if (!readOtherLeaf(step.bKind, step.bWord, step.bAt, step.bOp, step.names & 2u, frame, y))
+        return false;
+    return true;
+}
+
+// True while every native of the word tree holds, confirmed once per change of the native table.
+[[gnu::always_inline]] inline bool wordNativesHold(const VerifiedOp& op) {
     if (op.wordNativesSeen != nativeTableVersion) {
         if (!wordNativesConfirmed(op))
             return false;
         op.wordNativesSeen = nativeTableVersion;
     }
+    return true;
+}
+
+// What a word tree leaves as it ends: the local its last leaf names, the native it entered last.
+[[gnu::always_inline]] inline void endWordTree(const VerifiedOp& op, Frame& frame) {
+    if (op.treeNamesOffset >= 0)
+        nameLocalAt(frame, static_cast<size_t>(op.treeNamesOffset), op.treeNamesProperty);
+    vmGlobals().currentNative = op.wordLastNative;
+}
+
+// A word tree of more than one operator through its flat steps (VerifiedWordTrees.h).
+[[gnu::noinline]] bool evalWordSteps(const VerifiedOp& op, Frame& frame, uint32_t& value) {
+    if (!wordNativesHold(op))
+        return false;
     // Left unset: each step writes its slot before a later one reads it.
     uint32_t slots[maxWordSteps];
-    // Slots, locals and constants are read from their kind's base (WordStep::aAt).
     const uintptr_t bases[3] = {reinterpret_cast<uintptr_t>(slots), reinterpret_cast<uintptr_t>(frame.locals), 0};
     const WordStep* step = op.wordSteps;
     const WordStep* const end = step + op.wordStepCount;
     uint32_t* slot = slots;
     for (; step != end; ++step, ++slot) {
         uint32_t x, y;
-        if (step->aKind <= WordStep::Constant) [[likely]]
-            std::memcpy(&x, reinterpret_cast<const void*>(bases[step->aKind] + step->aAt), sizeof x);
-        else if (!readOtherLeaf(step->aKind, step->aWord, step->aAt, step->aOp, step->names & 1u, frame, x))
-            return false;
-        if (step->bKind <= WordStep::Constant) [[likely]]
-            std::memcpy(&y, reinterpret_cast<const void*>(bases[step->bKind] + step->bAt), sizeof y);
-        else if (!readOtherLeaf(step->bKind, step->bWord, step->bAt, step->bOp, step->names & 2u, frame, y))
+        if (!readStepOperands(*step, bases, frame, x, y))
             return false;
         storeWordResult(*step, x, y, frame.locals, slot);
     }
-    if (op.treeNamesOffset >= 0)
-        nameLocalAt(frame, static_cast<size_t>(op.treeNamesOffset), op.treeNamesProperty);
-    vmGlobals().currentNative = op.wordLastNative;
+    endWordTree(op, frame);
     value = slot[-1];
     return true;
+}
+
+// A word tree of one operator on two leaves, without slots.
+[[gnu::noinline]] bool evalWordStep(const VerifiedOp& op, Frame& frame, uint32_t& value) {
+    if (!wordNativesHold(op))
+        return false;
+    const uintptr_t bases[3] = {0, reinterpret_cast<uintptr_t>(frame.locals), 0};
+    uint32_t x, y;
+    if (!readStepOperands(*op.wordSteps, bases, frame, x, y))
+        return false;
+    uint32_t result;
+    storeWordResult(*op.wordSteps, x, y, frame.locals, &result);
+    endWordTree(op, frame);
+    value = result;
+    return true;
+}
+
+// A fused operator of a word tree (VerifiedOp::wordTree) into its 32-bit result, through its flat steps
+// (VerifiedWordTrees.h): each native it enters and each leaf that names itself leave the VM record and the
+// frame's lvalue as the dispatching way leaves them, with no count, level or position kept between them, as
+// nothing reads those before the tree ends. False where the dispatching way would do more (a native
+// replaced, a holder that does not hold a variable, an index out of bounds): nothing observable is done that
+// it would not do again, and it runs the tree from its start.
+[[gnu::always_inline]] inline bool evalWordTree(const VerifiedOp& op, Frame& frame, uint32_t& value) {
+    return op.wordStepCount == 1 ? evalWordStep(op, frame, value) : evalWordSteps(op, frame, value);
 }
 
 // An assigned value that is a word tree, into `target` as evalChild would run it, while no trace line is
