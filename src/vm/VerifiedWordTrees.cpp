@@ -124,7 +124,8 @@ struct Layout {
             if (isNode(operand, rotators)) {
                 *kinds[side] = WordStep::Slot;
                 *words[side] = emit(operand);
-                *ats[side] = *words[side] * static_cast<intptr_t>(rotators ? sizeof(Rotator) : sizeof(uint32_t));
+                *ats[side] =
+                    *words[side] * static_cast<intptr_t>(rotators ? sizeof(Rotator) : sizeof(uint32_t));
                 continue;
             }
             const uint8_t kind = leafKind(op, side, *words[side], *leaves[side]);
@@ -191,13 +192,15 @@ void markRotatorTree(VerifiedOp& op) {
         const VerifiedOp& operand = side ? *op.b : *op.a;
         if (operand.run == fusedRotator) {
             // A nested operator gives a rotator value: no comparison, nothing changed in place.
-            if (!operand.rotatorTree || operand.operation < RotatorScale || operand.operation > RotatorSubtract)
+            if (!operand.rotatorTree || operand.operation < RotatorScale ||
+                operand.operation > RotatorSubtract)
                 return;
             continue;
         }
         int32_t word = 0;
         const VerifiedOp* leaf = nullptr;
-        if (leafKindOf(operand, static_cast<uint8_t>((side ? op.bType : op.aType).size()), word, leaf) == noLeaf)
+        if (leafKindOf(operand, static_cast<uint8_t>((side ? op.bType : op.aType).size()), word, leaf) ==
+            noLeaf)
             return;
     }
     op.wordStepCount = stepsWith(op, true);

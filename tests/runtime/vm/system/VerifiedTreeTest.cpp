@@ -48,8 +48,8 @@ protected:
             declareNative(native, K::Int);
         declareNative(rotatorEqual, K::Bool);
         declareNative(rotatorNotEqual, K::Bool);
-        for (const uint16_t native : {rotatorScale, rotatorScaleLeft, rotatorDivide, rotatorAdd, rotatorSubtract,
-                                      rotatorAddAssign, rotatorSubtractAssign}) {
+        for (const uint16_t native : {rotatorScale, rotatorScaleLeft, rotatorDivide, rotatorAdd,
+                                      rotatorSubtract, rotatorAddAssign, rotatorSubtractAssign}) {
             FunctionBuilder function(objectClass, "Native" + std::to_string(native));
             function.functionFlags(FunctionFlags::Native)
                 .nativeIndex(native)
@@ -71,8 +71,9 @@ protected:
             }
             const Outcome outcome = runCall(function, n, verified);
             const Rotator& t = value<Rotator>("Turn");
-            ends.push_back({value<int32_t>("Count"), value<int32_t>("Numbers", 0), value<int32_t>("Numbers", 1),
-                            value<int32_t>("Numbers", 2), value<int32_t>("Numbers", 3), t.pitch, t.yaw, t.roll});
+            ends.push_back({value<int32_t>("Count"), value<int32_t>("Numbers", 0),
+                            value<int32_t>("Numbers", 1), value<int32_t>("Numbers", 2),
+                            value<int32_t>("Numbers", 3), t.pitch, t.yaw, t.roll});
             return outcome;
         };
         const Outcome checked = run(false);
@@ -167,7 +168,8 @@ TEST_F(VerifiedTree, ATreeTooLargeToLayOutGivesTheCheckedValue) {
         code.end();
     sum->code = code.bytes();
     EXPECT_EQ(both(sum, 3).value, 3 * (operators + 1));
-    EXPECT_EQ(both(sum, INT32_MAX).value, static_cast<int32_t>(static_cast<uint32_t>(INT32_MAX) * (operators + 1)));
+    EXPECT_EQ(both(sum, INT32_MAX).value,
+              static_cast<int32_t>(static_cast<uint32_t>(INT32_MAX) * (operators + 1)));
     // Each operator is its token and its first operand, a local, ahead of the one it holds.
     const VerifiedOp* root = opAt(sum, outer);
     ASSERT_NE(root, nullptr);
@@ -191,7 +193,10 @@ TEST_F(VerifiedTree, RotatorTreesGiveTheCheckedValues) {
     //     return (R + D == Turn) + ((Turn - R) != D) * 2 + R.Yaw + Turn.Pitch;
     // }
     FunctionBuilder builder(thingClass, "Spins");
-    builder.param(K::Int, "N").structProperty("R", rotatorStruct).structProperty("D", rotatorStruct).returns(K::Int);
+    builder.param(K::Int, "N")
+        .structProperty("R", rotatorStruct)
+        .structProperty("D", rotatorStruct)
+        .returns(K::Int);
     UFunction* spins = builder.build();
     const UProperty* r = spins->findProperty(Name("R"));
     const UProperty* d = spins->findProperty(Name("D"));
@@ -206,19 +211,22 @@ TEST_F(VerifiedTree, RotatorTreesGiveTheCheckedValues) {
                                    Bytecode().op(intToFloat).local(spins->findProperty(Name("N")))}),
          local(d)}));
     trees.push_back(code.here());
-    code.append(nativeCall(rotatorAddAssign,
-                           {var("Turn"), nativeCall(rotatorDivide, {nativeCall(rotatorSubtract, {local(r), local(d)}),
-                                                                    Bytecode().floatConst(2.0f)})}));
+    code.append(
+        nativeCall(rotatorAddAssign,
+                   {var("Turn"), nativeCall(rotatorDivide, {nativeCall(rotatorSubtract, {local(r), local(d)}),
+                                                            Bytecode().floatConst(2.0f)})}));
     trees.push_back(code.here());
-    code.append(nativeCall(rotatorSubtractAssign,
-                           {local(r), nativeCall(rotatorScaleLeft, {Bytecode().floatConst(2.0f),
-                                                                    nativeCall(rotatorAdd, {local(d), local(r)})})}));
+    code.append(
+        nativeCall(rotatorSubtractAssign,
+                   {local(r), nativeCall(rotatorScaleLeft, {Bytecode().floatConst(2.0f),
+                                                            nativeCall(rotatorAdd, {local(d), local(r)})})}));
     code.op(token::Return).native(intAdd).native(intAdd).native(intAdd);
     trees.push_back(code.here());
     code.append(nativeCall(rotatorEqual, {nativeCall(rotatorAdd, {local(r), local(d)}), var("Turn")}));
     code.native(intMultiply);
     trees.push_back(code.here());
-    code.append(nativeCall(rotatorNotEqual, {nativeCall(rotatorSubtract, {var("Turn"), local(r)}), local(d)}));
+    code.append(
+        nativeCall(rotatorNotEqual, {nativeCall(rotatorSubtract, {var("Turn"), local(r)}), local(d)}));
     code.intConst(2).end().end();
     code.member(yaw()).local(r).end();
     code.member(rotatorStruct->findProperty(Name("Pitch"))).instance(field("Turn")).end();
@@ -247,8 +255,9 @@ TEST_F(VerifiedTree, RotatorTreesGiveTheCheckedValues) {
     registerNative(rotatorAdd, add);
     EXPECT_EQ(both(spins, 2).value, 2 + 700 + 200);
 
-    // Run through a context on a child of Thing, whose Turn lies where Thing's does. N = 1: D = (50, -100, 150);
-    // R = (100, -200, 300); Turn += (25, -50, 75); R -= (300, -600, 900) = (-200, 400, -600): 2 + 400 + 125.
+    // Run through a context on a child of Thing, whose Turn lies where Thing's does. N = 1: D = (50, -100,
+    // 150); R = (100, -200, 300); Turn += (25, -50, 75); R -= (300, -600, 900) = (-200, 400, -600): 2 + 400 +
+    // 125.
     ClassBuilder childBuilder("ThingChild", thingClass, thingClass->outer);
     UClass* childClass = childBuilder.build();
     UObject* child = makeObject<UObject>("Child0", thingClass->outer, childClass);
@@ -272,7 +281,8 @@ TEST_F(VerifiedTree, RotatorTreesGiveTheCheckedValues) {
 // instance variable: each is doubled where the checked way doubles it.
 TEST_F(VerifiedTree, AnOutParameterTakesTheLastVariableOfARotatorTree) {
     FunctionBuilder nudgeBuilder(thingClass, "Nudge");
-    nudgeBuilder.structProperty("X", rotatorStruct).flags(PropertyFlags::Parameter | PropertyFlags::OutParameter);
+    nudgeBuilder.structProperty("X", rotatorStruct)
+        .flags(PropertyFlags::Parameter | PropertyFlags::OutParameter);
     UFunction* nudge = nudgeBuilder.build();
     const UProperty* x = nudge->findProperty(Name("X"));
     nudge->code = Bytecode()
@@ -280,7 +290,8 @@ TEST_F(VerifiedTree, AnOutParameterTakesTheLastVariableOfARotatorTree) {
                       .local(x)
                       .append(nativeCall(rotatorScale, {Bytecode().local(x), Bytecode().floatConst(2.0f)}))
                       .bytes();
-    // int Nudges(int N) { D = Turn; Nudge((Turn + D) * 3.0); Nudge(2.0 * (D - Turn)); return D.Yaw + Turn.Yaw; }
+    // int Nudges(int N) { D = Turn; Nudge((Turn + D) * 3.0); Nudge(2.0 * (D - Turn)); return D.Yaw +
+    // Turn.Yaw; }
     FunctionBuilder builder(thingClass, "Nudges");
     builder.param(K::Int, "N").structProperty("D", rotatorStruct).returns(K::Int);
     UFunction* nudges = builder.build();
@@ -293,8 +304,9 @@ TEST_F(VerifiedTree, AnOutParameterTakesTheLastVariableOfARotatorTree) {
                                           Bytecode().floatConst(3.0f)})}));
     const size_t second = code.here() + callHead;
     code.append(functionCall(
-        nudge, {nativeCall(rotatorScaleLeft, {Bytecode().floatConst(2.0f),
-                                              nativeCall(rotatorSubtract, {Bytecode().local(d), var("Turn")})})}));
+        nudge,
+        {nativeCall(rotatorScaleLeft, {Bytecode().floatConst(2.0f),
+                                       nativeCall(rotatorSubtract, {Bytecode().local(d), var("Turn")})})}));
     code.op(token::Return).native(intAdd).member(yaw()).local(d).member(yaw()).instance(field("Turn")).end();
     nudges->code = code.bytes();
     // D = Turn = (100, -200, 300); D = 2 * 3 * (200, -400, 600); Turn = 2 * 2 * (D - Turn) = 4 * (1100, ...).
