@@ -21,6 +21,7 @@
 #include "vm/VerifiedRotators.h"
 #include "vm/VerifiedStates.h"
 #include "vm/VerifiedStrings.h"
+#include "vm/VerifiedWordTrees.h"
 #include "vm/system/NativeParameters.h"
 #include "vm/VmGlobals.h"
 
@@ -907,6 +908,10 @@ private:
             }
         }
         op.wordTree = wordLeaf(*a, op.aSource) && wordLeaf(*b, op.bSource);
+        if (op.wordTree) {
+            op.wordStepCount = verified::wordStepsOf(op);
+            op.wordTree = op.wordStepCount != 0;
+        }
         op.next = at(end + 1);
     }
 
@@ -1095,6 +1100,8 @@ VerifiedCode verifyCode(UFunction* function) {
     if (function->returnProperty)
         verified.returnCopySize = plainCopySize(function->returnProperty);
     verified.usable = Verifier(function, verified).run();
+    if (verified.usable)
+        verified::layOutWordTrees(verified);
     for (const VerifiedOp& op : verified.ops) {
         if (op.run)
             verified.levels = std::max(verified.levels, op.levels);

@@ -83,6 +83,40 @@ struct IntTest {
     uint8_t repeats = 0;
 };
 
+// One operator of a word tree (VerifiedOp::wordTree) laid out flat: its operands' kinds and where they are,
+// so that the tree runs as a sequence of these, each writing its result to the slot of its own index.
+struct WordStep {
+    enum Kind : uint8_t {
+        Slot,            // the result of an earlier step: word is its index
+        Local,           // a 4-byte local: word is its offset
+        Constant,        // word is its bits
+        LocalIntFloat,   // an int local as float: word is its offset
+        Instance,        // a 4-byte instance variable (op)
+        LocalMember,     // a 4-byte member of a struct local (op): word is the member's offset in the locals
+        InstanceMember,  // a 4-byte member of a struct instance variable (op)
+        LocalElement,    // an element of a local array by an int local (op)
+        InstanceElement, // an element of an instance array by an int local (op)
+    };
+    uint8_t operation = 0; // verified::Operation (verified::RotatorOperation in a rotator tree)
+    uint8_t aKind = 0;
+    uint8_t bKind = 0;
+    // The operand in a struct, an object or an array that leaves the frame's lvalue as the tree ends, the
+    // last leaf in order that names a variable (bit 0: a, bit 1: b); a local that does is the tree's own
+    // (VerifiedOp::treeNamesOffset).
+    uint8_t names = 0;
+    int32_t aWord = 0;
+    int32_t bWord = 0;
+    // Where a slot, a local or a constant lies: the byte offset of the slot or of the local, or the address
+    // of the constant its op keeps, from the base of its kind (no base for a constant); for a member of a
+    // struct local, its offset in the locals.
+    intptr_t aAt = 0;
+    intptr_t bAt = 0;
+    // A float remainder of an int local by a whole constant (VerifiedOp::intDivisor); 0: none.
+    int32_t intDivisor = 0;
+    const VerifiedOp* aOp = nullptr; // the leaf's op (a local's: for its property)
+    const VerifiedOp* bOp = nullptr;
+};
+
 // The function a virtual or global call's name ran on an object of a class in a state (a global call, or
 // an object in none: null); null when the name ran none.
 struct NamedLookup {
@@ -152,6 +186,20 @@ struct VerifiedOp {
     // read without a dispatch or a level of its own (evalWordTree). A step of an int or float local by an
     // instance variable or an element of that kind: its operand is read as such a leaf.
     bool wordTree = false;
+    // A word tree's operators, flat, in the order their results are needed (the last is the tree's own), and
+    // the native its last operator in the dispatching way's order enters; the native table's count when
+    // every operator's native last held (nativeTableVersion). A fused rotator operator whose operands are
+    // leaves of that kind (rotator and float variables, elements, members, constants) or such rotator
+    // operators (rotatorTree) keeps its tree the same way, each step's result a rotator.
+    bool rotatorTree = false;
+    const WordStep* wordSteps = nullptr;
+    uint8_t wordStepCount = 0;
+    UFunction* wordLastNative = nullptr;
+    mutable uint64_t wordNativesSeen = 0;
+    // The local a tree names as the frame's lvalue as it ends, where that is the last leaf in order that names
+    // a variable (offset -1: none).
+    int32_t treeNamesOffset = -1;
+    UProperty* treeNamesProperty = nullptr;
     // Then each operand's local offset or constant bits, and the local the operator leaves as the frame's
     // lvalue (its last local operand; offset -1: none).
     int32_t aWord = 0;
@@ -248,6 +296,8 @@ struct VerifiedCode {
     const VerifiedOp* leafOperator = nullptr;
     // The call sites of the ops that have one.
     std::vector<CallSite> sites;
+    // The flat steps of every word tree of the code (VerifiedOp::wordSteps).
+    std::vector<WordStep> wordSteps;
     // Function bodies running on this form; a form renewed while some run is kept until they end.
     mutable int users = 0;
 };

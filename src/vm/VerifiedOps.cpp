@@ -8,6 +8,7 @@
 #include "vm/VerifiedOps.h"
 #include "vm/VerifiedConversions.h"
 #include "vm/VerifiedLocals.h"
+#include "vm/VerifiedWordTrees.h"
 
 #include "core/BytecodeError.h"
 #include "core/ForeignRuns.h"
@@ -297,8 +298,9 @@ constexpr int32_t wholeFloatLimit = 1 << 24;
     std::memcpy(result, &value, sizeof value);
 }
 
-// The operator of a fused op on its two words read inline, its 32-bit result stored.
-[[gnu::always_inline]] inline void storeWordResult(const VerifiedOp& op, uint32_t x, uint32_t y,
+// The operator of a fused op (or a word tree's step) on its two words read inline, its 32-bit result stored.
+template <class Operator>
+[[gnu::always_inline]] inline void storeWordResult(const Operator& op, uint32_t x, uint32_t y,
                                                    const uint8_t* locals, void* result) {
     if (op.intDivisor) {
         int32_t dividend;
@@ -502,43 +504,170 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     return true;
 }
 
-[[gnu::noinline]] bool evalWordTree(const VerifiedOp& op, Frame& frame, uint32_t& value);
+// The address of a word tree's leaf that lies in a struct, an object or an array (its lvalue base and
+// property beside it), as its handler finds it; null, with nothing observable done, where the holder does not
+// hold it as verified or an index lies out of bounds (whose warning the dispatching way gives).
+[[gnu::always_inline]] inline uint8_t* placedLeafAddress(uint8_t kind, const VerifiedOp& leaf, const Frame& frame,
+                                                         uint8_t*& base, UProperty*& property) {
+    property = leaf.property;
+    if (kind == WordStep::Instance) {
+        uint8_t* block = memberBlock(leaf, frame.object);
+        return block ? base = block + leaf.offset : nullptr;
+    }
+    if (kind == WordStep::LocalMember || kind == WordStep::InstanceMember) {
+        const VerifiedOp& holder = *leaf.a;
+        uint8_t* block = kind == WordStep::LocalMember ? frame.locals : memberBlock(holder, frame.object);
+        if (!block || leaf.property->offset != leaf.offset)
+            return nullptr;
+        return base = block + holder.offset + leaf.offset;
+    }
+    const VerifiedOp& array = *leaf.b;
+    if (kind == WordStep::LocalElement) {
+        base = frame.locals + array.offset;
+    } else {
+        uint8_t* block = memberBlock(array, frame.object);
+        if (!block)
+            return nullptr;
+        base = block + array.offset;
+    }
+    int32_t index;
+    std::memcpy(&index, frame.locals + leaf.a->offset, sizeof index);
+    if (index < 0 || index >= array.property->arrayDim) [[unlikely]]
+        return nullptr;
+    property = array.property;
+    return base + static_cast<int64_t>(index) * leaf.extent;
+}
 
-// A fused operator of a word tree whose operands are both leaves, inline.
-[[gnu::always_inline]] inline bool evalWordNode(const VerifiedOp& op, Frame& frame, uint32_t& value) {
-    if (!nativeHolds(op))
+// Such a leaf into its 32 bits, named as the frame's lvalue where `names`; false as above.
+[[gnu::always_inline]] inline bool readPlacedLeaf(uint8_t kind, const VerifiedOp& leaf, bool names, Frame& frame,
+                                                  uint32_t& value) {
+    uint8_t* base = nullptr;
+    UProperty* property = nullptr;
+    uint8_t* address = placedLeafAddress(kind, leaf, frame, base, property);
+    if (!address)
         return false;
-    vmGlobals().currentNative = op.function;
-    uint32_t x, y;
-    if (!readWordLeaf(*op.a, op.aSource, frame, x) || !readWordLeaf(*op.b, op.bSource, frame, y))
-        return false;
-    storeWordResult(op, x, y, frame.locals, &value);
+    if (names) {
+        frame.lvalueAddress = address;
+        frame.lvalueBase = base;
+        frame.lvalueProperty = property;
+    }
+    std::memcpy(&value, address, sizeof value);
     return true;
 }
 
-[[gnu::always_inline]] inline bool evalWordOperand(const VerifiedOp& operand, uint8_t source, Frame& frame,
-                                                   uint32_t& value) {
-    if (operand.run != fusedBinary)
-        return readWordLeaf(operand, source, frame, value);
-    if (operand.a->run != fusedBinary && operand.b->run != fusedBinary)
-        return evalWordNode(operand, frame, value);
-    return evalWordTree(operand, frame, value);
+// A leaf of a word tree's step that is no slot, local or constant, into its 32 bits, named as the frame's
+// lvalue where `names`; false as readPlacedLeaf.
+[[gnu::always_inline]] inline bool readOtherLeaf(uint8_t kind, int32_t word, intptr_t at, const VerifiedOp* leaf,
+                                                 bool names, Frame& frame, uint32_t& value) {
+    if (kind == WordStep::LocalMember) {
+        // As structMember reads it: where its property still lies where it was verified.
+        if (leaf->property->offset != leaf->offset)
+            return false;
+        uint8_t* address = frame.locals + at;
+        if (names) {
+            frame.lvalueAddress = address;
+            frame.lvalueBase = address;
+            frame.lvalueProperty = leaf->property;
+        }
+        std::memcpy(&value, address, sizeof value);
+        return true;
+    }
+    if (kind == WordStep::LocalIntFloat) {
+        int32_t from;
+        std::memcpy(&from, frame.locals + word, sizeof from);
+        value = std::bit_cast<uint32_t>(static_cast<float>(from));
+        return true;
+    }
+    return readPlacedLeaf(kind, *leaf, names, frame, value);
 }
 
-// A fused operator of a word tree (VerifiedOp::wordTree) into its 32-bit result: each operator enters its
-// native and each leaf names itself in the order of the dispatching way, with no count, level or position
-// kept between them, as nothing reads those before the tree ends. False where the dispatching way would do
-// more (a native replaced, a holder that does not hold a variable, an index out of bounds): nothing
-// observable is done that it would not do again, and it runs the tree from its start.
-bool evalWordTree(const VerifiedOp& op, Frame& frame, uint32_t& value) {
-    if (!nativeHolds(op))
+// True while every operator of the word tree the op heads leads to the native it was verified with.
+[[gnu::noinline]] bool wordNativesConfirmed(const VerifiedOp& op) {
+    if (!nativeConfirmed(op.nativeIndex, op.native, op.function, op.nativeSeen))
         return false;
-    vmGlobals().currentNative = op.function;
-    uint32_t x, y;
-    if (!evalWordOperand(*op.a, op.aSource, frame, x) || !evalWordOperand(*op.b, op.bSource, frame, y))
-        return false;
-    storeWordResult(op, x, y, frame.locals, &value);
+    for (const VerifiedOp* operand : {op.a, op.b}) {
+        if (operand->run == fusedBinary && !wordNativesConfirmed(*operand))
+            return false;
+    }
     return true;
+}
+
+// The operands of a word tree's step into their 32 bits: slots, locals and constants from their kind's base
+// (WordStep::aAt), other leaves as readOtherLeaf reads them; false as readOtherLeaf.
+[[gnu::always_inline]] inline bool readStepOperands(const WordStep& step, const uintptr_t bases[3], Frame& frame,
+                                                    uint32_t& x, uint32_t& y) {
+    if (step.aKind <= WordStep::Constant) [[likely]]
+        std::memcpy(&x, reinterpret_cast<const void*>(bases[step.aKind] + step.aAt), sizeof x);
+    else if (!readOtherLeaf(step.aKind, step.aWord, step.aAt, step.aOp, step.names & 1u, frame, x))
+        return false;
+    if (step.bKind <= WordStep::Constant) [[likely]]
+        std::memcpy(&y, reinterpret_cast<const void*>(bases[step.bKind] + step.bAt), sizeof y);
+    else if (!readOtherLeaf(step.bKind, step.bWord, step.bAt, step.bOp, step.names & 2u, frame, y))
+        return false;
+    return true;
+}
+
+// True while every native of the word tree holds, confirmed once per change of the native table.
+[[gnu::always_inline]] inline bool wordNativesHold(const VerifiedOp& op) {
+    if (op.wordNativesSeen != nativeTableVersion) {
+        if (!wordNativesConfirmed(op))
+            return false;
+        op.wordNativesSeen = nativeTableVersion;
+    }
+    return true;
+}
+
+// What a word tree leaves as it ends: the local its last leaf names, the native it entered last.
+[[gnu::always_inline]] inline void endWordTree(const VerifiedOp& op, Frame& frame) {
+    if (op.treeNamesOffset >= 0)
+        nameLocalAt(frame, static_cast<size_t>(op.treeNamesOffset), op.treeNamesProperty);
+    vmGlobals().currentNative = op.wordLastNative;
+}
+
+// A word tree of more than one operator through its flat steps (VerifiedWordTrees.h).
+[[gnu::noinline]] bool evalWordSteps(const VerifiedOp& op, Frame& frame, uint32_t& value) {
+    if (!wordNativesHold(op))
+        return false;
+    // Left unset: each step writes its slot before a later one reads it.
+    uint32_t slots[maxWordSteps];
+    const uintptr_t bases[3] = {reinterpret_cast<uintptr_t>(slots), reinterpret_cast<uintptr_t>(frame.locals), 0};
+    const WordStep* step = op.wordSteps;
+    const WordStep* const end = step + op.wordStepCount;
+    uint32_t* slot = slots;
+    for (; step != end; ++step, ++slot) {
+        uint32_t x, y;
+        if (!readStepOperands(*step, bases, frame, x, y))
+            return false;
+        storeWordResult(*step, x, y, frame.locals, slot);
+    }
+    endWordTree(op, frame);
+    value = slot[-1];
+    return true;
+}
+
+// A word tree of one operator on two leaves, without slots.
+[[gnu::noinline]] bool evalWordStep(const VerifiedOp& op, Frame& frame, uint32_t& value) {
+    if (!wordNativesHold(op))
+        return false;
+    const uintptr_t bases[3] = {0, reinterpret_cast<uintptr_t>(frame.locals), 0};
+    uint32_t x, y;
+    if (!readStepOperands(*op.wordSteps, bases, frame, x, y))
+        return false;
+    uint32_t result;
+    storeWordResult(*op.wordSteps, x, y, frame.locals, &result);
+    endWordTree(op, frame);
+    value = result;
+    return true;
+}
+
+// A fused operator of a word tree (VerifiedOp::wordTree) into its 32-bit result, through its flat steps
+// (VerifiedWordTrees.h): each native it enters and each leaf that names itself leave the VM record and the
+// frame's lvalue as the dispatching way leaves them, with no count, level or position kept between them, as
+// nothing reads those before the tree ends. False where the dispatching way would do more (a native
+// replaced, a holder that does not hold a variable, an index out of bounds): nothing observable is done that
+// it would not do again, and it runs the tree from its start.
+[[gnu::always_inline]] inline bool evalWordTree(const VerifiedOp& op, Frame& frame, uint32_t& value) {
+    return op.wordStepCount == 1 ? evalWordStep(op, frame, value) : evalWordSteps(op, frame, value);
 }
 
 // An assigned value that is a word tree, into `target` as evalChild would run it, while no trace line is
@@ -1750,6 +1879,10 @@ void runOpChecked(const VerifiedOp& op, Frame& frame, UObject* object, void* res
 
 void runArgument(const VerifiedOp& argument, Frame& frame, void* value, const ResultType& type) {
     runDirect(argument, frame, value, type);
+}
+
+uint8_t* placedLeaf(uint8_t kind, const VerifiedOp& leaf, const Frame& frame, uint8_t*& base, UProperty*& property) {
+    return placedLeafAddress(kind, leaf, frame, base, property);
 }
 
 namespace {

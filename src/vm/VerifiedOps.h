@@ -119,6 +119,11 @@ void runOpChecked(const VerifiedOp& op, Frame& frame, UObject* object, void* res
 // which takes its value; the caller has compared the argument's bytes.
 void runArgument(const VerifiedOp& argument, Frame& frame, void* value, const ResultType& type);
 
+// The address of a leaf of a flat tree (WordStep) that lies in a struct, an object or an array, with the
+// lvalue base and property its handler names; null, with nothing observable done, where the holder does not
+// hold it as verified or an index lies out of bounds.
+uint8_t* placedLeaf(uint8_t kind, const VerifiedOp& leaf, const Frame& frame, uint8_t*& base, UProperty*& property);
+
 // Runs the statements of a frame that runs verified code, until its code ends; statements that were not
 // verified run the checked way.
 void runBody(Frame& frame);

@@ -4,12 +4,15 @@
 
 #include "vm/VerifiedRotators.h"
 
+#include "core/IntMath.h"
 #include "core/TokenCodes.h"
 #include "core/Vector.h"
 #include "core/VectorMath.h"
+#include "vm/ErrorReporting.h"
 #include "vm/ExpressionGuard.h"
 #include "vm/VerifiedOperands.h"
 #include "vm/VerifiedOps.h"
+#include "vm/VerifiedWordTrees.h"
 #include "vm/VmGlobals.h"
 #include "vm/system/NativeParameters.h"
 #include "vm/system/NativeTable.h"
@@ -40,16 +43,28 @@ bool floatSecond(uint8_t operation) {
            operation == RotatorDivideAssign;
 }
 
-Rotator rotatorResult(uint8_t operation, const Rotator& r, const uint8_t* operand) {
+// The rotator operator's value into `out` (12 bytes), from its operands' bytes in the native's order: the
+// sums and differences wrap around as the natives' do.
+[[gnu::always_inline]] inline void rotatorValue(uint8_t operation, const uint8_t* a, const uint8_t* b, uint8_t* out) {
     if (operation == RotatorAdd || operation == RotatorAddAssign || operation == RotatorSubtract ||
         operation == RotatorSubtractAssign) {
-        Rotator s;
-        std::memcpy(&s, operand, sizeof s);
-        return operation == RotatorAdd || operation == RotatorAddAssign ? addRotators(r, s) : subtractRotators(r, s);
+        int32_t x[3], y[3];
+        std::memcpy(x, a, sizeof x);
+        std::memcpy(y, b, sizeof y);
+        const bool add = operation == RotatorAdd || operation == RotatorAddAssign;
+        for (int i = 0; i < 3; ++i)
+            x[i] = add ? intAdd(x[i], y[i]) : intSubtract(x[i], y[i]);
+        std::memcpy(out, x, sizeof x);
+        return;
     }
+    const bool left = floatFirst(operation);
+    Rotator r;
+    std::memcpy(&r, left ? b : a, sizeof r);
     float f;
-    std::memcpy(&f, operand, sizeof f);
-    return operation == RotatorDivide || operation == RotatorDivideAssign ? divideRotator(r, f) : scaleRotator(r, f);
+    std::memcpy(&f, left ? a : b, sizeof f);
+    const Rotator value =
+        operation == RotatorDivide || operation == RotatorDivideAssign ? divideRotator(r, f) : scaleRotator(r, f);
+    std::memcpy(out, &value, sizeof value);
 }
 
 // An operand as readOperandAt reads it, a rotator local copied in one fixed-size step.
@@ -62,6 +77,104 @@ Rotator rotatorResult(uint8_t operation, const Rotator& r, const uint8_t* operan
         return;
     }
     readOperandAt(sub, at, type, frame, value);
+}
+
+// True while every operator of the rotator tree the op heads leads to the native it was verified with.
+[[gnu::noinline]] bool treeNativesConfirmed(const VerifiedOp& op) {
+    if (!nativeConfirmed(op.nativeIndex, op.native, op.function, op.nativeSeen))
+        return false;
+    for (const VerifiedOp* operand : {op.a, op.b}) {
+        if (operand->run == fusedRotator && !treeNativesConfirmed(*operand))
+            return false;
+    }
+    return true;
+}
+
+// The bytes of an operand of a rotator tree's step that is no slot, local or constant: an int local as
+// float converted into `scratch`, or a leaf read in place, noting it as the lvalue to name where `names`;
+// null where the holder does not hold the leaf as verified or an index lies out of bounds.
+[[gnu::noinline]] const uint8_t* otherOperand(uint8_t kind, int32_t word, const VerifiedOp* leaf, bool names,
+                                              const Frame& frame, float& scratch, uint8_t*& named,
+                                              uint8_t*& namedBase, UProperty*& namedProperty) {
+    if (kind == WordStep::LocalIntFloat) {
+        int32_t from;
+        std::memcpy(&from, frame.locals + word, sizeof from);
+        scratch = static_cast<float>(from);
+        return reinterpret_cast<const uint8_t*>(&scratch);
+    }
+    uint8_t* base = nullptr;
+    UProperty* property = nullptr;
+    uint8_t* address = placedLeaf(kind, *leaf, frame, base, property);
+    if (address && names) {
+        named = address;
+        namedBase = base;
+        namedProperty = property;
+    }
+    return address;
+}
+
+// A rotator tree (VerifiedOp::rotatorTree) through its flat steps, while no trace line is due: each native it
+// enters and each leaf that names itself leave the VM record and the frame's lvalue as the dispatching way
+// leaves them, the position after the op. False, with nothing observable done, where the dispatching way
+// would do more (a native replaced, a holder that does not hold a variable, an index out of bounds).
+[[gnu::always_inline]] inline bool runRotatorTree(const VerifiedOp& op, Frame& frame, void* result) {
+    if (op.wordNativesSeen != nativeTableVersion) {
+        if (!treeNativesConfirmed(op))
+            return false;
+        op.wordNativesSeen = nativeTableVersion;
+    }
+    // Left unset: each step writes its slot before a later one reads it.
+    alignas(4) uint8_t slots[maxWordSteps * sizeof(Rotator)];
+    // Slots, locals and constants lie at their kind's base (WordStep::aAt).
+    const uintptr_t bases[3] = {reinterpret_cast<uintptr_t>(slots), reinterpret_cast<uintptr_t>(frame.locals), 0};
+    uint8_t* named = nullptr;
+    uint8_t* namedBase = nullptr;
+    UProperty* namedProperty = nullptr;
+    float aScratch, bScratch;
+    const WordStep* step = op.wordSteps;
+    const WordStep* const last = step + op.wordStepCount - 1;
+    uint8_t* slot = slots;
+    const uint8_t* a;
+    const uint8_t* b;
+    for (;; ++step, slot += sizeof(Rotator)) {
+        if (step->aKind <= WordStep::Constant) [[likely]]
+            a = reinterpret_cast<const uint8_t*>(bases[step->aKind] + step->aAt);
+        else if (!(a = otherOperand(step->aKind, step->aWord, step->aOp, step->names & 1u, frame, aScratch, named,
+                                    namedBase, namedProperty)))
+            return false;
+        if (step->bKind <= WordStep::Constant) [[likely]]
+            b = reinterpret_cast<const uint8_t*>(bases[step->bKind] + step->bAt);
+        else if (!(b = otherOperand(step->bKind, step->bWord, step->bOp, step->names & 2u, frame, bScratch, named,
+                                    namedBase, namedProperty)))
+            return false;
+        if (step == last)
+            break;
+        rotatorValue(step->operation, a, b, slot);
+    }
+    // The operator the tree begins with: a comparison, a value, or a change of its first operand in place.
+    const uint8_t operation = op.operation;
+    if (operation == RotatorEqual || operation == RotatorNotEqual) {
+        const bool same = std::memcmp(a, b, sizeof(Rotator)) == 0;
+        const uint32_t truth = same == (operation == RotatorEqual) ? 1u : 0u;
+        if (result)
+            std::memcpy(result, &truth, sizeof truth);
+    } else {
+        rotatorValue(operation, a, b, slot);
+        if (operation >= RotatorScaleAssign)
+            std::memcpy(const_cast<uint8_t*>(a), slot, sizeof(Rotator));
+        if (result)
+            std::memcpy(result, slot, sizeof(Rotator));
+    }
+    if (op.treeNamesOffset >= 0)
+        nameLocalAt(frame, static_cast<size_t>(op.treeNamesOffset), op.treeNamesProperty);
+    else if (named) {
+        frame.lvalueAddress = named;
+        frame.lvalueBase = namedBase;
+        frame.lvalueProperty = namedProperty;
+    }
+    vmGlobals().currentNative = op.wordLastNative;
+    frame.code = op.next;
+    return true;
 }
 
 } // namespace
@@ -103,9 +216,14 @@ void fuseRotator(VerifiedOp& op, const std::vector<uint8_t>& code, size_t args, 
     op.operation = operation;
     op.next = code.data() + end + 1;
     op.run = fusedRotator;
+    markRotatorTree(op);
 }
 
-void fusedRotator(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+namespace {
+
+// The operator with its operands read one by one, as their handlers read them.
+[[gnu::noinline]] void runRotatorOperands(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
+                                          const ResultType& type) {
     if (op.nativeSeen != nativeTableVersion && !nativeStillHolds(op)) {
         runOpChecked(op, frame, object, result, type);
         return;
@@ -136,13 +254,21 @@ void fusedRotator(const VerifiedOp& op, Frame& frame, UObject* object, void* res
             std::memcpy(result, &truth, sizeof truth);
         return;
     }
-    Rotator r;
-    std::memcpy(&r, floatFirst(operation) ? b : target, sizeof r);
-    const Rotator value = rotatorResult(operation, r, floatFirst(operation) ? a : b);
+    alignas(4) uint8_t value[sizeof(Rotator)];
+    rotatorValue(operation, floatFirst(operation) ? a : target, b, value);
     if (inPlace)
-        std::memcpy(target, &value, sizeof value);
+        std::memcpy(target, value, sizeof value);
     if (result)
-        std::memcpy(result, &value, sizeof value);
+        std::memcpy(result, value, sizeof value);
+}
+
+} // namespace
+
+void fusedRotator(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    if (op.rotatorTree && vm::traceSwitch == 0 && op.layoutCount == structLayoutCount &&
+        runRotatorTree(op, frame, result))
+        return;
+    runRotatorOperands(op, frame, object, result, type);
 }
 
 } // namespace hv::verified
