@@ -178,6 +178,8 @@ struct VerifiedOp {
     const uint8_t* argumentsEnd = nullptr;
     // The call's own span reaches past the end of its parameters: comparing it compares every argument.
     bool argumentsCovered = false;
+    // A context whose own comparison reaches over its member's: the member runs without comparing its own.
+    bool memberCovered = false;
     // A loop statement: the jumps it counts after its step, 2 for a jump back to the test, 1 for a test
     // right after the step (`do ... until`).
     uint8_t loopJumps = 0;

@@ -1181,7 +1181,8 @@ void context(const VerifiedOp& op, Frame& frame, UObject* object, void* result, 
     // The member verified with the context runs on the holder without looking it up again, as stepFrame
     // would run it.
     const VerifiedOp* member = op.b;
-    if (member && frame.code == member->at && member->layoutCount == structLayoutCount && intact(*member) &&
+    if (member && frame.code == member->at &&
+        (op.memberCovered || (member->layoutCount == structLayoutCount && intact(*member))) &&
         (!result || member->writesNothing || vm::takes(type, member->valueType)) && levelsFit(member->levels)) {
         member->run(*member, frame, holder, result, type);
         return;
