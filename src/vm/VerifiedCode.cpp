@@ -353,7 +353,8 @@ private:
         } else {
             keepSpanTo(op, offset, end);
         }
-        op.memberCovered = member && member->comparedEnd && op.comparedEnd && op.comparedEnd >= member->comparedEnd;
+        op.memberCovered =
+            member && member->comparedEnd && op.comparedEnd && op.comparedEnd >= member->comparedEnd;
         return true;
     }
 

@@ -1194,7 +1194,8 @@ void context(const VerifiedOp& op, Frame& frame, UObject* object, void* result, 
     const VerifiedOp* member = op.b;
     if (member && frame.code == member->at &&
         (op.memberCovered || (member->layoutCount == structLayoutCount && intact(*member))) &&
-        (!result || member->writesNothing || vm::takes(type, member->valueType)) && levelsFit(member->levels + 1)) {
+        (!result || member->writesNothing || vm::takes(type, member->valueType)) &&
+        levelsFit(member->levels + 1)) {
         ExpressionLevel level;
         member->run(*member, frame, holder, result, type);
         return;
