@@ -109,6 +109,17 @@ bool leaveState(UObject* object, StateFrame& frame) {
     return false;
 }
 
+// What gotoState does on a quiet route, with no event to send.
+void enterQuietly(StateFrame& frame, UState* next, Name label) {
+    frame.latentAction = 0;
+    frame.state = next;
+    frame.node = next;
+    frame.code = nullptr;
+    frame.disabledProbes = 0;
+    frame.stateChanged = 1;
+    gotoFrameLabel(frame, label.isNone() ? beginLabelName : label);
+}
+
 } // namespace
 
 bool gotoState(UObject* object, Name name, Name label) {
@@ -126,14 +137,7 @@ bool gotoState(UObject* object, Name name, Name label) {
     } else if (object->objectClass) {
         const StateRoute& route = stateRoute(*object->objectClass, frame.state, name);
         if (route.quiet) {
-            // What the steps below do when no event is sent.
-            frame.latentAction = 0;
-            frame.state = route.next;
-            frame.node = route.next;
-            frame.code = nullptr;
-            frame.disabledProbes = 0;
-            frame.stateChanged = 1;
-            gotoFrameLabel(frame, label.isNone() ? beginLabelName : label);
+            enterQuietly(frame, route.next, label);
             return true;
         }
         next = route.next;
@@ -158,6 +162,17 @@ bool gotoState(UObject* object, Name name, Name label) {
     }
     frame.stateChanged = 1;
     gotoFrameLabel(frame, label.isNone() ? beginLabelName : label);
+    return true;
+}
+
+bool gotoStateQuietly(UObject& object, Name name, Name label) {
+    StateFrame* frame = object.stateFrame.get();
+    if (!frame || !object.objectClass || name == autoStateName || name.isNone())
+        return false;
+    const StateRoute& route = stateRoute(*object.objectClass, frame->state, name);
+    if (!route.quiet)
+        return false;
+    enterQuietly(*frame, route.next, label);
     return true;
 }
 

@@ -20,6 +20,10 @@ bool gotoState(UObject* object, Name name, Name label);
 // no label nothing happens; otherwise the state changes (gotoState).
 void gotoStateByScript(UObject& object, Name current, Name state, Name label);
 
+// gotoStateByScript's change to another state by name (`name` neither Auto nor None, nor the name of
+// `current`) where it sends no event: done at once, true. False, with nothing done, for any other change.
+bool gotoStateQuietly(UObject& object, Name name, Name label);
+
 // Runs the object's state code for one tick: until the code ends, waits on a latent action, or has
 // changed the state five times. A script fault stops the object's state code and is printed.
 void runStateCode(UObject* object);

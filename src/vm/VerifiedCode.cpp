@@ -345,10 +345,25 @@ private:
         // An assignment runs its call without the call's own comparison, so it compares what that one would.
         if (op.directCall)
             end = std::max(end, callCheckedEnd(*op.directCall));
+        // A context takes in the bytes its member compares where the two fit one comparison.
+        const VerifiedOp* member = op.run == verified::context ? op.b : nullptr;
+        if (member && member->comparedEnd && offsetOf(member->comparedEnd) > end &&
+            offsetOf(member->comparedEnd) - offset <= 32) {
+            keepSpanTo(op, offset, offsetOf(member->comparedEnd));
+            if (!op.comparedEnd)
+                keepSpanTo(op, offset, end);
+        } else {
+            keepSpanTo(op, offset, end);
+        }
+        op.memberCovered =
+            member && member->comparedEnd && op.comparedEnd && op.comparedEnd >= member->comparedEnd;
+        return true;
+    }
+
+    void keepSpanTo(VerifiedOp& op, size_t offset, size_t end) const {
         op.longSpan = end - offset > 16;
         keepSpan(op, static_cast<uint8_t>(std::min<size_t>(end - offset, 16)), code_.data(), code_.size());
         keepTail(op, at(offset + 16), at(end), code_.data(), code_.size());
-        return true;
     }
 
     // A verified sub-expression whose value storage of `type` takes, or null.

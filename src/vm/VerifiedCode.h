@@ -227,6 +227,8 @@ struct VerifiedOp {
     const uint8_t* argumentsEnd = nullptr;
     // The call's own span reaches past the end of its parameters: comparing it compares every argument.
     bool argumentsCovered = false;
+    // A context whose own comparison reaches over its member's: the member runs without comparing its own.
+    bool memberCovered = false;
     // A final, virtual or global call with such an end: the room for the leaf bodies it runs (CallSites.h),
     // kept by the form, and the same once it ran one (null before, so that other calls pass it at once).
     CallSite* siteRoom = nullptr;

@@ -1358,6 +1358,20 @@ namespace {
     frame.skip(memberSize);
 }
 
+// A context's object that is not read as one word: its expression run one level down.
+[[gnu::noinline]] UObject* runReference(const VerifiedOp& op, Frame& frame, UObject* object) {
+    UObject* holder = nullptr;
+    ExpressionLevel level;
+    op.a->run(*op.a, frame, object, &holder, op.aType);
+    return holder;
+}
+
+// A context's member that does not run verified: the checked way, one level down.
+[[gnu::noinline]] void stepMember(Frame& frame, UObject* holder, void* result, const ResultType& type) {
+    ExpressionLevel level;
+    stepFrame(frame, holder, result, type);
+}
+
 } // namespace
 
 void context(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
@@ -1369,28 +1383,28 @@ void context(const VerifiedOp& op, Frame& frame, UObject* object, void* result, 
                        (reference.run == localVariable   ? (readLocal(reference, frame, nullptr), true)
                         : reference.run == arrayElement  ? readElement(reference, frame, object, nullptr)
                         : reference.run == instanceVariable && readMember(reference, frame, object, nullptr));
-    if (named) {
+    if (named)
         std::memcpy(&holder, frame.lvalueAddress, sizeof holder);
-    } else {
-        ExpressionLevel level;
-        reference.run(reference, frame, object, &holder, op.aType);
-    }
+    else
+        holder = runReference(op, frame, object);
     if (!holder) [[unlikely]] {
         skipMember(frame, result);
         return;
     }
     // The member's size and its byte.
     frame.code += 3;
-    ExpressionLevel level;
     // The member verified with the context runs on the holder without looking it up again, as stepFrame
-    // would run it.
+    // would run it, one level down.
     const VerifiedOp* member = op.b;
-    if (member && frame.code == member->at && member->layoutCount == structLayoutCount && intact(*member) &&
-        (!result || member->writesNothing || vm::takes(type, member->valueType)) && levelsFit(member->levels)) {
+    if (member && frame.code == member->at &&
+        (op.memberCovered || (member->layoutCount == structLayoutCount && intact(*member))) &&
+        (!result || member->writesNothing || vm::takes(type, member->valueType)) &&
+        levelsFit(member->levels + 1)) {
+        ExpressionLevel level;
         member->run(*member, frame, holder, result, type);
         return;
     }
-    stepFrame(frame, holder, result, type);
+    stepMember(frame, holder, result, type);
 }
 
 void constant(const VerifiedOp& op, Frame& frame, UObject*, void* result, const ResultType&) {

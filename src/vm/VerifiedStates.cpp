@@ -56,7 +56,11 @@ void gotoStateCall(const VerifiedOp& op, Frame& frame, UObject* object, void* re
     // The names as the constants hold them, both inside the table.
     const StateFrame* stateFrame = object->stateFrame.get();
     const Name current = stateFrame && stateFrame->state ? stateFrame->state->name : Name();
-    gotoStateByScript(*object, current, std::bit_cast<Name>(state), std::bit_cast<Name>(label));
+    const auto stateName = std::bit_cast<Name>(state);
+    const auto labelName = std::bit_cast<Name>(label);
+    if (stateName != current && gotoStateQuietly(*object, stateName, labelName))
+        return;
+    gotoStateByScript(*object, current, stateName, labelName);
 }
 
 } // namespace hv::verified

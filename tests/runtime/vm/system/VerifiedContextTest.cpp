@@ -123,6 +123,23 @@ TEST_F(VerifiedContext, AMemberChangedInPlaceRunsTheCheckedWay) {
     EXPECT_NE(outcome.printed.find("function not found: Vanished"), std::string::npos) << outcome.printed;
 }
 
+// The call's argument changed in place past the first 16 bytes of the context, which compares its member's
+// bytes with its own: the context runs the checked way with the new argument.
+TEST_F(VerifiedContext, AnArgumentChangedPastTheContextsFirstBytesRunsTheCheckedWay) {
+    EXPECT_EQ(both(child, 5).value, 15);
+    const PreparedCode* prepared = vm::preparedCode(probe);
+    ASSERT_TRUE(prepared && prepared->verified);
+    EXPECT_TRUE(prepared->verified->ops[contextAt].memberCovered);
+    // The argument's token and its operand: after the context's token, its local, the member's size and
+    // byte, and the call's token and name.
+    const size_t argumentAt = contextAt + 1 + 5 + 3 + 5;
+    const int32_t thousand = 1000;
+    probe->code[argumentAt] = token::IntConstant;
+    std::memcpy(probe->code.data() + argumentAt + 1, &thousand, sizeof thousand);
+    EXPECT_EQ(both(child, 5).value, 1010);
+    EXPECT_EQ(both(grand, 5).value, 1100);
+}
+
 // Thing itself has no Measure, and None has nothing to run it on: both warn and give 0 either way.
 TEST_F(VerifiedContext, MissingFunctionsAndNoneWarnAsOnTheCheckedWay) {
     const Outcome missing = both(thing, 5);

@@ -262,6 +262,10 @@ TEST_F(VerifiedState, ChangesBetweenStatesWithoutEventsFollowTheTables) {
         {"Base", gotoCall({nameArg("Idle"), nameArg("Nowhere")}), {}, "Idle"},
         {nullptr, gotoCall({nameArg("Base")}), {"Base.Begin"}, "Base"},
         {"Idle", gotoCall({nameArg("Nowhere")}), {}, "None"},
+        // The state it is in restarts its code; no auto state and None leave the state.
+        {"Idle", gotoCall({nameArg("Idle"), nameArg("Fight")}), {"Idle.Fight"}, "Idle"},
+        {"Idle", gotoCall({nameArg("Auto")}), {}, "None"},
+        {"Base", gotoCall({nameArg("None")}), {}, "None"},
     };
     for (const Case& c : cases) {
         const StateRun checked = both(go(c.statement), c.startIn);
