@@ -441,69 +441,6 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     frame.code = op.next;
 }
 
-// A leaf of a word tree into its 32 bits, named as the frame's lvalue where it names a variable, as its
-// handler reads it; false, with nothing observable done, where the holder does not hold it as verified or
-// an index lies out of bounds (whose warning the dispatching way gives).
-[[gnu::always_inline]] inline bool readWordLeaf(const VerifiedOp& operand, uint8_t source, Frame& frame,
-                                                uint32_t& value) {
-    if (source == LocalWord) {
-        std::memcpy(&value, nameLocalAt(frame, operand.offset, operand.property), sizeof value);
-        return true;
-    }
-    if (source == ConstantWord) {
-        std::memcpy(&value, operand.constant, sizeof value);
-        return true;
-    }
-    if (source == LocalIntFloat) {
-        const VerifiedOp& local = *operand.a;
-        int32_t from;
-        std::memcpy(&from, nameLocalAt(frame, local.offset, local.property), sizeof from);
-        value = std::bit_cast<uint32_t>(static_cast<float>(from));
-        return true;
-    }
-    if (operand.run == instanceVariable || operand.run == structMember) {
-        uint8_t* address = nullptr;
-        if (operand.run == instanceVariable) {
-            uint8_t* block = memberBlock(operand, frame.object);
-            if (!block)
-                return false;
-            address = block + operand.offset;
-        } else {
-            // A member of a struct local or instance variable, as structMember reads it.
-            const VerifiedOp& holder = *operand.a;
-            uint8_t* block = holder.run == localVariable ? frame.locals : memberBlock(holder, frame.object);
-            if (!block || operand.property->offset != operand.offset)
-                return false;
-            address = block + holder.offset + operand.offset;
-        }
-        frame.lvalueAddress = address;
-        frame.lvalueBase = address;
-        frame.lvalueProperty = operand.property;
-        std::memcpy(&value, address, sizeof value);
-        return true;
-    }
-    const VerifiedOp& array = *operand.b;
-    uint8_t* first = nullptr;
-    if (array.run == localVariable) {
-        first = frame.locals + array.offset;
-    } else {
-        uint8_t* block = memberBlock(array, frame.object);
-        if (!block)
-            return false;
-        first = block + array.offset;
-    }
-    int32_t index;
-    std::memcpy(&index, frame.locals + operand.a->offset, sizeof index);
-    if (index < 0 || index >= array.property->arrayDim) [[unlikely]]
-        return false;
-    uint8_t* address = first + static_cast<int64_t>(index) * operand.extent;
-    frame.lvalueAddress = address;
-    frame.lvalueBase = first;
-    frame.lvalueProperty = array.property;
-    std::memcpy(&value, address, sizeof value);
-    return true;
-}
-
 // The address of a word tree's leaf that lies in a struct, an object or an array (its lvalue base and
 // property beside it), as its handler finds it; null, with nothing observable done, where the holder does not
 // hold it as verified or an index lies out of bounds (whose warning the dispatching way gives).
@@ -553,6 +490,34 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     }
     std::memcpy(&value, address, sizeof value);
     return true;
+}
+
+// A leaf of a word tree into its 32 bits, named as the frame's lvalue where it names a variable, as its
+// handler reads it; false, with nothing observable done, where the holder does not hold it as verified or
+// an index lies out of bounds (whose warning the dispatching way gives).
+[[gnu::always_inline]] inline bool readWordLeaf(const VerifiedOp& operand, uint8_t source, Frame& frame,
+                                                uint32_t& value) {
+    if (source == LocalWord) {
+        std::memcpy(&value, nameLocalAt(frame, operand.offset, operand.property), sizeof value);
+        return true;
+    }
+    if (source == ConstantWord) {
+        std::memcpy(&value, operand.constant, sizeof value);
+        return true;
+    }
+    if (source == LocalIntFloat) {
+        const VerifiedOp& local = *operand.a;
+        int32_t from;
+        std::memcpy(&from, nameLocalAt(frame, local.offset, local.property), sizeof from);
+        value = std::bit_cast<uint32_t>(static_cast<float>(from));
+        return true;
+    }
+    uint8_t kind = WordStep::Instance;
+    if (operand.run == structMember)
+        kind = operand.a->run == localVariable ? WordStep::LocalMember : WordStep::InstanceMember;
+    else if (operand.run != instanceVariable)
+        kind = operand.b->run == localVariable ? WordStep::LocalElement : WordStep::InstanceElement;
+    return readPlacedLeaf(kind, operand, true, frame, value);
 }
 
 // A leaf of a word tree's step that is no slot, local or constant, into its 32 bits, named as the frame's
