@@ -1632,9 +1632,8 @@ namespace {
 // The callee the site remembers for the object now, while the counts it was found under hold; else null.
 [[gnu::always_inline]] inline const CalleeEntry* siteCallee(const VerifiedOp& op, const CallSite& site,
                                                             const UObject* object) {
-    if (((site.tables ^ functionTableCount) | (site.forms ^ vm::preparedFormCount) |
-         (site.natives ^ nativeTableVersion)) != 0 ||
-        !site.plainArguments)
+    if (site.tables != functionTableCount || site.forms != vm::preparedFormCount ||
+        site.natives != nativeTableVersion || !site.plainArguments)
         return nullptr;
     const UClass* objectClass = nullptr;
     const UState* state = nullptr;
@@ -1800,9 +1799,11 @@ namespace {
 
 } // namespace
 
-// The verified calls: a leaf body their site remembers runs here, anything else the general way
-// (CallFunction.cpp).
+// The verified calls: a leaf body their site remembers runs from there, anything else the general way
+// (CallFunction.cpp), which a site that never ran a leaf body reaches first.
 void finalCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    if (!op.site)
+        return finalCallAtLarge(op, frame, object, result);
     if (const CalleeEntry* entry = leafCallee(op, object))
         leafCallOrAtLarge(op, entry, frame, object, result, type);
     else
@@ -1810,6 +1811,8 @@ void finalCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result
 }
 
 void namedCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    if (!op.site)
+        return namedCallAtLarge(op, frame, object, result, type);
     if (const CalleeEntry* entry = leafCallee(op, object))
         leafCallOrAtLarge(op, entry, frame, object, result, type);
     else
