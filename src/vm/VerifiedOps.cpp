@@ -1720,12 +1720,13 @@ namespace {
 [[gnu::always_inline]] inline bool runLeafCall(const VerifiedOp& op, const CalleeEntry* entry, Frame& frame,
                                                UObject* object, void* result) {
     const CallSite* site = op.site;
-    // What the general way checks of the callee, its form and the object on every call.
+    // What the general way checks of the callee, its form and the object on every call; the form is the
+    // function's while the site's count of forms holds (leafCallee).
     UFunction* function = entry->function;
     const PreparedCode& prepared = *entry->prepared;
     const VerifiedCode& verified = *entry->verified;
     constexpr uint32_t otherCalls = FunctionFlags::Native | FunctionFlags::Singular;
-    if (!prepared.current(function) || (function->functionFlags & otherCalls) || !function->loaded ||
+    if (!prepared.currentFor(function) || (function->functionFlags & otherCalls) || !function->loaded ||
         !function->linked || vmGlobals().callDepth > callDepthLimit ||
         object->pendingKill || (object->stateFrame && probeBlocked(*object, prepared.probe)))
         return false;
