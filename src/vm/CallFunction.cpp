@@ -475,8 +475,9 @@ UFunction* namedFunctionAt(const VerifiedOp& op, const UObject* object) {
     return function;
 }
 
-// The site's key for the object: its class and state for a named call, none for a final one.
-void rememberCallee(const VerifiedOp& op, const Frame& frame, const UObject* object, UFunction* function,
+// The site's key for the object: its class and state for a named call, none for a final one. Out of the
+// call's own code, which only a leaf body's call reaches.
+[[gnu::noinline, gnu::cold]] void rememberCallee(const VerifiedOp& op, const Frame& frame, const UObject* object, UFunction* function,
                     DirectCallee callee) {
     if (!object)
         return;
@@ -502,7 +503,7 @@ void rememberCallee(const VerifiedOp& op, const Frame& frame, const UObject* obj
     ExpressionLevel level;
     if (const DirectCallee callee = directCallee(op, function); callee.verified) [[likely]] {
         // A leaf body runs from the site the next time.
-        if (op.siteRoom && callee.verified->leafOperator)
+        if (callee.verified->leafOperator && op.siteRoom) [[unlikely]]
             rememberCallee(op, frame, object, function, callee);
         callDirect(frame, object, function, result, op, callee);
     } else {

@@ -50,15 +50,28 @@ struct PreparedCode {
     // Every call of a script function asks this: the differences are gathered into one word, so that it
     // takes a single branch.
     bool current(const UStruct* node) const {
-        const auto differs = [](const void* a, const void* b) {
-            return reinterpret_cast<uintptr_t>(a) ^ reinterpret_cast<uintptr_t>(b);
-        };
+        return changes(node, differs(this->node, node)) == 0;
+    }
+
+    // current() for a node this form is known to be made for (it was, and no form has been renewed since):
+    // the node's code, properties and size may still have been replaced under it.
+    bool currentFor(const UStruct* node) const {
+        return changes(node, 0) == 0;
+    }
+
+private:
+    static uint64_t differs(const void* a, const void* b) {
+        return reinterpret_cast<uintptr_t>(a) ^ reinterpret_cast<uintptr_t>(b);
+    }
+
+    // The differences gathered into one word, beginning with `first`.
+    uint64_t changes(const UStruct* node, uint64_t first) const {
         const std::vector<uint8_t>& code = node->code;
         const std::vector<UProperty*>& properties = node->properties;
-        return (differs(this->node, node) | differs(codeStart, code.data()) |
-                differs(codeEnd, code.data() + code.size()) | differs(propertiesStart, properties.data()) |
-                differs(propertiesEnd, properties.data() + properties.size()) |
-                static_cast<uint64_t>(nodeSize ^ node->size) | (layoutCount ^ structLayoutCount)) == 0;
+        return first | differs(codeStart, code.data()) | differs(codeEnd, code.data() + code.size()) |
+               differs(propertiesStart, properties.data()) |
+               differs(propertiesEnd, properties.data() + properties.size()) |
+               static_cast<uint64_t>(nodeSize ^ node->size) | (layoutCount ^ structLayoutCount);
     }
 };
 

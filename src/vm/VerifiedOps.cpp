@@ -2264,9 +2264,8 @@ namespace {
 // The callee the site remembers for the object now, while the counts it was found under hold; else null.
 [[gnu::always_inline]] inline const CalleeEntry* siteCallee(const VerifiedOp& op, const CallSite& site,
                                                             const UObject* object) {
-    if (((site.tables ^ functionTableCount) | (site.forms ^ vm::preparedFormCount) |
-         (site.natives ^ nativeTableVersion)) != 0 ||
-        !site.plainArguments)
+    if (site.tables != functionTableCount || site.forms != vm::preparedFormCount ||
+        site.natives != nativeTableVersion || !site.plainArguments)
         return nullptr;
     const UClass* objectClass = nullptr;
     const UState* state = nullptr;
@@ -2353,12 +2352,13 @@ namespace {
 [[gnu::always_inline]] inline bool runLeafCall(const VerifiedOp& op, const CalleeEntry* entry, Frame& frame,
                                                UObject* object, void* result) {
     const CallSite* site = op.site;
-    // What the general way checks of the callee, its form and the object on every call.
+    // What the general way checks of the callee, its form and the object on every call; the form is the
+    // function's while the site's count of forms holds (leafCallee).
     UFunction* function = entry->function;
     const PreparedCode& prepared = *entry->prepared;
     const VerifiedCode& verified = *entry->verified;
     constexpr uint32_t otherCalls = FunctionFlags::Native | FunctionFlags::Singular;
-    if (!prepared.current(function) || (function->functionFlags & otherCalls) || !function->loaded ||
+    if (!prepared.currentFor(function) || (function->functionFlags & otherCalls) || !function->loaded ||
         !function->linked || vmGlobals().callDepth > callDepthLimit ||
         object->pendingKill || (object->stateFrame && probeBlocked(*object, prepared.probe)))
         return false;
@@ -2432,9 +2432,11 @@ namespace {
 
 } // namespace
 
-// The verified calls: a leaf body their site remembers runs here, anything else the general way
-// (CallFunction.cpp).
+// The verified calls: a leaf body their site remembers runs from there, anything else the general way
+// (CallFunction.cpp), which a site that never ran a leaf body reaches first.
 void finalCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    if (!op.site)
+        return finalCallAtLarge(op, frame, object, result);
     if (const CalleeEntry* entry = leafCallee(op, object))
         leafCallOrAtLarge(op, entry, frame, object, result, type);
     else
@@ -2442,6 +2444,8 @@ void finalCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result
 }
 
 void namedCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    if (!op.site)
+        return namedCallAtLarge(op, frame, object, result, type);
     if (const CalleeEntry* entry = leafCallee(op, object))
         leafCallOrAtLarge(op, entry, frame, object, result, type);
     else
