@@ -9,6 +9,7 @@
 #include "package/ObjectSystem.h"
 #include "vm/NativeRegistry.h"
 #include "vm/PreparedCode.h"
+#include "vm/ScriptCall.h"
 #include "vm/VerifiedOps.h"
 #include "vm/VmGlobals.h"
 
@@ -228,6 +229,63 @@ TEST_F(VerifiedStorage, HoldersTakingTurnsInOneLoopKeepTheirOwnValues) {
     EXPECT_EQ(valueOf<int32_t>(child, "Numbers", 1), 4);
     value<UObject*>("Other") = stranger;
     EXPECT_FALSE(both(3, turns).fault.empty());
+}
+
+// What Shrink calls back, on Thing.
+UFunction* callBack = nullptr;
+
+// A native of a loop body gives Thing a block too small for Count and Numbers, calls Bump on it and gives it
+// a whole block again: the body called back checks its members again, though the loop around the native had
+// found them held on Thing.
+TEST_F(VerifiedStorage, AHolderChangedByANativeBeforeItCallsBackIsCheckedAgain) {
+    constexpr uint16_t shrink = 3003;
+    registerNative(shrink, [](UObject* object, Frame& frame, void*) {
+        frame.endParameters();
+        object->allocatePropertyBlock(4);
+        vm::ScriptCall call;
+        call.prepareFunction(object, callBack);
+        call.pushInt(1);
+        call.invoke();
+        object->allocatePropertyBlock(object->objectClass->size);
+        object->objectClass->initStruct(object->propertyBlock);
+    });
+    declareNative(shrink, K::Int);
+
+    // int Bump(int N) { Count = Count + N; return Count; }
+    FunctionBuilder bumpBuilder(thingClass, "Bump");
+    bumpBuilder.param(K::Int, "N").returns(K::Int);
+    callBack = bumpBuilder.build();
+    const UProperty* count = field("Count");
+    Bytecode bumpCode;
+    bumpCode.let().instance(count).native(intAdd).instance(count).local(callBack->findProperty(Name("N"))).end();
+    bumpCode.op(token::Return).instance(count);
+    callBack->code = bumpCode.bytes();
+
+    // int Shrinking(int N) { for (I = 0; I < N; ++I) { T = T + Bump(I + 1); Shrink(); } return T; }
+    FunctionBuilder builder(thingClass, "Shrinking");
+    builder.param(K::Int, "N").local(K::Int, "I").local(K::Int, "T").returns(K::Int);
+    UFunction* shrinking = builder.build();
+    const UProperty* i = shrinking->findProperty(Name("I"));
+    const UProperty* t = shrinking->findProperty(Name("T"));
+    Bytecode code;
+    code.let().local(i).intConst(0);
+    const auto top = static_cast<uint16_t>(code.here());
+    code.op(token::JumpIfNot);
+    const size_t exit = code.hole();
+    code.native(intLess).local(i).local(shrinking->findProperty(Name("N"))).end();
+    code.let().local(t).native(intAdd).local(t);
+    code.append(functionCall(callBack, {Bytecode().native(intAdd).local(i).intConst(1).end()}));
+    code.end();
+    code.native(shrink).end();
+    code.native(intPreIncrement).local(i).end();
+    code.op(token::Jump).u16(top);
+    code.patch(exit, static_cast<uint16_t>(code.here()));
+    code.op(token::Return).local(t);
+    shrinking->code = code.bytes();
+
+    // Each round starts from a new block: Count is I + 1 after Bump, so T = 1 + 2 + 3.
+    const Outcome outcome = both(3, shrinking);
+    EXPECT_EQ(outcome.value, 1 + 2 + 3) << outcome.fault;
 }
 
 // Members of a struct local and of struct instance and default variables, read and assigned in place, on
