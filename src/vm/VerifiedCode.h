@@ -267,6 +267,10 @@ struct VerifiedOp {
     mutable uint64_t statementSeen = 0;
     // And how the statement loop runs it once so found (its handler, or a straighter form of it).
     mutable uint8_t statementKind = 0;
+    // An instance or default variable, or a fixed array of them: the holder whose property block last held it
+    // as verified while a statement loop ran, and the foreign run count then (memberBlock).
+    mutable const UObject* blockHolder = nullptr;
+    mutable uint64_t blockSeen = 0;
 };
 
 // The verified form of one function's code, by code offset. Built once per layout of the function; a

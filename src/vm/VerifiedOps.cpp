@@ -59,7 +59,12 @@ void runChecked(const VerifiedOp& op, Frame& frame, UObject* object, void* resul
 // The property block of `holder` when it holds the instance or default variable as verified: the property
 // where it was, inside the block, and the holder's class that of the last holder or one extending the
 // class that laid the property out. Null otherwise.
+// Found again for the holder it was last found for while a statement loop ran, at the same foreign run
+// count, it needs no check: only a foreign run, or the host once the outermost loop has ended (which counts
+// as one), may free the holder, give it another block or class, or lay the property out anew.
 [[gnu::always_inline]] inline uint8_t* memberBlock(const VerifiedOp& op, const UObject* holder) {
+    if (holder == op.blockHolder && op.blockSeen == foreignRunCount) [[likely]]
+        return holder->propertyBlock;
     if (!holder || !holder->propertyBlock || !holder->objectClass || op.property->offset != op.offset ||
         op.extent > holder->propertyBlockSize - op.offset)
         return nullptr;
@@ -67,6 +72,10 @@ void runChecked(const VerifiedOp& op, Frame& frame, UObject* object, void* resul
         if (!holder->objectClass->isChildOf(op.owner))
             return nullptr;
         op.holderClass = holder->objectClass;
+    }
+    if (statementLoopsRunning > 0) {
+        op.blockHolder = holder;
+        op.blockSeen = foreignRunCount;
     }
     return holder->propertyBlock;
 }
@@ -2098,16 +2107,13 @@ template <bool Extended, bool Floats = true>
 // (a foreign run of its own): when the outermost loop ends, every statement is confirmed again.
 class StatementLoop {
 public:
-    StatementLoop() { ++running_; }
+    StatementLoop() { ++statementLoopsRunning; }
     ~StatementLoop() {
-        if (--running_ == 0)
+        if (--statementLoopsRunning == 0)
             ++foreignRunCount;
     }
     StatementLoop(const StatementLoop&) = delete;
     StatementLoop& operator=(const StatementLoop&) = delete;
-
-private:
-    static inline int running_ = 0;
 };
 
 // runBody past its first statement, or from its start when that is no return.

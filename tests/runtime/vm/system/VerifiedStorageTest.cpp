@@ -9,6 +9,7 @@
 #include "package/ObjectSystem.h"
 #include "vm/NativeRegistry.h"
 #include "vm/PreparedCode.h"
+#include "vm/ScriptCall.h"
 #include "vm/VerifiedOps.h"
 #include "vm/VmGlobals.h"
 
@@ -163,6 +164,128 @@ TEST_F(VerifiedStorage, OtherHoldersGiveTheCheckedOutcome) {
     EXPECT_EQ(both(3).value, 10 + 1 + 2 + 10 + 100 + 13);
     value<UObject*>("Other") = stranger;
     EXPECT_FALSE(both(3, onOther).fault.empty());
+}
+
+// One function's member and element statements on holders that take turns inside one loop, with no foreign
+// run between them: Thing and an object of a class extending Thing each keep their own values; one of a
+// class that holds neither faults on both ways. The values worked out by hand.
+TEST_F(VerifiedStorage, HoldersTakingTurnsInOneLoopKeepTheirOwnValues) {
+    ClassBuilder childBuilder("ThingChild", thingClass, thingClass->outer);
+    UClass* childClass = childBuilder.build();
+    UObject* child = makeObject<UObject>("Child0", thingClass->outer, childClass);
+    child->allocatePropertyBlock(childClass->size);
+    childClass->initStruct(child->propertyBlock);
+    UObject* stranger = makeObject<UObject>("Stranger0", thingClass->outer, objectClass);
+    stranger->allocatePropertyBlock(objectClass->size);
+    objectClass->initStruct(stranger->propertyBlock);
+
+    // int Bump(int N) { Count = Count + N; Numbers[1] = Numbers[1] + Count; return Numbers[1]; }
+    FunctionBuilder bumpBuilder(thingClass, "Bump");
+    bumpBuilder.param(K::Int, "N").returns(K::Int);
+    UFunction* bump = bumpBuilder.build();
+    const UProperty* count = field("Count");
+    const auto second = [&](Bytecode& code) { code.element().intConst(1).instance(field("Numbers")); };
+    Bytecode bumpCode;
+    bumpCode.let().instance(count).native(intAdd).instance(count).local(bump->findProperty(Name("N"))).end();
+    bumpCode.let();
+    second(bumpCode);
+    bumpCode.native(intAdd);
+    second(bumpCode);
+    bumpCode.instance(count).end();
+    bumpCode.op(token::Return);
+    second(bumpCode);
+    bump->code = bumpCode.bytes();
+
+    // int Turns(int N) { for (I = 0; I < N; ++I) { T = T + Bump(I + 1); T = T + Other.Bump(I); } return T; }
+    FunctionBuilder builder(thingClass, "Turns");
+    builder.param(K::Int, "N").local(K::Int, "I").local(K::Int, "T").returns(K::Int);
+    UFunction* turns = builder.build();
+    const UProperty* i = turns->findProperty(Name("I"));
+    const UProperty* t = turns->findProperty(Name("T"));
+    Bytecode code;
+    code.let().local(i).intConst(0);
+    const auto top = static_cast<uint16_t>(code.here());
+    code.op(token::JumpIfNot);
+    const size_t exit = code.hole();
+    code.native(intLess).local(i).local(turns->findProperty(Name("N"))).end();
+    code.let().local(t).native(intAdd).local(t);
+    code.append(functionCall(bump, {Bytecode().native(intAdd).local(i).intConst(1).end()}));
+    code.end();
+    code.let().local(t).native(intAdd).local(t);
+    code.context(Bytecode().instance(field("Other")), functionCall(bump, {Bytecode().local(i)}));
+    code.end();
+    code.native(intPreIncrement).local(i).end();
+    code.op(token::Jump).u16(top);
+    code.patch(exit, static_cast<uint16_t>(code.here()));
+    code.op(token::Return).local(t);
+    turns->code = code.bytes();
+
+    holders.push_back(child);
+    value<UObject*>("Other") = child;
+    // Thing: Count 1, 3, 6 and Numbers[1] 1, 4, 10; the child: Count 0, 1, 3 and Numbers[1] 0, 1, 4.
+    EXPECT_EQ(both(3, turns).value, 1 + 4 + 10 + 0 + 1 + 4);
+    EXPECT_EQ(value<int32_t>("Count"), 6);
+    EXPECT_EQ(valueOf<int32_t>(child, "Count"), 3);
+    EXPECT_EQ(valueOf<int32_t>(child, "Numbers", 1), 4);
+    value<UObject*>("Other") = stranger;
+    EXPECT_FALSE(both(3, turns).fault.empty());
+}
+
+// What Shrink calls back, on Thing.
+UFunction* callBack = nullptr;
+
+// A native of a loop body gives Thing a block too small for Count and Numbers, calls Bump on it and gives it
+// a whole block again: the body called back checks its members again, though the loop around the native had
+// found them held on Thing.
+TEST_F(VerifiedStorage, AHolderChangedByANativeBeforeItCallsBackIsCheckedAgain) {
+    constexpr uint16_t shrink = 3003;
+    registerNative(shrink, [](UObject* object, Frame& frame, void*) {
+        frame.endParameters();
+        object->allocatePropertyBlock(4);
+        vm::ScriptCall call;
+        call.prepareFunction(object, callBack);
+        call.pushInt(1);
+        call.invoke();
+        object->allocatePropertyBlock(object->objectClass->size);
+        object->objectClass->initStruct(object->propertyBlock);
+    });
+    declareNative(shrink, K::Int);
+
+    // int Bump(int N) { Count = Count + N; return Count; }
+    FunctionBuilder bumpBuilder(thingClass, "Bump");
+    bumpBuilder.param(K::Int, "N").returns(K::Int);
+    callBack = bumpBuilder.build();
+    const UProperty* count = field("Count");
+    Bytecode bumpCode;
+    bumpCode.let().instance(count).native(intAdd).instance(count).local(callBack->findProperty(Name("N"))).end();
+    bumpCode.op(token::Return).instance(count);
+    callBack->code = bumpCode.bytes();
+
+    // int Shrinking(int N) { for (I = 0; I < N; ++I) { T = T + Bump(I + 1); Shrink(); } return T; }
+    FunctionBuilder builder(thingClass, "Shrinking");
+    builder.param(K::Int, "N").local(K::Int, "I").local(K::Int, "T").returns(K::Int);
+    UFunction* shrinking = builder.build();
+    const UProperty* i = shrinking->findProperty(Name("I"));
+    const UProperty* t = shrinking->findProperty(Name("T"));
+    Bytecode code;
+    code.let().local(i).intConst(0);
+    const auto top = static_cast<uint16_t>(code.here());
+    code.op(token::JumpIfNot);
+    const size_t exit = code.hole();
+    code.native(intLess).local(i).local(shrinking->findProperty(Name("N"))).end();
+    code.let().local(t).native(intAdd).local(t);
+    code.append(functionCall(callBack, {Bytecode().native(intAdd).local(i).intConst(1).end()}));
+    code.end();
+    code.native(shrink).end();
+    code.native(intPreIncrement).local(i).end();
+    code.op(token::Jump).u16(top);
+    code.patch(exit, static_cast<uint16_t>(code.here()));
+    code.op(token::Return).local(t);
+    shrinking->code = code.bytes();
+
+    // Each round starts from a new block: Count is I + 1 after Bump, so T = 1 + 2 + 3.
+    const Outcome outcome = both(3, shrinking);
+    EXPECT_EQ(outcome.value, 1 + 2 + 3) << outcome.fault;
 }
 
 // Members of a struct local and of struct instance and default variables, read and assigned in place, on
