@@ -2513,33 +2513,60 @@ namespace {
     frame.code = nullptr;
 }
 
+// The first statement of a body, or the statement its int test leads to, as runStatements confirms it:
+// held while no foreign run came since it was last confirmed.
+[[gnu::always_inline]] inline StatementHolds headHolds(const VerifiedOp& op, uint64_t layoutCount) {
+    return op.statementSeen == foreignRunCount ? StatementHolds::All : confirmStatement(op, layoutCount);
+}
+
+// An int test confirmed at the head of a body, as runStatements runs it.
+[[gnu::always_inline]] inline const VerifiedOp* runHeadTest(const VerifiedOp& test, Frame& frame,
+                                                            StatementHolds holds) {
+    if (holds != StatementHolds::All)
+        return runIntJumpIfNot(test, frame);
+    switch (test.statementKind) {
+    case IntTestStatement:
+        return runHeldIntJumpIfNot<false, false>(test, frame);
+    case FloatTestStatement:
+        return runHeldIntJumpIfNot<false>(test, frame);
+    default:
+        return runHeldExtendedJumpIfNot(test, frame);
+    }
+}
+
+// A body that begins with a return (a one-line function), or with an int test that leads to a return (a
+// guard clause), runs them here, without the statement loop; false where the statement loop goes on from
+// the position left. The head counts as a statement loop: where it is the outermost, its end is a foreign
+// run, so that code the host changes before the next entry is confirmed again.
+[[gnu::always_inline]] inline bool runHead(const VerifiedCode& verified, Frame& frame) {
+    const VerifiedOp* first = verified.ops.data();
+    if (!verified.size || frame.code != first->at || !levelsFit(verified.levels))
+        return false;
+    const bool test = first->run == intJumpIfNot;
+    if (!test && !isReturn(*first))
+        return false;
+    StatementLoop loop;
+    const StatementHolds holds = headHolds(*first, verified.layoutCount);
+    if (holds == StatementHolds::No)
+        return false;
+    VerifiedBodyGuard guard(frame);
+    if (!test) {
+        runReturn(*first, frame);
+        return true;
+    }
+    // The test may have run the checked way, which counts as a foreign run where it changed anything.
+    const VerifiedOp* next = runHeadTest(*first, frame, holds);
+    if (!next || !isReturn(*next) || headHolds(*next, verified.layoutCount) != StatementHolds::All)
+        return false;
+    runReturn(*next, frame);
+    return true;
+}
+
 } // namespace
 
 void runBody(Frame& frame) {
-    // A body that begins with a return (a one-line function), or with an int test that leads to a return
-    // (a guard clause), runs them here, without the statement loop.
-    const auto* verified = static_cast<const VerifiedCode*>(frame.verified);
-    const VerifiedOp* first = verified->ops.data();
-    if (verified->size && frame.code == first->at && verified->layoutCount == structLayoutCount &&
-        levelsFit(verified->levels)) {
-        if (first->run == intJumpIfNot) {
-            if (intact(*first)) {
-                VerifiedBodyGuard guard(frame);
-                // The test may have run the checked way, which can change the layouts.
-                const VerifiedOp* next = runIntJumpIfNot(*first, frame);
-                if (next && isReturn(*next) && verified->layoutCount == structLayoutCount && intact(*next)) {
-                    runReturn(*next, frame);
-                    return;
-                }
-            }
-            // The statement loop goes on from where the test left the position.
-        } else if (isReturn(*first) && intact(*first)) {
-            VerifiedBodyGuard guard(frame);
-            runReturn(*first, frame);
-            return;
-        }
-    }
-    runStatements(frame);
+    if (!runHead(*static_cast<const VerifiedCode*>(frame.verified), frame))
+        runStatements(frame);
 }
 
 } // namespace hv::verified

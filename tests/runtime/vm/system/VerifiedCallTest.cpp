@@ -299,6 +299,76 @@ TEST_F(VerifiedCall, ABodyBeginningWithAnIntTestGivesTheCheckedValues) {
     }
 }
 
+// Code a native changes in place between two entries of a body: int Twice(int N) { return Head(N) +
+// Head(N + Poke()); }, where Poke flips one byte of Head's first statement or of the return its test leads
+// to. Each entry runs the code as it stands then, so that both orders of the two codes give the same sum.
+struct PokedHead {
+    const char* name;
+    bool guarded; // Head is `if (N < 1) return 7; return N;`, else `return 7;`
+    bool inTest;  // the byte flipped: the test's IntOne (to IntZero), else the 7 returned (to 9)
+    int32_t sum;
+};
+
+TEST_F(VerifiedCall, ABodysHeadChangedInPlaceByANativeRunsAsItStandsAtEachEntry) {
+    constexpr uint16_t poke = 3003;
+    static uint8_t* flipAt = nullptr;
+    static uint8_t flipBy = 0;
+    registerNative(poke, [](UObject*, Frame& frame, void* result) {
+        *flipAt ^= flipBy;
+        frame.endParameters();
+        constexpr int32_t zero = 0;
+        std::memcpy(result, &zero, sizeof zero);
+    });
+    declareNative(poke, K::Int);
+    const PokedHead cases[] = {
+        {"test", true, true, 7 + 0},
+        {"guardedReturn", true, false, 7 + 9},
+        {"oneLine", false, false, 7 + 9},
+    };
+    for (const PokedHead& row : cases) {
+        SCOPED_TRACE(row.name);
+        UFunction* head = function((std::string("Head") + row.name).c_str(), {"N"});
+        const UProperty* n = param(head, "N");
+        Bytecode code;
+        size_t skip = 0;
+        size_t one = 0;
+        if (row.guarded) {
+            code.op(token::JumpIfNot);
+            skip = code.bytes().size();
+            code.u16(0).native(intLess).local(n);
+            one = code.bytes().size();
+            code.op(token::IntOne).end();
+        }
+        code.op(token::Return);
+        const size_t seven = code.bytes().size() + 1;
+        code.intConst(7);
+        const auto end = static_cast<uint16_t>(code.bytes().size());
+        if (row.guarded)
+            code.op(token::Return).local(n);
+        head->code = code.bytes();
+        if (row.guarded) {
+            head->code[skip] = static_cast<uint8_t>(end);
+            head->code[skip + 1] = static_cast<uint8_t>(end >> 8);
+        }
+        ASSERT_EQ(head->code[seven], 7);
+        flipAt = &head->code[row.inTest ? one : seven];
+        flipBy = row.inTest ? token::IntOne ^ token::IntZero : 7 ^ 9;
+
+        UFunction* twice = function((std::string("Twice") + row.name).c_str(), {"N"});
+        const UProperty* m = param(twice, "N");
+        const Bytecode pokedArgument = Bytecode().native(intAdd).local(m).append(nativeCall(poke)).end();
+        twice->code = Bytecode()
+                          .op(token::Return)
+                          .native(intAdd)
+                          .append(functionCall(head, {Bytecode().local(m)}))
+                          .append(functionCall(head, {pokedArgument}))
+                          .end()
+                          .bytes();
+        // Three runs flip the byte three times: each begins from the other code than the run before.
+        EXPECT_EQ(both(twice, 0).value, row.sum);
+    }
+}
+
 // Virtual and global calls, verified for the function their name runs on an object of the code's class in
 // no state, give what the checked way gives whichever function the object runs now: its state's version,
 // one that leaves the state before the second call, another function put in the class's table between two
