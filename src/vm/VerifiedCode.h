@@ -125,6 +125,15 @@ struct NamedLookup {
     UFunction* function = nullptr;
 };
 
+// A change of state by GotoState that sent no event: from `from` to `next` on an object of the class, as the
+// function tables stood at `tables` (functionTableCount).
+struct QuietRoute {
+    const UClass* objectClass = nullptr;
+    const UState* from = nullptr;
+    UState* next = nullptr;
+    uint64_t tables = 0;
+};
+
 // One expression of a function's code that passed verification: its operands resolved (properties to
 // offsets, functions and natives to pointers, jump targets to positions) and its checks done once, so that
 // running it reads nothing from the code and looks nothing up. Each handler sets the frame's position
@@ -239,6 +248,9 @@ struct VerifiedOp {
     // A conditional jump on an int comparison, or a loop statement that leads to one (intJumpIfNot,
     // intLoopStep).
     IntTest test;
+    // GotoState: the last change it made quietly, made again at once while the object's class, its state and
+    // the function tables are those it met (verified::gotoStateCall).
+    mutable QuietRoute quietRoute;
     // Sub-expressions the handler runs itself, without a dispatch that would compare theirs.
     const VerifiedOp* direct[2] = {nullptr, nullptr};
     // An assignment's value that is a final, virtual or global call whose token and function (or name) lie in
