@@ -62,6 +62,9 @@ struct IntTest {
     NativeFunction native = nullptr;
     UFunction* function = nullptr;
     mutable uint64_t nativeSeen = 0;
+    // The foreign-run count (foreignRunCount) at which the test's natives, its operators' natives, the trace
+    // switch and its bytes past the jump's loads last held (0: not yet): they hold while the count stays.
+    mutable uint64_t confirmedRuns = 0;
     const uint8_t* pass = nullptr; // after the comparison: where a true test goes on
     const uint8_t* fail = nullptr; // the jump's target
     // The ops there, when those positions lie inside the code; else null.
