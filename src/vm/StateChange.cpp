@@ -109,7 +109,8 @@ bool leaveState(UObject* object, StateFrame& frame) {
     return false;
 }
 
-// What gotoState does on a quiet route, with no event to send.
+} // namespace
+
 void enterQuietly(StateFrame& frame, UState* next, Name label) {
     frame.latentAction = 0;
     frame.state = next;
@@ -119,8 +120,6 @@ void enterQuietly(StateFrame& frame, UState* next, Name label) {
     frame.stateChanged = 1;
     gotoFrameLabel(frame, label.isNone() ? beginLabelName : label);
 }
-
-} // namespace
 
 bool gotoState(UObject* object, Name name, Name label) {
     if (!object)
@@ -165,15 +164,15 @@ bool gotoState(UObject* object, Name name, Name label) {
     return true;
 }
 
-bool gotoStateQuietly(UObject& object, Name name, Name label) {
+UState* gotoStateQuietly(UObject& object, Name name, Name label) {
     StateFrame* frame = object.stateFrame.get();
     if (!frame || !object.objectClass || name == autoStateName || name.isNone())
-        return false;
+        return nullptr;
     const StateRoute& route = stateRoute(*object.objectClass, frame->state, name);
     if (!route.quiet)
-        return false;
+        return nullptr;
     enterQuietly(*frame, route.next, label);
-    return true;
+    return route.next;
 }
 
 void gotoStateByScript(UObject& object, Name current, Name state, Name label) {

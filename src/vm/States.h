@@ -5,6 +5,7 @@
 namespace hv {
 
 class UObject;
+class UState;
 struct StateFrame;
 
 // Changes the object's state: `name` is a state of its class, "Auto" for the auto state its class or a
@@ -21,8 +22,13 @@ bool gotoState(UObject* object, Name name, Name label);
 void gotoStateByScript(UObject& object, Name current, Name state, Name label);
 
 // gotoStateByScript's change to another state by name (`name` neither Auto nor None, nor the name of
-// `current`) where it sends no event: done at once, true. False, with nothing done, for any other change.
-bool gotoStateQuietly(UObject& object, Name name, Name label);
+// `current`) where it sends no event: done at once, the state entered. Null, with nothing done, for any
+// other change. Such a change stays quiet while the object's class, its state and functionTableCount stay.
+UState* gotoStateQuietly(UObject& object, Name name, Name label);
+
+// What a quiet change does: the frame enters `next` (found by name on the object's class) at `label`
+// ("Begin" for None), with no event sent.
+void enterQuietly(StateFrame& frame, UState* next, Name label);
 
 // Runs the object's state code for one tick: until the code ends, waits on a latent action, or has
 // changed the state five times. A script fault stops the object's state code and is printed.

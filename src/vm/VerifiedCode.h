@@ -62,6 +62,9 @@ struct IntTest {
     NativeFunction native = nullptr;
     UFunction* function = nullptr;
     mutable uint64_t nativeSeen = 0;
+    // The foreign-run count (foreignRunCount) at which the test's natives, its operators' natives, the trace
+    // switch and its bytes past the jump's loads last held (0: not yet): they hold while the count stays.
+    mutable uint64_t confirmedRuns = 0;
     const uint8_t* pass = nullptr; // after the comparison: where a true test goes on
     const uint8_t* fail = nullptr; // the jump's target
     // The ops there, when those positions lie inside the code; else null.
@@ -123,6 +126,15 @@ struct NamedLookup {
     const UClass* objectClass = nullptr;
     const UState* state = nullptr;
     UFunction* function = nullptr;
+};
+
+// A change of state by GotoState that sent no event: from `from` to `next` on an object of the class, as the
+// function tables stood at `tables` (functionTableCount).
+struct QuietRoute {
+    const UClass* objectClass = nullptr;
+    const UState* from = nullptr;
+    UState* next = nullptr;
+    uint64_t tables = 0;
 };
 
 // One expression of a function's code that passed verification: its operands resolved (properties to
@@ -239,6 +251,9 @@ struct VerifiedOp {
     // A conditional jump on an int comparison, or a loop statement that leads to one (intJumpIfNot,
     // intLoopStep).
     IntTest test;
+    // GotoState: the last change it made quietly, made again at once while the object's class, its state and
+    // the function tables are those it met (verified::gotoStateCall).
+    mutable QuietRoute quietRoute;
     // Sub-expressions the handler runs itself, without a dispatch that would compare theirs.
     const VerifiedOp* direct[2] = {nullptr, nullptr};
     // An assignment's value that is a final, virtual or global call whose token and function (or name) lie in

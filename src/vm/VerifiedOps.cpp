@@ -1149,11 +1149,17 @@ template <bool Extended>
 [[gnu::noinline]] const VerifiedOp* operatorIntJumpIfNot(const VerifiedOp& op, Frame& frame) {
     const IntTest& test = op.test;
     VmGlobals& vm = vmGlobals();
-    // Bytes past the jump's loads only where the jump is that long.
-    if (vm.runawayCount >= runawayLimit || !testHolds<false>(test) || (test.held[0] && !heldBytesHold(test)) ||
-        !operatorNativesHold(test)) [[unlikely]] {
+    if (vm.runawayCount >= runawayLimit) [[unlikely]] {
         runJumpIfNot(op, frame);
         return nullptr;
+    }
+    // Checked once while no foreign code runs; bytes past the jump's loads only where the jump is that long.
+    if (test.confirmedRuns != foreignRunCount) [[unlikely]] {
+        if (!testHolds<false>(test) || (test.held[0] && !heldBytesHold(test)) || !operatorNativesHold(test)) {
+            runJumpIfNot(op, frame);
+            return nullptr;
+        }
+        test.confirmedRuns = foreignRunCount;
     }
     ++vm.runawayCount;
     const uint8_t* locals = frame.locals;

@@ -3,6 +3,7 @@
 
 #include "vm/VerifiedStates.h"
 
+#include "core/FunctionTables.h"
 #include "core/Name.h"
 #include "core/StateFrame.h"
 #include "core/UObject.h"
@@ -51,15 +52,28 @@ void gotoStateCall(const VerifiedOp& op, Frame& frame, UObject* object, void* re
     frame.code = op.next;
     if (!object)
         return;
-    // The native's level and that of its own calls (the state events).
-    ExpressionLevel level;
     // The names as the constants hold them, both inside the table.
-    const StateFrame* stateFrame = object->stateFrame.get();
-    const Name current = stateFrame && stateFrame->state ? stateFrame->state->name : Name();
+    StateFrame* stateFrame = object->stateFrame.get();
+    const UState* from = stateFrame ? stateFrame->state : nullptr;
+    const Name current = from ? from->name : Name();
     const auto stateName = std::bit_cast<Name>(state);
     const auto labelName = std::bit_cast<Name>(label);
-    if (stateName != current && gotoStateQuietly(*object, stateName, labelName))
-        return;
+    if (stateName != current) {
+        // A change that sends no event runs no script: it needs no level of its own.
+        QuietRoute& seen = op.quietRoute;
+        if (seen.next && stateFrame && seen.objectClass == object->objectClass && seen.from == from &&
+            seen.tables == functionTableCount) {
+            enterQuietly(*stateFrame, seen.next, labelName);
+            return;
+        }
+        const uint64_t tables = functionTableCount;
+        if (UState* next = gotoStateQuietly(*object, stateName, labelName)) {
+            seen = {object->objectClass, from, next, tables};
+            return;
+        }
+    }
+    // The native's level and that of its own calls (the state events).
+    ExpressionLevel level;
     gotoStateByScript(*object, current, stateName, labelName);
 }
 

@@ -285,5 +285,21 @@ TEST_F(VerifiedState, ChangesBetweenStatesWithoutEventsFollowTheTables) {
     EXPECT_EQ(lost.state, Name());
 }
 
+// One GotoState that keeps its last quiet change, met in turn by the object in no state (its state frame made
+// or not yet), in another state and in the state it names: each runs as the checked way runs it.
+TEST_F(VerifiedState, AKeptQuietChangeFollowsWhereTheObjectStands) {
+    for (UState* state : {base, idle}) {
+        state->functions.erase(Name("BeginState"));
+        state->functions.erase(Name("EndState"));
+    }
+    ++functionTableCount;
+    UFunction* toBase = go(gotoCall({nameArg("Base")}));
+    for (const char* startIn : std::initializer_list<const char*>{"None", nullptr, "Idle", "Base", "None", "Idle", nullptr, "Idle"}) {
+        const StateRun checked = both(toBase, startIn);
+        EXPECT_EQ(checked.notes, std::vector<std::string>{"Base.Begin"}) << (startIn ? startIn : "no frame");
+        EXPECT_EQ(checked.state, Name("Base"));
+    }
+}
+
 } // namespace
 } // namespace hv::test
