@@ -360,6 +360,15 @@ NativeFunction systemNative(int32_t number) {
     return bits;
 }
 
+// The end of the parameters of a fused operator of which one operand is a call, past its second operand.
+inline void endLooseParameters(const VerifiedOp& op, Frame& frame) {
+    const uint8_t* parametersEnd = op.looseEnd - 1;
+    if (frame.code == parametersEnd && *parametersEnd == token::EndOfParameters)
+        frame.code = op.looseEnd;
+    else
+        frame.endParameters();
+}
+
 // The operands of a fused operator of which one is a call, each from where the one before left the
 // position, and the end of its parameters, as the native reads them.
 inline void readLooseOperands(const VerifiedOp& op, Frame& frame, uint8_t* a, uint8_t* b) {
@@ -369,11 +378,7 @@ inline void readLooseOperands(const VerifiedOp& op, Frame& frame, uint8_t* a, ui
         evalChild(op.b, op.bAt, op.bType, frame, b);
     else
         stepFrame(frame, frame.object, b, op.bType);
-    const uint8_t* parametersEnd = op.looseEnd - 1;
-    if (frame.code == parametersEnd && *parametersEnd == token::EndOfParameters)
-        frame.code = op.looseEnd;
-    else
-        frame.endParameters();
+    endLooseParameters(op, frame);
 }
 
 // A fused operand into its 32-bit value: locals and constants read here, the rest by their handler.
@@ -1540,11 +1545,7 @@ void returnOperatorOfCalls(const VerifiedOp& op, Frame& frame, UObject* object, 
         readCallOperand(fused.b, fused.bAt, fused.bType, frame, b);
     else
         stepFrame(frame, frame.object, b, fused.bType);
-    const uint8_t* parametersEnd = fused.looseEnd - 1;
-    if (frame.code == parametersEnd && *parametersEnd == token::EndOfParameters)
-        frame.code = fused.looseEnd;
-    else
-        frame.endParameters();
+    endLooseParameters(fused, frame);
     if (op.property) {
         uint8_t* value = frame.locals + op.offset;
         if (fused.operation >= FloatAdd) {
