@@ -476,7 +476,7 @@ UFunction* namedFunctionAt(const VerifiedOp& op, const UObject* object) {
 }
 
 // The site's key for the object: its class and state for a named call, none for a final one. Out of the
-// call's own code, which only a leaf body's call reaches.
+// call's own code, which a call reaches when its site missed.
 [[gnu::noinline, gnu::cold]] void rememberCallee(const VerifiedOp& op, const Frame& frame, const UObject* object, UFunction* function,
                     DirectCallee callee) {
     if (!object)
@@ -488,7 +488,7 @@ UFunction* namedFunctionAt(const VerifiedOp& op, const UObject* object) {
         if (op.token == token::VirtualFunction && object->stateFrame)
             state = object->stateFrame->state;
     }
-    vm::rememberLeafCallee(static_cast<const VerifiedCode*>(frame.verified), op, objectClass, state, function,
+    vm::rememberSiteCallee(static_cast<const VerifiedCode*>(frame.verified), op, objectClass, state, function,
                            callee.prepared, callee.verified);
 }
 
@@ -502,8 +502,9 @@ UFunction* namedFunctionAt(const VerifiedOp& op, const UObject* object) {
         result = nullptr;
     ExpressionLevel level;
     if (const DirectCallee callee = directCallee(op, function); callee.verified) [[likely]] {
-        // A leaf body runs from the site the next time.
-        if (callee.verified->leafOperator && op.siteRoom) [[unlikely]]
+        // The body runs from the site the next time.
+        if (op.siteRoom && vm::siteMayRemember(*op.siteRoom, functionTableCount, vm::preparedFormCount,
+                                                nativeTableVersion)) [[unlikely]]
             rememberCallee(op, frame, object, function, callee);
         callDirect(frame, object, function, result, op, callee);
     } else {

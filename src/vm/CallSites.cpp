@@ -16,7 +16,7 @@ namespace hv::vm {
 
 namespace {
 
-// True when the call's argument is one a leaf call runs itself, its native (if any) holding now.
+// True when the call's argument is one the site's call runs itself, its native (if any) holding now.
 bool plainArgument(const VerifiedOp& argument) {
     if (argument.run == verified::localVariable || argument.run == verified::constant)
         return argument.copySize == 4;
@@ -59,7 +59,7 @@ bool keepArgumentBytes(CallSite& site, const VerifiedOp& call, const VerifiedCod
     return true;
 }
 
-// True when every argument is one the leaf call runs itself, its bytes as verified, and the end of the
+// True when every argument is one the site's call runs itself, its bytes as verified, and the end of the
 // parameters follows them; the bytes are kept where the call's own comparison does not cover them.
 bool plainArguments(CallSite& site, const VerifiedOp& call, const VerifiedCode& caller) {
     if (call.argumentCount > CallSite::argumentLimit)
@@ -77,17 +77,20 @@ bool plainArguments(CallSite& site, const VerifiedOp& call, const VerifiedCode& 
 
 } // namespace
 
-void rememberLeafCallee(const VerifiedCode* caller, const VerifiedOp& op, const UClass* objectClass, const UState* state, UFunction* function,
+void rememberSiteCallee(const VerifiedCode* caller, const VerifiedOp& op, const UClass* objectClass, const UState* state, UFunction* function,
                         PreparedCode* prepared, const VerifiedCode* verified) {
     CallSite* site = op.siteRoom;
-    if (!site || !caller || !verified->leafOperator || !op.argumentsEnd || op.layoutCount != structLayoutCount ||
+    if (!site || !caller || !op.argumentsEnd || op.layoutCount != structLayoutCount ||
         caller->layoutCount != structLayoutCount)
         return;
-    // The form as the call found it current: built from the prepared form's code under these layouts.
+    // The form as the call found it current: built from the prepared form's code under these layouts. A leaf
+    // gives a value; another body may give none.
+    const bool gives = function->returnProperty != nullptr;
     if (prepared->verified.get() != verified || !verified->usable || !verified->plainLocals ||
-        verified->returnCopySize != 4 || verified->layoutCount != structLayoutCount ||
-        prepared->layoutCount != structLayoutCount || verified->start != reinterpret_cast<uintptr_t>(prepared->codeStart) ||
-        !function->returnProperty || function->parameters.size() != op.argumentCount ||
+        (gives ? verified->returnCopySize != 4 : verified->leafOperator != nullptr) ||
+        verified->layoutCount != structLayoutCount || prepared->layoutCount != structLayoutCount ||
+        verified->start != reinterpret_cast<uintptr_t>(prepared->codeStart) ||
+        function->parameters.size() != op.argumentCount ||
         static_cast<size_t>(function->size) + 16 > LocalsArena::slack)
         return;
     if (site->tables != functionTableCount || site->forms != preparedFormCount ||
@@ -99,8 +102,8 @@ void rememberLeafCallee(const VerifiedCode* caller, const VerifiedOp& op, const 
         site->plainArguments = plainArguments(*site, op, *caller);
     }
     // An operator on locals and constants runs without its native's check: it holds now.
-    const VerifiedOp& leaf = *verified->leafOperator;
-    if (!site->plainArguments || (leaf.wordOperands && !verified::nativeStillHolds(leaf)) ||
+    const VerifiedOp* leaf = verified->leafOperator;
+    if (!site->plainArguments || (leaf && leaf->wordOperands && !verified::nativeStillHolds(*leaf)) ||
         site->natives != nativeTableVersion)
         return;
     CalleeEntry* entry = nullptr;
@@ -112,8 +115,8 @@ void rememberLeafCallee(const VerifiedCode* caller, const VerifiedOp& op, const 
         entry = &site->entries[site->next];
         site->next = static_cast<uint8_t>((site->next + 1) % CallSite::entryCount);
     }
-    *entry = {objectClass, state, function, prepared, verified, {}, 0};
-    entry->returnOffset = static_cast<uint8_t>(function->returnProperty->offset);
+    *entry = {objectClass, state, function, prepared, verified, {}, 0, leaf != nullptr};
+    entry->returnOffset = gives ? static_cast<uint8_t>(function->returnProperty->offset) : 0;
     for (uint8_t i = 0; i < op.argumentCount; ++i)
         entry->parameterOffsets[i] = static_cast<uint8_t>(function->parameters[i]->offset);
     op.site = site;

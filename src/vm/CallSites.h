@@ -1,8 +1,10 @@
 #pragma once
 
-// What a verified call remembers of the leaf bodies it ran, so that running one again from the same place
-// looks nothing up: the function its name ran on an object of a class in a state, and that function's
-// prepared and verified forms. An entry is trusted only while nothing it was found under has changed.
+// What a verified call remembers of the bodies it ran, so that running one again from the same place looks
+// nothing up: the function its name ran on an object of a class in a state, and that function's prepared and
+// verified forms. An entry is trusted only while nothing it was found under has changed. A leaf body (one
+// return of an operator) runs without a frame of its own; any other runs in a frame over a locals block on
+// the stack.
 
 #include <cstdint>
 
@@ -15,7 +17,7 @@ struct PreparedCode;
 struct VerifiedCode;
 struct VerifiedOp;
 
-// The leaf body one call ran on objects of a class in a state (a final call: whatever the object). Every
+// The body one call ran on objects of a class in a state (a final call: whatever the object). Every
 // pointer is null in an empty entry.
 struct CalleeEntry {
     const UClass* objectClass = nullptr;
@@ -27,6 +29,7 @@ struct CalleeEntry {
     // form was made with.
     uint8_t parameterOffsets[4] = {};
     uint8_t returnOffset = 0;
+    bool leaf = false; // the body is one return of an operator
 };
 
 // The entries of one call, the latest in place of the oldest, kept while the function tables, the prepared
@@ -34,14 +37,14 @@ struct CalleeEntry {
 // empties them all.
 struct CallSite {
     static constexpr int entryCount = 4;
-    // The most arguments a call has that runs a leaf body from its site.
+    // The most arguments a call has that runs a body from its site.
     static constexpr int argumentLimit = 4;
     uint64_t tables = 0;  // functionTableCount
     uint64_t forms = 0;   // preparedFormCount
     uint64_t natives = 0; // nativeTableVersion
     CalleeEntry entries[entryCount];
     uint8_t next = 0;
-    // Every argument is one the leaf call runs itself (a local, a constant, an operator on those): decided
+    // Every argument is one the site's call runs itself (a local, a constant, an operator on those): decided
     // once, when the first entry is made.
     bool plainArguments = false;
     // Then its arguments' ops, in order.
@@ -57,9 +60,17 @@ struct CallSite {
 
 namespace vm {
 
-// Remembers that the call `op`, of the caller's verified form, ran `function`, found for an object of `objectClass` in `state`, over its
-// prepared and verified forms, when its body is a leaf a call can run from the site; else nothing.
-void rememberLeafCallee(const VerifiedCode* caller, const VerifiedOp& op, const UClass* objectClass, const UState* state, UFunction* function,
+// True while the site may take an entry: not when, under the counts it was last made for, its arguments
+// were found to be some its call cannot run itself.
+inline bool siteMayRemember(const CallSite& site, uint64_t tables, uint64_t forms, uint64_t natives) {
+    return site.plainArguments || site.tables != tables || site.forms != forms || site.natives != natives;
+}
+
+// Remembers that the call `op`, of the caller's verified form, ran `function`, found for an object of
+// `objectClass` in `state`, over its prepared and verified forms, when its body is one a call can run from
+// the site (its locals plain and small enough for the stack, an int, float or bool or no return value);
+// else nothing.
+void rememberSiteCallee(const VerifiedCode* caller, const VerifiedOp& op, const UClass* objectClass, const UState* state, UFunction* function,
                         PreparedCode* prepared, const VerifiedCode* verified);
 
 } // namespace vm

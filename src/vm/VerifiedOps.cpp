@@ -2351,12 +2351,23 @@ namespace {
 
 namespace {
 
-// The leaf body the call's site remembers for the object (CallSites.h), while no trace line is due; else null.
-[[gnu::always_inline]] inline const CalleeEntry* leafCallee(const VerifiedOp& op, const UObject* object) {
+// The body the call's site remembers for the object (CallSites.h), while no trace line is due; else null.
+[[gnu::always_inline]] inline const CalleeEntry* siteEntry(const VerifiedOp& op, const UObject* object) {
     const CallSite* site = op.site;
     if (!site || !object || vm::traceSwitch != 0)
         return nullptr;
     return siteCallee(op, *site, object);
+}
+
+// What the general way checks of the callee, its form and the object on every call, true where it would do
+// more than run the body; the form is the function's while the site's count of forms holds (siteEntry).
+[[gnu::always_inline]] inline bool calleeStops(const CalleeEntry& entry, const UObject* object) {
+    const UFunction* function = entry.function;
+    const PreparedCode& prepared = *entry.prepared;
+    constexpr uint32_t otherCalls = FunctionFlags::Native | FunctionFlags::Singular;
+    return !prepared.currentFor(function) || (function->functionFlags & otherCalls) || !function->loaded ||
+           !function->linked || vmGlobals().callDepth > callDepthLimit || object->pendingKill ||
+           (object->stateFrame && probeBlocked(*object, prepared.probe));
 }
 
 // A final, virtual or global call into the leaf body its site remembers for the object, run as the general
@@ -2365,11 +2376,10 @@ namespace {
 [[gnu::always_inline]] inline bool runLeafCall(const VerifiedOp& op, const CalleeEntry* entry, Frame& frame,
                                                UObject* object, void* result) {
     const CallSite* site = op.site;
-    // What the general way checks of the callee, its form and the object on every call; the form is the
-    // function's while the site's count of forms holds (leafCallee).
-    UFunction* function = entry->function;
-    const PreparedCode& prepared = *entry->prepared;
     const VerifiedCode& verified = *entry->verified;
+    // calleeStops, written out: the leaf's own checks compile tighter so.
+    const UFunction* function = entry->function;
+    const PreparedCode& prepared = *entry->prepared;
     constexpr uint32_t otherCalls = FunctionFlags::Native | FunctionFlags::Singular;
     if (!prepared.currentFor(function) || (function->functionFlags & otherCalls) || !function->loaded ||
         !function->linked || vmGlobals().callDepth > callDepthLimit ||
@@ -2443,15 +2453,71 @@ namespace {
         finalCallAtLarge(op, frame, object, result);
 }
 
+// A call into a body its site remembers that is no leaf, as the general way runs it (callVerified and
+// callOver in CallFunction.cpp): its arguments into a zeroed locals block on the stack, then the body in its
+// own frame, a level below the call, its form counted as used while it runs. False, with nothing done that
+// the general way would not do again, where that way would do more: the body has not begun then.
+[[gnu::always_inline]] inline bool runBodyCall(const VerifiedOp& op, const CalleeEntry* entry, Frame& frame, UObject* object,
+                                   void* result) {
+    if (calleeStops(*entry, object) || (!op.argumentsCovered && !argumentsHold(*op.site)))
+        return false;
+    const CallSite& site = *op.site;
+    alignas(16) uint8_t block[LocalsArena::slack] = {};
+    for (uint8_t i = 0; i < op.argumentCount; ++i) {
+        if (!runPlainArgument(*site.arguments[i], frame, block + entry->parameterOffsets[i]))
+            return false;
+    }
+    if (op.argumentCount)
+        frame.skippedResult = nullptr;
+    frame.code = op.argumentsEnd + 1;
+    UFunction* function = entry->function;
+    const VerifiedCode* verified = entry->verified;
+    {
+        VerifiedUse use(verified);
+        ExpressionLevel level;
+        Frame body;
+        body.object = object;
+        body.node = function;
+        body.code = function->code.data();
+        body.locals = block;
+        body.previous = &frame;
+        body.verified = verified;
+        CallDepthGuard depth;
+        CurrentFrameScope current(&body);
+        runBody(body);
+    }
+    const UProperty* returned = function->returnProperty;
+    if (!result || !returned)
+        return true;
+    // A layout the body ran may have moved the return value: it is copied as its property says then.
+    if (verified->layoutCount == structLayoutCount) [[likely]]
+        std::memcpy(result, block + entry->returnOffset, 4);
+    else
+        returned->copyValue(result, block + returned->offset);
+    return true;
+}
+
+// The call into a body its site remembers that is no leaf, or the general way where that does more.
+[[gnu::noinline]] void bodyCallOrAtLarge(const VerifiedOp& op, const CalleeEntry* entry, Frame& frame,
+                                         UObject* object, void* result, const ResultType& type) {
+    if (runBodyCall(op, entry, frame, object, result))
+        return;
+    if (op.run == namedCall)
+        namedCallAtLarge(op, frame, object, result, type);
+    else
+        finalCallAtLarge(op, frame, object, result);
+}
+
 } // namespace
 
-// The verified calls: a leaf body their site remembers runs from there, anything else the general way
-// (CallFunction.cpp), which a site that never ran a leaf body reaches first.
+// The verified calls: a body their site remembers runs from there, anything else the general way
+// (CallFunction.cpp), which a site that never ran a body reaches first.
 void finalCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
     if (!op.site)
         return finalCallAtLarge(op, frame, object, result);
-    if (const CalleeEntry* entry = leafCallee(op, object))
-        leafCallOrAtLarge(op, entry, frame, object, result, type);
+    if (const CalleeEntry* entry = siteEntry(op, object))
+        entry->leaf ? leafCallOrAtLarge(op, entry, frame, object, result, type)
+                    : bodyCallOrAtLarge(op, entry, frame, object, result, type);
     else
         finalCallAtLarge(op, frame, object, result);
 }
@@ -2459,8 +2525,9 @@ void finalCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result
 void namedCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
     if (!op.site)
         return namedCallAtLarge(op, frame, object, result, type);
-    if (const CalleeEntry* entry = leafCallee(op, object))
-        leafCallOrAtLarge(op, entry, frame, object, result, type);
+    if (const CalleeEntry* entry = siteEntry(op, object))
+        entry->leaf ? leafCallOrAtLarge(op, entry, frame, object, result, type)
+                    : bodyCallOrAtLarge(op, entry, frame, object, result, type);
     else
         namedCallAtLarge(op, frame, object, result, type);
 }

@@ -764,6 +764,133 @@ TEST_F(VerifiedCall, ALeafCallRunFromItsSiteGivesTheCheckedValueWhateverChanged)
     thing->pendingKill = false;
 }
 
+// return Outer(N - 1) + Outer(N);, the calls virtual, Outer no leaf (int Outer(int X) { if (X < 3) return X;
+// return Inc(X) + X; }) and overridden in state Busy by one that leaves the state (Leave(); return X + 10;):
+// once the calls ran, each runs Outer's body in a frame of its own from what its site remembers, for the
+// object's class and state now. Each change after that gives what the checked way gives: the state left
+// inside the first call, Outer's code from a new buffer and changed in place, the argument's native replaced,
+// the class's table bound again with another Outer, Outer laid out again and the object pending kill.
+TEST_F(VerifiedCall, ABodyRunFromItsCallsSiteGivesTheCheckedValueWhateverChanged) {
+    static constexpr uint16_t leave = 3002;
+    registerNative(leave, [](UObject* object, Frame& frame, void*) {
+        object->stateFrame->state = nullptr;
+        frame.endParameters();
+    });
+    declareNative(leave, K::Int);
+    thingClass->classFunctions[Name("Inc")] = inc;
+    static UFunction* outer;
+    outer = function("Outer", {"X"});
+    const UProperty* x = param(outer, "X");
+    Bytecode head;
+    head.op(token::JumpIfNot).u16(0).native(intLess).local(x).intConst(3).end().op(token::Return).local(x);
+    // The constant 3's four bytes, after its token.
+    static size_t belowAt;
+    belowAt = Bytecode().op(token::JumpIfNot).u16(0).native(intLess).local(x).bytes().size() + 1;
+    const auto skipTo = static_cast<uint16_t>(head.bytes().size());
+    const Bytecode callInc = Bytecode().op(token::VirtualFunction).name(Name("Inc")).local(x).end();
+    outer->code = Bytecode(head).op(token::Return).native(intAdd).append(callInc).local(x).end().bytes();
+    outer->code[1] = static_cast<uint8_t>(skipTo);
+    outer->code[2] = static_cast<uint8_t>(skipTo >> 8);
+    thingClass->classFunctions[Name("Outer")] = outer;
+    ++functionTableCount;
+    // state Busy { function int Outer(int X) { Leave(); return X + 10; } }
+    static UState* busy;
+    busy = StateBuilder(thingClass, "Busy").build();
+    FunctionBuilder busyBuilder(busy, "Outer");
+    UFunction* busyOuter = busyBuilder.param(K::Int, "X").returns(K::Int).build();
+    busyOuter->code = Bytecode()
+                          .native(leave)
+                          .end()
+                          .op(token::Return)
+                          .native(intAdd)
+                          .local(param(busyOuter, "X"))
+                          .intConst(10)
+                          .end()
+                          .bytes();
+    busy->bindFunctions();
+    // int OtherOuter(int X) { return Inc(Inc(X)); }
+    static UFunction* otherOuter;
+    otherOuter = function("OtherOuter", {"X"});
+    otherOuter->code = Bytecode()
+                           .op(token::Return)
+                           .op(token::VirtualFunction)
+                           .name(Name("Inc"))
+                           .append(Bytecode().op(token::VirtualFunction).name(Name("Inc")).local(param(otherOuter, "X")).end())
+                           .end()
+                           .bytes();
+    UFunction* caller = function("OuterTwice", {"N"});
+    const Bytecode first = Bytecode().op(token::VirtualFunction).name(Name("Outer")).append(minusOne(caller)).end();
+    const Bytecode second = Bytecode().op(token::VirtualFunction).name(Name("Outer")).local(param(caller, "N")).end();
+    caller->code = Bytecode().op(token::Return).native(intAdd).append(first).append(second).end().bytes();
+    // The calls' offsets, after the return and the +.
+    const size_t callsAt[] = {2, 2 + first.bytes().size()};
+    static UObject* target;
+    target = thing;
+    thing->stateFrame = std::make_unique<StateFrame>();
+    const std::vector<uint8_t> outerCode = outer->code;
+    const NativeFunction subtract = vmGlobals().natives[intSubtract];
+
+    struct Case {
+        const char* change;
+        void (*apply)(UFunction* outer);
+        int32_t value;
+        UState* state = nullptr; // the object's state as each run begins
+    };
+    const Case cases[] = {
+        {"nothing", [](UFunction*) {}, 9 + 11},
+        {"the state Busy, left inside the first call", [](UFunction*) {}, 14 + 11, busy},
+        {"Outer returns X + 100, from a new buffer",
+         [](UFunction* outer) {
+             outer->code =
+                 Bytecode().op(token::Return).native(intAdd).local(param(outer, "X")).intConst(100).end().bytes();
+         },
+         104 + 105},
+        {"Outer's bound 100 in place",
+         [](UFunction* outer) {
+             const int32_t below = 100;
+             std::memcpy(outer->code.data() + belowAt, &below, sizeof below);
+         },
+         4 + 5},
+        {"the argument's native adds", [](UFunction*) { registerNative(intSubtract, vmGlobals().natives[intAdd]); },
+         13 + 11},
+        {"the class's table bound again with another Outer",
+         [](UFunction*) {
+             target->objectClass->classFunctions[Name("Outer")] = otherOuter;
+             ++functionTableCount;
+         },
+         6 + 7},
+        {"Outer laid out again", [](UFunction* outer) { outer->link(); }, 9 + 11},
+        {"the object pending kill", [](UFunction*) { target->pendingKill = true; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        outer->code = outerCode;
+        registerNative(intSubtract, subtract);
+        thingClass->classFunctions[Name("Outer")] = outer;
+        ++functionTableCount;
+        thing->pendingKill = false;
+        thing->stateFrame->state = nullptr;
+        ASSERT_EQ(both(caller, 5).value, 9 + 11);
+        for (const size_t at : callsAt) {
+            const VerifiedOp* call = callOp(caller) ? callOp(caller) + (at - 1) : nullptr;
+            ASSERT_TRUE(call && call->run == verified::namedCall && call->site) << "the call at " << at;
+            EXPECT_EQ(call->site->entries[0].function, outer);
+            EXPECT_FALSE(call->site->entries[0].leaf);
+        }
+        c.apply(outer);
+        // Checked, then twice verified, each from the state given.
+        std::vector<Outcome> outcomes;
+        for (const bool verified : {false, true, true}) {
+            thing->stateFrame->state = c.state;
+            outcomes.push_back(call(caller, 5, verified));
+        }
+        EXPECT_EQ(outcomes[0].value, c.value);
+        EXPECT_EQ(outcomes[1], outcomes[0]);
+        EXPECT_EQ(outcomes[2], outcomes[0]);
+    }
+    thing->pendingKill = false;
+}
+
 // A return of an operator on two calls' results runs both calls straight from the return: the values, the
 // operator native replaced or its token changed in place, the runaway limit reached inside either call and
 // the recursion limit reached by the first give what the checked way gives.
