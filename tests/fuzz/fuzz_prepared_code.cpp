@@ -84,7 +84,7 @@ struct WithOperators : Synthetic {
         }
         // GotoState too, so that bodies reach its verified form.
         resolveNative(makeFunction(cls, "GotoState", FunctionFlags::Native, 113));
-        addLeaf();
+        addChain(addLeaf());
         // The natives and their functions are part of what every input starts from.
         baseline.reset();
         baseline = std::make_unique<ScriptBaseline>(cls, std::initializer_list<UObject*>{thing, other});
@@ -93,7 +93,7 @@ struct WithOperators : Synthetic {
     // int Leaf(int X) { return (X + Count) * Numbers[X]; }: a script function of one parameter whose body
     // is one return of a tree over it and the class's variables, so that bodies reach verified calls that
     // take their arguments straight into the callee's locals and bodies run without a frame of their own.
-    void addLeaf() {
+    UFunction* addLeaf() {
         UFunction* leaf = makeFunction(cls, "Leaf", 0, 0);
         const UProperty* x = add(leaf, PropertyKind::Int, "X", PropertyFlags::Parameter);
         add(leaf, PropertyKind::Int, "ReturnValue", PropertyFlags::Parameter | PropertyFlags::ReturnValue);
@@ -112,6 +112,42 @@ struct WithOperators : Synthetic {
         variable(token::InstanceVariable, cls->findProperty(Name("Numbers")));
         code.push_back(token::EndOfParameters);
         leaf->link();
+        return leaf;
+    }
+
+    // int Chain(int X) { if (X < 1) return X; return Leaf(X) + Chain(X - 2); }: a script function whose body
+    // is no leaf, so that calls reach bodies run in a frame of their own from what their sites remember.
+    void addChain(const UFunction* leaf) {
+        UFunction* chain = makeFunction(cls, "Chain", 0, 0);
+        const UProperty* x = add(chain, PropertyKind::Int, "X", PropertyFlags::Parameter);
+        add(chain, PropertyKind::Int, "ReturnValue", PropertyFlags::Parameter | PropertyFlags::ReturnValue);
+        std::vector<uint8_t>& code = chain->code;
+        const auto index = [&](const UObject* object) {
+            for (int shift = 0; shift < 32; shift += 8)
+                code.push_back(static_cast<uint8_t>(object->objectIndex >> shift));
+        };
+        const auto local = [&] {
+            code.push_back(token::LocalVariable);
+            index(x);
+        };
+        // The jump's target, past the test and the first return, is filled in once known.
+        code = {token::JumpIfNot, 0, 0, 150};
+        local();
+        code.insert(code.end(), {token::IntOne, token::EndOfParameters, token::Return});
+        local();
+        const auto skipTo = static_cast<uint16_t>(code.size());
+        code[1] = static_cast<uint8_t>(skipTo);
+        code[2] = static_cast<uint8_t>(skipTo >> 8);
+        code.insert(code.end(), {token::Return, 146, token::FinalFunction});
+        index(leaf);
+        local();
+        code.insert(code.end(), {token::EndOfParameters, token::FinalFunction});
+        index(chain);
+        code.push_back(147);
+        local();
+        code.insert(code.end(), {token::IntConstant, 2, 0, 0, 0, token::EndOfParameters, token::EndOfParameters,
+                                 token::EndOfParameters});
+        chain->link();
     }
 };
 
