@@ -30,6 +30,9 @@ struct CalleeEntry {
     uint8_t parameterOffsets[4] = {};
     uint8_t returnOffset = 0;
     bool leaf = false; // the body is one return of an operator
+    // The foreign-run count (ForeignRuns.h) at which the callee's form and code and the call's argument bytes
+    // last held: while it stands, nothing has changed them.
+    mutable uint64_t heldAt = 0;
 };
 
 // The entries of one call, the latest in place of the oldest, kept while the function tables, the prepared

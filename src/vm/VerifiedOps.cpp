@@ -2359,15 +2359,37 @@ namespace {
     return siteCallee(op, *site, object);
 }
 
-// What the general way checks of the callee, its form and the object on every call, true where it would do
-// more than run the body; the form is the function's while the site's count of forms holds (siteEntry).
-[[gnu::always_inline]] inline bool calleeStops(const CalleeEntry& entry, const UObject* object) {
+// What the general way checks of the callee and its form on every call, with the bytes of the call's
+// arguments and of a leaf's body as verified: true where they hold. Checked once while no foreign run comes:
+// only a foreign run changes any of them. The form is the function's while the site's count of forms holds
+// (siteEntry).
+[[gnu::always_inline]] inline bool calleeHolds(const VerifiedOp& op, const CalleeEntry& entry) {
+    if (entry.heldAt == foreignRunCount)
+        return true;
     const UFunction* function = entry.function;
-    const PreparedCode& prepared = *entry.prepared;
     constexpr uint32_t otherCalls = FunctionFlags::Native | FunctionFlags::Singular;
-    return !prepared.currentFor(function) || (function->functionFlags & otherCalls) || !function->loaded ||
-           !function->linked || vmGlobals().callDepth > callDepthLimit || object->pendingKill ||
-           (object->stateFrame && probeBlocked(*object, prepared.probe));
+    if (!entry.prepared->currentFor(function) || (function->functionFlags & otherCalls) || !function->loaded ||
+        !function->linked)
+        return false;
+    // The arguments' bytes and the end of the parameters, where the call's comparison did not cover them.
+    if (!op.argumentsCovered && !argumentsHold(*op.site))
+        return false;
+    // A leaf runs over the code it was verified from; another body's statements are confirmed as they run.
+    if (entry.leaf) {
+        const VerifiedOp& first = entry.verified->ops[0];
+        if (first.spanLoad[0] && !first.longSpan ? !loadsHold(first.spanLoad, first.span, first.spanMask)
+                                                 : !intact(first))
+            return false;
+    }
+    entry.heldAt = foreignRunCount;
+    return true;
+}
+
+// What the general way checks of the object and the call depth on every call: true where it would do more
+// than run the body.
+[[gnu::always_inline]] inline bool objectStops(const CalleeEntry& entry, const UObject* object) {
+    return vmGlobals().callDepth > callDepthLimit || object->pendingKill ||
+           (object->stateFrame && probeBlocked(*object, entry.prepared->probe));
 }
 
 // A final, virtual or global call into the leaf body its site remembers for the object, run as the general
@@ -2377,24 +2399,12 @@ namespace {
                                                UObject* object, void* result) {
     const CallSite* site = op.site;
     const VerifiedCode& verified = *entry->verified;
-    // calleeStops, written out: the leaf's own checks compile tighter so.
-    const UFunction* function = entry->function;
-    const PreparedCode& prepared = *entry->prepared;
-    constexpr uint32_t otherCalls = FunctionFlags::Native | FunctionFlags::Singular;
-    if (!prepared.currentFor(function) || (function->functionFlags & otherCalls) || !function->loaded ||
-        !function->linked || vmGlobals().callDepth > callDepthLimit ||
-        object->pendingKill || (object->stateFrame && probeBlocked(*object, prepared.probe)))
+    if (!calleeHolds(op, *entry) || objectStops(*entry, object))
         return false;
-    // The leaf runs a level below the call, as in the body's own frame, over the code it was verified from.
+    // The leaf runs a level below the call, as in the body's own frame.
     const VerifiedOp& first = verified.ops[0];
     const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     if (!levelsFit(verified.levels + 1) || (outermostFrame > here && outermostFrame - here > maxExpressionStack))
-        return false;
-    if (first.spanLoad[0] && !first.longSpan ? !loadsHold(first.spanLoad, first.span, first.spanMask)
-                                             : !intact(first))
-        return false;
-    // The arguments' bytes and the end of the parameters, where the call's comparison did not cover them.
-    if (!op.argumentsCovered && !argumentsHold(*site))
         return false;
 
     // The locals block, zeroed where the leaf reads it: an operator on locals and constants reads only its
@@ -2459,7 +2469,7 @@ namespace {
 // the general way would not do again, where that way would do more: the body has not begun then.
 [[gnu::always_inline]] inline bool runBodyCall(const VerifiedOp& op, const CalleeEntry* entry, Frame& frame, UObject* object,
                                    void* result) {
-    if (calleeStops(*entry, object) || (!op.argumentsCovered && !argumentsHold(*op.site)))
+    if (!calleeHolds(op, *entry) || objectStops(*entry, object))
         return false;
     const CallSite& site = *op.site;
     alignas(16) uint8_t block[LocalsArena::slack] = {};

@@ -891,6 +891,41 @@ TEST_F(VerifiedCall, ABodyRunFromItsCallsSiteGivesTheCheckedValueWhateverChanged
     thing->pendingKill = false;
 }
 
+// int Rec(int N) { if (N < 1) return N; Flip(); return Mix(N) + Rec(N - 1); }, Mix a leaf (return A + 1;) and
+// Flip a native that turns Mix's + into - and back in place: the call of Mix runs from its site once per
+// level, each time after Flip changed Mix's code since the last, and runs the code as it stands.
+TEST_F(VerifiedCall, ALeafChangedInPlaceByANativeBetweenTwoCallsFromItsSiteRunsAsItStands) {
+    static UFunction* mix;
+    mix = function("Mix", {"A"});
+    mix->code = Bytecode().op(token::Return).native(intAdd).local(param(mix, "A")).op(token::IntOne).end().bytes();
+    constexpr uint16_t flip = 3003;
+    registerNative(flip, [](UObject*, Frame& frame, void*) {
+        mix->code[1] = static_cast<uint8_t>(mix->code[1] == intAdd ? intSubtract : intAdd);
+        frame.endParameters();
+    });
+    declareNative(flip, K::Int);
+    UFunction* rec = function("Rec", {"N"});
+    const UProperty* n = param(rec, "N");
+    Bytecode code;
+    code.op(token::JumpIfNot).u16(0).native(intLess).local(n).op(token::IntOne).end().op(token::Return).local(n);
+    const auto skipTo = static_cast<uint16_t>(code.bytes().size());
+    code.native(flip).end().op(token::Return).native(intAdd);
+    code.append(functionCall(mix, {Bytecode().local(n)})).append(functionCall(rec, {minusOne(rec)})).end();
+    rec->code = code.bytes();
+    rec->code[1] = static_cast<uint8_t>(skipTo);
+    rec->code[2] = static_cast<uint8_t>(skipTo >> 8);
+    // Mix(6) - 1 ... from the deepest Flip up: 5 + 6 + 3 + 4 + 1 + 2.
+    EXPECT_EQ(both(rec, 6).value, 21);
+    const VerifiedOp* mixCall = nullptr;
+    for (const VerifiedOp& op : vm::preparedCode(rec)->verified->ops) {
+        if (op.run == verified::finalCall && op.function == mix)
+            mixCall = &op;
+    }
+    ASSERT_TRUE(mixCall && mixCall->site);
+    EXPECT_TRUE(mixCall->site->entries[0].leaf);
+    EXPECT_EQ(both(rec, 6).value, 21);
+}
+
 // A return of an operator on two calls' results runs both calls straight from the return: the values, the
 // operator native replaced or its token changed in place, the runaway limit reached inside either call and
 // the recursion limit reached by the first give what the checked way gives.
