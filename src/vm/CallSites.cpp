@@ -77,8 +77,9 @@ bool plainArguments(CallSite& site, const VerifiedOp& call, const VerifiedCode& 
 
 } // namespace
 
-void rememberSiteCallee(const VerifiedCode* caller, const VerifiedOp& op, const UClass* objectClass, const UState* state, UFunction* function,
-                        PreparedCode* prepared, const VerifiedCode* verified) {
+void rememberSiteCallee(const VerifiedCode* caller, const VerifiedOp& op, const UClass* objectClass,
+                        const UState* state, UFunction* function, PreparedCode* prepared,
+                        const VerifiedCode* verified) {
     CallSite* site = op.siteRoom;
     if (!site || !caller || !op.argumentsEnd || op.layoutCount != structLayoutCount ||
         caller->layoutCount != structLayoutCount)

@@ -73,8 +73,9 @@ inline bool siteMayRemember(const CallSite& site, uint64_t tables, uint64_t form
 // `objectClass` in `state`, over its prepared and verified forms, when its body is one a call can run from
 // the site (its locals plain and small enough for the stack, an int, float or bool or no return value);
 // else nothing.
-void rememberSiteCallee(const VerifiedCode* caller, const VerifiedOp& op, const UClass* objectClass, const UState* state, UFunction* function,
-                        PreparedCode* prepared, const VerifiedCode* verified);
+void rememberSiteCallee(const VerifiedCode* caller, const VerifiedOp& op, const UClass* objectClass,
+                        const UState* state, UFunction* function, PreparedCode* prepared,
+                        const VerifiedCode* verified);
 
 } // namespace vm
 

@@ -2368,8 +2368,8 @@ namespace {
         return true;
     const UFunction* function = entry.function;
     constexpr uint32_t otherCalls = FunctionFlags::Native | FunctionFlags::Singular;
-    if (!entry.prepared->currentFor(function) || (function->functionFlags & otherCalls) || !function->loaded ||
-        !function->linked)
+    if (!entry.prepared->currentFor(function) || (function->functionFlags & otherCalls) ||
+        !function->loaded || !function->linked)
         return false;
     // The arguments' bytes and the end of the parameters, where the call's comparison did not cover them.
     if (!op.argumentsCovered && !argumentsHold(*op.site))
@@ -2463,60 +2463,9 @@ namespace {
         finalCallAtLarge(op, frame, object, result);
 }
 
-// A call into a body its site remembers that is no leaf, as the general way runs it (callVerified and
-// callOver in CallFunction.cpp): its arguments into a zeroed locals block on the stack, then the body in its
-// own frame, a level below the call, its form counted as used while it runs. False, with nothing done that
-// the general way would not do again, where that way would do more: the body has not begun then.
-[[gnu::always_inline]] inline bool runBodyCall(const VerifiedOp& op, const CalleeEntry* entry, Frame& frame, UObject* object,
-                                   void* result) {
-    if (!calleeHolds(op, *entry) || objectStops(*entry, object))
-        return false;
-    const CallSite& site = *op.site;
-    alignas(16) uint8_t block[LocalsArena::slack] = {};
-    for (uint8_t i = 0; i < op.argumentCount; ++i) {
-        if (!runPlainArgument(*site.arguments[i], frame, block + entry->parameterOffsets[i]))
-            return false;
-    }
-    if (op.argumentCount)
-        frame.skippedResult = nullptr;
-    frame.code = op.argumentsEnd + 1;
-    UFunction* function = entry->function;
-    const VerifiedCode* verified = entry->verified;
-    {
-        VerifiedUse use(verified);
-        ExpressionLevel level;
-        Frame body;
-        body.object = object;
-        body.node = function;
-        body.code = function->code.data();
-        body.locals = block;
-        body.previous = &frame;
-        body.verified = verified;
-        CallDepthGuard depth;
-        CurrentFrameScope current(&body);
-        runBody(body);
-    }
-    const UProperty* returned = function->returnProperty;
-    if (!result || !returned)
-        return true;
-    // A layout the body ran may have moved the return value: it is copied as its property says then.
-    if (verified->layoutCount == structLayoutCount) [[likely]]
-        std::memcpy(result, block + entry->returnOffset, 4);
-    else
-        returned->copyValue(result, block + returned->offset);
-    return true;
-}
-
-// The call into a body its site remembers that is no leaf, or the general way where that does more.
-[[gnu::noinline]] void bodyCallOrAtLarge(const VerifiedOp& op, const CalleeEntry* entry, Frame& frame,
-                                         UObject* object, void* result, const ResultType& type) {
-    if (runBodyCall(op, entry, frame, object, result))
-        return;
-    if (op.run == namedCall)
-        namedCallAtLarge(op, frame, object, result, type);
-    else
-        finalCallAtLarge(op, frame, object, result);
-}
+// Below runBody, whose head it runs in place.
+void bodyCallOrAtLarge(const VerifiedOp& op, const CalleeEntry* entry, Frame& frame, UObject* object,
+                       void* result, const ResultType& type);
 
 } // namespace
 
@@ -2644,6 +2593,62 @@ namespace {
         return false;
     runReturn(*next, frame);
     return true;
+}
+
+// A call into a body its site remembers that is no leaf, as the general way runs it (callVerified and
+// callOver in CallFunction.cpp): its arguments into a zeroed locals block on the stack, then the body in its
+// own frame, a level below the call, its form counted as used while it runs. False, with nothing done that
+// the general way would not do again, where that way would do more: the body has not begun then.
+[[gnu::always_inline]] inline bool runBodyCall(const VerifiedOp& op, const CalleeEntry* entry, Frame& frame,
+                                               UObject* object, void* result) {
+    if (!calleeHolds(op, *entry) || objectStops(*entry, object))
+        return false;
+    const CallSite& site = *op.site;
+    alignas(16) uint8_t block[LocalsArena::slack] = {};
+    for (uint8_t i = 0; i < op.argumentCount; ++i) {
+        if (!runPlainArgument(*site.arguments[i], frame, block + entry->parameterOffsets[i]))
+            return false;
+    }
+    if (op.argumentCount)
+        frame.skippedResult = nullptr;
+    frame.code = op.argumentsEnd + 1;
+    UFunction* function = entry->function;
+    const VerifiedCode* verified = entry->verified;
+    {
+        VerifiedUse use(verified);
+        ExpressionLevel level;
+        Frame body;
+        body.object = object;
+        body.node = function;
+        body.code = function->code.data();
+        body.locals = block;
+        body.previous = &frame;
+        body.verified = verified;
+        CallDepthGuard depth;
+        CurrentFrameScope current(&body);
+        if (!runHead(*verified, body))
+            runStatements(body);
+    }
+    const UProperty* returned = function->returnProperty;
+    if (!result || !returned)
+        return true;
+    // A layout the body ran may have moved the return value: it is copied as its property says then.
+    if (verified->layoutCount == structLayoutCount) [[likely]]
+        std::memcpy(result, block + entry->returnOffset, 4);
+    else
+        returned->copyValue(result, block + returned->offset);
+    return true;
+}
+
+// The call into a body its site remembers that is no leaf, or the general way where that does more.
+[[gnu::noinline]] void bodyCallOrAtLarge(const VerifiedOp& op, const CalleeEntry* entry, Frame& frame,
+                                         UObject* object, void* result, const ResultType& type) {
+    if (runBodyCall(op, entry, frame, object, result))
+        return;
+    if (op.run == namedCall)
+        namedCallAtLarge(op, frame, object, result, type);
+    else
+        finalCallAtLarge(op, frame, object, result);
 }
 
 } // namespace

@@ -145,8 +145,8 @@ struct WithOperators : Synthetic {
         index(chain);
         code.push_back(147);
         local();
-        code.insert(code.end(), {token::IntConstant, 2, 0, 0, 0, token::EndOfParameters, token::EndOfParameters,
-                                 token::EndOfParameters});
+        code.insert(code.end(), {token::IntConstant, 2, 0, 0, 0, token::EndOfParameters,
+                                 token::EndOfParameters, token::EndOfParameters});
         chain->link();
     }
 };

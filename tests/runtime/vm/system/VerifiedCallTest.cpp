@@ -811,16 +811,20 @@ TEST_F(VerifiedCall, ABodyRunFromItsCallsSiteGivesTheCheckedValueWhateverChanged
     // int OtherOuter(int X) { return Inc(Inc(X)); }
     static UFunction* otherOuter;
     otherOuter = function("OtherOuter", {"X"});
-    otherOuter->code = Bytecode()
-                           .op(token::Return)
-                           .op(token::VirtualFunction)
-                           .name(Name("Inc"))
-                           .append(Bytecode().op(token::VirtualFunction).name(Name("Inc")).local(param(otherOuter, "X")).end())
-                           .end()
-                           .bytes();
+    otherOuter->code =
+        Bytecode()
+            .op(token::Return)
+            .op(token::VirtualFunction)
+            .name(Name("Inc"))
+            .append(
+                Bytecode().op(token::VirtualFunction).name(Name("Inc")).local(param(otherOuter, "X")).end())
+            .end()
+            .bytes();
     UFunction* caller = function("OuterTwice", {"N"});
-    const Bytecode first = Bytecode().op(token::VirtualFunction).name(Name("Outer")).append(minusOne(caller)).end();
-    const Bytecode second = Bytecode().op(token::VirtualFunction).name(Name("Outer")).local(param(caller, "N")).end();
+    const Bytecode first =
+        Bytecode().op(token::VirtualFunction).name(Name("Outer")).append(minusOne(caller)).end();
+    const Bytecode second =
+        Bytecode().op(token::VirtualFunction).name(Name("Outer")).local(param(caller, "N")).end();
     caller->code = Bytecode().op(token::Return).native(intAdd).append(first).append(second).end().bytes();
     // The calls' offsets, after the return and the +.
     const size_t callsAt[] = {2, 2 + first.bytes().size()};
@@ -841,8 +845,13 @@ TEST_F(VerifiedCall, ABodyRunFromItsCallsSiteGivesTheCheckedValueWhateverChanged
         {"the state Busy, left inside the first call", [](UFunction*) {}, 14 + 11, busy},
         {"Outer returns X + 100, from a new buffer",
          [](UFunction* outer) {
-             outer->code =
-                 Bytecode().op(token::Return).native(intAdd).local(param(outer, "X")).intConst(100).end().bytes();
+             outer->code = Bytecode()
+                               .op(token::Return)
+                               .native(intAdd)
+                               .local(param(outer, "X"))
+                               .intConst(100)
+                               .end()
+                               .bytes();
          },
          104 + 105},
         {"Outer's bound 100 in place",
@@ -851,8 +860,8 @@ TEST_F(VerifiedCall, ABodyRunFromItsCallsSiteGivesTheCheckedValueWhateverChanged
              std::memcpy(outer->code.data() + belowAt, &below, sizeof below);
          },
          4 + 5},
-        {"the argument's native adds", [](UFunction*) { registerNative(intSubtract, vmGlobals().natives[intAdd]); },
-         13 + 11},
+        {"the argument's native adds",
+         [](UFunction*) { registerNative(intSubtract, vmGlobals().natives[intAdd]); }, 13 + 11},
         {"the class's table bound again with another Outer",
          [](UFunction*) {
              target->objectClass->classFunctions[Name("Outer")] = otherOuter;
@@ -897,7 +906,8 @@ TEST_F(VerifiedCall, ABodyRunFromItsCallsSiteGivesTheCheckedValueWhateverChanged
 TEST_F(VerifiedCall, ALeafChangedInPlaceByANativeBetweenTwoCallsFromItsSiteRunsAsItStands) {
     static UFunction* mix;
     mix = function("Mix", {"A"});
-    mix->code = Bytecode().op(token::Return).native(intAdd).local(param(mix, "A")).op(token::IntOne).end().bytes();
+    mix->code =
+        Bytecode().op(token::Return).native(intAdd).local(param(mix, "A")).op(token::IntOne).end().bytes();
     constexpr uint16_t flip = 3003;
     registerNative(flip, [](UObject*, Frame& frame, void*) {
         mix->code[1] = static_cast<uint8_t>(mix->code[1] == intAdd ? intSubtract : intAdd);
@@ -907,7 +917,14 @@ TEST_F(VerifiedCall, ALeafChangedInPlaceByANativeBetweenTwoCallsFromItsSiteRunsA
     UFunction* rec = function("Rec", {"N"});
     const UProperty* n = param(rec, "N");
     Bytecode code;
-    code.op(token::JumpIfNot).u16(0).native(intLess).local(n).op(token::IntOne).end().op(token::Return).local(n);
+    code.op(token::JumpIfNot)
+        .u16(0)
+        .native(intLess)
+        .local(n)
+        .op(token::IntOne)
+        .end()
+        .op(token::Return)
+        .local(n);
     const auto skipTo = static_cast<uint16_t>(code.bytes().size());
     code.native(flip).end().op(token::Return).native(intAdd);
     code.append(functionCall(mix, {Bytecode().local(n)})).append(functionCall(rec, {minusOne(rec)})).end();
