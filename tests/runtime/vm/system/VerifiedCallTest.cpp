@@ -988,6 +988,14 @@ TEST_F(VerifiedCall, AReturnOfAnOperatorOnTwoCallsGivesTheCheckedValues) {
             EXPECT_NE(message.find("Infinite script recursion (250 calls) detected"), std::string::npos);
     }
     EXPECT_EQ(deepest, 250);
+    // Both calls ran Chain's body from their sites.
+    int fromSites = 0;
+    for (const VerifiedOp& op : vm::preparedCode(chain)->verified->ops) {
+        if (op.run == verified::finalCall && op.site && op.site->entries[0].function == chain &&
+            !op.site->entries[0].leaf)
+            ++fromSites;
+    }
+    EXPECT_EQ(fromSites, 2);
 }
 
 // int CallTick(int N) { return Tick(N - 1); }: a call of a function named as a probe event runs no body
