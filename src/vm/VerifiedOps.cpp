@@ -1923,6 +1923,10 @@ enum StatementKind : uint8_t {
     NamedCallAssignmentStatement,
     // An assignment to a local of a constant, or of a constant's converted value, whose value was intact.
     ConstantAssignmentStatement,
+    // An assignment to a local of any other verified value that is no word tree, whose value was intact; the
+    // same to an element or instance variable as TreeStorageStatement names it.
+    ValueAssignmentStatement,
+    ValueStorageStatement,
 };
 
 // intact, called rather than inlined for the confirmations, which run once a foreign run: the calls and
@@ -1943,21 +1947,25 @@ bool constantValueHolds(const VerifiedOp* value) {
            value->layoutCount == structLayoutCount && confirmedIntact(*value);
 }
 
-// A storage assignment whose storage readElement or readMember names, after which the value begins as
-// verified: storageAssignment runs its word tree straight after them.
-bool treeStorageHolds(const VerifiedOp& op) {
+// A verified value that evalWordValue does not run (no word tree), as it was verified: an assignment runs it
+// as evalChild would.
+bool otherValueHolds(const VerifiedOp* value) {
+    return value && value->run && !(value->run == fusedBinary && value->wordTree) &&
+           value->layoutCount == structLayoutCount && confirmedIntact(*value);
+}
+
+// A storage assignment whose storage readElement or readMember names, after which the value begins:
+// storageAssignment runs its value straight after them.
+bool storageNamedInPlace(const VerifiedOp& op) {
     const VerifiedOp& storage = *op.a;
     if (storage.run == arrayElement) {
         const VerifiedOp& indexOp = *storage.a;
         const VerifiedOp& array = *storage.b;
-        if (indexOp.run != localVariable || indexOp.copySize != 4 ||
-            (array.run != instanceVariable && array.run != localVariable) || array.property != op.property ||
-            array.next != op.bAt)
-            return false;
-    } else if (storage.run != instanceVariable || storage.property != op.property || storage.next != op.bAt) {
-        return false;
+        return indexOp.run == localVariable && indexOp.copySize == 4 &&
+               (array.run == instanceVariable || array.run == localVariable) && array.property == op.property &&
+               array.next == op.bAt;
     }
-    return treeValueHolds(op.b);
+    return storage.run == instanceVariable && storage.property == op.property && storage.next == op.bAt;
 }
 
 StatementKind statementKindOf(const VerifiedOp& op) {
@@ -1971,10 +1979,14 @@ StatementKind statementKindOf(const VerifiedOp& op) {
         return op.directCall->run == finalCall ? FinalCallAssignmentStatement : NamedCallAssignmentStatement;
     if (op.run == assignment && constantValueHolds(op.b))
         return ConstantAssignmentStatement;
+    if (op.run == assignment && treeValueHolds(op.b))
+        return TreeAssignmentStatement;
     if (op.run == assignment)
-        return treeValueHolds(op.b) ? TreeAssignmentStatement : AssignmentStatement;
-    if (op.run == storageAssignment)
-        return treeStorageHolds(op) ? TreeStorageStatement : HandlerStatement;
+        return otherValueHolds(op.b) ? ValueAssignmentStatement : AssignmentStatement;
+    if (op.run == storageAssignment && storageNamedInPlace(op))
+        return treeValueHolds(op.b)    ? TreeStorageStatement
+               : otherValueHolds(op.b) ? ValueStorageStatement
+                                       : HandlerStatement;
     if (op.run == returnValue)
         return ReturnStatement;
     if (op.run == loopStep)
@@ -2140,6 +2152,37 @@ template <bool Extended, bool Floats = true>
     std::memcpy(frame.lvalueAddress, value.constant, value.copySize);
 }
 
+// An assignment of a value that is no word tree to a local, as assignment runs it.
+[[gnu::always_inline]] inline void assignValue(const VerifiedOp& op, Frame& frame) {
+    readLocal(*op.a, frame, nullptr);
+    void* target = frame.lvalueAddress;
+    frame.skippedResult = nullptr;
+    ExpressionLevel level;
+    runDirect(*op.b, frame, target, op.bType);
+    if (frame.skippedResult == target)
+        op.property->resetValue(target);
+    frame.skippedResult = nullptr;
+}
+
+// A value storage assignment: the element or instance variable named as storageAssignment names it, then
+// the value as storageAssignment runs it; a holder that does not hold the variable runs storageAssignment.
+[[gnu::always_inline]] inline void storeValue(const VerifiedOp& op, Frame& frame, const ResultType& none) {
+    const VerifiedOp& storage = *op.a;
+    if (!(storage.run == arrayElement ? readElement(storage, frame, frame.object, nullptr)
+                                      : readMember(storage, frame, frame.object, nullptr))) [[unlikely]] {
+        storageAssignment(op, frame, frame.object, nullptr, none);
+        return;
+    }
+    void* target = frame.lvalueAddress;
+    UProperty* property = frame.lvalueProperty;
+    ExpressionLevel level;
+    frame.skippedResult = nullptr;
+    runDirect(*op.b, frame, target, op.bType);
+    if (frame.skippedResult == target)
+        property->resetValue(target);
+    frame.skippedResult = nullptr;
+}
+
 // An assignment of a call to a local, as assignment runs it.
 template <bool Final>
 [[gnu::always_inline]] inline void assignCall(const VerifiedOp& op, Frame& frame) {
@@ -2259,6 +2302,12 @@ public:
                 break;
             case ConstantAssignmentStatement:
                 assignConstant(*op, frame);
+                break;
+            case ValueAssignmentStatement:
+                assignValue(*op, frame);
+                break;
+            case ValueStorageStatement:
+                storeValue(*op, frame, none);
                 break;
             case FinalCallAssignmentStatement:
                 assignCall<true>(*op, frame);

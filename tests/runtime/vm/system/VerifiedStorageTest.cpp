@@ -764,5 +764,83 @@ TEST_F(VerifiedStorage, AStatementRewrittenByANativeOfItsBodyRunsTheNewBytes) {
     EXPECT_EQ(opAt(rewritten, top), verified::intJumpIfNot);
 }
 
+// Assignments to a local of a constant and of an element, and to an instance variable of an element, their
+// values rewritten by a native of the loop they run in: each round after the rewrite runs the new bytes. The
+// sums worked out by hand.
+TEST_F(VerifiedStorage, AssignedValuesRewrittenByANativeOfTheirLoopRunTheNewBytes) {
+    constexpr uint16_t rewrite = 3002;
+    registerNative(rewrite, [](UObject*, Frame& frame, void*) {
+        *rewriteAt = rewriteTo;
+        frame.endParameters();
+    });
+    declareNative(rewrite, K::Int);
+    // int Reassigned(int N)
+    // {
+    //     for (I = 0; I < N; ++I)
+    //     {
+    //         K = 4; T = T + K; K = Numbers[0]; T = T + K; Count = Numbers[1]; T = T + Count; Rewrite();
+    //     }
+    //     return T;
+    // }
+    FunctionBuilder builder(thingClass, "Reassigned");
+    builder.param(K::Int, "N").local(K::Int, "I").local(K::Int, "T").local(K::Int, "K").returns(K::Int);
+    UFunction* reassigned = builder.build();
+    const UProperty* i = reassigned->findProperty(Name("I"));
+    const UProperty* t = reassigned->findProperty(Name("T"));
+    const UProperty* k = reassigned->findProperty(Name("K"));
+    Bytecode code;
+    code.let().local(i).intConst(0);
+    const auto top = static_cast<uint16_t>(code.here());
+    code.op(token::JumpIfNot);
+    const size_t exit = code.hole();
+    code.native(intLess).local(i).local(reassigned->findProperty(Name("N"))).end();
+    const size_t constantAt = code.here();
+    code.let().local(k).intConst(4);
+    code.let().local(t).native(intAdd).local(t).local(k).end();
+    const size_t elementAt = code.here();
+    code.let().local(k).element().intConst(0).instance(field("Numbers"));
+    code.let().local(t).native(intAdd).local(t).local(k).end();
+    const size_t memberAt = code.here();
+    code.let().instance(field("Count")).element().intConst(1).instance(field("Numbers"));
+    code.let().local(t).native(intAdd).local(t).instance(field("Count")).end();
+    code.native(rewrite).end();
+    code.native(intPreIncrement).local(i).end();
+    code.op(token::Jump).u16(top);
+    code.patch(exit, static_cast<uint16_t>(code.here()));
+    code.op(token::Return).local(t);
+    reassigned->code = code.bytes();
+
+    // Past the assignment's token, its local and the value's token: the constant's low byte, the index's.
+    const size_t valueOffset = 1 + 5 + 1;
+    const struct {
+        const char* what;
+        size_t at;
+        uint8_t to;
+        int32_t value;
+    } cases[] = {
+        {"unchanged", constantAt + valueOffset, 4, (4 + 10 + 20) * 3},
+        {"K = 9", constantAt + valueOffset, 9, 4 + 10 + 20 + (9 + 10 + 20) * 2},
+        {"K = Numbers[1]", elementAt + valueOffset + 1, 1, 4 + 10 + 20 + (4 + 20 + 20) * 2},
+        {"Count = Numbers[2]", memberAt + valueOffset + 1, 2, 4 + 10 + 20 + (4 + 10 + 30) * 2},
+    };
+    for (const auto& c : cases) {
+        rewriteAt = reassigned->code.data() + c.at;
+        rewriteTo = c.to;
+        const uint8_t before = *rewriteAt;
+        // Checked, then verified twice: the second verified run starts from the form the first one used.
+        for (const bool verified : {false, true, true}) {
+            for (int32_t index = 0; index < 4; ++index)
+                valueOf<int32_t>(thing, "Numbers", index) = (index + 1) * 10;
+            const Outcome outcome = runCall(reassigned, 3, verified);
+            *rewriteAt = before;
+            EXPECT_EQ(outcome.value, c.value) << c.what << (verified ? ", verified" : ", checked");
+            EXPECT_EQ(outcome.fault, "") << c.what;
+        }
+    }
+    EXPECT_EQ(opAt(reassigned, constantAt), verified::assignment);
+    EXPECT_EQ(opAt(reassigned, elementAt), verified::assignment);
+    EXPECT_EQ(opAt(reassigned, memberAt), verified::storageAssignment);
+}
+
 } // namespace
 } // namespace hv::test
