@@ -34,6 +34,11 @@ namespace hv::verified {
         uint32_t value;
         std::memcpy(&value, address, sizeof value);
         std::memcpy(result, &value, sizeof value);
+    } else if (op.copySize == 12) {
+        // A vector or a rotator, in fixed moves rather than a copy of any length.
+        uint8_t value[12];
+        std::memcpy(value, address, sizeof value);
+        std::memcpy(result, value, sizeof value);
     } else if (op.copySize) {
         std::memcpy(result, address, op.copySize);
     } else {
