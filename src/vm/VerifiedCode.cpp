@@ -125,6 +125,8 @@ public:
             const std::optional<size_t> end = expressionEnd(offset, 0);
             if (!end)
                 break;
+            ops_[offset].statementEnd = at(*end);
+            ops_[offset].endOp = *end < ops_.size() ? &ops_[*end] : nullptr;
             offset = *end;
         }
         statementStart[std::min(offset, code_.size())] = 1;
@@ -141,6 +143,10 @@ public:
         }
         combineLoopSteps(ops_, code_, statementStart);
         specialiseIntTests(ops_, code_);
+        for (VerifiedOp& op : ops_) {
+            if (op.run && op.target && op.target < code_.data() + code_.size())
+                op.targetOp = &ops_[offsetOf(op.target)];
+        }
         return true;
     }
 

@@ -286,6 +286,16 @@ struct VerifiedOp {
     // as verified while a statement loop ran, and the foreign run count then (memberBlock).
     mutable const UObject* blockHolder = nullptr;
     mutable uint64_t blockSeen = 0;
+    // A statement: where its bytes end, and the op there (null past the code), so that the statement loop
+    // goes on from a statement that ended there without looking the op up.
+    const uint8_t* statementEnd = nullptr;
+    const VerifiedOp* endOp = nullptr;
+    // A jump: the op at its target (null outside the code).
+    const VerifiedOp* targetOp = nullptr;
+    // An instance or default variable: the class of the last holder memberBlock checked while a statement
+    // loop ran, and the foreign run count then; other holders of that class need only their block checked.
+    mutable const UClass* blockClass = nullptr;
+    mutable uint64_t classSeen = 0;
 };
 
 // The verified form of one function's code, by code offset. Built once per layout of the function; a

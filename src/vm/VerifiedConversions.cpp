@@ -1,9 +1,6 @@
 #include "vm/VerifiedConversions.h"
 
-#include "vm/VerifiedLocals.h"
 #include "vm/VerifiedOps.h"
-
-#include <cstring>
 
 namespace hv::verified {
 
@@ -38,14 +35,7 @@ void fuseConvertedAssignment(VerifiedOp& assignment) {
 }
 
 void convertedAssignment(const VerifiedOp& op, Frame& frame, UObject*, void*, const ResultType&) {
-    // The assignment names its target, then its value the local it reads: that one stays.
-    const uint8_t* from = nameLocalAt(frame, static_cast<size_t>(op.lvalueOffset), op.lvalueProperty);
-    uint32_t bits;
-    std::memcpy(&bits, from, sizeof bits);
-    frame.code = op.b->next;
-    frame.skippedResult = nullptr;
-    bits = convertedBits(op.operation, bits);
-    std::memcpy(frame.locals + op.offset, &bits, sizeof bits);
+    assignConverted(op, frame);
 }
 
 } // namespace hv::verified

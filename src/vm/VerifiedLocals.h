@@ -26,6 +26,17 @@ namespace hv::verified {
     return nameLocalAt(frame, op.offset, op.property);
 }
 
+// Copies `size` bytes of a plain value; a vector or a rotator in fixed moves rather than a copy of any length.
+[[gnu::noinline]] inline void copyPlain(uint8_t size, const uint8_t* address, void* result) {
+    if (size == 12) {
+        uint8_t value[12];
+        std::memcpy(value, address, sizeof value);
+        std::memcpy(result, value, sizeof value);
+        return;
+    }
+    std::memcpy(result, address, size);
+}
+
 // Copies the variable at `address` to the result when wanted.
 [[gnu::always_inline]] inline void copyVariable(const VerifiedOp& op, const uint8_t* address, void* result) {
     if (!result || result == address)
@@ -35,7 +46,7 @@ namespace hv::verified {
         std::memcpy(&value, address, sizeof value);
         std::memcpy(result, &value, sizeof value);
     } else if (op.copySize) {
-        std::memcpy(result, address, op.copySize);
+        copyPlain(op.copySize, address, result);
     } else {
         op.property->copyValue(result, address);
     }

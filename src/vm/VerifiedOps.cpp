@@ -61,12 +61,15 @@ void runChecked(const VerifiedOp& op, Frame& frame, UObject* object, void* resul
 // class that laid the property out. Null otherwise.
 // Found again for the holder it was last found for while a statement loop ran, at the same foreign run
 // count, it needs no check: only a foreign run, or the host once the outermost loop has ended (which counts
-// as one), may free the holder, give it another block or class, or lay the property out anew.
-[[gnu::always_inline]] inline uint8_t* memberBlock(const VerifiedOp& op, const UObject* holder) {
-    if (holder == op.blockHolder && op.blockSeen == foreignRunCount) [[likely]]
+// as one), may free the holder, give it another block or class, or lay the property out anew. For another
+// holder of the class last found at that count, the property's place is known: only the holder's block is
+// checked.
+[[gnu::always_inline]] inline uint8_t* memberBlockChecked(const VerifiedOp& op, const UObject* holder) {
+    if (!holder || !holder->propertyBlock || op.extent > holder->propertyBlockSize - op.offset)
+        return nullptr;
+    if (holder->objectClass == op.blockClass && op.classSeen == foreignRunCount)
         return holder->propertyBlock;
-    if (!holder || !holder->propertyBlock || !holder->objectClass || op.property->offset != op.offset ||
-        op.extent > holder->propertyBlockSize - op.offset)
+    if (!holder->objectClass || op.property->offset != op.offset)
         return nullptr;
     if (holder->objectClass != op.holderClass) [[unlikely]] {
         if (!holder->objectClass->isChildOf(op.owner))
@@ -76,8 +79,16 @@ void runChecked(const VerifiedOp& op, Frame& frame, UObject* object, void* resul
     if (statementLoopsRunning > 0) {
         op.blockHolder = holder;
         op.blockSeen = foreignRunCount;
+        op.blockClass = holder->objectClass;
+        op.classSeen = foreignRunCount;
     }
     return holder->propertyBlock;
+}
+
+[[gnu::always_inline]] inline uint8_t* memberBlock(const VerifiedOp& op, const UObject* holder) {
+    if (holder == op.blockHolder && op.blockSeen == foreignRunCount) [[likely]]
+        return holder->propertyBlock;
+    return memberBlockChecked(op, holder);
 }
 
 // Names the member of `holder` as the frame's lvalue and copies it to the result when wanted; false, with
@@ -1906,6 +1917,16 @@ enum StatementKind : uint8_t {
     TreeTestStatement,
     // A conditional jump on a direct condition that is no fused operator.
     DirectTestStatement,
+    ConvertedAssignmentStatement, // convertedAssignment
+    // An assignment to a local of a final call, or of a virtual or global call, run without a dispatch.
+    FinalCallAssignmentStatement,
+    NamedCallAssignmentStatement,
+    // An assignment to a local of a constant, or of a constant's converted value, whose value was intact.
+    ConstantAssignmentStatement,
+    // An assignment to a local of any other verified value that is no word tree, whose value was intact; the
+    // same to an element or instance variable as TreeStorageStatement names it.
+    ValueAssignmentStatement,
+    ValueStorageStatement,
 };
 
 // intact, called rather than inlined for the confirmations, which run once a foreign run: the calls and
@@ -1920,21 +1941,31 @@ bool treeValueHolds(const VerifiedOp* value) {
            value->layoutCount == structLayoutCount && confirmedIntact(*value);
 }
 
-// A storage assignment whose storage readElement or readMember names, after which the value begins as
-// verified: storageAssignment runs its word tree straight after them.
-bool treeStorageHolds(const VerifiedOp& op) {
+// A value that is a constant, or a constant's converted value, as it was verified.
+bool constantValueHolds(const VerifiedOp* value) {
+    return value && (value->run == constant || (value->run == conversion && value->copySize)) &&
+           value->layoutCount == structLayoutCount && confirmedIntact(*value);
+}
+
+// A verified value that evalWordValue does not run (no word tree), as it was verified: an assignment runs it
+// as evalChild would.
+bool otherValueHolds(const VerifiedOp* value) {
+    return value && value->run && !(value->run == fusedBinary && value->wordTree) &&
+           value->layoutCount == structLayoutCount && confirmedIntact(*value);
+}
+
+// A storage assignment whose storage readElement or readMember names, after which the value begins:
+// storageAssignment runs its value straight after them.
+bool storageNamedInPlace(const VerifiedOp& op) {
     const VerifiedOp& storage = *op.a;
     if (storage.run == arrayElement) {
         const VerifiedOp& indexOp = *storage.a;
         const VerifiedOp& array = *storage.b;
-        if (indexOp.run != localVariable || indexOp.copySize != 4 ||
-            (array.run != instanceVariable && array.run != localVariable) || array.property != op.property ||
-            array.next != op.bAt)
-            return false;
-    } else if (storage.run != instanceVariable || storage.property != op.property || storage.next != op.bAt) {
-        return false;
+        return indexOp.run == localVariable && indexOp.copySize == 4 &&
+               (array.run == instanceVariable || array.run == localVariable) && array.property == op.property &&
+               array.next == op.bAt;
     }
-    return treeValueHolds(op.b);
+    return storage.run == instanceVariable && storage.property == op.property && storage.next == op.bAt;
 }
 
 StatementKind statementKindOf(const VerifiedOp& op) {
@@ -1944,10 +1975,18 @@ StatementKind statementKindOf(const VerifiedOp& op) {
         return extended ? ExtendedIntLoopStatement : floats ? FloatLoopStatement : IntLoopStatement;
     if (op.run == intJumpIfNot)
         return extended ? ExtendedIntTestStatement : floats ? FloatTestStatement : IntTestStatement;
+    if (op.run == assignment && op.directCall)
+        return op.directCall->run == finalCall ? FinalCallAssignmentStatement : NamedCallAssignmentStatement;
+    if (op.run == assignment && constantValueHolds(op.b))
+        return ConstantAssignmentStatement;
+    if (op.run == assignment && treeValueHolds(op.b))
+        return TreeAssignmentStatement;
     if (op.run == assignment)
-        return !op.directCall && treeValueHolds(op.b) ? TreeAssignmentStatement : AssignmentStatement;
-    if (op.run == storageAssignment)
-        return treeStorageHolds(op) ? TreeStorageStatement : HandlerStatement;
+        return otherValueHolds(op.b) ? ValueAssignmentStatement : AssignmentStatement;
+    if (op.run == storageAssignment && storageNamedInPlace(op))
+        return treeValueHolds(op.b)    ? TreeStorageStatement
+               : otherValueHolds(op.b) ? ValueStorageStatement
+                                       : HandlerStatement;
     if (op.run == returnValue)
         return ReturnStatement;
     if (op.run == loopStep)
@@ -1964,6 +2003,8 @@ StatementKind statementKindOf(const VerifiedOp& op) {
         return JumpStatement;
     if (op.run == fusedStep)
         return nativeHolds(op) ? HeldStepStatement : StepStatement;
+    if (op.run == convertedAssignment)
+        return ConvertedAssignmentStatement;
     return HandlerStatement;
 }
 
@@ -2102,6 +2143,62 @@ template <bool Extended, bool Floats = true>
         frame.code = op.target;
 }
 
+// An assignment of a constant to a local, as assignment runs it.
+[[gnu::always_inline]] inline void assignConstant(const VerifiedOp& op, Frame& frame) {
+    readLocal(*op.a, frame, nullptr);
+    frame.skippedResult = nullptr;
+    const VerifiedOp& value = *op.b;
+    frame.code = value.next;
+    std::memcpy(frame.lvalueAddress, value.constant, value.copySize);
+}
+
+// An assignment of a value that is no word tree to a local, as assignment runs it.
+[[gnu::always_inline]] inline void assignValue(const VerifiedOp& op, Frame& frame) {
+    readLocal(*op.a, frame, nullptr);
+    void* target = frame.lvalueAddress;
+    frame.skippedResult = nullptr;
+    ExpressionLevel level;
+    runDirect(*op.b, frame, target, op.bType);
+    if (frame.skippedResult == target)
+        op.property->resetValue(target);
+    frame.skippedResult = nullptr;
+}
+
+// A value storage assignment: the element or instance variable named as storageAssignment names it, then
+// the value as storageAssignment runs it; a holder that does not hold the variable runs storageAssignment.
+[[gnu::always_inline]] inline void storeValue(const VerifiedOp& op, Frame& frame, const ResultType& none) {
+    const VerifiedOp& storage = *op.a;
+    if (!(storage.run == arrayElement ? readElement(storage, frame, frame.object, nullptr)
+                                      : readMember(storage, frame, frame.object, nullptr))) [[unlikely]] {
+        storageAssignment(op, frame, frame.object, nullptr, none);
+        return;
+    }
+    void* target = frame.lvalueAddress;
+    UProperty* property = frame.lvalueProperty;
+    ExpressionLevel level;
+    frame.skippedResult = nullptr;
+    runDirect(*op.b, frame, target, op.bType);
+    if (frame.skippedResult == target)
+        property->resetValue(target);
+    frame.skippedResult = nullptr;
+}
+
+// An assignment of a call to a local, as assignment runs it.
+template <bool Final>
+[[gnu::always_inline]] inline void assignCall(const VerifiedOp& op, Frame& frame) {
+    readLocal(*op.a, frame, nullptr);
+    void* target = frame.lvalueAddress;
+    frame.skippedResult = nullptr;
+    ExpressionLevel level;
+    if constexpr (Final)
+        finalCall(*op.directCall, frame, frame.object, target, op.bType);
+    else
+        namedCall(*op.directCall, frame, frame.object, target, op.bType);
+    if (frame.skippedResult == target)
+        op.property->resetValue(target);
+    frame.skippedResult = nullptr;
+}
+
 // An int test or loop statement whose natives or the trace ask for more than its bytes: its handler's way,
 // which checks them again.
 [[gnu::noinline]] const VerifiedOp* runUnheld(const VerifiedOp& op, Frame& frame, const ResultType& none) {
@@ -2196,10 +2293,28 @@ public:
             case TreeAssignmentStatement:
                 readLocal(*op->a, frame, nullptr);
                 assignTree(*op, frame, op->property);
-                continue;
+                break;
             case TreeStorageStatement:
                 storeTree(*op, frame, none);
-                continue;
+                break;
+            case ConvertedAssignmentStatement:
+                assignConverted(*op, frame);
+                break;
+            case ConstantAssignmentStatement:
+                assignConstant(*op, frame);
+                break;
+            case ValueAssignmentStatement:
+                assignValue(*op, frame);
+                break;
+            case ValueStorageStatement:
+                storeValue(*op, frame, none);
+                break;
+            case FinalCallAssignmentStatement:
+                assignCall<true>(*op, frame);
+                break;
+            case NamedCallAssignmentStatement:
+                assignCall<false>(*op, frame);
+                break;
             case ReturnStatement:
                 returnValue(*op, frame, frame.object, nullptr, none);
                 return;
@@ -2211,10 +2326,10 @@ public:
                 break;
             case TreeTestStatement:
                 testTree(*op, frame);
-                continue;
+                break;
             case DirectTestStatement:
                 testDirect(*op, frame);
-                continue;
+                break;
             case JumpStatement:
                 runJump(*op, frame);
                 break;
@@ -2223,7 +2338,7 @@ public:
                 break;
             case HeldStepStatement:
                 stepLocal<true>(*op, vmGlobals(), frame, frame.object, nullptr);
-                continue;
+                break;
             case HandlerStatement:
                 op->run(*op, frame, frame.object, nullptr, none);
                 break;
@@ -2231,8 +2346,14 @@ public:
                 __builtin_unreachable();
             }
         }
-        // A return or a stop: nothing is left to look up.
-        if (!frame.code)
+        // A statement that ended where its bytes end, or a jump that went to its target, goes on from the op
+        // there; a return or a stop leaves nothing to look up.
+        const uint8_t* code = frame.code;
+        if (code == op->statementEnd) [[likely]]
+            known = op->endOp;
+        else if (code == op->target && code)
+            known = op->targetOp;
+        else if (!code)
             return;
     }
 }

@@ -139,5 +139,43 @@ TEST_F(VerifiedConversion, AConversionChangedInPlaceRunsTheCheckedWay) {
     EXPECT_EQ(both(function, 0).value, 1);
 }
 
+// Constants assigned to locals, as they are and converted (`I = 5;`, `F = 2.5;`, `G = float(3);`, `B = 200;`,
+// `F = byte(7)`), then summed as ints: the checked values, worked out by hand. A constant changed in place
+// between two calls gives the new value on both ways.
+TEST_F(VerifiedConversion, AssignedConstantsGiveTheCheckedValues) {
+    constexpr uint8_t byteToInt = 0x3A;
+    constexpr uint8_t byteToFloat = 0x3C;
+    FunctionBuilder builder(thingClass, "Constants");
+    builder.param(K::Int, "N")
+        .local(K::Int, "I")
+        .local(K::Float, "F")
+        .local(K::Float, "G")
+        .local(K::Float, "H")
+        .local(K::Byte, "B")
+        .returns(K::Int);
+    UFunction* function = builder.build();
+    const auto local = [&](const char* name) { return function->findProperty(Name(name)); };
+    Bytecode code;
+    const size_t intAt = code.bytes().size();
+    code.let().local(local("I")).intConst(5);
+    code.let().local(local("F")).floatConst(2.5f);
+    code.let().local(local("G")).op(intToFloat).intConst(3);
+    code.let().local(local("H")).op(byteToFloat).byteConst(7);
+    code.let().local(local("B")).byteConst(200);
+    // return I + int(F) + int(G) + int(H) + B;
+    code.op(token::Return).native(intAdd).native(intAdd).native(intAdd).native(intAdd).local(local("I"));
+    code.op(floatToInt).local(local("F")).end();
+    code.op(floatToInt).local(local("G")).end();
+    code.op(floatToInt).local(local("H")).end();
+    code.op(byteToInt).local(local("B")).end();
+    function->code = code.bytes();
+    EXPECT_EQ(both(function, 0).value, 5 + 2 + 3 + 7 + 200);
+    // I's constant, past the assignment's token and its local.
+    const size_t valueAt = intAt + 1 + 5 + 1;
+    const int32_t changed = -40;
+    std::memcpy(function->code.data() + valueAt, &changed, sizeof changed);
+    EXPECT_EQ(both(function, 0).value, -40 + 2 + 3 + 7 + 200);
+}
+
 } // namespace
 } // namespace hv::test

@@ -105,6 +105,51 @@ protected:
         return prepared && prepared->verified ? prepared->verified->ops[offset].run : nullptr;
     }
 
+    // int Turns(int N) { for (I = 0; I < N; ++I) { T = T + Bump(I + 1); T = T + Other.Bump(I); } return T; },
+    // with int Bump(int N) { Count = Count + N; Numbers[1] = Numbers[1] + Count; return Numbers[1]; }: one
+    // function's member and element statements on Thing and on Other in turn, with no foreign run between.
+    UFunction* buildTurns() {
+        FunctionBuilder bumpBuilder(thingClass, "Bump");
+        bumpBuilder.param(K::Int, "N").returns(K::Int);
+        UFunction* bump = bumpBuilder.build();
+        const UProperty* count = field("Count");
+        const auto second = [&](Bytecode& code) { code.element().intConst(1).instance(field("Numbers")); };
+        Bytecode bumpCode;
+        bumpCode.let().instance(count).native(intAdd).instance(count).local(bump->findProperty(Name("N"))).end();
+        bumpCode.let();
+        second(bumpCode);
+        bumpCode.native(intAdd);
+        second(bumpCode);
+        bumpCode.instance(count).end();
+        bumpCode.op(token::Return);
+        second(bumpCode);
+        bump->code = bumpCode.bytes();
+
+        FunctionBuilder builder(thingClass, "Turns");
+        builder.param(K::Int, "N").local(K::Int, "I").local(K::Int, "T").returns(K::Int);
+        UFunction* turns = builder.build();
+        const UProperty* i = turns->findProperty(Name("I"));
+        const UProperty* t = turns->findProperty(Name("T"));
+        Bytecode code;
+        code.let().local(i).intConst(0);
+        const auto top = static_cast<uint16_t>(code.here());
+        code.op(token::JumpIfNot);
+        const size_t exit = code.hole();
+        code.native(intLess).local(i).local(turns->findProperty(Name("N"))).end();
+        code.let().local(t).native(intAdd).local(t);
+        code.append(functionCall(bump, {Bytecode().native(intAdd).local(i).intConst(1).end()}));
+        code.end();
+        code.let().local(t).native(intAdd).local(t);
+        code.context(Bytecode().instance(field("Other")), functionCall(bump, {Bytecode().local(i)}));
+        code.end();
+        code.native(intPreIncrement).local(i).end();
+        code.op(token::Jump).u16(top);
+        code.patch(exit, static_cast<uint16_t>(code.here()));
+        code.op(token::Return).local(t);
+        turns->code = code.bytes();
+        return turns;
+    }
+
     std::vector<UObject*> holders{thing};
     UFunction* fill = nullptr;
     size_t elementAssignment = 0;
@@ -178,47 +223,7 @@ TEST_F(VerifiedStorage, HoldersTakingTurnsInOneLoopKeepTheirOwnValues) {
     UObject* stranger = makeObject<UObject>("Stranger0", thingClass->outer, objectClass);
     stranger->allocatePropertyBlock(objectClass->size);
     objectClass->initStruct(stranger->propertyBlock);
-
-    // int Bump(int N) { Count = Count + N; Numbers[1] = Numbers[1] + Count; return Numbers[1]; }
-    FunctionBuilder bumpBuilder(thingClass, "Bump");
-    bumpBuilder.param(K::Int, "N").returns(K::Int);
-    UFunction* bump = bumpBuilder.build();
-    const UProperty* count = field("Count");
-    const auto second = [&](Bytecode& code) { code.element().intConst(1).instance(field("Numbers")); };
-    Bytecode bumpCode;
-    bumpCode.let().instance(count).native(intAdd).instance(count).local(bump->findProperty(Name("N"))).end();
-    bumpCode.let();
-    second(bumpCode);
-    bumpCode.native(intAdd);
-    second(bumpCode);
-    bumpCode.instance(count).end();
-    bumpCode.op(token::Return);
-    second(bumpCode);
-    bump->code = bumpCode.bytes();
-
-    // int Turns(int N) { for (I = 0; I < N; ++I) { T = T + Bump(I + 1); T = T + Other.Bump(I); } return T; }
-    FunctionBuilder builder(thingClass, "Turns");
-    builder.param(K::Int, "N").local(K::Int, "I").local(K::Int, "T").returns(K::Int);
-    UFunction* turns = builder.build();
-    const UProperty* i = turns->findProperty(Name("I"));
-    const UProperty* t = turns->findProperty(Name("T"));
-    Bytecode code;
-    code.let().local(i).intConst(0);
-    const auto top = static_cast<uint16_t>(code.here());
-    code.op(token::JumpIfNot);
-    const size_t exit = code.hole();
-    code.native(intLess).local(i).local(turns->findProperty(Name("N"))).end();
-    code.let().local(t).native(intAdd).local(t);
-    code.append(functionCall(bump, {Bytecode().native(intAdd).local(i).intConst(1).end()}));
-    code.end();
-    code.let().local(t).native(intAdd).local(t);
-    code.context(Bytecode().instance(field("Other")), functionCall(bump, {Bytecode().local(i)}));
-    code.end();
-    code.native(intPreIncrement).local(i).end();
-    code.op(token::Jump).u16(top);
-    code.patch(exit, static_cast<uint16_t>(code.here()));
-    code.op(token::Return).local(t);
-    turns->code = code.bytes();
+    UFunction* turns = buildTurns();
 
     holders.push_back(child);
     value<UObject*>("Other") = child;
@@ -229,6 +234,26 @@ TEST_F(VerifiedStorage, HoldersTakingTurnsInOneLoopKeepTheirOwnValues) {
     EXPECT_EQ(valueOf<int32_t>(child, "Numbers", 1), 4);
     value<UObject*>("Other") = stranger;
     EXPECT_FALSE(both(3, turns).fault.empty());
+}
+
+// The same with Other of Thing's own class, whose place of each variable the loop knows from Thing: the two
+// keep their own values; Other given a block too short for them runs the checked way, which refuses it.
+TEST_F(VerifiedStorage, HoldersOfOneClassTakingTurnsKeepTheirOwnValues) {
+    UObject* twin = makeObject<UObject>("Twin0", thingClass->outer, thingClass);
+    twin->allocatePropertyBlock(thingClass->size);
+    thingClass->initStruct(twin->propertyBlock);
+    UFunction* turns = buildTurns();
+    holders.push_back(twin);
+    value<UObject*>("Other") = twin;
+    // Thing: Count 1, 3, 6 and Numbers[1] 1, 4, 10; the twin: Count 0, 1, 3 and Numbers[1] 0, 1, 4.
+    EXPECT_EQ(both(3, turns).value, 1 + 4 + 10 + 0 + 1 + 4);
+    EXPECT_EQ(value<int32_t>("Count"), 6);
+    EXPECT_EQ(valueOf<int32_t>(twin, "Count"), 3);
+    EXPECT_EQ(valueOf<int32_t>(twin, "Numbers", 1), 4);
+    holders.pop_back();
+    twin->allocatePropertyBlock(field("Numbers")->offset + 4);
+    const Outcome shortBlock = both(3, turns);
+    EXPECT_FALSE(shortBlock.fault.empty());
 }
 
 // What Shrink calls back, on Thing.
@@ -737,6 +762,84 @@ TEST_F(VerifiedStorage, AStatementRewrittenByANativeOfItsBodyRunsTheNewBytes) {
     EXPECT_EQ(opAt(rewritten, sum), verified::assignment);
     EXPECT_EQ(opAt(rewritten, test), verified::jumpIfNot);
     EXPECT_EQ(opAt(rewritten, top), verified::intJumpIfNot);
+}
+
+// Assignments to a local of a constant and of an element, and to an instance variable of an element, their
+// values rewritten by a native of the loop they run in: each round after the rewrite runs the new bytes. The
+// sums worked out by hand.
+TEST_F(VerifiedStorage, AssignedValuesRewrittenByANativeOfTheirLoopRunTheNewBytes) {
+    constexpr uint16_t rewrite = 3002;
+    registerNative(rewrite, [](UObject*, Frame& frame, void*) {
+        *rewriteAt = rewriteTo;
+        frame.endParameters();
+    });
+    declareNative(rewrite, K::Int);
+    // int Reassigned(int N)
+    // {
+    //     for (I = 0; I < N; ++I)
+    //     {
+    //         K = 4; T = T + K; K = Numbers[0]; T = T + K; Count = Numbers[1]; T = T + Count; Rewrite();
+    //     }
+    //     return T;
+    // }
+    FunctionBuilder builder(thingClass, "Reassigned");
+    builder.param(K::Int, "N").local(K::Int, "I").local(K::Int, "T").local(K::Int, "K").returns(K::Int);
+    UFunction* reassigned = builder.build();
+    const UProperty* i = reassigned->findProperty(Name("I"));
+    const UProperty* t = reassigned->findProperty(Name("T"));
+    const UProperty* k = reassigned->findProperty(Name("K"));
+    Bytecode code;
+    code.let().local(i).intConst(0);
+    const auto top = static_cast<uint16_t>(code.here());
+    code.op(token::JumpIfNot);
+    const size_t exit = code.hole();
+    code.native(intLess).local(i).local(reassigned->findProperty(Name("N"))).end();
+    const size_t constantAt = code.here();
+    code.let().local(k).intConst(4);
+    code.let().local(t).native(intAdd).local(t).local(k).end();
+    const size_t elementAt = code.here();
+    code.let().local(k).element().intConst(0).instance(field("Numbers"));
+    code.let().local(t).native(intAdd).local(t).local(k).end();
+    const size_t memberAt = code.here();
+    code.let().instance(field("Count")).element().intConst(1).instance(field("Numbers"));
+    code.let().local(t).native(intAdd).local(t).instance(field("Count")).end();
+    code.native(rewrite).end();
+    code.native(intPreIncrement).local(i).end();
+    code.op(token::Jump).u16(top);
+    code.patch(exit, static_cast<uint16_t>(code.here()));
+    code.op(token::Return).local(t);
+    reassigned->code = code.bytes();
+
+    // Past the assignment's token, its local and the value's token: the constant's low byte, the index's.
+    const size_t valueOffset = 1 + 5 + 1;
+    const struct {
+        const char* what;
+        size_t at;
+        uint8_t to;
+        int32_t value;
+    } cases[] = {
+        {"unchanged", constantAt + valueOffset, 4, (4 + 10 + 20) * 3},
+        {"K = 9", constantAt + valueOffset, 9, 4 + 10 + 20 + (9 + 10 + 20) * 2},
+        {"K = Numbers[1]", elementAt + valueOffset + 1, 1, 4 + 10 + 20 + (4 + 20 + 20) * 2},
+        {"Count = Numbers[2]", memberAt + valueOffset + 1, 2, 4 + 10 + 20 + (4 + 10 + 30) * 2},
+    };
+    for (const auto& c : cases) {
+        rewriteAt = reassigned->code.data() + c.at;
+        rewriteTo = c.to;
+        const uint8_t before = *rewriteAt;
+        // Checked, then verified twice: the second verified run starts from the form the first one used.
+        for (const bool verified : {false, true, true}) {
+            for (int32_t index = 0; index < 4; ++index)
+                valueOf<int32_t>(thing, "Numbers", index) = (index + 1) * 10;
+            const Outcome outcome = runCall(reassigned, 3, verified);
+            *rewriteAt = before;
+            EXPECT_EQ(outcome.value, c.value) << c.what << (verified ? ", verified" : ", checked");
+            EXPECT_EQ(outcome.fault, "") << c.what;
+        }
+    }
+    EXPECT_EQ(opAt(reassigned, constantAt), verified::assignment);
+    EXPECT_EQ(opAt(reassigned, elementAt), verified::assignment);
+    EXPECT_EQ(opAt(reassigned, memberAt), verified::storageAssignment);
 }
 
 } // namespace
