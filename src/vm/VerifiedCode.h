@@ -129,12 +129,17 @@ struct NamedLookup {
 };
 
 // A change of state by GotoState that sent no event: from `from` to `next` on an object of the class, as the
-// function tables stood at `tables` (functionTableCount).
+// function tables stood at `tables` (functionTableCount). While the foreign-run count stays at `runs` (0: not
+// since it was made), the native, the names, the trace switch and the label's code held as they did: the
+// change then leaves the state code at `code` in `node`, where the label lookup left it.
 struct QuietRoute {
     const UClass* objectClass = nullptr;
     const UState* from = nullptr;
     UState* next = nullptr;
     uint64_t tables = 0;
+    uint64_t runs = 0;
+    UStruct* node = nullptr;
+    const uint8_t* code = nullptr;
 };
 
 // One expression of a function's code that passed verification: its operands resolved (properties to
