@@ -287,6 +287,9 @@ struct VerifiedOp {
     mutable uint64_t statementSeen = 0;
     // And how the statement loop runs it once so found (its handler, or a straighter form of it).
     mutable uint8_t statementKind = 0;
+    // A sub-expression: the foreign run count when its bytes and layouts were last found as verified while a
+    // statement loop ran; 0 for never (evalChild).
+    mutable uint64_t childSeen = 0;
     // An instance or default variable, or a fixed array of them: the holder whose property block last held it
     // as verified while a statement loop ran, and the foreign run count then (memberBlock).
     mutable const UObject* blockHolder = nullptr;

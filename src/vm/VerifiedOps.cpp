@@ -157,11 +157,21 @@ inline void runDirect(const VerifiedOp& child, Frame& frame, void* result, const
         child.run(child, frame, frame.object, result, type);
 }
 
+// The child's bytes and layouts as verified, kept while the foreign run count stays where a statement loop
+// runs (only a foreign run, or the host once the outermost loop has ended, changes code or layouts).
+[[gnu::noinline]] bool childHolds(const VerifiedOp& child) {
+    if (child.layoutCount != structLayoutCount || !intact(child))
+        return false;
+    if (statementLoopsRunning > 0)
+        child.childSeen = foreignRunCount;
+    return true;
+}
+
 // A sub-expression against the frame's object: verified when it was and the layouts it was verified
 // against still hold, else the checked way at its position.
 inline void evalChild(const VerifiedOp* child, const uint8_t* at, const ResultType& type, Frame& frame,
                       void* result) {
-    if (child && child->layoutCount == structLayoutCount && intact(*child)) {
+    if (child && (child->childSeen == foreignRunCount || childHolds(*child))) {
         runDirect(*child, frame, result, type);
         return;
     }
@@ -1146,7 +1156,8 @@ template <bool Extended>
             runJumpIfNot(op, frame);
             return nullptr;
         }
-        test.confirmedRuns = foreignRunCount;
+        if (statementLoopsRunning > 0)
+            test.confirmedRuns = foreignRunCount;
     }
     ++vm.runawayCount;
     return passIntTest<true>(test, vm, frame);
@@ -1215,7 +1226,8 @@ template <bool Extended>
         return true;
     if (!loadsHold(test.load, test.bytes, test.mask) || !nativeHolds(op) || !testHolds<Extended>(test))
         return false;
-    test.confirmedRuns = foreignRunCount;
+    if (statementLoopsRunning > 0)
+        test.confirmedRuns = foreignRunCount;
     return true;
 }
 

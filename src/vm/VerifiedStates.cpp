@@ -79,9 +79,10 @@ namespace {
         const uint64_t runs = foreignRunCount;
         if (UState* next = gotoStateQuietly(*object, stateName, labelName)) {
             // The label's place holds while no foreign code runs, as do the native, the names and the trace
-            // switch: code, natives and names change only in foreign runs.
-            op.quietRoute = {object->objectClass, from,   next, tables, vm::traceSwitch == 0 ? runs : 0,
-                             stateFrame->node,    stateFrame->code};
+            // switch: where a statement loop runs, code, natives and names change only in foreign runs.
+            const bool kept = vm::traceSwitch == 0 && statementLoopsRunning > 0;
+            op.quietRoute = {object->objectClass, from, next, tables, kept ? runs : 0, stateFrame->node,
+                             stateFrame->code};
             return;
         }
     }
