@@ -663,7 +663,7 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
 // due; false, with nothing done that evalChild would not do again, otherwise.
 [[gnu::always_inline]] inline bool evalWordValue(const VerifiedOp* value, Frame& frame, void* target) {
     if (!value || value->run != fusedBinary || !value->wordTree || vm::traceSwitch != 0 ||
-        value->layoutCount != structLayoutCount || !intact(*value))
+        !(value->childSeen == foreignRunCount || childHolds(*value)))
         return false;
     uint32_t word;
     if (!evalWordTree(*value, frame, word))
@@ -1549,7 +1549,7 @@ namespace {
 // directly.
 [[gnu::always_inline]] inline void readCallOperand(const VerifiedOp* call, const uint8_t* at,
                                                    const ResultType& type, Frame& frame, uint8_t* value) {
-    if (call->layoutCount == structLayoutCount && intact(*call)) [[likely]] {
+    if (call->childSeen == foreignRunCount || childHolds(*call)) [[likely]] {
         if (call->run == finalCall)
             finalCall(*call, frame, frame.object, value, type);
         else
