@@ -256,8 +256,8 @@ struct VerifiedOp {
     // A conditional jump on an int comparison, or a loop statement that leads to one (intJumpIfNot,
     // intLoopStep).
     IntTest test;
-    // GotoState: the last change it made quietly, made again at once while the object's class, its state and
-    // the function tables are those it met (verified::gotoStateCall).
+    // GotoState: the last change it made quietly, made again at once while no foreign code ran since and the
+    // object's class, its state and the function tables are those it met (verified::gotoStateCall).
     mutable QuietRoute quietRoute;
     // Sub-expressions the handler runs itself, without a dispatch that would compare theirs.
     const VerifiedOp* direct[2] = {nullptr, nullptr};
