@@ -129,12 +129,17 @@ struct NamedLookup {
 };
 
 // A change of state by GotoState that sent no event: from `from` to `next` on an object of the class, as the
-// function tables stood at `tables` (functionTableCount).
+// function tables stood at `tables` (functionTableCount). While the foreign-run count stays at `runs` (0: not
+// since it was made), the native, the names, the trace switch and the label's code held as they did: the
+// change then leaves the state code at `code` in `node`, where the label lookup left it.
 struct QuietRoute {
     const UClass* objectClass = nullptr;
     const UState* from = nullptr;
     UState* next = nullptr;
     uint64_t tables = 0;
+    uint64_t runs = 0;
+    UStruct* node = nullptr;
+    const uint8_t* code = nullptr;
 };
 
 // One expression of a function's code that passed verification: its operands resolved (properties to
@@ -251,8 +256,8 @@ struct VerifiedOp {
     // A conditional jump on an int comparison, or a loop statement that leads to one (intJumpIfNot,
     // intLoopStep).
     IntTest test;
-    // GotoState: the last change it made quietly, made again at once while the object's class, its state and
-    // the function tables are those it met (verified::gotoStateCall).
+    // GotoState: the last change it made quietly, made again at once while no foreign code ran since and the
+    // object's class, its state and the function tables are those it met (verified::gotoStateCall).
     mutable QuietRoute quietRoute;
     // Sub-expressions the handler runs itself, without a dispatch that would compare theirs.
     const VerifiedOp* direct[2] = {nullptr, nullptr};
@@ -282,6 +287,9 @@ struct VerifiedOp {
     mutable uint64_t statementSeen = 0;
     // And how the statement loop runs it once so found (its handler, or a straighter form of it).
     mutable uint8_t statementKind = 0;
+    // A sub-expression: the foreign run count when its bytes and layouts were last found as verified while a
+    // statement loop ran; 0 for never (evalChild).
+    mutable uint64_t childSeen = 0;
     // An instance or default variable, or a fixed array of them: the holder whose property block last held it
     // as verified while a statement loop ran, and the foreign run count then (memberBlock).
     mutable const UObject* blockHolder = nullptr;

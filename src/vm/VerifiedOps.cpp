@@ -168,11 +168,21 @@ inline void runDirect(const VerifiedOp& child, Frame& frame, void* result, const
         child.run(child, frame, frame.object, result, type);
 }
 
+// The child's bytes and layouts as verified, kept while the foreign run count stays where a statement loop
+// runs (only a foreign run, or the host once the outermost loop has ended, changes code or layouts).
+[[gnu::noinline]] bool childHolds(const VerifiedOp& child) {
+    if (child.layoutCount != structLayoutCount || !intact(child))
+        return false;
+    if (statementLoopsRunning > 0)
+        child.childSeen = foreignRunCount;
+    return true;
+}
+
 // A sub-expression against the frame's object: verified when it was and the layouts it was verified
 // against still hold, else the checked way at its position.
 inline void evalChild(const VerifiedOp* child, const uint8_t* at, const ResultType& type, Frame& frame,
                       void* result) {
-    if (child && child->layoutCount == structLayoutCount && intact(*child)) {
+    if (child && (child->childSeen == foreignRunCount || childHolds(*child))) {
         runDirect(*child, frame, result, type);
         return;
     }
@@ -664,7 +674,7 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
 // due; false, with nothing done that evalChild would not do again, otherwise.
 [[gnu::always_inline]] inline bool evalWordValue(const VerifiedOp* value, Frame& frame, void* target) {
     if (!value || value->run != fusedBinary || !value->wordTree || vm::traceSwitch != 0 ||
-        value->layoutCount != structLayoutCount || !intact(*value))
+        !(value->childSeen == foreignRunCount || childHolds(*value)))
         return false;
     uint32_t word;
     if (!evalWordTree(*value, frame, word))
@@ -1143,8 +1153,25 @@ template <bool Extended>
     return passIntTest<Extended>(op.test, vm, frame);
 }
 
+// A test with an operand that is an operator, or longer than the jump's loads: its natives, the trace switch and
+// its bytes past the jump's loads checked once while no foreign code runs.
 [[gnu::noinline]] const VerifiedOp* extendedIntJumpIfNot(const VerifiedOp& op, Frame& frame) {
-    return intJumpIfNotAs<true>(op, frame);
+    const IntTest& test = op.test;
+    VmGlobals& vm = vmGlobals();
+    if (vm.runawayCount >= runawayLimit) [[unlikely]] {
+        runJumpIfNot(op, frame);
+        return nullptr;
+    }
+    if (test.confirmedRuns != foreignRunCount) [[unlikely]] {
+        if (!testHolds<true>(test)) {
+            runJumpIfNot(op, frame);
+            return nullptr;
+        }
+        if (statementLoopsRunning > 0)
+            test.confirmedRuns = foreignRunCount;
+    }
+    ++vm.runawayCount;
+    return passIntTest<true>(test, vm, frame);
 }
 
 // An int operand of a test: the int operator of locals and constants, else the local or the constant.
@@ -1158,6 +1185,16 @@ template <bool Extended>
     if (local)
         std::memcpy(&word, locals + word, sizeof word);
     return word;
+}
+
+// passIntTest<true> for a test extended only by int operators of locals and constants, with no float to
+// convert and no fused operator's other forms to tell apart.
+[[gnu::always_inline]] inline const VerifiedOp* passOperatorIntTest(const IntTest& test, VmGlobals& vm,
+                                                                    Frame& frame) {
+    const uint8_t* locals = frame.locals;
+    const int32_t x = intTestOperand(test.arithmetic[0], test.aLocal, test.a, locals);
+    const int32_t y = intTestOperand(test.arithmetic[1], test.bLocal, test.b, locals);
+    return leaveIntTest(test, vm, frame, (x > y) - (x < y) + 1);
 }
 
 // A test extended only by int operators of locals and constants: what intJumpIfNotAs<true> does for it, with
@@ -1178,10 +1215,7 @@ template <bool Extended>
         test.confirmedRuns = foreignRunCount;
     }
     ++vm.runawayCount;
-    const uint8_t* locals = frame.locals;
-    const int32_t x = intTestOperand(test.arithmetic[0], test.aLocal, test.a, locals);
-    const int32_t y = intTestOperand(test.arithmetic[1], test.bLocal, test.b, locals);
-    return leaveIntTest(test, vm, frame, (x > y) - (x < y) + 1);
+    return passOperatorIntTest(test, vm, frame);
 }
 
 // Tests with an operand that is an operator, or longer than the jump's loads, run out of line.
@@ -1192,12 +1226,20 @@ template <bool Extended>
 }
 
 // A loop statement's step and test may run inline: neither the runaway count (its jump back, if any, and its
-// test) nor the test's bytes, natives or the trace ask for more.
+// test) nor the test's bytes, natives or the trace ask for more. Those but the count are checked once while no
+// foreign code runs.
 template <bool Extended>
 [[gnu::always_inline]] inline bool intLoopHolds(const VerifiedOp& op, const VmGlobals& vm) {
     const IntTest& test = op.test;
-    return vm.runawayCount < runawayLimit - 1 && loadsHold(test.load, test.bytes, test.mask) &&
-           nativeHolds(op) && testHolds<Extended>(test);
+    if (vm.runawayCount >= runawayLimit - 1)
+        return false;
+    if (test.confirmedRuns == foreignRunCount) [[likely]]
+        return true;
+    if (!loadsHold(test.load, test.bytes, test.mask) || !nativeHolds(op) || !testHolds<Extended>(test))
+        return false;
+    if (statementLoopsRunning > 0)
+        test.confirmedRuns = foreignRunCount;
+    return true;
 }
 
 // A loop statement whose step is on a local and whose test compares locals, constants and operators of those,
@@ -1518,7 +1560,7 @@ namespace {
 // directly.
 [[gnu::always_inline]] inline void readCallOperand(const VerifiedOp* call, const uint8_t* at,
                                                    const ResultType& type, Frame& frame, uint8_t* value) {
-    if (call->layoutCount == structLayoutCount && intact(*call)) [[likely]] {
+    if (call->childSeen == foreignRunCount || childHolds(*call)) [[likely]] {
         if (call->run == finalCall)
             finalCall(*call, frame, frame.object, value, type);
         else
@@ -2069,8 +2111,17 @@ template <bool Extended, bool Floats = true>
     return passIntTest<Extended, Floats>(op.test, vm, frame);
 }
 
+// One extended only by int operators runs as operatorIntJumpIfNot runs it.
 [[gnu::noinline]] const VerifiedOp* runHeldExtendedJumpIfNot(const VerifiedOp& op, Frame& frame) {
-    return runHeldIntJumpIfNot<true>(op, frame);
+    if (!op.test.intOperators)
+        return runHeldIntJumpIfNot<true>(op, frame);
+    VmGlobals& vm = vmGlobals();
+    if (vm.runawayCount >= runawayLimit) [[unlikely]] {
+        runJumpIfNot(op, frame);
+        return nullptr;
+    }
+    ++vm.runawayCount;
+    return passOperatorIntTest(op.test, vm, frame);
 }
 
 // The value of a tree assignment whose tree asked for more, at the assignment's level, as evalChild runs it;

@@ -3,6 +3,7 @@
 
 #include "vm/VerifiedStates.h"
 
+#include "core/ForeignRuns.h"
 #include "core/FunctionTables.h"
 #include "core/Name.h"
 #include "core/StateFrame.h"
@@ -36,7 +37,21 @@ bool isGotoState(uint32_t nativeIndex, NativeFunction native) {
     return false;
 }
 
-void gotoStateCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+namespace {
+
+// A quiet change made again: what enterQuietly and the label lookup did when the route was made.
+[[gnu::always_inline]] inline void enterAgain(StateFrame& stateFrame, const QuietRoute& route) {
+    stateFrame.latentAction = 0;
+    stateFrame.state = route.next;
+    stateFrame.node = route.node;
+    stateFrame.code = route.code;
+    stateFrame.disabledProbes = 0;
+    stateFrame.stateChanged = 1;
+}
+
+// gotoStateCall past its quiet route: the native and the names checked, the change made, and the route kept.
+[[gnu::noinline]] void gotoStateAtLarge(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
+                                        const ResultType& type) {
     const auto state = static_cast<uint32_t>(op.aWord);
     const auto label = static_cast<uint32_t>(op.bWord);
     const size_t names = Name::tableSize();
@@ -60,21 +75,35 @@ void gotoStateCall(const VerifiedOp& op, Frame& frame, UObject* object, void* re
     const auto labelName = std::bit_cast<Name>(label);
     if (stateName != current) {
         // A change that sends no event runs no script: it needs no level of its own.
-        QuietRoute& seen = op.quietRoute;
-        if (seen.next && stateFrame && seen.objectClass == object->objectClass && seen.from == from &&
-            seen.tables == functionTableCount) {
-            enterQuietly(*stateFrame, seen.next, labelName);
-            return;
-        }
         const uint64_t tables = functionTableCount;
+        const uint64_t runs = foreignRunCount;
         if (UState* next = gotoStateQuietly(*object, stateName, labelName)) {
-            seen = {object->objectClass, from, next, tables};
+            // The label's place holds while no foreign code runs, as do the native, the names and the trace
+            // switch: where a statement loop runs, code, natives and names change only in foreign runs.
+            const bool kept = vm::traceSwitch == 0 && statementLoopsRunning > 0;
+            op.quietRoute = {object->objectClass, from, next, tables, kept ? runs : 0, stateFrame->node,
+                             stateFrame->code};
             return;
         }
     }
     // The native's level and that of its own calls (the state events).
     ExpressionLevel level;
     gotoStateByScript(*object, current, stateName, labelName);
+}
+
+} // namespace
+
+void gotoStateCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    const QuietRoute& seen = op.quietRoute;
+    StateFrame* stateFrame = object ? object->stateFrame.get() : nullptr;
+    if (seen.runs == foreignRunCount && stateFrame && seen.objectClass == object->objectClass &&
+        seen.from == stateFrame->state && seen.tables == functionTableCount) [[likely]] {
+        vmGlobals().currentNative = op.function;
+        frame.code = op.next;
+        enterAgain(*stateFrame, seen);
+        return;
+    }
+    gotoStateAtLarge(op, frame, object, result, type);
 }
 
 } // namespace hv::verified

@@ -7,12 +7,14 @@
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
 #include "package/ObjectSystem.h"
+#include "vm/NativeRegistry.h"
 #include "vm/PreparedCode.h"
 #include "vm/VerifiedOps.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace hv::test {
 namespace {
@@ -138,6 +140,60 @@ TEST_F(VerifiedContext, AnArgumentChangedPastTheContextsFirstBytesRunsTheChecked
     std::memcpy(probe->code.data() + argumentAt + 1, &thousand, sizeof thousand);
     EXPECT_EQ(both(child, 5).value, 1010);
     EXPECT_EQ(both(grand, 5).value, 1100);
+}
+
+// Where Rename() writes Vanished: the name of a call in `renamed`'s code.
+uint8_t* renamedName = nullptr;
+
+// int Rounds(int N) { local ThingChild Target; local int S, I; Target = Other;
+//     while (I < 2) { S = Target.Measure(N); Rename(); ++I; } return S; }
+// Rename() renames the context's call in place after its first round: the second round finds no function of
+// the new name, as the checked way does, though nothing but the native ran between the two.
+TEST_F(VerifiedContext, AMemberRenamedInPlaceByANativeOfTheSameBodyRunsTheCheckedWay) {
+    constexpr uint16_t intLess = 150;
+    constexpr uint16_t intPreIncrement = 163;
+    constexpr uint16_t rename = 3002;
+    for (uint16_t native : {intLess, intPreIncrement})
+        declareNative(native, K::Int);
+    declareNative(rename, K::Int);
+    registerNative(rename, [](UObject*, Frame& frame, void*) {
+        const uint32_t vanished = Name("Vanished").index();
+        std::memcpy(renamedName, &vanished, sizeof vanished);
+        frame.endParameters();
+    });
+    FunctionBuilder builder(thingClass, "Rounds");
+    builder.param(K::Int, "N").objectProperty("Target", childClass).intProperty("S").intProperty("I").returns(K::Int);
+    UFunction* rounds = builder.build();
+    const auto local = [&](const char* name) { return rounds->findProperty(Name(name)); };
+    Bytecode code;
+    code.let().local(local("Target")).instance(field("Other"));
+    const size_t top = code.here();
+    code.op(token::JumpIfNot);
+    const size_t exit = code.hole();
+    code.native(intLess).local(local("I")).intConst(2).end();
+    code.let().local(local("S"));
+    const size_t contextAt = code.here();
+    code.context(Bytecode().local(local("Target")),
+                 Bytecode().op(token::VirtualFunction).name(Name("Measure")).local(local("N")).end());
+    code.native(rename).end();
+    code.native(intPreIncrement).local(local("I")).end();
+    code.op(token::Jump).u16(static_cast<uint16_t>(top));
+    code.patch(exit, static_cast<uint16_t>(code.here()));
+    code.op(token::Return).local(local("S"));
+    const std::vector<uint8_t> original = code.bytes();
+    // After the context's token, its local, the member's size and byte, and the call's token.
+    const size_t nameAt = contextAt + 1 + 5 + 3 + 1;
+    value<UObject*>("Other") = child;
+    std::vector<Outcome> outcomes;
+    for (const bool verified : {false, true, true}) {
+        rounds->code = original;
+        renamedName = rounds->code.data() + nameAt;
+        outcomes.push_back(runCall(rounds, 5, verified));
+    }
+    EXPECT_EQ(outcomes[0].value, 15);
+    EXPECT_NE(outcomes[0].printed.find("function not found: Vanished"), std::string::npos) << outcomes[0].printed;
+    EXPECT_EQ(outcomes[1], outcomes[0]);
+    EXPECT_EQ(outcomes[2], outcomes[0]);
 }
 
 // Thing itself has no Measure, and None has nothing to run it on: both warn and give 0 either way.

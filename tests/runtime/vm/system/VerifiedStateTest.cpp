@@ -17,6 +17,8 @@
 #include "vm/States.h"
 #include "vm/VerifiedStates.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -299,6 +301,96 @@ TEST_F(VerifiedState, AKeptQuietChangeFollowsWhereTheObjectStands) {
         EXPECT_EQ(checked.notes, std::vector<std::string>{"Base.Begin"}) << (startIn ? startIn : "no frame");
         EXPECT_EQ(checked.state, Name("Base"));
     }
+}
+
+// What Relabel(Mode) does to the label table of `relabelled`: 0 puts back the code it had, 1 points Fight at
+// Begin's code, 2 renames Fight, each in place (the code keeps its storage and its size).
+UState* relabelled = nullptr;
+std::vector<uint8_t> originalCode;
+constexpr uint16_t relabelNumber = 610;
+
+void relabel(UObject*, Frame& frame, void*) {
+    const int32_t mode = vm::readParameter<int32_t>(frame);
+    frame.endParameters();
+    std::vector<uint8_t>& code = relabelled->code;
+    std::copy(originalCode.begin(), originalCode.end(), code.begin());
+    // The table's second entry: Fight's name and offset.
+    uint8_t* fight = code.data() + relabelled->labelTableOffset + 8;
+    if (mode == 1)
+        std::memset(fight + 4, 0, 4);
+    if (mode == 2) {
+        const uint32_t nowhere = Name("Nowhere").index();
+        std::memcpy(fight, &nowhere, sizeof nowhere);
+    }
+}
+
+// int Twice(int N) { Relabel(0); Go(N); GotoState('Idle'); [Relabel(Mode);] return Go(N); }, Go changing to
+// Base at Fight with no event: the second change made again at once, or after a native that changed where
+// the label leads, ends where the checked way ends.
+TEST_F(VerifiedState, AQuietChangeMadeAgainFindsTheLabelWhereTheCodeNowPutsIt) {
+    for (UState* state : {base, idle}) {
+        state->functions.erase(Name("BeginState"));
+        state->functions.erase(Name("EndState"));
+    }
+    ++functionTableCount;
+    FunctionBuilder(objectClass, "Relabel")
+        .functionFlags(FunctionFlags::Native)
+        .nativeIndex(relabelNumber)
+        .param(K::Int, "Mode")
+        .build();
+    registerNative(relabelNumber, relabel);
+    relabelled = base;
+    originalCode = base->code;
+    const uint8_t* storage = base->code.data();
+    UFunction* hop = go(gotoCall({nameArg("Base"), nameArg("Fight")}));
+    struct Case {
+        int32_t mode; // -1: no Relabel between the changes
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {{-1, {"Base.Fight"}}, {0, {"Base.Fight"}}, {1, {"Base.Begin"}}, {2, {}}, {-1, {"Base.Fight"}}};
+    for (const Case& c : cases) {
+        UFunction* twice = function(thingClass, "Twice");
+        Bytecode code;
+        code.append(nativeCall(relabelNumber, {intArg(0)}))
+            .append(functionCall(hop, {n(twice)}))
+            .append(gotoCall({nameArg("Idle")}));
+        if (c.mode >= 0)
+            code.append(nativeCall(relabelNumber, {intArg(c.mode)}));
+        twice->code = code.op(token::Return).append(functionCall(hop, {n(twice)})).bytes();
+        const StateRun checked = both(twice, "Idle");
+        EXPECT_EQ(checked.notes, c.notes) << "case " << (&c - cases);
+        EXPECT_EQ(checked.state, Name("Base"));
+        EXPECT_EQ(firstOp(hop)->run, verified::gotoStateCall);
+    }
+    EXPECT_EQ(base->code.data(), storage);
+}
+
+// A quiet change made again while the trace is on prints the native's trace line each time, as the checked
+// way does.
+TEST_F(VerifiedState, AQuietChangeMadeAgainIsTracedWhileTheTraceIsOn) {
+    for (UState* state : {base, idle}) {
+        state->functions.erase(Name("BeginState"));
+        state->functions.erase(Name("EndState"));
+    }
+    ++functionTableCount;
+    UFunction* hop = go(gotoCall({nameArg("Base")}));
+    UFunction* twice = function(thingClass, "Twice");
+    twice->code = Bytecode()
+                      .append(functionCall(hop, {n(twice)}))
+                      .append(gotoCall({nameArg("Idle")}))
+                      .op(token::Return)
+                      .append(functionCall(hop, {n(twice)}))
+                      .bytes();
+    EXPECT_EQ(both(twice, "Idle").state, Name("Base"));
+    const int8_t trace = vm::traceSwitch;
+    vm::traceSwitch = 1;
+    const StateRun traced = both(twice, "Idle");
+    vm::traceSwitch = trace;
+    size_t lines = 0;
+    for (size_t at = traced.outcome.printed.find("GotoState"); at != std::string::npos;
+         at = traced.outcome.printed.find("GotoState", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 3u) << traced.outcome.printed;
 }
 
 } // namespace
