@@ -48,13 +48,15 @@ bool floatSecond(uint8_t operation) {
 [[gnu::always_inline]] inline void rotatorValue(uint8_t operation, const uint8_t* a, const uint8_t* b, uint8_t* out) {
     if (operation == RotatorAdd || operation == RotatorAddAssign || operation == RotatorSubtract ||
         operation == RotatorSubtractAssign) {
-        int32_t x[3], y[3];
-        std::memcpy(x, a, sizeof x);
-        std::memcpy(y, b, sizeof y);
+        // Component by component, each read before it is written: `out` may be an operand.
         const bool add = operation == RotatorAdd || operation == RotatorAddAssign;
-        for (int i = 0; i < 3; ++i)
-            x[i] = add ? intAdd(x[i], y[i]) : intSubtract(x[i], y[i]);
-        std::memcpy(out, x, sizeof x);
+        for (size_t i = 0; i < 3; ++i) {
+            int32_t x, y;
+            std::memcpy(&x, a + i * sizeof x, sizeof x);
+            std::memcpy(&y, b + i * sizeof y, sizeof y);
+            x = add ? intAdd(x, y) : intSubtract(x, y);
+            std::memcpy(out + i * sizeof x, &x, sizeof x);
+        }
         return;
     }
     const bool left = floatFirst(operation);
@@ -117,14 +119,16 @@ bool floatSecond(uint8_t operation) {
 // enters and each leaf that names itself leave the VM record and the frame's lvalue as the dispatching way
 // leaves them, the position after the op. False, with nothing observable done, where the dispatching way
 // would do more (a native replaced, a holder that does not hold a variable, an index out of bounds).
-[[gnu::always_inline]] inline bool runRotatorTree(const VerifiedOp& op, Frame& frame, void* result) {
+// `OneStep`: the tree is one operator on two leaves, which needs no slots.
+template <bool OneStep>
+[[gnu::always_inline]] inline bool rotatorTreeRan(const VerifiedOp& op, Frame& frame, void* result) {
     if (op.wordNativesSeen != nativeTableVersion) {
         if (!treeNativesConfirmed(op))
             return false;
         op.wordNativesSeen = nativeTableVersion;
     }
     // Left unset: each step writes its slot before a later one reads it.
-    alignas(4) uint8_t slots[maxWordSteps * sizeof(Rotator)];
+    alignas(4) uint8_t slots[(OneStep ? 1 : maxWordSteps) * sizeof(Rotator)];
     // Slots, locals and constants lie at their kind's base (WordStep::aAt).
     const uintptr_t bases[3] = {reinterpret_cast<uintptr_t>(slots), reinterpret_cast<uintptr_t>(frame.locals), 0};
     uint8_t* named = nullptr;
@@ -147,7 +151,7 @@ bool floatSecond(uint8_t operation) {
         else if (!(b = otherOperand(step->bKind, step->bWord, step->bOp, step->names & 2u, frame, bScratch, named,
                                     namedBase, namedProperty)))
             return false;
-        if (step == last)
+        if (OneStep || step == last)
             break;
         rotatorValue(step->operation, a, b, slot);
     }
@@ -158,10 +162,13 @@ bool floatSecond(uint8_t operation) {
         const uint32_t truth = same == (operation == RotatorEqual) ? 1u : 0u;
         if (result)
             std::memcpy(result, &truth, sizeof truth);
+    } else if (operation >= RotatorScaleAssign) {
+        auto* target = const_cast<uint8_t*>(a);
+        rotatorValue(operation, a, b, target);
+        if (result)
+            std::memcpy(result, target, sizeof(Rotator));
     } else {
         rotatorValue(operation, a, b, slot);
-        if (operation >= RotatorScaleAssign)
-            std::memcpy(const_cast<uint8_t*>(a), slot, sizeof(Rotator));
         if (result)
             std::memcpy(result, slot, sizeof(Rotator));
     }
@@ -175,6 +182,17 @@ bool floatSecond(uint8_t operation) {
     vmGlobals().currentNative = op.wordLastNative;
     frame.code = op.next;
     return true;
+}
+
+void runRotatorOperands(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
+                        const ResultType& type);
+
+// The tree through its steps, or where it would do more its operands one by one.
+template <bool OneStep>
+[[gnu::noinline]] void runRotatorTree(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
+                                      const ResultType& type) {
+    if (!rotatorTreeRan<OneStep>(op, frame, result))
+        runRotatorOperands(op, frame, object, result, type);
 }
 
 } // namespace
@@ -265,9 +283,13 @@ namespace {
 } // namespace
 
 void fusedRotator(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
-    if (op.rotatorTree && vm::traceSwitch == 0 && op.layoutCount == structLayoutCount &&
-        runRotatorTree(op, frame, result))
+    if (op.rotatorTree && vm::traceSwitch == 0 && op.layoutCount == structLayoutCount) {
+        if (op.wordStepCount == 1)
+            runRotatorTree<true>(op, frame, object, result, type);
+        else
+            runRotatorTree<false>(op, frame, object, result, type);
         return;
+    }
     runRotatorOperands(op, frame, object, result, type);
 }
 

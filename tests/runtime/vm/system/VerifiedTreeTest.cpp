@@ -371,6 +371,45 @@ TEST_F(VerifiedTree, RotatorTreesGiveTheCheckedValues) {
     EXPECT_EQ(valueOf<Rotator>(child, "Turn").pitch, 125);
 }
 
+// A rotator changed in place by itself, its value kept, and by a tree that reads it: each component is read
+// before it is written.
+TEST_F(VerifiedTree, ARotatorChangedInPlaceByItselfGivesTheCheckedValue) {
+    // int Doubles(int N) { R = Turn; D = (R += R); Turn -= Turn + R; return R.Yaw + D.Pitch + Turn.Roll * N;
+    // }
+    FunctionBuilder builder(thingClass, "Doubles");
+    builder.param(K::Int, "N")
+        .structProperty("R", rotatorStruct)
+        .structProperty("D", rotatorStruct)
+        .returns(K::Int);
+    UFunction* doubles = builder.build();
+    const UProperty* r = doubles->findProperty(Name("R"));
+    const UProperty* d = doubles->findProperty(Name("D"));
+    const auto local = [](const UProperty* p) { return Bytecode().local(p); };
+    Bytecode code;
+    code.let().local(r).append(var("Turn"));
+    code.let().local(d);
+    std::vector<size_t> trees{code.here()};
+    code.append(nativeCall(rotatorAddAssign, {local(r), local(r)}));
+    trees.push_back(code.here());
+    code.append(
+        nativeCall(rotatorSubtractAssign, {var("Turn"), nativeCall(rotatorAdd, {var("Turn"), local(r)})}));
+    code.op(token::Return).native(intAdd).native(intAdd);
+    code.member(yaw()).local(r);
+    code.member(rotatorStruct->findProperty(Name("Pitch"))).local(d).end();
+    code.native(intMultiply).member(rotatorStruct->findProperty(Name("Roll"))).instance(field("Turn"));
+    code.local(doubles->findProperty(Name("N"))).end().end();
+    doubles->code = code.bytes();
+
+    // R = D = (200, -400, 600); Turn = Turn - (Turn + R) = (-200, 400, -600).
+    EXPECT_EQ(both(doubles, 2).value, -400 + 200 - 600 * 2);
+    EXPECT_EQ(value<Rotator>("Turn").yaw, 400);
+    for (const size_t at : trees) {
+        const VerifiedOp* op = opAt(doubles, at);
+        ASSERT_NE(op, nullptr);
+        EXPECT_TRUE(op->run == verified::fusedRotator && op->rotatorTree) << at;
+    }
+}
+
 // void Nudge(out rotator X) { X = X * 2.0; }, called with rotator trees whose last variable is a local and an
 // instance variable: each is doubled where the checked way doubles it.
 TEST_F(VerifiedTree, AnOutParameterTakesTheLastVariableOfARotatorTree) {
