@@ -43,6 +43,29 @@ bool floatSecond(uint8_t operation) {
            operation == RotatorDivideAssign;
 }
 
+// A rotator's bytes are read and written one component at a time, in the widths of the components: a read
+// wider than the writes before it would wait for them to reach the cache.
+[[gnu::always_inline]] inline int32_t rotatorComponent(const uint8_t* rotator, size_t i) {
+    int32_t value;
+    std::memcpy(&value, rotator + i * sizeof value, sizeof value);
+    return value;
+}
+
+[[gnu::always_inline]] inline void setRotatorComponent(uint8_t* rotator, size_t i, int32_t value) {
+    std::memcpy(rotator + i * sizeof value, &value, sizeof value);
+}
+
+[[gnu::always_inline]] inline bool sameRotator(const uint8_t* a, const uint8_t* b) {
+    return rotatorComponent(a, 0) == rotatorComponent(b, 0) &&
+           rotatorComponent(a, 1) == rotatorComponent(b, 1) &&
+           rotatorComponent(a, 2) == rotatorComponent(b, 2);
+}
+
+[[gnu::always_inline]] inline void copyRotator(uint8_t* to, const uint8_t* from) {
+    for (size_t i = 0; i < 3; ++i)
+        setRotatorComponent(to, i, rotatorComponent(from, i));
+}
+
 // The rotator operator's value into `out` (12 bytes), from its operands' bytes in the native's order: the
 // sums and differences wrap around as the natives' do.
 [[gnu::always_inline]] inline void rotatorValue(uint8_t operation, const uint8_t* a, const uint8_t* b, uint8_t* out) {
@@ -51,22 +74,22 @@ bool floatSecond(uint8_t operation) {
         // Component by component, each read before it is written: `out` may be an operand.
         const bool add = operation == RotatorAdd || operation == RotatorAddAssign;
         for (size_t i = 0; i < 3; ++i) {
-            int32_t x, y;
-            std::memcpy(&x, a + i * sizeof x, sizeof x);
-            std::memcpy(&y, b + i * sizeof y, sizeof y);
-            x = add ? intAdd(x, y) : intSubtract(x, y);
-            std::memcpy(out + i * sizeof x, &x, sizeof x);
+            const int32_t x = rotatorComponent(a, i);
+            const int32_t y = rotatorComponent(b, i);
+            setRotatorComponent(out, i, add ? intAdd(x, y) : intSubtract(x, y));
         }
         return;
     }
     const bool left = floatFirst(operation);
-    Rotator r;
-    std::memcpy(&r, left ? b : a, sizeof r);
+    const uint8_t* rotator = left ? b : a;
+    const Rotator r{rotatorComponent(rotator, 0), rotatorComponent(rotator, 1), rotatorComponent(rotator, 2)};
     float f;
     std::memcpy(&f, left ? a : b, sizeof f);
     const Rotator value =
         operation == RotatorDivide || operation == RotatorDivideAssign ? divideRotator(r, f) : scaleRotator(r, f);
-    std::memcpy(out, &value, sizeof value);
+    setRotatorComponent(out, 0, value.pitch);
+    setRotatorComponent(out, 1, value.yaw);
+    setRotatorComponent(out, 2, value.roll);
 }
 
 // An operand as readOperandAt reads it, a rotator local copied in one fixed-size step.
@@ -158,7 +181,7 @@ template <bool OneStep>
     // The operator the tree begins with: a comparison, a value, or a change of its first operand in place.
     const uint8_t operation = op.operation;
     if (operation == RotatorEqual || operation == RotatorNotEqual) {
-        const bool same = std::memcmp(a, b, sizeof(Rotator)) == 0;
+        const bool same = sameRotator(a, b);
         const uint32_t truth = same == (operation == RotatorEqual) ? 1u : 0u;
         if (result)
             std::memcpy(result, &truth, sizeof truth);
@@ -166,11 +189,11 @@ template <bool OneStep>
         auto* target = const_cast<uint8_t*>(a);
         rotatorValue(operation, a, b, target);
         if (result)
-            std::memcpy(result, target, sizeof(Rotator));
+            copyRotator(static_cast<uint8_t*>(result), target);
     } else {
         rotatorValue(operation, a, b, slot);
         if (result)
-            std::memcpy(result, slot, sizeof(Rotator));
+            copyRotator(static_cast<uint8_t*>(result), slot);
     }
     if (op.treeNamesOffset >= 0)
         nameLocalAt(frame, static_cast<size_t>(op.treeNamesOffset), op.treeNamesProperty);
