@@ -86,6 +86,12 @@ struct IntTest {
     uint8_t repeats = 0;
 };
 
+struct WordStep;
+
+// Runs a word tree's step into `slot` and hands on to the step after it: `bases` holds the slots, the locals
+// and 0 (WordStep::aAt). False where the dispatching way would do more (readOtherLeaf).
+using WordStepRun = bool (*)(const WordStep& step, Frame& frame, const uintptr_t* bases, uint32_t* slot);
+
 // One operator of a word tree (VerifiedOp::wordTree) laid out flat: its operands' kinds and where they are,
 // so that the tree runs as a sequence of these, each writing its result to the slot of its own index.
 struct WordStep {
@@ -118,6 +124,10 @@ struct WordStep {
     int32_t intDivisor = 0;
     const VerifiedOp* aOp = nullptr; // the leaf's op (a local's: for its property)
     const VerifiedOp* bOp = nullptr;
+    // A word tree's step: its own code for its operator and the kinds of its operands, each step handing on
+    // to the next, so that each has a jump of its own; the tree's steps end in one that only returns true.
+    // Null in a rotator tree.
+    WordStepRun run = nullptr;
 };
 
 // The function a virtual or global call's name ran on an object of a class in a state (a global call, or

@@ -38,9 +38,11 @@
 #include "vm/system/NativeParameters.h"
 #include "vm/system/NativeTable.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace hv::verified {
 
@@ -555,27 +557,37 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     return readPlacedLeaf(kind, operand, true, frame, value);
 }
 
+// A member of a struct local as structMember reads it: where its property still lies where it was verified;
+// `at` is its offset in the locals.
+[[gnu::always_inline]] inline bool readLocalMemberLeaf(intptr_t at, const VerifiedOp& leaf, bool names,
+                                                       Frame& frame, uint32_t& value) {
+    if (leaf.property->offset != leaf.offset)
+        return false;
+    uint8_t* address = frame.locals + at;
+    if (names) {
+        frame.lvalueAddress = address;
+        frame.lvalueBase = address;
+        frame.lvalueProperty = leaf.property;
+    }
+    std::memcpy(&value, address, sizeof value);
+    return true;
+}
+
+// An int local at `offset` as a float's 32 bits.
+[[gnu::always_inline]] inline uint32_t intLocalAsFloat(const Frame& frame, int32_t offset) {
+    int32_t from;
+    std::memcpy(&from, frame.locals + offset, sizeof from);
+    return std::bit_cast<uint32_t>(static_cast<float>(from));
+}
+
 // A leaf of a word tree's step that is no slot, local or constant, into its 32 bits, named as the frame's
 // lvalue where `names`; false as readPlacedLeaf.
 [[gnu::always_inline]] inline bool readOtherLeaf(uint8_t kind, int32_t word, intptr_t at, const VerifiedOp* leaf,
                                                  bool names, Frame& frame, uint32_t& value) {
-    if (kind == WordStep::LocalMember) {
-        // As structMember reads it: where its property still lies where it was verified.
-        if (leaf->property->offset != leaf->offset)
-            return false;
-        uint8_t* address = frame.locals + at;
-        if (names) {
-            frame.lvalueAddress = address;
-            frame.lvalueBase = address;
-            frame.lvalueProperty = leaf->property;
-        }
-        std::memcpy(&value, address, sizeof value);
-        return true;
-    }
+    if (kind == WordStep::LocalMember)
+        return readLocalMemberLeaf(at, *leaf, names, frame, value);
     if (kind == WordStep::LocalIntFloat) {
-        int32_t from;
-        std::memcpy(&from, frame.locals + word, sizeof from);
-        value = std::bit_cast<uint32_t>(static_cast<float>(from));
+        value = intLocalAsFloat(frame, word);
         return true;
     }
     return readPlacedLeaf(kind, *leaf, names, frame, value);
@@ -592,20 +604,104 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     return true;
 }
 
-// The operands of a word tree's step into their 32 bits: slots, locals and constants from their kind's base
-// (WordStep::aAt), other leaves as readOtherLeaf reads them; false as readOtherLeaf.
-[[gnu::always_inline]] inline bool readStepOperands(const WordStep& step, const uintptr_t bases[3], Frame& frame,
-                                                    uint32_t& x, uint32_t& y) {
-    if (step.aKind <= WordStep::Constant) [[likely]]
-        std::memcpy(&x, reinterpret_cast<const void*>(bases[step.aKind] + step.aAt), sizeof x);
-    else if (!readOtherLeaf(step.aKind, step.aWord, step.aAt, step.aOp, step.names & 1u, frame, x))
+// A plain operand of a word tree's step (a slot, a local or a constant) from its kind's base (WordStep::aAt).
+[[gnu::always_inline]] inline uint32_t plainStepOperand(uint8_t kind, intptr_t at, const uintptr_t* bases) {
+    uint32_t value;
+    std::memcpy(&value, reinterpret_cast<const void*>(bases[kind] + at), sizeof value);
+    return value;
+}
+
+// How a word tree's step reads an operand, so that each form's code keeps only what it needs: a slot, a
+// local or a constant from its kind's base; a member of a struct local; an int local as float; a leaf in an
+// object or an array; and any of these, read as readOtherLeaf reads them.
+enum StepForm : uint8_t { PlainForm, LocalMemberForm, IntFloatForm, PlacedForm, AnyForm };
+
+constexpr uint8_t stepFormOf(uint8_t kind) {
+    if (kind <= WordStep::Constant)
+        return PlainForm;
+    if (kind == WordStep::LocalMember)
+        return LocalMemberForm;
+    return kind == WordStep::LocalIntFloat ? IntFloatForm : PlacedForm;
+}
+
+// An operand of a word tree's step in the form `Form` into its 32 bits; false as readOtherLeaf.
+template <uint8_t Form>
+[[gnu::always_inline]] inline bool readStepOperand(uint8_t kind, int32_t word, intptr_t at,
+                                                   const VerifiedOp* leaf, bool names, const uintptr_t* bases,
+                                                   Frame& frame, uint32_t& value) {
+    if constexpr (Form == PlainForm) {
+        value = plainStepOperand(kind, at, bases);
+        return true;
+    } else if constexpr (Form == LocalMemberForm) {
+        return readLocalMemberLeaf(at, *leaf, names, frame, value);
+    } else if constexpr (Form == IntFloatForm) {
+        value = intLocalAsFloat(frame, word);
+        return true;
+    } else if constexpr (Form == PlacedForm) {
+        return readPlacedLeaf(kind, *leaf, names, frame, value);
+    } else {
+        if (kind <= WordStep::Constant) {
+            value = plainStepOperand(kind, at, bases);
+            return true;
+        }
+        return readOtherLeaf(kind, word, at, leaf, names, frame, value);
+    }
+}
+
+// A word tree's step of the operator `Operation` (0: the step's own, read as it runs) on operands of the
+// forms `FormA` and `FormB`; then the steps after it.
+template <uint8_t Operation, uint8_t FormA, uint8_t FormB>
+bool runWordStep(const WordStep& step, Frame& frame, const uintptr_t* bases, uint32_t* slot) {
+    uint32_t x, y;
+    if (!readStepOperand<FormA>(step.aKind, step.aWord, step.aAt, step.aOp, step.names & 1u, bases, frame,
+                                x) ||
+        !readStepOperand<FormB>(step.bKind, step.bWord, step.bAt, step.bOp, step.names & 2u, bases, frame, y))
         return false;
-    if (step.bKind <= WordStep::Constant) [[likely]]
-        std::memcpy(&y, reinterpret_cast<const void*>(bases[step.bKind] + step.bAt), sizeof y);
-    else if (!readOtherLeaf(step.bKind, step.bWord, step.bAt, step.bOp, step.names & 2u, frame, y))
-        return false;
+    if constexpr (Operation == 0 || Operation == FloatRemainder) {
+        // The remainder may be taken on ints (WordStep::intDivisor).
+        storeWordResult(step, x, y, frame.locals, slot);
+    } else if constexpr (Operation >= FloatAdd) {
+        floatOperation(Operation, std::bit_cast<float>(x), std::bit_cast<float>(y),
+                       reinterpret_cast<uint8_t*>(slot));
+    } else {
+        *slot = std::bit_cast<uint32_t>(
+            intOperation(Operation, std::bit_cast<int32_t>(x), std::bit_cast<int32_t>(y)));
+    }
+    const WordStep& next = (&step)[1];
+    return next.run(next, frame, bases, slot + 1);
+}
+
+bool endWordSteps(const WordStep&, Frame&, const uintptr_t*, uint32_t*) {
     return true;
 }
+
+// The pairs of operand forms a step has its own code for: a plain operand beside a plain one or a leaf of any
+// form; two leaves read each as readOtherLeaf reads it.
+constexpr std::array<std::array<uint8_t, 2>, 8> stepFormPairs = {{
+    {PlainForm, PlainForm},
+    {PlainForm, LocalMemberForm},
+    {PlainForm, IntFloatForm},
+    {PlainForm, PlacedForm},
+    {LocalMemberForm, PlainForm},
+    {IntFloatForm, PlainForm},
+    {PlacedForm, PlainForm},
+    {AnyForm, AnyForm},
+}};
+
+template <uint8_t Operation, size_t... Pairs>
+constexpr std::array<WordStepRun, sizeof...(Pairs)> wordStepRunsOf(std::index_sequence<Pairs...>) {
+    return {runWordStep<Operation, stepFormPairs[Pairs][0], stepFormPairs[Pairs][1]>...};
+}
+
+template <size_t... Operations>
+constexpr std::array<std::array<WordStepRun, stepFormPairs.size()>, sizeof...(Operations)>
+wordStepRunTable(std::index_sequence<Operations...>) {
+    return {wordStepRunsOf<static_cast<uint8_t>(Operations)>(
+        std::make_index_sequence<stepFormPairs.size()>{})...};
+}
+
+// Indexed by operator, up to the steps, which no tree holds; 0 runs the step's own operator.
+constexpr auto wordStepRunsByOperation = wordStepRunTable(std::make_index_sequence<PreIncrement>{});
 
 // True while every native of the word tree holds, confirmed once per change of the native table.
 [[gnu::always_inline]] inline bool wordNativesHold(const VerifiedOp& op) {
@@ -631,17 +727,11 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     // Left unset: each step writes its slot before a later one reads it.
     uint32_t slots[maxWordSteps];
     const uintptr_t bases[3] = {reinterpret_cast<uintptr_t>(slots), reinterpret_cast<uintptr_t>(frame.locals), 0};
-    const WordStep* step = op.wordSteps;
-    const WordStep* const end = step + op.wordStepCount;
-    uint32_t* slot = slots;
-    for (; step != end; ++step, ++slot) {
-        uint32_t x, y;
-        if (!readStepOperands(*step, bases, frame, x, y))
-            return false;
-        storeWordResult(*step, x, y, frame.locals, slot);
-    }
+    const WordStep& first = *op.wordSteps;
+    if (!first.run(first, frame, bases, slots))
+        return false;
     endWordTree(op, frame);
-    value = slot[-1];
+    value = slots[op.wordStepCount - 1];
     return true;
 }
 
@@ -650,11 +740,10 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     if (!wordNativesHold(op))
         return false;
     const uintptr_t bases[3] = {0, reinterpret_cast<uintptr_t>(frame.locals), 0};
-    uint32_t x, y;
-    if (!readStepOperands(*op.wordSteps, bases, frame, x, y))
-        return false;
     uint32_t result;
-    storeWordResult(*op.wordSteps, x, y, frame.locals, &result);
+    const WordStep& step = *op.wordSteps;
+    if (!step.run(step, frame, bases, &result))
+        return false;
     endWordTree(op, frame);
     value = result;
     return true;
@@ -1931,6 +2020,20 @@ void runArgument(const VerifiedOp& argument, Frame& frame, void* value, const Re
 
 uint8_t* placedLeaf(uint8_t kind, const VerifiedOp& leaf, const Frame& frame, uint8_t*& base, UProperty*& property) {
     return placedLeafAddress(kind, leaf, frame, base, property);
+}
+
+WordStepRun wordStepRun(uint8_t operation, uint8_t aKind, uint8_t bKind) {
+    const auto& runs = wordStepRunsByOperation[operation < wordStepRunsByOperation.size() ? operation : 0];
+    const std::array<uint8_t, 2> forms = {stepFormOf(aKind), stepFormOf(bKind)};
+    for (size_t pair = 0; pair + 1 < stepFormPairs.size(); ++pair) {
+        if (stepFormPairs[pair] == forms)
+            return runs[pair];
+    }
+    return runs.back();
+}
+
+WordStepRun wordStepsEnd() {
+    return endWordSteps;
 }
 
 namespace {

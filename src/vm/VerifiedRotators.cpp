@@ -43,28 +43,53 @@ bool floatSecond(uint8_t operation) {
            operation == RotatorDivideAssign;
 }
 
+// A rotator's bytes are read and written one component at a time, in the widths of the components: a read
+// wider than the writes before it would wait for them to reach the cache.
+[[gnu::always_inline]] inline int32_t rotatorComponent(const uint8_t* rotator, size_t i) {
+    int32_t value;
+    std::memcpy(&value, rotator + i * sizeof value, sizeof value);
+    return value;
+}
+
+[[gnu::always_inline]] inline void setRotatorComponent(uint8_t* rotator, size_t i, int32_t value) {
+    std::memcpy(rotator + i * sizeof value, &value, sizeof value);
+}
+
+[[gnu::always_inline]] inline bool sameRotator(const uint8_t* a, const uint8_t* b) {
+    return rotatorComponent(a, 0) == rotatorComponent(b, 0) &&
+           rotatorComponent(a, 1) == rotatorComponent(b, 1) &&
+           rotatorComponent(a, 2) == rotatorComponent(b, 2);
+}
+
+[[gnu::always_inline]] inline void copyRotator(uint8_t* to, const uint8_t* from) {
+    for (size_t i = 0; i < 3; ++i)
+        setRotatorComponent(to, i, rotatorComponent(from, i));
+}
+
 // The rotator operator's value into `out` (12 bytes), from its operands' bytes in the native's order: the
 // sums and differences wrap around as the natives' do.
 [[gnu::always_inline]] inline void rotatorValue(uint8_t operation, const uint8_t* a, const uint8_t* b, uint8_t* out) {
     if (operation == RotatorAdd || operation == RotatorAddAssign || operation == RotatorSubtract ||
         operation == RotatorSubtractAssign) {
-        int32_t x[3], y[3];
-        std::memcpy(x, a, sizeof x);
-        std::memcpy(y, b, sizeof y);
+        // Component by component, each read before it is written: `out` may be an operand.
         const bool add = operation == RotatorAdd || operation == RotatorAddAssign;
-        for (int i = 0; i < 3; ++i)
-            x[i] = add ? intAdd(x[i], y[i]) : intSubtract(x[i], y[i]);
-        std::memcpy(out, x, sizeof x);
+        for (size_t i = 0; i < 3; ++i) {
+            const int32_t x = rotatorComponent(a, i);
+            const int32_t y = rotatorComponent(b, i);
+            setRotatorComponent(out, i, add ? intAdd(x, y) : intSubtract(x, y));
+        }
         return;
     }
     const bool left = floatFirst(operation);
-    Rotator r;
-    std::memcpy(&r, left ? b : a, sizeof r);
+    const uint8_t* rotator = left ? b : a;
+    const Rotator r{rotatorComponent(rotator, 0), rotatorComponent(rotator, 1), rotatorComponent(rotator, 2)};
     float f;
     std::memcpy(&f, left ? a : b, sizeof f);
     const Rotator value =
         operation == RotatorDivide || operation == RotatorDivideAssign ? divideRotator(r, f) : scaleRotator(r, f);
-    std::memcpy(out, &value, sizeof value);
+    setRotatorComponent(out, 0, value.pitch);
+    setRotatorComponent(out, 1, value.yaw);
+    setRotatorComponent(out, 2, value.roll);
 }
 
 // An operand as readOperandAt reads it, a rotator local copied in one fixed-size step.
@@ -117,14 +142,16 @@ bool floatSecond(uint8_t operation) {
 // enters and each leaf that names itself leave the VM record and the frame's lvalue as the dispatching way
 // leaves them, the position after the op. False, with nothing observable done, where the dispatching way
 // would do more (a native replaced, a holder that does not hold a variable, an index out of bounds).
-[[gnu::always_inline]] inline bool runRotatorTree(const VerifiedOp& op, Frame& frame, void* result) {
+// `OneStep`: the tree is one operator on two leaves, which needs no slots.
+template <bool OneStep>
+[[gnu::always_inline]] inline bool rotatorTreeRan(const VerifiedOp& op, Frame& frame, void* result) {
     if (op.wordNativesSeen != nativeTableVersion) {
         if (!treeNativesConfirmed(op))
             return false;
         op.wordNativesSeen = nativeTableVersion;
     }
     // Left unset: each step writes its slot before a later one reads it.
-    alignas(4) uint8_t slots[maxWordSteps * sizeof(Rotator)];
+    alignas(4) uint8_t slots[(OneStep ? 1 : maxWordSteps) * sizeof(Rotator)];
     // Slots, locals and constants lie at their kind's base (WordStep::aAt).
     const uintptr_t bases[3] = {reinterpret_cast<uintptr_t>(slots), reinterpret_cast<uintptr_t>(frame.locals), 0};
     uint8_t* named = nullptr;
@@ -147,23 +174,26 @@ bool floatSecond(uint8_t operation) {
         else if (!(b = otherOperand(step->bKind, step->bWord, step->bOp, step->names & 2u, frame, bScratch, named,
                                     namedBase, namedProperty)))
             return false;
-        if (step == last)
+        if (OneStep || step == last)
             break;
         rotatorValue(step->operation, a, b, slot);
     }
     // The operator the tree begins with: a comparison, a value, or a change of its first operand in place.
     const uint8_t operation = op.operation;
     if (operation == RotatorEqual || operation == RotatorNotEqual) {
-        const bool same = std::memcmp(a, b, sizeof(Rotator)) == 0;
+        const bool same = sameRotator(a, b);
         const uint32_t truth = same == (operation == RotatorEqual) ? 1u : 0u;
         if (result)
             std::memcpy(result, &truth, sizeof truth);
+    } else if (operation >= RotatorScaleAssign) {
+        auto* target = const_cast<uint8_t*>(a);
+        rotatorValue(operation, a, b, target);
+        if (result)
+            copyRotator(static_cast<uint8_t*>(result), target);
     } else {
         rotatorValue(operation, a, b, slot);
-        if (operation >= RotatorScaleAssign)
-            std::memcpy(const_cast<uint8_t*>(a), slot, sizeof(Rotator));
         if (result)
-            std::memcpy(result, slot, sizeof(Rotator));
+            copyRotator(static_cast<uint8_t*>(result), slot);
     }
     if (op.treeNamesOffset >= 0)
         nameLocalAt(frame, static_cast<size_t>(op.treeNamesOffset), op.treeNamesProperty);
@@ -175,6 +205,17 @@ bool floatSecond(uint8_t operation) {
     vmGlobals().currentNative = op.wordLastNative;
     frame.code = op.next;
     return true;
+}
+
+void runRotatorOperands(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
+                        const ResultType& type);
+
+// The tree through its steps, or where it would do more its operands one by one.
+template <bool OneStep>
+[[gnu::noinline]] void runRotatorTree(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
+                                      const ResultType& type) {
+    if (!rotatorTreeRan<OneStep>(op, frame, result))
+        runRotatorOperands(op, frame, object, result, type);
 }
 
 } // namespace
@@ -265,9 +306,13 @@ namespace {
 } // namespace
 
 void fusedRotator(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
-    if (op.rotatorTree && vm::traceSwitch == 0 && op.layoutCount == structLayoutCount &&
-        runRotatorTree(op, frame, result))
+    if (op.rotatorTree && vm::traceSwitch == 0 && op.layoutCount == structLayoutCount) {
+        if (op.wordStepCount == 1)
+            runRotatorTree<true>(op, frame, object, result, type);
+        else
+            runRotatorTree<false>(op, frame, object, result, type);
         return;
+    }
     runRotatorOperands(op, frame, object, result, type);
 }
 

@@ -147,6 +147,8 @@ struct Layout {
         }
         step.operation = op.operation;
         step.intDivisor = op.intDivisor;
+        if (!rotators)
+            step.run = wordStepRun(op.operation, step.aKind, step.bKind);
         steps.push_back(step);
         return static_cast<int32_t>(steps.size() - 1 - base);
     }
@@ -212,8 +214,9 @@ void layOutWordTrees(VerifiedCode& verified) {
     steps.clear();
     size_t total = 0;
     for (const VerifiedOp& op : verified.ops) {
+        // A word tree's steps end in one more.
         if (laidOut(op))
-            total += op.wordStepCount;
+            total += op.wordStepCount + (op.run == fusedBinary ? 1 : 0);
     }
     // Reserved whole, so that the ops may point into it.
     steps.reserve(total);
@@ -226,6 +229,11 @@ void layOutWordTrees(VerifiedCode& verified) {
         Layout layout{steps, rotators, op, steps.size()};
         layout.findNamingLeaf(op);
         layout.emit(op);
+        if (!rotators) {
+            WordStep end;
+            end.run = wordStepsEnd();
+            steps.push_back(end);
+        }
         op.wordSteps = steps.data() + layout.base;
         op.wordLastNative = lastEntered(op, rotators).function;
     }

@@ -28,6 +28,8 @@ using K = PropertyKind;
 constexpr uint16_t intMultiply = 144;
 constexpr uint16_t intAdd = 146;
 constexpr uint16_t intSubtract = 147;
+constexpr uint16_t floatAdd = 174;
+constexpr uint16_t floatLess = 176;
 constexpr uint16_t rotatorEqual = 142;
 constexpr uint16_t rotatorNotEqual = 203;
 constexpr uint16_t rotatorScale = 287;
@@ -46,6 +48,8 @@ protected:
     VerifiedTree() {
         for (const uint16_t native : {intMultiply, intAdd, intSubtract})
             declareNative(native, K::Int);
+        declareNative(floatAdd, K::Float);
+        declareNative(floatLess, K::Bool);
         declareNative(rotatorEqual, K::Bool);
         declareNative(rotatorNotEqual, K::Bool);
         for (const uint16_t native : {rotatorScale, rotatorScaleLeft, rotatorDivide, rotatorAdd,
@@ -147,6 +151,96 @@ TEST_F(VerifiedTree, AnOutParameterTakesTheLastVariableOfAWordTree) {
     // Past the end: Numbers[3] is read and doubled, with the checked way's warning.
     const Outcome past = both(trees, 4);
     EXPECT_NE(past.printed.find("array index out of bounds 4/4"), std::string::npos) << past.printed;
+}
+
+// Each step of a word tree runs code of its own for its operator and the kinds of its two operands: every
+// pair of kinds it has code for gives the checked value, past the end of an array too, and with a native
+// replaced.
+TEST_F(VerifiedTree, EveryPairOfOperandKindsGivesTheCheckedValue) {
+    // int Kinds(int N)
+    // {
+    //     A = N; R.Yaw = 3;
+    //     S = (A + 5) * 3 + R.Yaw;     // locals and constants; a slot and a member of a struct local
+    //     S = R.Yaw - S;                // a member and a local
+    //     S = Numbers[N] + S * 2;       // an element and a slot
+    //     S = S - Numbers[N];           // a local and an element
+    //     S = Count * Numbers[N] + S;   // an instance variable and an element
+    //     S = R.Yaw + Count - S;        // a member and an instance variable
+    //     if (float(A) + 0.5 < 3.0)     // an int local as float and a constant
+    //         S = S + 100;
+    //     if (1.0 + float(A) < 3.0)     // a constant and an int local as float
+    //         S = S + 1000;
+    //     if (float(A) + float(A) < 5.0) // two int locals as floats
+    //         S = S + 10000;
+    //     return S;
+    // }
+    FunctionBuilder builder(thingClass, "Kinds");
+    builder.param(K::Int, "N")
+        .local(K::Int, "A")
+        .local(K::Int, "S")
+        .structProperty("R", rotatorStruct)
+        .returns(K::Int);
+    UFunction* kinds = builder.build();
+    const UProperty* n = kinds->findProperty(Name("N"));
+    const UProperty* a = kinds->findProperty(Name("A"));
+    const UProperty* sum = kinds->findProperty(Name("S"));
+    const UProperty* r = kinds->findProperty(Name("R"));
+    const auto local = [](const UProperty* p) { return Bytecode().local(p); };
+    const auto member = [&] { return Bytecode().member(yaw()).local(r); };
+    const auto element = [&] { return Bytecode().element().local(n).instance(field("Numbers")); };
+    const auto asFloat = [&] { return Bytecode().op(intToFloat).local(a); };
+    Bytecode code;
+    code.let().local(a).local(n);
+    code.let().append(member()).intConst(3);
+    std::vector<size_t> trees;
+    const auto assign = [&](const Bytecode& tree) {
+        code.let().local(sum);
+        trees.push_back(code.here());
+        code.append(tree);
+    };
+    assign(nativeCall(
+        intAdd, {nativeCall(intMultiply, {nativeCall(intAdd, {local(a), intArg(5)}), intArg(3)}), member()}));
+    assign(nativeCall(intSubtract, {member(), local(sum)}));
+    assign(nativeCall(intAdd, {element(), nativeCall(intMultiply, {local(sum), intArg(2)})}));
+    assign(nativeCall(intSubtract, {local(sum), element()}));
+    assign(nativeCall(intAdd, {nativeCall(intMultiply, {var("Count"), element()}), local(sum)}));
+    assign(nativeCall(intSubtract, {nativeCall(intAdd, {member(), var("Count")}), local(sum)}));
+    const auto test = [&](const Bytecode& condition, int32_t add) {
+        code.op(token::JumpIfNot);
+        const size_t skip = code.hole();
+        trees.push_back(code.here());
+        code.append(condition);
+        code.let().local(sum).append(nativeCall(intAdd, {local(sum), intArg(add)}));
+        code.patch(skip, static_cast<uint16_t>(code.here()));
+    };
+    const auto less = [](const Bytecode& sum, float bound) {
+        return nativeCall(floatLess, {sum, Bytecode().floatConst(bound)});
+    };
+    test(less(nativeCall(floatAdd, {asFloat(), Bytecode().floatConst(0.5f)}), 3.0f), 100);
+    test(less(nativeCall(floatAdd, {Bytecode().floatConst(1.0f), asFloat()}), 3.0f), 1000);
+    test(less(nativeCall(floatAdd, {asFloat(), asFloat()}), 5.0f), 10000);
+    code.op(token::Return).local(sum);
+    kinds->code = code.bytes();
+
+    // N = 1: S = 21, -18, 20 - 36 = -16, -36, 3 * 20 - 36 = 24, 6 - 24 = -18; 1.5 < 3, 2 < 3, 2 < 5.
+    EXPECT_EQ(both(kinds, 1).value, -18 + 100 + 1000 + 10000);
+    // N = 3: S = 27, -24, 40 - 48 = -8, -48, 120 - 48 = 72, 6 - 72 = -66; not 3.5 < 3, 4 < 3 or 6 < 5.
+    EXPECT_EQ(both(kinds, 3).value, -66);
+    for (const size_t at : trees) {
+        const VerifiedOp* op = opAt(kinds, at);
+        ASSERT_NE(op, nullptr);
+        EXPECT_TRUE(op->run == verified::fusedBinary && op->wordTree) << at;
+    }
+    // Past the end of Numbers and before its start, with the checked way's warnings.
+    EXPECT_NE(both(kinds, 4).printed.find("array index out of bounds 4/4"), std::string::npos);
+    EXPECT_NE(both(kinds, -1).printed.find("array index out of bounds -1/4"), std::string::npos);
+
+    // A native of a step replaced by another: both ways run the replacement.
+    const NativeFunction multiply = vmGlobals().natives[intMultiply];
+    registerNative(intMultiply, vmGlobals().natives[intAdd]);
+    both(kinds, 1);
+    registerNative(intMultiply, multiply);
+    EXPECT_EQ(both(kinds, 1).value, -18 + 100 + 1000 + 10000);
 }
 
 // A sum of 34 locals is too large to lay out whole: the operators near its leaves are laid out, the rest run
@@ -275,6 +369,45 @@ TEST_F(VerifiedTree, RotatorTreesGiveTheCheckedValues) {
     value<UObject*>("Other") = child;
     EXPECT_EQ(both(onOther, 1).value, 2 + 400 + 125);
     EXPECT_EQ(valueOf<Rotator>(child, "Turn").pitch, 125);
+}
+
+// A rotator changed in place by itself, its value kept, and by a tree that reads it: each component is read
+// before it is written.
+TEST_F(VerifiedTree, ARotatorChangedInPlaceByItselfGivesTheCheckedValue) {
+    // int Doubles(int N) { R = Turn; D = (R += R); Turn -= Turn + R; return R.Yaw + D.Pitch + Turn.Roll * N;
+    // }
+    FunctionBuilder builder(thingClass, "Doubles");
+    builder.param(K::Int, "N")
+        .structProperty("R", rotatorStruct)
+        .structProperty("D", rotatorStruct)
+        .returns(K::Int);
+    UFunction* doubles = builder.build();
+    const UProperty* r = doubles->findProperty(Name("R"));
+    const UProperty* d = doubles->findProperty(Name("D"));
+    const auto local = [](const UProperty* p) { return Bytecode().local(p); };
+    Bytecode code;
+    code.let().local(r).append(var("Turn"));
+    code.let().local(d);
+    std::vector<size_t> trees{code.here()};
+    code.append(nativeCall(rotatorAddAssign, {local(r), local(r)}));
+    trees.push_back(code.here());
+    code.append(
+        nativeCall(rotatorSubtractAssign, {var("Turn"), nativeCall(rotatorAdd, {var("Turn"), local(r)})}));
+    code.op(token::Return).native(intAdd).native(intAdd);
+    code.member(yaw()).local(r);
+    code.member(rotatorStruct->findProperty(Name("Pitch"))).local(d).end();
+    code.native(intMultiply).member(rotatorStruct->findProperty(Name("Roll"))).instance(field("Turn"));
+    code.local(doubles->findProperty(Name("N"))).end().end();
+    doubles->code = code.bytes();
+
+    // R = D = (200, -400, 600); Turn = Turn - (Turn + R) = (-200, 400, -600).
+    EXPECT_EQ(both(doubles, 2).value, -400 + 200 - 600 * 2);
+    EXPECT_EQ(value<Rotator>("Turn").yaw, 400);
+    for (const size_t at : trees) {
+        const VerifiedOp* op = opAt(doubles, at);
+        ASSERT_NE(op, nullptr);
+        EXPECT_TRUE(op->run == verified::fusedRotator && op->rotatorTree) << at;
+    }
 }
 
 // void Nudge(out rotator X) { X = X * 2.0; }, called with rotator trees whose last variable is a local and an
