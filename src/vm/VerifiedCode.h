@@ -278,7 +278,8 @@ struct VerifiedOp {
     // The end of the bytes the op's own loads compare when they are all it compares; else null.
     const uint8_t* comparedEnd = nullptr;
     // A statement: the foreign run count (ForeignRuns.h) when its bytes, and an int test's natives and the
-    // trace switch, were last found as verified; 0 for never.
+    // trace switch, were last found as verified; 0 for never. The second call of a return's fused operator
+    // keeps the count at which its own bytes and layouts last held (returnOperatorOfCalls).
     mutable uint64_t statementSeen = 0;
     // And how the statement loop runs it once so found (its handler, or a straighter form of it).
     mutable uint8_t statementKind = 0;

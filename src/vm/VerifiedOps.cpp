@@ -1503,11 +1503,22 @@ void returnValue(const VerifiedOp& op, Frame& frame, UObject*, void*, const Resu
 
 namespace {
 
+// True while the second call operand's bytes and layouts are as verified: found once while no foreign run
+// comes, since only a foreign run changes either.
+[[gnu::always_inline]] inline bool callOperandHolds(const VerifiedOp& call) {
+    if (call.statementSeen == foreignRunCount)
+        return true;
+    if (call.layoutCount != structLayoutCount || !intact(call))
+        return false;
+    call.statementSeen = foreignRunCount;
+    return true;
+}
+
 // The second call operand of a fused operator into its 32-bit value, as evalChild runs it, the call made
 // directly.
 [[gnu::always_inline]] inline void readCallOperand(const VerifiedOp* call, const uint8_t* at,
                                                    const ResultType& type, Frame& frame, uint8_t* value) {
-    if (call->layoutCount == structLayoutCount && intact(*call)) [[likely]] {
+    if (callOperandHolds(*call)) [[likely]] {
         if (call->run == finalCall)
             finalCall(*call, frame, frame.object, value, type);
         else
@@ -2275,14 +2286,17 @@ bool runWordArgument(const VerifiedOp& argument, Frame& frame, void* value) {
 namespace {
 
 // The callee the site remembers for the object now, while the counts it was found under hold; else null.
+// A site whose arguments its call cannot run itself keeps no entry (rememberSiteCallee). `Named`: a
+// virtual or global call.
+template <bool Named>
 [[gnu::always_inline]] inline const CalleeEntry* siteCallee(const VerifiedOp& op, const CallSite& site,
                                                             const UObject* object) {
     if (site.tables != functionTableCount || site.forms != vm::preparedFormCount ||
-        site.natives != nativeTableVersion || !site.plainArguments)
+        site.natives != nativeTableVersion)
         return nullptr;
     const UClass* objectClass = nullptr;
     const UState* state = nullptr;
-    if (op.run == namedCall) {
+    if constexpr (Named) {
         objectClass = object->objectClass;
         if (op.token == token::VirtualFunction && object->stateFrame)
             state = object->stateFrame->state;
@@ -2333,6 +2347,24 @@ namespace {
     return true;
 }
 
+// The arguments of a call from its site into the callee's locals block, each as the general way runs it:
+// what they leave on the frame it would leave again, a call with arguments leaving no skipped result. The
+// count and places are read before any is written, which the block's bytes could otherwise stand for.
+[[gnu::always_inline]] inline bool runPlainArguments(const VerifiedOp& op, const CalleeEntry& entry, Frame& frame,
+                                                     uint8_t* block) {
+    const uint8_t count = op.argumentCount;
+    if (count == 0)
+        return true;
+    const VerifiedOp* const* arguments = op.site->arguments;
+    const uint8_t* offsets = entry.parameterOffsets;
+    for (uint8_t i = 0; i < count; ++i) {
+        if (!runPlainArgument(*arguments[i], frame, block + offsets[i]))
+            return false;
+    }
+    frame.skippedResult = nullptr;
+    return true;
+}
+
 // True while the bytes of a call's arguments are as its site kept them.
 [[gnu::always_inline]] inline bool argumentsHold(const CallSite& site) {
     const auto differs = [&](int k) {
@@ -2352,11 +2384,12 @@ namespace {
 namespace {
 
 // The body the call's site remembers for the object (CallSites.h), while no trace line is due; else null.
+template <bool Named>
 [[gnu::always_inline]] inline const CalleeEntry* siteEntry(const VerifiedOp& op, const UObject* object) {
     const CallSite* site = op.site;
     if (!site || !object || vm::traceSwitch != 0)
         return nullptr;
-    return siteCallee(op, *site, object);
+    return siteCallee<Named>(op, *site, object);
 }
 
 // What the general way checks of the callee and its form on every call, with the bytes of the call's
@@ -2397,7 +2430,6 @@ namespace {
 // way would not do again, where that way would do more.
 [[gnu::always_inline]] inline bool runLeafCall(const VerifiedOp& op, const CalleeEntry* entry, Frame& frame,
                                                UObject* object, void* result) {
-    const CallSite* site = op.site;
     const VerifiedCode& verified = *entry->verified;
     if (!calleeHolds(op, *entry) || objectStops(*entry, object))
         return false;
@@ -2422,11 +2454,8 @@ namespace {
     } else {
         std::memset(block, 0, sizeof block);
     }
-    // The arguments, each as the general way runs it: what they leave on the frame it would leave again.
-    for (uint8_t i = 0; i < op.argumentCount; ++i) {
-        if (!runPlainArgument(*site->arguments[i], frame, block + entry->parameterOffsets[i]))
-            return false;
-    }
+    if (!runPlainArguments(op, *entry, frame, block))
+        return false;
     uint8_t* value = block + first.offset;
     if (leaf.wordOperands) {
         vmGlobals().currentNative = leaf.function;
@@ -2444,8 +2473,6 @@ namespace {
     }
     if (result)
         std::memcpy(result, block + returnOffset, 4);
-    if (op.argumentCount)
-        frame.skippedResult = nullptr;
     frame.code = op.argumentsEnd + 1;
     return true;
 }
@@ -2474,7 +2501,7 @@ void bodyCallOrAtLarge(const VerifiedOp& op, const CalleeEntry* entry, Frame& fr
 void finalCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
     if (!op.site)
         return finalCallAtLarge(op, frame, object, result);
-    if (const CalleeEntry* entry = siteEntry(op, object))
+    if (const CalleeEntry* entry = siteEntry<false>(op, object))
         entry->leaf ? leafCallOrAtLarge(op, entry, frame, object, result, type)
                     : bodyCallOrAtLarge(op, entry, frame, object, result, type);
     else
@@ -2484,7 +2511,7 @@ void finalCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result
 void namedCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
     if (!op.site)
         return namedCallAtLarge(op, frame, object, result, type);
-    if (const CalleeEntry* entry = siteEntry(op, object))
+    if (const CalleeEntry* entry = siteEntry<true>(op, object))
         entry->leaf ? leafCallOrAtLarge(op, entry, frame, object, result, type)
                     : bodyCallOrAtLarge(op, entry, frame, object, result, type);
     else
@@ -2603,14 +2630,9 @@ namespace {
                                                UObject* object, void* result) {
     if (!calleeHolds(op, *entry) || objectStops(*entry, object))
         return false;
-    const CallSite& site = *op.site;
     alignas(16) uint8_t block[LocalsArena::slack] = {};
-    for (uint8_t i = 0; i < op.argumentCount; ++i) {
-        if (!runPlainArgument(*site.arguments[i], frame, block + entry->parameterOffsets[i]))
-            return false;
-    }
-    if (op.argumentCount)
-        frame.skippedResult = nullptr;
+    if (!runPlainArguments(op, *entry, frame, block))
+        return false;
     frame.code = op.argumentsEnd + 1;
     UFunction* function = entry->function;
     const VerifiedCode* verified = entry->verified;
