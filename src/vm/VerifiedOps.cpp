@@ -39,6 +39,7 @@
 #include "vm/system/NativeTable.h"
 
 #include <bit>
+#include <type_traits>
 #include <cstring>
 #include <string>
 
@@ -2559,17 +2560,23 @@ namespace {
     return op.run == returnValue || op.run == returnOperatorOfCalls;
 }
 
-// A return statement whose bytes were compared, its operand run in place.
+// A return statement whose bytes were compared, its operand run in place. `OwnFrame`: the frame is the
+// body's own and ends with it, so that nothing reads the lvalue a plain local would name on it.
+template <bool OwnFrame>
 [[gnu::always_inline]] inline void runReturn(const VerifiedOp& op, Frame& frame) {
     if (op.run == returnOperatorOfCalls) {
         returnOperatorOfCalls(op, frame, frame.object, nullptr, ResultType::any());
         return;
     }
     void* value = op.property ? frame.locals + op.offset : nullptr;
-    if (const VerifiedOp* direct = op.direct[0]; direct && direct->run == localVariable)
-        readLocal(*direct, frame, value);
-    else
+    if (const VerifiedOp* direct = op.direct[0]; direct && direct->run == localVariable) {
+        if (OwnFrame && value && direct->copySize == 4)
+            std::memcpy(value, frame.locals + direct->offset, 4);
+        else
+            readLocal(*direct, frame, value);
+    } else {
         runOwnOperand(op, frame, value);
+    }
     frame.code = nullptr;
 }
 
@@ -2578,6 +2585,11 @@ namespace {
 [[gnu::always_inline]] inline StatementHolds headHolds(const VerifiedOp& op, uint64_t layoutCount) {
     return op.statementSeen == foreignRunCount ? StatementHolds::All : confirmStatement(op, layoutCount);
 }
+
+// What a body's own frame made by a call from its site needs in place of VerifiedBodyGuard: nothing.
+struct KeptLevel {
+    explicit KeptLevel(const Frame&) {}
+};
 
 // An int test confirmed at the head of a body, as runStatements runs it.
 [[gnu::always_inline]] inline const VerifiedOp* runHeadTest(const VerifiedOp& test, Frame& frame,
@@ -2597,7 +2609,10 @@ namespace {
 // A body that begins with a return (a one-line function), or with an int test that leads to a return (a
 // guard clause), runs them here, without the statement loop; false where the statement loop goes on from
 // the position left. The head counts as a statement loop: where it is the outermost, its end is a foreign
-// run, so that code the host changes before the next entry is confirmed again.
+// run, so that code the host changes before the next entry is confirmed again. `OwnFrame`: the frame is the
+// body's own, made by a call from its site, which checked the stack the body begins on and keeps the level
+// it began at (runBodyCall).
+template <bool OwnFrame = false>
 [[gnu::always_inline]] inline bool runHead(const VerifiedCode& verified, Frame& frame) {
     const VerifiedOp* first = verified.ops.data();
     if (!verified.size || frame.code != first->at || !levelsFit(verified.levels))
@@ -2609,16 +2624,18 @@ namespace {
     const StatementHolds holds = headHolds(*first, verified.layoutCount);
     if (holds == StatementHolds::No)
         return false;
-    VerifiedBodyGuard guard(frame);
+    [[maybe_unused]] std::conditional_t<OwnFrame, KeptLevel, VerifiedBodyGuard> guard(frame);
     if (!test) {
-        runReturn(*first, frame);
+        runReturn<OwnFrame>(*first, frame);
         return true;
     }
-    // The test may have run the checked way, which counts as a foreign run where it changed anything.
+    // The test may have run the checked way, which counts as a foreign run where it changed anything. A
+    // statement confirmed now is a return by its kind or by its handler.
     const VerifiedOp* next = runHeadTest(*first, frame, holds);
-    if (!next || !isReturn(*next) || headHolds(*next, verified.layoutCount) != StatementHolds::All)
+    if (!next || headHolds(*next, verified.layoutCount) != StatementHolds::All ||
+        (next->statementKind != ReturnStatement && next->run != returnOperatorOfCalls))
         return false;
-    runReturn(*next, frame);
+    runReturn<OwnFrame>(*next, frame);
     return true;
 }
 
@@ -2629,6 +2646,10 @@ namespace {
 [[gnu::always_inline]] inline bool runBodyCall(const VerifiedOp& op, const CalleeEntry* entry, Frame& frame,
                                                UObject* object, void* result) {
     if (!calleeHolds(op, *entry) || objectStops(*entry, object))
+        return false;
+    // The stack the body begins on, which its head runs on (runHead) and the statement loop checks again.
+    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (outermostFrame > here && outermostFrame - here > maxExpressionStack)
         return false;
     alignas(16) uint8_t block[LocalsArena::slack] = {};
     if (!runPlainArguments(op, *entry, frame, block))
@@ -2648,7 +2669,7 @@ namespace {
         body.verified = verified;
         CallDepthGuard depth;
         CurrentFrameScope current(&body);
-        if (!runHead(*verified, body))
+        if (!runHead<true>(*verified, body))
             runStatements(body);
     }
     const UProperty* returned = function->returnProperty;
