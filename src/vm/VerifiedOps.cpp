@@ -2312,13 +2312,14 @@ template <bool Named>
 // An argument CallSite::plainArguments admits, into its parameter's place as runArgument runs it; false,
 // with nothing done that the call's general way would not do again, for a remainder of a dividend too
 // large to take on ints.
-[[gnu::always_inline]] inline bool runPlainArgument(const VerifiedOp& argument, Frame& frame, uint8_t* value) {
-    if (argument.run == localVariable) {
+[[gnu::always_inline]] inline bool runPlainArgument(const VerifiedOp& argument, uint8_t kind, Frame& frame,
+                                                    uint8_t* value) {
+    if (kind == LocalArgument) {
         std::memcpy(value, nameLocal(argument, frame), 4);
         frame.code = argument.next;
         return true;
     }
-    if (argument.run == fusedBinary) {
+    if (kind == OperatorArgument) {
         vmGlobals().currentNative = argument.function;
         const uint32_t x = readWord(argument.aSource, argument.aWord, frame.locals);
         const uint32_t y = readWord(argument.bSource, argument.bWord, frame.locals);
@@ -2328,8 +2329,7 @@ template <bool Named>
         storeWordResult(argument, x, y, frame.locals, value);
         return true;
     }
-    // A constant, or a conversion of one.
-    if (argument.run == constant || argument.copySize) {
+    if (kind == ConstantArgument) {
         std::memcpy(value, argument.constant, 4);
         frame.code = argument.next;
         return true;
@@ -2350,16 +2350,16 @@ template <bool Named>
 
 // The arguments of a call from its site into the callee's locals block, each as the general way runs it:
 // what they leave on the frame it would leave again, a call with arguments leaving no skipped result. The
-// count and places are read before any is written, which the block's bytes could otherwise stand for.
+// count is read before any is written, which the block's bytes could otherwise stand for.
 [[gnu::always_inline]] inline bool runPlainArguments(const VerifiedOp& op, const CalleeEntry& entry, Frame& frame,
                                                      uint8_t* block) {
     const uint8_t count = op.argumentCount;
     if (count == 0)
         return true;
-    const VerifiedOp* const* arguments = op.site->arguments;
+    const CallSite& site = *op.site;
     const uint8_t* offsets = entry.parameterOffsets;
     for (uint8_t i = 0; i < count; ++i) {
-        if (!runPlainArgument(*arguments[i], frame, block + offsets[i]))
+        if (!runPlainArgument(*site.arguments[i], site.argumentKinds[i], frame, block + offsets[i]))
             return false;
     }
     frame.skippedResult = nullptr;
