@@ -11,25 +11,37 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace hv::vm {
 
 namespace {
 
-// True when the call's argument is one the site's call runs itself, its native (if any) holding now.
-bool plainArgument(const VerifiedOp& argument) {
-    if (argument.run == verified::localVariable || argument.run == verified::constant)
-        return argument.copySize == 4;
-    if (argument.run == verified::fusedBinary)
-        return argument.wordOperands && verified::nativeStillHolds(argument);
+// How the site's call runs the argument itself, its native (if any) holding now; nothing for an argument it
+// cannot run.
+std::optional<PlainArgumentKind> plainArgument(const VerifiedOp& argument) {
+    const auto fourBytes = [&](PlainArgumentKind kind) {
+        return argument.copySize == 4 ? std::optional(kind) : std::nullopt;
+    };
+    if (argument.run == verified::localVariable)
+        return fourBytes(LocalArgument);
+    if (argument.run == verified::constant)
+        return fourBytes(ConstantArgument);
+    if (argument.run == verified::fusedBinary) {
+        if (argument.wordOperands && verified::nativeStillHolds(argument))
+            return OperatorArgument;
+        return std::nullopt;
+    }
     if (argument.run != verified::conversion)
-        return false;
+        return std::nullopt;
     if (argument.copySize)
-        return argument.copySize == 4;
+        return fourBytes(ConstantArgument);
     // The int remainder of an int local by a constant (`I % 7` into an int).
     const VerifiedOp* remainder = argument.direct[0];
-    return argument.intDivisor && remainder && remainder->run == verified::fusedBinary && remainder->wordOperands &&
-           verified::nativeStillHolds(*remainder);
+    if (argument.intDivisor && remainder && remainder->run == verified::fusedBinary && remainder->wordOperands &&
+        verified::nativeStillHolds(*remainder))
+        return RemainderArgument;
+    return std::nullopt;
 }
 
 // Keeps the bytes of the call's arguments and the end of its parameters, as they are now, in the site's
@@ -66,9 +78,11 @@ bool plainArguments(CallSite& site, const VerifiedOp& call, const VerifiedCode& 
         return false;
     const VerifiedOp* argument = call.firstArgument;
     for (uint8_t i = 0; i < call.argumentCount; ++i) {
-        if (!plainArgument(*argument) || !intact(*argument))
+        const std::optional<PlainArgumentKind> kind = plainArgument(*argument);
+        if (!kind || !intact(*argument))
             return false;
         site.arguments[i] = argument;
+        site.argumentKinds[i] = *kind;
         argument += argument->next - argument->at;
     }
     return *call.argumentsEnd == token::EndOfParameters &&

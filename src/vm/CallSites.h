@@ -35,6 +35,14 @@ struct CalleeEntry {
     mutable uint64_t heldAt = 0;
 };
 
+// How a call from its site runs one of its arguments (CallSite::plainArguments).
+enum PlainArgumentKind : uint8_t {
+    LocalArgument,     // a 4-byte local
+    OperatorArgument,  // a fused operator on locals and constants
+    ConstantArgument,  // a 4-byte constant, or a conversion of one
+    RemainderArgument, // the int remainder of an int local by a constant
+};
+
 // The entries of one call, the latest in place of the oldest, kept while the function tables, the prepared
 // forms and the native table are as they were when the first of them was made; any of those changed
 // empties them all.
@@ -50,8 +58,9 @@ struct CallSite {
     // Every argument is one the site's call runs itself (a local, a constant, an operator on those): decided
     // once, when the first entry is made.
     bool plainArguments = false;
-    // Then its arguments' ops, in order.
+    // Then its arguments' ops, in order, and how each runs.
     const VerifiedOp* arguments[argumentLimit] = {};
+    uint8_t argumentKinds[argumentLimit] = {};
     // A call whose own comparison does not reach past its parameters: the bytes of its arguments and of the
     // end of its parameters (at most 32), as they were verified, in four 8-byte loads inside the caller's
     // code, of which the masks keep those bytes.

@@ -40,6 +40,7 @@
 
 #include <array>
 #include <bit>
+#include <type_traits>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -2550,14 +2551,17 @@ bool runWordArgument(const VerifiedOp& argument, Frame& frame, void* value) {
 namespace {
 
 // The callee the site remembers for the object now, while the counts it was found under hold; else null.
+// A site whose arguments its call cannot run itself keeps no entry (rememberSiteCallee). `Named`: a
+// virtual or global call.
+template <bool Named>
 [[gnu::always_inline]] inline const CalleeEntry* siteCallee(const VerifiedOp& op, const CallSite& site,
                                                             const UObject* object) {
     if (site.tables != functionTableCount || site.forms != vm::preparedFormCount ||
-        site.natives != nativeTableVersion || !site.plainArguments)
+        site.natives != nativeTableVersion)
         return nullptr;
     const UClass* objectClass = nullptr;
     const UState* state = nullptr;
-    if (op.run == namedCall) {
+    if constexpr (Named) {
         objectClass = object->objectClass;
         if (op.token == token::VirtualFunction && object->stateFrame)
             state = object->stateFrame->state;
@@ -2572,13 +2576,14 @@ namespace {
 // An argument CallSite::plainArguments admits, into its parameter's place as runArgument runs it; false,
 // with nothing done that the call's general way would not do again, for a remainder of a dividend too
 // large to take on ints.
-[[gnu::always_inline]] inline bool runPlainArgument(const VerifiedOp& argument, Frame& frame, uint8_t* value) {
-    if (argument.run == localVariable) {
+[[gnu::always_inline]] inline bool runPlainArgument(const VerifiedOp& argument, uint8_t kind, Frame& frame,
+                                                    uint8_t* value) {
+    if (kind == LocalArgument) {
         std::memcpy(value, nameLocal(argument, frame), 4);
         frame.code = argument.next;
         return true;
     }
-    if (argument.run == fusedBinary) {
+    if (kind == OperatorArgument) {
         vmGlobals().currentNative = argument.function;
         const uint32_t x = readWord(argument.aSource, argument.aWord, frame.locals);
         const uint32_t y = readWord(argument.bSource, argument.bWord, frame.locals);
@@ -2588,8 +2593,7 @@ namespace {
         storeWordResult(argument, x, y, frame.locals, value);
         return true;
     }
-    // A constant, or a conversion of one.
-    if (argument.run == constant || argument.copySize) {
+    if (kind == ConstantArgument) {
         std::memcpy(value, argument.constant, 4);
         frame.code = argument.next;
         return true;
@@ -2605,6 +2609,24 @@ namespace {
     frame.code = argument.next;
     const int32_t result = dividend % argument.intDivisor;
     std::memcpy(value, &result, sizeof result);
+    return true;
+}
+
+// The arguments of a call from its site into the callee's locals block, each as the general way runs it:
+// what they leave on the frame it would leave again, a call with arguments leaving no skipped result. The
+// count is read before any is written, which the block's bytes could otherwise stand for.
+[[gnu::always_inline]] inline bool runPlainArguments(const VerifiedOp& op, const CalleeEntry& entry, Frame& frame,
+                                                     uint8_t* block) {
+    const uint8_t count = op.argumentCount;
+    if (count == 0)
+        return true;
+    const CallSite& site = *op.site;
+    const uint8_t* offsets = entry.parameterOffsets;
+    for (uint8_t i = 0; i < count; ++i) {
+        if (!runPlainArgument(*site.arguments[i], site.argumentKinds[i], frame, block + offsets[i]))
+            return false;
+    }
+    frame.skippedResult = nullptr;
     return true;
 }
 
@@ -2627,11 +2649,12 @@ namespace {
 namespace {
 
 // The body the call's site remembers for the object (CallSites.h), while no trace line is due; else null.
+template <bool Named>
 [[gnu::always_inline]] inline const CalleeEntry* siteEntry(const VerifiedOp& op, const UObject* object) {
     const CallSite* site = op.site;
     if (!site || !object || vm::traceSwitch != 0)
         return nullptr;
-    return siteCallee(op, *site, object);
+    return siteCallee<Named>(op, *site, object);
 }
 
 // What the general way checks of the callee and its form on every call, with the bytes of the call's
@@ -2672,7 +2695,6 @@ namespace {
 // way would not do again, where that way would do more.
 [[gnu::always_inline]] inline bool runLeafCall(const VerifiedOp& op, const CalleeEntry* entry, Frame& frame,
                                                UObject* object, void* result) {
-    const CallSite* site = op.site;
     const VerifiedCode& verified = *entry->verified;
     if (!calleeHolds(op, *entry) || objectStops(*entry, object))
         return false;
@@ -2697,11 +2719,8 @@ namespace {
     } else {
         std::memset(block, 0, sizeof block);
     }
-    // The arguments, each as the general way runs it: what they leave on the frame it would leave again.
-    for (uint8_t i = 0; i < op.argumentCount; ++i) {
-        if (!runPlainArgument(*site->arguments[i], frame, block + entry->parameterOffsets[i]))
-            return false;
-    }
+    if (!runPlainArguments(op, *entry, frame, block))
+        return false;
     uint8_t* value = block + first.offset;
     if (leaf.wordOperands) {
         vmGlobals().currentNative = leaf.function;
@@ -2719,8 +2738,6 @@ namespace {
     }
     if (result)
         std::memcpy(result, block + returnOffset, 4);
-    if (op.argumentCount)
-        frame.skippedResult = nullptr;
     frame.code = op.argumentsEnd + 1;
     return true;
 }
@@ -2749,7 +2766,7 @@ void bodyCallOrAtLarge(const VerifiedOp& op, const CalleeEntry* entry, Frame& fr
 void finalCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
     if (!op.site)
         return finalCallAtLarge(op, frame, object, result);
-    if (const CalleeEntry* entry = siteEntry(op, object))
+    if (const CalleeEntry* entry = siteEntry<false>(op, object))
         entry->leaf ? leafCallOrAtLarge(op, entry, frame, object, result, type)
                     : bodyCallOrAtLarge(op, entry, frame, object, result, type);
     else
@@ -2759,7 +2776,7 @@ void finalCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result
 void namedCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
     if (!op.site)
         return namedCallAtLarge(op, frame, object, result, type);
-    if (const CalleeEntry* entry = siteEntry(op, object))
+    if (const CalleeEntry* entry = siteEntry<true>(op, object))
         entry->leaf ? leafCallOrAtLarge(op, entry, frame, object, result, type)
                     : bodyCallOrAtLarge(op, entry, frame, object, result, type);
     else
@@ -2807,17 +2824,23 @@ namespace {
     return op.run == returnValue || op.run == returnOperatorOfCalls;
 }
 
-// A return statement whose bytes were compared, its operand run in place.
+// A return statement whose bytes were compared, its operand run in place. `OwnFrame`: the frame is the
+// body's own and ends with it, so that nothing reads the lvalue a plain local would name on it.
+template <bool OwnFrame>
 [[gnu::always_inline]] inline void runReturn(const VerifiedOp& op, Frame& frame) {
     if (op.run == returnOperatorOfCalls) {
         returnOperatorOfCalls(op, frame, frame.object, nullptr, ResultType::any());
         return;
     }
     void* value = op.property ? frame.locals + op.offset : nullptr;
-    if (const VerifiedOp* direct = op.direct[0]; direct && direct->run == localVariable)
-        readLocal(*direct, frame, value);
-    else
+    if (const VerifiedOp* direct = op.direct[0]; direct && direct->run == localVariable) {
+        if (OwnFrame && value && direct->copySize == 4)
+            std::memcpy(value, frame.locals + direct->offset, 4);
+        else
+            readLocal(*direct, frame, value);
+    } else {
         runOwnOperand(op, frame, value);
+    }
     frame.code = nullptr;
 }
 
@@ -2826,6 +2849,11 @@ namespace {
 [[gnu::always_inline]] inline StatementHolds headHolds(const VerifiedOp& op, uint64_t layoutCount) {
     return op.statementSeen == foreignRunCount ? StatementHolds::All : confirmStatement(op, layoutCount);
 }
+
+// What a body's own frame made by a call from its site needs in place of VerifiedBodyGuard: nothing.
+struct KeptLevel {
+    explicit KeptLevel(const Frame&) {}
+};
 
 // An int test confirmed at the head of a body, as runStatements runs it.
 [[gnu::always_inline]] inline const VerifiedOp* runHeadTest(const VerifiedOp& test, Frame& frame,
@@ -2845,7 +2873,10 @@ namespace {
 // A body that begins with a return (a one-line function), or with an int test that leads to a return (a
 // guard clause), runs them here, without the statement loop; false where the statement loop goes on from
 // the position left. The head counts as a statement loop: where it is the outermost, its end is a foreign
-// run, so that code the host changes before the next entry is confirmed again.
+// run, so that code the host changes before the next entry is confirmed again. `OwnFrame`: the frame is the
+// body's own, made by a call from its site, which checked the stack the body begins on and keeps the level
+// it began at (runBodyCall).
+template <bool OwnFrame = false>
 [[gnu::always_inline]] inline bool runHead(const VerifiedCode& verified, Frame& frame) {
     const VerifiedOp* first = verified.ops.data();
     if (!verified.size || frame.code != first->at || !levelsFit(verified.levels))
@@ -2857,16 +2888,18 @@ namespace {
     const StatementHolds holds = headHolds(*first, verified.layoutCount);
     if (holds == StatementHolds::No)
         return false;
-    VerifiedBodyGuard guard(frame);
+    [[maybe_unused]] std::conditional_t<OwnFrame, KeptLevel, VerifiedBodyGuard> guard(frame);
     if (!test) {
-        runReturn(*first, frame);
+        runReturn<OwnFrame>(*first, frame);
         return true;
     }
-    // The test may have run the checked way, which counts as a foreign run where it changed anything.
+    // The test may have run the checked way, which counts as a foreign run where it changed anything. A
+    // statement confirmed now is a return by its kind or by its handler.
     const VerifiedOp* next = runHeadTest(*first, frame, holds);
-    if (!next || !isReturn(*next) || headHolds(*next, verified.layoutCount) != StatementHolds::All)
+    if (!next || headHolds(*next, verified.layoutCount) != StatementHolds::All ||
+        (next->statementKind != ReturnStatement && next->run != returnOperatorOfCalls))
         return false;
-    runReturn(*next, frame);
+    runReturn<OwnFrame>(*next, frame);
     return true;
 }
 
@@ -2878,14 +2911,13 @@ namespace {
                                                UObject* object, void* result) {
     if (!calleeHolds(op, *entry) || objectStops(*entry, object))
         return false;
-    const CallSite& site = *op.site;
+    // The stack the body begins on, which its head runs on (runHead) and the statement loop checks again.
+    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (outermostFrame > here && outermostFrame - here > maxExpressionStack)
+        return false;
     alignas(16) uint8_t block[LocalsArena::slack] = {};
-    for (uint8_t i = 0; i < op.argumentCount; ++i) {
-        if (!runPlainArgument(*site.arguments[i], frame, block + entry->parameterOffsets[i]))
-            return false;
-    }
-    if (op.argumentCount)
-        frame.skippedResult = nullptr;
+    if (!runPlainArguments(op, *entry, frame, block))
+        return false;
     frame.code = op.argumentsEnd + 1;
     UFunction* function = entry->function;
     const VerifiedCode* verified = entry->verified;
@@ -2901,7 +2933,7 @@ namespace {
         body.verified = verified;
         CallDepthGuard depth;
         CurrentFrameScope current(&body);
-        if (!runHead(*verified, body))
+        if (!runHead<true>(*verified, body))
             runStatements(body);
     }
     const UProperty* returned = function->returnProperty;

@@ -998,6 +998,58 @@ TEST_F(VerifiedCall, AReturnOfAnOperatorOnTwoCallsGivesTheCheckedValues) {
     EXPECT_EQ(fromSites, 2);
 }
 
+// int Rec(int N) { if (N < 1) return N; return Rec(N - 1) + Mix(N); }, Mix(A) { Flip(); return A + 1; }: Flip, a
+// native, turns Rec's second call into one of Other(A) { Flip(); return A - 1; } and back in place, so that
+// each level's second call meets the bytes the level below left: each runs the function its bytes name then.
+TEST_F(VerifiedCall, AReturnsSecondCallChangedInPlaceByANativeRunsTheFunctionItNamesNow) {
+    static std::vector<uint8_t>* recCode;
+    static size_t callee;
+    static uint32_t mixIndex;
+    static uint32_t otherIndex;
+    constexpr uint16_t flip = 3004;
+    registerNative(flip, [](UObject*, Frame& frame, void*) {
+        uint32_t index;
+        std::memcpy(&index, recCode->data() + callee, sizeof index);
+        index = index == mixIndex ? otherIndex : mixIndex;
+        std::memcpy(recCode->data() + callee, &index, sizeof index);
+        frame.endParameters();
+    });
+    declareNative(flip, K::Int);
+    const auto flipping = [&](const char* name, uint16_t operation) {
+        UFunction* made = function(name, {"A"});
+        made->code = Bytecode()
+                         .native(flip)
+                         .end()
+                         .op(token::Return)
+                         .native(operation)
+                         .local(param(made, "A"))
+                         .op(token::IntOne)
+                         .end()
+                         .bytes();
+        return made;
+    };
+    UFunction* mix = flipping("Mix", intAdd);
+    UFunction* other = flipping("Other", intSubtract);
+    UFunction* rec = function("Rec", {"N"});
+    const UProperty* n = param(rec, "N");
+    Bytecode code;
+    code.op(token::JumpIfNot).u16(0).native(intLess).local(n).op(token::IntOne).end().op(token::Return).local(n);
+    const auto recursion = static_cast<uint16_t>(code.bytes().size());
+    code.op(token::Return).native(intAdd).append(functionCall(rec, {minusOne(rec)}));
+    callee = code.bytes().size() + 1;
+    code.append(functionCall(mix, {Bytecode().local(n)})).end();
+    rec->code = code.bytes();
+    rec->code[1] = static_cast<uint8_t>(recursion);
+    rec->code[2] = static_cast<uint8_t>(recursion >> 8);
+    recCode = &rec->code;
+    mixIndex = mix->objectIndex;
+    otherIndex = other->objectIndex;
+    // From the deepest level up: Mix(1), Other(2), Mix(3), ...; six flips leave Mix named for the next run.
+    EXPECT_EQ(both(rec, 6).value, 2 + 1 + 4 + 3 + 6 + 5);
+    ASSERT_EQ(vm::preparedCode(rec)->verified->ops[recursion].run, verified::returnOperatorOfCalls);
+    EXPECT_EQ(both(rec, 4).value, 2 + 1 + 4 + 3);
+}
+
 // int CallTick(int N) { return Tick(N - 1); }: a call of a function named as a probe event runs no body
 // while the object's state or the object itself keeps the event from it, and runs it where neither does.
 TEST_F(VerifiedCall, ACallOfAProbeEventRunsItsBodyOnlyWhereItIsLetThrough) {
