@@ -1729,37 +1729,11 @@ void fusedStep(const VerifiedOp& op, Frame& frame, UObject* object, void* result
     runStep(op, frame, object, result, type);
 }
 
-void variableStep(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
-    if (!nativeHolds(op)) {
-        runChecked(op, frame, object, result, type);
-        return;
-    }
-    enterNative(op, vmGlobals(), object);
-    ExpressionLevel level;
-    frame.code = op.args;
-    // As the native reads the operand it changes: into zeroed storage, the variable it names taken when
-    // that holds the value.
-    alignas(4) uint8_t value[4] = {};
-    frame.lvalueAddress = nullptr;
-    evalChild(op.a, op.aAt, op.aType, frame, value);
-    uint8_t* target = value;
-    if (op.aNamesVariable && frame.lvalueAddress &&
-        (frame.lvalueProperty == op.lvalueProperty ? op.lvalueHolds
-                                                   : vm::variableHolds(frame.lvalueProperty, op.aType)))
-        target = static_cast<uint8_t*>(frame.lvalueAddress);
-    uint32_t by = 0;
-    if (op.b) {
-        if (frame.code == op.bAt)
-            evalChild(op.b, op.bAt, op.bType, frame, &by);
-        else
-            stepFrame(frame, frame.object, &by, op.bType);
-    }
-    const uint8_t* parametersEnd = op.next - 1;
-    if (frame.code == parametersEnd && *parametersEnd == token::EndOfParameters)
-        frame.code = op.next;
-    else
-        frame.endParameters();
-    const uint8_t operation = op.operation;
+namespace {
+
+// A step's change of the variable at `target` by `by` (its operand's bits; unread for `++` and `--`), the
+// value it gives written to the result when wanted.
+[[gnu::always_inline]] inline void applyStep(uint8_t operation, uint8_t* target, uint32_t by, void* result) {
     if (operation == FloatAddAssign || operation == FloatSubtractAssign) {
         float x;
         std::memcpy(&x, target, sizeof x);
@@ -1794,6 +1768,74 @@ void variableStep(const VerifiedOp& op, Frame& frame, UObject* object, void* res
     const bool post = operation == PostIncrement || operation == PostDecrement;
     if (result)
         std::memcpy(result, post ? &old : &updated, sizeof old);
+}
+
+// placedStep's in-place run; false, with nothing done that variableStep would not do again, where that one
+// would do more (a holder that does not hold the variable or an operand's leaf as verified, an index out of
+// bounds, a native of the operand replaced).
+[[gnu::always_inline]] inline bool stepPlaced(const VerifiedOp& op, Frame& frame, void* result) {
+    uint8_t* base = nullptr;
+    UProperty* property = nullptr;
+    uint8_t* target = placedLeafAddress(op.placedKind, *op.a, frame, base, property);
+    if (!target)
+        return false;
+    // The native entered, its variable named, then its operand read, as the native reads them.
+    vmGlobals().currentNative = op.function;
+    frame.lvalueAddress = target;
+    frame.lvalueBase = base;
+    frame.lvalueProperty = property;
+    uint32_t by = 0;
+    if (const VerifiedOp* b = op.b) {
+        const VerifiedOp& operand = op.stepConversion ? *b->direct[0] : *b;
+        if (!(operand.run == fusedBinary ? evalWordTree(operand, frame, by)
+                                         : readWordLeaf(operand, op.bSource, frame, by)))
+            return false;
+        if (op.stepConversion)
+            by = convertedBits(op.stepConversion, by);
+    }
+    frame.code = op.next;
+    applyStep(op.operation, target, by, result);
+    return true;
+}
+
+} // namespace
+
+void variableStep(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    if (!nativeHolds(op)) {
+        runChecked(op, frame, object, result, type);
+        return;
+    }
+    enterNative(op, vmGlobals(), object);
+    ExpressionLevel level;
+    frame.code = op.args;
+    // As the native reads the operand it changes: into zeroed storage, the variable it names taken when
+    // that holds the value.
+    alignas(4) uint8_t value[4] = {};
+    frame.lvalueAddress = nullptr;
+    evalChild(op.a, op.aAt, op.aType, frame, value);
+    uint8_t* target = value;
+    if (op.aNamesVariable && frame.lvalueAddress &&
+        (frame.lvalueProperty == op.lvalueProperty ? op.lvalueHolds
+                                                   : vm::variableHolds(frame.lvalueProperty, op.aType)))
+        target = static_cast<uint8_t*>(frame.lvalueAddress);
+    uint32_t by = 0;
+    if (op.b) {
+        if (frame.code == op.bAt)
+            evalChild(op.b, op.bAt, op.bType, frame, &by);
+        else
+            stepFrame(frame, frame.object, &by, op.bType);
+    }
+    const uint8_t* parametersEnd = op.next - 1;
+    if (frame.code == parametersEnd && *parametersEnd == token::EndOfParameters)
+        frame.code = op.next;
+    else
+        frame.endParameters();
+    applyStep(op.operation, target, by, result);
+}
+
+void placedStep(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    if (vm::traceSwitch != 0 || !nativeHolds(op) || !stepPlaced(op, frame, result))
+        variableStep(op, frame, object, result, type);
 }
 
 void loopStep(const VerifiedOp& op, Frame& frame, UObject* object, void*, const ResultType& type) {
