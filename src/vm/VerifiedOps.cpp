@@ -8,6 +8,7 @@
 #include "vm/VerifiedOps.h"
 #include "vm/VerifiedConversions.h"
 #include "vm/VerifiedLocals.h"
+#include "vm/VerifiedRotators.h"
 #include "vm/VerifiedWordTrees.h"
 
 #include "core/BytecodeError.h"
@@ -850,6 +851,10 @@ void runFusedOperand(const VerifiedOp& op, Frame& frame, uint8_t* value, int unr
     int32_t condition = 0;
     if (const VerifiedOp* direct = op.direct[0]; direct && direct->run == fusedBinary) {
         runFused(*direct, frame, frame.object, &condition, op.aType, 1);
+    } else if (direct && direct->run == fusedRotator) {
+        // A rotator comparison (`R != D`) called at the jump's level, as readCondition calls it.
+        ExpressionLevel level;
+        fusedRotator(*direct, frame, frame.object, &condition, op.aType);
     } else {
         readCondition(op, frame, &condition);
     }
