@@ -954,13 +954,14 @@ private:
     }
 
     // A step of an int local (`++`, `--`), or of an int or float local by a local or a constant (`+=`, `-=`);
-    // of any other operand with a fixed end, in place as the native steps it (verified::variableStep).
+    // of any other operand with a fixed end, and `*=` and `/=` on any, in place as the native steps it
+    // (verified::variableStep).
     void fuseStep(VerifiedOp& op, size_t args, int depth, uint8_t operation) {
         const bool floatStep = operation == verified::FloatAddAssign || operation == verified::FloatSubtractAssign;
         const VerifiedOp* variable = child(args, ResultType::bytes(4), depth);
         if (!variable || !variable->next || variable->writesNothing)
             return;
-        const bool local = variable->run == verified::localVariable &&
+        const bool local = operation < verified::IntMultiplyAssign && variable->run == verified::localVariable &&
                            variable->property->kind == (floatStep ? PropertyKind::Float : PropertyKind::Int);
         // The in-place operand is looked for past these prefixes, which are not verified.
         const uint8_t t = variable->token;

@@ -36,6 +36,7 @@
 #include "core/Vector.h"
 #include "core/VectorMath.h"
 #include "core/IntMath.h"
+#include "vm/system/IntFloatSteps.h"
 #include "vm/system/NativeParameters.h"
 #include "vm/system/NativeTable.h"
 
@@ -360,6 +361,7 @@ constexpr FusedNative fusedNatives[] = {
     {176, FloatLess},       {177, FloatGreater},  {178, FloatLessEqual}, {179, FloatGreaterEqual},
     {163, PreIncrement},    {164, PreDecrement},  {165, PostIncrement}, {166, PostDecrement},
     {161, IntAddAssign},    {162, IntSubtractAssign}, {184, FloatAddAssign}, {185, FloatSubtractAssign},
+    {159, IntMultiplyAssign}, {160, IntDivideAssign}, {182, FloatMultiplyAssign}, {183, FloatDivideAssign},
 };
 
 NativeFunction systemNative(int32_t number) {
@@ -1739,11 +1741,25 @@ namespace {
 // A step's change of the variable at `target` by `by` (its operand's bits; unread for `++` and `--`), the
 // value it gives written to the result when wanted.
 [[gnu::always_inline]] inline void applyStep(uint8_t operation, uint8_t* target, uint32_t by, void* result) {
-    if (operation == FloatAddAssign || operation == FloatSubtractAssign) {
+    if (operation == FloatAddAssign || operation == FloatSubtractAssign || operation == FloatMultiplyAssign ||
+        operation == FloatDivideAssign) {
         float x;
         std::memcpy(&x, target, sizeof x);
         const auto y = std::bit_cast<float>(by);
-        x = operation == FloatAddAssign ? x + y : x - y;
+        switch (operation) {
+        case FloatAddAssign:
+            x += y;
+            break;
+        case FloatSubtractAssign:
+            x -= y;
+            break;
+        case FloatMultiplyAssign:
+            x *= y;
+            break;
+        default:
+            x /= y;
+            break;
+        }
         std::memcpy(target, &x, sizeof x);
         if (result)
             std::memcpy(result, &x, sizeof x);
@@ -1764,6 +1780,12 @@ namespace {
         break;
     case IntAddAssign:
         updated = intAdd(old, y);
+        break;
+    case IntMultiplyAssign:
+        updated = vm::intTimesFloat(old, std::bit_cast<float>(by));
+        break;
+    case IntDivideAssign:
+        updated = vm::intByFloat(old, std::bit_cast<float>(by));
         break;
     default:
         updated = intSubtract(old, y);

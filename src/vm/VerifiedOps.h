@@ -39,6 +39,12 @@ enum Operation : uint8_t {
     IntSubtractAssign,
     FloatAddAssign,
     FloatSubtractAssign,
+    // `*=` and `/=` on an int by a float, and on a float: on no local, which the checked natives step
+    // (variableStep, placedStep).
+    IntMultiplyAssign,
+    IntDivideAssign,
+    FloatMultiplyAssign,
+    FloatDivideAssign,
 };
 
 // The arithmetic of the fused vector natives (fusedVector).

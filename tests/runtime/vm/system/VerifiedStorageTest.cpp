@@ -692,6 +692,73 @@ TEST_F(VerifiedStorage, StepsByTreesGiveTheCheckedValues) {
     EXPECT_EQ(value<int32_t>("Count"), 0);
 }
 
+// `*=` and `/=` on an int by a float and on a float, on instance variables, elements and locals: the values
+// worked out by hand, a division by 0.0 that leaves an int as it is, the bounds warning.
+TEST_F(VerifiedStorage, MultipliesAndDivisionsInPlaceGiveTheCheckedValues) {
+    constexpr uint16_t intTimesFloat = 159;
+    constexpr uint16_t intByFloat = 160;
+    constexpr uint16_t floatTimes = 182;
+    constexpr uint16_t floatBy = 183;
+    constexpr uint8_t intToFloat = 0x3F;
+    constexpr uint8_t floatToInt = 0x44;
+    declareNative(intTimesFloat, K::Int);
+    declareNative(intByFloat, K::Int);
+    declareNative(floatTimes, K::Float);
+    declareNative(floatBy, K::Float);
+    // int Scale(int N)
+    // {
+    //     Count = N; Count *= 2.5;
+    //     Numbers[N] /= float(N);
+    //     Ratio = 1.5; Ratio *= float(N); Ratio /= 2.0;
+    //     T = N; T *= 1.5;
+    //     return Count + Numbers[N] + int(Ratio * 100.0) + T;
+    // }
+    constexpr uint16_t floatMultiply = 171;
+    declareNative(floatMultiply, K::Float);
+    FunctionBuilder builder(thingClass, "Scale");
+    builder.param(K::Int, "N").local(K::Int, "T").returns(K::Int);
+    UFunction* scale = builder.build();
+    const UProperty* n = scale->findProperty(Name("N"));
+    const UProperty* t = scale->findProperty(Name("T"));
+    const UProperty* count = field("Count");
+    const UProperty* ratio = field("Ratio");
+    const auto element = [&](Bytecode& code) { code.element().local(n).instance(field("Numbers")); };
+    std::vector<size_t> placed;
+    Bytecode code;
+    code.let().instance(count).local(n);
+    placed.push_back(code.here());
+    code.native(intTimesFloat).instance(count).floatConst(2.5f).end();
+    placed.push_back(code.here());
+    code.native(intByFloat);
+    element(code);
+    code.op(intToFloat).local(n).end();
+    code.let().instance(ratio).floatConst(1.5f);
+    placed.push_back(code.here());
+    code.native(floatTimes).instance(ratio).op(intToFloat).local(n).end();
+    placed.push_back(code.here());
+    code.native(floatBy).instance(ratio).floatConst(2.0f).end();
+    code.let().local(t).local(n);
+    const size_t onLocal = code.here();
+    code.native(intTimesFloat).local(t).floatConst(1.5f).end();
+    code.op(token::Return).native(intAdd).native(intAdd).native(intAdd).instance(count);
+    element(code);
+    code.end().op(floatToInt).native(floatMultiply).instance(ratio).floatConst(100.0f).end().end();
+    code.local(t).end();
+    scale->code = code.bytes();
+
+    // N = 3: Count 7 (7.5 cut), Numbers[3] 0 / 3.0 = 0, Ratio 2.25, T 4 (4.5 cut).
+    EXPECT_EQ(both(3, scale).value, 7 + 0 + 225 + 4);
+    for (const size_t offset : placed)
+        EXPECT_EQ(opAt(scale, offset), verified::placedStep) << offset;
+    EXPECT_EQ(opAt(scale, onLocal), verified::variableStep);
+    // N = 0: Numbers[0] / 0.0 stays 10; Ratio 0.
+    EXPECT_EQ(both(0, scale).value, 0 + 10 + 0 + 0);
+    // N = -2: Count -5, Numbers[0] (with the warning) 10 / -2.0 = -5, Ratio -1.5, T -3.
+    const Outcome before = both(-2, scale);
+    EXPECT_EQ(before.value, -5 - 5 - 150 - 3);
+    EXPECT_NE(before.printed.find("array index out of bounds -2/4"), std::string::npos) << before.printed;
+}
+
 // Operators nested in operators, on elements by an int local and on instance variables, read without a
 // dispatch of their own: the values worked out by hand, the bound warnings, other holders, an operator
 // native replaced in the registry and a constant changed in place past the first 16 bytes of an operator.
