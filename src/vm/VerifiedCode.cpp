@@ -954,13 +954,14 @@ private:
     }
 
     // A step of an int local (`++`, `--`), or of an int or float local by a local or a constant (`+=`, `-=`);
-    // of any other operand with a fixed end, in place as the native steps it (verified::variableStep).
+    // of any other operand with a fixed end, and `*=` and `/=` on any, in place as the native steps it
+    // (verified::variableStep).
     void fuseStep(VerifiedOp& op, size_t args, int depth, uint8_t operation) {
         const bool floatStep = operation == verified::FloatAddAssign || operation == verified::FloatSubtractAssign;
         const VerifiedOp* variable = child(args, ResultType::bytes(4), depth);
         if (!variable || !variable->next || variable->writesNothing)
             return;
-        const bool local = variable->run == verified::localVariable &&
+        const bool local = operation < verified::IntMultiplyAssign && variable->run == verified::localVariable &&
                            variable->property->kind == (floatStep ? PropertyKind::Float : PropertyKind::Int);
         // The in-place operand is looked for past these prefixes, which are not verified.
         const uint8_t t = variable->token;
@@ -999,7 +1000,43 @@ private:
             op.aNamesVariable = namesVariable(t);
             op.lvalueProperty = variable->property;
             op.lvalueHolds = vm::variableHolds(variable->property, op.aType);
+            placeStep(op, *variable);
         }
+    }
+
+    // A step of a 4-byte variable that a word tree reads in place and that holds the value, by nothing, a
+    // word leaf or tree, or such an operand converted between int and float (`Weights[J] += float(V & 15)`):
+    // run in place (verified::placedStep).
+    static void placeStep(VerifiedOp& op, const VerifiedOp& variable) {
+        if (!op.aNamesVariable || !op.lvalueHolds || variable.run == verified::fusedBinary ||
+            !wordLeaf(variable, RunOperand))
+            return;
+        const VerifiedOp* by = op.b;
+        uint8_t conversion = verified::NoLocalConversion;
+        uint8_t source = RunOperand;
+        if (by) {
+            source = operandSource(*by);
+            if (source == RunOperand && by->run == verified::conversion && !by->copySize) {
+                conversion = by->token == intToFloatToken   ? verified::IntLocalToFloat
+                             : by->token == floatToIntToken ? verified::FloatLocalToInt
+                                                            : verified::NoLocalConversion;
+                by = by->direct[0];
+                if (!conversion || !by || by->next != op.b->next)
+                    return;
+                source = operandSource(*by);
+            }
+            if (!wordLeaf(*by, source))
+                return;
+        }
+        uint8_t kind = WordStep::Instance;
+        if (variable.run == verified::structMember)
+            kind = variable.a->run == verified::localVariable ? WordStep::LocalMember : WordStep::InstanceMember;
+        else if (variable.run == verified::arrayElement)
+            kind = variable.b->run == verified::localVariable ? WordStep::LocalElement : WordStep::InstanceElement;
+        op.placedKind = kind;
+        op.stepConversion = conversion;
+        op.bSource = source;
+        op.run = verified::placedStep;
     }
 
     // Whether an operand of that token names a variable that a native may change in place.

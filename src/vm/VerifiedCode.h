@@ -241,6 +241,11 @@ struct VerifiedOp {
     // variable, and whether the variable it names as verified (lvalueProperty) holds a vector.
     bool aNamesVariable = false;
     bool lvalueHolds = false;
+    // A step of a variable that a word tree reads in place (verified::placedStep): the variable's kind
+    // (WordStep::Kind), and the conversion of its operand between int and float that it reads through
+    // (LocalConversion; 0: none).
+    uint8_t placedKind = 0;
+    uint8_t stepConversion = 0;
     // A fused operator with an operand of no fixed end: after the end-of-parameters token it ends with.
     const uint8_t* looseEnd = nullptr;
     // The fixed operand bytes after the token (0, 1, 2 or 4 of them, little-endian).

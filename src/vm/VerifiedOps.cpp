@@ -8,6 +8,7 @@
 #include "vm/VerifiedOps.h"
 #include "vm/VerifiedConversions.h"
 #include "vm/VerifiedLocals.h"
+#include "vm/VerifiedRotators.h"
 #include "vm/VerifiedWordTrees.h"
 
 #include "core/BytecodeError.h"
@@ -35,6 +36,7 @@
 #include "core/Vector.h"
 #include "core/VectorMath.h"
 #include "core/IntMath.h"
+#include "vm/system/IntFloatSteps.h"
 #include "vm/system/NativeParameters.h"
 #include "vm/system/NativeTable.h"
 
@@ -360,6 +362,7 @@ constexpr FusedNative fusedNatives[] = {
     {176, FloatLess},       {177, FloatGreater},  {178, FloatLessEqual}, {179, FloatGreaterEqual},
     {163, PreIncrement},    {164, PreDecrement},  {165, PostIncrement}, {166, PostDecrement},
     {161, IntAddAssign},    {162, IntSubtractAssign}, {184, FloatAddAssign}, {185, FloatSubtractAssign},
+    {159, IntMultiplyAssign}, {160, IntDivideAssign}, {182, FloatMultiplyAssign}, {183, FloatDivideAssign},
 };
 
 NativeFunction systemNative(int32_t number) {
@@ -851,6 +854,10 @@ void runFusedOperand(const VerifiedOp& op, Frame& frame, uint8_t* value, int unr
     int32_t condition = 0;
     if (const VerifiedOp* direct = op.direct[0]; direct && direct->run == fusedBinary) {
         runFused(*direct, frame, frame.object, &condition, op.aType, 1);
+    } else if (direct && direct->run == fusedRotator) {
+        // A rotator comparison (`R != D`) called at the jump's level, as readCondition calls it.
+        ExpressionLevel level;
+        fusedRotator(*direct, frame, frame.object, &condition, op.aType);
     } else {
         readCondition(op, frame, &condition);
     }
@@ -1730,6 +1737,97 @@ void fusedStep(const VerifiedOp& op, Frame& frame, UObject* object, void* result
     runStep(op, frame, object, result, type);
 }
 
+namespace {
+
+// A step's change of the variable at `target` by `by` (its operand's bits; unread for `++` and `--`), the
+// value it gives written to the result when wanted.
+[[gnu::always_inline]] inline void applyStep(uint8_t operation, uint8_t* target, uint32_t by, void* result) {
+    if (operation == FloatAddAssign || operation == FloatSubtractAssign || operation == FloatMultiplyAssign ||
+        operation == FloatDivideAssign) {
+        float x;
+        std::memcpy(&x, target, sizeof x);
+        const auto y = std::bit_cast<float>(by);
+        switch (operation) {
+        case FloatAddAssign:
+            x += y;
+            break;
+        case FloatSubtractAssign:
+            x -= y;
+            break;
+        case FloatMultiplyAssign:
+            x *= y;
+            break;
+        default:
+            x /= y;
+            break;
+        }
+        std::memcpy(target, &x, sizeof x);
+        if (result)
+            std::memcpy(result, &x, sizeof x);
+        return;
+    }
+    int32_t old;
+    std::memcpy(&old, target, sizeof old);
+    const auto y = std::bit_cast<int32_t>(by);
+    int32_t updated = 0;
+    switch (operation) {
+    case PreIncrement:
+    case PostIncrement:
+        updated = intAdd(old, 1);
+        break;
+    case PreDecrement:
+    case PostDecrement:
+        updated = intSubtract(old, 1);
+        break;
+    case IntAddAssign:
+        updated = intAdd(old, y);
+        break;
+    case IntMultiplyAssign:
+        updated = vm::intTimesFloat(old, std::bit_cast<float>(by));
+        break;
+    case IntDivideAssign:
+        updated = vm::intByFloat(old, std::bit_cast<float>(by));
+        break;
+    default:
+        updated = intSubtract(old, y);
+        break;
+    }
+    std::memcpy(target, &updated, sizeof updated);
+    const bool post = operation == PostIncrement || operation == PostDecrement;
+    if (result)
+        std::memcpy(result, post ? &old : &updated, sizeof old);
+}
+
+// placedStep's in-place run; false, with nothing done that variableStep would not do again, where that one
+// would do more (a holder that does not hold the variable or an operand's leaf as verified, an index out of
+// bounds, a native of the operand replaced).
+[[gnu::always_inline]] inline bool stepPlaced(const VerifiedOp& op, Frame& frame, void* result) {
+    uint8_t* base = nullptr;
+    UProperty* property = nullptr;
+    uint8_t* target = placedLeafAddress(op.placedKind, *op.a, frame, base, property);
+    if (!target)
+        return false;
+    // The native entered, its variable named, then its operand read, as the native reads them.
+    vmGlobals().currentNative = op.function;
+    frame.lvalueAddress = target;
+    frame.lvalueBase = base;
+    frame.lvalueProperty = property;
+    uint32_t by = 0;
+    if (const VerifiedOp* b = op.b) {
+        const VerifiedOp& operand = op.stepConversion ? *b->direct[0] : *b;
+        if (!(operand.run == fusedBinary ? evalWordTree(operand, frame, by)
+                                         : readWordLeaf(operand, op.bSource, frame, by)))
+            return false;
+        if (op.stepConversion)
+            by = convertedBits(op.stepConversion, by);
+    }
+    frame.code = op.next;
+    applyStep(op.operation, target, by, result);
+    return true;
+}
+
+} // namespace
+
 void variableStep(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
     if (!nativeHolds(op)) {
         runChecked(op, frame, object, result, type);
@@ -1760,41 +1858,12 @@ void variableStep(const VerifiedOp& op, Frame& frame, UObject* object, void* res
         frame.code = op.next;
     else
         frame.endParameters();
-    const uint8_t operation = op.operation;
-    if (operation == FloatAddAssign || operation == FloatSubtractAssign) {
-        float x;
-        std::memcpy(&x, target, sizeof x);
-        const auto y = std::bit_cast<float>(by);
-        x = operation == FloatAddAssign ? x + y : x - y;
-        std::memcpy(target, &x, sizeof x);
-        if (result)
-            std::memcpy(result, &x, sizeof x);
-        return;
-    }
-    int32_t old;
-    std::memcpy(&old, target, sizeof old);
-    const auto y = std::bit_cast<int32_t>(by);
-    int32_t updated = 0;
-    switch (operation) {
-    case PreIncrement:
-    case PostIncrement:
-        updated = intAdd(old, 1);
-        break;
-    case PreDecrement:
-    case PostDecrement:
-        updated = intSubtract(old, 1);
-        break;
-    case IntAddAssign:
-        updated = intAdd(old, y);
-        break;
-    default:
-        updated = intSubtract(old, y);
-        break;
-    }
-    std::memcpy(target, &updated, sizeof updated);
-    const bool post = operation == PostIncrement || operation == PostDecrement;
-    if (result)
-        std::memcpy(result, post ? &old : &updated, sizeof old);
+    applyStep(op.operation, target, by, result);
+}
+
+void placedStep(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
+    if (vm::traceSwitch != 0 || !nativeHolds(op) || !stepPlaced(op, frame, result))
+        variableStep(op, frame, object, result, type);
 }
 
 void loopStep(const VerifiedOp& op, Frame& frame, UObject* object, void*, const ResultType& type) {

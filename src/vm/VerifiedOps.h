@@ -39,6 +39,12 @@ enum Operation : uint8_t {
     IntSubtractAssign,
     FloatAddAssign,
     FloatSubtractAssign,
+    // `*=` and `/=` on an int by a float, and on a float: on no local, which the checked natives step
+    // (variableStep, placedStep).
+    IntMultiplyAssign,
+    IntDivideAssign,
+    FloatMultiplyAssign,
+    FloatDivideAssign,
 };
 
 // The arithmetic of the fused vector natives (fusedVector).
@@ -94,6 +100,10 @@ void fusedStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 // The same steps of an operand that is no int or float local (an instance variable, an array element, a
 // struct member, ...): changed in place where it names a variable that holds the value, as the native does.
 void variableStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+// variableStep of a variable a word tree reads in place, by nothing, a word leaf or tree or such an operand
+// converted between int and float (VerifiedOp::placedKind): the variable found, its operand read and the step
+// made without a dispatch; variableStep where that one would do more.
+void placedStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 // A step statement with the jump back after it and the loop test it leads to, or with the test right after
 // it, in one (VerifiedLoops.h).
 void loopStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);

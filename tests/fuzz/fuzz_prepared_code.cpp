@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace hv;
@@ -85,6 +86,16 @@ struct WithOperators : Synthetic {
         // GotoState too, so that bodies reach its verified form.
         resolveNative(makeFunction(cls, "GotoState", FunctionFlags::Native, 113));
         addChain(addLeaf());
+        // `*=` and `/=` on an int by a float and on a float, declared after the functions above, whose
+        // indexes the fixtures hold.
+        for (const auto& [index, returns] : {std::pair{159, PropertyKind::Int}, std::pair{160, PropertyKind::Int},
+                                             std::pair{182, PropertyKind::Float}, std::pair{183, PropertyKind::Float}}) {
+            UFunction* function = makeFunction(cls, "Operator" + std::to_string(index), FunctionFlags::Native,
+                                               static_cast<uint16_t>(index));
+            function->returnProperty =
+                add(function, returns, "ReturnValue", PropertyFlags::Parameter | PropertyFlags::ReturnValue);
+            resolveNative(function);
+        }
         // The natives and their functions are part of what every input starts from.
         baseline.reset();
         baseline = std::make_unique<ScriptBaseline>(cls, std::initializer_list<UObject*>{thing, other});

@@ -7,6 +7,7 @@
 #include "vm/ErrorReporting.h"
 #include "vm/FrameOperations.h"
 #include "vm/system/NativeTable.h"
+#include "vm/system/IntFloatSteps.h"
 #include "vm/system/NativeTemplates.h"
 #include "vm/system/RandomSource.h"
 
@@ -29,14 +30,6 @@ void intDivideNative(UObject*, Frame& frame, void* result) {
     storeResult(result, intDivide(a, b));
 }
 
-// variable = float-to-int(float(variable) * f).
-I intTimesFloat(I variable, F f) {
-    return floatToInt(static_cast<F>(variable) * f);
-}
-// A divisor of 0.0 leaves the variable as it is; a NaN divisor divides.
-I intByFloat(I variable, F f) {
-    return f == 0.0f ? variable : floatToInt(static_cast<F>(variable) / f);
-}
 B byteDivide(B variable, B b) {
     return b == 0 ? variable : static_cast<B>(variable / b);
 }

@@ -9,6 +9,7 @@
 #include "core/Vector.h"
 #include "vm/NativeRegistry.h"
 #include "vm/PreparedCode.h"
+#include "vm/VerifiedOps.h"
 #include "vm/VerifiedRotators.h"
 #include "vm/VmGlobals.h"
 
@@ -146,6 +147,70 @@ TEST_F(VerifiedRotator, RotatorOperatorsGiveTheCheckedValues) {
     // += replaced by -= in the registry: both ways run the replacement.
     registerNative(addAssign, vmGlobals().natives[subtractAssign]);
     both(3);
+}
+
+// A rotator comparison as the test right after a step: run with the step, its outcome as on the checked way
+// whether the rotators differ or not, and with the comparison's native replaced in the registry.
+TEST_F(VerifiedRotator, AComparisonTestedRightAfterAStepGivesTheCheckedOutcome) {
+    constexpr uint16_t intLess = 150;
+    constexpr uint16_t intAddAssign = 161;
+    constexpr uint16_t intPreIncrement = 163;
+    declareNative(intLess, K::Bool);
+    declareNative(intAddAssign, K::Int);
+    declareNative(intPreIncrement, K::Int);
+    // int Count(int N)
+    // {
+    //     for (I = 0; I < N; ++I)
+    //     {
+    //         T += 1;
+    //         if (R != Turn)
+    //             T += 2;
+    //         R += Turn;
+    //     }
+    //     return T;
+    // }
+    FunctionBuilder builder(thingClass, "Count");
+    builder.param(K::Int, "N").local(K::Int, "I").local(K::Int, "T").structProperty("R", rotatorStruct).returns(
+        K::Int);
+    UFunction* count = builder.build();
+    const UProperty* i = count->findProperty(Name("I"));
+    const UProperty* t = count->findProperty(Name("T"));
+    const UProperty* r = count->findProperty(Name("R"));
+    Bytecode code;
+    code.let().local(i).intConst(0);
+    const auto top = static_cast<uint16_t>(code.here());
+    code.op(token::JumpIfNot);
+    const size_t exit = code.hole();
+    code.native(intLess).local(i).local(count->findProperty(Name("N"))).end();
+    const size_t step = code.here();
+    code.native(intAddAssign).local(t).intConst(1).end();
+    code.op(token::JumpIfNot);
+    const size_t skip = code.hole();
+    code.append(nativeCall(notEqual, {Bytecode().local(r), var("Turn")}));
+    code.native(intAddAssign).local(t).intConst(2).end();
+    code.patch(skip, static_cast<uint16_t>(code.here()));
+    code.append(nativeCall(addAssign, {Bytecode().local(r), var("Turn")}));
+    code.native(intPreIncrement).local(i).end();
+    code.op(token::Jump).u16(top);
+    code.patch(exit, static_cast<uint16_t>(code.here()));
+    code.op(token::Return).local(t);
+    count->code = code.bytes();
+
+    const auto countBoth = [&](int32_t n) {
+        value<Rotator>("Turn") = {1000, -2000, 300};
+        const Outcome checked = runCall(count, n, false);
+        const Outcome verified = runCall(count, n, true);
+        EXPECT_EQ(verified, checked);
+        return verified.value;
+    };
+    // R is 0, Turn, 2 Turn: it differs from Turn but at the second round.
+    EXPECT_EQ(countBoth(3), 3 + 1 + 3);
+    const PreparedCode* prepared = vm::preparedCode(count);
+    ASSERT_TRUE(prepared && prepared->verified);
+    EXPECT_EQ(prepared->verified->ops[step].run, verified::loopStep);
+    // != replaced by ==: R equals Turn only at the second round.
+    registerNative(notEqual, vmGlobals().natives[equal]);
+    EXPECT_EQ(countBoth(3), 1 + 3 + 1);
 }
 
 } // namespace

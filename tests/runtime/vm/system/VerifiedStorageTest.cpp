@@ -527,8 +527,13 @@ TEST_F(VerifiedStorage, StepsOfOtherOperandsGiveTheCheckedValues) {
     EXPECT_EQ(onNone.outcome.value, 1 + 1 + 0 + 102 + 0 + 0 + 1 + 1) << onNone.outcome.fault;
     EXPECT_EQ(onNone.values, (std::vector<float>{4, 10, -3, -1, 0, 102, 2, 0.5f, 1, 0}));
     EXPECT_NE(onNone.outcome.printed.find("accessed None"), std::string::npos);
-    for (const size_t offset : inPlace)
-        EXPECT_EQ(opAt(steps, offset), verified::variableStep) << offset;
+    // Those a word tree reads in place step without a dispatch; the others as the native does.
+    for (const size_t offset : inPlace) {
+        const VerifiedHandler handler = opAt(steps, offset);
+        EXPECT_TRUE(handler == verified::variableStep || handler == verified::placedStep) << offset;
+    }
+    EXPECT_EQ(opAt(steps, inPlace[2]), verified::placedStep);
+    EXPECT_EQ(opAt(steps, inPlace[4]), verified::variableStep);
     // Past the last element: Numbers[3], with the warning.
     const Left past = stepsBoth(5);
     EXPECT_EQ(past.values[0], 7);
@@ -544,6 +549,214 @@ TEST_F(VerifiedStorage, StepsOfOtherOperandsGiveTheCheckedValues) {
     const Left replaced = stepsBoth(2);
     EXPECT_EQ(replaced.outcome.value, -1 - 1 + 0 + 102 + 0 + 2 - 1 - 1);
     EXPECT_EQ(replaced.values[8], -1);
+}
+
+// Steps of elements, instance variables and members by word trees and leaves, some converted between int and
+// float, in a loop: the values worked out by hand, the bounds warnings, an operator native replaced in the
+// registry, and the same code run on a child of Thing through a context.
+TEST_F(VerifiedStorage, StepsByTreesGiveTheCheckedValues) {
+    constexpr uint16_t intMultiply = 144;
+    constexpr uint16_t intAnd = 156;
+    constexpr uint16_t intSubtractAssign = 162;
+    constexpr uint16_t intPostIncrement = 165;
+    constexpr uint16_t floatAddAssign = 184;
+    constexpr uint8_t intToFloat = 0x3F;
+    constexpr uint8_t floatToInt = 0x44;
+    for (uint16_t native : {intMultiply, intAnd, intSubtractAssign, intPostIncrement})
+        declareNative(native, K::Int);
+    declareNative(floatAddAssign, K::Float);
+    // int Accumulate(int N)
+    // {
+    //     for (I = 0; I < N; ++I)
+    //     {
+    //         Numbers[I] += (Numbers[I] * 3 + Count) & 15;
+    //         Position.Y += float(Numbers[I] & 15);
+    //         Count -= Numbers[I];
+    //         Ratio += float(I);
+    //         T += Numbers[N]++;
+    //     }
+    //     return Count + T + int(Position.Y) + int(Ratio);
+    // }
+    FunctionBuilder builder(thingClass, "Accumulate");
+    builder.param(K::Int, "N").local(K::Int, "I").local(K::Int, "T").returns(K::Int);
+    UFunction* accumulate = builder.build();
+    const UProperty* i = accumulate->findProperty(Name("I"));
+    const UProperty* n = accumulate->findProperty(Name("N"));
+    const UProperty* t = accumulate->findProperty(Name("T"));
+    const UProperty* count = field("Count");
+    const UProperty* y = vectorStruct->findProperty(Name("Y"));
+    const auto element = [&](Bytecode& code, const UProperty* index) {
+        code.element().local(index).instance(field("Numbers"));
+    };
+    std::vector<size_t> placed;
+    Bytecode code;
+    code.let().local(i).intConst(0);
+    const auto top = static_cast<uint16_t>(code.here());
+    code.op(token::JumpIfNot);
+    const size_t exit = code.hole();
+    code.native(intLess).local(i).local(n).end();
+    placed.push_back(code.here());
+    code.native(intAddAssign);
+    element(code, i);
+    code.native(intAnd).native(intAdd).native(intMultiply);
+    element(code, i);
+    code.intConst(3).end().instance(count).end().intConst(15).end().end();
+    placed.push_back(code.here());
+    code.native(floatAddAssign).member(y).instance(field("Position")).op(intToFloat).native(intAnd);
+    element(code, i);
+    code.intConst(15).end().end();
+    placed.push_back(code.here());
+    code.native(intSubtractAssign).instance(count);
+    element(code, i);
+    code.end();
+    placed.push_back(code.here());
+    code.native(floatAddAssign).instance(field("Ratio")).op(intToFloat).local(i).end();
+    code.native(intAddAssign).local(t);
+    placed.push_back(code.here());
+    code.native(intPostIncrement);
+    element(code, n);
+    code.end().end();
+    code.native(intPreIncrement).local(i).end();
+    code.op(token::Jump).u16(top);
+    code.patch(exit, static_cast<uint16_t>(code.here()));
+    code.op(token::Return).native(intAdd).native(intAdd).native(intAdd).instance(count).local(t).end();
+    code.op(floatToInt).member(y).instance(field("Position")).end();
+    code.op(floatToInt).instance(field("Ratio")).end();
+    accumulate->code = code.bytes();
+
+    struct Left {
+        Outcome outcome;
+        std::vector<float> values;
+        bool operator==(const Left&) const = default;
+    };
+    const auto run = [&](UFunction* function, UObject* holder, int32_t count, bool verified) {
+        for (UObject* each : {thing, holder}) {
+            valueOf<int32_t>(each, "Count") = 0;
+            for (int32_t index = 0; index < 4; ++index)
+                valueOf<int32_t>(each, "Numbers", index) = index == 0 ? 10 : 0;
+            valueOf<Vector>(each, "Position") = {};
+            valueOf<float>(each, "Ratio") = 0;
+        }
+        Left left{runCall(function, count, verified), {}};
+        for (int32_t index = 0; index < 4; ++index)
+            left.values.push_back(static_cast<float>(valueOf<int32_t>(holder, "Numbers", index)));
+        left.values.push_back(static_cast<float>(valueOf<int32_t>(holder, "Count")));
+        left.values.push_back(valueOf<Vector>(holder, "Position").y);
+        left.values.push_back(valueOf<float>(holder, "Ratio"));
+        return left;
+    };
+    const auto stepsBoth = [&](int32_t count, UFunction* function = nullptr, UObject* holder = nullptr) {
+        function = function ? function : accumulate;
+        holder = holder ? holder : thing;
+        const Left checked = run(function, holder, count, false);
+        const Left verified = run(function, holder, count, true);
+        EXPECT_EQ(verified, checked);
+        return verified;
+    };
+
+    // I = 0: Numbers[0] = 10 + (30 & 15) = 24, Y = 24 & 15 = 8, Count = -24, Numbers[2] 0 -> 1;
+    // I = 1: Numbers[1] = 0 + (-24 & 15) = 8, Y = 16, Count = -32, Ratio = 1, T = 1, Numbers[2] -> 2.
+    const Left two = stepsBoth(2);
+    EXPECT_EQ(two.outcome.value, -32 + 1 + 16 + 1) << two.outcome.fault;
+    EXPECT_EQ(two.values, (std::vector<float>{24, 8, 2, 0, -32, 16, 1}));
+    for (const size_t offset : placed)
+        EXPECT_EQ(opAt(accumulate, offset), verified::placedStep) << offset;
+    // Past the last element: Numbers[3] for I = 4 and for every Numbers[5]++, with the warnings.
+    const Left past = stepsBoth(5);
+    EXPECT_NE(past.outcome.printed.find("array index out of bounds 4/4"), std::string::npos);
+    EXPECT_NE(past.outcome.printed.find("array index out of bounds 5/4"), std::string::npos);
+    // The product replaced by the sum: I = 0 gives 10 + ((10 + 3) & 15) = 23.
+    const NativeFunction multiply = vmGlobals().natives[intMultiply];
+    registerNative(intMultiply, vmGlobals().natives[intAdd]);
+    EXPECT_EQ(stepsBoth(1).values[0], 23);
+    registerNative(intMultiply, multiply);
+
+    // On a child of Thing through a context: the child's variables change, Thing's stay.
+    ClassBuilder childBuilder("ThingChild", thingClass, thingClass->outer);
+    UClass* childClass = childBuilder.build();
+    UObject* child = makeObject<UObject>("Child0", thingClass->outer, childClass);
+    child->allocatePropertyBlock(childClass->size);
+    childClass->initStruct(child->propertyBlock);
+    FunctionBuilder otherBuilder(thingClass, "AccumulateOther");
+    otherBuilder.param(K::Int, "N").returns(K::Int);
+    UFunction* onOther = otherBuilder.build();
+    onOther->code = Bytecode()
+                        .op(token::Return)
+                        .context(Bytecode().instance(field("Other")),
+                                 functionCall(accumulate, {Bytecode().local(onOther->findProperty(Name("N")))}))
+                        .bytes();
+    value<UObject*>("Other") = child;
+    const Left onChild = stepsBoth(2, onOther, child);
+    EXPECT_EQ(onChild.outcome.value, -14);
+    EXPECT_EQ(onChild.values, two.values);
+    EXPECT_EQ(value<int32_t>("Count"), 0);
+}
+
+// `*=` and `/=` on an int by a float and on a float, on instance variables, elements and locals: the values
+// worked out by hand, a division by 0.0 that leaves an int as it is, the bounds warning.
+TEST_F(VerifiedStorage, MultipliesAndDivisionsInPlaceGiveTheCheckedValues) {
+    constexpr uint16_t intTimesFloat = 159;
+    constexpr uint16_t intByFloat = 160;
+    constexpr uint16_t floatTimes = 182;
+    constexpr uint16_t floatBy = 183;
+    constexpr uint8_t intToFloat = 0x3F;
+    constexpr uint8_t floatToInt = 0x44;
+    declareNative(intTimesFloat, K::Int);
+    declareNative(intByFloat, K::Int);
+    declareNative(floatTimes, K::Float);
+    declareNative(floatBy, K::Float);
+    // int Scale(int N)
+    // {
+    //     Count = N; Count *= 2.5;
+    //     Numbers[N] /= float(N);
+    //     Ratio = 1.5; Ratio *= float(N); Ratio /= 2.0;
+    //     T = N; T *= 1.5;
+    //     return Count + Numbers[N] + int(Ratio * 100.0) + T;
+    // }
+    constexpr uint16_t floatMultiply = 171;
+    declareNative(floatMultiply, K::Float);
+    FunctionBuilder builder(thingClass, "Scale");
+    builder.param(K::Int, "N").local(K::Int, "T").returns(K::Int);
+    UFunction* scale = builder.build();
+    const UProperty* n = scale->findProperty(Name("N"));
+    const UProperty* t = scale->findProperty(Name("T"));
+    const UProperty* count = field("Count");
+    const UProperty* ratio = field("Ratio");
+    const auto element = [&](Bytecode& code) { code.element().local(n).instance(field("Numbers")); };
+    std::vector<size_t> placed;
+    Bytecode code;
+    code.let().instance(count).local(n);
+    placed.push_back(code.here());
+    code.native(intTimesFloat).instance(count).floatConst(2.5f).end();
+    placed.push_back(code.here());
+    code.native(intByFloat);
+    element(code);
+    code.op(intToFloat).local(n).end();
+    code.let().instance(ratio).floatConst(1.5f);
+    placed.push_back(code.here());
+    code.native(floatTimes).instance(ratio).op(intToFloat).local(n).end();
+    placed.push_back(code.here());
+    code.native(floatBy).instance(ratio).floatConst(2.0f).end();
+    code.let().local(t).local(n);
+    const size_t onLocal = code.here();
+    code.native(intTimesFloat).local(t).floatConst(1.5f).end();
+    code.op(token::Return).native(intAdd).native(intAdd).native(intAdd).instance(count);
+    element(code);
+    code.end().op(floatToInt).native(floatMultiply).instance(ratio).floatConst(100.0f).end().end();
+    code.local(t).end();
+    scale->code = code.bytes();
+
+    // N = 3: Count 7 (7.5 cut), Numbers[3] 0 / 3.0 = 0, Ratio 2.25, T 4 (4.5 cut).
+    EXPECT_EQ(both(3, scale).value, 7 + 0 + 225 + 4);
+    for (const size_t offset : placed)
+        EXPECT_EQ(opAt(scale, offset), verified::placedStep) << offset;
+    EXPECT_EQ(opAt(scale, onLocal), verified::variableStep);
+    // N = 0: Numbers[0] / 0.0 stays 10; Ratio 0.
+    EXPECT_EQ(both(0, scale).value, 0 + 10 + 0 + 0);
+    // N = -2: Count -5, Numbers[0] (with the warning) 10 / -2.0 = -5, Ratio -1.5, T -3.
+    const Outcome before = both(-2, scale);
+    EXPECT_EQ(before.value, -5 - 5 - 150 - 3);
+    EXPECT_NE(before.printed.find("array index out of bounds -2/4"), std::string::npos) << before.printed;
 }
 
 // Operators nested in operators, on elements by an int local and on instance variables, read without a
