@@ -2220,7 +2220,8 @@ public:
 };
 
 // runBody past its first statement, or from its start when that is no return.
-[[gnu::noinline]] void runStatements(Frame& frame) {
+// Cross-jumping would fold the handlers' identical dispatch tails back into one shared jump.
+[[gnu::noinline, gnu::optimize("no-crossjumping")]] void runStatements(Frame& frame) {
     VerifiedBodyGuard guard(frame);
     StatementLoop loop;
     const ResultType none = ResultType::any();
