@@ -40,7 +40,6 @@
 
 #include <bit>
 #include <cstring>
-#include <iterator>
 #include <string>
 
 namespace hv::verified {
@@ -2220,8 +2219,7 @@ public:
 };
 
 // runBody past its first statement, or from its start when that is no return.
-// Cross-jumping would fold the handlers' identical dispatch tails back into one shared jump.
-[[gnu::noinline, gnu::optimize("no-crossjumping")]] void runStatements(Frame& frame) {
+[[gnu::noinline]] void runStatements(Frame& frame) {
     VerifiedBodyGuard guard(frame);
     StatementLoop loop;
     const ResultType none = ResultType::any();
@@ -2241,149 +2239,121 @@ public:
             runStatement(frame);
         return;
     }
-    // Each statement's handler ends with a dispatch of its own to the next one, so that the jump it takes
-    // is predicted by where that handler leads rather than by every statement of the loop.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic"
-    static const void* const handlers[] = {
-        &&handler,          &&intLoop,         &&floatLoop,        &&extendedIntLoop,   &&intTest,
-        &&floatTest,        &&extendedIntTest, &&assignmentOf,     &&returnOf,          &&loopStep,
-        &&jumpIfNot,        &&jump,            &&step,             &&heldStep,          &&treeAssignment,
-        &&treeStorage,      &&treeTest,        &&directTest,       &&convertedAssign,   &&finalCallAssign,
-        &&namedCallAssign,  &&constantAssign,  &&valueAssign,      &&valueStorage,
-    };
-    static_assert(std::size(handlers) == ValueStorageStatement + 1);
     // The op at the position when the statement before knew it, so that it need not be looked up.
     const VerifiedOp* known = nullptr;
-    const VerifiedOp* op = nullptr;
-// The next statement: the op known, when confirmed since the last foreign run, straight from its handler;
-// any other through the confirming round.
-#define HV_NEXT_STATEMENT()                                                                               \
-    do {                                                                                                   \
-        if (known && known->statementSeen == foreignRunCount) [[likely]] {                                 \
-            op = known;                                                                                    \
-            known = nullptr;                                                                               \
-            goto* handlers[op->statementKind];                                                             \
-        }                                                                                                  \
-        goto confirm;                                                                                      \
-    } while (false)
-// After a statement that may end where its bytes end or jump to its target: the op there; a return or a
-// stop leaves nothing to look up.
-#define HV_FOLLOW_STATEMENT()                                                                              \
-    do {                                                                                                   \
-        const uint8_t* code = frame.code;                                                                  \
-        if (code == op->statementEnd) [[likely]]                                                           \
-            known = op->endOp;                                                                             \
-        else if (code == op->target && code)                                                              \
-            known = op->targetOp;                                                                          \
-        else if (!code)                                                                                    \
-            return;                                                                                        \
-        HV_NEXT_STATEMENT();                                                                               \
-    } while (false)
-
-confirm:
-    op = known;
-    known = nullptr;
-    if (!op) {
-        const size_t offset = reinterpret_cast<uintptr_t>(frame.code) - start;
-        op = offset < size ? &ops[offset] : nullptr;
-    }
-    {
+    for (;;) {
+        const VerifiedOp* op = known;
+        known = nullptr;
+        if (!op) {
+            const size_t offset = reinterpret_cast<uintptr_t>(frame.code) - start;
+            op = offset < size ? &ops[offset] : nullptr;
+        }
         // A statement confirmed since the last foreign run needs no check.
         StatementHolds holds = StatementHolds::No;
         if (op) [[likely]]
-            holds = op->statementSeen == foreignRunCount ? StatementHolds::All : confirmStatement(*op, layoutCount);
-        if (holds == StatementHolds::All) [[likely]]
-            goto* handlers[op->statementKind];
-        if (holds == StatementHolds::Bytes) {
-            known = runUnheld(*op, frame, none);
-            HV_FOLLOW_STATEMENT();
+            holds = op->statementSeen == foreignRunCount ? StatementHolds::All
+                                                          : confirmStatement(*op, layoutCount);
+        if (holds != StatementHolds::All) [[unlikely]] {
+            if (holds == StatementHolds::Bytes) {
+                known = runUnheld(*op, frame, none);
+            } else {
+                if (!codeRemains(frame))
+                    return;
+                runStatement(frame);
+                continue;
+            }
+        } else {
+            // The loop statements lead into the code, or where their checked way leaves the position, which
+            // the next round looks up; so do the statements that never end the code themselves (a position
+            // of null finds no op, and the round ends the body there).
+            switch (op->statementKind) {
+            case IntLoopStatement:
+                known = runHeldIntLoopStep<false, false>(*op, frame, none);
+                continue;
+            case FloatLoopStatement:
+                known = runHeldIntLoopStep<false>(*op, frame, none);
+                continue;
+            case ExtendedIntLoopStatement:
+                known = runHeldExtendedLoopStep(*op, frame, none);
+                continue;
+            case IntTestStatement:
+                known = runHeldIntJumpIfNot<false, false>(*op, frame);
+                continue;
+            case FloatTestStatement:
+                known = runHeldIntJumpIfNot<false>(*op, frame);
+                continue;
+            case ExtendedIntTestStatement:
+                known = runHeldExtendedJumpIfNot(*op, frame);
+                continue;
+            case AssignmentStatement:
+                assignment(*op, frame, frame.object, nullptr, none);
+                break;
+            case TreeAssignmentStatement:
+                readLocal(*op->a, frame, nullptr);
+                assignTree(*op, frame, op->property);
+                break;
+            case TreeStorageStatement:
+                storeTree(*op, frame, none);
+                break;
+            case ConvertedAssignmentStatement:
+                assignConverted(*op, frame);
+                break;
+            case ConstantAssignmentStatement:
+                assignConstant(*op, frame);
+                break;
+            case ValueAssignmentStatement:
+                assignValue(*op, frame);
+                break;
+            case ValueStorageStatement:
+                storeValue(*op, frame, none);
+                break;
+            case FinalCallAssignmentStatement:
+                assignCall<true>(*op, frame);
+                break;
+            case NamedCallAssignmentStatement:
+                assignCall<false>(*op, frame);
+                break;
+            case ReturnStatement:
+                returnValue(*op, frame, frame.object, nullptr, none);
+                return;
+            case LoopStepStatement:
+                runLoopStep(*op, frame, frame.object, none);
+                break;
+            case JumpIfNotStatement:
+                runJumpIfNot(*op, frame);
+                break;
+            case TreeTestStatement:
+                testTree(*op, frame);
+                break;
+            case DirectTestStatement:
+                testDirect(*op, frame);
+                break;
+            case JumpStatement:
+                runJump(*op, frame);
+                break;
+            case StepStatement:
+                runStep(*op, frame, frame.object, nullptr, none);
+                break;
+            case HeldStepStatement:
+                stepLocal<true>(*op, vmGlobals(), frame, frame.object, nullptr);
+                break;
+            case HandlerStatement:
+                op->run(*op, frame, frame.object, nullptr, none);
+                break;
+            default:
+                __builtin_unreachable();
+            }
         }
-        if (!codeRemains(frame))
+        // A statement that ended where its bytes end, or a jump that went to its target, goes on from the op
+        // there; a return or a stop leaves nothing to look up.
+        const uint8_t* code = frame.code;
+        if (code == op->statementEnd) [[likely]]
+            known = op->endOp;
+        else if (code == op->target && code)
+            known = op->targetOp;
+        else if (!code)
             return;
-        runStatement(frame);
-        goto confirm;
     }
-
-    // The loop statements lead into the code, or where their checked way leaves the position, which the
-    // confirming round looks up; so do the statements that never end the code themselves (a position of
-    // null finds no op, and that round ends the body there).
-intLoop:
-    known = runHeldIntLoopStep<false, false>(*op, frame, none);
-    HV_NEXT_STATEMENT();
-floatLoop:
-    known = runHeldIntLoopStep<false>(*op, frame, none);
-    HV_NEXT_STATEMENT();
-extendedIntLoop:
-    known = runHeldExtendedLoopStep(*op, frame, none);
-    HV_NEXT_STATEMENT();
-intTest:
-    known = runHeldIntJumpIfNot<false, false>(*op, frame);
-    HV_NEXT_STATEMENT();
-floatTest:
-    known = runHeldIntJumpIfNot<false>(*op, frame);
-    HV_NEXT_STATEMENT();
-extendedIntTest:
-    known = runHeldExtendedJumpIfNot(*op, frame);
-    HV_NEXT_STATEMENT();
-assignmentOf:
-    assignment(*op, frame, frame.object, nullptr, none);
-    HV_FOLLOW_STATEMENT();
-treeAssignment:
-    readLocal(*op->a, frame, nullptr);
-    assignTree(*op, frame, op->property);
-    HV_FOLLOW_STATEMENT();
-treeStorage:
-    storeTree(*op, frame, none);
-    HV_FOLLOW_STATEMENT();
-convertedAssign:
-    assignConverted(*op, frame);
-    HV_FOLLOW_STATEMENT();
-constantAssign:
-    assignConstant(*op, frame);
-    HV_FOLLOW_STATEMENT();
-valueAssign:
-    assignValue(*op, frame);
-    HV_FOLLOW_STATEMENT();
-valueStorage:
-    storeValue(*op, frame, none);
-    HV_FOLLOW_STATEMENT();
-finalCallAssign:
-    assignCall<true>(*op, frame);
-    HV_FOLLOW_STATEMENT();
-namedCallAssign:
-    assignCall<false>(*op, frame);
-    HV_FOLLOW_STATEMENT();
-returnOf:
-    returnValue(*op, frame, frame.object, nullptr, none);
-    return;
-loopStep:
-    runLoopStep(*op, frame, frame.object, none);
-    HV_FOLLOW_STATEMENT();
-jumpIfNot:
-    runJumpIfNot(*op, frame);
-    HV_FOLLOW_STATEMENT();
-treeTest:
-    testTree(*op, frame);
-    HV_FOLLOW_STATEMENT();
-directTest:
-    testDirect(*op, frame);
-    HV_FOLLOW_STATEMENT();
-jump:
-    runJump(*op, frame);
-    HV_FOLLOW_STATEMENT();
-step:
-    runStep(*op, frame, frame.object, nullptr, none);
-    HV_FOLLOW_STATEMENT();
-heldStep:
-    stepLocal<true>(*op, vmGlobals(), frame, frame.object, nullptr);
-    HV_FOLLOW_STATEMENT();
-handler:
-    op->run(*op, frame, frame.object, nullptr, none);
-    HV_FOLLOW_STATEMENT();
-#undef HV_FOLLOW_STATEMENT
-#undef HV_NEXT_STATEMENT
-#pragma GCC diagnostic pop
 }
 
 } // namespace
