@@ -17,6 +17,7 @@ enum LocalConversion : uint8_t {
     NoLocalConversion = 0,
     FloatLocalToInt, // `int(F)`: truncated toward zero, INT_MIN for NaN and outside the int range
     IntLocalToFloat, // `float(I)`: rounded to the nearest float
+    // The byte conversions last: the conversion handler takes them as one range.
     ByteLocalToInt,
     ByteLocalToFloat,
     IntLocalToByte, // `byte(I)`: its low 8 bits
@@ -33,24 +34,7 @@ constexpr uint8_t convertedResultSize(uint8_t kind) {
 // The LocalConversion of a verified conversion op whose operand is a local of its source type read in place.
 uint8_t localConversion(const VerifiedOp& conversion);
 
-// The local a LocalConversion reads, zero-extended to 32 bits.
-[[gnu::always_inline]] inline uint32_t convertedSource(uint8_t kind, const uint8_t* from) {
-    if (convertedSourceSize(kind) == 1)
-        return *from;
-    uint32_t bits;
-    std::memcpy(&bits, from, sizeof bits);
-    return bits;
-}
-
-// The converted value's bytes stored where `to` points.
-[[gnu::always_inline]] inline void storeConverted(uint8_t kind, uint32_t bits, void* to) {
-    if (convertedResultSize(kind) == 1)
-        *static_cast<uint8_t*>(to) = static_cast<uint8_t>(bits);
-    else
-        std::memcpy(to, &bits, sizeof bits);
-}
-
-// The bits of the converted local (convertedSource), as the conversion token gives them.
+// The 32 bits of the converted int or float local, as the conversion token gives them.
 [[gnu::always_inline]] inline uint32_t convertedBits(uint8_t kind, uint32_t bits) {
     if (kind == FloatLocalToInt) {
         // floatToInt's in-range case inline; NaN fails the test and takes the call.
@@ -59,12 +43,28 @@ uint8_t localConversion(const VerifiedOp& conversion);
             return static_cast<uint32_t>(static_cast<int32_t>(f));
         return static_cast<uint32_t>(floatToInt(f));
     }
-    if (kind == IntLocalToFloat)
-        return std::bit_cast<uint32_t>(static_cast<float>(std::bit_cast<int32_t>(bits)));
-    if (kind == ByteLocalToFloat)
-        return std::bit_cast<uint32_t>(static_cast<float>(bits));
-    // A byte widened, or an int cut to its low byte as it is stored.
-    return bits;
+    return std::bit_cast<uint32_t>(static_cast<float>(std::bit_cast<int32_t>(bits)));
+}
+
+// The local at `from` converted as a LocalConversion `kind` converts it, stored at `to`. `int(F)` is tested
+// first: a float counter runs it every round.
+[[gnu::always_inline]] inline void convertLocalAt(uint8_t kind, const uint8_t* from, void* to) {
+    uint32_t bits;
+    if (kind == FloatLocalToInt) [[likely]] {
+        std::memcpy(&bits, from, sizeof bits);
+        bits = convertedBits(FloatLocalToInt, bits);
+    } else if (kind == IntLocalToFloat) {
+        std::memcpy(&bits, from, sizeof bits);
+        bits = convertedBits(IntLocalToFloat, bits);
+    } else if (kind == IntLocalToByte) {
+        std::memcpy(&bits, from, sizeof bits);
+        *static_cast<uint8_t*>(to) = static_cast<uint8_t>(bits);
+        return;
+    } else {
+        const uint8_t byte = *from;
+        bits = kind == ByteLocalToInt ? uint32_t{byte} : std::bit_cast<uint32_t>(static_cast<float>(byte));
+    }
+    std::memcpy(to, &bits, sizeof bits);
 }
 
 // Makes an assignment to a local whose value is another local converted as a LocalConversion converts it
@@ -77,11 +77,9 @@ void fuseConvertedAssignment(VerifiedOp& assignment);
 [[gnu::always_inline]] inline void assignConverted(const VerifiedOp& op, Frame& frame) {
     // The assignment names its target, then its value the local it reads: that one stays.
     const uint8_t* from = nameLocalAt(frame, static_cast<size_t>(op.lvalueOffset), op.lvalueProperty);
-    const uint8_t kind = op.operation;
-    const uint32_t bits = convertedSource(kind, from);
     frame.code = op.b->next;
     frame.skippedResult = nullptr;
-    storeConverted(kind, convertedBits(kind, bits), frame.locals + op.offset);
+    convertLocalAt(op.operation, from, frame.locals + op.offset);
 }
 
 void convertedAssignment(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);

@@ -1816,10 +1816,10 @@ namespace {
 // A local converted as a LocalConversion `kind` converts it, read in place.
 [[gnu::always_inline]] inline void convertLocal(const VerifiedOp& op, uint8_t kind, Frame& frame, void* result) {
     const VerifiedOp& from = *op.direct[0];
-    const uint32_t bits = convertedSource(kind, nameLocal(from, frame));
+    const uint8_t* local = nameLocal(from, frame);
     frame.code = from.next;
     if (result)
-        storeConverted(kind, convertedBits(kind, bits), result);
+        convertLocalAt(kind, local, result);
 }
 
 // The conversions that may call out (a native table that changed, the trace, floatToInt, a constant's copy, an
@@ -1861,8 +1861,11 @@ void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, cons
             }
             return;
         }
-    } else if (op.operation != NoLocalConversion && op.operation != FloatLocalToInt) {
-        // The conversions of a local that call nothing.
+    } else if (op.operation == IntLocalToFloat) {
+        convertLocal(op, IntLocalToFloat, frame, result);
+        return;
+    } else if (op.operation >= ByteLocalToInt) {
+        // The byte conversions of a local, which call nothing either.
         convertLocal(op, op.operation, frame, result);
         return;
     }
