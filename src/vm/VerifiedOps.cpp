@@ -2014,16 +2014,13 @@ namespace {
 
 namespace {
 
-// An int or float local converted to the other (a LocalConversion `kind`), read in place.
+// A local converted as a LocalConversion `kind` converts it, read in place.
 [[gnu::always_inline]] inline void convertLocal(const VerifiedOp& op, uint8_t kind, Frame& frame, void* result) {
     const VerifiedOp& from = *op.direct[0];
-    uint32_t bits;
-    std::memcpy(&bits, nameLocal(from, frame), sizeof bits);
+    const uint8_t* local = nameLocal(from, frame);
     frame.code = from.next;
-    if (result) {
-        bits = convertedBits(kind, bits);
-        std::memcpy(result, &bits, sizeof bits);
-    }
+    if (result)
+        convertLocalAt(kind, local, result);
 }
 
 // The conversions that may call out (a native table that changed, the trace, floatToInt, a constant's copy, an
@@ -2067,6 +2064,10 @@ void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, cons
         }
     } else if (op.operation == IntLocalToFloat) {
         convertLocal(op, IntLocalToFloat, frame, result);
+        return;
+    } else if (op.operation >= ByteLocalToInt) {
+        // The byte conversions of a local, which call nothing either.
+        convertLocal(op, op.operation, frame, result);
         return;
     }
     convertCalling(op, frame, result);

@@ -1,5 +1,5 @@
-// Assignments of a float local as an int and of an int local as a float (`I = F;`, `F = I;`), and such
-// conversions as operands: the verified way reads the local in place and must give the checked way's
+// Assignments of a float local as an int and of an int local as a float (`I = F;`, `F = I;`), the same with
+// byte locals (`B = I;`, `I = B;`, `F = B;`), and such conversions as operands: the verified way reads the local in place and must give the checked way's
 // rounding and range, and run code changed in place the checked way.
 
 #include "BothWaysTest.h"
@@ -137,6 +137,54 @@ TEST_F(VerifiedConversion, AConversionChangedInPlaceRunsTheCheckedWay) {
     constexpr uint8_t intToBool = 0x3E;
     function->code[conversionAt] = intToBool;
     EXPECT_EQ(both(function, 0).value, 1);
+}
+
+// Byte locals converted: `C = 9; B = N; I = B; F = B; return I + int(F) + int(float(B)) + int(byte(N)) + C;`
+// with B and C side by side, so that a byte read or stored as more than one byte shows in the sum. Every
+// assignment is a convertedAssignment; the operand conversions run inline. Worked out by hand: the low
+// byte of N, four times, plus 9. The assignment `I = B` turned in place into `I = bool(B)` gives 1 for it.
+TEST_F(VerifiedConversion, ByteConversionsGiveTheCheckedValues) {
+    constexpr uint8_t byteToInt = 0x3A;
+    constexpr uint8_t byteToBool = 0x3B;
+    constexpr uint8_t byteToFloat = 0x3C;
+    constexpr uint8_t intToByte = 0x3D;
+    FunctionBuilder builder(thingClass, "Bytes");
+    builder.param(K::Int, "N").local(K::Byte, "B").local(K::Byte, "C").local(K::Int, "I").local(K::Float, "F");
+    UFunction* function = builder.returns(K::Int).build();
+    const auto local = [&](const char* name) { return function->findProperty(Name(name)); };
+    ASSERT_EQ(local("C")->offset, local("B")->offset + 1);
+    Bytecode code;
+    code.let().local(local("C")).byteConst(9);
+    const size_t byteAt = code.bytes().size();
+    code.let().local(local("B")).op(intToByte).local(local("N"));
+    const size_t intAt = code.bytes().size();
+    code.let().local(local("I")).op(byteToInt).local(local("B"));
+    const size_t floatAt = code.bytes().size();
+    code.let().local(local("F")).op(byteToFloat).local(local("B"));
+    code.op(token::Return).native(intAdd).native(intAdd).native(intAdd).native(intAdd).local(local("I"));
+    code.op(floatToInt).local(local("F")).end();
+    const size_t operandAt = code.bytes().size() + 1;
+    code.op(floatToInt).op(byteToFloat).local(local("B")).end();
+    code.op(byteToInt).op(intToByte).local(local("N")).end();
+    code.op(byteToInt).local(local("C")).end();
+    function->code = code.bytes();
+    const struct {
+        int32_t n;
+        int32_t low;
+    } cases[] = {{0, 0}, {7, 7}, {255, 255}, {256, 0}, {300, 44}, {-1, 255}, {INT_MIN, 0}, {INT_MAX, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(both(function, c.n).value, 4 * c.low + 9);
+    }
+    for (const size_t at : {byteAt, intAt, floatAt})
+        EXPECT_EQ(handlerAt(function, at), verified::convertedAssignment) << at;
+    const VerifiedOp& operand = vm::preparedCode(function)->verified->ops[operandAt];
+    EXPECT_EQ(operand.operation, verified::ByteLocalToFloat);
+    const size_t conversionAt = intAt + 6;
+    ASSERT_EQ(function->code[conversionAt], byteToInt);
+    function->code[conversionAt] = byteToBool;
+    EXPECT_EQ(both(function, 300).value, 1 + 3 * 44 + 9);
+    EXPECT_EQ(both(function, 256).value, 0 + 3 * 0 + 9);
 }
 
 // Constants assigned to locals, as they are and converted (`I = 5;`, `F = 2.5;`, `G = float(3);`, `B = 200;`,
