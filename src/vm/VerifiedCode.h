@@ -319,6 +319,9 @@ struct VerifiedOp {
     // loop ran, and the foreign run count then; other holders of that class need only their block checked.
     mutable const UClass* blockClass = nullptr;
     mutable uint64_t classSeen = 0;
+    // A body's first statement, an int test both of whose ends are returns (a guard clause): the foreign run
+    // count when it and both returns were last found as verified while a statement loop ran; 0 for never.
+    mutable uint64_t headSeen = 0;
 };
 
 // The verified form of one function's code, by code offset. Built once per layout of the function; a

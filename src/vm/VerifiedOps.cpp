@@ -2940,6 +2940,27 @@ struct KeptLevel {
     }
 }
 
+// A statement confirmed since the last foreign run that is a return, by its kind or by its handler.
+[[gnu::always_inline]] inline bool isHeldReturn(const VerifiedOp& op) {
+    return op.statementSeen == foreignRunCount &&
+           (op.statementKind == ReturnStatement || op.run == returnOperatorOfCalls);
+}
+
+// A guard clause whose test and both returns were confirmed together since the last foreign run (headSeen):
+// the test, then the return it leads to, with no statement confirmed again.
+template <bool OwnFrame>
+[[gnu::always_inline]] inline bool runHeldHead(const VerifiedOp& first, Frame& frame) {
+    StatementLoop loop;
+    [[maybe_unused]] std::conditional_t<OwnFrame, KeptLevel, VerifiedBodyGuard> guard(frame);
+    const VerifiedOp* next = first.statementKind == IntTestStatement
+                                 ? runHeldIntJumpIfNot<false, false>(first, frame)
+                                 : runHeadTest(first, frame, StatementHolds::All);
+    if (!next)
+        return false;
+    runReturn<OwnFrame>(*next, frame);
+    return true;
+}
+
 // A body that begins with a return (a one-line function), or with an int test that leads to a return (a
 // guard clause), runs them here, without the statement loop; false where the statement loop goes on from
 // the position left. The head counts as a statement loop: where it is the outermost, its end is a foreign
@@ -2951,6 +2972,8 @@ template <bool OwnFrame = false>
     const VerifiedOp* first = verified.ops.data();
     if (!verified.size || frame.code != first->at || !levelsFit(verified.levels))
         return false;
+    if (first->headSeen == foreignRunCount)
+        return runHeldHead<OwnFrame>(*first, frame);
     const bool test = first->run == intJumpIfNot;
     if (!test && !isReturn(*first))
         return false;
@@ -2969,6 +2992,10 @@ template <bool OwnFrame = false>
     if (!next || headHolds(*next, verified.layoutCount) != StatementHolds::All ||
         (next->statementKind != ReturnStatement && next->run != returnOperatorOfCalls))
         return false;
+    const VerifiedOp* pass = first->test.passOp;
+    const VerifiedOp* fail = first->test.failOp;
+    if (holds == StatementHolds::All && pass && fail && isHeldReturn(*pass) && isHeldReturn(*fail))
+        first->headSeen = foreignRunCount;
     runReturn<OwnFrame>(*next, frame);
     return true;
 }

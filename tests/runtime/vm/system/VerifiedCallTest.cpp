@@ -302,10 +302,13 @@ TEST_F(VerifiedCall, ABodyBeginningWithAnIntTestGivesTheCheckedValues) {
 // Code a native changes in place between two entries of a body: int Twice(int N) { return Head(N) +
 // Head(N + Poke()); }, where Poke flips one byte of Head's first statement or of the return its test leads
 // to. Each entry runs the code as it stands then, so that both orders of the two codes give the same sum.
+// Warm: Twice is Head(N + 5) + Head(N) + Head(N) + Head(N + Poke()) + Head(N + Poke()), both ends of the
+// guard and then the guard as a whole found as verified before the byte is flipped, and flipped back.
 struct PokedHead {
     const char* name;
     bool guarded; // Head is `if (N < 1) return 7; return N;`, else `return 7;`
     bool inTest;  // the byte flipped: the test's IntOne (to IntZero), else the 7 returned (to 9)
+    bool warm;
     int32_t sum;
 };
 
@@ -321,9 +324,11 @@ TEST_F(VerifiedCall, ABodysHeadChangedInPlaceByANativeRunsAsItStandsAtEachEntry)
     });
     declareNative(poke, K::Int);
     const PokedHead cases[] = {
-        {"test", true, true, 7 + 0},
-        {"guardedReturn", true, false, 7 + 9},
-        {"oneLine", false, false, 7 + 9},
+        {"test", true, true, false, 7 + 0},
+        {"guardedReturn", true, false, false, 7 + 9},
+        {"oneLine", false, false, false, 7 + 9},
+        {"warmTest", true, true, true, 5 + 7 + 7 + 0 + 7},
+        {"warmGuardedReturn", true, false, true, 5 + 7 + 7 + 9 + 7},
     };
     for (const PokedHead& row : cases) {
         SCOPED_TRACE(row.name);
@@ -357,13 +362,16 @@ TEST_F(VerifiedCall, ABodysHeadChangedInPlaceByANativeRunsAsItStandsAtEachEntry)
         UFunction* twice = function((std::string("Twice") + row.name).c_str(), {"N"});
         const UProperty* m = param(twice, "N");
         const Bytecode pokedArgument = Bytecode().native(intAdd).local(m).append(nativeCall(poke)).end();
-        twice->code = Bytecode()
-                          .op(token::Return)
-                          .native(intAdd)
-                          .append(functionCall(head, {Bytecode().local(m)}))
-                          .append(functionCall(head, {pokedArgument}))
-                          .end()
-                          .bytes();
+        const Bytecode atN = functionCall(head, {Bytecode().local(m)});
+        Bytecode first = atN;
+        if (row.warm) {
+            const Bytecode fivePast = Bytecode().native(intAdd).local(m).intConst(5).end();
+            first = Bytecode().native(intAdd).append(functionCall(head, {fivePast})).append(atN).end();
+            first = Bytecode().native(intAdd).append(first).append(atN).end();
+            first = Bytecode().native(intAdd).append(first).append(functionCall(head, {pokedArgument})).end();
+        }
+        twice->code =
+            Bytecode().op(token::Return).native(intAdd).append(first).append(functionCall(head, {pokedArgument})).end().bytes();
         // Three runs flip the byte three times: each begins from the other code than the run before.
         EXPECT_EQ(both(twice, 0).value, row.sum);
     }
