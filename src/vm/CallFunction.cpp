@@ -205,13 +205,7 @@ bool bodyRuns(const UObject* object, const UFunction* function, const PreparedCo
 // Runs the function's body on the object over its locals block, called from the frame.
 inline void runFunctionBody(Frame& frame, UObject* object, UFunction* function, uint8_t* locals,
                             const VerifiedCode* verified) {
-    Frame body;
-    body.object = object;
-    body.node = function;
-    body.code = function->code.data();
-    body.locals = locals;
-    body.previous = &frame;
-    body.verified = verified;
+    Frame body = bodyFrame(frame, object, function, locals, verified);
     VerifiedUse use(verified);
     BodyGuard guard(object, function);
     CurrentFrameScope current(&body);
@@ -225,13 +219,7 @@ inline void runFunctionBody(Frame& frame, UObject* object, UFunction* function, 
 // keeps: the body's frame, the call depth and the current frame, with nothing else to count or mark.
 [[gnu::always_inline]] inline void runVerifiedBody(Frame& frame, UObject* object, UFunction* function,
                                                    uint8_t* locals, const VerifiedCode* verified) {
-    Frame body;
-    body.object = object;
-    body.node = function;
-    body.code = function->code.data();
-    body.locals = locals;
-    body.previous = &frame;
-    body.verified = verified;
+    Frame body = bodyFrame(frame, object, function, locals, verified);
     CallDepthGuard depth;
     CurrentFrameScope current(&body);
     verified::runBody(body);

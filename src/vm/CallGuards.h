@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Frame.h"
 #include "core/UFunction.h"
 #include "core/UObject.h"
 #include "vm/VmGlobals.h"
@@ -7,6 +8,19 @@
 #include <cstdint>
 
 namespace hv {
+
+// The frame a function's body runs in on the object over its locals block, called from `caller`.
+[[gnu::always_inline]] inline Frame bodyFrame(Frame& caller, UObject* object, UFunction* function, uint8_t* locals,
+                                              const void* verified) {
+    Frame body;
+    body.object = object;
+    body.node = function;
+    body.code = function->code.data();
+    body.locals = locals;
+    body.previous = &caller;
+    body.verified = verified;
+    return body;
+}
 
 // A script body starts only while at most this many bodies run, so one more than this can run nested.
 inline constexpr int32_t maxCallDepth = 250;

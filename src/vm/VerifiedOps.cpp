@@ -3021,13 +3021,7 @@ template <bool OwnFrame = false>
     {
         VerifiedUse use(verified);
         ExpressionLevel level;
-        Frame body;
-        body.object = object;
-        body.node = function;
-        body.code = function->code.data();
-        body.locals = block;
-        body.previous = &frame;
-        body.verified = verified;
+        Frame body = bodyFrame(frame, object, function, block, verified);
         CallDepthGuard depth;
         CurrentFrameScope current(&body);
         if (!runHead<true>(*verified, body))
