@@ -61,6 +61,11 @@ inline constexpr uint8_t StructMember = 0x36;
 inline constexpr uint8_t GlobalFunction = 0x38;
 inline constexpr uint8_t FirstConversion = 0x39;
 inline constexpr uint8_t LastConversion = 0x5A;
+inline constexpr uint8_t ByteToInt = 0x3A;
+inline constexpr uint8_t ByteToFloat = 0x3C;
+inline constexpr uint8_t IntToByte = 0x3D;
+inline constexpr uint8_t IntToFloat = 0x3F;
+inline constexpr uint8_t FloatToInt = 0x44;
 inline constexpr uint8_t ExtendedNative = 0x60; // 0x60 to 0x6F: native index (token - 0x60) * 256 + next byte
 inline constexpr uint8_t FirstNative = 0x70;    // 0x70 to 0xFF: native index = token
 

@@ -40,8 +40,6 @@ namespace {
 // The deepest sub-expression a load accepts: code nested deeper runs the checked way, under its nesting
 // guard, as verified expressions recurse without one.
 constexpr int maxVerifiedDepth = 64;
-constexpr uint8_t intToFloatToken = 0x3F;
-constexpr uint8_t floatToIntToken = 0x44;
 // Every int of at most this size is a float exactly.
 constexpr float wholeFloatLimit = 16777216.0f;
 
@@ -1017,8 +1015,8 @@ private:
         if (by) {
             source = operandSource(*by);
             if (source == RunOperand && by->run == verified::conversion && !by->copySize) {
-                conversion = by->token == intToFloatToken   ? verified::IntLocalToFloat
-                             : by->token == floatToIntToken ? verified::FloatLocalToInt
+                conversion = by->token == token::IntToFloat   ? verified::IntLocalToFloat
+                             : by->token == token::FloatToInt ? verified::FloatLocalToInt
                                                             : verified::NoLocalConversion;
                 by = by->direct[0];
                 if (!conversion || !by || by->next != op.b->next)
@@ -1077,7 +1075,7 @@ private:
         if ((operand.run == verified::constant || operand.run == verified::conversion) &&
             operand.copySize == 4)
             return ConstantWord;
-        if (operand.run == verified::conversion && operand.token == intToFloatToken && operand.a &&
+        if (operand.run == verified::conversion && operand.token == token::IntToFloat && operand.a &&
             operandSource(*operand.a) == LocalWord)
             return LocalIntFloat;
         return RunOperand;
@@ -1096,7 +1094,7 @@ private:
         op.operation = verified::localConversion(op);
         // `I % 7` as an int: the float remainder of an int local by a whole divisor, taken on ints.
         const VerifiedOp* value = op.direct[0];
-        if (op.token == floatToIntToken && value && value->run == verified::fusedBinary &&
+        if (op.token == token::FloatToInt && value && value->run == verified::fusedBinary &&
             value->wordOperands && value->intDivisor)
             op.intDivisor = value->intDivisor;
         return true;

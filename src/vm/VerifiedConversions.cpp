@@ -1,28 +1,23 @@
 #include "vm/VerifiedConversions.h"
-
 #include "vm/VerifiedOps.h"
+
+#include "core/TokenCodes.h"
 
 namespace hv::verified {
 
 namespace {
 
-constexpr uint8_t byteToIntToken = 0x3A;
-constexpr uint8_t byteToFloatToken = 0x3C;
-constexpr uint8_t intToByteToken = 0x3D;
-constexpr uint8_t intToFloatToken = 0x3F;
-constexpr uint8_t floatToIntToken = 0x44;
-
-uint8_t conversionOfToken(uint8_t token) {
-    switch (token) {
-    case floatToIntToken:
+uint8_t conversionOfToken(uint8_t code) {
+    switch (code) {
+    case token::FloatToInt:
         return FloatLocalToInt;
-    case intToFloatToken:
+    case token::IntToFloat:
         return IntLocalToFloat;
-    case byteToIntToken:
+    case token::ByteToInt:
         return ByteLocalToInt;
-    case byteToFloatToken:
+    case token::ByteToFloat:
         return ByteLocalToFloat;
-    case intToByteToken:
+    case token::IntToByte:
         return IntLocalToByte;
     default:
         return NoLocalConversion;

@@ -52,8 +52,6 @@ namespace hv::verified {
 namespace {
 
 constexpr int32_t runawayLimit = 10000000;
-constexpr uint8_t intToFloatToken = 0x3F;
-constexpr uint8_t floatToIntToken = 0x44;
 
 // Runs the expression the checked way, from its token.
 void runChecked(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
@@ -242,6 +240,16 @@ inline void countJump(const VerifiedOp& op, Frame& frame) {
     if (vm.natives[index] != native || vm.nativeFunctions[index] != function)
         return false;
     seen = nativeTableVersion;
+    return true;
+}
+
+bool treeNativesConfirmed(const VerifiedOp& op, VerifiedHandler node) {
+    if (!nativeConfirmed(op.nativeIndex, op.native, op.function, op.nativeSeen))
+        return false;
+    for (const VerifiedOp* operand : {op.a, op.b}) {
+        if (operand->run == node && !treeNativesConfirmed(*operand, node))
+            return false;
+    }
     return true;
 }
 
@@ -597,17 +605,6 @@ inline void readFused(const VerifiedOp& operand, uint8_t source, Frame& frame, u
     return readPlacedLeaf(kind, *leaf, names, frame, value);
 }
 
-// True while every operator of the word tree the op heads leads to the native it was verified with.
-[[gnu::noinline]] bool wordNativesConfirmed(const VerifiedOp& op) {
-    if (!nativeConfirmed(op.nativeIndex, op.native, op.function, op.nativeSeen))
-        return false;
-    for (const VerifiedOp* operand : {op.a, op.b}) {
-        if (operand->run == fusedBinary && !wordNativesConfirmed(*operand))
-            return false;
-    }
-    return true;
-}
-
 // A plain operand of a word tree's step (a slot, a local or a constant) from its kind's base (WordStep::aAt).
 [[gnu::always_inline]] inline uint32_t plainStepOperand(uint8_t kind, intptr_t at, const uintptr_t* bases) {
     uint32_t value;
@@ -710,7 +707,7 @@ constexpr auto wordStepRunsByOperation = wordStepRunTable(std::make_index_sequen
 // True while every native of the word tree holds, confirmed once per change of the native table.
 [[gnu::always_inline]] inline bool wordNativesHold(const VerifiedOp& op) {
     if (op.wordNativesSeen != nativeTableVersion) {
-        if (!wordNativesConfirmed(op))
+        if (!treeNativesConfirmed(op, fusedBinary))
             return false;
         op.wordNativesSeen = nativeTableVersion;
     }
@@ -1993,14 +1990,14 @@ namespace {
     if (!result)
         return;
     // Those of the numeric loops, inline.
-    if (op.token == intToFloatToken) {
+    if (op.token == token::IntToFloat) {
         int32_t from;
         std::memcpy(&from, value, sizeof from);
         const auto to = static_cast<float>(from);
         std::memcpy(result, &to, sizeof to);
         return;
     }
-    if (op.token == floatToIntToken) {
+    if (op.token == token::FloatToInt) {
         float from;
         std::memcpy(&from, value, sizeof from);
         const int32_t to = floatToInt(from);
@@ -2812,22 +2809,26 @@ template <bool Named>
     return true;
 }
 
-// The call into the leaf body, or the general way where that does more. Its frame, which holds the leaf's
-// locals, is gone before any other call runs, so that calls nesting in their arguments take no more stack
-// than the general way takes.
-[[gnu::noinline]] void leafCallOrAtLarge(const VerifiedOp& op, const CalleeEntry* entry, Frame& frame,
-                                         UObject* object, void* result, const ResultType& type) {
-    if (runLeafCall(op, entry, frame, object, result))
+// Below runHead, which it runs in place.
+[[gnu::always_inline]] inline bool runBodyCall(const VerifiedOp& op, const CalleeEntry* entry, Frame& frame,
+                                               UObject* object, void* result);
+
+using SiteCall = bool (*)(const VerifiedOp& op, const CalleeEntry* entry, Frame& frame, UObject* object,
+                          void* result);
+
+// The call into the body its site remembers (runLeafCall, runBodyCall), or the general way where that does
+// more. Its frame, which holds the callee's locals, is gone before any other call runs, so that calls nesting
+// in their arguments take no more stack than the general way takes.
+template <SiteCall Run>
+[[gnu::noinline]] void callOrAtLarge(const VerifiedOp& op, const CalleeEntry* entry, Frame& frame,
+                                     UObject* object, void* result, const ResultType& type) {
+    if (Run(op, entry, frame, object, result))
         return;
     if (op.run == namedCall)
         namedCallAtLarge(op, frame, object, result, type);
     else
         finalCallAtLarge(op, frame, object, result);
 }
-
-// Below runBody, whose head it runs in place.
-void bodyCallOrAtLarge(const VerifiedOp& op, const CalleeEntry* entry, Frame& frame, UObject* object,
-                       void* result, const ResultType& type);
 
 } // namespace
 
@@ -2837,8 +2838,8 @@ void finalCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result
     if (!op.site)
         return finalCallAtLarge(op, frame, object, result);
     if (const CalleeEntry* entry = siteEntry<false>(op, object))
-        entry->leaf ? leafCallOrAtLarge(op, entry, frame, object, result, type)
-                    : bodyCallOrAtLarge(op, entry, frame, object, result, type);
+        entry->leaf ? callOrAtLarge<runLeafCall>(op, entry, frame, object, result, type)
+                    : callOrAtLarge<runBodyCall>(op, entry, frame, object, result, type);
     else
         finalCallAtLarge(op, frame, object, result);
 }
@@ -2847,8 +2848,8 @@ void namedCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result
     if (!op.site)
         return namedCallAtLarge(op, frame, object, result, type);
     if (const CalleeEntry* entry = siteEntry<true>(op, object))
-        entry->leaf ? leafCallOrAtLarge(op, entry, frame, object, result, type)
-                    : bodyCallOrAtLarge(op, entry, frame, object, result, type);
+        entry->leaf ? callOrAtLarge<runLeafCall>(op, entry, frame, object, result, type)
+                    : callOrAtLarge<runBodyCall>(op, entry, frame, object, result, type);
     else
         namedCallAtLarge(op, frame, object, result, type);
 }
@@ -3036,17 +3037,6 @@ template <bool OwnFrame = false>
     else
         returned->copyValue(result, block + returned->offset);
     return true;
-}
-
-// The call into a body its site remembers that is no leaf, or the general way where that does more.
-[[gnu::noinline]] void bodyCallOrAtLarge(const VerifiedOp& op, const CalleeEntry* entry, Frame& frame,
-                                         UObject* object, void* result, const ResultType& type) {
-    if (runBodyCall(op, entry, frame, object, result))
-        return;
-    if (op.run == namedCall)
-        namedCallAtLarge(op, frame, object, result, type);
-    else
-        finalCallAtLarge(op, frame, object, result);
 }
 
 } // namespace

@@ -162,6 +162,10 @@ bool runWordArgument(const VerifiedOp& argument, Frame& frame, void* value);
 // `seen`; a table that changed since is read, and `seen` moves on to its count when it still holds them.
 bool nativeConfirmed(uint32_t index, NativeFunction native, const UFunction* function, uint64_t& seen);
 
+// True while every operator of the tree the op heads, down through the operands `node` runs, leads to the
+// native it was verified with.
+[[gnu::noinline]] bool treeNativesConfirmed(const VerifiedOp& op, VerifiedHandler node);
+
 // A system native that verified code runs fused, and the operation it runs as.
 struct FusedNative {
     int32_t number;

@@ -104,17 +104,6 @@ bool floatSecond(uint8_t operation) {
     readOperandAt(sub, at, type, frame, value);
 }
 
-// True while every operator of the rotator tree the op heads leads to the native it was verified with.
-[[gnu::noinline]] bool treeNativesConfirmed(const VerifiedOp& op) {
-    if (!nativeConfirmed(op.nativeIndex, op.native, op.function, op.nativeSeen))
-        return false;
-    for (const VerifiedOp* operand : {op.a, op.b}) {
-        if (operand->run == fusedRotator && !treeNativesConfirmed(*operand))
-            return false;
-    }
-    return true;
-}
-
 // The bytes of an operand of a rotator tree's step that is no slot, local or constant: an int local as
 // float converted into `scratch`, or a leaf read in place, noting it as the lvalue to name where `names`;
 // null where the holder does not hold the leaf as verified or an index lies out of bounds.
@@ -146,7 +135,7 @@ bool floatSecond(uint8_t operation) {
 template <bool OneStep>
 [[gnu::always_inline]] inline bool rotatorTreeRan(const VerifiedOp& op, Frame& frame, void* result) {
     if (op.wordNativesSeen != nativeTableVersion) {
-        if (!treeNativesConfirmed(op))
+        if (!treeNativesConfirmed(op, fusedRotator))
             return false;
         op.wordNativesSeen = nativeTableVersion;
     }

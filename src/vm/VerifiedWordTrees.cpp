@@ -17,7 +17,6 @@ namespace hv::verified {
 
 namespace {
 
-constexpr uint8_t intToFloatToken = 0x3F;
 constexpr uint8_t noLeaf = 0xFF;
 
 // The operators a tree of that kind nests: fused word operators, or fused rotator operators.
@@ -34,7 +33,7 @@ bool leafNames(uint8_t kind) {
 // any other operand.
 uint8_t leafKindOf(const VerifiedOp& operand, uint8_t size, int32_t& word, const VerifiedOp*& leaf) {
     leaf = &operand;
-    if (operand.copySize != size && !(operand.run == conversion && operand.token == intToFloatToken))
+    if (operand.copySize != size && !(operand.run == conversion && operand.token == token::IntToFloat))
         return noLeaf;
     if (operand.run == localVariable) {
         if (operand.offset < 0 || operand.offset > INT32_MAX)
