@@ -29,9 +29,14 @@ struct DecodedSound {
 inline constexpr uint64_t maxDecodedFloats = uint64_t(1) << 26;
 
 // WAVE, FLAC or MP3 bytes decoded to floats, 16-bit copies and the loop of a WAVE "smpl" chunk; null when
-// the bytes are empty or not a sound the decoder knows, or give no channels or rate. An MP3 with a LAME
-// tag loses the frames its encoder added, so it lasts as long as its source.
+// the bytes are empty or not a sound the decoder knows (or MS-ADPCM it cannot decode soundly), or give no
+// channels or rate. An MP3 with a LAME tag loses the frames its encoder added, so it lasts as long as its
+// source.
 std::shared_ptr<const DecodedSound> decodeSound(std::span<const uint8_t> bytes);
+
+// False for MS-ADPCM WAVE bytes that the decoder library cannot decode soundly: a block header naming a
+// predictor outside its table, or step sizes that grow past its 32-bit arithmetic. True for anything else.
+bool msAdpcmDecodesSafely(std::span<const uint8_t> bytes);
 
 struct SampleLoop {
     uint64_t start = 0;

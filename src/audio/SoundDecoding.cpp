@@ -42,7 +42,7 @@ void trimEncoderFrames(DecodedSound& sound, const EncoderFrames& extra) {
 } // namespace
 
 std::shared_ptr<const DecodedSound> decodeSound(std::span<const uint8_t> bytes) {
-    if (bytes.empty())
+    if (bytes.empty() || !msAdpcmDecodesSafely(bytes))
         return nullptr;
     // Format f32; channels and rate left 0: the file's own, no conversion.
     const ma_decoder_config config = ma_decoder_config_init(ma_format_f32, 0, 0);

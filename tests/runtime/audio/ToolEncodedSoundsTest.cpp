@@ -146,5 +146,32 @@ TEST(ToolEncodedSounds, SmplLoopsAsSndfileInfoReportsThem) {
     }
 }
 
+// sox's MS-ADPCM decodes; the same file with a block header naming a predictor past the decoder's seven,
+// or with nibbles that triple the step size until it outgrows 32 bits, is refused before the decoder
+// library reads past its table or overflows.
+TEST(ToolEncodedSounds, MsAdpcmDecodesUnlessItsBlocksWouldBreakTheDecoder) {
+    for (const Layout& layout : {Layout{8000, 1}, Layout{11025, 2}}) {
+        SCOPED_TRACE(layout.channels);
+        test::TempDir dir;
+        const uint64_t frames = writeSine(dir, layout.rate, layout.channels);
+        ASSERT_TRUE(runIn(dir, "sox sine.wav -e ms-adpcm adpcm.wav"));
+        const std::vector<uint8_t> adpcm = fileBytes(dir, "adpcm.wav");
+        const auto sound = decodeSound(adpcm);
+        ASSERT_TRUE(sound);
+        EXPECT_EQ(sound->channels, layout.channels);
+        EXPECT_NEAR(double(sound->frames()), double(frames), 1024.0);
+
+        const auto data = std::search(adpcm.begin(), adpcm.end(), std::begin("data"), std::end("data") - 1);
+        ASSERT_NE(data, adpcm.end());
+        const size_t block = size_t(data - adpcm.begin()) + 8;
+        std::vector<uint8_t> predictor = adpcm;
+        predictor[block + layout.channels - 1] = 7;
+        EXPECT_FALSE(decodeSound(predictor));
+        std::vector<uint8_t> steps = adpcm;
+        std::fill_n(steps.begin() + std::ptrdiff_t(block + 7 * layout.channels), 40, uint8_t(0x88));
+        EXPECT_FALSE(decodeSound(steps));
+    }
+}
+
 } // namespace
 } // namespace hv::audio
