@@ -1,6 +1,8 @@
 // Maps the editor saved, run headless by hv_world_run: a box room made by CSG with a ZoneInfo of its own
-// gravity, a Decoration dropped above the floor and a mover started toward its key through "set". The
-// heights it reports are worked out here from the falling, landing, trace and mover steps of the world.
+// gravity, a Decoration dropped above the floor, a mover started toward its key through "set", a Pawn
+// given an acceleration and a Projectile given a velocity; the rest is what their classes' defaults give.
+// The places it reports are worked out here from the falling, landing, trace, mover, walking and
+// projectile steps of the world.
 #include "ProgramRun.h"
 
 #include "support/WorldRunProcess.h"
@@ -10,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -44,14 +45,14 @@ struct Fall {
 // floor at the fraction gap / (|delta| + 2), which the trace pulls back by max(0.1 / length, 0.1) (a hit is
 // kept while the result is below 1), and the move stops 2 units short of that point (not at all when it is
 // 2 units or less away). A hit with an upward normal lands the decoration: it stays where the move left it.
-Fall fall(int frames) {
-    Fall state{dropZ, false};
+Fall fall(int frames, float startZ = dropZ, float height = halfHeight, float floor = floorZ) {
+    Fall state{startZ, false};
     float velocityZ = 0.0f;
     for (int frame = 0; frame < frames && !state.landed; ++frame) {
         const float mid = velocityZ + gravityZ * 0.5f * frameSeconds;
         const float delta = mid * frameSeconds;
         const double traceLength = std::fabs(delta) + 2.0;
-        const double gap = static_cast<double>(state.z) - halfHeight - floorZ;
+        const double gap = static_cast<double>(state.z) - height - floor;
         const double hitTime = gap / traceLength - std::max(0.1 / traceLength, 0.1);
         if (hitTime < 1.0) {
             const double reach = traceLength * std::max(hitTime, 0.0);
@@ -74,38 +75,24 @@ float moverZ(int frames) {
     return moverBaseZ + moverRise * (3.0f * t * t - 2.0f * t * t * t);
 }
 
-struct DumpedActor {
-    std::string name;
-    std::string cls;
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    int physics = -1;
-    std::string state;
-};
-
-std::vector<DumpedActor> readDump(const std::string& out) {
-    std::vector<DumpedActor> actors;
-    for (const std::string& line : linesStarting(out, "actor ")) {
-        DumpedActor actor;
-        char name[128] = {};
-        char cls[128] = {};
-        char state[128] = {};
-        if (std::sscanf(line.c_str(), "actor %127s %127s location=%f,%f,%f physics=%d state=%127s", name, cls,
-                        &actor.x, &actor.y, &actor.z, &actor.physics, state) == 7) {
-            actor.name = name;
-            actor.cls = cls;
-            actor.state = state;
-        }
-        actors.push_back(actor);
+// How far a walking pawn from rest goes in `frames` ticks on level ground with its acceleration along the
+// ground: each tick its speed grows by AccelRate·tick up to GroundSpeed (the acceleration already points
+// along the velocity, so friction takes nothing) and it moves by that speed for the tick.
+constexpr float accelRate = 500.0f;
+constexpr float groundSpeed = 320.0f;
+float walked(int frames) {
+    float distance = 0.0f;
+    float speed = 0.0f;
+    for (int frame = 0; frame < frames; ++frame) {
+        speed = std::min(speed + accelRate * frameSeconds, groundSpeed);
+        distance += speed * frameSeconds;
     }
-    return actors;
+    return distance;
 }
 
-const DumpedActor* firstOfClass(const std::vector<DumpedActor>& actors, const std::string& cls) {
-    for (const DumpedActor& actor : actors)
-        if (actor.cls == cls)
-            return &actor;
-    return nullptr;
-}
+using test::DumpedActor;
+using test::firstOfClass;
+using test::readDump;
 
 class WorldRunProgram : public ::testing::Test {
 protected:
@@ -130,8 +117,6 @@ protected:
             {"set Physics 2", "set Physics"},
             {"set bStatic False", "set bStatic"},
             {"set bNoDelete False", "set bNoDelete"},
-            {"set bMovable True", "set bMovable"},
-            {"set bCollideWorld True", "set bCollideWorld"},
             {"set CollisionRadius 16", "set CollisionRadius"},
             {"set CollisionHeight 20", "set CollisionHeight"},
             {"brushbuild CubeBuilder Breadth=64 Width=64 Height=16", ""},
@@ -144,14 +129,14 @@ protected:
             {"set KeyNum 1", "set KeyNum"},
             {"set OldPos (X=0,Y=0,Z=32)", "set OldPos"},
             {"set BasePos (X=0,Y=0,Z=32)", "set BasePos"},
-            {"set MoveTime 1", "set MoveTime"},
             {"set PhysRate 1", "set PhysRate"},
-            {"set MoverGlideType 1", "set MoverGlideType"},
-            // Brush, and so Mover, defaults to bStatic in the project's game data.
-            {"set bStatic False", "set bStatic"},
-            {"set bMovable True", "set bMovable"},
             {"set bInterpolating True", "set bInterpolating"},
-            {"set Physics 9", "set Physics"},
+            {"add Pawn", ""},
+            {"moveto -200 160 40", ""},
+            {"set Acceleration (X=500,Y=0,Z=0)", "set Acceleration"},
+            {"add Projectile", ""},
+            {"moveto -160 -100 128", ""},
+            {"set Velocity (X=500,Y=0,Z=0)", "set Velocity"},
             {"rebuild", ""},
             {"saveas " + (dir.path() / "Room.hv").string(), "saved Room.hv"},
         };
@@ -238,6 +223,82 @@ TEST_F(WorldRunProgram, TheMoverGlidesToItsKey) {
     EXPECT_NEAR(mover->x, 0.0f, 1e-3f);
     EXPECT_NEAR(mover->y, 0.0f, 1e-3f);
     EXPECT_NEAR(mover->z, moverBaseZ + moverRise, 1e-3f);
+}
+
+// A Pawn as placed, given only an acceleration: it walks along the floor at the speeds its class gives.
+TEST_F(WorldRunProgram, APlacedPawnGivenAnAccelerationWalks) {
+    const std::vector<DumpedActor> actors = run(60);
+    const DumpedActor* pawn = firstOfClass(actors, "Pawn");
+    ASSERT_NE(pawn, nullptr);
+    EXPECT_EQ(pawn->physics, 1);
+    EXPECT_NEAR(pawn->x, -200.0f + walked(60), 0.05f);
+    EXPECT_NEAR(pawn->y, 160.0f, 1e-3f);
+    // Standing on the floor: the bottom of its cylinder (39 high) a little above it.
+    EXPECT_GT(pawn->z, floorZ + 39.0f);
+    EXPECT_LT(pawn->z, floorZ + 39.0f + 4.0f);
+}
+
+// A Projectile as placed (MaxSpeed 2000) flying at 500 units a second keeps that speed.
+TEST_F(WorldRunProgram, AProjectileBelowItsMaxSpeedKeepsItsSpeed) {
+    const std::vector<DumpedActor> actors = run(30);
+    const DumpedActor* projectile = firstOfClass(actors, "Projectile");
+    ASSERT_NE(projectile, nullptr);
+    EXPECT_EQ(projectile->physics, 6);
+    EXPECT_NEAR(projectile->x, -160.0f + 500.0f * 30 * frameSeconds, 0.01f);
+    EXPECT_NEAR(projectile->y, -100.0f, 1e-3f);
+    EXPECT_NEAR(projectile->z, 128.0f, 1e-3f);
+}
+
+// The demo map as the build made it: the crate dropped in room B falls through the Trigger, which raises
+// the platform mover to its second key, and comes to rest on the floor about √(2·160/950) ≈ 0.58 s after
+// it was let go.
+TEST(DemoMapWorldRun, TheTriggerRaisesThePlatformAndTheCrateComesToRest) {
+    hv::test::TempDir dir;
+    auto run = [&](int frames) {
+        const test::WorldRunOutcome outcome =
+            test::runWorldRun(dir, "01_NYC_TELMARIsland --frames " + std::to_string(frames) + " --dump");
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_THAT(outcome.err, Not(HasSubstr("Sanitizer"))) << outcome.err;
+        return readDump(outcome.out);
+    };
+    constexpr float crateZ = 176.0f; // its bottom 160 above room B's floor at 0
+    constexpr float crateHeight = 16.0f;
+    constexpr float platformZ = 8.0f;
+    // The fall lands in its 35th tick, 0.583 s after the release.
+    const Fall falling = fall(34, crateZ, crateHeight, 0.0f);
+    const Fall rested = fall(35, crateZ, crateHeight, 0.0f);
+    ASSERT_FALSE(falling.landed);
+    ASSERT_TRUE(rested.landed);
+    EXPECT_NEAR(35 * frameSeconds, std::sqrt(2.0f * 160.0f / 950.0f), frameSeconds);
+
+    // Before the crate reaches the Trigger's top (88 above the floor, 0.39 s) the platform is still.
+    const std::vector<DumpedActor> early = run(21);
+    const DumpedActor* platform = firstOfClass(early, "Mover");
+    ASSERT_NE(platform, nullptr);
+    EXPECT_NEAR(platform->z, platformZ, 1e-3f);
+    const DumpedActor* crate = firstOfClass(early, "Decoration");
+    ASSERT_NE(crate, nullptr);
+    EXPECT_NEAR(crate->z, fall(21, crateZ, crateHeight, 0.0f).z, 5e-3f);
+
+    const std::vector<DumpedActor> stillFalling = run(34);
+    crate = firstOfClass(stillFalling, "Decoration");
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->physics, 2);
+    EXPECT_NEAR(crate->z, falling.z, 5e-3f);
+
+    // Two seconds on: the platform stands at its second key, 128 up, and the crate rests on the floor.
+    const std::vector<DumpedActor> late = run(120);
+    platform = firstOfClass(late, "Mover");
+    ASSERT_NE(platform, nullptr);
+    EXPECT_NEAR(platform->x, 896.0f, 1e-3f);
+    EXPECT_NEAR(platform->y, -128.0f, 1e-3f);
+    EXPECT_NEAR(platform->z, platformZ + moverRise, 1e-3f);
+    crate = firstOfClass(late, "Decoration");
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->physics, 0);
+    EXPECT_NEAR(crate->z, rested.z, 5e-3f);
+    EXPECT_GT(crate->z, crateHeight);
+    EXPECT_LT(crate->z, crateHeight + 4.0f);
 }
 
 } // namespace

@@ -631,6 +631,7 @@ const ScriptPropertyKind kinds[] = {
     {"Console", "Viewport", "object Player"},
     {"PlayerPawn", "Player", "object Player"},
     {"PlayerPawn", "ViewTarget", "object Actor"},
+    {"PlayerPawn", "myHUD", "object HUD"},
     {"PlayerPawn", "Song", "object"},
     {"PlayerPawn", "SongSection", "byte"},
     {"PlayerPawn", "Transition", "byte"},
@@ -640,6 +641,7 @@ const ScriptPropertyKind kinds[] = {
     {"Inventory", "ThirdPersonMesh", "object Mesh"},
     {"Inventory", "ThirdPersonScale", "float"},
     {"Projectile", "speed", "float"},
+    {"Projectile", "MaxSpeed", "float"},
     {"SpawnNotify", "Next", "object SpawnNotify"},
     // Extension: the window tree, graphics context, flags and strings
     {"Window", "SoundVolume", "float"},

@@ -108,7 +108,7 @@ var Texture Sprite;
 var Texture Texture;
 var Texture Skin;
 var Mesh Mesh;
-var Object Brush;
+var export Object Brush;
 var float DrawScale;
 var Vector PrePivot;
 var float ScaleGlow;
@@ -264,3 +264,8 @@ native(268) final function SetSoundVolume(byte Level);
 native(269) final function SetSpeechVolume(byte Level);
 native(270) final function SetMusicVolume(byte Level);
 native final function float GetSoundDuration(Sound S);
+
+// Sent by a Trigger (or any actor) to every actor whose Tag is its Event.
+event Trigger(Actor Other, Pawn EventInstigator)
+{
+}

@@ -57,3 +57,39 @@ var Vector SimInterpolate;
 var Vector RealPosition;
 var Rotator RealRotation;
 var int ClientUpdate;
+
+// A trigger sends the mover from key 0 to key 1, or from any other key back to key 0, over MoveTime
+// seconds; one that comes while it is moving is ignored.
+event Trigger(Actor Other, Pawn EventInstigator)
+{
+	if (bInterpolating)
+		return;
+	OldPos = Location;
+	OldRot = Rotation;
+	PhysAlpha = 0;
+	PhysRate = 1.0 / FMax(MoveTime, 0.005);
+	PrevKeyNum = KeyNum;
+	if (KeyNum == 0)
+		KeyNum = 1;
+	else
+		KeyNum = 0;
+	bInterpolating = true;
+	SetPhysics(9);
+}
+
+// A platform or door as a designer places it: free to move, solid, gliding smoothly between two keys in
+// one second and moved by the moving-brush physics once a trigger starts it.
+defaultproperties
+{
+	bStatic=False
+	bMovable=True
+	bNoDelete=True
+	bCollideActors=True
+	bBlockActors=True
+	bBlockPlayers=True
+	Physics=9
+	MoverGlideType=1
+	NumKeys=2
+	MoveTime=1.000000
+	StayOpenTime=4.000000
+}

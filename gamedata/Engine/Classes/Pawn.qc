@@ -167,3 +167,33 @@ native(524) final function int StairPitch(float DeltaTime);
 native(526) final function bool WallAdjust();
 native(708) final function bool ProbeDirection(vector Point, int Yaw, int Pitch, float MinDist, float MaxDist, out vector Spot);
 native(709) final function bool RandomBiasedMove(float MinDist, float MaxDist, int A, float B, int C, float D, int Tries, float Fraction, out vector Spot);
+
+// A placed pawn walks on the floor it stands on (falling when there is none), swims in water and flies
+// when set to, at the speeds and with the step height of a person; it collides with the level and blocks
+// others.
+defaultproperties
+{
+	bIsPawn=True
+	bMovable=True
+	bCollideActors=True
+	bCollideWorld=True
+	bBlockActors=True
+	bBlockPlayers=True
+	bCanJump=True
+	bCanWalk=True
+	bCanSwim=True
+	Physics=1
+	GroundSpeed=320.000000
+	WaterSpeed=200.000000
+	AirSpeed=320.000000
+	AccelRate=500.000000
+	JumpZ=325.000000
+	MaxStepHeight=25.000000
+	DesiredSpeed=1.000000
+	MaxDesiredSpeed=1.000000
+	CollisionRadius=22.000000
+	CollisionHeight=39.000000
+	BaseEyeHeight=32.000000
+	EyeHeight=32.000000
+	Mass=100.000000
+}

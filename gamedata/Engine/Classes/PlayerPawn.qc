@@ -15,7 +15,7 @@ var int Misc2;
 var Actor ViewTarget;
 var int FlashScale;
 var int FlashFog;
-var int myHUD;
+var HUD myHUD;
 var int Scoring;
 var int HUDType;
 var int ScoringType;

@@ -57,7 +57,13 @@ var byte MaxLightCount;
 var int MinLightingPolyCount;
 var int MaxLightingPolyCount;
 
+// The values the world also takes where no zone is known: gravity straight down, ground and fluid friction,
+// and the speed a fall cannot pass. LevelInfo, the zone of space no ZoneInfo claims, has them too.
 defaultproperties
 {
+	ZoneGravity=(Z=-950.000000)
+	ZoneGroundFriction=8.000000
+	ZoneFluidFriction=1.200000
+	ZoneTerminalVelocity=2500.000000
 	SpeedOfSound=8000.000000
 }

@@ -16,6 +16,7 @@
 #include "vm/OffsetTables.h"
 #include "vm/Runtime.h"
 #include "vm/system/NativeTable.h"
+#include "world/PhysicsZone.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,24 @@ TEST_F(GameDataStartup, TheDefaultSpeedOfSoundLeavesRoomEchoesUnsaturated) {
         float speed = 0.0f;
         std::memcpy(&speed, value, sizeof speed);
         EXPECT_LT(500.0f / speed * 1000.0f, 255.0f) << name;
+    }
+}
+
+// A ZoneInfo placed as it comes, and the LevelInfo that stands for the space no ZoneInfo claims, give the
+// physics the values it takes where no zone is known.
+TEST_F(GameDataStartup, AZoneAsPlacedHasThePhysicsOfNoZone) {
+    for (const char* name : {"Engine.ZoneInfo", "Engine.LevelInfo"}) {
+        UClass* cls = findClass(name);
+        ASSERT_NE(cls, nullptr) << name;
+        const UObject* zone = cls->defaultObject.get();
+        ASSERT_NE(zone, nullptr) << name;
+        const Vector gravity = physics::gravity(zone);
+        EXPECT_EQ(gravity.x, physics::defaultGravity.x) << name;
+        EXPECT_EQ(gravity.y, physics::defaultGravity.y) << name;
+        EXPECT_EQ(gravity.z, physics::defaultGravity.z) << name;
+        EXPECT_EQ(physics::groundFriction(zone), physics::defaultGroundFriction) << name;
+        EXPECT_EQ(physics::fluidFriction(zone), physics::defaultFluidFriction) << name;
+        EXPECT_EQ(physics::terminalVelocity(zone), physics::defaultTerminalVelocity) << name;
     }
 }
 
