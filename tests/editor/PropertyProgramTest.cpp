@@ -76,9 +76,11 @@ TEST(PropertyProgram, ATitleSetInLevelPropertiesIsKept) {
                                              "' --at '1:expect status exported 4 actors' --frames 2");
     ASSERT_EQ(reopened.status, 0) << reopened.err;
     const std::string text = test::readFile(t3d);
-    const size_t info = text.find("Begin Actor Class=LevelInfo Name=LevelInfo0\n");
+    // The line after the LevelInfo's first line (lines end in CR LF).
+    const size_t info = text.find("Begin Actor Class=LevelInfo Name=LevelInfo0\r\n");
     ASSERT_NE(info, std::string::npos) << text;
-    EXPECT_EQ(text.find("    Title=\"Harbour Night\"\n", info), text.find('\n', info) + 1) << text;
+    const std::string title = "    Title=\"Harbour Night\"\r\n";
+    EXPECT_EQ(text.compare(text.find('\n', info) + 1, title.size(), title), 0) << text;
 }
 
 } // namespace
