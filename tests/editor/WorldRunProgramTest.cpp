@@ -196,11 +196,14 @@ TEST_F(WorldRunProgram, TheDecorationFallsAndRestsWhereTheLandingLeavesIt) {
     EXPECT_NEAR(decoration->z, rested.z, 5e-3f);
     EXPECT_EQ(decoration->physics, 0);
     EXPECT_EQ(decoration->state, "None");
-    // No player logs in with the project's game data (it has no player class): the PlayerStart and the
-    // GameInfo the load spawned are there, at their places.
+    // The GameInfo the load spawned logged the default player in at the PlayerStart.
     const DumpedActor* start = firstOfClass(late, "PlayerStart");
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->z, 0.0f);
+    const DumpedActor* player = firstOfClass(late, "RKHollisMale");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->x, start->x);
+    EXPECT_EQ(player->y, start->y);
     const DumpedActor* game = firstOfClass(late, "HalvanGameInfo");
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->physics, 0);

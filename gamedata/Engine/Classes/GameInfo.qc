@@ -83,3 +83,42 @@ var int WorldLogFileName;
 var int StatLogClass;
 var int DemoBuild;
 var int DemoHasTuts;
+
+// A player joins the level: a pawn of SpawnClass at the player start whose tag the portal names, else at
+// the first player start.
+event Pawn Login(string Portal, string Options, out string Error, class SpawnClass)
+{
+	local NavigationPoint Start;
+	local Pawn NewPlayer;
+
+	Start = FindPlayerStart(Portal);
+	if (Start == None)
+	{
+		Error = "no player start";
+		return None;
+	}
+	NewPlayer = Pawn(Spawn(SpawnClass, , , Start.Location, Start.Rotation));
+	if (NewPlayer == None)
+		Error = "no room for a player at " $ string(Start.Name);
+	return NewPlayer;
+}
+
+// The player has taken the pawn Login gave.
+event PostLogin(Pawn NewPlayer)
+{
+	NumPlayers++;
+}
+
+function NavigationPoint FindPlayerStart(string Portal)
+{
+	local PlayerStart Start, First;
+
+	foreach AllActors(class'PlayerStart', Start)
+	{
+		if (Portal != "" && string(Start.Tag) ~= Portal)
+			return Start;
+		if (First == None)
+			First = Start;
+	}
+	return First;
+}

@@ -1,6 +1,6 @@
 class NavigationPoint expands Actor;
 
-var name ownerTeam;
+var() name ownerTeam;
 var int taken;
 var int upstreamPaths[16];
 var int Paths[16];
@@ -15,10 +15,10 @@ var NavigationPoint prevOrdered;
 var NavigationPoint startPath;
 var NavigationPoint previousPath;
 var int cost;
-var int ExtraCost;
-var bool bPlayerOnly;
+var() int ExtraCost;
+var() bool bPlayerOnly;
 var bool bEndPoint;
 var bool bEndPointOnly;
 var bool bSpecialCost;
-var bool bOneWayPath;
-var bool bNeverUseStrafing;
+var() bool bOneWayPath;
+var() bool bNeverUseStrafing;

@@ -139,3 +139,8 @@ var int DemoViewPitch;
 var int DemoViewYaw;
 var int LastPlaySound;
 var int TurnRateAdjuster;
+
+// The level URL and travel: ClientTravel leaves the request for the game host and tells every actor.
+native final function ClientTravel(string URL, byte TravelType, bool bItems);
+native final function string GetDefaultURL(string Option);
+native final function LevelInfo GetEntryLevel();

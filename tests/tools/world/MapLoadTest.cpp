@@ -413,8 +413,10 @@ TEST_F(MapLoad, EachRefusalSaysWhyAndAnswersFalse) {
         EXPECT_EQ(host.world().loadMap(c.url), c.result) << c.url;
         EXPECT_THAT(capture.text(), ::testing::HasSubstr(c.message)) << c.url;
         if (c.message.empty() && c.result) {
+            // No class by the URL nor by the user configuration: the game's own player class logs in.
             EXPECT_EQ(capture.text().find("failed"), std::string::npos) << capture.text();
-            EXPECT_EQ(host.world().player(), nullptr);
+            ASSERT_NE(host.world().player(), nullptr);
+            EXPECT_EQ(host.world().player()->objectClass, findClass("Halvan.RKHollisMale"));
             EXPECT_NE(host.world().gameInfo, nullptr);
         } else if (c.message.empty()) {
             EXPECT_EQ(capture.text(), "");

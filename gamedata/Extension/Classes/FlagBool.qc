@@ -1,0 +1,3 @@
+class FlagBool expands Flag;
+
+var bool bValue;

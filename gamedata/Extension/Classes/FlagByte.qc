@@ -1,0 +1,3 @@
+class FlagByte expands Flag;
+
+var byte byteValue;

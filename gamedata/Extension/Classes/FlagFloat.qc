@@ -1,0 +1,3 @@
+class FlagFloat expands Flag;
+
+var float floatValue;

@@ -1,0 +1,3 @@
+class FlagInt expands Flag;
+
+var int intValue;

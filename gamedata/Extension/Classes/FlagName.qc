@@ -1,0 +1,3 @@
+class FlagName expands Flag;
+
+var name nameValue;

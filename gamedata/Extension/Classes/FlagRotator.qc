@@ -1,0 +1,3 @@
+class FlagRotator expands Flag;
+
+var Rotator rotatorValue;

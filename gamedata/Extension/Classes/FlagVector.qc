@@ -1,0 +1,3 @@
+class FlagVector expands Flag;
+
+var Vector vectorValue;
