@@ -52,6 +52,8 @@ bool rebuildVerb(Editor& editor, const CommandLine& line) {
     const RebuildOptions options = rebuildOptionsFor(line.verb, document.bspOptions());
     hv::setCurrentTexture(document.currentTexture());
     RebuildResult result;
+    // Marked first: a build that throws half-way has changed the level too.
+    document.markChanged();
     {
         RegionsDuringBuild regions(document);
         result = rebuildGeometry(document.level(), options);
@@ -72,6 +74,7 @@ bool lightVerb(Editor& editor, const CommandLine& line) {
     if (selectedOnly && document.selection().primary() != nullptr)
         chosen.insert(document.selection().primary());
     LightingStats stats;
+    document.markChanged();
     {
         RegionsDuringBuild regions(document);
         stats = buildLighting(document.level(), selectedOnly ? &chosen : nullptr);

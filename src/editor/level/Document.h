@@ -45,6 +45,19 @@ public:
     // Lists the level's live actors again and drops deleted or vanished ones from the selection.
     void refreshActorList();
 
+    // Whether the level changed since it was opened or last saved: an edit the history committed, undid or
+    // redid (an undo back to the saved state still counts), or a build or other change marked here. Never
+    // without a level.
+    bool changed() const {
+        return level_ != nullptr && (changed_ || history_.changeCount() != savedChangeCount_);
+    }
+    void markChanged() { changed_ = true; }
+    // The level as it stands is the one on disk: after an open, a new map and a successful save.
+    void markSaved() {
+        changed_ = false;
+        savedChangeCount_ = history_.changeCount();
+    }
+
     const std::string& mapName() const { return mapName_; }
     void setMapName(std::string name) { mapName_ = std::move(name); }
     const std::filesystem::path& mapPath() const { return mapPath_; }
@@ -114,6 +127,8 @@ private:
     UClass* currentClass_ = nullptr;
     Selection selection_;
     EditorHistory history_;
+    bool changed_ = false;
+    uint64_t savedChangeCount_ = 0;
     UObject* currentTexture_ = nullptr;
     BspOptions bspOptions_;
     std::string status_;

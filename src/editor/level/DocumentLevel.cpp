@@ -30,6 +30,7 @@ void Document::adoptLevel(ULevel* level, const std::string& name) {
         setScriptValueAt<UObject*>(*actor, offsets::Actor::Region, nullptr);
     }
     refreshActorList();
+    markSaved();
 }
 
 void Document::close() {
@@ -38,6 +39,7 @@ void Document::close() {
     selection_.clear();
     history_.clear();
     regionStash_.clear();
+    markSaved();
 }
 
 void Document::refreshActorList() {

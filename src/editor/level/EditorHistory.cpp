@@ -122,6 +122,7 @@ void EditorHistory::commit() {
     undoStack.push_back(std::move(transaction));
     pending.reset();
     redoStack.clear();
+    ++changeCount_;
 }
 
 void EditorHistory::cancel() {
@@ -144,11 +145,14 @@ bool moveTop(std::vector<EditorHistory::Transaction>& from, std::vector<EditorHi
 
 } // namespace
 
+// Counted before the write: one that throws half-way has changed the level too.
 bool EditorHistory::undo() {
+    changeCount_ += undoStack.empty() ? 0 : 1;
     return moveTop(undoStack, redoStack, Side::Before);
 }
 
 bool EditorHistory::redo() {
+    changeCount_ += redoStack.empty() ? 0 : 1;
     return moveTop(redoStack, undoStack, Side::After);
 }
 

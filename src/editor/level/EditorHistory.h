@@ -91,6 +91,8 @@ public:
     size_t redoCount() const { return redoStack.size(); }
     std::string undoLabel() const;
     std::string redoLabel() const;
+    // How many transactions have been committed, undone or redone; it only goes up, also across clear.
+    uint64_t changeCount() const { return changeCount_; }
 
     // Empty for a null object, class or property block.
     static PropertySnapshot capture(UObject* object);
@@ -105,6 +107,9 @@ public:
     std::vector<Transaction> undoStack;
     std::vector<Transaction> redoStack;
     std::unique_ptr<Transaction> pending;
+
+private:
+    uint64_t changeCount_ = 0;
 };
 
 } // namespace hv

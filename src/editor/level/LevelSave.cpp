@@ -20,6 +20,7 @@ bool Editor::saveMap(const std::filesystem::path& path) {
     if (saved) {
         document.setStatus("saved " + path.filename().string());
         document.setMapPath(path);
+        document.markSaved();
     } else {
         document.setStatus("save failed: " + error);
     }

@@ -30,9 +30,10 @@ void Editor::run() {
         SDL_Event event;
         while (frameCalls.pollEvent(event)) {
             ImGui_ImplSDL2_ProcessEvent(&event);
-            // The rest of the frame is still done: a pending command and the frame's actions are not lost.
+            // The window's close button asks first when the level has unsaved changes. The rest of the
+            // frame is still done: a pending command and the frame's actions are not lost.
             if (event.type == SDL_QUIT)
-                running = false;
+                ui.requestQuit();
         }
         try {
             runFrame(frame);

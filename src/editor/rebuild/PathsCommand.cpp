@@ -44,6 +44,8 @@ bool pathsCommand(Document& document, const PathOperations& operations, const st
         document.setStatus("unknown paths command " + word);
         return false;
     }
+    // Marked first: path nodes may come or go also when an operation gives up or throws.
+    document.markChanged();
     int32_t count = 0;
     std::string error;
     bool done = true;

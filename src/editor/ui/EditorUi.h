@@ -4,6 +4,7 @@
 #include "editor/rebuild/RebuildPanel.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,15 @@ public:
     // The Conversation Editor's flag: the Tools menu toggles it, "davizoz" and the window's close box too.
     bool& conversationEditorOpen() { return conversationEditorOpen_; }
 
+    // What the user asks for that leaves the level (UnsavedChanges.cpp): ending the program, or a command
+    // line that replaces the level, left for the next frame. With unsaved changes the window first asks
+    // "Save changes to <map>?"; Save goes on only when "save" succeeds, Don't Save goes on, Cancel drops
+    // the request.
+    void requestQuit();
+    void requestLevelChange(std::string line);
+    // Whether the question is waiting for an answer.
+    bool askingToSave() const { return leaveRequest_.has_value(); }
+
 private:
     // The menus left to right, then the status line (MainMenuBar.cpp); each menu is drawn only while it
     // is open (MainMenus.cpp).
@@ -127,6 +137,9 @@ private:
     void viewSelectionItems();
     // The Grid window while it is open (GridWindow.cpp).
     void gridWindow();
+    // The unsaved changes question while a request waits for it (UnsavedChanges.cpp).
+    void unsavedChangesQuestion();
+    void goOn(const std::string& request);
 
     Document& document_;
     Viewports& viewports_;
@@ -156,6 +169,8 @@ private:
     bool conversationEditorOpen_ = false;
     bool gridWindowOpen_ = false;
     bool surfaceMode_ = false;
+    // The request the unsaved changes question is about: a command line, or empty to quit.
+    std::optional<std::string> leaveRequest_;
 };
 
 } // namespace hv::editor

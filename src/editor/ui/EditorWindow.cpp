@@ -114,11 +114,13 @@ void EditorUi::draw(int width, int height) {
     if (host_.toolWindows)
         host_.toolWindows();
     const bool conversationsFocused = host_.conversationEditor && host_.conversationEditor();
+    unsavedChangesQuestion();
 
     if (ImGui::IsKeyPressed(ImGuiKey_F7, false))
         host_.defer("compilescripts changed");
     viewports_.finishActorDrag();
-    if (!conversationsFocused)
+    // No shortcut edits the level under the unsaved changes question.
+    if (!conversationsFocused && !askingToSave())
         viewports_.keyboardShortcuts();
     document_.selection().markShown();
 }

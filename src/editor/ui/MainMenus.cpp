@@ -61,19 +61,19 @@ void EditorUi::fileMenu() {
     if (beginSubmenu(icons::openMap, "Open Map")) {
         for (const std::string& name : mapNames_) {
             if (ImGui::MenuItem(name.c_str(), nullptr, name == document_.mapName()))
-                host_.defer("open " + name);
+                requestLevelChange("open " + name);
         }
         ImGui::EndMenu();
     }
     if (beginSubmenu(icons::openMap, "Open User Map")) {
         for (const std::filesystem::path& file : listMapFiles(userMapsDirectory())) {
             if (ImGui::MenuItem(file.stem().string().c_str()))
-                host_.defer("openfile " + file.string());
+                requestLevelChange("openfile " + file.string());
         }
         ImGui::EndMenu();
     }
     if (item(icons::newMap, "New Map"))
-        host_.defer("new Untitled");
+        requestLevelChange("new Untitled");
     if (item(icons::save, "Save", "Ctrl+S"))
         host_.command("save");
     if (ImGui::BeginMenu("Save As")) {
@@ -91,7 +91,7 @@ void EditorUi::fileMenu() {
     if (item(icons::play, "Play Map"))
         host_.command("play");
     if (ImGui::MenuItem("Quit"))
-        host_.quit();
+        requestQuit();
 }
 
 void EditorUi::editMenu() {

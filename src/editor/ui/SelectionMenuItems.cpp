@@ -72,7 +72,7 @@ void EditorUi::fileT3DItems() {
         ImGui::InputText("File", t3dPath_, sizeof t3dPath_);
         // The import replaces level objects, so it runs at the start of the next frame, outside the menu.
         if (ImGui::Button("Import") && t3dPath_[0] != '\0') {
-            host_.defer(std::string("importt3d ") + t3dPath_);
+            requestLevelChange(std::string("importt3d ") + t3dPath_);
             ImGui::CloseCurrentPopup();
         }
         ImGui::EndMenu();
