@@ -6,6 +6,7 @@
 #include "ai/PathLists.h"
 #include "ai/ScoutMoves.h"
 
+#include "core/StopSignals.h"
 #include "core/UObject.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
@@ -107,6 +108,7 @@ void explorePending(NavigationBuilder& builder) {
     World& world = builder.world;
     UObject& scout = *builder.scout;
     for (int32_t i = 0; i < builder.candidateCount; ++i) {
+        throwIfStopRequested();
         const NodeCandidate c = candidate(builder, i);
         if ((c.flags & pending) == 0)
             continue;
@@ -126,6 +128,7 @@ void explorePending(NavigationBuilder& builder) {
 void nodes::mergeNodeCandidates(NavigationBuilder& builder) {
     ScoutMoves& moves = *builder.moves;
     for (int32_t i = 0; i < builder.candidateCount; ++i) {
+        throwIfStopRequested();
         NodeCandidate& c = candidate(builder, i);
         if ((c.flags & node) == 0)
             continue;

@@ -5,6 +5,7 @@
 #include "ai/PathDefinitionSteps.h"
 
 #include "core/AsciiCase.h"
+#include "core/StopSignals.h"
 #include "core/UObject.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
@@ -145,6 +146,7 @@ void linkMeasured(NavigationBuilder& builder, UObject& from) {
         UObject* to = builder.level->actors[i];
         if (to == &from || !isUsableOf(to, navigationPoint) || isUsableOf(to, liftCenter))
             continue;
+        throwIfStopRequested();
         const Vector toAt = actor::location(*to);
         if (sizeSquared(toAt - at) >= linkRangeSquared || (oneWay && !inFront(from, toAt)))
             continue;

@@ -3,6 +3,7 @@
 #include "ai/NodeExploration.h"
 #include "ai/NodeCandidates.h"
 #include "ai/ScoutMoves.h"
+#include "core/StopSignals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +96,7 @@ void NavigationBuilder::exploreWall(const Vector& startDirection) {
     bool turnedRight = false;
     for (int32_t iteration = 1; iteration <= explorationCap && explorationIterations < runExplorationCap;
          ++iteration) {
+        throwIfStopRequested();
         ++explorationIterations;
         longestExploration = std::max(longestExploration, iteration);
         const Vector s = scout.location();

@@ -7,6 +7,7 @@
 #include "ai/PathSearch.h"
 #include "ai/Reachability.h"
 
+#include "core/StopSignals.h"
 #include "core/UObject.h"
 #include "package/ObjectSystem.h"
 #include "vm/Offsets.h"
@@ -148,15 +149,19 @@ std::vector<UObject*> listedPoints(const NavigationBuilder& builder) {
 }
 
 void prunePaths(NavigationBuilder& builder) {
-    for (UObject* point : listedPoints(builder))
+    for (UObject* point : listedPoints(builder)) {
+        throwIfStopRequested();
         pruneAround(*builder.level, *point);
+    }
 }
 
 void markVisibleUnreachable(NavigationBuilder& builder) {
     const std::vector<UObject*> points = listedPoints(builder);
-    for (UObject* point : points)
+    for (UObject* point : points) {
+        throwIfStopRequested();
         if (!isUsableOf(point, "LiftCenter"))
             markFrom(builder, *point, points);
+    }
 }
 
 } // namespace hv

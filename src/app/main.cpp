@@ -1,8 +1,11 @@
 // quarneled: the editor program. Reads the options, opens the window and the GUI, runs the editor and
 // turns its outcome into the exit status.
+#include "core/StopSignals.h"
 #include "editor/program/Editor.h"
 #include "editor/program/EditorOptions.h"
 #include "editor/program/ProgramSetup.h"
+
+#include <SDL.h>
 
 #include <cstdio>
 #include <exception>
@@ -23,6 +26,9 @@ int runEditor(const hv::editor::ProgramWindow& program, const hv::editor::Editor
         std::fprintf(stderr, "error: %s\n", error.what());
         return 1;
     }
+    // A stopped operation ends the run as the signal would have, had it not been caught.
+    if (editor->stoppedBySignal != 0)
+        return 128 + editor->stoppedBySignal;
     const int passed = editor->harness.expectationsPassed();
     const int failed = editor->harness.expectationsFailed();
     if (passed + failed > 0)
@@ -36,6 +42,10 @@ int runEditor(const hv::editor::ProgramWindow& program, const hv::editor::Editor
 
 int main(int argc, char** argv) {
     hv::editor::EditorOptions options = hv::editor::parseEditorOptions(argc, argv);
+    // SIGINT and SIGTERM are ours: a long operation looks at them between its steps, which SDL's quit
+    // event, read only between frames, cannot reach.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    hv::installStopSignalHandlers();
     hv::editor::ProgramWindow program;
     if (!hv::editor::openProgramWindow(options, program))
         return 1;

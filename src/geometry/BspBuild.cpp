@@ -1,5 +1,6 @@
 #include "geometry/BspBuild.h"
 
+#include "core/StopSignals.h"
 #include "geometry/BspBounds.h"
 #include "geometry/BspModel.h"
 #include "geometry/ModelRefresh.h"
@@ -102,6 +103,7 @@ void bspSplitPolyList(BspModel& model, int32_t parent, BspNodePlace place, const
                       BspSplitMode mode, int32_t balance, BspBuildKind kind, FragmentStore& store) {
     if (polys.empty())
         return;
+    throwIfStopRequested();
     const size_t chosen = chooseSplitter(polys, mode, balance);
     Poly& splitter = *polys[chosen];
     const bool newSurfaces = kind == Fresh || kind == Append;

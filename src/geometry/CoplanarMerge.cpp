@@ -1,5 +1,6 @@
 #include "geometry/CoplanarMerge.h"
 
+#include "core/StopSignals.h"
 #include "geometry/PolyFlags.h"
 
 #include <cmath>
@@ -94,6 +95,7 @@ void mergeCoplanars(std::vector<Poly>* list, bool remapLinks, bool ignoreTexture
     for (size_t h = 0; h < polys.size(); ++h) {
         if (polys[h].vertices.empty() || (polys[h].polyFlags & PolyFlags::CoplanarGrouped))
             continue;
+        throwIfStopRequested();
         polys[h].polyFlags |= PolyFlags::CoplanarGrouped;
         std::vector<size_t> group{h};
         for (size_t q = h + 1; q < polys.size(); ++q) {

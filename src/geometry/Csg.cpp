@@ -1,5 +1,6 @@
 #include "geometry/Csg.h"
 
+#include "core/StopSignals.h"
 #include "geometry/BspBounds.h"
 #include "geometry/BspModel.h"
 #include "geometry/CoplanarMerge.h"
@@ -7,6 +8,7 @@
 #include "geometry/ModelTree.h"
 #include "geometry/PolyBounds.h"
 #include "geometry/PolyFlags.h"
+#include "geometry/WorldExtent.h"
 
 #include <cmath>
 
@@ -41,6 +43,7 @@ struct BrushTree {
 // level's next surface index and writes it back; later polys of the group read it.
 void filterIntoLevel(std::vector<Poly>& temp, BspModel& level, FilterCallback callback) {
     for (size_t i = 0; i < temp.size(); ++i) {
+        throwIfStopRequested();
         Poly copy = temp[i];
         copy.polyFlags &= PolyFlags::NoSplitMark;
         const int32_t link = temp[i].link;
@@ -99,8 +102,10 @@ int32_t intersect(const CsgBrushInput& brush, std::vector<Poly>& temp, BspModel&
     csgFilterContext.target = target.model;
     csgFilterContext.targetPolys = target.polys;
     const FilterCallback callback = operation == CsgIntersect ? csgIntersectFilter : csgDeintersectFilter;
-    for (const Poly& poly : temp)
+    for (const Poly& poly : temp) {
+        throwIfStopRequested();
         filterPolyFromRoot(callback, level, poly);
+    }
     const size_t n = out.size();
     if (!level.nodes.empty() && isSolidCall(polyFlags)) {
         BrushTree tree;
@@ -151,6 +156,16 @@ std::vector<Poly> csgPrepareBrush(const CsgBrushInput& brush, uint32_t polyFlags
     return temp;
 }
 
+bool csgInsideWorld(const std::vector<Poly>& prepared) {
+    for (const Poly& poly : prepared) {
+        for (const Vector& vertex : poly.vertices) {
+            if (!isInsideWorld(vertex))
+                return false;
+        }
+    }
+    return true;
+}
+
 int32_t csgBrushPolys(const CsgBrushInput& brush, BspModel& level, uint32_t polyFlags, int32_t operation,
                       bool buildBounds, CsgBrushModel brushModel) {
     bspDiscardCount = 0;
@@ -163,6 +178,8 @@ int32_t csgBrushPolys(const CsgBrushInput& brush, BspModel& level, uint32_t poly
     if (intersecting && (brushModel.model == nullptr || brushModel.polys == nullptr))
         return 0;
     std::vector<Poly> temp = csgPrepareBrush(brush, polyFlags, operation);
+    if (!csgInsideWorld(temp))
+        return 0;
     if (intersecting)
         return intersect(brush, temp, level, polyFlags, operation, brushModel);
     return addOrSubtract(temp, level, polyFlags, operation, buildBounds);

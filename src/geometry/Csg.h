@@ -76,9 +76,13 @@ void csgLevelAgainstBrush(BspModel& level, BspModel& brushTree, int32_t operatio
 // `polyFlags`, links made group heads' indices, base moved onto the plane, texture filled in.
 std::vector<Poly> csgPrepareBrush(const CsgBrushInput& brush, uint32_t polyFlags, int32_t operation);
 
+// True when every vertex of the prepared polys is finite and inside the world extent (WorldExtent.h): a
+// brush reaching beyond it would be cut on planes the build cannot place, and could empty the level.
+bool csgInsideWorld(const std::vector<Poly>& prepared);
+
 // Adds (1) or subtracts (2) the brush to the level, or rewrites `brushModel` to the brush's part inside (3)
 // or outside (4) the level's solid. 0 when nothing was done (no Polys list, an unknown operation, a
-// degenerate frame), otherwise bspDiscardCount + 1. Intersect and deintersect leave the brush model's
+// degenerate frame, a brush reaching outside the world), otherwise bspDiscardCount + 1. Intersect and deintersect leave the brush model's
 // bounds to the caller.
 int32_t csgBrushPolys(const CsgBrushInput& brush, BspModel& level, uint32_t polyFlags, int32_t operation,
                       bool buildBounds, CsgBrushModel brushModel);

@@ -1,3 +1,4 @@
+#include "core/StopSignals.h"
 #include "geometry/BspModel.h"
 #include "geometry/Csg.h"
 #include "geometry/NodePolygon.h"
@@ -94,6 +95,7 @@ void csgLevelAgainstBrush(BspModel& level, BspModel& brushTree, int32_t operatio
     const float r = sphere.radius;
     NodeWalk walk(level);
     while (isNode(level, node) && walk.step()) {
+        throwIfStopRequested();
         if (level.nodes[static_cast<size_t>(node)].nodeFlags & NodeFlags::NewThisStep)
             return;
         const float d = planeDistance(level.nodes[static_cast<size_t>(node)].plane, centre);

@@ -19,6 +19,7 @@ namespace hv {
 namespace {
 
 constexpr uint32_t abstractClassFlag = 0x1;
+constexpr uint8_t csgSubtract = 2;
 // A model's zone table never holds more entries than a zone mask has bits.
 constexpr size_t zoneTableSize = 64;
 
@@ -55,6 +56,7 @@ struct LevelFacts {
     std::unordered_set<Name> events;
     bool hasPlayerStart = false;
     bool hasGameLevelInfo = false;
+    bool hasSubtractiveBrush = false;
     const UObject* firstEntry = nullptr;
     const UModel* bsp = nullptr; // the level's model when it has nodes
     bool zonesArmed = false;
@@ -72,6 +74,9 @@ LevelFacts gatherFacts(const ULevel& level, const std::vector<UObject*>& actors,
             facts.events.insert(event);
         facts.hasPlayerStart = facts.hasPlayerStart || instanceOf(*actor, classes.playerStart);
         facts.hasGameLevelInfo = facts.hasGameLevelInfo || instanceOf(*actor, classes.gameLevelInfo);
+        facts.hasSubtractiveBrush =
+            facts.hasSubtractiveBrush || (instanceOf(*actor, classes.brush) &&
+                                          scriptValueAt<uint8_t>(*actor, offsets::Brush::CsgOper) == csgSubtract);
     }
     facts.firstEntry = level.actors.empty() ? nullptr : level.actors.front();
     if (level.model != nullptr && !level.model->nodes.empty())
@@ -88,6 +93,10 @@ void checkLevel(std::vector<MapCheckProblem>& problems, const LevelFacts& facts,
     if (!facts.hasPlayerStart)
         addMapCheckProblem(problems, MapCheckSeverity::Error, nullptr,
                            "No PlayerStart in the level, the player has nowhere to spawn");
+    // Carved space with no tree left: a brush the build could not place emptied the level.
+    if (facts.hasSubtractiveBrush && facts.bsp == nullptr)
+        addMapCheckProblem(problems, MapCheckSeverity::Error, nullptr,
+                           "the level has brushes but no geometry: rebuild, or undo the last CSG");
     if (classes.gameLevelInfo != nullptr && !facts.hasGameLevelInfo)
         addMapCheckProblem(
             problems, MapCheckSeverity::Warning, nullptr,

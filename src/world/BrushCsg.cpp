@@ -12,6 +12,21 @@
 
 namespace hv {
 
+namespace {
+
+// The CSG's view of the brush actor: its polys and its frame.
+CsgBrushInput csgInputOf(UObject* actor, UModel& brush) {
+    CsgBrushInput input;
+    input.actor = actor;
+    input.polys = brush.polys != nullptr ? &brush.polys->polys : nullptr;
+    input.orientation = brushCoords(*actor, &input.toWorld, &input.toLocal);
+    input.prePivot = scriptValueAt<Vector>(*actor, offsets::Actor::PrePivot);
+    input.location = scriptValueAt<Vector>(*actor, offsets::Actor::Location);
+    return input;
+}
+
+} // namespace
+
 int32_t csgBrush(UObject* actor, UModel& level, uint32_t polyFlags, int32_t operation, bool buildBounds) {
     bspDiscardCount = 0;
     if (actor == nullptr)
@@ -22,18 +37,21 @@ int32_t csgBrush(UObject* actor, UModel& level, uint32_t polyFlags, int32_t oper
     preloadObject(brush);
     preloadObject(brush->polys);
 
-    CsgBrushInput input;
-    input.actor = actor;
-    input.polys = brush->polys != nullptr ? &brush->polys->polys : nullptr;
-    input.orientation = brushCoords(*actor, &input.toWorld, &input.toLocal);
-    input.prePivot = scriptValueAt<Vector>(*actor, offsets::Actor::PrePivot);
-    input.location = scriptValueAt<Vector>(*actor, offsets::Actor::Location);
-
+    const CsgBrushInput input = csgInputOf(actor, *brush);
     CsgBrushModel target{brush, input.polys != nullptr ? &brush->polys->polys : nullptr};
     const int32_t result = csgBrushPolys(input, level, polyFlags, operation, buildBounds, target);
     if (result != 0 && (operation == CsgIntersect || operation == CsgDeintersect))
         updateBounds(*brush);
     return result;
+}
+
+bool brushInsideWorld(UObject* actor) {
+    UModel* brush = actor != nullptr ? brushModelOf(*actor) : nullptr;
+    if (brush == nullptr)
+        return true;
+    preloadObject(brush);
+    preloadObject(brush->polys);
+    return csgInsideWorld(csgPrepareBrush(csgInputOf(actor, *brush), 0, CsgAdd));
 }
 
 bool csgIntersectBrush(ULevel* level, UObject* actor, int32_t mode) {

@@ -1,5 +1,6 @@
 #include "world/LevelRebuild.h"
 
+#include "core/StopSignals.h"
 #include "geometry/BspBounds.h"
 #include "geometry/Csg.h"
 #include "geometry/ModelOptimize.h"
@@ -124,6 +125,7 @@ RebuildResult csgRebuild(ULevel* level) {
     const std::vector<UObject*> brushes = staticBrushes(*level);
     uint64_t discards = 0;
     auto step = [&](UObject* brush, uint32_t flags, int32_t operation) {
+        throwIfStopRequested();
         csgBrush(brush, model, flags, operation, false);
         ++result.brushCount;
         discards += bspDiscardCount;

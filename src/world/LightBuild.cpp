@@ -1,5 +1,6 @@
 #include "world/LightBuild.h"
 
+#include "core/StopSignals.h"
 #include "geometry/LightMapAssign.h"
 #include "geometry/LightingModel.h"
 #include "geometry/LightmapGrid.h"
@@ -153,6 +154,7 @@ private:
         const SurfaceNodes nodesOfSurface(model_);
         std::vector<Vector> corners;
         for (size_t i = 0; i < model_.surfs.size(); ++i) {
+            throwIfStopRequested();
             const BspSurf& surf = model_.surfs[i];
             if (surf.lightMap < 0 || static_cast<size_t>(surf.lightMap) >= model_.lightMaps.size())
                 continue;
@@ -195,6 +197,7 @@ private:
         for (const LightingPolyRef& ref : rays.polyMap) {
             if (ref.actor != &mover)
                 continue;
+            throwIfStopRequested();
             const Poly& poly = polys[static_cast<size_t>(ref.polyIndex)];
             if (poly.brushPoly < 0 || static_cast<size_t>(poly.brushPoly) >= brush->lightMaps.size())
                 continue;

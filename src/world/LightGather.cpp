@@ -1,5 +1,6 @@
 #include "world/LightGather.h"
 
+#include "core/StopSignals.h"
 #include "geometry/LightRay.h"
 #include "geometry/LightingModel.h"
 #include "geometry/PolyFlags.h"
@@ -106,9 +107,11 @@ SurfaceLights gatherLights(const ULevel& level, const LightingModel& model,
         const Vector location = scriptValueAt<Vector>(*actor, offsets::Actor::Location);
         const float reach = lightReach(*actor);
         const bool special = scriptBoolAt(*actor, offsets::Actor::bSpecialLit);
-        for (size_t s = 0; s < model.surfs.size(); ++s)
+        for (size_t s = 0; s < model.surfs.size(); ++s) {
+            throwIfStopRequested();
             if (gatherer.reaches(location, reach, special, static_cast<int32_t>(s)))
                 lights[s].push_back(actor);
+        }
     }
     return lights;
 }

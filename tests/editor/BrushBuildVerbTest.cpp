@@ -81,13 +81,22 @@ TEST_F(BrushBuildVerb, RefusalsOpenNoUndoStepAndLeaveTheBrush) {
         const char* line;
         const char* status;
     } cases[] = {
-        {"brushbuild Volumetric Height=nan", "Bad parameters in brush builder"},
-        {"brushbuild Volumetric Radius=inf", "Bad parameters in brush builder"},
-        {"brushbuild Volumetric Radius=-inf", "Bad parameters in brush builder"},
+        // Lengths the geometry cannot hold: no number, not above 0, or beyond the world extent.
+        {"brushbuild Volumetric Height=nan", "Volumetric: Height nan must be > 0 and \u2264 8192"},
+        {"brushbuild Volumetric Radius=inf", "Volumetric: Radius inf must be > 0 and \u2264 8192"},
+        {"brushbuild Volumetric Radius=-inf", "Volumetric: Radius -inf must be > 0 and \u2264 8192"},
+        {"brushbuild Volumetric Height=text", "Volumetric: Height 0 must be > 0 and \u2264 8192"},
+        {"brushbuild Tube Height=8192.5", "Tube: Height 8192.5 must be > 0 and \u2264 8192"},
+        {"brushbuild LinearStair StepWidth=1e9", "LinearStair: StepWidth 1e+09 must be > 0 and \u2264 8192"},
+        {"brushbuild Sphere InnerRadius=-5", "Sphere: InnerRadius -5 must be > 0 and \u2264 8192"},
+        {"brushbuild CubeBuilder Height=-5", "CubeBuilder: Height -5 must be > 0 and \u2264 8192"},
+        {"brushbuild CubeBuilder Width=nan", "CubeBuilder: Width nan must be > 0 and \u2264 8192"},
+        {"brushbuild CubeBuilder Breadth=1e38", "CubeBuilder: Breadth 1e+38 must be > 0 and \u2264 8192"},
+        {"brushbuild CylinderBuilder Radius=1e30", "CylinderBuilder: Radius 1e+30 must be > 0 and \u2264 8192"},
+        {"brushbuild CylinderBuilder Height=0", "CylinderBuilder: Height 0 must be > 0 and \u2264 8192"},
+        // What the builders refuse themselves.
         {"brushbuild Volumetric NumSheets=1", "Bad parameters in brush builder"},
-        {"brushbuild Volumetric Height=text", "Bad parameters in brush builder"},
-        {"brushbuild CubeBuilder Height=-5", "Bad parameters in brush builder"},
-        {"brushbuild CubeBuilder Width=nan", "Bad parameters in brush builder"},
+        {"brushbuild CylinderBuilder Sides=1025", "Bad parameters in brush builder"},
         {"brushbuild Cube", "no brush builder Cube"},
         {"brushbuild NoSuch Height=3", "no brush builder NoSuch"},
         {"brushbuild", "no brush builder "},
@@ -146,6 +155,12 @@ TEST_F(BrushBuildVerb, AScriptBuilderTakesItsKeysIntoItsParameterObject) {
     UObject* parameters = transientObjectOf(findClass("Editor.CubeBuilder"));
     EXPECT_EQ(hv::test::valueOf<float>(parameters, "Height"), 64.0f);
     ASSERT_TRUE(editor->command("brushbuild CubeBuilder Breadth=100"));
+    EXPECT_EQ(extent(), (Vector{50, 16, 32}));
+
+    // A refused line leaves the lengths as they were, those it gave well too.
+    EXPECT_FALSE(editor->command("brushbuild CubeBuilder Height=16 Breadth=1e38"));
+    EXPECT_EQ(hv::test::valueOf<float>(parameters, "Height"), 64.0f);
+    EXPECT_EQ(hv::test::valueOf<float>(parameters, "Breadth"), 100.0f);
     EXPECT_EQ(extent(), (Vector{50, 16, 32}));
 }
 

@@ -161,6 +161,39 @@ TEST_F(Dispatcher, SettingsVerbs) {
     EXPECT_EQ(editor->viewports.camera().rotation.yaw, -200);
 }
 
+// A grid size that is no number, infinite or beyond the world extent changes nothing and says so; 0,
+// negative sizes and text that is no number keep their meanings (malformed text reads as 0).
+TEST_F(Dispatcher, GridRefusesSizesNoSnapCanUse) {
+    struct Case {
+        const char* line;
+        bool result;
+        float size; // the grid size afterwards
+        const char* status;
+    };
+    const Case cases[] = {
+        {"grid 64", true, 64, "before"},
+        {"grid nan", false, 64, "grid: size nan must be a number \u2264 8192"},
+        {"grid inf", false, 64, "grid: size inf must be a number \u2264 8192"},
+        {"grid -inf 0", false, 64, "grid: size -inf must be a number \u2264 8192"},
+        {"grid 1e30", false, 64, "grid: size 1e+30 must be a number \u2264 8192"},
+        {"grid 8193", false, 64, "grid: size 8193 must be a number \u2264 8192"},
+        {"grid 8192", true, 8192, "before"},
+        {"grid 0", true, 0, "before"},
+        {"grid -8", true, -8, "before"},
+        {"grid abc 0", true, 0, "before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        editor->document.setStatus("before");
+        EXPECT_EQ(editor->command(c.line), c.result);
+        EXPECT_EQ(editor->document.status(), c.status);
+        EXPECT_EQ(editorGrid()->gridSize.x, c.size);
+        EXPECT_EQ(editorGrid()->gridSize.z, c.size);
+    }
+    // The malformed size kept the snap flag's default: the word after it is not read.
+    EXPECT_TRUE(editorGrid()->snap);
+}
+
 // A zoom that is not a positive finite number changes nothing: it would hang the ortho grid.
 TEST_F(Dispatcher, ZoomTakesOnlyPositiveFiniteValues) {
     struct Case {

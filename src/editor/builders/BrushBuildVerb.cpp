@@ -14,7 +14,10 @@
 #include "world/BrushCoords.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 namespace hv::editor {
 
@@ -34,6 +37,39 @@ UModel* buildableModel(UObject& brush) {
     preloadObject(model->polys);
     flushLoadQueue();
     return model;
+}
+
+// The parameterised builders' lengths: those each builder needs above 0 (a solid tube does not use its inner
+// radius, so Tube's is not among them). A script builder's lengths are its editable float parameters.
+constexpr std::pair<std::string_view, std::string_view> nativeLengths[] = {
+    {"LinearStair", "StepWidth"},  {"LinearStair", "StepLength"},     {"LinearStair", "StepHeight"},
+    {"CurvedStair", "InnerRad"},   {"CurvedStair", "StepWidth"},      {"CurvedStair", "StepHeight"},
+    {"SpiralStair", "OuterSRad"},  {"SpiralStair", "InnerSRad"},      {"SpiralStair", "StepHeight"},
+    {"SpiralStair", "StepThickness"}, {"SpiralStair", "OuterWallRadius"}, {"Sphere", "OuterRadius"},
+    {"Sphere", "InnerRadius"},     {"Volumetric", "Height"},          {"Volumetric", "Radius"},
+    {"Tube", "OuterRadius"},       {"Tube", "Height"},
+};
+
+bool isNativeLength(const std::string& builder, const std::string& parameter) {
+    for (const auto& [owner, name] : nativeLengths) {
+        if (owner == builder && name == parameter)
+            return true;
+    }
+    return false;
+}
+
+// A script builder's editable float parameters with the values they hold.
+std::vector<std::pair<const UProperty*, float>> scriptLengths(UClass* cls, UObject& parameters) {
+    constexpr uint32_t editableFlag = 0x1;
+    std::vector<std::pair<const UProperty*, float>> lengths;
+    for (const UProperty* property : cls->properties) {
+        if (property == nullptr || property->kind != PropertyKind::Float || (property->propertyFlags & editableFlag) == 0)
+            continue;
+        float value = 0;
+        std::memcpy(&value, propertyElement(parameters, *property, 0), sizeof value);
+        lengths.emplace_back(property, value);
+    }
+    return lengths;
 }
 
 } // namespace
@@ -72,12 +108,23 @@ bool BuilderPanel::buildBrushCommand(const std::string& arguments) {
 
 bool BuilderPanel::buildScriptBuilder(UClass* cls, UObject* brush, const KeyValues& values) {
     UObject* parameters = transientObjectOf(cls);
+    const std::vector<std::pair<const UProperty*, float>> before = scriptLengths(cls, *parameters);
     for (const auto& [key, value] : values) {
         const UProperty* property = cls->findProperty(Name(key.c_str()));
         uint8_t* element = property ? propertyElement(*parameters, *property, 0) : nullptr;
         // Keys that name nothing and values that do not parse are passed over.
         if (element != nullptr)
             importTextIntact(*property, element, value);
+    }
+    // A length the geometry cannot hold is refused, and the values it came with are not kept.
+    for (const auto& [property, value] : scriptLengths(cls, *parameters)) {
+        std::string refusal = worldSizeRefusal(cls->name.str(), property->name.str(), value);
+        if (refusal.empty())
+            continue;
+        for (const auto& [kept, old] : before)
+            std::memcpy(propertyElement(*parameters, *kept, 0), &old, sizeof old);
+        document_.setStatus(std::move(refusal));
+        return false;
     }
     UModel* model = buildableModel(*brush);
     if (model == nullptr) {
@@ -103,6 +150,14 @@ bool BuilderPanel::buildNativeBuilder(NativeBuilderRecord record, UObject* brush
         for (NativeBuilderParam& parameter : record.parameters) {
             if (toLower(parameter.name) == wantedKey)
                 parameter.value = std::strtod(value.c_str(), nullptr);
+        }
+    }
+    for (const NativeBuilderParam& parameter : record.parameters) {
+        if (!isNativeLength(record.name, parameter.name))
+            continue;
+        if (std::string refusal = worldSizeRefusal(record.name, parameter.name, parameter.value); !refusal.empty()) {
+            document_.setStatus(std::move(refusal));
+            return false;
         }
     }
     UModel* model = buildableModel(*brush);

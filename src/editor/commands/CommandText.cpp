@@ -1,8 +1,12 @@
 #include "editor/commands/CommandText.h"
 
 #include "core/UserData.h"
+#include "geometry/WorldExtent.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace hv::editor {
 
@@ -45,6 +49,36 @@ CommandLine splitCommandLine(const std::string& line) {
     size_t start = rest.find_first_not_of(' ');
     result.rest = start == std::string::npos ? std::string() : rest.substr(start);
     return result;
+}
+
+double readNumberArgument(std::istringstream& in, double fallback) {
+    if (!in)
+        return fallback;
+    in >> std::ws;
+    if (in.eof())
+        return fallback;
+    const std::streampos start = in.tellg();
+    double value = 0;
+    if (in >> value)
+        return value;
+    in.clear();
+    in.seekg(start);
+    std::string word;
+    in >> word;
+    char* end = nullptr;
+    const double special = std::strtod(word.c_str(), &end);
+    if (end != word.c_str() && *end == '\0' && (std::isnan(special) || std::isinf(special)))
+        return special;
+    in.setstate(std::ios::failbit);
+    return 0;
+}
+
+std::string worldSizeRefusal(const std::string& owner, const std::string& name, double size) {
+    if (isWorldSize(size))
+        return {};
+    char value[64];
+    std::snprintf(value, sizeof value, "%g must be > 0 and \xE2\x89\xA4 %g", size, static_cast<double>(worldExtent));
+    return owner + ": " + name + " " + value;
 }
 
 } // namespace hv::editor

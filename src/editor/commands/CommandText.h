@@ -40,4 +40,13 @@ template <typename T> T readArgument(std::istringstream& in, T fallback) {
     return in.fail() ? T{} : value;
 }
 
+// Reads the next number argument as readArgument does for a double, except that a word strtod reads whole
+// as not-a-number or an infinity ("nan", "inf", "-infinity") gives that value rather than a malformed 0:
+// for the verbs that refuse such values and say so.
+double readNumberArgument(std::istringstream& in, double fallback);
+
+// The status refusing a size the geometry cannot hold (not a number above 0 and at most the world
+// extent): "<owner>: <name> <size> must be > 0 and ≤ <extent>"; empty for a size it can.
+std::string worldSizeRefusal(const std::string& owner, const std::string& name, double size);
+
 } // namespace hv::editor

@@ -3,20 +3,33 @@
 #include "editor/program/Editor.h"
 
 #include "brush/EditorGrid.h"
+#include "geometry/WorldExtent.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace hv::editor {
 
 namespace {
 
-bool gridVerb(const CommandLine& line) {
+// A size that is no number, infinite or beyond the world would leave no grid a snap can use; such a size
+// changes nothing. 0, negative sizes and text that is no number keep their meanings.
+bool gridVerb(Document& document, const CommandLine& line) {
     std::istringstream in(line.rest);
-    float size = readArgument(in, 16.0f);
+    const double size = readNumberArgument(in, 16.0);
     int32_t snap = readArgument(in, 1);
+    if (!(size <= static_cast<double>(worldExtent)) || std::isinf(size)) {
+        char text[128];
+        std::snprintf(text, sizeof text, "grid: size %g must be a number \xE2\x89\xA4 %g", size,
+                      static_cast<double>(worldExtent));
+        document.setStatus(text);
+        return false;
+    }
     EditorGrid* grid = editorGrid();
     grid->snap = snap != 0;
-    grid->gridSize = {size, size, size};
+    const auto edge = static_cast<float>(size);
+    grid->gridSize = {edge, edge, edge};
     return true;
 }
 
@@ -46,7 +59,7 @@ bool bspOptionsVerb(BspOptions& options, const CommandLine& line) {
 } // namespace
 
 void registerSettingsVerbs(VerbTable& verbs, Editor& editor) {
-    verbs.add("commands", {"grid"}, gridVerb);
+    verbs.add("commands", {"grid"}, [&editor](const CommandLine& line) { return gridVerb(editor.document, line); });
     verbs.add("commands", {"rotgrid"}, rotGridVerb);
     verbs.add("commands", {"bspoptions"}, [&editor](const CommandLine& line) {
         return bspOptionsVerb(editor.document.bspOptions(), line);

@@ -59,8 +59,11 @@ void Harness::runFrameActions(int frame, int width, int height) {
             continue;
         const CommandLine line = splitCommandLine(actions_[i].action);
         if (line.verb == "exec") {
+            // The status says why only when the command set one; an older one would blame another command.
+            const uint64_t statusSets = document_.statusSets();
             if (!host_.command(line.rest))
-                std::fprintf(stderr, "exec failed: %s\n", document_.status().c_str());
+                std::fprintf(stderr, "exec failed: %s\n",
+                             (document_.statusSets() != statusSets ? document_.status() : line.rest).c_str());
         } else if (line.verb == "shot") {
             screenshot(width, height, line.rest);
         } else if (line.verb == "state") {

@@ -6,8 +6,8 @@
 
 #include "brush/AddBrush.h"
 #include "brush/PrimitiveBrushes.h"
-#include "core/VectorMath.h"
 #include "geometry/CurrentTexture.h"
+#include "geometry/WorldExtent.h"
 #include "package/ClassRegistry.h"
 #include "package/ExportObjects.h"
 #include "package/resources/ModelPolys.h"
@@ -18,7 +18,11 @@
 #include "world/BrushCoords.h"
 #include "world/BrushCsg.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <sstream>
 
 namespace hv::editor {
@@ -26,15 +30,44 @@ namespace hv::editor {
 namespace {
 
 // The primitives' size when a number is not given.
-constexpr float defaultPrimitiveSize = 256.0f;
+constexpr double defaultPrimitiveSize = 256.0;
+// The most sides a cylinder takes, as the script builders allow; its text is theirs too.
+constexpr double maxCylinderVerbSides = 1024.0;
+constexpr const char* badParameters = "Bad parameters in brush builder";
 
-// Reshapes the builder brush; not an undo step. A model without a Polys list gets one first.
+// The refusal of the first size the geometry cannot hold; empty when it can hold them all.
+std::string sizeRefusal(const std::string& verb, std::initializer_list<double> sizes) {
+    for (const double size : sizes) {
+        if (std::string refusal = worldSizeRefusal(verb, "size", size); !refusal.empty())
+            return refusal;
+    }
+    return {};
+}
+
+// Reshapes the builder brush; not an undo step. A model without a Polys list gets one first. Sizes that are
+// not numbers, not above 0 or beyond the world extent, and side counts above 1,024, change nothing.
 bool primitiveVerb(Editor& editor, const CommandLine& line) {
     Document& document = editor.document;
     UObject* builder = document.builderBrush();
     UModel* model = builder != nullptr ? brushModelOf(*builder) : nullptr;
     if (model == nullptr) {
         document.setStatus("no builder brush");
+        return false;
+    }
+    const bool cube = line.verb == "cube";
+    std::istringstream in(line.rest);
+    const double a = readNumberArgument(in, defaultPrimitiveSize);
+    const double b = readNumberArgument(in, defaultPrimitiveSize);
+    // A side count is read as any number is: "nan" is malformed text, a count of 0.
+    const double c = cube ? readNumberArgument(in, defaultPrimitiveSize) : readArgument(in, defaultPrimitiveSize);
+    const std::string refusal = cube ? sizeRefusal(line.verb, {a, b, c}) : sizeRefusal(line.verb, {a, b});
+    if (!refusal.empty()) {
+        document.setStatus(refusal);
+        return false;
+    }
+    const bool cylinder = line.verb == "cylinder";
+    if (cylinder && std::trunc(c) > maxCylinderVerbSides) {
+        document.setStatus(badParameters);
         return false;
     }
     preloadObject(model);
@@ -46,20 +79,31 @@ bool primitiveVerb(Editor& editor, const CommandLine& line) {
     }
     preloadObject(polys);
     flushLoadQueue();
-    std::istringstream in(line.rest);
-    const float a = readArgument(in, defaultPrimitiveSize);
-    const float b = readArgument(in, defaultPrimitiveSize);
-    const float c = readArgument(in, defaultPrimitiveSize);
     UObject* texture = document.currentTexture();
-    if (line.verb == "cube")
-        makeCubeBrush(*polys, texture, a, b, c);
-    else if (line.verb == "cylinder")
-        makeCylinderBrush(*polys, floatToIntSaturated(c), texture, a, b);
+    const auto x = static_cast<float>(a);
+    const auto y = static_cast<float>(b);
+    if (cube)
+        makeCubeBrush(*polys, texture, x, y, static_cast<float>(c));
+    else if (cylinder)
+        // Truncated; every count below 3 (a negative one too) builds 3 sides.
+        makeCylinderBrush(*polys, static_cast<int32_t>(std::max(c, -1.0)), texture, x, y);
     else
-        makeSheetBrush(*polys, texture, a, b);
+        makeSheetBrush(*polys, texture, x, y);
     refreshBounds(*model);
     editor.viewports.forgetBrushOutline(builder);
     document.setStatus("builder brush is a " + line.verb);
+    return true;
+}
+
+// A brush reaching beyond the world is refused before any change: cut on planes the build cannot place, it
+// could empty the whole level.
+bool refusedOutsideWorld(Document& document, UObject* builder, const std::string& verb) {
+    if (brushInsideWorld(builder))
+        return false;
+    char text[160];
+    std::snprintf(text, sizeof text, "%s: the brush reaches beyond %g units from the origin",
+                  verb.c_str(), static_cast<double>(worldExtent));
+    document.setStatus(text);
     return true;
 }
 
@@ -67,6 +111,8 @@ bool csgVerb(Editor& editor, const CommandLine& line) {
     Document& document = editor.document;
     UObject* builder = document.builderBrush();
     if (builder == nullptr || document.level() == nullptr)
+        return false;
+    if (refusedOutsideWorld(document, builder, line.verb))
         return false;
     const bool adding = line.verb == "csgadd";
     const uint32_t flags =
@@ -100,7 +146,7 @@ bool addSpecialVerb(Editor& editor, const CommandLine& line) {
 bool intersectVerb(Editor& editor, const CommandLine& line) {
     Document& document = editor.document;
     UObject* builder = document.builderBrush();
-    if (builder == nullptr)
+    if (builder == nullptr || refusedOutsideWorld(document, builder, line.verb))
         return false;
     const bool intersect = line.verb == "intersect";
     document.history().begin(document.level(), {builder, brushModelOf(*builder)},

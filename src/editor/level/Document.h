@@ -114,7 +114,12 @@ public:
 
     // The human-readable line the last command or operation left.
     const std::string& status() const { return status_; }
-    void setStatus(std::string text) { status_ = std::move(text); }
+    void setStatus(std::string text) {
+        status_ = std::move(text);
+        ++statusSets_;
+    }
+    // How many times a status was set, the same text again included: tells whether a command set one.
+    uint64_t statusSets() const { return statusSets_; }
 
 private:
     ULevel* level_ = nullptr;
@@ -132,6 +137,7 @@ private:
     UObject* currentTexture_ = nullptr;
     BspOptions bspOptions_;
     std::string status_;
+    uint64_t statusSets_ = 0;
 };
 
 } // namespace hv::editor

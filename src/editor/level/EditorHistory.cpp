@@ -129,6 +129,12 @@ void EditorHistory::cancel() {
     pending.reset();
 }
 
+void EditorHistory::abandon() {
+    const std::unique_ptr<Transaction> transaction = std::move(pending);
+    if (transaction != nullptr)
+        apply(*transaction, Side::Before);
+}
+
 namespace {
 
 // Moves the top of `from` onto `to` once its side has been written back; a write that throws drops it.

@@ -82,6 +82,9 @@ public:
     void commit();
     // Drops the pending transaction; restores nothing.
     void cancel();
+    // Writes the pending transaction's first side back and drops it: an edit stopped half way leaves the
+    // level as it was. Nothing when none is pending.
+    void abandon();
     bool undo();
     bool redo();
     void clear();

@@ -36,6 +36,7 @@
 #include <vector>
 
 namespace hv {
+class OperationStopped;
 class ULevel;
 class UObject;
 } // namespace hv
@@ -128,6 +129,12 @@ public:
 
     // Frames and commands that ended in an exception; any makes the exit status 1.
     int frameErrors = 0;
+    // The signal that stopped an operation, 0 while none did; the run then ends without saving, with the
+    // exit status 128 + the signal's number. A signal that finds nothing running ends the run as a quit
+    // event does.
+    int stoppedBySignal = 0;
+    // Says on standard error that the operation was stopped, and ends the run after this frame.
+    void stopFor(const OperationStopped& stop);
     EditorFrameCalls frameCalls;
 
     // ---- Level life cycle (LevelLifeCycle.cpp, LevelViews.cpp, LevelSave.cpp, PlayMap.cpp): the

@@ -1,5 +1,7 @@
 #include "editor/program/Editor.h"
 
+#include "core/StopSignals.h"
+
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl2.h>
 #include <epoxy/gl.h>
@@ -24,6 +26,13 @@ void endInterruptedGuiFrame() {
 
 } // namespace
 
+void Editor::stopFor(const OperationStopped& stop) {
+    if (stoppedBySignal == 0)
+        std::fprintf(stderr, "%s: the operation is abandoned, quitting without saving\n", stop.what());
+    stoppedBySignal = stop.signal;
+    running = false;
+}
+
 void Editor::run() {
     int frame = 0;
     while (running) {
@@ -37,11 +46,17 @@ void Editor::run() {
         }
         try {
             runFrame(frame);
+        } catch (const OperationStopped& stop) {
+            stopFor(stop);
+            endInterruptedGuiFrame();
         } catch (const std::exception& error) {
             std::fprintf(stderr, "error: %s\n", error.what());
             ++frameErrors;
             endInterruptedGuiFrame();
         }
+        // SIGINT and SIGTERM end the run here when they found no operation to stop.
+        if (stopSignal() != 0)
+            running = false;
         ++frame;
         if (options.frames > 0 && frame >= options.frames) {
             if (!options.screenshot.empty())

@@ -1,5 +1,6 @@
 #include "GeometryFixtures.h"
 
+#include "core/StopSignals.h"
 #include "geometry/BspModel.h"
 #include "geometry/Csg.h"
 #include "geometry/NodeWalk.h"
@@ -8,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <csignal>
 #include <random>
+#include <utility>
 
 namespace hv {
 namespace {
@@ -154,6 +158,38 @@ TEST(Csg, UnknownOperationAndZeroScaleChangeNothing) {
     EXPECT_EQ(level.nodes.size(), before);
     for (const BspNode& n : level.nodes)
         EXPECT_EQ(n.nodeFlags & NodeFlags::NewThisStep, 0);
+}
+
+// A brush reaching beyond the world extent, or with a coordinate that is no number, is not taken: cut on
+// planes the build cannot place, it could empty the level. One that ends at the extent is.
+TEST(Csg, ABrushBeyondTheWorldChangesNothing) {
+    const std::pair<Vector, Vector> boxes[] = {
+        {{0, 0, 0}, {8193, 64, 64}}, {{0, 0, -1e30f}, {64, 64, 64}}, {{0, 0, 0}, {64, std::nanf(""), 64}}};
+    for (const auto& [lo, hi] : boxes) {
+        BspModel level = room();
+        const size_t before = level.nodes.size();
+        for (const int32_t operation : {CsgAdd, CsgSubtract})
+            EXPECT_EQ(csgBrushPolys(test::boxBrush(test::boxFaces(lo, hi)), level, 0, operation, false, {}), 0);
+        EXPECT_EQ(level.nodes.size(), before);
+    }
+    BspModel level = room();
+    EXPECT_GT(csgBrushPolys(test::boxBrush(test::boxFaces({64, 64, 64}, {8192, 128, 128})), level, 0, CsgAdd,
+                            false, {}),
+              0);
+}
+
+// A stop asked for by a signal ends the CSG between two polys.
+TEST(Csg, AStopEndsTheFiltering) {
+    struct sigaction old {};
+    sigaction(SIGTERM, nullptr, &old);
+    installStopSignalHandlers();
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    BspModel level = room();
+    EXPECT_THROW(csgBrushPolys(test::boxBrush(test::boxFaces({64, 64, 64}, {128, 128, 128})), level, 0,
+                               CsgSubtract, false, {}),
+                 OperationStopped);
+    clearStopSignal();
+    sigaction(SIGTERM, &old, nullptr);
 }
 
 TEST(Csg, IntersectWithAnEmptyLevelKeepsEveryPoly) {

@@ -60,6 +60,7 @@ Seen warning(const UObject* actor, std::string message) {
 }
 
 constexpr const char* noPolygons = "Brush has no polygons";
+constexpr const char* noGeometry = "the level has brushes but no geometry: rebuild, or undo the last CSG";
 constexpr const char* inSolid = "Actor is outside the world, inside solid space";
 constexpr const char* triggerNeverFires =
     "Trigger can never fire, its bCollideActors is False and no Event matches its Tag";
@@ -213,9 +214,27 @@ TEST_F(MapCheck, BrushesNeedPolygonsExceptTheBuilderBrush) {
     UObject* noList = addBrush("Engine.Brush", 1, brushModel(0, false));
     addBrush("Engine.Mover", 0, brushModel(1));
     addBrush("Engine.Brush", 2, brushModel(2));
-    EXPECT_EQ(check(*level), (std::vector<Seen>{error(added, noPolygons), error(mover, noPolygons),
+    // Subtractive brushes in a level without nodes: the level-wide row comes first.
+    EXPECT_EQ(check(*level), (std::vector<Seen>{error(nullptr, noGeometry), error(added, noPolygons),
+                                                error(mover, noPolygons),
                                                 error(noModel, noPolygons), error(notModel, noPolygons),
                                                 error(noList, noPolygons)}));
+}
+
+// Carved space with no tree is an error of the level; added brushes alone (nothing carved) and movers, whose
+// operation is none, are not, nor is a subtractive brush once the tree has nodes.
+TEST_F(MapCheck, ASubtractiveBrushWithoutGeometryIsALevelError) {
+    addEssentials();
+    addBrush("Engine.Brush", 0, brushModel(1)); // the builder brush
+    addBrush("Engine.Brush", 1, brushModel(1));
+    addBrush("Engine.Mover", 0, brushModel(1));
+    EXPECT_EQ(check(*level), std::vector<Seen>{});
+
+    addBrush("Engine.Brush", 2, brushModel(1));
+    EXPECT_EQ(check(*level), std::vector<Seen>{error(nullptr, noGeometry)});
+
+    floorBsp();
+    EXPECT_EQ(check(*level), std::vector<Seen>{});
 }
 
 // Only the polygon check leaves the builder brush out; the checks after it still run for it.
