@@ -21,6 +21,16 @@ struct AssetCommandContext {
     // Relative FILE= paths are joined to it; empty leaves them relative to the working directory.
     std::filesystem::path baseDirectory;
     std::function<void(const std::string&)> message; // receives whole lines ("Warning: ...")
+    // Receives the line of a failure that must fail the caller's work too (a damaged input file); when
+    // empty such lines go to `message`.
+    std::function<void(const std::string&)> error;
+
+    void fail(const std::string& line) const {
+        if (error)
+            error(line);
+        else if (message)
+            message(line);
+    }
 };
 
 // One asset handler's operations; a null slot is skipped.

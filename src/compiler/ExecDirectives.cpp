@@ -79,9 +79,19 @@ bool runDirective(PackageCompiler& compiler, const DirectiveLine& directive) {
         compiler.report("Warning: #exec path outside the package folder: " + directive.line);
         return true;
     }
-    AssetCommandContext context{compiler.package, base, [&compiler](const std::string& line) { compiler.report(line); }};
+    bool failed = false;
+    AssetCommandContext context{
+        .package = compiler.package,
+        .baseDirectory = base,
+        .message = [&compiler](const std::string& line) { compiler.report(line); },
+        .error =
+            [&](const std::string& line) {
+                compiler.reportError(resultLineStart(compiler, directive, directive.sourceLine) + "Error, " + line);
+                failed = true;
+            },
+    };
     if (detail::dispatchCommand(compiler.handlers, context, directive.line))
-        return true;
+        return !failed;
     // A known command that cannot run yet would leave the package without what the line makes.
     const std::string_view command = commandWithoutHandler(compiler.handlers, directive.line);
     if (command.empty()) {

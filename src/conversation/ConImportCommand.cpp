@@ -80,7 +80,7 @@ UObject* findOrMake(UObject* package, const std::string& name, UClass* cls) {
 
 void importFile(const AssetCommandContext& context, std::string_view bytes, const fs::path& file, int32_t version) {
     if (std::optional<std::string> refused = checkConversationFile(bytes, file)) {
-        context.message(*refused);
+        context.fail(*refused);
         return;
     }
     ConImport state(context, bytes);

@@ -8,9 +8,10 @@ namespace hv::compiler {
 
 namespace {
 
-// The first entry holding the text; only that one decides whether the text still needs an entry.
-const ConNameEntry* firstEntryNamed(const std::vector<ConNameEntry>& names, const std::string& text) {
-    const auto found = std::ranges::find(names, text, &ConNameEntry::name);
+// The first entry holding the text under an id a reference can be written with; null when none does.
+const ConNameEntry* usableEntryNamed(const std::vector<ConNameEntry>& names, const std::string& text) {
+    const auto found = std::ranges::find_if(
+        names, [&](const ConNameEntry& entry) { return entry.id >= 0 && entry.name == text; });
     return found == names.end() ? nullptr : &*found;
 }
 
@@ -28,20 +29,18 @@ int32_t nextNameId(const std::vector<ConNameEntry>& names) {
 void ensureName(ConWriter& writer, const std::string& text) {
     if (text.empty())
         return;
-    const ConNameEntry* entry = firstEntryNamed(writer.names, text);
-    if (entry && entry->id >= 0)
+    // An entry of negative id before a usable one must not count: the file written would then gain an
+    // entry on every save.
+    if (usableEntryNamed(writer.names, text))
         return;
     writer.names.push_back({nextNameId(writer.names), text});
 }
 
 void writeConNameRef(ConWriter& writer, const std::string& text) {
     int32_t id = -1;
-    if (!text.empty()) {
-        const auto found = std::ranges::find_if(
-            writer.names, [&](const ConNameEntry& entry) { return entry.id >= 0 && entry.name == text; });
-        if (found != writer.names.end())
-            id = found->id;
-    }
+    if (!text.empty())
+        if (const ConNameEntry* entry = usableEntryNamed(writer.names, text))
+            id = entry->id;
     writeConInt(writer, id);
     if (id >= 0)
         writeConString(writer, text);

@@ -6,6 +6,7 @@
 #include "core/UClass.h"
 #include "core/UProperty.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace hv {
@@ -97,15 +98,20 @@ void UObject::loadClassConfig(const UClass* cls, const IniFile& file) {
 }
 
 void UObject::saveConfig(const UClass* cls) {
+    // The failure is printed; callers that must know use saveObjectConfig.
+    static_cast<void>(saveObjectConfig(*this, cls));
+}
+
+bool saveObjectConfig(UObject& object, const UClass* cls) {
     if (!cls)
-        return;
+        return true;
     IniFile& file = *ConfigStore::configFile(cls->effectiveConfigName());
     for (const UProperty* property : cls->properties) {
         if (!(property->propertyFlags & (PropertyFlags::Config | PropertyFlags::GlobalConfig)) ||
-            !fitsBlock(*this, *property))
+            !fitsBlock(object, *property))
             continue;
         const std::string section = configSectionName(property->outer, property->propertyFlags, cls);
-        const uint8_t* value = propertyBlock + property->offset;
+        const uint8_t* value = object.propertyBlock + property->offset;
         if (property->arrayDim > 1) {
             for (int32_t i = 0; i < property->arrayDim; ++i)
                 file.set(section, indexedKey(*property, i),
@@ -115,9 +121,11 @@ void UObject::saveConfig(const UClass* cls) {
         }
     }
     // A data directory that cannot be written keeps the new values in memory only.
-    static_cast<void>(file.save());
+    const bool saved = file.save();
+    if (!saved)
+        std::fprintf(stderr, "warning: cannot save %s\n", file.savePath().string().c_str());
 
-    const UClass* root = objectClass;
+    const UClass* root = object.objectClass;
     for (int step = 0; root && step < maxChainSteps; ++step) {
         const UClass* super = root->superClass();
         if (!super || !(super->classFlags & classFlagConfig))
@@ -125,7 +133,7 @@ void UObject::saveConfig(const UClass* cls) {
         root = super;
     }
     if (!root)
-        return;
+        return saved;
     // By index: reading a value may load objects, which grows the list.
     for (size_t i = 0; i < objectsThroughHooks().size(); ++i) {
         const auto* member = dynamic_cast<const UClass*>(objectsThroughHooks()[i]);
@@ -134,6 +142,7 @@ void UObject::saveConfig(const UClass* cls) {
         member->defaultObject->loadClassConfig(member,
                                                *ConfigStore::configFile(member->effectiveConfigName()));
     }
+    return saved;
 }
 
 void UClass::loadDefaultConfig() {

@@ -20,6 +20,11 @@ inline constexpr uint32_t classFlagConfig = 4;
 // the declaring class (the property's outer) for a GlobalConfig property.
 std::string configSectionName(const UObject* propertyOuter, uint32_t propertyFlags, const UClass* cls);
 
+// What UObject::saveConfig does, with its answer: false, with "warning: cannot save <file>" printed, when
+// the configuration file could not be written (the new values then live in memory only, and the family's
+// defaults are reloaded from them all the same).
+[[nodiscard]] bool saveObjectConfig(UObject& object, const UClass* cls);
+
 // Turns UClass::loadDefaultConfig on or off; on at start.
 void setLoadClassConfig(bool enabled);
 

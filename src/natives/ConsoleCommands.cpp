@@ -4,6 +4,7 @@
 #include "audio/Voice.h"
 #include "core/AsciiCase.h"
 #include "core/ConfigStore.h"
+#include "core/ObjectConfig.h"
 #include "core/IniFile.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
@@ -92,8 +93,9 @@ std::string setCommand(const std::string& arguments) {
         if (object && object != defaults && !object->pendingKill && object->isA(cls) && fits(object))
             property->importText(object->propertyBlock + property->offset, value);
     }
-    if (defaults && (property->propertyFlags & configPropertyFlags))
-        defaults->saveConfig(cls);
+    // The value is set either way; only the file is behind.
+    if (defaults && (property->propertyFlags & configPropertyFlags) && !saveObjectConfig(*defaults, cls))
+        return "Cannot save the configuration of " + className;
     return "";
 }
 

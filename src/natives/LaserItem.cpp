@@ -3,8 +3,10 @@
 #include "natives/RenderItemParts.h"
 #include "natives/StructArrayBinding.h"
 
+#include "core/Frame.h"
 #include "core/RotatorSine.h"
 #include "core/Vector.h"
+#include "vm/ErrorReporting.h"
 #include "vm/system/RandomVectors.h"
 #include "world/ActorState.h"
 #include "world/World.h"
@@ -12,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <utility>
 
 namespace hv::renderitems {
 
@@ -79,6 +83,13 @@ void placeProxy(World& world, UObject& proxy, const Vector& location, const Rota
 
 void placeLaserItem(World& world, UObject& iterator, UObject& proxy, int32_t index) {
     const StructArrayBinding& beams = structArrayBinding(iterator, "Beams");
+    // A field the struct lacks reads as zero, after one warning.
+    const std::string_view missing = beams.missingField({"bActive", "numSegments", "Location", "Rotation", "Length"});
+    if (!missing.empty() && !std::exchange(beams.missingReported, true)) {
+        Frame frame;
+        frame.object = &iterator;
+        vm::scriptWarning(frame, "the Beams struct has no field " + std::string(missing));
+    }
     const BeamSpot spot = beamSpot(iterator, beams, index);
     const float along = spot.fraction * beams.read<float>(iterator, spot.beam, "Length");
     Rotator rotation = beams.read<Rotator>(iterator, spot.beam, "Rotation");

@@ -5,9 +5,12 @@
 
 #include "core/Frame.h"
 #include "core/Vector.h"
+#include "vm/ErrorReporting.h"
 #include "vm/system/NativeParameters.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace hv::natives {
 
@@ -32,6 +35,13 @@ void nativeUpdateParticles(UObject* self, Frame& frame, void*) {
         return;
     UObject& it = *self;
     const StructArrayBinding& list = particles::binding(it);
+    const std::string_view missing = list.missingField(
+        {"bActive", "LifeSpan", "initVel", "Velocity", "DrawScale", "ScaleGlow", "Location"});
+    if (!missing.empty()) {
+        if (!std::exchange(list.missingReported, true))
+            vm::scriptWarning(frame, "UpdateParticles: the Particles struct has no field " + std::string(missing));
+        return;
+    }
     const float ownerLifeSpan = ownerFloat(it, offsets::ParticleIterator_OwnerLifeSpan);
     const float ownerDrawScale = ownerFloat(it, offsets::ParticleIterator_OwnerDrawScale);
     const float riseRate = ownerFloat(it, offsets::ParticleIterator_OwnerRiseRate);

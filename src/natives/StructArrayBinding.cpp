@@ -40,15 +40,26 @@ int32_t StructArrayBinding::count() const {
     return property ? property->arrayDim : 0;
 }
 
+std::string_view StructArrayBinding::missingField(std::initializer_list<std::string_view> names) const {
+    if (property == nullptr)
+        return {};
+    for (std::string_view name : names)
+        if (!fields.contains(std::string(name)))
+            return name;
+    return {};
+}
+
 uint8_t* StructArrayBinding::fieldAddress(UObject& object, int32_t index, std::string_view field) const {
     return typedAddress(object, index, field, 0);
 }
 
 uint8_t* StructArrayBinding::typedAddress(UObject& object, int32_t index, std::string_view field,
                                           size_t bytes) const {
-    const Field& f = fields.at(std::string(field));
-    if (property == nullptr || index < 0 || index >= property->arrayDim || object.propertyBlock == nullptr)
+    const auto named = fields.find(std::string(field));
+    if (named == fields.end() || property == nullptr || index < 0 || index >= property->arrayDim ||
+        object.propertyBlock == nullptr)
         return nullptr;
+    const Field& f = named->second;
     const int64_t element = property->elementSize();
     if (property->offset < 0 || f.offset < 0 || f.offset + static_cast<int64_t>(bytes) > element ||
         static_cast<int64_t>(bytes) > f.size)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,9 +28,14 @@ struct StructArrayBinding {
     // The number of elements; 0 without a property.
     int32_t count() const;
     // The field of element `index` in the object's block; null when the element or the field lies
-    // outside the block or the index outside the array. A field name the struct lacks throws
-    // std::out_of_range.
+    // outside the block, the index outside the array or the struct lacks the field.
     uint8_t* fieldAddress(UObject& object, int32_t index, std::string_view field) const;
+    // The first of the names the struct has no field of; empty when it has them all, or when there is no
+    // property (and so nothing to read).
+    std::string_view missingField(std::initializer_list<std::string_view> names) const;
+    // Set once a missing field has been warned about: a class's broken struct is told once, not every
+    // tick.
+    mutable bool missingReported = false;
 
     // The field's value (zero when fieldAddress gives null, or when the field is smaller than T).
     template <class T> T read(UObject& object, int32_t index, std::string_view field) const {

@@ -3,6 +3,7 @@
 
 #include "core/UClass.h"
 #include "package/Linker.h"
+#include "package/LoadFailure.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageReader.h"
 #include "package/PropertyBlock.h"
@@ -18,23 +19,36 @@ namespace hv {
 
 namespace {
 
+void printLoadFailure(const UObject& object, const char* reason) {
+    std::fprintf(stderr, "warning: failed loading %s: %s\n", object.fullName().c_str(), reason);
+}
+
+void markLoadFailed(UObject& object) {
+    object.loaded = loadFailedMark;
+}
+
 // Gives the object a block from its class: loaded and bound first, the class's defaults copied in.
-// While the core classes are bootstrapped a non-class object waits for the bootstrap instead.
-void makeLoadedBlock(UObject& object) {
+// While the core classes are bootstrapped a non-class object waits for the bootstrap instead. False when
+// the class failed to load: an object of a broken class is not made from its defaults.
+bool makeLoadedBlock(UObject& object) {
     ObjectSystem& system = objectSystem();
     UClass* cls = object.objectClass;
     if (cls && !system.bootstrapping) {
-        preloadObject(cls);
+        if (!tryPreloadObject(cls)) {
+            printLoadFailure(object, ("its class " + cls->fullName() + " failed to load").c_str());
+            return false;
+        }
         cls->bind();
         cls->initObjectBlock(object);
     } else if (!dynamic_cast<UClass*>(&object)) {
         system.deferredObjects.push_back(&object);
     }
+    return true;
 }
 
 // The tagged properties (a class has none: its defaults follow its own record) and the native data.
-// An error leaves the object with what was read.
-void readExportData(UObject& object, PackageReader& reader, Linker& linker, uint64_t start,
+// False, the error printed, when either could not be read.
+bool readExportData(UObject& object, PackageReader& reader, Linker& linker, uint64_t start,
                     int32_t serialSize) {
     try {
         if (!dynamic_cast<UClass*>(&object)) {
@@ -50,35 +64,61 @@ void readExportData(UObject& object, PackageReader& reader, Linker& linker, uint
                                                       std::to_string(serialSize));
         }
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "warning: failed loading %s: %s\n", object.fullName().c_str(), error.what());
+        printLoadFailure(object, error.what());
+        return false;
     }
+    return true;
 }
 
-} // namespace
-
-void preloadObject(UObject* object) {
-    if (!object || object->loaded)
-        return;
-    // Set first: a load that comes back to this object while it is read returns at once.
-    object->loaded = 1;
-    Linker* linker = object->linker;
-    if (!linker)
-        return;
-    const PackageFile::ExportEntry& entry = linker->packageFile().exportAt(object->exportIndex);
-    makeLoadedBlock(*object);
-
+// Reads the export's data into the object; false when that failed.
+bool loadExport(UObject& object, Linker& linker) {
+    const PackageFile::ExportEntry& entry = linker.packageFile().exportAt(object.exportIndex);
+    if (!makeLoadedBlock(object))
+        return false;
     if (entry.serialSize > 0) {
-        std::span<const uint8_t> bytes = linker->packageFile().bytes();
-        uint64_t start = linker->packageFile().serialStart(entry);
+        std::span<const uint8_t> bytes = linker.packageFile().bytes();
+        uint64_t start = linker.packageFile().serialStart(entry);
         PackageReader reader(bytes.data(), bytes.size(), start);
         StateFrameRecord frame;
         if (entry.objectFlags & hasStateFrameFlag)
             frame = readStateFrameRecord(reader);
-        readExportData(*object, reader, *linker, start, entry.serialSize);
-        restoreStateFrame(*object, frame, *linker);
+        if (!readExportData(object, reader, linker, start, entry.serialSize))
+            return false;
+        restoreStateFrame(object, frame, linker);
+    }
+    return true;
+}
+
+} // namespace
+
+bool tryPreloadObject(UObject* object) {
+    if (!object || loadFailed(object))
+        return object == nullptr;
+    if (object->loaded)
+        return true;
+    // Set first: a load that comes back to this object while it is read returns at once.
+    object->loaded = 1;
+    Linker* linker = object->linker;
+    if (!linker)
+        return true;
+    try {
+        if (!loadExport(*object, *linker)) {
+            markLoadFailed(*object);
+            return false;
+        }
+    } catch (...) {
+        markLoadFailed(*object);
+        throw;
     }
     syncBuiltinProperties(*object);
     object->postLoad();
+    return true;
+}
+
+void preloadObject(UObject* object) {
+    // A failure is printed and marked on the object (loadFailed); callers that must know ask
+    // tryPreloadObject.
+    static_cast<void>(tryPreloadObject(object));
 }
 
 } // namespace hv

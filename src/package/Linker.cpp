@@ -2,6 +2,7 @@
 
 #include "core/AsciiCase.h"
 #include "package/ExportObjects.h"
+#include "package/LoadFailure.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageReader.h"
 
@@ -29,6 +30,11 @@ public:
     NestingGuard(const NestingGuard&) = delete;
     NestingGuard& operator=(const NestingGuard&) = delete;
 };
+
+// An object whose load failed is referred to as None.
+UObject* liveOrNone(UObject* object) {
+    return loadFailed(object) ? nullptr : object;
+}
 
 } // namespace
 
@@ -73,19 +79,19 @@ UObject* Linker::objectAt(int32_t reference) {
             throw std::runtime_error("import reference out of range in " + package.str());
         auto slot = static_cast<size_t>(i);
         if (importResolved[slot])
-            return imports[slot];
+            return liveOrNone(imports[slot]);
         NestingGuard guard(package);
         // Set first: a reference met again while this one resolves reads null.
         importResolved[slot] = true;
         UObject* object = resolveImport(reference);
         imports[slot] = object;
-        return object;
+        return liveOrNone(object);
     }
     auto slot = static_cast<size_t>(reference) - 1;
     if (slot >= exports.size())
         throw std::runtime_error("export reference out of range in " + package.str());
     if (exports[slot])
-        return exports[slot];
+        return liveOrNone(exports[slot]);
     // Editor-only exports are refused afresh on every use, so turning editor mode on later lets them in.
     if (!isEditorMode() && (file->exports()[slot].objectFlags & kEditorOnlyExportFlags))
         return nullptr;

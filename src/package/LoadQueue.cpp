@@ -1,6 +1,7 @@
 #include "package/ExportObjects.h"
 
 #include "core/UObject.h"
+#include "package/LoadFailure.h"
 #include "package/ObjectSystem.h"
 
 #include <cstdio>
@@ -29,8 +30,8 @@ UObject* objectFromIndex(uint32_t index) {
     if (index == 0 || index >= objects.size())
         return nullptr;
     UObject* object = objects[index];
-    if (object && !object->loaded)
-        preloadObject(object);
+    if (object && !tryPreloadObject(object))
+        return nullptr;
     return object;
 }
 

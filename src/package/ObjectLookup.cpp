@@ -6,6 +6,7 @@
 #include "package/ExportObjects.h"
 #include "package/IntrinsicClasses.h"
 #include "package/Linker.h"
+#include "package/LoadFailure.h"
 #include "package/ObjectNameIndex.h"
 #include "package/NativeFactories.h"
 #include "package/ObjectSystem.h"
@@ -50,7 +51,7 @@ template <class Accept> UObject* findInMemory(Name name, Accept accept) {
     const std::vector<UObject*>& objects = objectSystem().objects;
     for (uint32_t position : objectsNamed(name)) {
         UObject* object = position < objects.size() ? objects[position] : nullptr;
-        if (object && object->name == name && accept(object))
+        if (object && !loadFailed(object) && object->name == name && accept(object))
             return object;
     }
     return nullptr;
@@ -70,8 +71,7 @@ UObject* findInMemoryByPackage(Name package, Name name, const UClass* cls) {
 
 UObject* loadedExport(Linker& linker, int32_t index) {
     UObject* object = linker.objectAt(index);
-    preloadObject(object);
-    return object;
+    return tryPreloadObject(object) ? object : nullptr;
 }
 
 UObject* findInLinker(Linker& linker, Name name, std::string_view group, const UClass* cls) {

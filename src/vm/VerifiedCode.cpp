@@ -10,6 +10,7 @@
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
+#include "package/LoadFailure.h"
 #include "package/ObjectSystem.h"
 #include "package/TokenLayout.h"
 #include "vm/Conversions.h"
@@ -182,7 +183,8 @@ private:
     // are loaded when the code first reaches them, as on the checked way.
     static UObject* loadedObject(uint32_t index) {
         const std::vector<UObject*>& objects = objectSystem().objects;
-        if (index == 0 || index >= objects.size() || !objects[index] || !objects[index]->loaded)
+        if (index == 0 || index >= objects.size() || !objects[index] || !objects[index]->loaded ||
+            loadFailed(objects[index]))
             return nullptr;
         return objects[index];
     }

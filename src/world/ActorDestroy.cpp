@@ -9,6 +9,7 @@
 #include "world/WorldHooks.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace hv {
 
@@ -18,13 +19,36 @@ using namespace offsets;
 
 constexpr int touchSlots = 4;
 
+// The actors whose destroy is sending its events, innermost last. Destroys nest only through the events
+// they send on the main thread, so the list is empty between them.
+std::vector<const UObject*>& destroysUnderWay() {
+    static std::vector<const UObject*> actors;
+    return actors;
+}
+
+bool isBeingDestroyed(const UObject* actor) {
+    const std::vector<const UObject*>& actors = destroysUnderWay();
+    return std::find(actors.begin(), actors.end(), actor) != actors.end();
+}
+
+class DestroyUnderWay {
+public:
+    explicit DestroyUnderWay(const UObject* actor) { destroysUnderWay().push_back(actor); }
+    ~DestroyUnderWay() { destroysUnderWay().pop_back(); }
+    DestroyUnderWay(const DestroyUnderWay&) = delete;
+    DestroyUnderWay& operator=(const DestroyUnderWay&) = delete;
+};
+
 } // namespace
 
 bool World::destroyActor(UObject* actor) {
     if (actor == nullptr || actor::flag(*actor, Actor::bStatic) || actor::flag(*actor, Actor::bNoDelete))
         return false;
-    if (actor::flag(*actor, Actor::bDeleteMe) || actor->pendingKill != 0)
+    if (actor::flag(*actor, Actor::bDeleteMe) || actor->pendingKill != 0 || isBeingDestroyed(actor))
         return true;
+    // A handler that destroys its own receiver (its Destroyed, an owner's LostChild) would otherwise
+    // start this destroy again and again.
+    const DestroyUnderWay underWay(actor);
     if (actor->stateFrame != nullptr && actor->stateFrame->state != nullptr) {
         vm::callEvent(actor, Name("EndState"));
         if (actor->pendingKill != 0)

@@ -107,6 +107,20 @@ TEST_F(LevelLifeCycle, CamerasFollowTheFirstPlayerStartAndTheSelection) {
     EXPECT_EQ(editor->viewports.orthoViews()[1].zoom, 2.0f);
 }
 
+// An actor whose data cannot be read is no actor of the map, and the status says the map is not whole.
+TEST_F(LevelLifeCycle, AMapWithAnActorThatFailsToLoadSaysSo) {
+    registerMap("Deck", true, false, true);
+    hv::test::StderrCapture capture;
+    ASSERT_TRUE(editor->openMapByName("Deck"));
+    EXPECT_EQ(editor->document.status(), "opened Deck (1 objects failed to load)");
+    EXPECT_THAT(capture.text(), HasSubstr("warning: failed loading PlayerStart Deck.PlayerStart0: "));
+    ULevel* level = editor->document.level();
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->actors.size(), 2u);
+    EXPECT_EQ(level->actors[0]->name.str(), "LevelInfo0");
+    EXPECT_EQ(level->actors[1], nullptr);
+}
+
 TEST_F(LevelLifeCycle, OpenByNameAndByPath) {
     registerMap("Deck");
     ASSERT_TRUE(editor->openMapByName("Deck"));

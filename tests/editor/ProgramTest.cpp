@@ -40,6 +40,18 @@ TEST(Program, SetUpFailures) {
     }
 }
 
+// A first map that does not open and a selection that fails are told on standard error; the run goes on
+// and ends normally.
+TEST(Program, StartUpFailuresThatDoNotEndTheRunArePrinted) {
+    test::TempDir dir;
+    Outcome outcome = runProgram(dir, onTree, "Nowhere --select Nothing0 --frames 2");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find("warning: no map opened: map not found: Nowhere\n"), std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find("warning: --select Nothing0: "), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+}
+
 TEST(Program, GameDataWithoutMapsIsAnError) {
     test::TempDir dir;
     dir.mkdir("root/Textures");

@@ -5,7 +5,13 @@
 #include "render/gl/GLTextureCache.h"
 #include "vm/Offsets.h"
 
+#include "support/StderrCapture.h"
 #include "support/TempDir.h"
+
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace hv {
 namespace {
@@ -98,6 +104,43 @@ TEST_F(TextureCache, UploadsOncePerFlushAndRemembersFailures) {
     EXPECT_NE(cache.textureFor(broken), nullptr);
     EXPECT_NE(cache.textureFor(good), nullptr);
     EXPECT_EQ(log.named("glTexImage2D").size(), 3u);
+}
+
+// Each broken texture is told once, with its name and what is wrong, however often it is asked for.
+TEST_F(TextureCache, ABrokenTextureIsToldOnce) {
+    GLTextureCache cache;
+    UTexture* broken = test::makeTexture("Engine.Texture", "Broken", TextureFormat::DXT1, 2, 2, {1, 2});
+    UTexture* empty = test::makeTexture("Engine.Texture", "Empty", TextureFormat::RGBA8, 0, 0, {});
+    UTexture* badSecond = test::makePalettedTexture("BadSecond", 2, 2, std::vector<uint8_t>(4, 5));
+    MipMap second;
+    second.uSize = second.vSize = 1;
+    badSecond->mips.push_back(second);
+    test::StderrCapture capture;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(cache.textureFor(broken), nullptr);
+        EXPECT_EQ(cache.maskedTextureFor(empty), nullptr);
+        GLTextureEntry* entry = cache.textureFor(badSecond);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->levels, 1);
+        cache.flush();
+    }
+    std::vector<std::string> lines;
+    std::istringstream text(capture.text());
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u) << capture.text();
+    const std::pair<std::string, std::string> expected[] = {
+        {broken->fullName(), ": cannot be uploaded: mip 0 cannot be decoded: "},
+        {empty->fullName(), ": no decodable data"},
+        {badSecond->fullName(), ": mip 1 cannot be decoded: "},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string start = "warning: texture " + expected[i].first + expected[i].second;
+        EXPECT_TRUE(lines[i].starts_with(start)) << lines[i];
+        if (start.ends_with(": ")) {
+            EXPECT_GT(lines[i].size(), start.size()) << "the decoder's reason follows: " << lines[i];
+        }
+    }
 }
 
 TEST_F(TextureCache, MipChainsMustHalveExactly) {

@@ -8,7 +8,9 @@
 #include "package/EngineClass.h"
 #include "package/ExportObjects.h"
 #include "package/Linker.h"
+#include "package/LoadFailure.h"
 #include "package/ObjectLookup.h"
+#include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
 #include "package/resources/ModelRebuild.h"
 #include "package/resources/ULevel.h"
@@ -19,6 +21,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 namespace hv::editor {
 
@@ -49,6 +52,16 @@ bool openLoadedMap(Editor& editor, const std::string& name) {
         return false;
     }
     return editor.openLevel(found, name);
+}
+
+// The objects read from the file that failed to load (none for a level made in memory).
+size_t failedObjectsOf(const Linker* file) {
+    size_t failed = 0;
+    if (file)
+        for (const UObject* object : allObjects())
+            if (loadFailed(object) && object->linker == file)
+                ++failed;
+    return failed;
 }
 
 void loadNow(UObject* object) {
@@ -141,6 +154,12 @@ bool Editor::openLevel(ULevel* newLevel, const std::string& name) {
         preloadObject(actor);
     flushLoadQueue();
     loadNow(newLevel->model);
+    // An actor whose data could not be read is no actor of the map; saving over the file would drop it,
+    // so the status says how much is missing.
+    for (UObject*& actor : newLevel->actors)
+        if (loadFailed(actor))
+            actor = nullptr;
+    const size_t failed = failedObjectsOf(newLevel->linker);
 
     if (sceneRenderer)
         sceneRenderer->releaseLevel();
@@ -154,7 +173,8 @@ bool Editor::openLevel(ULevel* newLevel, const std::string& name) {
     document.adoptLevel(newLevel, name);
     viewports.refreshLevel();
     viewports.resetCameras();
-    document.setStatus("opened " + name);
+    document.setStatus(failed == 0 ? "opened " + name
+                                    : "opened " + name + " (" + std::to_string(failed) + " objects failed to load)");
     return true;
 }
 

@@ -25,9 +25,8 @@ GLTextureCache::~GLTextureCache() {
 }
 
 GLTextureEntry* GLTextureCache::textureFor(UTexture* texture) {
-    if (!texture)
+    if (!texture || !preloadForDrawing(texture))
         return nullptr;
-    preloadForDrawing(texture);
     if (auto found = textures_.find(texture); found != textures_.end()) {
         GLTextureEntry& entry = found->second;
         if (entry.procedural)
@@ -37,8 +36,10 @@ GLTextureEntry* GLTextureCache::textureFor(UTexture* texture) {
     if (isProceduralTexture(texture))
         return updateProcedural(texture);
     GLTextureEntry& entry = textures_[texture];
-    if (!texture->hasDecodableData())
+    if (!texture->hasDecodableData()) {
+        reportBrokenTexture(texture, "no decodable data");
         return nullptr;
+    }
     return uploadTexture(texture, entry, texture->isMasked()) ? &entry : nullptr;
 }
 
@@ -62,9 +63,8 @@ GLTextureEntry* GLTextureCache::updateProcedural(UTexture* texture) {
 }
 
 GLTextureEntry* GLTextureCache::maskedTextureFor(UTexture* texture) {
-    if (!texture)
+    if (!texture || !preloadForDrawing(texture))
         return nullptr;
-    preloadForDrawing(texture);
     if (texture->isMasked() || texture->format() != TextureFormat::P8 || isProceduralTexture(texture) ||
         !texture->hasDecodableData())
         return textureFor(texture);

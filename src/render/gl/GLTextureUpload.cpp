@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <exception>
+#include <string>
 
 namespace hv {
 
@@ -84,6 +85,7 @@ bool GLTextureCache::uploadTexture(UTexture* texture, GLTextureEntry& entry, boo
     glBindTexture(GL_TEXTURE_2D, entry.name);
     const bool palettised = texture->format() == TextureFormat::P8;
     int levels = 0;
+    std::string undecodable;
     for (size_t i = 0; i < texture->mips.size(); ++i) {
         const MipMap& mip = texture->mips[i];
         if (mip.uSize == 0 || mip.vSize == 0 || i >= 32)
@@ -95,7 +97,8 @@ bool GLTextureCache::uploadTexture(UTexture* texture, GLTextureEntry& entry, boo
         std::vector<uint8_t> rgba;
         try {
             rgba = decodeTextureMip(*texture, i);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            undecodable = "mip " + std::to_string(i) + " cannot be decoded: " + error.what();
             break;
         }
         if (palettised)
@@ -109,8 +112,12 @@ bool GLTextureCache::uploadTexture(UTexture* texture, GLTextureEntry& entry, boo
     if (levels == 0) {
         glDeleteTextures(1, &entry.name);
         entry.name = 0;
+        reportBrokenTexture(texture, "cannot be uploaded: " + (undecodable.empty() ? "no mip to upload" : undecodable));
         return false;
     }
+    // The levels before the broken one are drawn.
+    if (!undecodable.empty())
+        reportBrokenTexture(texture, undecodable);
     entry.levels = levels;
     entry.smooth = isSmooth(texture);
     applyTextureParameters(entry.smooth != 0, levels, trilinear_ != 0, anisotropy_);

@@ -1,17 +1,27 @@
 #include "render/gl/TextureProperties.h"
 
-#include "package/ExportObjects.h"
+#include "package/LoadFailure.h"
 
+#include <cstdio>
 #include <exception>
+#include <unordered_set>
 
 namespace hv {
 
-void preloadForDrawing(UObject* object) {
+bool preloadForDrawing(UObject* object) {
     try {
-        preloadObject(object);
-    } catch (const std::exception&) {
-        // The object keeps what it has; the cache treats missing data as undecodable.
+        return tryPreloadObject(object);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "warning: failed loading %s: %s\n", object->fullName().c_str(), error.what());
+        return false;
     }
+}
+
+void reportBrokenTexture(const UObject* texture, const std::string& reason) {
+    // Process-wide: a texture drawn by several caches (or again after a flush) is told once.
+    static std::unordered_set<const UObject*> reported;
+    if (reported.insert(texture).second)
+        std::fprintf(stderr, "warning: texture %s: %s\n", texture->fullName().c_str(), reason.c_str());
 }
 
 } // namespace hv

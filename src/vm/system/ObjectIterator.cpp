@@ -2,6 +2,7 @@
 
 #include "core/UObject.h"
 #include "package/ExportObjects.h"
+#include "package/LoadFailure.h"
 #include "package/NativeFactories.h"
 #include "package/ObjectSystem.h"
 
@@ -15,7 +16,7 @@ bool AllObjectsIterator::operator()() {
             return false;
         }
         UObject* object = objects[index_++];
-        if (object && object->loaded && !object->pendingKill && (!class_ || object->isA(class_))) {
+        if (object && object->loaded && !loadFailed(object) && !object->pendingKill && (!class_ || object->isA(class_))) {
             *variable_ = object;
             return true;
         }

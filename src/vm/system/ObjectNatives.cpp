@@ -4,6 +4,7 @@
 
 #include "core/ChainBounds.h"
 #include "core/ConfigStore.h"
+#include "core/ObjectConfig.h"
 #include "core/IntMath.h"
 #include "core/Localization.h"
 #include "core/TokenCodes.h"
@@ -130,8 +131,8 @@ void dynamicLoadObjectNative(UObject*, Frame& frame, void* result) {
 
 void saveConfigNative(UObject* object, Frame& frame, void*) {
     frame.endParameters();
-    if (object && object->objectClass)
-        object->saveConfig(object->objectClass);
+    if (object && object->objectClass && !saveObjectConfig(*object, object->objectClass))
+        scriptWarning(frame, "SaveConfig: the configuration file cannot be written");
 }
 
 UObject* classDefaults(const UObject* object) {
@@ -140,8 +141,8 @@ UObject* classDefaults(const UObject* object) {
 
 void staticSaveConfigNative(UObject* object, Frame& frame, void*) {
     frame.endParameters();
-    if (UObject* defaults = classDefaults(object))
-        defaults->saveConfig(object->objectClass);
+    if (UObject* defaults = classDefaults(object); defaults && !saveObjectConfig(*defaults, object->objectClass))
+        scriptWarning(frame, "StaticSaveConfig: the configuration file cannot be written");
 }
 
 void resetConfigNative(UObject* object, Frame& frame, void*) {

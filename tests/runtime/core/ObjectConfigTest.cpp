@@ -3,6 +3,7 @@
 #include "core/UClass.h"
 
 #include "support/ClassBuilder.h"
+#include "support/StderrCapture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -226,7 +227,7 @@ TEST(ObjectConfig, SaveConfigWritesTheDataCopyAndReloadsTheFamily) {
     valueOf<std::string>(saved, "Tag") = "x y";
     valueOf<int32_t>(saved, "Plain") = 3;
 
-    saved->saveConfig(classA);
+    EXPECT_TRUE(saveObjectConfig(*saved, classA));
 
     EXPECT_EQ(test::readFile(tree.dataDir / "Mine.ini"),
               "[P.A]\r\nTag=x y\r\nSpeed[0]=7\r\nSpeed[1]=-8\r\n\r\n");
@@ -264,6 +265,24 @@ TEST(ObjectConfig, SaveConfigKeepsGlobalConfigInTheDeclaringClassSection) {
     UObject* defaultsB = family.b->defaultObject.get();
     EXPECT_EQ(valueOf<int32_t>(defaultsB, "Local"), 2);
     EXPECT_EQ(valueOf<int32_t>(defaultsB, "Own"), 3);
+}
+
+// The data directory is a file: the save fails, its caller hears of it and the line names the file.
+TEST(ObjectConfig, AFailedSaveIsReportedAndPrinted) {
+    ConfigTree tree;
+    tree.home.dir().write(".local/share/halvan", "not a folder");
+    tree.load();
+    UClass* root = test::makeObjectClass();
+    test::ClassBuilder a("A", root, test::package("P"));
+    a.classFlags(classFlagConfig).configName("Mine").intProperty("Speed").flags(config);
+    UClass* classA = a.build();
+    UObject* defaults = classA->defaultObject.get();
+    valueOf<int32_t>(defaults, "Speed") = 6;
+
+    test::StderrCapture capture;
+    EXPECT_FALSE(saveObjectConfig(*defaults, classA));
+    EXPECT_EQ(capture.text(), "warning: cannot save " + (tree.dataDir / "Mine.ini").string() + "\n");
+    EXPECT_EQ(valueOf<int32_t>(defaults, "Speed"), 6) << "the value stays in memory";
 }
 
 TEST(ObjectConfig, ARefusedConfigurationNameReadsAndWritesNoFile) {

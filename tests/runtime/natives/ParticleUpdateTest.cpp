@@ -9,12 +9,12 @@
 #include "natives/GameRandom.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
+#include "support/StderrCapture.h"
 #include "vm/Offsets.h"
 #include "vm/RuntimeStartHooks.h"
 #include "vm/procedural/ScriptValues.h"
 
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
 namespace hv {
@@ -134,14 +134,24 @@ TEST_F(ParticleUpdate, ScalingFollowsTheAgeWithinItsLimits) {
     }
 }
 
-TEST_F(ParticleUpdate, AStructWithoutTheFieldIsAnError) {
+// A struct without a field the update needs: the native warns once for the class and changes nothing.
+TEST_F(ParticleUpdate, AStructWithoutAFieldWarnsOnceAndChangesNothing) {
     test::ClassBuilder builder("OddParticles", test::scriptClass("Halvan.ParticleIterator"), test::package("Test"));
-    UStruct* odd = builder.structType("OddData").boolProperty("bActive").build();
+    UStruct* odd = builder.structType("OddData").boolProperty("bActive").floatProperty("LifeSpan").build();
     builder.structProperty("Particles", odd).dim(4);
     UClass* cls = builder.build();
     UObject* self = test::instantiate(cls, "Odd");
-    *reinterpret_cast<uint32_t*>(self->propertyBlock + cls->findProperty(Name("Particles"))->offset) = 1;
-    EXPECT_THROW(call(self, 3017, Bytecode().floatConst(0.1f).end(), nullptr), std::out_of_range);
+    particleField<uint32_t>(self, 0, "bActive") = 1;
+    particleField<float>(self, 0, "LifeSpan") = 0.05f;
+    test::StderrCapture capture;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NO_THROW(call(self, 3017, Bytecode().floatConst(0.1f).end(), nullptr));
+    const std::string text = capture.text();
+    const std::string warning = "script warning: UpdateParticles: the Particles struct has no field initVel";
+    EXPECT_NE(text.find(warning), std::string::npos) << text;
+    EXPECT_EQ(text.find(warning), text.rfind(warning)) << text;
+    EXPECT_EQ(particleField<float>(self, 0, "LifeSpan"), 0.05f);
+    EXPECT_EQ(particleField<uint32_t>(self, 0, "bActive"), 1u);
 }
 
 } // namespace

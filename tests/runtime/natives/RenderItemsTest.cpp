@@ -9,6 +9,7 @@
 #include "natives/RenderItems.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
+#include "support/StderrCapture.h"
 #include "vm/ClassOffsetResolver.h"
 #include "vm/OffsetBinding.h"
 #include "vm/Offsets.h"
@@ -183,6 +184,40 @@ TEST_F(RenderItems, AFrameEndsAfter65536ItemsAndAnEmptyCallbackThrows) {
     EXPECT_EQ(named<int32_t>(it, "Index"), 65536);
     named<int32_t>(it, "MaxItems") = 1;
     EXPECT_THROW(forEachRenderItem(*world, owner, std::function<void(UObject*)>()), std::bad_function_call);
+}
+
+// A laser iterator whose beam struct lacks Length: its items sit at the beam's start (the length reads as
+// zero) and the missing field is told once.
+TEST_F(RenderItems, ABeamStructWithoutAFieldWarnsOnceAndReadsZero) {
+    test::ClassBuilder builder("LaserIterator", test::makeObjectClass(), test::package("Odd"));
+    iteratorFields(builder);
+    UStruct* beam = builder.structType("ShortBeam")
+                        .boolProperty("bActive")
+                        .intProperty("numSegments")
+                        .structProperty("Location", test::scriptStruct("Vector"))
+                        .structProperty("Rotation", test::scriptStruct("Rotator"))
+                        .build();
+    builder.objectProperty("proxy").intProperty("nextItem").structProperty("Beams", beam).dim(2);
+    UObject* it = iteratorFor(builder.build());
+    ASSERT_NE(it, nullptr);
+    named<UObject*>(it, "proxy") = proxy;
+    named<int32_t>(it, "nextItem") = 100;
+    element<uint32_t>(it, "Beams", 0, "bActive") = 1;
+    element<int32_t>(it, "Beams", 0, "numSegments") = 4;
+    element<Vector>(it, "Beams", 0, "Location") = {150, 120, 110};
+
+    test::StderrCapture capture;
+    EXPECT_TRUE(run(3));
+    EXPECT_TRUE(run(3));
+    const std::string text = capture.text();
+    ASSERT_EQ(drawn.size(), 3u);
+    for (const Drawn& item : drawn) {
+        EXPECT_EQ(item.at.x, 150.0f);
+        EXPECT_EQ(item.at.y, 120.0f);
+    }
+    const std::string warning = "script warning: the Beams struct has no field Length";
+    EXPECT_NE(text.find(warning), std::string::npos) << text;
+    EXPECT_EQ(text.find(warning), text.rfind(warning)) << text;
 }
 
 class LaserItems : public RenderItems {

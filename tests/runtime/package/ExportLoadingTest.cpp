@@ -5,6 +5,7 @@
 #include "core/UClass.h"
 #include "package/ExportObjects.h"
 #include "package/Linker.h"
+#include "package/LoadFailure.h"
 #include "package/NativeFactories.h"
 #include "package/ObjectLookup.h"
 #include "package/ObjectSystem.h"
@@ -135,16 +136,46 @@ TEST_F(ExportLoading, TheQueueLoadsFirstInFirstOutAndGoesOnPastFailures) {
     flushLoadQueue();
 
     EXPECT_TRUE(objectSystem().loadQueue.empty());
-    EXPECT_EQ(loadOrder, (std::vector<std::string>{"A", "Bad", "C", "B"}));
+    // The failed ones are not finished (no postLoad) and are marked failed, not loaded.
+    EXPECT_EQ(loadOrder, (std::vector<std::string>{"A", "C", "B"}));
     EXPECT_EQ(test::valueOf<UObject*>(thingAt(a), "Other"), thingAt(b));
     EXPECT_EQ(test::valueOf<int32_t>(thingAt(b), "Health"), 8);
-    // Bad keeps what was read before the failure.
-    EXPECT_EQ(test::valueOf<int32_t>(thingAt(bad), "Health"), 6);
-    EXPECT_EQ(thingAt(broken)->loaded, 1);
+    for (int32_t failed : {bad, broken})
+        EXPECT_TRUE(loadFailed(thingAt(failed))) << failed;
+    EXPECT_FALSE(loadFailed(thingAt(c)));
     EXPECT_EQ(capture.text(),
               "warning: failed loading Thing Game.Bad: name index out of range in Game\n"
               "warning: failed loading Thing Game.BrokenFrame: export reference out of range in "
               "Game\n");
+}
+
+// A failed object is reported to the caller every time, printed once, never read again, and lookups and
+// references met afterwards give None in its place.
+TEST_F(ExportLoading, AFailedObjectIsNoneToLookupsAndReferences) {
+    PackageBytes badData;
+    badData.compact(n("Health")).u8(0x22).i32(6).compact(999);
+    int32_t bad = addThing("Bad", badData);
+    PackageBytes aData;
+    aData.compact(n("Other")).u8(0x05).compact(bad).compact(0);
+    int32_t a = addThing("A", aData);
+    open();
+    UObject* broken = linker->objectAt(bad);
+    ASSERT_NE(broken, nullptr);
+
+    test::StderrCapture capture;
+    EXPECT_FALSE(tryPreloadObject(broken));
+    EXPECT_FALSE(tryPreloadObject(broken));
+    EXPECT_EQ(capture.text(), "warning: failed loading Thing Game.Bad: name index out of range in Game\n");
+    EXPECT_TRUE(loadOrder.empty());
+
+    EXPECT_EQ(linker->objectAt(bad), nullptr);
+    EXPECT_EQ(objectFromIndex(broken->objectIndex), nullptr);
+    EXPECT_EQ(findObject("Game.Bad", nullptr), nullptr);
+    EXPECT_EQ(findObject("Bad", nullptr), nullptr);
+    UObject* other = linker->objectAt(a);
+    EXPECT_TRUE(tryPreloadObject(other));
+    EXPECT_EQ(test::valueOf<UObject*>(other, "Other"), nullptr);
+    EXPECT_TRUE(tryPreloadObject(nullptr));
 }
 
 TEST_F(ExportLoading, DataReadShortOrLongIsNotedButNotPrinted) {

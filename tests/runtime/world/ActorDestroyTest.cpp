@@ -93,16 +93,32 @@ TEST_F(ActorDestroy, EndStateComesFirstThenTheBasesAreLeft) {
     EXPECT_EQ(get<UObject*>(rider, Base), nullptr);
 }
 
-TEST_F(ActorDestroy, AnActorDestroyedAgainFromAnUnTouchIsQueuedOnce) {
-    UObject* actor = thing();
-    UObject* stranger = thing();
-    touch(stranger, 0, actor);
-    react("UnTouch", [&](UObject*, UObject* other) { return world->destroyActor(other), false; });
-    spawnLog.clear();
-    EXPECT_TRUE(world->destroyActor(actor));
-    const std::string a = nameOf(actor);
-    EXPECT_EQ(spawnLog, (Log{a + ".Destroyed", nameOf(stranger) + ".UnTouch " + a, a + ".Destroyed"}));
-    EXPECT_EQ(world->destroyed, std::vector<UObject*>{actor});
+// A destroy asked for again by the events of the destroy under way does nothing more: the actor is
+// destroyed once and hears its Destroyed once.
+TEST_F(ActorDestroy, AnActorDestroyedAgainFromItsOwnEventsIsDestroyedOnce) {
+    struct Case {
+        const char* event;
+        bool fromOwner; // destroy the owner, whose child's destroy sends it LostChild
+    };
+    for (const Case c : {Case{"UnTouch", false}, Case{"Destroyed", false}, Case{"LostChild", true}}) {
+        UObject* actor = thing();
+        UObject* child = c.fromOwner ? thing(actor) : nullptr;
+        UObject* stranger = thing();
+        touch(stranger, 0, actor);
+        UObject* target = c.fromOwner ? child : actor;
+        for (const char* event : {"UnTouch", "Destroyed", "LostChild"})
+            react(event, [](UObject*, UObject*) { return false; });
+        react(c.event, [&](UObject* self, UObject* other) {
+            return world->destroyActor(c.fromOwner || std::string(c.event) == "Destroyed" ? self : other), false;
+        });
+        spawnLog.clear();
+        world->destroyed.clear();
+        EXPECT_TRUE(world->destroyActor(target)) << c.event;
+        EXPECT_EQ(std::count(spawnLog.begin(), spawnLog.end(), nameOf(actor) + ".Destroyed"), 1) << c.event;
+        EXPECT_NE(actor->pendingKill, 0) << c.event;
+        EXPECT_EQ(std::count(world->destroyed.begin(), world->destroyed.end(), actor), 1) << c.event;
+        EXPECT_EQ(std::count(world->actors.begin(), world->actors.end(), actor), 0) << c.event;
+    }
 }
 
 TEST_F(ActorDestroy, RefusalsAndRepeats) {

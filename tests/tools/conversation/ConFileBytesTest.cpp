@@ -1,6 +1,8 @@
 // The file format against bytes laid out by hand.
 #include "conversation/ConFileFormat.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -254,9 +256,9 @@ TEST(ConFileBytes, NamesAreWrittenThroughAWorkingCopyOfTheTable) {
          {{-3, "Guard"}},
          Bytes().i32(2).i32(-3).str("Guard").i32(0).str("Guard").out,
          0},
-        {"only the first entry counts",
+        {"a usable entry after an unusable one",
          {{-3, "Guard"}, {5, "Guard"}},
-         Bytes().i32(3).i32(-3).str("Guard").i32(5).str("Guard").i32(6).str("Guard").out,
+         Bytes().i32(2).i32(-3).str("Guard").i32(5).str("Guard").out,
          5},
         {"known name",
          {{4, "Paul"}, {9, "Guard"}},
@@ -285,6 +287,34 @@ TEST(ConFileBytes, NamesAreWrittenThroughAWorkingCopyOfTheTable) {
             << c.what;
         EXPECT_EQ(file.names.size(), c.table.size()) << c.what;
     }
+}
+
+// A name whose first entry has id -1 gains one usable entry on the first save and none after: the file
+// no longer grows with every open-and-save.
+TEST(ConFileBytes, ASavedFileSavesAgainByteForByte) {
+    Bytes fixture = Bytes().header(28);
+    const std::string block = Bytes().i32(1).i32(-1).str("Guard").out;
+    fixture.i32(static_cast<int32_t>(block.size())).raw(block).i32(0).i32(1);
+    // A conversation owned by Guard (id 7 in the reference, which readers ignore), no events.
+    fixture.i32(0).i32(1).str("Gate").str("").zeros(8).str("").zeros(8).str("").i32(7).str("Guard").i32(0).str("");
+    fixture.zeros(10 * 4).i32(0).i32(0).i32(0);
+    hv::test::TempDir dir;
+    const std::filesystem::path original = dir.write("Gate.con", fixture.out);
+
+    ConFile first;
+    std::string error;
+    ASSERT_TRUE(loadConFile(original, first, &error)) << error;
+    const std::filesystem::path once = dir.path() / "once.con";
+    ASSERT_TRUE(saveConFile(once, first, &error)) << error;
+    const std::string onceBytes = hv::test::readFile(once);
+    const std::string grown = Bytes().i32(2).i32(-1).str("Guard").i32(0).str("Guard").out;
+    EXPECT_NE(onceBytes.find(Bytes().i32(static_cast<int32_t>(grown.size())).raw(grown).out), std::string::npos);
+
+    ConFile second;
+    ASSERT_TRUE(loadConFile(once, second, &error)) << error;
+    const std::filesystem::path twice = dir.path() / "twice.con";
+    ASSERT_TRUE(saveConFile(twice, second, &error)) << error;
+    EXPECT_EQ(hv::test::readFile(twice), onceBytes);
 }
 
 TEST(ConFileBytes, TextsBecomeUnitsAndBack) {

@@ -124,6 +124,17 @@ TEST_F(ConImportMessages, DamagedFilesCreateNothing) {
         EXPECT_FALSE(import(c.bytes));
         EXPECT_EQ(messages, std::vector<std::string>{c.message});
         EXPECT_TRUE(nothingMade()) << c.message;
+        // Given an error sink, the damage goes there and the line still counts as handled.
+        messages.clear();
+        std::vector<std::string> errors;
+        AssetCommandContext context{.package = package,
+                                    .baseDirectory = base,
+                                    .message = [this](const std::string& text) { messages.push_back(text); },
+                                    .error = [&errors](const std::string& text) { errors.push_back(text); }};
+        EXPECT_TRUE(importConversationCommand(context, "CONVERSATION IMPORT FILE=a.con"));
+        EXPECT_EQ(errors, std::vector<std::string>{c.message});
+        EXPECT_TRUE(messages.empty()) << c.message;
+        EXPECT_TRUE(nothingMade()) << c.message;
     }
 }
 
