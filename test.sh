@@ -2,19 +2,20 @@
 # Installs what is missing, builds the test build (AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every test through CTest.
 #   ./test.sh [ctest options...]      e.g. ./test.sh -R PackageWriter
-#   HV_JOBS=n                         parallel build and test jobs (default: all cores)
+#   HV_JOBS=n or CMAKE_BUILD_PARALLEL_LEVEL=n: parallel build and test jobs (HV_JOBS wins; default: all cores)
 #   HV_TEST_BUILD_DIR=dir             build directory (default: build-test)
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
+source scripts/build-steps.sh
 build=${HV_TEST_BUILD_DIR:-build-test}
-jobs=${HV_JOBS:-$(nproc 2>/dev/null || echo 2)}
+jobs=$hv_jobs
 # Paths are hashed relative to the checkout, so a fresh clone hits the cache
 # that an earlier clone filled.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHV_SANITIZE=ON -DHV_WERROR=ON \
+hv_configure "$build" -DCMAKE_BUILD_TYPE=Debug -DHV_SANITIZE=ON -DHV_WERROR=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g -ffile-prefix-map=$PWD/="
-cmake --build "$build" -j "$jobs"
+hv_build "$build"
 cd "$build"
 # GL tests draw on Mesa's llvmpipe; one rasteriser thread per test process keeps many tests in parallel
 # from oversubscribing the cores (and LeakSanitizer's stop of every thread at exit cheap).

@@ -15,10 +15,13 @@
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
 #include "support/StderrCapture.h"
+#include "support/TempDir.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 
+#include <algorithm>
 #include <cctype>
+#include <sstream>
 #include <stdexcept>
 
 namespace hv::editor::test {
@@ -415,6 +418,49 @@ TEST_F(Dispatcher, VerbTableListsEveryRegisteredVerbInOrder) {
                                                "paintfractal browsers",
                                                "contentdialog browsers"};
     EXPECT_EQ(listing, expected);
+}
+
+// The verbs the README's command reference documents, in its order: the first word of every `code` span in
+// the first cell of the table rows between "## Command reference" and the next section.
+std::vector<std::string> readmeReferenceVerbs() {
+    std::istringstream in(hv::test::readFile(HV_README));
+    std::vector<std::string> verbs;
+    std::string line;
+    bool inReference = false;
+    while (std::getline(in, line)) {
+        if (line.starts_with("## "))
+            inReference = line == "## Command reference";
+        if (!inReference || !line.starts_with("| `"))
+            continue;
+        // The cell ends at the first '|' that is not written "\|" inside it.
+        size_t end = 1;
+        while (end < line.size() && (line[end] != '|' || line[end - 1] == '\\'))
+            ++end;
+        const std::string cell = line.substr(1, end - 1);
+        for (size_t open = cell.find('`'); open != std::string::npos;) {
+            const size_t close = cell.find('`', open + 1);
+            if (close == std::string::npos)
+                break;
+            const std::string span = cell.substr(open + 1, close - open - 1);
+            verbs.push_back(span.substr(0, span.find(' ')));
+            open = cell.find('`', close + 1);
+        }
+    }
+    return verbs;
+}
+
+// A verb added to the editor, or one gone, shows here until the user's manual says so.
+TEST_F(Dispatcher, ReadmeReferenceListsTheRegisteredVerbs) {
+    std::vector<std::string> registered;
+    for (const VerbRow& row : editor->commands.verbs().rows())
+        registered.push_back(row.verb);
+    const std::vector<std::string> documented = readmeReferenceVerbs();
+    for (const std::string& verb : registered)
+        EXPECT_NE(std::find(documented.begin(), documented.end(), verb), documented.end())
+            << "README.md does not describe " << verb;
+    for (const std::string& verb : documented)
+        EXPECT_EQ(std::count(documented.begin(), documented.end(), verb), 1) << "README.md: " << verb;
+    EXPECT_EQ(documented, registered);
 }
 
 TEST(VerbTable, RefusesAVerbOutsideTheLanguageAndOneTakenTwice) {

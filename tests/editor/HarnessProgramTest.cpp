@@ -42,6 +42,31 @@ TEST(HarnessProgram, FailedExpectationFailsTheRun) {
                            "expectations: 2 passed, 3 failed\n");
 }
 
+// A tool window is expected by the title it shows before the open file's name: "Conversation Editor -
+// c.con" and "2D Shape Editor - [s.shp]" answer to their titles, a title's first word alone does not.
+TEST(HarnessProgram, WindowExpectedByItsVisibleTitle) {
+    test::TempDir dir;
+    ProgramOutcome outcome = runProgram(
+        dir, onGameDataTree,
+        "--new T --at '1:exec shape save s.shp' --at '1:exec shape load s.shp' --at '1:exec shapeeditor 1' "
+        "--at '1:exec davizoz new' --at '1:exec davizoz save c.con' --at '1:exec davizoz open c.con' "
+        "--at '3:expect window Conversation Editor' --at '3:expect window 2D Shape Editor' "
+        "--at '3:expect window 2D Shape Editor - [s.shp]' --at '3:expect window Conversation' "
+        "--at '3:expect window 2D Shape' --frames 4 --width 1400 --height 900");
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_NE(outcome.out.find("expectations: 3 passed, 2 failed\n"), std::string::npos) << outcome.out;
+    EXPECT_EQ(linesStarting(outcome.out, "expect "),
+              (std::vector<std::string>{
+                  "expect passed: window Conversation Editor (drawn as Conversation Editor - c.con###davizoz)",
+                  "expect passed: window 2D Shape Editor (drawn as 2D Shape Editor - [s.shp]###shapeEditor)",
+                  "expect passed: window 2D Shape Editor - [s.shp] (drawn as 2D Shape Editor - "
+                  "[s.shp]###shapeEditor)",
+                  "expect FAILED: window Conversation (no such window)",
+                  "expect FAILED: window 2D Shape (no such window)",
+              }))
+        << outcome.err;
+}
+
 // A misspelt action, a command that fails and a screenshot that cannot be written each say so on standard
 // error; only the screenshot changes the exit status, and none is counted as an expectation.
 TEST(HarnessProgram, FailuresOfActionsAreSaid) {

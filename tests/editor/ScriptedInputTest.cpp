@@ -150,6 +150,30 @@ TEST_F(ScriptedInput, KeyNames) {
         EXPECT_EQ(keyFromName(c.name), c.key) << c.name;
 }
 
+// The whole name, or the title before "##" alone or followed by " - " or " [".
+TEST(WindowTitles, MatchTheVisibleTitle) {
+    struct Case {
+        const char* name;
+        const char* wanted;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"Floor Lofter", "Floor Lofter", true},
+        {"2D Shape Editor###shapeEditor", "2D Shape Editor###shapeEditor", true},
+        {"2D Shape Editor###shapeEditor", "2D Shape Editor", true},
+        {"2D Shape Editor - [a.shp]###shapeEditor", "2D Shape Editor", true},
+        {"Conversation Editor - untitled *###davizoz", "Conversation Editor", true},
+        {"Log##2", "Log", true},
+        {"Conversation Editor - untitled", "Conversation", false},
+        {"Floor Lofter", "Floor Lofter - x", false},
+        {"Floor Lofters", "Floor Lofter", false},
+        {"Editor###Conversation Editor - x", "Conversation Editor", false},
+        {"Default Light Properties###ClassDefaults", "Default Light", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(windowTitleMatches(c.name, c.wanted), c.matches) << c.name << " / " << c.wanted;
+}
+
 TEST_F(ScriptedInput, UnknownKeyQueuesNothing) {
     Editor editor(program.window, options, "halvan");
     test::StderrCapture errors;

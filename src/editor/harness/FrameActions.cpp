@@ -46,6 +46,23 @@ std::string tenth(float value) {
     return text;
 }
 
+// The top-level window that answers to the title, one drawn open before any other; null for none.
+const ImGuiWindow* shownWindow(const std::string& title) {
+    const ImGuiContext* context = ImGui::GetCurrentContext();
+    if (!context)
+        return nullptr;
+    const ImGuiWindow* found = nullptr;
+    for (const ImGuiWindow* window : context->Windows) {
+        if ((window->Flags & ImGuiWindowFlags_ChildWindow) || !windowTitleMatches(window->Name, title))
+            continue;
+        if (window->Active && !window->Collapsed)
+            return window;
+        if (!found)
+            found = window;
+    }
+    return found;
+}
+
 } // namespace
 
 Harness::Harness(const Document& document, Host host) : document_(document), host_(std::move(host)) {}
@@ -142,15 +159,14 @@ bool Harness::checkExpectation(const std::string& text) const {
         }
         passed = anyBrush && allAbove;
     } else if (kind == "window") {
-        // A window counts when it was begun in this frame and is not collapsed.
-        const std::string title = splitCommandLine(text).rest;
-        const ImGuiWindow* window =
-            ImGui::GetCurrentContext() ? ImGui::FindWindowByName(title.c_str()) : nullptr;
+        // A window counts when it was begun in this frame and is not collapsed; of the windows that answer
+        // to the title, one drawn open is taken first.
+        const ImGuiWindow* window = shownWindow(splitCommandLine(text).rest);
         passed = window && window->Active && !window->Collapsed;
         detail = !window           ? "no such window"
                  : !window->Active ? "not drawn"
                  : window->Collapsed ? "collapsed"
-                                     : "drawn";
+                                     : "drawn as " + std::string(window->Name);
     } else if (kind == "tab") {
         const std::string shown = host_.shownTab ? host_.shownTab() : std::string();
         passed = shown == splitCommandLine(text).rest;

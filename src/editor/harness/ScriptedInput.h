@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace hv::editor {
 
@@ -35,5 +36,10 @@ int32_t keyFromName(const std::string& name);
 
 // True when every coordinate lies within 0.01 of a multiple of `grid`.
 bool isOnGrid(float grid, const Vector& v);
+
+// Whether a GUI window of this name answers to `wanted`: its whole name does, and so does its visible title
+// (the name up to "##") when it equals `wanted` or goes on after it with " - " or " [", as the name of an
+// open file follows a tool window's title.
+bool windowTitleMatches(std::string_view name, std::string_view wanted);
 
 } // namespace hv::editor

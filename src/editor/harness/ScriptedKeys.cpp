@@ -24,4 +24,14 @@ bool isOnGrid(float grid, const Vector& v) {
     return true;
 }
 
+bool windowTitleMatches(std::string_view name, std::string_view wanted) {
+    if (name == wanted)
+        return true;
+    const std::string_view title = name.substr(0, name.find("##"));
+    if (!title.starts_with(wanted))
+        return false;
+    const std::string_view after = title.substr(wanted.size());
+    return after.empty() || after.starts_with(" - ") || after.starts_with(" [");
+}
+
 } // namespace hv::editor

@@ -1,5 +1,25 @@
 #pragma once
 
+// The editor's parts, one folder each under src/editor; the Editor below owns one of each.
+//   program/       options, window set-up, start-up, frame loop, log capture (this header)
+//   level/         Document: the open level, actors, selection, undo history, status; the map, actor,
+//                  brush, build, surface and texture verbs; new, open, save and play
+//   commands/      the command dispatcher, the verb table, the settings verbs
+//   harness/       scripted --at actions: input events, exec, shots, state line, expectations
+//   selection/     actor selection, box select, clipboard and T3D verbs, context menus, filters
+//   viewports/     camera, panes and their layout, perspective (rendered/) and orthographic (ortho/) panes,
+//                  the gizmo (gizmo/), view verbs, keys
+//   ui/            the window, menu bar, browser column, Grid window, icon font
+//   brushtools/    vertex, edge and face editing, the clip tool, brush and mover menus
+//   builders/      builder panel, brush builders, 2D Shape Editor, Floor Lofter, height maps, presets
+//   surfaces/      the Surface tab and the surface selection rules
+//   browsers/      actor, class, texture, sound, music and mesh browsers; imports, previews, content saves
+//   panels/        property tables, class defaults, the Level Properties and Texture Properties windows
+//   scripts/       the script workspace, Script Editor, class and package verbs
+//   conversations/ the Conversation Editor and its davizoz verb
+//   rebuild/       the Rebuild window and the paths verb
+//   tools/         map check results, Search for Actors, the Log window, the level info verbs
+
 #include "editor/browsers/Browsers.h"
 #include "editor/browsers/ContentPackages.h"
 #include "editor/browsers/EditorAudio.h"
