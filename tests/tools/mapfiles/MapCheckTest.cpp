@@ -362,12 +362,14 @@ TEST_F(MapCheck, EventsAndTriggersMatchOnlyTheTagsAndEventsOfCollectedActors) {
     UObject* door = add("Engine.Trigger");
     setName(door, offsets::Actor::Tag, "Door");
     setName(add("Engine.Keypoint"), offsets::Actor::Event, "Door");
+    // A Trigger as placed collides; these two were made not to.
     UObject* gate = add("Engine.Trigger");
     setName(gate, offsets::Actor::Tag, "Gate");
+    setScriptValueAt<uint32_t>(*gate, offsets::Actor::bCollideActors, 0);
     UObject* untagged = add("Engine.Trigger");
+    setScriptValueAt<uint32_t>(*untagged, offsets::Actor::bCollideActors, 0);
     UObject* touched = add("Engine.Trigger");
     setName(touched, offsets::Actor::Tag, "Hatch");
-    setScriptValueAt<uint32_t>(*touched, offsets::Actor::bCollideActors, 1);
     UObject* gone = add("Engine.Keypoint");
     setName(gone, offsets::Actor::Tag, "Lift");
     setName(gone, offsets::Actor::Event, "Gate");
