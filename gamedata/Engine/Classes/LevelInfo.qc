@@ -60,4 +60,5 @@ var SpawnNotify SpawnNotify;
 defaultproperties
 {
 	Brightness=1.000000
+	TimeDilation=1.000000
 }
