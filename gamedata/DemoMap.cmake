@@ -21,6 +21,9 @@ endforeach()
 get_filename_component(name ${MAP} NAME)
 list(APPEND arguments --at "0:exec saveas ${MAP}" --at "0:expect status saved ${name}" --frames 1)
 
+# The map made before is taken away first: while it is in the tree its name is a registered package, which
+# no other map may be saved as.
+file(REMOVE ${MAP})
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{SDL_AUDIODRIVER} dummy)
 set(ENV{HALVAN_GAME_DATA} ${TREE})

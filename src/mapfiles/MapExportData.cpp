@@ -31,12 +31,12 @@ bool isAssetWithData(const UObject* object) {
 
 } // namespace
 
+// Whatever lies outside the map is referred to by package and name, whether a file holds it yet or not:
+// a texture made in this session and saved after the map is found when the map is opened again.
 bool mayImport(const UObject* package, const UObject* object) {
     if (!object->outer)
         return object != package;
-    if (object->outermost() == package)
-        return false;
-    return object->linker || dynamic_cast<const UClass*>(object);
+    return object->outermost() != package;
 }
 
 uint32_t mapExportFlags(const ULevel& level, const UObject& object) {

@@ -9,14 +9,14 @@
 
 namespace hv::mapwriter {
 
-bool saveMap(ULevel* level, const std::filesystem::path& path, std::string* error) {
-    return detail::saveMap(compiler::assetHandlers(), level, path, error);
+bool saveMap(ULevel* level, const std::filesystem::path& path, std::string* error, SaveNotes* notes) {
+    return detail::saveMap(compiler::assetHandlers(), level, path, error, notes);
 }
 
 namespace detail {
 
 bool saveMap(std::span<const compiler::AssetHandler> handlers, ULevel* level, const std::filesystem::path& path,
-             std::string* error) {
+             std::string* error, SaveNotes* notes) {
     if (!level) {
         if (error)
             *error = "no level";
@@ -36,11 +36,20 @@ bool saveMap(std::span<const compiler::AssetHandler> handlers, ULevel* level, co
         return false;
     }
     writer.setImportFilter([package](UObject* object) { return mayImport(package, object); });
+    writer.setImportUnsaved(true);
     writer.setExportFlags([level](UObject* object) { return mapExportFlags(*level, *object); });
     writer.setSerializer([handlers, &stem](PackageWriter& w, UObject* object, Writer& out) {
         writeMapObjectData(handlers, stem, w, object, out);
     });
-    return writer.write(path, error);
+    if (!writer.write(path, error))
+        return false;
+    if (notes) {
+        notes->warnings = writer.warnings();
+        notes->unsavedPackages.clear();
+        for (Name unsaved : writer.unsavedPackages())
+            notes->unsavedPackages.push_back(unsaved.str());
+    }
+    return true;
 }
 
 } // namespace detail

@@ -47,7 +47,8 @@ private:
     std::deque<UObject*> queue_;
 };
 
-// Whether a reference to an object that is not an export may be stored as an import.
+// Whether a reference to an object that is not an export may be stored as an import: anything outside
+// the map's package, made in memory or loaded from a file.
 bool mayImport(const UObject* package, const UObject* object);
 
 // The object flags stored for an export of the map.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string_view>
 #include <system_error>
 
@@ -21,7 +22,10 @@ namespace {
 
 constexpr std::array<std::string_view, 5> kGameSubdirectories = {"System", "Textures", "Sounds", "Music",
                                                                  "Maps"};
-constexpr std::array<std::string_view, 4> kUserSubdirectories = {"System", "Textures", "Sounds", "Music"};
+// The user's Maps directory comes last: what it holds may replace only a map.
+constexpr std::array<std::string_view, 5> kUserSubdirectories = {"System", "Textures", "Sounds", "Music", "Maps"};
+constexpr std::string_view kMapsSubdirectory = "Maps";
+constexpr std::string_view kMapExtension = ".hv";
 constexpr std::array<std::string_view, 6> kPackageExtensions = {".q", ".qtx", ".qax", ".qmx", ".hv", ".qnr"};
 
 bool isPackageExtension(const std::string& lowerExtension) {
@@ -40,12 +44,22 @@ std::vector<std::filesystem::path> sortedEntries(const std::filesystem::path& di
     return entries;
 }
 
+bool isMapsDirectory(const std::filesystem::path& directory) {
+    return directory.filename() == kMapsSubdirectory;
+}
+
 void registerDirectory(const std::filesystem::path& directory, const std::filesystem::path& userDirectory) {
     std::error_code error;
     if (!std::filesystem::is_directory(directory, error))
         return;
     // In the game's directories the first file found for a stem wins; in the user's, the last one.
     bool userFiles = directory.parent_path() == userDirectory;
+    if (userFiles && isMapsDirectory(directory)) {
+        for (const std::filesystem::path& entry : sortedEntries(directory))
+            if (foldedCopy(entry.extension().native()) == kMapExtension)
+                registerUserMapFile(entry);
+        return;
+    }
     auto& registry = objectSystem().packageFiles;
     for (const std::filesystem::path& entry : sortedEntries(directory)) {
         if (!isPackageExtension(foldedCopy(entry.extension().native())))
@@ -79,6 +93,21 @@ void scanPackageDirectories(const std::filesystem::path& gameDirectory) {
     for (std::string_view sub : kUserSubdirectories)
         registerDirectory(userDirectory / sub, userDirectory);
     coreObjectClass();
+}
+
+bool registerUserMapFile(const std::filesystem::path& path) {
+    auto& registry = objectSystem().packageFiles;
+    const std::string key = foldedCopy(path.stem().native());
+    auto it = registry.find(key);
+    // A map stands only for a map: a code, texture, sound or music package of its name stays what the
+    // name loads, or every class and texture of that package would be looked for in the map.
+    if (it != registry.end() && !isMapsDirectory(it->second.parent_path())) {
+        std::fprintf(stderr, "warning: map %s skipped: package %s is %s\n", path.c_str(),
+                     path.stem().c_str(), it->second.c_str());
+        return false;
+    }
+    registry.insert_or_assign(key, path);
+    return true;
 }
 
 void setPackageFile(Name package, const std::filesystem::path& path) {

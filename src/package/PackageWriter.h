@@ -59,6 +59,9 @@ public:
     void setImportFilter(ImportFilter filter) { importFilter_ = std::move(filter); }
     void setSerializer(Serializer serializer) { serializer_ = std::move(serializer); }
     void setExportFlags(ExportFlags exportFlags) { exportFlags_ = std::move(exportFlags); }
+    // Lets the filter's objects be imported although no file holds them yet (made in memory, or in a
+    // package never saved); such packages are listed by unsavedPackages().
+    void setImportUnsaved(bool allow) { importUnsaved_ = allow; }
 
     // The name's index in the name table, appending the name when new.
     int32_t nameIndex(Name name);
@@ -98,6 +101,9 @@ public:
     // object that cannot be imported, an element of a bool array past the first, a struct value holding
     // a member the stored form cannot carry. One line each; nothing is printed.
     const std::vector<std::string>& warnings() const { return warnings_; }
+    // The packages imported that neither a loaded linker nor a registered file stands for, in the order
+    // first imported. Empty unless unsaved imports are allowed.
+    const std::vector<Name>& unsavedPackages() const { return unsavedPackages_; }
 
 private:
     int32_t importIndexAt(UObject* object, int depth);
@@ -119,6 +125,8 @@ private:
     ImportFilter importFilter_;
     Serializer serializer_;
     ExportFlags exportFlags_;
+    bool importUnsaved_ = false;
+    std::vector<Name> unsavedPackages_;
     std::vector<PositionFixup> fixups_;
 
     const UObject* currentExport_ = nullptr; // the export whose data or table entry is being written

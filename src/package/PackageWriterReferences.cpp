@@ -5,6 +5,8 @@
 #include "package/Linker.h"
 #include "package/PackageRegistry.h"
 
+#include <algorithm>
+
 namespace hv {
 
 namespace {
@@ -63,7 +65,7 @@ int32_t PackageWriter::importIndexAt(UObject* object, int depth) {
 
     ImportRecord record;
     if (object->outer) {
-        bool fromPackage = object->linker || dynamic_cast<UClass*>(object) ||
+        bool fromPackage = importUnsaved_ || object->linker || dynamic_cast<UClass*>(object) ||
                            findLinker(object->outermost()->name);
         if (!fromPackage || !object->objectClass)
             return 0;
@@ -78,8 +80,12 @@ int32_t PackageWriter::importIndexAt(UObject* object, int depth) {
         record.classPackage = cls->outer ? cls->outermost()->name : Name("Core");
     } else {
         // loadPackage throws for a registered file that cannot be read: the write fails with its error.
-        if (object->name != package_ && !findLinker(object->name) && !loadPackage(object->name))
-            return 0;
+        if (object->name != package_ && !findLinker(object->name) && !loadPackage(object->name)) {
+            if (!importUnsaved_)
+                return 0;
+            if (std::find(unsavedPackages_.begin(), unsavedPackages_.end(), object->name) == unsavedPackages_.end())
+                unsavedPackages_.push_back(object->name);
+        }
         record.classPackage = Name("Core");
         record.className = Name("Package");
     }

@@ -3,6 +3,7 @@
 
 #include "package/ObjectLookup.h"
 #include "package/EngineClass.h"
+#include "package/PackageRegistry.h"
 #include "package/resources/ULevel.h"
 #include "support/StderrCapture.h"
 
@@ -107,6 +108,80 @@ TEST_F(MapFileVerbs, MapHoldingAMeshIsSaved) {
     EXPECT_EQ(editor->document.status(), "saved T.hv");
     EXPECT_NE(hv::test::readFile(path).find("Crate"), std::string::npos);
     EXPECT_NE(hv::test::readFile(path), before);
+}
+
+// A texture made in this run, in a package never saved, is written as an import and named in the status.
+TEST_F(MapFileVerbs, SaveNamesThePackagesNotSavedYet) {
+    ULevel* level = editor->document.level();
+    UObject* first = newObject(findEngineClass("Texture"), findOrCreatePackage(Name("MyTex")), Name("Checker"), 0);
+    UObject* second = newObject(findEngineClass("Texture"), findOrCreatePackage(Name("Other")), Name("Dots"), 0);
+    first->loaded = second->loaded = 1;
+    std::memcpy(level->actors[3]->propertyValue(Name("Skin")), &first, sizeof first);
+    std::memcpy(level->actors[0]->propertyValue(Name("Skin")), &second, sizeof second);
+    hv::test::StderrCapture errors;
+    ASSERT_TRUE(editor->command("save"));
+    // In the order first referred to: the LevelInfo comes before the PlayerStart.
+    EXPECT_EQ(editor->document.status(), "saved T.hv; not saved yet: Other, MyTex");
+    const std::string text = errors.text();
+    EXPECT_TRUE(text.starts_with(editor->document.status() + "\n")) << text;
+    EXPECT_NE(text.find("warning: T.hv refers to package MyTex, which has no file yet: save MyTex too\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("warning: T.hv refers to package Other, which has no file yet: save Other too\n"),
+              std::string::npos)
+        << text;
+    const std::string written = hv::test::readFile(home.dataHome() / "halvan" / "Maps" / "T.hv");
+    EXPECT_NE(written.find("Checker"), std::string::npos);
+}
+
+// Names of packages are refused for maps, in any letter case: nothing is made or written and the map
+// stays. The current map's own name and the registered file opened itself are not clashes.
+TEST_F(MapFileVerbs, NamesOfPackagesAreRefused) {
+    findOrCreatePackage(Name("MyTex")); // made in memory only
+    setPackageFile(Name("Stored"), dir.write("Stored.qtx", "registered, never read"));
+    const std::filesystem::path engineMap = dir.path() / "Engine.hv";
+    std::filesystem::copy_file(writeMap("Spare"), engineMap);
+    ULevel* level = editor->document.level();
+    const std::filesystem::path maps = home.dataHome() / "halvan" / "Maps";
+    struct Case {
+        std::string line;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"new Engine", "Engine"},        {"new core", "core"},       {"new MyTex", "MyTex"},
+        {"new STORED", "STORED"},        {"saveas Engine", "Engine"}, {"saveas " + (dir.path() / "Stored.hv").string(), "Stored"},
+        {"openfile " + engineMap.string(), "Engine"}, {"openfile " + (dir.path() / "Stored.hv").string(), "Stored"},
+    };
+    for (const Case& c : cases) {
+        hv::test::StderrCapture errors;
+        EXPECT_FALSE(editor->command(c.line)) << c.line;
+        const std::string status = "\"" + c.name + "\" is the name of a package; choose another map name";
+        EXPECT_EQ(editor->document.status(), status) << c.line;
+        EXPECT_EQ(errors.text(), status + "\n") << c.line;
+        EXPECT_EQ(editor->document.level(), level) << c.line;
+        EXPECT_EQ(editor->document.mapName(), "T") << c.line;
+    }
+    EXPECT_FALSE(std::filesystem::exists(maps / "Engine.hv"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "Stored.hv"));
+
+    hv::test::StderrCapture errors;
+    EXPECT_FALSE(editor->command("saveas"));
+    EXPECT_EQ(editor->document.status(), "saveas needs a map name or path");
+    EXPECT_FALSE(std::filesystem::exists(maps / ".hv"));
+
+    // The current map's own name is no clash; another map's is, except for opening a file of that map.
+    ASSERT_TRUE(editor->command("saveas t"));
+    ASSERT_TRUE(editor->command("saveas Harbour"));
+    ASSERT_TRUE(editor->command("new Other"));
+    EXPECT_FALSE(editor->command("saveas Harbour"));
+    EXPECT_FALSE(editor->command("new harbour"));
+    EXPECT_TRUE(editor->command("openfile " + (maps / "Harbour.hv").string())) << editor->document.status();
+    std::filesystem::create_directories(dir.path() / "copy");
+    std::filesystem::copy_file(maps / "Harbour.hv", dir.path() / "copy" / "Harbour.hv");
+    ASSERT_TRUE(editor->command("new Third"));
+    EXPECT_TRUE(editor->command("openfile " + (dir.path() / "copy" / "Harbour.hv").string()))
+        << editor->document.status();
+    EXPECT_TRUE(editor->command("open Harbour")) << editor->document.status();
 }
 
 } // namespace

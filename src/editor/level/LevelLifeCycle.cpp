@@ -1,5 +1,6 @@
 // New, open by name, open by path, and making a loaded level the current one.
 #include "editor/level/LevelObjects.h"
+#include "editor/level/MapNames.h"
 #include "editor/program/Editor.h"
 
 #include "brush/AddBrush.h"
@@ -72,6 +73,10 @@ void loadNow(UObject* object) {
 } // namespace
 
 bool Editor::newMap(const std::string& name) {
+    // A map may not take the name of another package: its objects would mix with the package's, and the
+    // name would load one of the two in place of the other.
+    if (refuseClashingMapName(document, name))
+        return false;
     UObject* package = findOrCreatePackage(Name(name));
     UClass* levelInfoClass = findClass("Engine.LevelInfo");
     UClass* gameInfoClass = findClass("Halvan.HalvanLevelInfo");
@@ -124,6 +129,8 @@ bool Editor::openMapByName(const std::string& name) {
 
 bool Editor::openMapFile(const std::filesystem::path& path) {
     const std::string name = path.stem().string();
+    if (refuseClashingMapName(document, name, path))
+        return false;
     Linker* linker = nullptr;
     std::string reason = "not a package";
     try {

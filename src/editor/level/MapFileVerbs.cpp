@@ -1,5 +1,6 @@
 // "open", "openfile", "new", "save", "saveas" and "play".
 #include "editor/level/LevelVerbs.h"
+#include "editor/level/MapNames.h"
 #include "editor/program/Editor.h"
 
 namespace hv::editor {
@@ -30,6 +31,12 @@ bool saveAsVerb(Editor& editor, const CommandLine& line) {
     std::filesystem::path target = line.rest.find('/') != std::string::npos
                                        ? std::filesystem::path(line.rest)
                                        : userMapsDirectory() / (line.rest + ".hv");
+    if (line.rest.empty() || target.stem().empty()) {
+        editor.document.setStatus("saveas needs a map name or path");
+        return false;
+    }
+    if (refuseClashingMapName(editor.document, target.stem().string()))
+        return false;
     if (!editor.saveMap(target))
         return false;
     editor.document.setMapName(target.stem().string());

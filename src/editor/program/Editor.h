@@ -173,11 +173,13 @@ public:
     // After the level's objects changed: the renderer's level data, the actor list, the viewports' edges.
     void refreshLevelViews();
 
-    // What saveMap writes with: a level as a map package, else false with the error text filled.
+    // What saveMap writes with: a level as a map package, else false with the error text filled. What a
+    // written map lacks goes to saveNotes, which saveMap empties first and reports.
     using MapWriter = std::function<bool(ULevel* level, const std::filesystem::path& path, std::string& error)>;
-    MapWriter mapWriter = [](ULevel* level, const std::filesystem::path& path, std::string& error) {
-        return mapwriter::saveMap(level, path, &error);
+    MapWriter mapWriter = [this](ULevel* level, const std::filesystem::path& path, std::string& error) {
+        return mapwriter::saveMap(level, path, &error, &saveNotes);
     };
+    mapwriter::SaveNotes saveNotes;
     // The builder tools' way to the builder brush (BuilderRunner.cpp): runs `step` on it inside one undo
     // transaction labelled `label`, committed when the step succeeds and dropped when it fails; the status
     // reads "built " + label, or the step's error text. False with "no builder brush" when there is none.

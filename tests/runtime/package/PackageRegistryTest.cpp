@@ -52,11 +52,47 @@ TEST(PackageScan, GameDirectoriesKeepTheFirstFileUserDirectoriesTheLast) {
     for (const char* ignored : {"System/Readme.txt", "System/Sub/Inner.q", "System/Double.q.bak",
                                 "System/Weird.qq", "System/.q", "Help/Other.q"})
         put(g / ignored);
-    put(u / "Maps/UserMap.hv"); // the user's Maps directory is not scanned
+    expected["usermap"] = put(u / "Maps/UserMap.hv");
 
     EXPECT_EQ(errorText([&] { scanPackageDirectories(g); }), "Core package not found");
     EXPECT_EQ(objectSystem().packageFiles, expected);
     EXPECT_EQ(gameDirectory(), g);
+}
+
+// A map the user saved stands for its name over the game's copy, but never over a package of another kind.
+TEST(PackageScan, UserMapsReplaceOnlyMaps) {
+    test::FakeHome home;
+    test::TempDir game;
+    const fs::path g = game.path(), u = home.dataHome() / "halvan";
+    auto put = [](const fs::path& path) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << "x";
+        return path;
+    };
+    put(g / "Maps/Docks.hv");
+    const fs::path engine = put(g / "System/Engine.q");
+    const fs::path bricks = put(u / "Textures/Bricks.qtx");
+    const std::map<std::string, fs::path> expected = {
+        {"docks", put(u / "Maps/Docks.hv")}, {"engine", engine},      {"bricks", bricks},
+        {"mine", put(u / "Maps/Mine.HV")},   {"old", put(g / "Maps/Old.hv")},
+    };
+    const fs::path shadowEngine = put(u / "Maps/Engine.hv");
+    const fs::path shadowBricks = put(u / "Maps/Bricks.hv");
+    put(u / "Maps/Notes.q"); // only maps are looked for there
+    put(u / "Maps/Sub/Deep.hv");
+
+    test::StderrCapture err;
+    EXPECT_EQ(errorText([&] { scanPackageDirectories(g); }), "Core package not found");
+    EXPECT_EQ(objectSystem().packageFiles, expected);
+    EXPECT_EQ(err.text(), "warning: map " + shadowBricks.string() + " skipped: package Bricks is " + bricks.string() +
+                              "\nwarning: map " + shadowEngine.string() + " skipped: package Engine is " +
+                              engine.string() + "\n");
+
+    // A map saved later follows the same rule.
+    EXPECT_TRUE(registerUserMapFile(u / "Maps/Old.hv"));
+    EXPECT_EQ(objectSystem().packageFiles["old"], u / "Maps/Old.hv");
+    EXPECT_FALSE(registerUserMapFile(u / "Maps/ENGINE.hv"));
+    EXPECT_EQ(objectSystem().packageFiles["engine"], engine);
 }
 
 TEST(PackageScan, EndsByLoadingCoreAndBootstrappingItsClasses) {

@@ -10,6 +10,7 @@
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
 #include "support/PackageBytes.h"
+#include "support/StderrCapture.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 
@@ -75,12 +76,15 @@ TEST_F(MapWriter, ExportsOrderOutersFlagsAndImports) {
     light->objectFlags = 0x00010000 | 0x80;
     make("Texture", package); // reached by nothing
     UObject* elsewhere = make("Texture", findOrCreatePackage(Name("Elsewhere")));
-    setReference(light, "Skin", elsewhere); // made in memory outside any file, no class: none
+    setReference(light, "Skin", elsewhere); // made in memory in a package no file holds yet: an import
     setReference(light, "Owner", package);  // the map's own package: none
 
     const std::filesystem::path path = dir.path() / "Maps" / "Docks.hv";
     std::string error;
-    ASSERT_TRUE(mapwriter::saveMap(level, path, &error)) << error;
+    mapwriter::SaveNotes notes;
+    ASSERT_TRUE(mapwriter::saveMap(level, path, &error, &notes)) << error;
+    EXPECT_EQ(notes.unsavedPackages, std::vector<std::string>{"Elsewhere"});
+    EXPECT_TRUE(notes.warnings.empty()) << ::testing::PrintToString(notes.warnings);
     const std::vector<std::string> tables = packageTables(path);
     std::map<std::string, ExportLine> exports = exportsByName(tables);
 
@@ -105,13 +109,24 @@ TEST_F(MapWriter, ExportsOrderOutersFlagsAndImports) {
     const std::vector<std::string> imports = importLines(tables);
     EXPECT_TRUE(std::find(imports.begin(), imports.end(), "import -1 Core.Package 0 Engine") != imports.end())
         << ::testing::PrintToString(imports);
+    // The texture by its package and name: "import <n> <class> <outer> <name>".
+    std::string elsewherePackage;
     for (const std::string& line : imports) {
-        EXPECT_EQ(line.find("Elsewhere"), std::string::npos) << line;
         EXPECT_EQ(line.find("Work"), std::string::npos) << line;
+        if (line.ends_with(" Core.Package 0 Elsewhere"))
+            elsewherePackage = line.substr(7, line.find(' ', 7) - 7);
     }
+    ASSERT_FALSE(elsewherePackage.empty()) << ::testing::PrintToString(imports);
+    const std::string textureImport = " Engine.Texture " + elsewherePackage + " " + elsewhere->name.str();
+    EXPECT_TRUE(std::any_of(imports.begin(), imports.end(),
+                            [&](const std::string& line) { return line.ends_with(textureImport); }))
+        << ::testing::PrintToString(imports);
 
+    // Until its package is saved the texture is missing, and the loader says which package it looked for.
+    StderrCapture err;
     ULevel* reopened = reopen(path);
     ASSERT_NE(reopened, nullptr);
+    EXPECT_NE(err.text().find("warning: package Elsewhere not found for"), std::string::npos) << err.text();
     EXPECT_EQ(reopened->outermost()->name.str(), "Docks");
     ASSERT_EQ(reopened->actors.size(), 4u);
     EXPECT_EQ(reference(reopened->actors[2], "Target"), nullptr);

@@ -1,0 +1,51 @@
+#include "editor/level/MapNames.h"
+#include "editor/level/Document.h"
+
+#include "core/AsciiCase.h"
+#include "core/Name.h"
+#include "core/UObject.h"
+#include "package/ObjectSystem.h"
+#include "package/resources/ULevel.h"
+
+#include <cstdio>
+#include <system_error>
+
+namespace hv::editor {
+
+namespace {
+
+// A file the scan or a save registered from a game or user Maps directory.
+bool isRegisteredMap(const std::filesystem::path& file) {
+    return file.parent_path().filename() == "Maps";
+}
+
+} // namespace
+
+bool mapNameClashes(const Document& document, const std::string& name, const std::filesystem::path& openedFile) {
+    // Package names are compared without letter case; a name never interned names no loaded package.
+    const Name interned = Name::find(name);
+    if (equalsIgnoreCase(name, document.mapName()))
+        return false;
+    if (document.level() != nullptr && !interned.isNone() && document.level()->outermost()->name == interned)
+        return false;
+    const ObjectSystem& system = objectSystem();
+    if (!interned.isNone() && (system.packages.contains(interned) || system.linkers.contains(interned)))
+        return true;
+    auto registered = system.packageFiles.find(foldedCopy(name));
+    if (registered == system.packageFiles.end())
+        return false;
+    if (openedFile.empty())
+        return true;
+    std::error_code error;
+    return !isRegisteredMap(registered->second) && !std::filesystem::equivalent(registered->second, openedFile, error);
+}
+
+bool refuseClashingMapName(Document& document, const std::string& name, const std::filesystem::path& openedFile) {
+    if (!mapNameClashes(document, name, openedFile))
+        return false;
+    document.setStatus("\"" + name + "\" is the name of a package; choose another map name");
+    std::fprintf(stderr, "%s\n", document.status().c_str());
+    return true;
+}
+
+} // namespace hv::editor
