@@ -102,7 +102,7 @@ TEST(WorldLimitsProgram, ABrushBeyondTheWorldIsRefusedByEveryCsgVerb) {
     const std::vector<std::string> states = linesStarting(outcome.out, "state ");
     ASSERT_EQ(states.size(), 2u) << outcome.out;
     EXPECT_NE(states[0].find(" undo=1 "), std::string::npos) << states[0];
-    EXPECT_NE(states[1].find(" undo=1 "), std::string::npos) << states[1];
+    EXPECT_NE(states[1].find(" undo=2 "), std::string::npos) << states[1]; // the move, not the CSG
 }
 
 // A level made only by adding brushes has carved nothing: the map check finds no error in it.
