@@ -20,6 +20,4 @@ cd "$build"
 # GL tests draw on Mesa's llvmpipe; one rasteriser thread per test process keeps many tests in parallel
 # from oversubscribing the cores (and LeakSanitizer's stop of every thread at exit cheap).
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=1
-# A test that fails is run once more: LeakSanitizer's exit-time scan has been seen to crash under
-# load after a test passed; a real fault fails both runs.
-ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2 "$@"
+ctest --output-on-failure -j "$jobs" --timeout 300 "$@"

@@ -4,6 +4,7 @@
 // directory inside it.
 #include "support/TempDir.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -20,20 +21,23 @@ struct ProgramOutcome {
 };
 
 // Runs quarneled in the directory with the given environment assignments and arguments (shell words).
-// The child runs without the leak check at exit: LeakSanitizer's thread tracer crashes (signal 11) in
-// some of these runs, depending only on the process's layout (its paths and environment), and fails a
-// run whose expectations all passed. Leaks stay checked in the test programs themselves.
+// A report of the sanitizers on the child's standard error (a leak found at exit among them) fails the
+// test, whatever status the run is expected to end with: the sanitizers' exit status is 1, the status
+// of a run with a failed expectation.
 inline ProgramOutcome runProgram(const hv::test::TempDir& dir, const std::string& env,
                                  const std::string& args) {
     std::string command = "cd '" + dir.path().string() + "' && env HOME='" + dir.path().string() +
                           "' XDG_DATA_HOME='" + (dir.path() / "data").string() +
-                          "' SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " + env + " '" HV_QUARNELED "' " +
-                          args + " > out.txt 2> err.txt";
+                          "' SDL_AUDIODRIVER=dummy " + env + " '" HV_QUARNELED "' " + args +
+                          " > out.txt 2> err.txt";
     int raw = std::system(command.c_str());
     ProgramOutcome outcome;
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     outcome.out = hv::test::readFile(dir.path() / "out.txt");
     outcome.err = hv::test::readFile(dir.path() / "err.txt");
+    for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "LeakSanitizer has encountered",
+                               "runtime error:"})
+        EXPECT_EQ(outcome.err.find(report), std::string::npos) << outcome.err;
     return outcome;
 }
 
