@@ -31,8 +31,7 @@ void LevelFixture::TearDown() {
         SDL_DestroyWindow(program.window);
 }
 
-std::filesystem::path LevelFixture::writeMap(const std::string& name, bool withLevel, bool brokenLevel,
-                                             bool brokenStart) {
+std::filesystem::path LevelFixture::writeMap(const std::string& name, bool withLevel, bool brokenLevel) {
     hv::test::PackageLayout p;
     const int32_t none = p.name("None");
     const int32_t engine = p.addImport("Core", "Package", 0, "Engine");
@@ -42,10 +41,7 @@ std::filesystem::path LevelFixture::writeMap(const std::string& name, bool withL
     hv::test::PackageBytes noProperties;
     noProperties.compact(none);
     const int32_t info = p.addExport(infoClass, "LevelInfo0", 0, noProperties.bytes(), 0x70001);
-    hv::test::PackageBytes badName;
-    badName.compact(999);
-    const int32_t start =
-        p.addExport(startClass, "PlayerStart0", 0, (brokenStart ? badName : noProperties).bytes(), 0x70001);
+    const int32_t start = p.addExport(startClass, "PlayerStart0", 0, noProperties.bytes(), 0x70001);
     if (withLevel) {
         hv::test::PackageBytes level;
         level.compact(none).i32(2).i32(2).compact(info).compact(start);
@@ -59,9 +55,8 @@ std::filesystem::path LevelFixture::writeMap(const std::string& name, bool withL
     return dir.write("Maps/" + name + ".hv", p.build());
 }
 
-std::filesystem::path LevelFixture::registerMap(const std::string& name, bool withLevel, bool brokenLevel,
-                                                bool brokenStart) {
-    std::filesystem::path path = writeMap(name, withLevel, brokenLevel, brokenStart);
+std::filesystem::path LevelFixture::registerMap(const std::string& name, bool withLevel, bool brokenLevel) {
+    std::filesystem::path path = writeMap(name, withLevel, brokenLevel);
     setPackageFile(Name(name), path);
     return path;
 }

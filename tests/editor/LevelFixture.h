@@ -23,13 +23,11 @@ protected:
 
     // A map package "<name>.hv" in the temporary directory: "MyLevel" of class Engine.Level holding a
     // LevelInfo and a PlayerStart with default properties, unless `withLevel` is false (then only the
-    // two actors). With `brokenLevel` the level's export names an outer outside the export table; with
-    // `brokenStart` the PlayerStart's properties name a name outside the name table.
-    std::filesystem::path writeMap(const std::string& name, bool withLevel = true, bool brokenLevel = false,
-                                   bool brokenStart = false);
+    // two actors). With `brokenLevel` the level's export names an outer outside the export table.
+    std::filesystem::path writeMap(const std::string& name, bool withLevel = true, bool brokenLevel = false);
     // The same, registered as the package file of the name, so that it opens by name.
     std::filesystem::path registerMap(const std::string& name, bool withLevel = true,
-                                      bool brokenLevel = false, bool brokenStart = false);
+                                      bool brokenLevel = false);
 
     hv::test::FakeHome home;
     hv::test::TempDir dir;

@@ -9,6 +9,7 @@
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
+#include "support/PackageBytes.h"
 #include "support/StderrCapture.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
@@ -107,9 +108,33 @@ TEST_F(LevelLifeCycle, CamerasFollowTheFirstPlayerStartAndTheSelection) {
     EXPECT_EQ(editor->viewports.orthoViews()[1].zoom, 2.0f);
 }
 
+// The fixture's map whose PlayerStart's properties name a name outside the name table, registered as Deck.
+void registerMapWithABrokenStart(const hv::test::TempDir& dir) {
+    hv::test::PackageLayout p;
+    const int32_t none = p.name("None");
+    const int32_t engine = p.addImport("Core", "Package", 0, "Engine");
+    const int32_t levelClass = p.addImport("Core", "Class", engine, "Level");
+    const int32_t infoClass = p.addImport("Core", "Class", engine, "LevelInfo");
+    const int32_t startClass = p.addImport("Core", "Class", engine, "PlayerStart");
+    hv::test::PackageBytes noProperties;
+    noProperties.compact(none);
+    hv::test::PackageBytes badName;
+    badName.compact(999);
+    const int32_t info = p.addExport(infoClass, "LevelInfo0", 0, noProperties.bytes(), 0x70001);
+    const int32_t start = p.addExport(startClass, "PlayerStart0", 0, badName.bytes(), 0x70001);
+    hv::test::PackageBytes level;
+    level.compact(none).i32(2).i32(2).compact(info).compact(start);
+    level.string("").string("").string("Deck").string("").compact(0).i32(0).u32(1); // URL
+    level.compact(0).compact(0).f32(0.0f).compact(0);                             // model, reach, time
+    for (int i = 0; i < 17; ++i)                                                    // 16 lists, travel pairs
+        level.compact(0);
+    p.addExport(levelClass, "MyLevel", 0, level.bytes(), 0x70001);
+    setPackageFile(Name("Deck"), dir.write("Maps/Deck.hv", p.build()));
+}
+
 // An actor whose data cannot be read is no actor of the map, and the status says the map is not whole.
 TEST_F(LevelLifeCycle, AMapWithAnActorThatFailsToLoadSaysSo) {
-    registerMap("Deck", true, false, true);
+    registerMapWithABrokenStart(dir);
     hv::test::StderrCapture capture;
     ASSERT_TRUE(editor->openMapByName("Deck"));
     EXPECT_EQ(editor->document.status(), "opened Deck (1 objects failed to load)");
