@@ -16,7 +16,8 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// A room carved from the solid world, a texture imported from an 8-bit BMP that ImageMagick writes, and
+// A room carved from the solid world, a texture imported from an 8-bit BMP that ImageMagick writes (32
+// shades need more than four bits), and
 // the texture applied to every wall; then the map saved with the given command, as MyRoom.
 std::string roomWithImportedTexture(const std::string& save) {
     return " --at '0:exec cube 512 512 512' --at '0:exec csgsubtract' --at '0:exec rebuild' "
@@ -34,7 +35,7 @@ std::string texturedWalls() {
 
 void writeCheckerBmp(const test::TempDir& dir) {
     ASSERT_EQ(std::system(("cd '" + dir.path().string() +
-                           "' && convert -size 32x32 pattern:checkerboard -type Palette -compress None "
+                           "' && convert -size 32x32 gradient:red-blue -type Palette -compress None "
                            "BMP3:checker.bmp")
                               .c_str()),
               0);

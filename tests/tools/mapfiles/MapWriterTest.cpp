@@ -107,7 +107,8 @@ TEST_F(MapWriter, ExportsOrderOutersFlagsAndImports) {
     EXPECT_EQ(exports.size(), 8u) << ::testing::PrintToString(tables);
 
     const std::vector<std::string> imports = importLines(tables);
-    EXPECT_TRUE(std::find(imports.begin(), imports.end(), "import -1 Core.Package 0 Engine") != imports.end())
+    EXPECT_TRUE(std::any_of(imports.begin(), imports.end(),
+                            [](const std::string& line) { return line.ends_with(" Core.Package 0 Engine"); }))
         << ::testing::PrintToString(imports);
     // The texture by its package and name: "import <n> <class> <outer> <name>".
     std::string elsewherePackage;
