@@ -19,17 +19,36 @@ hv_configure() {
     fi
 }
 
+# Ninja's lines as they come: on a terminal its "[n/N]" status lines overwrite one another; its checks of
+# the globbed folders and "no work to do" are dropped, so a build with nothing to do prints nothing.
+hv_build_output() {
+    local line shown=0 tty=0
+    [ -t 1 ] && tty=1
+    while IFS= read -r line; do
+        case "$line" in
+        *"Re-checking globbed directories"* | "ninja: no work to do.") continue ;;
+        \[[0-9]*/[0-9]*\]\ *)
+            if [ "$tty" -eq 1 ]; then
+                printf '\r\033[K%s' "${line:0:$(( ${COLUMNS:-100} - 1 ))}"
+                shown=1
+                continue
+            fi ;;
+        esac
+        [ "$shown" -eq 1 ] && printf '\n'
+        shown=0
+        printf '%s\n' "$line"
+    done
+    [ "$shown" -eq 1 ] && printf '\n'
+    return 0
+}
+
 # hv_build <build dir> [targets...]
 hv_build() {
     local build=$1 status=0
     shift
     local targets=()
     [ "$#" -gt 0 ] && targets=(--target "$@")
-    # A dry run first: ninja says "no work to do" even when asked to be quiet about progress.
-    if cmake --build "$build" "${targets[@]}" -- -n 2>/dev/null | grep -q '^ninja: no work to do'; then
-        return 0
-    fi
-    cmake --build "$build" -j "$hv_jobs" "${targets[@]}" || status=$?
+    cmake --build "$build" -j "$hv_jobs" "${targets[@]}" 2>&1 | hv_build_output || status=${PIPESTATUS[0]}
     if [ "$status" -ne 0 ]; then
         echo "build failed (status $status)" >&2
         exit "$status"
