@@ -14,7 +14,14 @@
 namespace hv::editor::test {
 namespace {
 
-using UnsavedChanges = LevelFixture;
+// The class list "add" looks classes up in.
+class UnsavedChanges : public LevelFixture {
+protected:
+    void SetUp() override {
+        LevelFixture::SetUp();
+        editor->document.buildClassList();
+    }
+};
 
 // Each list of lines runs on a new map; afterwards the level has changed exactly when `changes` says so.
 TEST_F(UnsavedChanges, EditsAndBuildsChangeTheLevel) {
@@ -92,6 +99,7 @@ protected:
         LevelFixture::SetUp();
         SDL_SetWindowSize(program.window, 1000, 600);
         setUpGui(program);
+        editor->document.buildClassList();
         registerMap("Other");
         editor->mapNames = {"Other"};
         ASSERT_TRUE(editor->newMap("T"));
@@ -207,8 +215,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, OpenAnswers,
 TEST_F(Question, CloseButtonAsksOnlyWhenTheLevelChanged) {
     for (const bool edited : {false, true}) {
         SCOPED_TRACE(edited ? "edited" : "unchanged");
-        if (edited)
+        if (edited) {
             ASSERT_TRUE(editor->command("add Light"));
+        }
         bool quitSent = false;
         editor->frameCalls.pollEvent = [&quitSent](SDL_Event& event) {
             if (quitSent)
