@@ -108,6 +108,9 @@ protected:
             {"moveto 0 0 128", ""},
             {"csgsubtract", ""},
             {"camera 0 0 128", ""},
+            // The player logs in here, clear of the floor and of the actors below.
+            {"select PlayerStart0", ""},
+            {"moveto -160 100 64", ""},
             {"add ZoneInfo", ""},
             {"moveto -160 -160 64", ""},
             {"set ZoneGravity (X=0,Y=0,Z=-950)", "set ZoneGravity"},

@@ -19,6 +19,15 @@ bool isRegisteredMap(const std::filesystem::path& file) {
     return file.parent_path().filename() == "Maps";
 }
 
+// A package that holds a level: a map opened or made earlier in this run, whose name a map may take again.
+bool holdsLevel(const UObject* package) {
+    for (const UObject* object : allObjects()) {
+        if (object != nullptr && object->outermost() == package && dynamic_cast<const ULevel*>(object) != nullptr)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool mapNameClashes(const Document& document, const std::string& name, const std::filesystem::path& openedFile) {
@@ -29,8 +38,13 @@ bool mapNameClashes(const Document& document, const std::string& name, const std
     if (document.level() != nullptr && !interned.isNone() && document.level()->outermost()->name == interned)
         return false;
     const ObjectSystem& system = objectSystem();
-    if (!interned.isNone() && (system.packages.contains(interned) || system.linkers.contains(interned)))
-        return true;
+    if (!interned.isNone()) {
+        const auto loaded = system.packages.find(interned);
+        if (loaded != system.packages.end() && loaded->second != nullptr && holdsLevel(loaded->second))
+            return false;
+        if (loaded != system.packages.end() || system.linkers.contains(interned))
+            return true;
+    }
     auto registered = system.packageFiles.find(foldedCopy(name));
     if (registered == system.packageFiles.end())
         return false;
