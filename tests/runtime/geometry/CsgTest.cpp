@@ -182,9 +182,9 @@ TEST(Csg, ABrushBeyondTheWorldChangesNothing) {
 TEST(Csg, AStopEndsTheFiltering) {
     struct sigaction old {};
     sigaction(SIGTERM, nullptr, &old);
+    BspModel level = room();
     installStopSignalHandlers();
     ASSERT_EQ(std::raise(SIGTERM), 0);
-    BspModel level = room();
     EXPECT_THROW(csgBrushPolys(test::boxBrush(test::boxFaces({64, 64, 64}, {128, 128, 128})), level, 0,
                                CsgSubtract, false, {}),
                  OperationStopped);

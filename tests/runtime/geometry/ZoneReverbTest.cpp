@@ -43,7 +43,7 @@ TEST_F(ZoneReverb, ProbeDistanceEndsHalfAUnitBeforeTheWall) {
     EXPECT_EQ(probeDistance(level, {0.25f, 32, 32}, {-1, 0, 0}), 0.0f);
     BspModel open; // empty space everywhere: the ray escapes
     open.rootOutside = 1;
-    std::vector<Poly> faces = test::boxFaces({100000, 0, 0}, {100064, 64, 64});
+    std::vector<Poly> faces = test::boxFaces({4000, 0, 0}, {4064, 64, 64});
     csgBrushPolys(test::boxBrush(faces), open, 0, CsgAdd, false, {});
     ASSERT_FALSE(open.nodes.empty());
     EXPECT_EQ(probeDistance(open, {0, 0, 0}, {0, 1, 0}), 16384.0f);
