@@ -1,5 +1,6 @@
 #include "support/TestReset.h"
 
+#include "core/StopSignals.h"
 #include "vm/RuntimeReset.h"
 
 namespace hv::test {
@@ -8,6 +9,8 @@ void resetTestState() {
     forgetScriptClasses();
     forgetBuiltPackages();
     resetObjectSystem();
+    // A stop a case asked for and left behind would stop every build of the cases after it.
+    clearStopSignal();
 }
 
 } // namespace hv::test
