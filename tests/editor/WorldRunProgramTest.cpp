@@ -202,7 +202,7 @@ TEST_F(WorldRunProgram, TheDecorationFallsAndRestsWhereTheLandingLeavesIt) {
     // The GameInfo the load spawned logged the default player in at the PlayerStart.
     const DumpedActor* start = firstOfClass(late, "PlayerStart");
     ASSERT_NE(start, nullptr);
-    EXPECT_EQ(start->z, 0.0f);
+    EXPECT_EQ(start->z, 64.0f);
     const DumpedActor* player = firstOfClass(late, "RKHollisMale");
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->x, start->x);

@@ -19,7 +19,8 @@ bool isRegisteredMap(const std::filesystem::path& file) {
     return file.parent_path().filename() == "Maps";
 }
 
-// A package that holds a level: a map opened or made earlier in this run, whose name a map may take again.
+// A package made in this run that holds a level: a map made earlier (by "new" or a T3D import), whose name a
+// map may take again.
 bool holdsLevel(const UObject* package) {
     for (const UObject* object : allObjects()) {
         if (object != nullptr && object->outermost() == package && dynamic_cast<const ULevel*>(object) != nullptr)
@@ -40,7 +41,8 @@ bool mapNameClashes(const Document& document, const std::string& name, const std
     const ObjectSystem& system = objectSystem();
     if (!interned.isNone()) {
         const auto loaded = system.packages.find(interned);
-        if (loaded != system.packages.end() && loaded->second != nullptr && holdsLevel(loaded->second))
+        if (loaded != system.packages.end() && loaded->second != nullptr && !system.linkers.contains(interned) &&
+            holdsLevel(loaded->second))
             return false;
         if (loaded != system.packages.end() || system.linkers.contains(interned))
             return true;
