@@ -2,6 +2,9 @@
 # Installs what is missing, builds the test build (AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every test through CTest.
 #   ./test.sh [ctest options...]      e.g. ./test.sh -R PackageWriter
+#   With no test selection (-R, -E, -L, -LE, -I, --tests-from-file) every test binary runs in a few
+#   processes, each running its share of the cases ("<binary>.shard-<i>"); a selection picks from the
+#   single cases, each run in a process of its own (label "case").
 #   HV_JOBS=n or CMAKE_BUILD_PARALLEL_LEVEL=n: parallel build and test jobs (HV_JOBS wins; default: all cores)
 #   HV_TEST_BUILD_DIR=dir             build directory (default: build-test)
 set -euo pipefail
@@ -20,4 +23,11 @@ cd "$build"
 # GL tests draw on Mesa's llvmpipe; one rasteriser thread per test process keeps many tests in parallel
 # from oversubscribing the cores (and LeakSanitizer's stop of every thread at exit cheap).
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=1
-ctest --output-on-failure -j "$jobs" --timeout 300 "$@"
+selection=(-LE '^case$')
+for arg in "$@"; do
+  case "$arg" in
+  -R* | -E* | -L* | -I* | --tests-regex* | --exclude-regex* | --label-regex* | --label-exclude* | \
+    --tests-information* | --tests-from-file* | --exclude-from-file*) selection=() ;;
+  esac
+done
+ctest --output-on-failure -j "$jobs" --timeout 300 "${selection[@]}" "$@"

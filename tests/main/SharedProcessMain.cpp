@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -20,6 +21,14 @@ public:
     explicit ResetAfterEachTest(size_t names) : names_(names) {}
 
 private:
+    // GoogleTest has picked this shard's cases from GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX by now. A case
+    // that runs the binary again as a child (a fresh process reading what this one saved) names its cases
+    // with a filter; inherited, the variables would shard that filter's cases too and run a part of them.
+    void OnTestProgramStart(const testing::UnitTest&) override {
+        unsetenv("GTEST_TOTAL_SHARDS");
+        unsetenv("GTEST_SHARD_INDEX");
+    }
+
     // Runs after the fixture is gone, before the result line is printed.
     void OnTestEnd(const testing::TestInfo&) override {
         hv::test::resetTestState();

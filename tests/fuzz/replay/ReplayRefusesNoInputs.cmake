@@ -1,7 +1,7 @@
 # Runs a replay program on an empty directory, on a directory holding only an
 # empty directory and on a path that does not exist: each run must fail with
 # its message on standard error.
-#   cmake -DREPLAY=<replay program> -DWORK=<scratch directory> -P ReplayRefusesNoInputs.cmake
+#   cmake -DREPLAY=<replay program> -DENTRY=<entry point> -DWORK=<scratch directory> -P ReplayRefusesNoInputs.cmake
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/empty" "${WORK}/nested/inner")
 set(cases
@@ -12,7 +12,7 @@ foreach(case IN LISTS cases)
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 path)
   list(GET parts 1 expected)
-  execute_process(COMMAND "${REPLAY}" "${path}" RESULT_VARIABLE result ERROR_VARIABLE error OUTPUT_QUIET)
+  execute_process(COMMAND "${REPLAY}" "${ENTRY}" "${path}" RESULT_VARIABLE result ERROR_VARIABLE error OUTPUT_QUIET)
   if(result EQUAL 0)
     message(FATAL_ERROR "replay of ${path} succeeded")
   endif()
