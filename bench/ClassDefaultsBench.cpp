@@ -1,5 +1,6 @@
 // One frame of the class defaults window for a class of 240 editable properties in twelve categories:
 // the defaultproperties text made twice and every row drawn. The GUI's own GL drawing is left out.
+#include "BuildPaths.h"
 #include "GuiBenchWindow.h"
 
 #include "editor/program/Editor.h"

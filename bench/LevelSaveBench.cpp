@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "package/ClassRegistry.h"
 #include "package/EngineClass.h"
 #include "package/ObjectLookup.h"

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "mapfiles/MapWriter.h"
 #include "package/ClassRegistry.h"
 #include "package/EngineClass.h"

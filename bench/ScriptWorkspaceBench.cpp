@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "compiler/DefaultsExport.h"
 #include "compiler/PackageCompiler.h"
 #include "core/UClass.h"

@@ -3,6 +3,7 @@
 // palettes (600 that differ only in their last colour), and takes automatic palette names past 300 that are
 // in use. The lines name 250 textures four times over, so that most imports reuse a texture.
 
+#include "BuildPaths.h"
 #include "assets/AssetHandler.h"
 #include "assets/ImageFile.h"
 #include "assets/TextureCommands.h"

@@ -3,7 +3,7 @@
 # Idempotent and quiet: when everything is present it only checks and returns.
 set -euo pipefail
 
-bookworm_pkgs=(cmake ninja-build g++ ccache pkg-config clang libsdl2-dev libstb-dev libepoxy-dev
+bookworm_pkgs=(cmake ninja-build g++ ccache pkg-config clang lld libsdl2-dev libstb-dev libepoxy-dev
   libgtest-dev libgmock-dev libbenchmark-dev libgl1-mesa-dri libegl1 libgles-dev
   python3 imagemagick sox netpbm python3-pil flac lame sndfile-programs openmpt123)
 trixie_pkgs=(libimgui-dev libminiaudio-dev)

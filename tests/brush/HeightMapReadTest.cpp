@@ -1,5 +1,6 @@
 // The height-map readers: ImageMagick's pictures against its own "rgb:-" output through the grey formula,
 // and hand-made BMP and PCX bytes for the field checks, palettes, truncations and run-length edges.
+#include "BuildPaths.h"
 #include "brush/FloorLofter.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // The actor natives' start-up in the program's own link: the script functions of the built tree run the
 // registered natives.
+#include "BuildPaths.h"
 #include "ProgramRun.h"
 
 #include "core/UClass.h"

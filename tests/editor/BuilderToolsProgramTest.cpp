@@ -1,4 +1,5 @@
 // The builder tools' commands, windows and menu items in the running editor.
+#include "BuildPaths.h"
 #include "ProgramRun.h"
 #include "ShotPixels.h"
 

@@ -1,5 +1,6 @@
 // The editor program started on the built tree without naming a map: it opens the demo map, textured and
 // lit, and installed game data with a map of that name comes first.
+#include "BuildPaths.h"
 #include "ProgramRun.h"
 #include "ShotPixels.h"
 

@@ -1,5 +1,6 @@
 // The command dispatcher on a new map: the verb table, the verbs it carries out itself and the guard
 // around every command.
+#include "BuildPaths.h"
 #include "LevelFixture.h"
 
 #include "brush/AddBrush.h"

@@ -1,5 +1,6 @@
 // "floor" on the editor's grid and "heightmap" from an image: clamps, bounds, their texts, the status
 // they leave, and the two height-map paths (applied to the grid, or built from a lofter of its own).
+#include "BuildPaths.h"
 #include "SelectionFixture.h"
 
 #include "brush/BuilderGeometry.h"

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "LevelFixture.h"
 
 #include "package/ObjectSystem.h"

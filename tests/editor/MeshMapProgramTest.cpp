@@ -1,5 +1,6 @@
 // A map whose actors show a plain and a LOD mesh of the map's own package, opened by the running program
 // and saved there again: the program writes the map, meshes and all, as it was written.
+#include "BuildPaths.h"
 #include "LevelFixture.h"
 #include "ProgramRun.h"
 

@@ -2,6 +2,7 @@
 
 // The editor program run as a child process in a directory of its own, with HOME and the user data
 // directory inside it.
+#include "BuildPaths.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

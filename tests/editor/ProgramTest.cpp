@@ -1,4 +1,5 @@
 // The editor program run as a child process on the hidden display, as automated runs use it.
+#include "BuildPaths.h"
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // SIGTERM during a long rebuild: the editor abandons it, says so, quits without saving and ends with the
 // status 128 + 15; the map file stays as it was.
+#include "BuildPaths.h"
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ pid_t spawnEditor(const test::TempDir& dir, const std::vector<std::string>& args
     for (const std::string& set :
          {"HOME=" + dir.path().string(), "XDG_DATA_HOME=" + (dir.path() / "data").string(),
           std::string("SDL_VIDEODRIVER=offscreen"), std::string("SDL_AUDIODRIVER=dummy"),
-          std::string("ASAN_OPTIONS=detect_leaks=0"), std::string("HALVAN_GAME_DATA=" HV_GAME_DATA_TREE)})
+          std::string("HALVAN_GAME_DATA=" HV_GAME_DATA_TREE)})
         env.push_back(set);
     std::vector<char*> envp;
     for (std::string& e : env)
@@ -161,6 +162,9 @@ TEST(StopSignalProgram, SigtermAbandonsALongRebuildAndQuitsWithoutSaving) {
               std::string::npos)
         << err;
     EXPECT_EQ(err.find("geometry: "), std::string::npos) << err;
+    // The abandoned rebuild leaves nothing allocated behind (a leak would also change the status).
+    for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+        EXPECT_EQ(err.find(report), std::string::npos) << err;
     EXPECT_EQ(hv::test::readFile(map), before);
 }
 

@@ -1,5 +1,6 @@
 // Maps the user saves are found again by name, keep the content made in the same run, and may not take
 // the name of a package. Every run starts in a fresh user data directory and the next reads what it left.
+#include "BuildPaths.h"
 #include "ProgramRun.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "core/Frame.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"

@@ -1,7 +1,8 @@
 #pragma once
 
 // hv_world_run run as a child process in a test's directory, with HOME and the user data directory inside
-// it and the game data the build makes. The program's path comes from the test binary's HV_WORLD_RUN.
+// it and the game data the build makes. The program's path is the build's HV_WORLD_RUN.
+#include "BuildPaths.h"
 #include "support/TempDir.h"
 
 #include <sys/wait.h>

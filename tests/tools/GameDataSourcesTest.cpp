@@ -3,6 +3,7 @@
 // offset tables bind is declared in the package its table names, with every bound property, each of the
 // kind native code reads it as. The compiled tree is checked by tests/runtime/gamedata.
 
+#include "BuildPaths.h"
 #include "DeclarationFixture.h"
 
 #include "support/ClassBuilder.h"

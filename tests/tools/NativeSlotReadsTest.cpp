@@ -6,6 +6,7 @@
 // "using namespace offsets") that is an argument of an accessor whose name says the kind it reads:
 // scriptValueAt<T> and its setter, the bool, float, byte, int, vector, rotator and object readers. Reads
 // through other helpers are not counted.
+#include "BuildPaths.h"
 #include "support/ScriptClassTables.h"
 #include "support/TempDir.h"
 

@@ -1,4 +1,5 @@
 // The browser tabs in the running editor, driven by clicks on the regions they register.
+#include "BuildPaths.h"
 #include "../ProgramRun.h"
 
 #include "support/PackageBytes.h"

@@ -1,6 +1,7 @@
 // The mesh lines in the running editor with the real mesh handler: a pair written by the independent
 // writer is imported (as a LOD mesh, the import's default), scaled and moved, saved with its package, and
 // shown again by a second run.
+#include "BuildPaths.h"
 #include "../ProgramRun.h"
 
 #include "package/PackageFile.h"

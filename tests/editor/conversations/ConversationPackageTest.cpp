@@ -1,5 +1,6 @@
 // "davizoz package" on a mod package that the game-data compiler built from a class script importing a
 // conversation file below a folder: the file is exported as the script spells it and opened again.
+#include "BuildPaths.h"
 #include "../ProgramRun.h"
 
 #include "conversation/ConEdits.h"

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "WorkspaceFixture.h"
 
 #include "core/UClass.h"

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "runtime/ai/PathNetwork.h"
 #include "runtime/vm/ScriptTest.h"
 

@@ -1,5 +1,6 @@
 // The conversation natives run from bytecode on objects of the game-data tree's RidAru classes, registered
 // by runtime start-up.
+#include "BuildPaths.h"
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
 #include "support/PackageBytes.h"

@@ -1,5 +1,6 @@
 // The text parser natives run from bytecode on a parser of the game-data tree's HalvanTextParser class,
 // registered by runtime start-up.
+#include "BuildPaths.h"
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
 #include "support/PackageBytes.h"

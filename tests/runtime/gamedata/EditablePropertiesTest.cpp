@@ -1,5 +1,6 @@
 // What a level designer sets on a placed actor is editable in the game-data tree, under the category the
 // property panels group it by; runtime state is not editable.
+#include "BuildPaths.h"
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"
 

@@ -2,6 +2,7 @@
 // every offset slot bound with nothing on standard error, each bound property of the kind native code
 // reads, and the classes start-up and a new map look up where they belong.
 
+#include "BuildPaths.h"
 #include "support/ScriptClassTables.h"
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"

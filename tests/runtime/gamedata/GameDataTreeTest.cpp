@@ -1,6 +1,7 @@
 // What the editor finds in the game-data tree the build makes: the classes it looks up by name, package
 // Editor with its brush builders, the defaults that make a placed light count, and the demo textures.
 
+#include "BuildPaths.h"
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"
 

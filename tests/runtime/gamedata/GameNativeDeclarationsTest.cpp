@@ -1,5 +1,6 @@
 // The Halvan classes of the game-data tree declare the game natives by number, final, and each of those
 // numbers finds its native after start-up.
+#include "BuildPaths.h"
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"
 

@@ -1,5 +1,6 @@
 // Start-up reads the key names of the game-data tree's Engine package and the user's key bindings.
 
+#include "BuildPaths.h"
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"
 

@@ -1,6 +1,7 @@
 // The script body of Pawn's RandomBiasedRotation in the game-data tree, called as native 709 calls it:
 // yaws spread about the central yaw by the difference of two random fractions, so that three in four
 // fall within half the spread, where an even spread would put only half.
+#include "BuildPaths.h"
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"
 

@@ -1,5 +1,6 @@
 // Opening package files: header, versions, tables and every failure of the
 // file itself. Packages are laid out byte by byte.
+#include "BuildPaths.h"
 #include "package/PackageFile.h"
 #include "package/PackageReader.h"
 #include "support/ErrorText.h"

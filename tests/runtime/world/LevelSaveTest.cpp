@@ -1,5 +1,6 @@
 // The saved level: the record read back by a standard-library reader, the exports and imports the walk
 // chooses, the player left out, and a saved level saved again.
+#include "BuildPaths.h"
 #include "SaveWorld.h"
 
 #include "ai/AIEvents.h"

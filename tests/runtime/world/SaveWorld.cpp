@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "SaveWorld.h"
 
 #include "core/UClass.h"

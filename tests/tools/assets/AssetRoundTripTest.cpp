@@ -3,6 +3,7 @@
 //
 // The parent case imports and saves, then starts this test program again for the child case, which
 // loads what was saved and exports it. Run alone, the child case is skipped.
+#include "BuildPaths.h"
 #include "AssetFixture.h"
 
 #include "assets/AssetHandler.h"

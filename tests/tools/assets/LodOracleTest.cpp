@@ -2,6 +2,7 @@
 // description with single precision through struct: cubes, open grids, spheres over several frames and
 // random triangle soups, with every style bit, special triangles and check-mode sequences mixed in. Every
 // result field must agree. Larger meshes are held to the rules every build keeps (LodReplay.h).
+#include "BuildPaths.h"
 #include "LodFixture.h"
 #include "LodReplay.h"
 #include "support/TempDir.h"

@@ -1,6 +1,7 @@
 // Meshes written back to .3d pairs: a plain pair byte for byte, LOD meshes re-imported into the stored
 // collapse order (read back by mesh_files.py too), groups sharing a data file, and every refusal leaving
 // the files as they were.
+#include "BuildPaths.h"
 #include "AssetFixture.h"
 #include "MeshPairBytes.h"
 

@@ -1,5 +1,6 @@
 // MESH IMPORT of .3d pairs: shapes written by mesh_files.py (a stdlib struct writer) and imported, the
 // file edge cases as a table, LOD imports against a direct builder call, and the refusals.
+#include "BuildPaths.h"
 #include "AssetFixture.h"
 
 #include "assets/LodCollapse.h"

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "SeededRoot.h"
 
 #include <stdexcept>

@@ -1,6 +1,7 @@
 // A canonical conversation file, written by a standard-library Python writer with its audio tree, compiled
 // into a mod package by the game-data compiler and exported again in a process of its own, comes back byte
 // for byte, and so does every recording.
+#include "BuildPaths.h"
 #include "conversation/ConCompile.h"
 #include "package/ObjectSystem.h"
 #include "support/TempDir.h"

@@ -1,5 +1,6 @@
 // The kitchen-sink model through the writer and the reader in every layout, checked against a reader of
 // the file format written in Python from the format alone.
+#include "BuildPaths.h"
 #include "ConDump.h"
 #include "ConKitchenSink.h"
 

@@ -1,6 +1,7 @@
 // The map check on levels made of the game-data tree's own classes: every problem with its severity, its
 // actor and its exact text, in the order the check finds them.
 
+#include "BuildPaths.h"
 #include "support/PackageBytes.h"
 #include "support/TempDir.h"
 #include "tools/assets/SeededRoot.h"

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "MapFixture.h"
 
 #include "core/UClass.h"
