@@ -52,8 +52,8 @@ void putU16(std::string& bytes, size_t at, uint16_t value) {
     bytes[at + 1] = static_cast<char>(value >> 8);
 }
 
-// Keeps the vertices per frame (for the LOD build: the builder is quadratic), the frame vertices in all
-// (at most frameVertexBudget) and the triangles small enough for a fuzzer's pace. A short file leaves the
+// Keeps the vertices per frame (at most 1,024, and 64 for the LOD build: the builder is quadratic), the frame
+// vertices in all (at most frameVertexBudget) and the triangles small enough for a fuzzer's pace. A short file leaves the
 // frames it lacks at the origin and the triangles it lacks as zero records, so two header bytes could
 // otherwise ask for a million vertices or 65,535 triangles to import and write back; past a few of them
 // more take no other path. The data file keeps at most two triangles more than it holds.
