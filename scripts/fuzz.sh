@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the fuzz entry points with clang and libFuzzer and runs them:
 #   scripts/fuzz.sh fuzz_package_file [libFuzzer options...]   one entry point, until stopped
-#   scripts/fuzz.sh --all <seconds> [libFuzzer options...]     every entry point in turn, <seconds> each,
-#                                                              then one line each: executions, rate, peak
-#                                                              memory and findings; status 1 when a run
-#                                                              found something or stopped early
+#   scripts/fuzz.sh --all <seconds> [libFuzzer options...]     every entry point, four at a time, <seconds>
+#                                                              each, then one line each: executions, rate,
+#                                                              peak memory and findings; status 1 when a
+#                                                              run found something or stopped early
+#   HV_FUZZ_ENTRIES="fuzz_a fuzz_b"                            --all runs only these (a sitting spread over
+#                                                              sessions)
 #   HV_JOBS=n                                                  parallel build jobs (default: all cores)
 # New inputs go to build-fuzz/corpus-<name>; with --all the log of each run is build-fuzz/logs/<name>.log and
 # what it found lands in build-fuzz/findings-<name>/. New crashers belong in tests/fuzz/corpus/<name>/ as
@@ -49,41 +51,68 @@ final_stat() {
   echo "${value:-0}"
 }
 
+# Runs one entry point for `seconds` and leaves its summary line in build-fuzz/logs/<name>.summary: the line
+# ends with the status when the run stopped early, and starts with "!" when the run stopped early or found
+# something.
+run_one() {
+  local name=$1 seconds=$2
+  shift 2
+  mkdir -p "build-fuzz/corpus-$name" "build-fuzz/findings-$name"
+  local log="build-fuzz/logs/$name.log"
+  local start end status=0
+  start=$(date +%s)
+  # shellcheck disable=SC2046
+  "build-fuzz/tests/fuzz/$name" "build-fuzz/corpus-$name" "tests/fuzz/corpus/$name" $(default_options "$name") \
+    -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="build-fuzz/findings-$name/" "$@" \
+    >"$log" 2>&1 || status=$?
+  end=$(date +%s)
+  local executions peak elapsed findings
+  executions=$(final_stat number_of_executed_units "$log")
+  peak=$(final_stat peak_rss_mb "$log")
+  elapsed=$((end - start > 0 ? end - start : 1))
+  findings=$(find "build-fuzz/findings-$name" -type f | wc -l)
+  local line
+  line=$(printf '%-28s %12s executions %9s/s %6s MB peak %3s findings' \
+    "$name" "$executions" "$((executions / elapsed))" "$peak" "$findings")
+  [ "$status" -eq 0 ] || line+=" (stopped with status $status, see $log)"
+  [ "$status" -eq 0 ] && [ "$findings" -eq 0 ] || line="!$line"
+  echo "$line" >"build-fuzz/logs/$name.summary"
+}
+
+# Four entry points run at a time, each on one core; a line is printed as each ends, and all of them in
+# name order at the end.
 run_all() {
   local seconds=${1:?seconds per entry point}
   shift
   local names=()
-  for source in tests/fuzz/fuzz_*.cpp; do
-    names+=("$(basename "$source" .cpp)")
-  done
+  if [ -n "${HV_FUZZ_ENTRIES:-}" ]; then
+    read -r -a names <<<"$HV_FUZZ_ENTRIES"
+  else
+    for source in tests/fuzz/fuzz_*.cpp; do
+      names+=("$(basename "$source" .cpp)")
+    done
+  fi
   cmake --build build-fuzz -j "$jobs" --target "${names[@]}"
   mkdir -p build-fuzz/logs
-  local summary=() failed=0
+  local running=0
   for name in "${names[@]}"; do
-    mkdir -p "build-fuzz/corpus-$name" "build-fuzz/findings-$name"
-    local log="build-fuzz/logs/$name.log"
-    local start end status=0
-    start=$(date +%s)
-    # shellcheck disable=SC2046
-    "build-fuzz/tests/fuzz/$name" "build-fuzz/corpus-$name" "tests/fuzz/corpus/$name" $(default_options "$name") \
-      -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="build-fuzz/findings-$name/" "$@" \
-      >"$log" 2>&1 || status=$?
-    end=$(date +%s)
-    local executions peak elapsed findings
-    executions=$(final_stat number_of_executed_units "$log")
-    peak=$(final_stat peak_rss_mb "$log")
-    elapsed=$((end - start > 0 ? end - start : 1))
-    findings=$(find "build-fuzz/findings-$name" -type f | wc -l)
-    local line
-    line=$(printf '%-28s %12s executions %9s/s %6s MB peak %3s findings' \
-      "$name" "$executions" "$((executions / elapsed))" "$peak" "$findings")
-    [ "$status" -eq 0 ] || line+=" (stopped with status $status, see $log)"
-    [ "$status" -eq 0 ] && [ "$findings" -eq 0 ] || failed=1
-    echo "$line"
-    summary+=("$line")
+    rm -f "build-fuzz/logs/$name.summary"
+    if [ "$running" -ge 4 ]; then
+      wait -n || true
+      running=$((running - 1))
+    fi
+    (run_one "$name" "$seconds" "$@" && sed 's/^!//' "build-fuzz/logs/$name.summary") &
+    running=$((running + 1))
   done
+  wait || true
+  local failed=0
   echo
-  printf '%s\n' "${summary[@]}"
+  for name in "${names[@]}"; do
+    local line
+    line=$(cat "build-fuzz/logs/$name.summary" 2>/dev/null || echo "!$name: no summary")
+    [ "${line:0:1}" != "!" ] || failed=1
+    echo "${line#!}"
+  done
   return "$failed"
 }
 

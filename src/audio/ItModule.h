@@ -14,8 +14,9 @@ inline constexpr uint16_t itNoNote = 0xFFFF;
 inline constexpr uint8_t itNoVolume = 0xFF;
 inline constexpr int itColumns = 64;
 
-// Most cells of all patterns together, and most sample frames of all samples together: the file's offsets
-// may point many entries at one header, so a small file could otherwise ask for terabytes.
+// Most cells of all stored patterns together, and most sample frames of all samples together: the file's
+// offsets may point many entries at one header, so a small file could otherwise ask for terabytes. Below
+// these the file's own size bounds both (see ItModule::load).
 inline constexpr uint64_t maxItCells = uint64_t(1) << 24;
 inline constexpr uint64_t maxItSampleFrames = uint64_t(1) << 26;
 
@@ -76,11 +77,15 @@ struct ItInstrument {
     ItEnvelope pitchEnvelope;
 };
 
+// A pattern the file does not store is rows of empty cells and holds none: a module may list hundreds.
 struct ItPattern {
     uint16_t rows = 0;
-    std::vector<ItCell> cells; // rows × itColumns, row-major
+    std::vector<ItCell> cells; // rows × itColumns, row-major; none when every cell is empty
 
-    const ItCell& cell(int row, int column) const { return cells[size_t(row) * itColumns + size_t(column)]; }
+    const ItCell& cell(int row, int column) const {
+        static const ItCell empty;
+        return cells.empty() ? empty : cells[size_t(row) * itColumns + size_t(column)];
+    }
 };
 
 struct ItModule {
@@ -99,8 +104,10 @@ struct ItModule {
     std::vector<ItPattern> patterns;
 
     // Parses "IMPM" bytes into this fresh module; false when they are too short, lack the tag, the offset
-    // tables do not fit, there are no orders, or the patterns or samples would exceed the limits above.
-    // Entries whose offsets point outside the bytes keep their defaults.
+    // tables do not fit, there are no orders, or the patterns or samples would exceed the limits above or
+    // need more bytes than the file has (every row of a stored pattern ends with a byte of its own, and
+    // no two samples share their frames). Entries whose offsets point outside the bytes keep their
+    // defaults; a pattern that is not stored is 64 empty rows.
     bool load(std::span<const uint8_t> bytes);
 
     bool usesInstruments() const { return (flags & 4) != 0 && !instruments.empty(); }

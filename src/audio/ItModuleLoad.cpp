@@ -60,6 +60,8 @@ struct SampleData {
     bool sixteenBit = false;
     bool stereo = false;
     bool isSigned = false;
+
+    uint64_t bytes() const { return length * (sixteenBit ? 2 : 1) * (stereo ? 2 : 1); }
 };
 
 bool sampleData(const Bytes& b, uint64_t at, SampleData& data) {
@@ -69,8 +71,12 @@ bool sampleData(const Bytes& b, uint64_t at, SampleData& data) {
     data.sixteenBit = (flags & 2) != 0;
     data.stereo = (flags & 4) != 0;
     data.isSigned = (b.u8(at + 0x2E) & 1) != 0;
-    const uint64_t bytes = data.length * (data.sixteenBit ? 2 : 1) * (data.stereo ? 2 : 1);
-    return (flags & 1) != 0 && (flags & 8) == 0 && data.length != 0 && b.fits(data.pointer, bytes);
+    return (flags & 1) != 0 && (flags & 8) == 0 && data.length != 0 && b.fits(data.pointer, data.bytes());
+}
+
+// Whether a pattern table entry points at a header in the bytes (0 stands for an empty pattern).
+bool stored(const Bytes& b, uint64_t at) {
+    return at != 0 && b.fits(at, patternHeaderSize);
 }
 
 float frameValue(const Bytes& b, const SampleData& d, uint64_t index) {
@@ -130,19 +136,22 @@ bool ItModule::load(std::span<const uint8_t> bytes) {
     const uint64_t sampleTable = instrumentTable + 4 * instrumentCount;
     const uint64_t patternTable = sampleTable + 4 * sampleCount;
 
-    // The totals first, so that entries sharing one header cannot make the load allocate without bound.
-    uint64_t cells = 0, frames = 0;
-    for (uint64_t i = 0; i < patternCount; ++i) {
-        const uint64_t at = b.u32(patternTable + 4 * i);
-        cells += uint64_t(at != 0 && b.fits(at, patternHeaderSize) ? b.u16(at + 2) : 64) * itColumns;
-    }
+    // The totals first, so that entries sharing one header cannot make the load allocate without bound: a
+    // real file stores each pattern's rows and each sample's frames in bytes of their own.
+    uint64_t rows = 0, frames = 0, frameBytes = 0;
+    for (uint64_t i = 0; i < patternCount; ++i)
+        if (const uint64_t at = b.u32(patternTable + 4 * i); stored(b, at))
+            rows += b.u16(at + 2);
     for (uint64_t i = 0; i < sampleCount; ++i) {
         const uint64_t at = b.u32(sampleTable + 4 * i);
         SampleData d;
-        if (b.fits(at, sampleHeaderSize) && sampleData(b, at, d))
+        if (b.fits(at, sampleHeaderSize) && sampleData(b, at, d)) {
             frames += d.length;
+            frameBytes += d.bytes();
+        }
     }
-    if (cells > maxItCells || frames > maxItSampleFrames)
+    if (rows * itColumns > maxItCells || frames > maxItSampleFrames || rows > bytes.size() ||
+        frameBytes > bytes.size())
         return false;
 
     instruments.assign(instrumentCount, ItInstrument{});
@@ -160,9 +169,8 @@ bool ItModule::load(std::span<const uint8_t> bytes) {
     for (uint64_t i = 0; i < patternCount; ++i) {
         ItPattern& pattern = patterns[i];
         const uint64_t at = b.u32(patternTable + 4 * i);
-        if (at == 0 || !b.fits(at, patternHeaderSize)) {
+        if (!stored(b, at)) {
             pattern.rows = 64;
-            pattern.cells.assign(64 * itColumns, ItCell{});
             continue;
         }
         pattern.rows = b.u16(at + 2);

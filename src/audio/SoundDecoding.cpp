@@ -1,4 +1,5 @@
 #include "audio/DecodedSound.h"
+#include "audio/WaveLayout.h"
 
 #include <miniaudio.h>
 
@@ -10,6 +11,14 @@ namespace hv::audio {
 namespace {
 
 constexpr ma_uint64 readFrames = 4096;
+
+// The library sets up its channel mixing after it has read a WAVE header, and that fails for more channels
+// than it mixes; its clean-up of the failure then frees an address inside the decoder itself, which
+// corrupts the heap. Such bytes never reach it.
+bool channelsDecodable(std::span<const uint8_t> bytes) {
+    const auto layout = readWaveLayout(bytes);
+    return !layout || layout->channels <= MA_MAX_CHANNELS;
+}
 
 // Appends the decoder's frames to samples in blocks of 4096 until a read fails, returns nothing or the
 // float bound is reached (a decoder without channels gives nothing to keep: one read).
@@ -39,15 +48,28 @@ void trimEncoderFrames(DecodedSound& sound, const EncoderFrames& extra) {
     sound.samples.erase(sound.samples.begin(), sound.samples.begin() + std::ptrdiff_t(extra.leading) * channels);
 }
 
+// Opens the bytes with the library's WAVE, FLAC and MP3 decoders in turn, as its own trial does, but never
+// through the fallback that trial ends with: that reads the bytes again through a reader that clamps a
+// seek past either end instead of failing it, and the WAVE reader's chunk walk, sent back to the start by
+// a damaged format chunk, then reads the same chunks for ever.
+bool openDecoder(std::span<const uint8_t> bytes, ma_decoder& decoder) {
+    for (const ma_encoding_format format : {ma_encoding_format_wav, ma_encoding_format_flac, ma_encoding_format_mp3}) {
+        // Format f32; channels and rate left 0: the file's own, no conversion.
+        ma_decoder_config config = ma_decoder_config_init(ma_format_f32, 0, 0);
+        config.encodingFormat = format;
+        if (ma_decoder_init_memory(bytes.data(), bytes.size(), &config, &decoder) == MA_SUCCESS)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::shared_ptr<const DecodedSound> decodeSound(std::span<const uint8_t> bytes) {
-    if (bytes.empty() || !msAdpcmDecodesSafely(bytes))
+    if (bytes.empty() || !msAdpcmDecodesSafely(bytes) || !channelsDecodable(bytes))
         return nullptr;
-    // Format f32; channels and rate left 0: the file's own, no conversion.
-    const ma_decoder_config config = ma_decoder_config_init(ma_format_f32, 0, 0);
     ma_decoder decoder;
-    if (ma_decoder_init_memory(bytes.data(), bytes.size(), &config, &decoder) != MA_SUCCESS)
+    if (!openDecoder(bytes, decoder))
         return nullptr;
     auto sound = std::make_shared<DecodedSound>();
     sound->sampleRate = decoder.outputSampleRate;

@@ -11,7 +11,6 @@ namespace hv {
 
 namespace {
 
-constexpr size_t headerBytes = 12;
 constexpr size_t segmentBytes = 56;
 constexpr int32_t bezierSegment = 1;
 

@@ -1,6 +1,7 @@
-// Loads arbitrary bytes as an "IMPM" module. A module that loads must be whole: every pattern holds its
-// rows of cells, cells are normalised for the player, envelopes keep at most ten nodes, a sample's loop
-// lies inside its data, and the totals stay under the loader's bounds.
+// Loads arbitrary bytes as an "IMPM" module. A module that loads must be whole: every pattern holds all
+// its rows of cells or none (a pattern the file does not store), cells are normalised for the player,
+// envelopes keep at most ten nodes, a sample's loop lies inside its data, and the totals stay under the
+// loader's bounds.
 #include "audio/ItModule.h"
 
 #include <cstddef>
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     uint64_t cells = 0, frames = 0;
     for (const auto& pattern : module.patterns) {
-        if (pattern.cells.size() != size_t(pattern.rows) * hv::audio::itColumns)
+        if (!pattern.cells.empty() && pattern.cells.size() != size_t(pattern.rows) * hv::audio::itColumns)
             std::abort();
         cells += pattern.cells.size();
         for (const auto& cell : pattern.cells)

@@ -3,6 +3,7 @@
 // and after "MESHMAP "; IMPORT lines are dropped, so no path comes from the input. A crash, leak or hang is a
 // fault.
 #include "FreshRuntime.h"
+#include "ScratchDirectory.h"
 #include "SyntheticClass.h"
 #include "TryCall.h"
 
@@ -21,7 +22,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -35,24 +35,6 @@ struct MeshClasses {
         hv::objectSystem().cachedObjectClass = object;
         object->bind();
     }
-};
-
-class BaseDirectory {
-public:
-    BaseDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "hv-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        path_ = pattern;
-    }
-    ~BaseDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
 };
 
 void putU16(std::string& bytes, uint32_t value) {
@@ -88,6 +70,11 @@ void writeFan(const fs::path& base) {
     std::ofstream(base / "fan_d.3d", std::ios::binary).write(data.data(), std::streamsize(data.size()));
     std::ofstream(base / "fan_a.3d", std::ios::binary).write(anim.data(), std::streamsize(anim.size()));
 }
+
+// The fan's files, written once: the inputs only read them (what they write goes to out/).
+struct FanDirectory : hv::fuzz::ScratchDirectory {
+    FanDirectory() { writeFan(path()); }
+};
 
 bool isImport(std::string_view line) {
     std::string_view cursor = line;
@@ -136,8 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hv::fuzz::FreshRuntime<MeshClasses>::Input input(runtime);
     input.state();
 
-    BaseDirectory base;
-    writeFan(base.path());
+    static const FanDirectory base;
     hv::UObject* package = hv::findOrCreatePackage(hv::Name("Fuzz"));
     const hv::compiler::AssetCommandContext context{package, base.path(), [](const std::string&) {}};
     hv::fuzz::tryCall([&] {

@@ -3,6 +3,7 @@
 // mesh and as a LOD mesh (with at most 64 vertices per frame there: the builder is quadratic), and every
 // mesh made is written back by the pair writer and as native data. A crash, leak or hang is a fault.
 #include "FreshRuntime.h"
+#include "ScratchDirectory.h"
 #include "SyntheticClass.h"
 #include "TryCall.h"
 
@@ -22,7 +23,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -39,36 +39,38 @@ struct MeshClasses {
     }
 };
 
-class BaseDirectory {
-public:
-    BaseDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "hv-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        path_ = pattern;
-    }
-    ~BaseDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Keeps the frame vertices (and for the LOD build the vertices per frame) small enough for a fuzzer's pace.
+uint16_t u16At(const std::string& bytes, size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+}
+
+void putU16(std::string& bytes, size_t at, uint16_t value) {
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>(value >> 8);
+}
+
+// Keeps the vertices per frame (at most 1,024, and 64 for the LOD build: the builder is quadratic), the frame
+// vertices in all (at most frameVertexBudget) and the triangles small enough for a fuzzer's pace. A short file leaves the
+// frames it lacks at the origin and the triangles it lacks as zero records, so two header bytes could
+// otherwise ask for a million vertices or 65,535 triangles to import and write back; past a few of them
+// more take no other path. The data file keeps at most two triangles more than it holds.
+constexpr uint32_t frameVertexBudget = 1024;
+
 void capCounts(std::string& data, std::string& anim, uint16_t maxVertices) {
-    if (data.size() >= 4 && static_cast<uint8_t>(data[3]) * 256 + static_cast<uint8_t>(data[2]) > maxVertices) {
-        data[2] = static_cast<char>(maxVertices & 0xFF);
-        data[3] = static_cast<char>(maxVertices >> 8);
+    uint32_t vertices = 1;
+    if (data.size() >= 4) {
+        const size_t held = data.size() > hv::compiler::meshDataHeaderSize
+                                ? (data.size() - hv::compiler::meshDataHeaderSize) / hv::compiler::meshTriangleRecordSize
+                                : 0;
+        putU16(data, 0, static_cast<uint16_t>(std::min<size_t>(u16At(data, 0), held + 2)));
+        putU16(data, 2, std::min(u16At(data, 2), maxVertices));
+        vertices = std::max<uint32_t>(u16At(data, 2), 1);
     }
     if (anim.size() >= 2)
-        anim[1] = 0; // under 256 frames
+        putU16(anim, 0, static_cast<uint16_t>(std::min<uint32_t>(u16At(anim, 0), frameVertexBudget / vertices)));
 }
 
 void writeBack(hv::UMesh& mesh, const hv::compiler::AssetCommandContext& context) {
@@ -94,13 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string dataFile(reinterpret_cast<const char*>(data) + 2, dataLength);
     const std::string animFile(reinterpret_cast<const char*>(data) + 2 + dataLength, size - 2 - dataLength);
 
-    BaseDirectory base;
+    static const hv::fuzz::ScratchDirectory base;
     hv::UObject* package = hv::findOrCreatePackage(hv::Name("Fuzz"));
     const hv::compiler::AssetCommandContext context{package, base.path(), [](const std::string&) {}};
     for (const bool lod : {false, true}) {
         std::string meshData = dataFile;
         std::string meshAnim = animFile;
-        capCounts(meshData, meshAnim, lod ? 64 : 4096);
+        capCounts(meshData, meshAnim, lod ? 64 : 1024);
         writeFile(base.path() / "m_d.3d", meshData);
         writeFile(base.path() / "m_a.3d", meshAnim);
         hv::compiler::MeshImportParams params;

@@ -219,7 +219,8 @@ TEST(ItModuleLoad, PatternsOutsideTheDataAreSixtyFourEmptyRows) {
     EXPECT_EQ(module.patterns[0].cell(0, 0).note, 60);
     for (int i : {1, 2}) {
         EXPECT_EQ(module.patterns[size_t(i)].rows, 64);
-        EXPECT_EQ(module.patterns[size_t(i)].cells, std::vector<ItCell>(64 * 64));
+        EXPECT_TRUE(module.patterns[size_t(i)].cells.empty());
+        EXPECT_EQ(module.patterns[size_t(i)].cell(63, 63), ItCell{});
     }
 }
 
@@ -282,6 +283,41 @@ TEST(ItModuleLoad, SharedHeadersCannotAskForUnboundedMemory) {
     set16(samples, 0x24, 1);
     ItModule one;
     EXPECT_TRUE(one.load(samples));
+}
+
+// A real file stores each pattern's rows (a byte at least each) and each sample's frames apart, so entries
+// sharing one header load only while the file could hold them all.
+TEST(ItModuleLoad, SharedHeadersLoadOnlyWhatTheFileCouldHold) {
+    // Three pattern entries on one header of 150 empty rows, in a file of 363 bytes.
+    Bytes patterns = bareHeader(0, 0, 3);
+    const uint32_t header = uint32_t(patterns.size());
+    patterns.resize(patterns.size() + 8 + 150, 0);
+    set16(patterns, header, 150);
+    set16(patterns, header + 2, 150);
+    for (size_t i = 0; i < 3; ++i)
+        set32(patterns, 0xC1 + 4 * i, header);
+    ItModule three;
+    EXPECT_FALSE(three.load(patterns));
+    set16(patterns, 0x26, 2);
+    ItModule two;
+    ASSERT_TRUE(two.load(patterns));
+    EXPECT_EQ(two.patterns[1].cells.size(), 150u * 64);
+
+    // Three sample entries on one header of 200 8-bit frames, in a file of 485 bytes.
+    Bytes samples = bareHeader(0, 3, 0);
+    const uint32_t sample = uint32_t(samples.size());
+    samples.resize(samples.size() + 0x50 + 200, 0);
+    samples[sample + 0x12] = 1;
+    set32(samples, sample + 0x30, 200);
+    set32(samples, sample + 0x48, sample + 0x50);
+    for (size_t i = 0; i < 3; ++i)
+        set32(samples, 0xC1 + 4 * i, sample);
+    ItModule threeSamples;
+    EXPECT_FALSE(threeSamples.load(samples));
+    set16(samples, 0x24, 2);
+    ItModule twoSamples;
+    ASSERT_TRUE(twoSamples.load(samples));
+    EXPECT_EQ(twoSamples.samples[1].data.size(), 200u);
 }
 
 TEST(ItPatternUnpack, CellsAndTheirNormalisation) {

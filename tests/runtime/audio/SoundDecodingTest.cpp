@@ -53,6 +53,14 @@ TEST(SoundDecoding, BytesThatAreNoSoundGiveNull) {
     EXPECT_FALSE(decodeSound(truncated));
 }
 
+// The decoder library mixes at most 254 channels; a header naming more made it free an address that was
+// never allocated.
+TEST(SoundDecoding, WavesOfMoreChannelsThanTheDecoderMixesGiveNull) {
+    EXPECT_TRUE(decodeSound(wave(1, 254, 8000, pcm(std::vector<int16_t>(254, 7)))));
+    EXPECT_FALSE(decodeSound(wave(1, 255, 8000, pcm(std::vector<int16_t>(255, 7)))));
+    EXPECT_FALSE(decodeSound(wave(1, 256, 8000, pcm(std::vector<int16_t>(256, 7)))));
+}
+
 struct LoopCase {
     const char* name;
     std::vector<Bytes> extra;
