@@ -12,6 +12,31 @@ namespace {
 
 constexpr ma_uint64 readFrames = 4096;
 
+// The library walks a RIFF or RIFX WAVE file's chunks to the sound data in 32-bit steps: a chunk size near
+// 4 GiB wraps its step to nothing and the walk never ends. A chunk before the sound data must end inside
+// the file (the data chunk itself may claim more than a cut-short file holds).
+bool chunksBeforeTheDataInsideTheFile(std::span<const uint8_t> bytes) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+        return true;
+    const bool little = std::memcmp(bytes.data(), "RIFF", 4) == 0;
+    if (!little && std::memcmp(bytes.data(), "RIFX", 4) != 0)
+        return true;
+    for (uint64_t at = 12; at + 8 <= bytes.size();) {
+        const uint8_t* chunk = bytes.data() + at;
+        if (std::memcmp(chunk, "data", 4) == 0)
+            return true;
+        const uint64_t size = little ? uint64_t(chunk[4]) | uint64_t(chunk[5]) << 8 | uint64_t(chunk[6]) << 16 |
+                                           uint64_t(chunk[7]) << 24
+                                     : uint64_t(chunk[7]) | uint64_t(chunk[6]) << 8 | uint64_t(chunk[5]) << 16 |
+                                           uint64_t(chunk[4]) << 24;
+        const uint64_t body = size + (size & 1);
+        if (body > bytes.size() - (at + 8))
+            return false;
+        at += 8 + body;
+    }
+    return true;
+}
+
 // The library sets up its channel mixing after it has read a WAVE header, and that fails for more channels
 // than it mixes; its clean-up of the failure then frees an address inside the decoder itself, which
 // corrupts the heap. Such bytes never reach it.
@@ -66,7 +91,8 @@ bool openDecoder(std::span<const uint8_t> bytes, ma_decoder& decoder) {
 } // namespace
 
 std::shared_ptr<const DecodedSound> decodeSound(std::span<const uint8_t> bytes) {
-    if (bytes.empty() || !msAdpcmDecodesSafely(bytes) || !channelsDecodable(bytes))
+    if (bytes.empty() || !chunksBeforeTheDataInsideTheFile(bytes) || !msAdpcmDecodesSafely(bytes) ||
+        !channelsDecodable(bytes))
         return nullptr;
     ma_decoder decoder;
     if (!openDecoder(bytes, decoder))

@@ -61,6 +61,20 @@ TEST(SoundDecoding, WavesOfMoreChannelsThanTheDecoderMixesGiveNull) {
     EXPECT_FALSE(decodeSound(wave(1, 256, 8000, pcm(std::vector<int16_t>(256, 7)))));
 }
 
+// A format chunk of size 0xFFFFFFF8 made the library's 32-bit walk to the sound data step back onto itself
+// for ever; a chunk before the data that runs past the end of the file is refused, a data chunk claiming
+// more than a cut-short file holds still decodes what is there.
+TEST(SoundDecoding, AChunkBeforeTheDataRunningPastTheEndGivesNull) {
+    const Bytes hang{'R', 'I', 'F', 'F', 0xF4, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 0xF8, 0xFF, 0xFF,
+                     0xFF, 2, 0, 1, 0, 0xF4, 0xFF, 0x10, 0, 'd', 'a', 't', 'a', 2, 0x90, 4, 0, 1, 0, 0x11, 0xCF, 'a'};
+    EXPECT_FALSE(decodeSound(hang));
+    Bytes cut = wave(1, 1, 8000, pcm(std::vector<int16_t>(64, 7)));
+    cut.resize(cut.size() - 32);
+    const auto sound = decodeSound(cut);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->samples.size(), 48u);
+}
+
 struct LoopCase {
     const char* name;
     std::vector<Bytes> extra;
