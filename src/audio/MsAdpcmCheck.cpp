@@ -30,8 +30,8 @@ int32_t s16At(std::span<const uint8_t> bytes, size_t at) {
 
 // Walks the blocks the way the decoder reads them: from the data chunk on, a header per block (a
 // predictor and a step size per channel), then its nibbles two to a byte, until the frame count the
-// header promised is reached or the bytes end. A block shorter than its header makes the decoder read
-// the rest of the bytes as one block, and so does the walk.
+// header promised is reached (and one byte of nibbles more) or the bytes end. A block shorter than its
+// header makes the decoder read the rest of the bytes as one block, and so does the walk.
 bool walkBlocks(std::span<const uint8_t> bytes, uint64_t at, uint32_t channels, uint32_t blockAlign,
                 uint64_t totalFrames) {
     const uint32_t headerSize = 7 * channels;
@@ -55,7 +55,9 @@ bool walkBlocks(std::span<const uint8_t> bytes, uint64_t at, uint32_t channels, 
         const uint64_t taken = std::min<uint64_t>(cached, totalFrames - cursor);
         cursor += taken;
         cached -= uint32_t(taken);
-        if (cursor >= totalFrames || remaining == 0)
+        // Once its cached frames are gone the decoder reads the next byte of nibbles, even when the last
+        // frame it will give has just gone out, and works out that byte's step sizes too.
+        if (cached > 0 || remaining == 0)
             continue;
         if (at >= bytes.size())
             return true;
