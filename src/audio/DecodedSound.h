@@ -29,8 +29,9 @@ struct DecodedSound {
 inline constexpr uint64_t maxDecodedFloats = uint64_t(1) << 26;
 
 // WAVE, FLAC or MP3 bytes decoded to floats, 16-bit copies and the loop of a WAVE "smpl" chunk; null when
-// the bytes are empty or not a sound the decoder knows (or MS-ADPCM it cannot decode soundly, or a WAVE
-// of more channels than it mixes), or give no channels or rate. An MP3 with a LAME tag loses the frames its encoder added, so it lasts as long as its
+// the bytes are empty or not a sound the decoder knows (or MS-ADPCM it cannot decode soundly, a WAVE of
+// more channels than it mixes, or one whose chunk before the sound data runs past its end), or give no
+// channels or rate. An MP3 with a LAME tag loses the frames its encoder added, so it lasts as long as its
 // source.
 std::shared_ptr<const DecodedSound> decodeSound(std::span<const uint8_t> bytes);
 
