@@ -7,7 +7,10 @@
 // deleted, is followed by a full reset (vm/RuntimeReset.h, names the inputs made dropped) and a fresh state,
 // so no input meets what an earlier one made and a fault found replays alone. Every `inputsPerReset` inputs
 // the same reset follows anyway, so that what no count sees (a cache growing, a map entry added by a
-// lookup) cannot pile up. Header-only: each entry point is its own program.
+// lookup) cannot pile up. A state whose inputs commonly make or delete objects can take those back itself:
+// it declares `bool takeBack()`, run as each input ends, before the count (ObjectMark.h takes back the
+// objects and names); the objects the input marked deleted are then the state's to put back in restore(),
+// and a false result asks for the full reset. Header-only: each entry point is its own program.
 //
 //     static hv::fuzz::KeptRuntime<Scene> runtime(1000);  // the interval: documented at the entry point
 //     hv::fuzz::KeptRuntime<Scene>::Input input(runtime); // before anything the input makes
@@ -69,7 +72,12 @@ private:
     }
 
     void end() {
-        if (++inputs_ < inputsPerReset_ && count() == built_)
+        bool takenBack = true;
+        if constexpr (requires(State& state) { state.takeBack(); }) {
+            takenBack = state_->takeBack();
+            built_.deletions = deletionGeneration();
+        }
+        if (++inputs_ < inputsPerReset_ && takenBack && count() == built_)
             return;
         inputs_ = 0;
         detail::resetRuntime(state_, nameMark_);

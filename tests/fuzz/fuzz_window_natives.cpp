@@ -9,31 +9,12 @@
 // Layout: per call one byte picks the native, one the object, one the argument count (0-7); each argument
 // is a kind byte followed by the bytes of its value.
 
-#include "FreshRuntime.h"
+#include "WindowScene.h"
 
 #include "core/Frame.h"
-#include "core/UClass.h"
 #include "core/UFunction.h"
-#include "extension/ExtensionFactories.h"
-#include "extension/ExtensionNatives.h"
-#include "extension/GuiState.h"
-#include "extension/UWindow.h"
-#include "extension/flags/FlagNatives.h"
-#include "package/ObjectLookup.h"
-#include "package/PackageRegistry.h"
-#include "package/resources/ResourceFactories.h"
 #include "support/Bytecode.h"
-#include "support/ClassBuilder.h"
-#include "support/ScriptClasses.h"
-#include "support/TestReset.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/ErrorReporting.h"
-#include "vm/Interpreter.h"
-#include "vm/OffsetBinding.h"
-#include "vm/Offsets.h"
 #include "vm/VmGlobals.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/EngineClasses.h"
 
 #include <array>
 #include <cstdint>
@@ -45,7 +26,8 @@
 namespace {
 
 using namespace hv;
-using extension::UWindow;
+using hv::fuzz::window::Scene;
+using hv::fuzz::window::texts;
 
 // Every window native but 1052 (which reads the ini and loads packages), every flag and string native.
 std::vector<uint16_t> nativeNumbers() {
@@ -63,68 +45,6 @@ bool returnsString(uint16_t native) {
     return native == 1469 || native == 1482 || native == 1142;
 }
 
-struct Scene {
-    UObject* thing = nullptr;
-    UFunction* run = nullptr;
-    std::vector<UObject*> pool;
-    std::vector<UProperty*> variables;
-
-    Scene() {
-        registerEngineResources();
-        test::buildScriptClasses({"Engine", "Extension"});
-        UClass* flag = test::scriptClass("Extension.Flag");
-        UObject* package = test::package("Extension");
-        test::ClassBuilder("FlagBool", flag, package).boolProperty("bValue").build();
-        test::ClassBuilder("FlagInt", flag, package).intProperty("intValue").build();
-        test::ClassBuilder("FlagName", flag, package).nameProperty("nameValue").build();
-        test::ClassBuilder("FlagVector", flag, package).structProperty("vectorValue", test::scriptStruct("Vector")).build();
-        extension::registerFactories();
-        ClassOffsetResolver resolver;
-        bindEngineOffsets(resolver);
-        bindExtensionOffsets(resolver);
-        extension::registerWindowNatives();
-        extension::registerFlagBaseNatives();
-        vm::setCriticalHandler(nullptr);
-
-        test::ClassBuilder thingClass("FuzzThing", test::scriptClass("Engine.Actor"), test::package("Fuzz"));
-        thingClass.floatProperty("Ratio").nameProperty("Tag").stringProperty("Label").byteProperty("Small").intProperty("Count");
-        run = thingClass.function("Run").build();
-        UClass* cls = thingClass.build();
-        thing = newObject(cls, test::package("Fuzz"), Name("Thing0"), 0);
-        for (const char* name : {"Ratio", "Tag", "Label", "Small", "Count"})
-            variables.push_back(cls->findProperty(Name(name)));
-
-        UObject* transient = findOrCreatePackage(Name("Transient"));
-        auto* root = dynamic_cast<extension::URootWindow*>(
-            newObject(test::scriptClass("Extension.RootWindow"), transient, Name("Root"), 0x4000));
-        setScriptValueAt(*root, offsets::Window::bIsVisible, uint32_t{1});
-        setScriptValueAt(*root, offsets::Window::bIsSensitive, uint32_t{1});
-        extension::guiState().root = root;
-        UObject* pawn = test::makeScriptObject("Extension.PlayerPawnExt", "Player");
-        engineClasses().playerPawnExt = test::scriptClass("Extension.PlayerPawnExt");
-        setScriptValueAt(*root, offsets::RootWindow::parentPawn, pawn);
-        UWindow* modal = UWindow::newChild(root, test::scriptClass("Extension.ModalWindow"), true);
-        UWindow* shown = UWindow::newChild(modal, test::scriptClass("Extension.Window"), true);
-        UWindow* hidden = UWindow::newChild(root, test::scriptClass("Extension.Window"), false);
-        pool = {nullptr,
-                thing,
-                root,
-                modal,
-                shown,
-                hidden,
-                test::makeScriptObject("Extension.FlagBase", "Flags"),
-                test::makeScriptObject("Extension.ExtString", "Text"),
-                test::scriptClass("Extension.Window"),
-                pawn,
-                test::makeScriptObject("Engine.Actor", "Actor0")};
-    }
-    ~Scene() {
-        // The tables of built classes and packages point into the object system the reset empties.
-        test::forgetScriptClasses();
-        test::forgetBuiltPackages();
-    }
-};
-
 // Reads the input a byte at a time; past its end every byte is 0.
 struct Reader {
     const uint8_t* data;
@@ -139,8 +59,6 @@ struct Reader {
     }
     bool done() const { return at >= size; }
 };
-
-const std::array<const char*, 4> texts = {"", "E|&xit", "\xC3\xA9|&\xC3\xA9", "Alpha"};
 
 test::Bytecode argument(Reader& in, const Scene& scene) {
     test::Bytecode code;
@@ -175,9 +93,11 @@ test::Bytecode argument(Reader& in, const Scene& scene) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The scene is built for each input, so that what one input destroyed or linked no later one meets.
-    static hv::fuzz::FreshRuntime<Scene> runtime;
-    hv::fuzz::FreshRuntime<Scene>::Input input(runtime);
+    // The scene is built once and put back before every input, the objects and names an input made taken
+    // back as it ends (WindowScene.h); a full reset follows an input that made more than objects (a class,
+    // a package, a linker), and every 1000 inputs.
+    static hv::fuzz::KeptRuntime<Scene> runtime(1000);
+    hv::fuzz::KeptRuntime<Scene>::Input input(runtime);
     Scene& scene = input.state();
     static const std::vector<uint16_t> natives = nativeNumbers();
     Reader in{data, size};
