@@ -46,7 +46,12 @@ AudioSystem::~AudioSystem() {
     worldHooks().stopActorSounds = nullptr;
 }
 
-void AudioSystem::readSettings() { readAudioSettings(ConfigStore::systemIni(), settings_); }
+// Starts from the defaults: a key taken out of the ini since the last start gives its default again, not the
+// value it had then.
+void AudioSystem::readSettings() {
+    settings_ = AudioSettings{};
+    readAudioSettings(ConfigStore::systemIni(), settings_);
+}
 
 bool AudioSystem::init() {
     if (initialised_)

@@ -94,7 +94,7 @@ protected:
     test::TempDir dir;
 };
 
-std::vector<std::pair<double, double>> pairs(const Shape& shape) {
+std::vector<std::pair<double, double>> pointPairs(const Shape& shape) {
     std::vector<std::pair<double, double>> out;
     for (const ShapePoint& p : shape)
         out.emplace_back(p.x, p.y);
@@ -134,7 +134,7 @@ TEST_F(ShapeFile, WritesTheBytesOfTheLayout) {
     ASSERT_TRUE(loadShapeFile(back, saved));
     EXPECT_EQ(back.originX, static_cast<double>(0.1f));
     ASSERT_EQ(back.shapes.size(), 2u);
-    EXPECT_EQ(pairs(back.shapes[1]), (Pairs{{1, 2}, {3, 4}, {5, 7}, {static_cast<double>(0.1f), 9}}));
+    EXPECT_EQ(pointPairs(back.shapes[1]), (Pairs{{1, 2}, {3, 4}, {5, 7}, {static_cast<double>(0.1f), 9}}));
 }
 
 TEST_F(ShapeFile, ReadsTheCasesOfTheLayout) {
@@ -164,7 +164,7 @@ TEST_F(ShapeFile, ReadsTheCasesOfTheLayout) {
         EXPECT_EQ(document.originY, c.originY);
         ASSERT_EQ(document.shapes.size(), c.shapes.size());
         for (size_t s = 0; s < c.shapes.size(); ++s)
-            EXPECT_EQ(pairs(document.shapes[s]), c.shapes[s]) << s;
+            EXPECT_EQ(pointPairs(document.shapes[s]), c.shapes[s]) << s;
     }
 }
 
@@ -191,7 +191,7 @@ TEST_F(ShapeFile, RefusalsLeaveTheDocumentAsItWas) {
         EXPECT_EQ(error, c.message.back() == ' ' ? c.message + path : c.message);
         EXPECT_EQ(document.originX, 7);
         ASSERT_EQ(document.shapes.size(), 1u);
-        EXPECT_EQ(pairs(document.shapes[0]), pairs(before.shapes[0]));
+        EXPECT_EQ(pointPairs(document.shapes[0]), pointPairs(before.shapes[0]));
     }
 }
 

@@ -17,7 +17,7 @@ namespace {
 // output for the parameters beside them: one poly a line, its item name, then its corners x,y,z.
 
 // The parameters as the oracle takes them on its command line: Name=value, separated by spaces.
-NativeBuilderRecord spiralStair(const char* arguments) {
+NativeBuilderRecord goldenSpiralStair(const char* arguments) {
     NativeBuilderRecord record{"SpiralStair", {}};
     std::istringstream words(arguments);
     for (std::string word; words >> word;) {
@@ -93,7 +93,7 @@ protected:
 // and add from there: at 270° that gives −0.0001, where adding from a(0) all along would give 0.
 TEST_F(SpiralStairGolden, TwoTurnRampWithPostAndWall) {
     expectBuilds(
-        spiralStair(
+        goldenSpiralStair(
             "OuterSRad=240 InnerSRad=64 StepHeight=16 StepThickness=32 OuterWallRadius=256 NumSteps=14 "
             "CycleNum=6 AlignSide=1 Clockwise=1 IntFill=1 ExtFill=1 CeilingSloped=1 SurfaceSloped=1"),
         R"(
@@ -220,7 +220,7 @@ Top 256.3435,148,128 240,138.564,128 240,-138.5641,128 256.3435,-148,128
 // equal to the rise (triangular outer sides), and a centre post whose caps are cut into wedges.
 TEST_F(SpiralStairGolden, AnticlockwiseCeilingWithWedgedPost) {
     expectBuilds(
-        spiralStair(
+        goldenSpiralStair(
             "OuterSRad=240 InnerSRad=64 StepHeight=16 StepThickness=16 OuterWallRadius=256 NumSteps=15 "
             "CycleNum=13 AlignSide=1 Clockwise=0 IntFill=1 ExtFill=0 CeilingSloped=1 SurfaceSloped=0"),
         R"(

@@ -19,7 +19,7 @@ namespace hv::editor {
 namespace {
 
 TEST(ActorNativesStart, AWaitOfTheBuiltTreeRunsTheRegisteredNative) {
-    test::FakeHome home;
+    hv::test::FakeHome home;
     setEditorMode(true);
     startRuntime(HV_GAME_DATA_TREE);
     ASSERT_NE(engineClasses().actor, nullptr);
@@ -32,7 +32,7 @@ TEST(ActorNativesStart, AWaitOfTheBuiltTreeRunsTheRegisteredNative) {
 }
 
 TEST(ActorNativesStart, TheAnimationAndSoundNativesAreRegisteredInTheProgram) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(dir, onGameDataTree,
                                         "--new T --at '1:expect native 256' --at '1:expect native 1012' "
                                         "--at '1:expect native 264' --at '1:expect native 233' "

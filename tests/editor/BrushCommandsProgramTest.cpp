@@ -9,7 +9,7 @@ namespace hv::editor {
 namespace {
 
 TEST(BrushCommandsProgram, BrushVerbsOnTheBuilderBrush) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '0:exec builder' --at '1:exec brush scale 2 2 2' --at '2:expect mainscale 1.5' "
@@ -26,7 +26,7 @@ TEST(BrushCommandsProgram, BrushVerbsOnTheBuilderBrush) {
 // Brush → "Scale...", each value's "+" once (1.25), "Apply" and "Close"; then Build → "Rebuild Options..."
 // and "Rebuild geometry".
 TEST(BrushCommandsProgram, ScaleWindowAndRebuildWindowByClicks) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '0:exec builder' --at '1:click 508 10' --at '4:click 518 107' "

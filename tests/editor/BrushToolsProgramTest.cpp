@@ -7,7 +7,7 @@ namespace hv::editor {
 namespace {
 
 TEST(BrushToolsProgram, ModeKeysGizmoAndClip) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '1:key 4' --at '3:key X' --at '5:expect status Face mode' "

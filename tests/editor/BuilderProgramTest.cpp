@@ -8,7 +8,7 @@ namespace hv::editor {
 namespace {
 
 TEST(BuilderProgram, BrushBuildRunsNativeAndScriptBuilders) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '1:exec brushbuild volumetric numsheets=3' --at '2:expect status built Volumetric' "
@@ -21,7 +21,7 @@ TEST(BuilderProgram, BrushBuildRunsNativeAndScriptBuilders) {
 
 // The Brush tab's first builder is CubeBuilder; its parameter object keeps the height the command gave.
 TEST(BuilderProgram, BuildBrushInTheBrushTab) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '1:exec tab brush' --at '2:exec brushbuild Volumetric' --at '3:expect status built Volumetric' "

@@ -12,7 +12,7 @@ const std::string heightMap = std::string(HV_TEST_DATA_DIR) + "/brush/heightmaps
 
 // The default square extruded 128 deep reaches z = 64; undo brings the 256 cube back.
 TEST(BuilderToolsProgram, ShapeExtrudeBuildsAndUndoes) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '1:exec shape move 0 0 -128 -64' --at '2:exec shape extrude 128' "
@@ -25,7 +25,7 @@ TEST(BuilderToolsProgram, ShapeExtrudeBuildsAndUndoes) {
 
 // The floor grid and a height map built and undone; a zone added by name.
 TEST(BuilderToolsProgram, FloorHeightMapAndZone) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '1:exec floor build' --at '2:expect status built Floor Lofter' --at '2:exec undo' "
@@ -41,7 +41,7 @@ TEST(BuilderToolsProgram, FloorHeightMapAndZone) {
 // The four window words at 1400 × 900, then a click on the shape canvas's centre, where the origin is, and
 // a drag of the floor canvas's middle handle 50 pixels up (s = 504 / 256 pixels a unit: 24 units).
 TEST(BuilderToolsProgram, WindowWordsShowEachWindowAndTheCanvasesTakeTheMouse) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const std::filesystem::path opened = dir.path() / "opened.bmp";
     const std::filesystem::path clicked = dir.path() / "clicked.bmp";
     ProgramOutcome outcome = runProgram(
@@ -71,7 +71,7 @@ TEST(BuilderToolsProgram, WindowWordsShowEachWindowAndTheCanvasesTakeTheMouse) {
 // At 900 × 600: the Brush menu's "Add Special...", "Height Map..." and Advanced → "Cutaway Zone", and the
 // Tools menu's two toggles.
 TEST(BuilderToolsProgram, MenuItemsOpenTheWindowsAndAddAZone) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '1:click 508 10' --at '4:click 510 233' --at '7:expect window Add Special Brush' "

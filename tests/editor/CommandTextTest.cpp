@@ -62,7 +62,7 @@ TEST(CommandText, SharedTextFunctions) {
                                     "b");
     EXPECT_EQ(iconLabel("\uEAA4", "File"), "\xee\xaa\xa4  File");
     EXPECT_EQ(iconGlyph(0xEAA4), "\xee\xaa\xa4");
-    test::FakeHome home;
+    hv::test::FakeHome home;
     EXPECT_EQ(userMapsDirectory(), home.dataHome() / "halvan" / "Maps");
     EXPECT_FALSE(std::filesystem::exists(userMapsDirectory()));
 }
@@ -91,7 +91,7 @@ TEST(MainMenuBar, StatusLine) {
 }
 
 TEST(MainMenuBar, UserMapFiles) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     dir.write("Maps/A.hv", "x");
     dir.write("Maps/b.hv", "x");
     dir.write("Maps/C.HV", "x");

@@ -16,7 +16,7 @@ bool allPassed(const ProgramOutcome& outcome, int expectations) {
 // unit. A drag of 5% of the pane (tens of pixels whatever its width) to the right lands the corner on
 // X = 192 with a grid of 64; Y stays on the grid and Z is not touched.
 TEST(ComponentDragProgram, AVertexDraggedInTheTopPane) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '0:exec maximize 0' --at '0:exec camera 128 128 0' --at '0:exec zoom 1' "
@@ -30,7 +30,7 @@ TEST(ComponentDragProgram, AVertexDraggedInTheTopPane) {
 // Looking along +Y from (−600, −1000, 0), the builder brush's −X face lies left of the middle with its
 // centre on the pane's middle line, and the extrude arrow points to the right along that line.
 TEST(ComponentDragProgram, AFaceExtrudedWithTheGizmosArrow) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '0:exec camera -600 -1000 0 0 16384' --at '1:exec editmode face' "
@@ -44,7 +44,7 @@ TEST(ComponentDragProgram, AFaceExtrudedWithTheGizmosArrow) {
 // Two clicks above and below the builder brush in the top pane place the markers of the plane X = 0: the
 // clip keeps the +X half.
 TEST(ComponentDragProgram, ClipMarkersPlacedByClicksInTheTopPane) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '0:exec camera 0 0 0' --at '1:exec clipmode 1' --at '2:clickview top 0.5 0.3' "

@@ -9,7 +9,7 @@ namespace {
 // From 1000 units back along −X the middle of the pane lies on the builder brush's near face: a click
 // selects it, a Ctrl-click on it again takes it out.
 TEST(ComponentPickProgram, APerspectiveClickPicksTheFaceUnderTheMouse) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '0:exec camera -1000 0 0 0 0' --at '1:exec editmode face' "

@@ -27,7 +27,7 @@ std::vector<std::string> placements(const std::string& out) {
 }
 
 TEST(ContextMenusProgram, DraggingTheGizmosXArrowMovesAlongXInOneStep) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const ProgramOutcome outcome =
         runProgram(dir, onGameDataTree,
                    window + lightAhead +
@@ -44,7 +44,7 @@ TEST(ContextMenusProgram, DraggingTheGizmosXArrowMovesAlongXInOneStep) {
 
 // The current class (set by "classmenu") heads the "here" items of the context menu.
 TEST(ContextMenusProgram, TheCurrentClassIsAddedHere) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         window + " --at '0:exec camera 0 -300 0 0 16384' --at '1:exec classmenu PlayerStart' "
@@ -56,7 +56,7 @@ TEST(ContextMenusProgram, TheCurrentClassIsAddedHere) {
 }
 
 TEST(ContextMenusProgram, RightClickOnTheLightThenDelete) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const ProgramOutcome outcome =
         runProgram(dir, onGameDataTree,
                    window + lightAhead +
@@ -72,7 +72,7 @@ TEST(ContextMenusProgram, RightClickOnTheLightThenDelete) {
 // pans the view, bringing them under the pointer at its end, and still picks nothing; a right-click picks
 // the first of them.
 TEST(ContextMenusProgram, OrthographicRightClickPicksButARightDragDoesNot) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const ProgramOutcome outcome =
         runProgram(dir, onGameDataTree,
                    window + " --at '1:rdrag 435 213 445 213' --at 13:state --at '14:rclick 445 213' "
@@ -85,7 +85,7 @@ TEST(ContextMenusProgram, OrthographicRightClickPicksButARightDragDoesNot) {
 }
 
 TEST(ContextMenusProgram, ActorMenuSelectAll) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const ProgramOutcome outcome =
         runProgram(dir, onGameDataTree,
                    window + " --at '2:click 185 10' --at '6:click 256 88' --at 10:state --frames 11");
@@ -95,7 +95,7 @@ TEST(ContextMenusProgram, ActorMenuSelectAll) {
 
 // A zero typed as the U scale would make every selected surface's U axis zero: the button stays silent.
 TEST(ContextMenusProgram, SurfacePanelPansAndIgnoresAZeroScale) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         window +

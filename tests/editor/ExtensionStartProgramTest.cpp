@@ -9,7 +9,7 @@ namespace hv::editor {
 namespace {
 
 TEST(ExtensionStartProgram, WindowNativesAreRegisteredAtStartUp) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(dir, onGameDataTree,
                                         "--new T --at '1:expect native 1052' --at '1:expect native 1024' "
                                         "--at '1:expect native 1200' --at '1:expect native 1295' "

@@ -102,7 +102,7 @@ TEST_F(FrameLoop, ThrowingDrawIsCaughtPerFrame) {
         log.push_back("draw");
         throw std::runtime_error("draw failed");
     };
-    test::StderrCapture errors;
+    hv::test::StderrCapture errors;
     editor.run();
     EXPECT_EQ(errors.text(), "error: draw failed\nerror: draw failed\nerror: draw failed\n");
     EXPECT_EQ(editor.frameErrors, 3);
@@ -118,7 +118,7 @@ TEST_F(FrameLoop, ThrowingActionLeavesTheNextFrameIntact) {
         if (frame == 0)
             throw std::runtime_error("bad action");
     };
-    test::StderrCapture errors;
+    hv::test::StderrCapture errors;
     editor.run();
     EXPECT_EQ(errors.text(), "error: bad action\n");
     EXPECT_EQ(editor.frameErrors, 1);

@@ -11,7 +11,7 @@ namespace hv::editor {
 namespace {
 
 TEST(HarnessProgram, StateAndExpectationsOnANewMap) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(dir, onGameDataTree,
                                         "--new T --at 0:state --at '1:expect vertex 128 128 128' "
                                         "--at '1:expect novertex 0 0 0' --at '2:expect status opened' "
@@ -27,7 +27,7 @@ TEST(HarnessProgram, StateAndExpectationsOnANewMap) {
 }
 
 TEST(HarnessProgram, FailedExpectationFailsTheRun) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome =
         runProgram(dir, onGameDataTree,
                    "--new T --at '0:expect grid 16' --at '0:expect offgrid 16' --at '0:expect mainscale' "
@@ -45,7 +45,7 @@ TEST(HarnessProgram, FailedExpectationFailsTheRun) {
 // A tool window is expected by the title it shows before the open file's name: "Conversation Editor -
 // c.con" and "2D Shape Editor - [s.shp]" answer to their titles, a title's first word alone does not.
 TEST(HarnessProgram, WindowExpectedByItsVisibleTitle) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '1:exec shape save s.shp' --at '1:exec shape load s.shp' --at '1:exec shapeeditor 1' "
@@ -70,7 +70,7 @@ TEST(HarnessProgram, WindowExpectedByItsVisibleTitle) {
 // A misspelt action, a command that fails and a screenshot that cannot be written each say so on standard
 // error; only the screenshot changes the exit status, and none is counted as an expectation.
 TEST(HarnessProgram, FailuresOfActionsAreSaid) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(dir, onGameDataTree,
                                         "--new T --at 1:frobnicate --at '1:exec frobnicate' --at 1: "
                                         "--frames 2 --width 640 --height 400");
@@ -99,7 +99,7 @@ std::string identify(const std::filesystem::path& file, int x1, int y1, int x2, 
 // The menu bar's background along the top, the Front pane's dark canvas at (800, 450); the shot action
 // and the frame limit's screenshot give the same picture, top row first.
 TEST(HarnessProgram, ScreenshotOfTheWindow) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree, "--new T --at '1:shot action shot.bmp' --frames 2 --screenshot end.bmp");
     ASSERT_EQ(outcome.status, 0) << outcome.err;

@@ -7,7 +7,7 @@ namespace hv::editor {
 namespace {
 
 TEST(InputBindingsProgram, StartsQuietlyWithBindingsAndAliasesOfEveryForm) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     dir.write("data/halvan/User.ini", "[Engine.Input]\r\n"
                                       "A=Button bFire | Jump\r\n"
                                       "Space=Jump\r\n"

@@ -14,7 +14,7 @@ namespace {
 // perspective pane (pixel 992, 698 of the 1600 × 900 window) looks at its far wall, which is panned and
 // lit.
 TEST(LevelEditProgram, EditsThroughCommandsAndKeys) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '0:exec add Light' --at '0:expect status added Light' "

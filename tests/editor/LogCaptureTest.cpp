@@ -60,7 +60,7 @@ TEST(LogCapture, SplitsLinesAndWritesEveryByteThrough) {
     for (const Case& c : cases) {
         for (LogCapture::ReadFunction read : {LogCapture::ReadFunction(nullptr), &readOneByte}) {
             SCOPED_TRACE(std::string(c.label) + (read ? ", byte by byte" : ""));
-            test::StderrCapture terminal;
+            hv::test::StderrCapture terminal;
             std::string all;
             {
                 LogCapture capture;
@@ -79,7 +79,7 @@ TEST(LogCapture, SplitsLinesAndWritesEveryByteThrough) {
 }
 
 TEST(LogCapture, StopDrainsEverythingWrittenBefore) {
-    test::StderrCapture terminal;
+    hv::test::StderrCapture terminal;
     LogCapture capture;
     ASSERT_TRUE(capture.start());
     std::string all;
@@ -96,7 +96,7 @@ TEST(LogCapture, StopDrainsEverythingWrittenBefore) {
 }
 
 TEST(LogCapture, KeepsTheNewestLinesPerChunk) {
-    test::StderrCapture terminal;
+    hv::test::StderrCapture terminal;
     LogCapture capture;
     for (size_t i = 0; i < LogCapture::maxLines + 5; ++i)
         capture.append("appended " + std::to_string(i));
@@ -111,7 +111,7 @@ TEST(LogCapture, KeepsTheNewestLinesPerChunk) {
 }
 
 TEST(LogCapture, CapAcrossManyChunks) {
-    test::StderrCapture terminal;
+    hv::test::StderrCapture terminal;
     LogCapture capture;
     ASSERT_TRUE(capture.start());
     for (int i = 0; i <= 10000; ++i)
@@ -124,7 +124,7 @@ TEST(LogCapture, CapAcrossManyChunks) {
 }
 
 TEST(LogCapture, ClearKeepsTheHalfLine) {
-    test::StderrCapture terminal;
+    hv::test::StderrCapture terminal;
     LogCapture capture;
     ASSERT_TRUE(capture.start());
     writeRaw("old\nha");
@@ -138,7 +138,7 @@ TEST(LogCapture, ClearKeepsTheHalfLine) {
 }
 
 TEST(LogCapture, SecondStartChangesNothingAndStopWithoutStartDoesNothing) {
-    test::StderrCapture terminal;
+    hv::test::StderrCapture terminal;
     ino_t terminalInode = inodeOf(2);
     LogCapture idle;
     idle.stop();
@@ -161,7 +161,7 @@ TEST(LogCapture, SecondStartChangesNothingAndStopWithoutStartDoesNothing) {
 }
 
 TEST(LogCapture, RestartKeepsEarlierLines) {
-    test::StderrCapture terminal;
+    hv::test::StderrCapture terminal;
     LogCapture capture;
     ASSERT_TRUE(capture.start());
     writeRaw("one\n");
@@ -183,7 +183,7 @@ ssize_t interruptFirstRead(int fd, void* buffer, size_t size) {
 }
 
 TEST(LogCapture, InterruptedReadKeepsCapturing) {
-    test::StderrCapture terminal;
+    hv::test::StderrCapture terminal;
     LogCapture capture;
     capture.setReadFunction(&interruptFirstRead);
     ASSERT_TRUE(capture.start());
@@ -200,7 +200,7 @@ ssize_t failRead(int, void*, size_t) {
 }
 
 TEST(LogCapture, FailedReadPutsStandardErrorBack) {
-    test::StderrCapture terminal;
+    hv::test::StderrCapture terminal;
     ino_t terminalInode = inodeOf(2);
     LogCapture capture;
     capture.setReadFunction(&failRead);

@@ -9,7 +9,7 @@ namespace hv::editor {
 namespace {
 
 TEST(MapSaveProgram, SavedMapOpensInTheNextRun) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const std::string map = (dir.path() / "T.hv").string();
     ProgramOutcome saved = runProgram(dir, onGameDataTree,
                                       "--new T --at '0:exec saveas " + map +

@@ -8,7 +8,7 @@ namespace hv::editor {
 namespace {
 
 TEST(NativeBuilderProgram, TubeAndLinearStairBuildAndARefusalKeepsTheBrush) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '1:exec brushbuild Tube' --at '2:expect status built Tube' "
@@ -22,7 +22,7 @@ TEST(NativeBuilderProgram, TubeAndLinearStairBuildAndARefusalKeepsTheBrush) {
 }
 
 TEST(NativeBuilderProgram, SphereBuilds) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '1:exec brushbuild Sphere IsHollow=1' --at '2:expect status built Sphere' "
@@ -32,7 +32,7 @@ TEST(NativeBuilderProgram, SphereBuilds) {
 }
 
 TEST(NativeBuilderProgram, CurvedStairBuildsAndRefusesANegativeAngle) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '1:exec brushbuild CurvedStair AlignSide=0' --at '2:expect status built CurvedStair' "
@@ -44,7 +44,7 @@ TEST(NativeBuilderProgram, CurvedStairBuildsAndRefusesANegativeAngle) {
 }
 
 TEST(NativeBuilderProgram, SpiralStairBuildsAndRefusesASlopedStepOnASteppedCeiling) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '1:exec brushbuild SpiralStair AlignSide=0 CycleNum=4' --at '2:expect status built SpiralStair' "

@@ -42,7 +42,7 @@ std::vector<StateLine> stateLines(const std::string& out) {
 
 // Every actor of a new map stands at the origin, under the top view's centre: the first in the list wins.
 TEST(OrthoPaneProgram, ClickSelectsTheFirstActorUnderTheMouse) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(dir, onGameDataTree,
                                         "--new T --at '1:clickview top 0.5 0.5' --at 4:state "
                                         "--at '5:clickview top 0.9 0.9' --at 8:state --frames 9");
@@ -55,7 +55,7 @@ TEST(OrthoPaneProgram, ClickSelectsTheFirstActorUnderTheMouse) {
 }
 
 TEST(OrthoPaneProgram, SnappedDragMovesInGridStepsAndLeavesOneStep) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     std::string args = "--new T --at '0:exec grid 16' --at '1:dragview top 0.5 0.5 0.8 0.5'";
     for (int frame = 3; frame <= 10; ++frame)
         args += " --at " + std::to_string(frame) + ":state";
@@ -78,7 +78,7 @@ TEST(OrthoPaneProgram, SnappedDragMovesInGridStepsAndLeavesOneStep) {
 }
 
 TEST(OrthoPaneProgram, ZeroLengthDragLeavesNoStep) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree, "--new T --at '1:dragview top 0.5 0.5 0.5 0.5' --at 13:state --frames 14");
     ASSERT_EQ(outcome.status, 0) << outcome.err;
@@ -102,7 +102,7 @@ protected:
 // 256-unit grid at zoom 0.08 is 20.48 pixels apart, with lines through the centre). The top view's +Y runs
 // down and the others' Z up: an edge at world y = 512 in the top view lies below the centre.
 TEST_F(OrthoPaneFrames, CanvasesFilledAndTheGridWhereTheViewsPutIt) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     options.frames = 2;
     Editor editor(program.window, options, "halvan");
     editor.viewports.setLevelEdges({{{-64, 512, 0}, {64, 512, 0}}, {{-64, 0, 512}, {64, 0, 512}}});

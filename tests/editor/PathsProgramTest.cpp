@@ -42,7 +42,7 @@ protected:
                           "'" + (dir.path() / "Room.hv").string() + "' " + actions + " --frames " +
                               std::to_string(frames) + " --width 900 --height 600");
     }
-    test::TempDir dir;
+    hv::test::TempDir dir;
 };
 
 TEST_F(PathsProgram, TheVerbDefinesAndTheNodeCommandsCount) {
@@ -71,7 +71,7 @@ TEST_F(PathsProgram, TheBuildMenuDefinesPaths) {
 // map writer and opened again: "paths build" places a node at each of its two corners, and "paths define"
 // links the two both ways.
 TEST(PathsBuildProgram, TheVerbPlacesANodeAtEachCornerOfTheCorridorsThatDefineLinks) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const std::string lines[] = {"brushbuild CubeBuilder Breadth=1024 Width=256 Height=256",
                                  "builder",
                                  "moveto 512 128 128",

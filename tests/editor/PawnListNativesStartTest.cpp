@@ -9,7 +9,7 @@ namespace hv::editor {
 namespace {
 
 TEST(PawnListNativesStart, TheProgramRegistersThePawnListSightAndAimNatives) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(dir, onGameDataTree,
                                         "--new T --at '1:expect native 529' --at '1:expect native 514' "
                                         "--at '1:expect native 534' --frames 3");

@@ -9,7 +9,7 @@ namespace hv::editor {
 namespace {
 
 TEST(PawnNativesStart, TheMovementAndReachNativesAreRegisteredInTheProgram) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(dir, onGameDataTree,
                                         "--new T --at '1:expect native 500' --at '1:expect native 510' "
                                         "--at '1:expect native 521' --at '1:expect native 527' --frames 3");

@@ -13,7 +13,7 @@ using Outcome = ProgramOutcome;
 const std::string onTree = onGameDataTree;
 
 TEST(Program, RunsFramesOnTheOwnGameData) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     Outcome outcome = runProgram(dir, onTree, "--frames 5 --width 320 --height 200");
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err.find("error:"), std::string::npos) << outcome.err;
@@ -33,7 +33,7 @@ TEST(Program, SetUpFailures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.env);
-        test::TempDir dir;
+        hv::test::TempDir dir;
         Outcome outcome = runProgram(dir, c.env, "--frames 1");
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.err.rfind(c.messagePrefix, 0), 0u) << outcome.err;
@@ -44,7 +44,7 @@ TEST(Program, SetUpFailures) {
 // A first map that does not open and a selection that fails are told on standard error; the run goes on
 // and ends normally.
 TEST(Program, StartUpFailuresThatDoNotEndTheRunArePrinted) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     Outcome outcome = runProgram(dir, onTree, "Nowhere --select Nothing0 --frames 2");
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(outcome.err.find("warning: no map opened: map not found: Nowhere\n"), std::string::npos)
@@ -54,7 +54,7 @@ TEST(Program, StartUpFailuresThatDoNotEndTheRunArePrinted) {
 }
 
 TEST(Program, GameDataWithoutMapsIsAnError) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     dir.mkdir("root/Textures");
     std::filesystem::copy(std::filesystem::path(HV_GAME_DATA_TREE) / "System", dir.path() / "root" / "System",
                           std::filesystem::copy_options::recursive);

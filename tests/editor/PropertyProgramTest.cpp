@@ -11,7 +11,7 @@ namespace hv::editor {
 namespace {
 
 TEST(PropertyProgram, SetCommandsLeaveOneStepAndAFailureNone) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --select PlayerStart0 --at '1:exec set DrawScale 2' --at '2:expect status set DrawScale' "
@@ -30,7 +30,7 @@ TEST(PropertyProgram, SetCommandsLeaveOneStepAndAFailureNone) {
 // A click on the LifeSpan value of the PlayerStart's rows (the first text row of the group
 // Advanced), a digit typed over it and Enter.
 TEST(PropertyProgram, AValueTypedInThePropertiesColumnIsOneStep) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome =
         runProgram(dir, onGameDataTree,
                    "--new T --height 1200 --select PlayerStart0 --at '2:click 1380 632' "
@@ -44,7 +44,7 @@ TEST(PropertyProgram, AValueTypedInThePropertiesColumnIsOneStep) {
 // With "Editable only" on, the groups above Lighting closed one by one (each header takes the place of the
 // one before): LightBrightness is the third row of Lighting, and a value typed there sets it.
 TEST(PropertyProgram, ALightShowsItsLightBrightnessRow) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome =
         runProgram(dir, onGameDataTree,
                    "--new T --height 1200 --at '0:exec add Light' --at '1:expect status added Light0' "
@@ -59,7 +59,7 @@ TEST(PropertyProgram, ALightShowsItsLightBrightnessRow) {
 // Level Properties lists the LevelInfo's editable properties: with the groups above LevelInfo closed,
 // Title is its second row. A title typed there is in the map saved, and in the T3D of the map reopened.
 TEST(PropertyProgram, ATitleSetInLevelPropertiesIsKept) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const std::string map = (dir.path() / "L.hv").string();
     const std::string t3d = (dir.path() / "L.t3d").string();
     ProgramOutcome saved = runProgram(
@@ -75,7 +75,7 @@ TEST(PropertyProgram, ATitleSetInLevelPropertiesIsKept) {
                                          "'" + map + "' --at '0:exec exportt3d " + t3d +
                                              "' --at '1:expect status exported 4 actors' --frames 2");
     ASSERT_EQ(reopened.status, 0) << reopened.err;
-    const std::string text = test::readFile(t3d);
+    const std::string text = hv::test::readFile(t3d);
     // The line after the LevelInfo's first line (lines end in CR LF).
     const size_t info = text.find("Begin Actor Class=LevelInfo Name=LevelInfo0\r\n");
     ASSERT_NE(info, std::string::npos) << text;

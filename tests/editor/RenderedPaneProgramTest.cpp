@@ -29,7 +29,7 @@ std::vector<std::string> selections(const std::string& out) {
 // nearest wall is HalvanLevelInfo0's (an Info), first of the equals after them; a Ctrl-click takes it out again; a Shift-click picks surfaces, of which a new map's empty model has
 // none; a plain click on nothing (below the edit-mode toolbar at the top of the pane) empties the selection.
 TEST(PerspectivePaneProgram, ClicksPickActorsAndSurfaces) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '0:exec camera -200 0 0 0 0' --at '1:clickview perspective 0.5 0.5' --at 4:state "

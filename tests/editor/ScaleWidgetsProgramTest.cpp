@@ -7,7 +7,7 @@ namespace hv::editor {
 namespace {
 
 TEST(ScaleWidgetsProgram, ScaleManagerAndScrollAreaNativesAreRegisteredAtStartUp) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(dir, onGameDataTree,
                                         "--new T --at '1:expect native 1620' --at '1:expect native 1653' "
                                         "--at '1:expect native 1660' --at '1:expect native 1668' "

@@ -176,7 +176,7 @@ TEST(WindowTitles, MatchTheVisibleTitle) {
 
 TEST_F(ScriptedInput, UnknownKeyQueuesNothing) {
     Editor editor(program.window, options, "halvan");
-    test::StderrCapture errors;
+    hv::test::StderrCapture errors;
     editor.harness.queueAtEntry(1, "key NoSuchKey");
     editor.harness.queueAtEntry(1, "keydown");
     EXPECT_EQ(errors.text(), "unknown key NoSuchKey\nunknown key \n");

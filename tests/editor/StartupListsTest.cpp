@@ -11,7 +11,7 @@ namespace {
 using ::testing::ElementsAre;
 
 TEST(StartupLists, MapsKeepTheirCaseAndSortByBytes) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     for (const char* name : {"b.hv", "Zed.hv", "C.HV", "A.hv", "notes.txt", "D.hvs"})
         dir.write(std::string("Maps/") + name, "x");
     dir.mkdir("Maps/Sub.hv.d");
@@ -19,20 +19,20 @@ TEST(StartupLists, MapsKeepTheirCaseAndSortByBytes) {
 }
 
 TEST(StartupLists, TexturePackagesMatchAnyCase) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     for (const char* name : {"y.qtx", "X.QTX", "w.Qtx", "v.qax"})
         dir.write(std::string("Textures/") + name, "x");
     EXPECT_THAT(listTexturePackageNames(dir.path() / "Textures"), ElementsAre("X", "w", "y"));
 }
 
 TEST(StartupLists, MissingDirectoryThrows) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     EXPECT_THROW(listMapNames(dir.path() / "Maps"), std::filesystem::filesystem_error);
     EXPECT_THROW(listTexturePackageNames(dir.path() / "Textures"), std::filesystem::filesystem_error);
 }
 
 TEST(StartupLists, MapOptionOpensByPathOnlyWithADirectoryPart) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     dir.write("Maps/Foo.hv", "x");
     std::filesystem::path old = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());

@@ -63,7 +63,7 @@ std::string prismPolyList(int sides, float radius) {
 }
 
 // Starts the editor with stdout on a pipe and stderr in a file; the child's id, or -1.
-pid_t spawnEditor(const test::TempDir& dir, const std::vector<std::string>& args, int& out) {
+pid_t spawnEditor(const hv::test::TempDir& dir, const std::vector<std::string>& args, int& out) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e)
         env.emplace_back(*e);
@@ -132,7 +132,7 @@ int waitWithin(pid_t pid, std::chrono::seconds limit) {
 }
 
 TEST(StopSignalProgram, SigtermAbandonsALongRebuildAndQuitsWithoutSaving) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     dir.write("prism.t3d", prismPolyList(4096, 4000));
     const std::string map = (dir.path() / "Prism.hv").string();
     // The fixture: the prism carved out of a new level, saved.

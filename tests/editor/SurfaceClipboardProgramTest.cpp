@@ -12,7 +12,7 @@ namespace {
 // A box room whose six surfaces are all selected; a light added, copied by Ctrl+C through SDL's clipboard,
 // pasted on the grid point and the level written as T3D.
 TEST(SurfaceClipboardProgram, SelectsSurfacesAndPastesActors) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '0:exec cube 512 512 512' --at '0:exec csgsubtract' --at '0:exec rebuild' "
@@ -33,7 +33,7 @@ TEST(SurfaceClipboardProgram, SelectsSurfacesAndPastesActors) {
     // The pasted light, selected, on the grid point; "add" and "paste" are two steps after the CSG one.
     EXPECT_NE(states[1].find(" location=96.0,96.0,0.0 "), std::string::npos) << states[1];
     EXPECT_NE(states[1].find(" undo=3 "), std::string::npos) << states[1];
-    const std::string text = test::readFile(dir.path() / "room.t3d");
+    const std::string text = hv::test::readFile(dir.path() / "room.t3d");
     EXPECT_EQ(text.rfind("Begin Map", 0), 0u) << text;
 }
 

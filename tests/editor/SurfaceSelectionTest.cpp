@@ -68,7 +68,7 @@ class SurfaceSelectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         registerEngineResources();
-        test::buildScriptClasses({"Engine"});
+        hv::test::buildScriptClasses({"Engine"});
         ClassOffsetResolver resolver;
         bindEngineOffsets(resolver);
 
@@ -90,9 +90,9 @@ protected:
         UObject* a = brush("A", "");
         UObject* b = brush("B", "");
         UObject* c = brush("C", "Room");
-        UObject* bare = test::makeObject<UObject>("Bare");
-        t1 = test::makeObject<UObject>("T1");
-        t2 = test::makeObject<UObject>("T2");
+        UObject* bare = hv::test::makeObject<UObject>("Bare");
+        t1 = hv::test::makeObject<UObject>("T1");
+        t2 = hv::test::makeObject<UObject>("T2");
         struct Made {
             UObject* actor;
             int32_t brushPoly;
@@ -110,9 +110,9 @@ protected:
     }
 
     UObject* brush(const std::string& name, const std::string& group) {
-        UObject* actor = test::makeScriptObject("Engine.Brush", name);
-        auto* brushModel = test::makeObject<UModel>(name + "Model");
-        brushModel->polys = test::makeObject<UPolys>(name + "Polys");
+        UObject* actor = hv::test::makeScriptObject("Engine.Brush", name);
+        auto* brushModel = hv::test::makeObject<UModel>(name + "Model");
+        brushModel->polys = hv::test::makeObject<UPolys>(name + "Polys");
         for (const char* item : {"X", "Y"}) {
             brushModel->polys->polys.emplace_back();
             brushModel->polys->polys.back().itemName = Name(item);

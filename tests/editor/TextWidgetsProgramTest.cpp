@@ -7,7 +7,7 @@ namespace hv::editor {
 namespace {
 
 TEST(TextWidgetsProgram, TextButtonEditAndLogNativesAreRegisteredAtStartUp) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(dir, onGameDataTree,
                                         "--new T --at '1:expect native 1550' --at '1:expect native 1590' "
                                         "--at '1:expect native 1844' --at '1:expect native 1921' "

@@ -11,7 +11,7 @@ namespace {
 
 // The map check in the first frame; a command typed into the Log window's command line and entered.
 TEST(ToolsProgram, MapCheckAndTheLogCommandLine) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome =
         runProgram(dir, onGameDataTree,
                    "--new T --at '0:exec mapcheck' --at '1:expect status map check:' --at '1:exec log' "
@@ -24,7 +24,7 @@ TEST(ToolsProgram, MapCheckAndTheLogCommandLine) {
 
 // "find", a failing "result" that leaves the status, and F3 from another actor.
 TEST(ToolsProgram, FindResultAndFindNextKey) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '1:exec find class=PlayerStart' --at '2:expect status found PlayerStart0' "
@@ -38,7 +38,7 @@ TEST(ToolsProgram, FindResultAndFindNextKey) {
 // View → Level Properties... shows its window, then Ctrl+F the search window over it: each title bar in
 // the active colour where nothing of the kind was before.
 TEST(ToolsProgram, LevelPropertiesItemAndCtrlFShowTheirWindows) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const std::filesystem::path before = dir.path() / "before.bmp";
     const std::filesystem::path properties = dir.path() / "properties.bmp";
     const std::filesystem::path search = dir.path() / "search.bmp";

@@ -18,7 +18,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 TEST(TravelProgram, AScriptTravelRequestStopsTheRun) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const std::string source = dir.write("Travel/Classes/Traveller.qc",
                                          "class Traveller expands Actor;\n"
                                          "\n"
@@ -64,7 +64,7 @@ TEST(TravelProgram, AScriptTravelRequestStopsTheRun) {
     ASSERT_EQ(built.status, 0) << built.out << built.err;
     ASSERT_THAT(built.out, HasSubstr("expectations: 2 passed, 0 failed\n")) << built.out << built.err;
 
-    const test::WorldRunOutcome run = test::runWorldRun(dir, "'" + map + "' --frames 30 --dump");
+    const hv::test::WorldRunOutcome run = hv::test::runWorldRun(dir, "'" + map + "' --frames 30 --dump");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.err, Not(HasSubstr("Sanitizer"))) << run.err;
     // The first tick asks, and the run stops after it; the player is at the player start.

@@ -34,7 +34,7 @@ std::string texturedWalls() {
            "--at '1:state' --frames 2";
 }
 
-void writeCheckerBmp(const test::TempDir& dir) {
+void writeCheckerBmp(const hv::test::TempDir& dir) {
     ASSERT_EQ(std::system(("cd '" + dir.path().string() +
                            "' && convert -size 32x32 gradient:red-blue -type Palette -compress None "
                            "BMP3:checker.bmp")
@@ -43,7 +43,7 @@ void writeCheckerBmp(const test::TempDir& dir) {
 }
 
 TEST(UserMapsProgram, ContentSavedAfterTheMapIsFoundWhenTheMapOpensByName) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     writeCheckerBmp(dir);
     const ProgramOutcome first = runProgram(
         dir, onGameDataTree,
@@ -66,7 +66,7 @@ TEST(UserMapsProgram, ContentSavedAfterTheMapIsFoundWhenTheMapOpensByName) {
 
 // Without "savecontent" the save says which package is missing, and so does the next open.
 TEST(UserMapsProgram, ContentNeverSavedIsNamedBySaveAndByOpen) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     writeCheckerBmp(dir);
     const ProgramOutcome first =
         runProgram(dir, onGameDataTree, "--new MyRoom" + roomWithImportedTexture("save") + "--frames 4");
@@ -83,7 +83,7 @@ TEST(UserMapsProgram, ContentNeverSavedIsNamedBySaveAndByOpen) {
 
 // Ctrl+S writes the user's copy of the map opened at start-up; the next plain start opens that copy.
 TEST(UserMapsProgram, CtrlSOnTheDefaultMapIsWhatTheNextStartOpens) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const ProgramOutcome first = runProgram(
         dir, onGameDataTree,
         "--at '0:state' --at '0:exec add Light' --at '2:keydown LeftCtrl' --at '3:key S' "
@@ -110,7 +110,7 @@ TEST(UserMapsProgram, CtrlSOnTheDefaultMapIsWhatTheNextStartOpens) {
 // A map file named like a code package: skipped at start-up with one warning, and every way of giving a
 // map that name is refused, the level kept whole.
 TEST(UserMapsProgram, MapNamedLikeAPackageIsSkippedAndRefused) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const std::filesystem::path saved = dir.path() / "T.hv";
     const ProgramOutcome made = runProgram(
         dir, onGameDataTree, "--new T --at '0:exec saveas " + saved.string() + "' --frames 1");
@@ -147,7 +147,7 @@ TEST(UserMapsProgram, MapNamedLikeAPackageIsSkippedAndRefused) {
         EXPECT_THAT(states[i], HasSubstr(" status=\"Engine\" is the name of a package; choose another map name"));
     for (size_t i : {2u, 4u, 6u})
         EXPECT_EQ(states[i].substr(states[i].find(" actors=")), whole) << states[i];
-    EXPECT_TRUE(test::readFile(userMaps / "Engine.hv") == test::readFile(saved));
+    EXPECT_TRUE(hv::test::readFile(userMaps / "Engine.hv") == hv::test::readFile(saved));
 }
 
 } // namespace

@@ -53,7 +53,7 @@ TEST(WorldLimitsProgram, SizesAndSideCountsTheGeometryCannotHoldAreRefused) {
                       "expect status builder brush is a cylinder'" + at + "expect vertex 0 64 64'" + at +
                       "expect vertex 0 64 -64'";
     }
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '0:exec cube 128 128 128' --at '0:exec builder' --at 0:state" +
@@ -81,7 +81,7 @@ TEST(WorldLimitsProgram, ABrushBeyondTheWorldIsRefusedByEveryCsgVerb) {
     for (const char* verb : {"csgadd", "csgsubtract", "intersect", "deintersect"})
         refused += std::string(" --at '2:exec ") + verb + "' --at '2:expect status " + verb +
                    ": the brush reaches beyond 8192 units from the origin'";
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '0:exec cube 512 512 512' --at '0:exec csgsubtract' --at '0:exec rebuildbsp' "
@@ -107,7 +107,7 @@ TEST(WorldLimitsProgram, ABrushBeyondTheWorldIsRefusedByEveryCsgVerb) {
 
 // A level made only by adding brushes has carved nothing: the map check finds no error in it.
 TEST(WorldLimitsProgram, ALevelOfAddedBrushesOnlyHasNoMapCheckError) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const ProgramOutcome outcome =
         runProgram(dir, onGameDataTree,
                    "--new T --at '0:exec cube 128 128 128' --at '0:exec csgadd' --at '1:exec builder' "
@@ -121,7 +121,7 @@ TEST(WorldLimitsProgram, ALevelOfAddedBrushesOnlyHasNoMapCheckError) {
 // "grid nan" is refused with its status; a failed command that set no status of its own is named by its
 // line, not by the status an earlier command left.
 TEST(WorldLimitsProgram, TheFailureLineShowsOnlyTheFailedCommandsOwnStatus) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         "--new T --at '0:exec grid nan' --at '0:expect status grid: size nan must be a number' "

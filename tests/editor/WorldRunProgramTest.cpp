@@ -90,9 +90,9 @@ float walked(int frames) {
     return distance;
 }
 
-using test::DumpedActor;
-using test::firstOfClass;
-using test::readDump;
+using hv::test::DumpedActor;
+using hv::test::firstOfClass;
+using hv::test::readDump;
 
 class WorldRunProgram : public ::testing::Test {
 protected:
@@ -162,16 +162,16 @@ protected:
     }
 
     std::vector<DumpedActor> run(int frames) {
-        const test::WorldRunOutcome outcome =
-            test::runWorldRun(dir, "'" + (dir.path() / "Room.hv").string() + "' --frames " +
-                                       std::to_string(frames) + " --dump");
+        const hv::test::WorldRunOutcome outcome =
+            hv::test::runWorldRun(dir, "'" + (dir.path() / "Room.hv").string() + "' --frames " +
+                                           std::to_string(frames) + " --dump");
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_THAT(outcome.err, Not(HasSubstr("Sanitizer"))) << outcome.err;
         EXPECT_THAT(outcome.out, Not(HasSubstr("travel to"))) << outcome.out;
         return readDump(outcome.out);
     }
 
-    test::TempDir dir;
+    hv::test::TempDir dir;
 };
 
 TEST_F(WorldRunProgram, TheDecorationFallsAndRestsWhereTheLandingLeavesIt) {
@@ -261,8 +261,8 @@ TEST_F(WorldRunProgram, AProjectileBelowItsMaxSpeedKeepsItsSpeed) {
 TEST(DemoMapWorldRun, TheTriggerRaisesThePlatformAndTheCrateComesToRest) {
     hv::test::TempDir dir;
     auto run = [&](int frames) {
-        const test::WorldRunOutcome outcome =
-            test::runWorldRun(dir, "01_NYC_TELMARIsland --frames " + std::to_string(frames) + " --dump");
+        const hv::test::WorldRunOutcome outcome =
+            hv::test::runWorldRun(dir, "01_NYC_TELMARIsland --frames " + std::to_string(frames) + " --dump");
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_THAT(outcome.err, Not(HasSubstr("Sanitizer"))) << outcome.err;
         return readDump(outcome.out);

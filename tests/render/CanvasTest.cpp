@@ -11,14 +11,14 @@
 namespace hv {
 namespace {
 
-constexpr int size = 16;
+constexpr int canvasSize = 16;
 constexpr CanvasColor white{1, 1, 1, 1};
 
 class Canvas : public test::GLTest {};
 
 // The RGBA bytes of pixel (x, y), y counted from the top.
 const uint8_t* pixel(const std::vector<uint8_t>& bytes, int x, int y) {
-    return &bytes[static_cast<size_t>(((size - 1 - y) * size + x) * 4)];
+    return &bytes[static_cast<size_t>(((canvasSize - 1 - y) * canvasSize + x) * 4)];
 }
 
 std::vector<test::GLCall> draws(const test::GLCallLog& log) {
@@ -26,9 +26,9 @@ std::vector<test::GLCall> draws(const test::GLCallLog& log) {
 }
 
 TEST_F(Canvas, BatchesWhileTheKeyStaysAndDrawsOnEveryKeyChange) {
-    test::RenderTarget target(size, size);
+    test::RenderTarget target(canvasSize, canvasSize);
     GLRenderDevice device;
-    device.beginCanvas(size, size);
+    device.beginCanvas(canvasSize, canvasSize);
     Canvas2D& canvas = *device.canvas();
     test::GLCallLog log;
 
@@ -52,9 +52,9 @@ TEST_F(Canvas, BatchesWhileTheKeyStaysAndDrawsOnEveryKeyChange) {
 }
 
 TEST_F(Canvas, StyleZeroNeitherDrawsNorFlushes) {
-    test::RenderTarget target(size, size);
+    test::RenderTarget target(canvasSize, canvasSize);
     GLRenderDevice device;
-    device.beginCanvas(size, size);
+    device.beginCanvas(canvasSize, canvasSize);
     test::GLCallLog log;
     device.canvas()->drawRect(1, 0, 0, 2, 2, white);
     device.canvas()->drawTile(nullptr, 0, false, 0, 0, 2, 2, 0, 0, 1, 1, white);
@@ -66,19 +66,19 @@ TEST_F(Canvas, StyleZeroNeitherDrawsNorFlushes) {
 }
 
 TEST_F(Canvas, ClipCoversTheRoundedOutRectangleAndAnUnchangedClipKeepsTheBatch) {
-    test::RenderTarget target(size, size);
+    test::RenderTarget target(canvasSize, canvasSize);
     GLRenderDevice device;
-    device.beginCanvas(size, size);
+    device.beginCanvas(canvasSize, canvasSize);
     GLCanvas& canvas = device.glCanvas();
     canvas.setClip(0.5f, 0.5f, 10.2f, 10.2f);
     EXPECT_EQ((std::vector<int32_t>(canvas.clip(), canvas.clip() + 4)), (std::vector<int32_t>{0, 0, 11, 11}));
-    canvas.drawRect(1, 0, 0, size, size, white);
+    canvas.drawRect(1, 0, 0, canvasSize, canvasSize, white);
     canvas.setClip(0.5f, 0.5f, 10.2f, 10.2f);
     EXPECT_TRUE(canvas.pending());
     device.flushCanvas();
     const std::vector<uint8_t> bytes = target.bytes();
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
+    for (int y = 0; y < canvasSize; ++y)
+        for (int x = 0; x < canvasSize; ++x)
             EXPECT_EQ(pixel(bytes, x, y)[0], x < 11 && y < 11 ? 255 : 0) << x << "," << y;
     EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
 
@@ -92,9 +92,9 @@ TEST_F(Canvas, ClipCoversTheRoundedOutRectangleAndAnUnchangedClipKeepsTheBatch) 
 }
 
 TEST_F(Canvas, LineRunsThroughPixelCentresOfTheTopRow) {
-    test::RenderTarget target(size, size);
+    test::RenderTarget target(canvasSize, canvasSize);
     GLRenderDevice device;
-    device.beginCanvas(size, size);
+    device.beginCanvas(canvasSize, canvasSize);
     device.canvas()->drawLine(0, 0, 10, 0, white);
     device.flushCanvas();
     const std::vector<uint8_t> bytes = target.bytes();
@@ -106,11 +106,11 @@ TEST_F(Canvas, LineRunsThroughPixelCentresOfTheTopRow) {
 }
 
 TEST_F(Canvas, UntexturedAlphaBlendsAndModulatedIgnoresItsColour) {
-    test::RenderTarget target(size, size);
+    test::RenderTarget target(canvasSize, canvasSize);
     glClearColor(0.25f, 0.25f, 0.25f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     GLRenderDevice device;
-    device.beginCanvas(size, size);
+    device.beginCanvas(canvasSize, canvasSize);
     device.canvas()->drawRect(1, 0, 0, 8, 8, {1, 1, 1, 0.5f});
     // Modulated: source times destination twice over; a white source doubles the background.
     device.canvas()->drawRect(4, 8, 0, 8, 8, {0, 0, 0, 0});
@@ -124,9 +124,9 @@ TEST_F(Canvas, UntexturedAlphaBlendsAndModulatedIgnoresItsColour) {
 
 TEST_F(Canvas, TileMapsTexelsThroughTheTextureSize) {
     test::prepareEngineAndFireClasses();
-    test::RenderTarget target(size, size);
+    test::RenderTarget target(canvasSize, canvasSize);
     GLRenderDevice device;
-    device.beginCanvas(size, size);
+    device.beginCanvas(canvasSize, canvasSize);
     UTexture* texture = test::makePalettedTexture("Tiles", 4, 2, {1, 2, 3, 4, 5, 6, 7, 8});
     // Texels (1, 0) to (2, 1) over pixels (0, 0) to (3, 1), nearest sampling.
     device.canvas()->drawTile(texture, 1, false, 0, 0, 4, 2, 1, 0, 2, 2, white);
@@ -143,12 +143,12 @@ TEST_F(Canvas, TileMapsTexelsThroughTheTextureSize) {
 }
 
 TEST_F(Canvas, SizeAtLeastOneDropsPendingVerticesAndTheClip) {
-    test::RenderTarget target(size, size);
+    test::RenderTarget target(canvasSize, canvasSize);
     GLRenderDevice device;
     GLCanvas& canvas = device.glCanvas();
     EXPECT_EQ(canvas.width(), 1.0f);
     EXPECT_EQ(canvas.height(), 1.0f);
-    device.beginCanvas(size, size);
+    device.beginCanvas(canvasSize, canvasSize);
     canvas.setClip(0, 0, 4, 4);
     canvas.drawRect(1, 0, 0, 2, 2, white);
     test::GLCallLog log;
@@ -162,9 +162,9 @@ TEST_F(Canvas, SizeAtLeastOneDropsPendingVerticesAndTheClip) {
 }
 
 TEST_F(Canvas, ClipFromNaNAndHugeFloatsStaysDefined) {
-    test::RenderTarget target(size, size);
+    test::RenderTarget target(canvasSize, canvasSize);
     GLRenderDevice device;
-    device.beginCanvas(size, size);
+    device.beginCanvas(canvasSize, canvasSize);
     GLCanvas& canvas = device.glCanvas();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     canvas.setClip(nan, -1e30f, 1e30f, nan);
@@ -176,7 +176,7 @@ TEST_F(Canvas, ClipFromNaNAndHugeFloatsStaysDefined) {
     device.flushCanvas();
     GLint box[4] = {};
     glGetIntegerv(GL_SCISSOR_BOX, box);
-    EXPECT_EQ(box[1], size - (int64_t{1} << 31));
+    EXPECT_EQ(box[1], canvasSize - (int64_t{1} << 31));
 }
 
 } // namespace

@@ -15,7 +15,7 @@
 namespace hv {
 namespace {
 
-constexpr int size = 16;
+constexpr int statusSize = 16;
 const std::string incompleteEmpty = "cannot create framebuffer 0x0: GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT";
 
 class FramebufferStatus : public test::GLTest {};
@@ -46,7 +46,7 @@ TEST_F(FramebufferStatus, StatusReadsByNameOrInHex) {
 }
 
 TEST_F(FramebufferStatus, MainTargetThatCannotBeMadeRebindsTheCallersAndIsMadeAgain) {
-    test::RenderTarget target(size, size);
+    test::RenderTarget target(statusSize, statusSize);
     const GLint caller = binding(GL_DRAW_FRAMEBUFFER_BINDING);
     GLMainFramebuffer main;
     for (bool occlusion : {false, true}) {
@@ -62,12 +62,12 @@ TEST_F(FramebufferStatus, MainTargetThatCannotBeMadeRebindsTheCallersAndIsMadeAg
             // The same request fails the same way, not by drawing into a target left half made.
             EXPECT_EQ(errorOf([&] { main.begin(0, 0, samples, occlusion); }), incompleteEmpty);
 
-            main.begin(size, size, samples, occlusion);
+            main.begin(statusSize, statusSize, samples, occlusion);
             ASSERT_NE(main.framebuffer(), 0u);
             EXPECT_EQ(binding(GL_DRAW_FRAMEBUFFER_BINDING), static_cast<GLint>(main.framebuffer()));
             glClearColor(0, 1, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT);
-            main.end(size, size, false);
+            main.end(statusSize, statusSize, false);
             EXPECT_EQ(binding(GL_DRAW_FRAMEBUFFER_BINDING), caller);
             const std::vector<uint8_t> bytes = target.bytes();
             EXPECT_EQ((std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4)),
@@ -77,20 +77,20 @@ TEST_F(FramebufferStatus, MainTargetThatCannotBeMadeRebindsTheCallersAndIsMadeAg
 }
 
 TEST_F(FramebufferStatus, GammaTargetThatCannotBeMadeLeavesTheWindowBound) {
-    test::RenderTarget target(size, size);
+    test::RenderTarget target(statusSize, statusSize);
     GLGammaPass gamma;
     EXPECT_EQ(errorOf([&] { gamma.begin(0, 0); }), incompleteEmpty);
     EXPECT_EQ(binding(GL_DRAW_FRAMEBUFFER_BINDING), 0);
     EXPECT_EQ(errorOf([&] { gamma.begin(0, 0); }), incompleteEmpty);
 
-    gamma.begin(size, size);
+    gamma.begin(statusSize, statusSize);
     EXPECT_NE(binding(GL_DRAW_FRAMEBUFFER_BINDING), 0);
     EXPECT_EQ(glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-    gamma.end(size, size, 1.0f);
+    gamma.end(statusSize, statusSize, 1.0f);
 }
 
 TEST_F(FramebufferStatus, OcclusionTargetsThatCannotBeMadeRestoreTheState) {
-    test::RenderTarget target(size, size);
+    test::RenderTarget target(statusSize, statusSize);
     const GLint frame = binding(GL_DRAW_FRAMEBUFFER_BINDING);
     GLSsaoPass ssao;
     glViewport(1, 2, 3, 4);

@@ -6,7 +6,7 @@
 namespace hv {
 namespace {
 
-constexpr int size = 8;
+constexpr int deviceSize = 8;
 
 class RenderDeviceRouting : public test::GLTest {};
 
@@ -25,7 +25,7 @@ std::vector<WorldVertex> coveringQuad(float red) {
 }
 
 TEST_F(RenderDeviceRouting, StaticBuffersHaveTheirOwnHandlesAndDeletesOnlyActOnKnownOnes) {
-    test::RenderTarget target(size, size);
+    test::RenderTarget target(deviceSize, deviceSize);
     GLRenderDevice device;
     const StaticBufferHandle first = device.createStaticBuffer(coveringQuad(0.0f));
     const StaticBufferHandle second = device.createStaticBuffer(coveringQuad(1.0f));
@@ -47,20 +47,20 @@ TEST_F(RenderDeviceRouting, StaticBuffersHaveTheirOwnHandlesAndDeletesOnlyActOnK
 }
 
 TEST_F(RenderDeviceRouting, QualityZeroFrameHasNoOcclusionPassToRun) {
-    test::RenderTarget target(size, size);
+    test::RenderTarget target(deviceSize, deviceSize);
     GLRenderDevice device;
     test::GLCallLog log;
-    device.beginFrame(size, size, 1, 0);
+    device.beginFrame(deviceSize, deviceSize, 1, 0);
     device.applySsao(1, 100, 1, 1);
     device.clearOcclusionMask();
-    device.endFrame(size, size, false);
+    device.endFrame(deviceSize, deviceSize, false);
     EXPECT_EQ(device.ssaoPass(), nullptr);
     EXPECT_TRUE(log.named("glDrawArrays").empty());
     EXPECT_TRUE(log.named("glUseProgram").empty());
 }
 
 TEST_F(RenderDeviceRouting, ClipPlanesEnableTheirDistancesAndLinesComeFromPrimitiveOne) {
-    test::RenderTarget target(size, size);
+    test::RenderTarget target(deviceSize, deviceSize);
     GLRenderDevice device;
     const float planes[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
     // The planes are uniforms of the world program: it is bound first, as for every world-program setter.

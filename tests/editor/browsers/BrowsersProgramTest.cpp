@@ -16,7 +16,7 @@ namespace {
 using ::testing::HasSubstr;
 
 TEST(BrowsersProgram, ALightAddedFromTheClassesTab) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const ProgramOutcome outcome =
         runProgram(dir, onGameDataTree,
                    " --new T --width 1280 --height 720 --at '0:exec tab classes' --at 0:state "
@@ -33,7 +33,7 @@ TEST(BrowsersProgram, ALightAddedFromTheClassesTab) {
 // "Show" brings the Actors tab forward with the class as its filter; a click on the row of the light then
 // selects it.
 TEST(BrowsersProgram, ShowThenARowOfTheActorsTab) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const ProgramOutcome outcome = runProgram(
         dir, onGameDataTree,
         " --new T --width 1280 --height 720 --at '0:exec tab classes' --at '2:clickview class:Light 0.5 0.5' "
@@ -52,7 +52,7 @@ TEST(BrowsersProgram, ShowThenARowOfTheActorsTab) {
 
 // View → Browser → Textures shows the Textures tab from the next frame on.
 TEST(BrowsersProgram, TheViewMenuBringsATabForward) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const ProgramOutcome outcome =
         runProgram(dir, onGameDataTree,
                    " --new T --width 1280 --height 720 --at '1:expect tab actors' --at '1:click 348 9' "
@@ -65,7 +65,7 @@ TEST(BrowsersProgram, TheViewMenuBringsATabForward) {
 // A texture package of one texture, laid out byte by byte, in the Textures folder of a game-data tree
 // made of links to the built one: chosen in the Package combo, its thumbnail clicked and applied.
 TEST(BrowsersProgram, ATexturePickedFromItsPackage) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const std::filesystem::path built = HV_GAME_DATA_TREE;
     const std::filesystem::path game = dir.mkdir("game");
     for (const auto& entry : std::filesystem::directory_iterator(built))

@@ -22,7 +22,7 @@ int shell(const std::string& command) {
 }
 
 TEST(ContentProgram, ImportedContentIsSavedAndBrowsedAgain) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const std::string base = dir.path().string();
     // 32 shades need more than four bits: ImageMagick writes an 8-bit palette file.
     ASSERT_EQ(shell("cd '" + base + "' && convert -size 32x32 gradient:red-blue -type Palette -compress None "
@@ -59,8 +59,8 @@ TEST(ContentProgram, ImportedContentIsSavedAndBrowsedAgain) {
     }
     ASSERT_FALSE(package.empty()) << first.err;
     ASSERT_FALSE(sounds.empty()) << first.err;
-    const std::string savedTextures = test::readFile(package);
-    const std::string savedSounds = test::readFile(sounds);
+    const std::string savedTextures = hv::test::readFile(package);
+    const std::string savedSounds = hv::test::readFile(sounds);
 
     // The sound package is saved before anything opened it in this run: it keeps what its file holds.
     const ProgramOutcome second = runProgram(
@@ -73,8 +73,8 @@ TEST(ContentProgram, ImportedContentIsSavedAndBrowsedAgain) {
         "--at '22:exec savecontent P' --at '22:expect status saved' --frames 23");
     ASSERT_EQ(second.status, 0) << second.err << second.out;
     EXPECT_THAT(second.out, HasSubstr("expectations: 4 passed, 0 failed")) << second.out;
-    EXPECT_TRUE(test::withoutGuid(test::readFile(sounds)) == test::withoutGuid(savedSounds));
-    EXPECT_TRUE(test::withoutGuid(test::readFile(package)) == test::withoutGuid(savedTextures));
+    EXPECT_TRUE(hv::test::withoutGuid(hv::test::readFile(sounds)) == hv::test::withoutGuid(savedSounds));
+    EXPECT_TRUE(hv::test::withoutGuid(hv::test::readFile(package)) == hv::test::withoutGuid(savedTextures));
     EXPECT_NE(savedTextures.size(), 0u);
 }
 

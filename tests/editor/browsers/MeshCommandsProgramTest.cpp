@@ -21,7 +21,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 TEST(MeshCommandsProgram, AnImportedMeshIsEditedSavedAndShownAgain) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const std::string base = dir.path().string();
     ASSERT_EQ(std::system(("python3 '" HV_TEST_DATA_DIR "/tools/assets/mesh_files.py' write '" + base +
                            "' cube > /dev/null")
@@ -44,7 +44,7 @@ TEST(MeshCommandsProgram, AnImportedMeshIsEditedSavedAndShownAgain) {
         if (entry.path().stem() == "P")
             package = entry.path();
     ASSERT_FALSE(package.empty()) << first.err;
-    const std::string saved = test::readFile(package);
+    const std::string saved = hv::test::readFile(package);
     const PackageFile file = decodePackageFile(package.filename().string(),
                                                std::vector<uint8_t>(saved.begin(), saved.end()));
     EXPECT_GT(file.findExport("LodMesh", "Box"), 0);

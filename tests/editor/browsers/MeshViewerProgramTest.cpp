@@ -20,7 +20,7 @@ using ::testing::Not;
 // file positions once the data's place (`base`) is known: two one-vertex frames, one triangle, one
 // sequence "Wave" of two frames, no texture slots.
 std::vector<uint8_t> meshData(uint32_t base) {
-    test::PackageBytes d;
+    hv::test::PackageBytes d;
     std::vector<size_t> ends;
     std::vector<size_t> opens;
     const auto begin = [&] {
@@ -56,8 +56,8 @@ std::vector<uint8_t> meshData(uint32_t base) {
 }
 
 TEST(MeshViewerProgram, ShowMeshOpensTheViewer) {
-    test::TempDir dir;
-    test::PackageLayout layout;
+    hv::test::TempDir dir;
+    hv::test::PackageLayout layout;
     layout.name("None");
     layout.name("Wave");
     const int32_t engine = layout.addImport("Core", "Package", 0, "Engine");

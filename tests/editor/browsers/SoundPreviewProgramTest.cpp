@@ -13,7 +13,7 @@ namespace {
 using ::testing::HasSubstr;
 
 TEST(SoundPreviewProgram, APlayedSoundIsHeardFromTheNextFrameUntilStopped) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     // Five seconds of a 440 Hz tone, so the voice outlasts the run.
     ASSERT_EQ(
         std::system(("cd '" + dir.path().string() +

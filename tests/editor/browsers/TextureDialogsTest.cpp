@@ -19,7 +19,7 @@
 namespace hv::editor::test {
 namespace {
 
-void setText(char* buffer, size_t size, const char* text) {
+void setField(char* buffer, size_t size, const char* text) {
     std::snprintf(buffer, size, "%s", text);
 }
 
@@ -46,11 +46,11 @@ TEST(TextureDialogLines, ImportLineFromTheFields) {
     };
     for (const Case& c : cases) {
         ImportFields fields;
-        setText(fields.file, sizeof fields.file, c.file);
-        setText(fields.package, sizeof fields.package, c.package);
-        setText(fields.group, sizeof fields.group, c.group);
-        setText(fields.name, sizeof fields.name, c.name);
-        setText(fields.detail, sizeof fields.detail, c.detail);
+        setField(fields.file, sizeof fields.file, c.file);
+        setField(fields.package, sizeof fields.package, c.package);
+        setField(fields.group, sizeof fields.group, c.group);
+        setField(fields.name, sizeof fields.name, c.name);
+        setField(fields.detail, sizeof fields.detail, c.detail);
         fields.mipmaps = c.mipmaps;
         fields.masked = c.masked;
         EXPECT_EQ(textureImportLine(fields), c.line);
@@ -59,7 +59,7 @@ TEST(TextureDialogLines, ImportLineFromTheFields) {
 
 TEST(TextureDialogLines, ThePackageFieldIsRefilledFromTheShownPackage) {
     ImportFields fields;
-    setText(fields.package, sizeof fields.package, "Typed");
+    setField(fields.package, sizeof fields.package, "Typed");
     refillImportPackage(fields, "");
     EXPECT_STREQ(fields.package, "MyTextures");
     refillImportPackage(fields, std::string(80, 'p'));
@@ -112,12 +112,12 @@ TEST_F(TextureDialogs, NewTextureClassesAndTheDefaultLine) {
     for (const UClass* cls : fields.textureClasses)
         EXPECT_EQ(cls->classFlags & 0x1u, 0u) << cls->name.str();
 
-    setText(fields.package, sizeof fields.package, "P");
+    setField(fields.package, sizeof fields.package, "P");
     EXPECT_EQ(textureNewLine(fields), "");
-    setText(fields.name, sizeof fields.name, "N");
+    setField(fields.name, sizeof fields.name, "N");
     EXPECT_EQ(textureNewLine(fields),
               R"(texturenew NAME="N" CLASS=Engine.Texture PACKAGE="P" USIZE=256 VSIZE=256)");
-    setText(fields.group, sizeof fields.group, "G");
+    setField(fields.group, sizeof fields.group, "G");
     fields.newTextureWidth = 0;
     fields.newTextureHeight = 10;
     EXPECT_EQ(textureNewLine(fields),
@@ -128,7 +128,7 @@ TEST_F(TextureDialogs, NewTextureClassesAndTheDefaultLine) {
 
 TEST_F(TextureDialogs, ImportAndNewAskForTheirPopupsWithThePackageRefilled) {
     ImportFields& fields = editor->browsers.importFields;
-    setText(fields.package, sizeof fields.package, "Typed");
+    setField(fields.package, sizeof fields.package, "Typed");
     EXPECT_FALSE(popupOpen("Import Texture"));
     clickOn("teximport");
     EXPECT_STREQ(fields.package, "MyTextures");

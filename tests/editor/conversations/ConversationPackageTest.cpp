@@ -21,7 +21,7 @@ const fs::path gameDataCompiler =
     fs::path(HV_QUARNELED).parent_path().parent_path() / "tools" / "hv_gamedata_compile";
 
 TEST(ConversationPackage, OpensTheFileTheExportWrote) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const fs::path game = dir.path() / "Game";
     fs::create_directories(game / "System");
     for (const auto& entry : fs::directory_iterator(fs::path(HV_GAME_DATA_TREE) / "System"))
@@ -46,8 +46,8 @@ TEST(ConversationPackage, OpensTheFileTheExportWrote) {
                      "' MyMod Engine Fire Extension RidAru HalvanText Halvan > '" + log.string() + "' 2>&1")
                         .c_str()),
         0)
-        << test::readFile(log);
-    ASSERT_TRUE(fs::exists(game / "System" / "MyModText.q")) << test::readFile(log);
+        << hv::test::readFile(log);
+    ASSERT_TRUE(fs::exists(game / "System" / "MyModText.q")) << hv::test::readFile(log);
 
     ProgramOutcome outcome =
         runProgram(dir, "SDL_VIDEODRIVER=offscreen HALVAN_GAME_DATA='" + game.string() + "'",

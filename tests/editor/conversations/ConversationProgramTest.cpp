@@ -18,7 +18,7 @@ int tintedPixels(const std::filesystem::path& shot) {
 }
 
 TEST(ConversationProgram, NewFilePreviewedAndCompiled) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const std::filesystem::path before = dir.path() / "before.bmp";
     const std::filesystem::path shot = dir.path() / "c.bmp";
     ProgramOutcome outcome =

@@ -10,7 +10,7 @@ namespace {
 
 using test::setScriptValue;
 using Plane4 = std::array<float, 4>;
-using Matrix = std::vector<double>;
+using MirrorMatrix = std::vector<double>;
 
 constexpr uint32_t mirrorFlag = 0x8000000;
 constexpr uint32_t skyFlag = 0x80;
@@ -85,7 +85,7 @@ public:
 
     std::vector<std::string> trace;
     std::vector<float> lastClipPlanes;
-    std::vector<Matrix> matrices;
+    std::vector<MirrorMatrix> matrices;
 };
 
 class SkyMirrorViews : public test::SceneTest {
@@ -330,12 +330,13 @@ TEST_F(SkyMirrorViews, SkySeenThroughAMirror) {
     turned.zAxis = {0, 0, 1};
     SceneRenderer::View want;
     scene->makeView(want, {500, 600, 700}, turned, 90.0f, 4.0f);
-    const bool found = std::any_of(views->matrices.begin(), views->matrices.end(), [&](const Matrix& m) {
-        for (size_t i = 0; i < 16; ++i)
-            if (std::fabs(m[i] - want.viewProjection[i]) > 1e-4)
-                return false;
-        return true;
-    });
+    const bool found =
+        std::any_of(views->matrices.begin(), views->matrices.end(), [&](const MirrorMatrix& m) {
+            for (size_t i = 0; i < 16; ++i)
+                if (std::fabs(m[i] - want.viewProjection[i]) > 1e-4)
+                    return false;
+            return true;
+        });
     EXPECT_TRUE(found);
 }
 

@@ -19,14 +19,14 @@ namespace {
 using test::EventManagerFixture;
 using Notes = std::vector<std::string>;
 
-const Name kNoise("Noise");
+const Name kManagerNoise("Noise");
 
 class EventManagerTest : public EventManagerFixture {
 protected:
     UObject* receiverAt(const char* name, Vector at) {
         UObject* actor = listener(at);
         renameFor(actor, name);
-        manager->setReceiver(actor, kNoise, Name(), Name(), false, false, false, false);
+        manager->setReceiver(actor, kManagerNoise, Name(), Name(), false, false, false, false);
         return actor;
     }
     UObject* senderAt(const char* name, Vector at) {
@@ -71,8 +71,8 @@ TEST_F(EventManagerTest, AContinuousEmissionBeginsChangesAndEnds) {
     receiverAt("R", {0, 0, 0});
     UObject* s1 = senderAt("S1", {100, 0, 0});
     UObject* s2 = senderAt("S2", {300, 0, 0});
-    manager->emit(s1, kNoise, kEmissionVisual, false, 1.0f, 0.0f);
-    manager->emit(s2, kNoise, kEmissionVisual, false, 1.0f, 0.0f);
+    manager->emit(s1, kManagerNoise, kEmissionVisual, false, 1.0f, 0.0f);
+    manager->emit(s2, kManagerNoise, kEmissionVisual, false, 1.0f, 0.0f);
     cycles(1);
     EXPECT_EQ(take(), (Notes{"R Noise 0 S1"}));
     cycles(3);
@@ -80,8 +80,8 @@ TEST_F(EventManagerTest, AContinuousEmissionBeginsChangesAndEnds) {
     moveTo(s2, {50, 0, 0});
     cycles(1);
     EXPECT_EQ(take(), (Notes{"R Noise 3 S2"}));
-    manager->endEmission(s1, kNoise, kEmissionVisual);
-    manager->endEmission(s2, kNoise, kEmissionVisual);
+    manager->endEmission(s1, kManagerNoise, kEmissionVisual);
+    manager->endEmission(s2, kManagerNoise, kEmissionVisual);
     // The slot written before the end still holds the emission: one more cycle sees it.
     cycles(1);
     EXPECT_EQ(take(), Notes{});
@@ -94,18 +94,18 @@ TEST_F(EventManagerTest, AContinuousEmissionBeginsChangesAndEnds) {
 TEST_F(EventManagerTest, AOneShotIsMomentaryAndItsSenderGoesSixteenCyclesLater) {
     UObject* r = receiverAt("R", {0, 0, 0});
     UObject* s = senderAt("S", {100, 0, 0});
-    manager->emit(s, kNoise, kEmissionAudio, true, 1.0f, 500.0f);
+    manager->emit(s, kManagerNoise, kEmissionAudio, true, 1.0f, 500.0f);
     cycles(1);
     EXPECT_EQ(take(), (Notes{"R Noise 2 S"}));
-    auto* receiver = dynamic_cast<UAIReceiverEvent*>(manager->findEvent(true, kNoise, r));
+    auto* receiver = dynamic_cast<UAIReceiverEvent*>(manager->findEvent(true, kManagerNoise, r));
     ASSERT_NE(receiver, nullptr);
     EXPECT_EQ(receiver->notified, 0);
-    UAIEvent* sender = manager->findEvent(false, kNoise, s);
+    UAIEvent* sender = manager->findEvent(false, kManagerNoise, s);
     ASSERT_NE(sender, nullptr);
     cycles(14);
-    EXPECT_EQ(manager->findEvent(false, kNoise, s), sender);
+    EXPECT_EQ(manager->findEvent(false, kManagerNoise, s), sender);
     cycles(1);
-    EXPECT_EQ(manager->findEvent(false, kNoise, s), nullptr);
+    EXPECT_EQ(manager->findEvent(false, kManagerNoise, s), nullptr);
     EXPECT_NE(sender->pendingKill, 0);
     // A momentary perception ends without a state 1.
     EXPECT_EQ(take(), Notes{});
@@ -115,8 +115,8 @@ TEST_F(EventManagerTest, AudioOutOfRadiusAndSmellNeverNotify) {
     receiverAt("R", {0, 0, 0});
     UObject* loud = senderAt("Loud", {600, 0, 0});
     UObject* smelly = senderAt("Smelly", {10, 0, 0});
-    manager->emit(loud, kNoise, kEmissionAudio, false, 1.0f, 600.0f); // at the radius: not heard
-    manager->emit(smelly, kNoise, kEmissionSmell, false, 1.0f, 0.0f);
+    manager->emit(loud, kManagerNoise, kEmissionAudio, false, 1.0f, 600.0f); // at the radius: not heard
+    manager->emit(smelly, kManagerNoise, kEmissionSmell, false, 1.0f, 0.0f);
     cycles(3);
     EXPECT_EQ(take(), Notes{});
 }
@@ -127,7 +127,7 @@ TEST_F(EventManagerTest, AFarReceiverIgnoresSendersBeyondFourHundred) {
     set<float>(r, offsets::Actor::LastRenderTime, 94.0f);
     set<float>(r, offsets::Actor::DistanceFromPlayer, 1201.0f);
     UObject* s = senderAt("S", {401, 0, 0});
-    manager->emit(s, kNoise, kEmissionVisual, false, 1.0f, 0.0f);
+    manager->emit(s, kManagerNoise, kEmissionVisual, false, 1.0f, 0.0f);
     cycles(2);
     EXPECT_EQ(take(), Notes{});
     moveTo(s, {399, 0, 0});
@@ -143,7 +143,7 @@ TEST_F(EventManagerTest, AFarReceiverIgnoresSendersBeyondFourHundred) {
 TEST_F(EventManagerTest, RegisteringTwiceUpdatesTheReceiver) {
     UObject* r = receiverAt("R", {0, 0, 0});
     UAIReceiverEvent* first = manager->setReceiver(r, Name("noise"), Name("Heard"), Name(), true, false, true, false);
-    EXPECT_EQ(first, manager->findEvent(true, kNoise, r));
+    EXPECT_EQ(first, manager->findEvent(true, kManagerNoise, r));
     EXPECT_EQ(first->callbackName, Name("Heard"));
     EXPECT_EQ(first->checkLighting, 1);
     EXPECT_EQ(first->checkCylinder, 1);
@@ -155,8 +155,8 @@ TEST_F(EventManagerTest, NewReceiversEnterTheRingBeforeTheCursorWithTheManagersS
     UObject* a = receiverAt("A", {0, 0, 0});
     cycles(3);
     UObject* b = receiverAt("B", {0, 0, 0});
-    auto* ra = dynamic_cast<UAIReceiverEvent*>(manager->findEvent(true, kNoise, a));
-    auto* rb = dynamic_cast<UAIReceiverEvent*>(manager->findEvent(true, kNoise, b));
+    auto* ra = dynamic_cast<UAIReceiverEvent*>(manager->findEvent(true, kManagerNoise, a));
+    auto* rb = dynamic_cast<UAIReceiverEvent*>(manager->findEvent(true, kManagerNoise, b));
     EXPECT_EQ(rb->historySlot, 3);
     EXPECT_EQ(manager->receiverCursor, ra);
     EXPECT_EQ(ra->ringPrev, rb);
@@ -189,15 +189,15 @@ TEST_F(EventManagerTest, TypesShareABucketSortedByUpperCasedText) {
 TEST_F(EventManagerTest, DestroyedActorsLeaveTheManager) {
     UObject* r = receiverAt("R", {0, 0, 0});
     UObject* s = senderAt("S", {100, 0, 0});
-    manager->emit(s, kNoise, kEmissionVisual, false, 1.0f, 0.0f);
+    manager->emit(s, kManagerNoise, kEmissionVisual, false, 1.0f, 0.0f);
     cycles(1);
     EXPECT_EQ(take(), (Notes{"R Noise 0 S"}));
-    auto* receiver = dynamic_cast<UAIReceiverEvent*>(manager->findEvent(true, kNoise, r));
+    auto* receiver = dynamic_cast<UAIReceiverEvent*>(manager->findEvent(true, kManagerNoise, r));
     EXPECT_EQ(receiver->lastActor, s);
     world->destroyActor(s);
     world->cleanupDestroyed();
     EXPECT_EQ(receiver->lastActor, nullptr);
-    EXPECT_EQ(manager->findEvent(false, kNoise, s), nullptr);
+    EXPECT_EQ(manager->findEvent(false, kManagerNoise, s), nullptr);
 
     world->destroyActor(r);
     world->cleanupDestroyed();
@@ -213,8 +213,8 @@ TEST_F(EventManagerTest, AReceiverWhoseActorIsDeletingIsRemovedByTheCycle) {
     UObject* other = receiverAt("Other", {0, 0, 0});
     set<uint32_t>(r, offsets::Actor::bDeleteMe, 1);
     cycles(1);
-    EXPECT_EQ(manager->findEvent(true, kNoise, r), nullptr);
-    auto* live = dynamic_cast<UAIReceiverEvent*>(manager->findEvent(true, kNoise, other));
+    EXPECT_EQ(manager->findEvent(true, kManagerNoise, r), nullptr);
+    auto* live = dynamic_cast<UAIReceiverEvent*>(manager->findEvent(true, kManagerNoise, other));
     EXPECT_EQ(manager->receiverCursor, live);
     EXPECT_EQ(live->ringNext, live);
     EXPECT_EQ(manager->removedCount, 0);
@@ -224,7 +224,7 @@ TEST_F(EventManagerTest, HealthyCyclesPrintNothing) {
     receiverAt("R", {0, 0, 0});
     receiverAt("Q", {50, 0, 0});
     UObject* s = senderAt("S", {100, 0, 0});
-    manager->emit(s, kNoise, kEmissionVisual, false, 1.0f, 0.0f);
+    manager->emit(s, kManagerNoise, kEmissionVisual, false, 1.0f, 0.0f);
     test::StderrCapture capture;
     cycles(20);
     EXPECT_EQ(capture.text(), "");
@@ -235,15 +235,16 @@ TEST_F(EventManagerTest, TheTwoHundredFiftySixthCandidateWarnsAndEndsTheScoring)
     std::vector<UObject*> senders;
     for (int i = 0; i < 257; ++i) {
         senders.push_back(senderAt("S", {static_cast<float>(10 + i), 0, 0}));
-        manager->emit(senders.back(), kNoise, kEmissionVisual, false, 1.0f, 0.0f);
+        manager->emit(senders.back(), kManagerNoise, kEmissionVisual, false, 1.0f, 0.0f);
     }
     test::StderrCapture capture;
     cycles(1);
     EXPECT_EQ(capture.text(),
               "*** WARNING: Greater than 255 objects emitting event \"Noise\"! (Some events will be dropped)\n");
-    auto* last = dynamic_cast<UAISenderEvent*>(manager->findEvent(false, kNoise, senders[256]));
+    auto* last = dynamic_cast<UAISenderEvent*>(manager->findEvent(false, kManagerNoise, senders[256]));
     EXPECT_EQ(last->score, 0.0f); // never scored
-    EXPECT_GT(dynamic_cast<UAISenderEvent*>(manager->findEvent(false, kNoise, senders[255]))->score, 0.0f);
+    EXPECT_GT(dynamic_cast<UAISenderEvent*>(manager->findEvent(false, kManagerNoise, senders[255]))->score,
+              0.0f);
 }
 
 int64_t steppingClock() {
@@ -255,7 +256,7 @@ TEST_F(EventManagerTest, AStarvedReceiverLosesItsOldestSlotWithAWarning) {
     // Each receiver with candidates uses up the budget: one receiver a cycle, so 20 receivers wait 20
     // cycles for their turn.
     UObject* s = senderAt("S", {100, 0, 0});
-    manager->emit(s, kNoise, kEmissionVisual, false, 1.0f, 0.0f);
+    manager->emit(s, kManagerNoise, kEmissionVisual, false, 1.0f, 0.0f);
     for (int i = 0; i < 20; ++i)
         receiverAt("R", {0, 0, 0});
     const AIEventClock previous = setAIEventClock(&steppingClock);
@@ -271,16 +272,16 @@ TEST_F(EventManagerTest, AStarvedReceiverLosesItsOldestSlotWithAWarning) {
 
 TEST_F(EventManagerTest, AMissingScoreFunctionIsACriticalErrorAndKeepsTheDistance) {
     UObject* r = receiverAt("R", {0, 0, 0});
-    manager->setReceiver(r, kNoise, Name(), Name("RateIt"), false, false, false, false);
+    manager->setReceiver(r, kManagerNoise, Name(), Name("RateIt"), false, false, false, false);
     UObject* s = senderAt("S", {3, 4, 0});
-    manager->emit(s, kNoise, kEmissionVisual, false, 1.0f, 0.0f);
+    manager->emit(s, kManagerNoise, kEmissionVisual, false, 1.0f, 0.0f);
     std::vector<std::string> raised;
     const vm::CriticalHandler previous =
         vm::setCriticalHandler([&raised](const std::string& message) { raised.push_back(message); });
     cycles(1);
     vm::setCriticalHandler(previous);
     EXPECT_EQ(raised, (std::vector<std::string>{"Failed to find function RateIt in " + r->fullName()}));
-    EXPECT_EQ(dynamic_cast<UAISenderEvent*>(manager->findEvent(false, kNoise, s))->score, 26.0f);
+    EXPECT_EQ(dynamic_cast<UAISenderEvent*>(manager->findEvent(false, kManagerNoise, s))->score, 26.0f);
     EXPECT_EQ(take(), (Notes{"R Noise 0 S"}));
 }
 

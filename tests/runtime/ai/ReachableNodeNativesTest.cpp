@@ -23,13 +23,13 @@ using test::Bytecode;
 constexpr uint16_t evaluatedNative = 4093;
 constexpr uint16_t seenNative = 4094;
 
-std::string* noted = nullptr;
+std::string* reachNoted = nullptr;
 
 // Evaluated(Object) notes "eval" and returns its argument.
 void evaluated(UObject*, Frame& frame, void* result) {
     UObject* value = vm::readParameter<UObject*>(frame);
     frame.endParameters();
-    *noted += "eval ";
+    *reachNoted += "eval ";
     vm::storeResult(result, value);
 }
 
@@ -38,7 +38,8 @@ void seen(UObject*, Frame& frame, void*) {
     UObject* node = vm::readParameter<UObject*>(frame);
     const float distance = vm::readParameter<float>(frame);
     frame.endParameters();
-    *noted += (node != nullptr ? node->name.str() : "None") + ":" + std::to_string(static_cast<int>(distance)) + " ";
+    *reachNoted += (node != nullptr ? node->name.str() : "None") + ":" +
+                   std::to_string(static_cast<int>(distance)) + " ";
 }
 
 // A–B 700 and A–C 650 usable, A–C 300 pruned, A–D too narrow; C–B 200, B–D 50; E unlinked. C's
@@ -50,7 +51,7 @@ protected:
         registerPawnNatives();
         registerNative(evaluatedNative, evaluated);
         registerNative(seenNative, seen);
-        noted = &text;
+        reachNoted = &text;
         a = node({500, 500, 22});
         b = node({1200, 500, 22});
         c = node({500, 1150, 22});
@@ -107,7 +108,7 @@ protected:
         seeker->objectClass = seekerClass;
     }
     void TearDown() override {
-        noted = nullptr;
+        reachNoted = nullptr;
         PathNetwork::TearDown();
     }
     std::string run(const char* function) {

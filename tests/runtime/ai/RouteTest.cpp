@@ -13,7 +13,9 @@ namespace {
 
 using namespace offsets;
 
-bool sameBits(const Vector& a, const Vector& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameVectorBits(const Vector& a, const Vector& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 class Route : public test::PathNetwork {
 protected:
@@ -47,7 +49,7 @@ TEST_F(Route, TowardAFarPointTheWaypointIsTheNeighbourOfTheNodeStoodOn) {
     EXPECT_EQ(previousOf(line[1]), line[2]);
     EXPECT_EQ(previousOf(line[3]), nullptr);
     EXPECT_EQ(get<int32_t>(line[0], NavigationPoint::cost), 1000000) << "the node stood on is avoided";
-    EXPECT_TRUE(sameBits(at(p), home));
+    EXPECT_TRUE(sameVectorBits(at(p), home));
     // Limited to five nodes the same route is found (four nodes are taken).
     ASSERT_TRUE(routeToPoint(*world, *p, {2700, 500, 22}, true, waypoint, true));
     EXPECT_EQ(waypoint, line[1]);
@@ -58,7 +60,7 @@ TEST_F(Route, APointInReachOfTheNodeStoodOnIsReachedDirectly) {
     UObject* waypoint = nullptr;
     ASSERT_TRUE(routeToPoint(*world, *p, {800, 600, 22}, false, waypoint, true));
     EXPECT_EQ(waypoint, line[0]);
-    EXPECT_TRUE(sameBits(at(p), Vector{500, 500, 22}));
+    EXPECT_TRUE(sameVectorBits(at(p), Vector{500, 500, 22}));
 }
 
 TEST_F(Route, TowardANodeItIsItsOwnGoalAndANeighbourIsTheWaypointItself) {
@@ -85,13 +87,13 @@ TEST_F(Route, OnlyTheFirstGoalNodeThatPassesIsSearchedFrom) {
     UObject* waypoint = nullptr;
     EXPECT_FALSE(routeToPoint(*world, *p, {2700, 1550, 22}, false, waypoint, true));
     EXPECT_EQ(waypoint, nullptr);
-    EXPECT_TRUE(sameBits(at(p), home));
+    EXPECT_TRUE(sameVectorBits(at(p), home));
     // Without E the route through F is found.
     set<UObject*>(line[3], NavigationPoint::nextNavigationPoint, f);
     ASSERT_TRUE(routeToPoint(*world, *p, {2700, 1550, 22}, false, waypoint, true));
     EXPECT_EQ(waypoint, line[1]);
     EXPECT_EQ(previousOf(line[2]), f);
-    EXPECT_TRUE(sameBits(at(p), home));
+    EXPECT_TRUE(sameVectorBits(at(p), home));
 }
 
 TEST_F(Route, AwayFromEveryNodeTheAnchorIsAnEndPointAtItsDistance) {
@@ -112,7 +114,7 @@ TEST_F(Route, AwayFromEveryNodeTheAnchorIsAnEndPointAtItsDistance) {
     EXPECT_EQ(starts[0].key, 500);
     EXPECT_EQ(get<int32_t>(line[0], NavigationPoint::bestPathWeight), 500);
     EXPECT_NE(get<uint32_t>(line[0], NavigationPoint::bEndPoint), 0u);
-    EXPECT_TRUE(sameBits(at(p), home));
+    EXPECT_TRUE(sameVectorBits(at(p), home));
 }
 
 TEST_F(Route, ACycleInTheNodeListEnds) {
@@ -130,7 +132,7 @@ TEST_F(Route, AwayFromEveryNodeTheItemSearchSendsThePawnToTheNodeItSees) {
     UObject* waypoint = nullptr;
     EXPECT_EQ(bestInventoryRoute(*world, *p, waypoint, false, 0.0f), 0.00005f);
     EXPECT_EQ(waypoint, line[0]);
-    EXPECT_TRUE(sameBits(at(p), home));
+    EXPECT_TRUE(sameVectorBits(at(p), home));
     // Standing on A with no items about: nothing beats the minimum.
     UObject* onNode = onA();
     EXPECT_EQ(bestInventoryRoute(*world, *onNode, waypoint, true, 0.0f), 0.0f);

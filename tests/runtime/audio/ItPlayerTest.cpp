@@ -15,7 +15,7 @@ using test::ItCellSpec;
 using test::ItModuleContents;
 using E = std::pair<uint8_t, uint8_t>;
 
-constexpr uint32_t rate = 44100;
+constexpr uint32_t playRate = 44100;
 constexpr uint8_t A = 1, B = 2, C = 3, G = 7, S = 19, T = 20;
 
 std::shared_ptr<const ItModule> load(const ItModuleContents& contents) {
@@ -28,7 +28,7 @@ std::shared_ptr<const ItModule> load(const ItModuleContents& contents) {
 // note is heard from the frame its row starts for 100 frames, then silence.
 ItModuleContents blips(std::vector<test::ItPatternSpec> patterns, std::vector<uint8_t> orders = {0, 255}) {
     ItModuleContents contents;
-    contents.samples = {{.c5Speed = rate, .frames = std::vector<int16_t>(100, 16384)}};
+    contents.samples = {{.c5Speed = playRate, .frames = std::vector<int16_t>(100, 16384)}};
     contents.patterns = std::move(patterns);
     contents.orders = std::move(orders);
     return contents;
@@ -45,7 +45,7 @@ std::vector<float> render(ItPlayer& player, uint64_t frames) {
 }
 
 // The frames at which sound starts after silence (or at frame 0).
-std::vector<uint64_t> onsets(const std::vector<float>& out) {
+std::vector<uint64_t> noteOnsets(const std::vector<float>& out) {
     std::vector<uint64_t> found;
     bool sounding = false;
     for (uint64_t i = 0; i < out.size() / 2; ++i) {
@@ -58,12 +58,12 @@ std::vector<uint64_t> onsets(const std::vector<float>& out) {
 }
 
 std::vector<uint64_t> onsetsOf(const ItModuleContents& contents, uint64_t frames) {
-    ItPlayer player(load(contents), rate);
-    return onsets(render(player, frames));
+    ItPlayer player(load(contents), playRate);
+    return noteOnsets(render(player, frames));
 }
 
 // Frequency in Hz of the strongest bin of the left channel's spectrum over frames from start.
-double peakFrequency(const std::vector<float>& out, size_t start, size_t frames) {
+double peakFrequencyOf(const std::vector<float>& out, size_t start, size_t frames) {
     double best = 0.0;
     size_t bestBin = 0;
     for (size_t bin = 1; bin < frames / 2; ++bin) {
@@ -75,7 +75,7 @@ double peakFrequency(const std::vector<float>& out, size_t start, size_t frames)
             bestBin = bin;
         }
     }
-    return double(bestBin) * rate / double(frames);
+    return double(bestBin) * playRate / double(frames);
 }
 
 TEST(ItPlayer, TicksAndRowsFollowSpeedAndTempo) {
@@ -92,15 +92,15 @@ TEST(ItPlayer, T20GivesTicksOf3445Point3125Frames) {
     // Speed 1: one tick a row; the tick at k × 3445.3125 frames plays from the next whole frame.
     ItModuleContents contents = blips({{.cells = {blip(0, 0, E{T, 0x20}), blip(1), blip(2), blip(3), blip(4)}}});
     contents.speed = 1;
-    ItPlayer player(load(contents), rate);
+    ItPlayer player(load(contents), playRate);
     const auto out = render(player, 14000);
     EXPECT_EQ(player.tempo(), 32);
-    EXPECT_EQ(onsets(out), (std::vector<uint64_t>{0, 3446, 6891, 10336, 13782}));
+    EXPECT_EQ(noteOnsets(out), (std::vector<uint64_t>{0, 3446, 6891, 10336, 13782}));
 }
 
 TEST(ItPlayer, RendersTheSameInAnyBlockSize) {
-    ItPlayer whole(load(test::kitchenSinkItModule()), rate);
-    ItPlayer pieces(load(test::kitchenSinkItModule()), rate);
+    ItPlayer whole(load(test::kitchenSinkItModule()), playRate);
+    ItPlayer pieces(load(test::kitchenSinkItModule()), playRate);
     const auto expected = render(whole, 20000);
     std::vector<float> got;
     for (uint64_t block : {1, 7, 512, 881, 883, 4096, 13620}) {
@@ -137,16 +137,19 @@ TEST(ItPlayer, PositionJumpStopsAtTheFirstEndMarker) {
                                {.rows = 2, .cells = {blip(0), {.row = 1, .channel = 1, .effect = E{B, 1}}}}},
                               {0, 1, 255, 1, 1});
     contents.speed = 1;
-    ItPlayer player(load(contents), rate);
-    EXPECT_EQ(onsets(render(player, 8 * 882)), (std::vector<uint64_t>{2 * 882, 4 * 882, 6 * 882}));
+    ItPlayer player(load(contents), playRate);
+    EXPECT_EQ(noteOnsets(render(player, 8 * 882)), (std::vector<uint64_t>{2 * 882, 4 * 882, 6 * 882}));
 }
 
 TEST(ItPlayer, NoteCutAndNoteDelay) {
     // A looping sample for the cut: SC0 sets the volume to 0 on tick 1.
     ItModuleContents contents = blips({{.cells = {{.row = 0, .channel = 0, .note = 60, .instrument = 2, .effect = E{S, 0xC0}}}}});
-    contents.samples.push_back({.flags = 1 | 2 | 0x10, .loopBegin = 0, .loopEnd = 100, .c5Speed = rate,
-                            .frames = std::vector<int16_t>(100, 16384)});
-    ItPlayer player(load(contents), rate);
+    contents.samples.push_back({.flags = 1 | 2 | 0x10,
+                                .loopBegin = 0,
+                                .loopEnd = 100,
+                                .c5Speed = playRate,
+                                .frames = std::vector<int16_t>(100, 16384)});
+    ItPlayer player(load(contents), playRate);
     render(player, 882);
     EXPECT_EQ(player.channel(0).volume, 32767);
     const auto after = render(player, 1000);
@@ -157,9 +160,9 @@ TEST(ItPlayer, NoteCutAndNoteDelay) {
     // SD3: the note and its volume on tick 3, the cell's effect not run.
     ItModuleContents delayed = blips({{.cells = {{.row = 0, .channel = 0, .note = 60, .instrument = 1, .volume = 10,
                                               .effect = E{S, 0xD3}}}}});
-    ItPlayer later(load(delayed), rate);
+    ItPlayer later(load(delayed), playRate);
     const auto out = render(later, 5292);
-    EXPECT_EQ(onsets(out), (std::vector<uint64_t>{3 * 882}));
+    EXPECT_EQ(noteOnsets(out), (std::vector<uint64_t>{3 * 882}));
     EXPECT_EQ(later.channel(0).volume, 10 * 512);
 }
 
@@ -176,10 +179,10 @@ TEST(ItPlayer, TheOrderListWrapsAndRestoresTheSongDefaults) {
 TEST(ItPlayer, ADisabledColumnDoesNothing) {
     ItModuleContents contents = blips({{.cells = {blip(0, 0, E{A, 1}), blip(1, 1)}}});
     contents.channelPan[0] = 128 + 32;
-    ItPlayer player(load(contents), rate);
+    ItPlayer player(load(contents), playRate);
     // Its note never sounds and its speed change never happens: the other column's note comes a row of
     // six ticks later.
-    EXPECT_EQ(onsets(render(player, 2 * 5292)), (std::vector<uint64_t>{5292}));
+    EXPECT_EQ(noteOnsets(render(player, 2 * 5292)), (std::vector<uint64_t>{5292}));
 }
 
 TEST(ItPlayer, AnInstrumentWithoutANoteRestoresTheDefaultVolume) {
@@ -187,7 +190,7 @@ TEST(ItPlayer, AnInstrumentWithoutANoteRestoresTheDefaultVolume) {
                                           {.row = 1, .instrument = 1},
                                           {.row = 2, .note = 255, .instrument = 1, .volume = 8}}}});
     contents.samples[0].defaultVolume = 32;
-    ItPlayer player(load(contents), rate);
+    ItPlayer player(load(contents), playRate);
     render(player, 1);
     EXPECT_EQ(player.channel(0).volume, 32512);
     render(player, 5292);
@@ -201,10 +204,10 @@ TEST(ItPlayer, TonePortamentoOnlySetsTheTarget) {
                                           {.row = 1, .note = 72, .instrument = 1, .effect = E{G, 0}}}}});
     contents.samples.push_back({.flags = 1 | 2 | 0x10, .defaultVolume = 20, .loopBegin = 0, .loopEnd = 100,
                             .c5Speed = 9000, .frames = std::vector<int16_t>(100, 16384)});
-    ItPlayer player(load(contents), rate);
+    ItPlayer player(load(contents), playRate);
     render(player, 5292 + 10);
     const ItChannel& channel = player.channel(0);
-    EXPECT_DOUBLE_EQ(channel.targetFrequency, 18000.0) << "at the playing sample's rate";
+    EXPECT_DOUBLE_EQ(channel.targetFrequency, 18000.0) << "at the playing sample's playRate";
     EXPECT_DOUBLE_EQ(channel.frequency, 9000.0) << "no speed: the slide does not move";
     EXPECT_EQ(channel.sample->c5Speed, 9000u) << "the playing sample stays";
     EXPECT_EQ(channel.volume, 20 * 512) << "the instrument number still restores the volume";
@@ -217,7 +220,7 @@ TEST(ItPlayer, TonePortamentoSlidesToItsTarget) {
                                           {.row = 1, .note = 61, .effect = E{G, 0x40}}}}});
     contents.samples[0] = {.flags = 1 | 2 | 0x10, .loopBegin = 0, .loopEnd = 100, .c5Speed = 10000,
                        .frames = std::vector<int16_t>(100, 16384)};
-    ItPlayer player(load(contents), rate);
+    ItPlayer player(load(contents), playRate);
     render(player, 5292 + 882 + 1);
     // One tick of G40: a factor 2^(256 / 768), past the target of a semitone, so it stops there.
     EXPECT_DOUBLE_EQ(player.channel(0).frequency, 10000.0 * std::exp2(1.0 / 12.0));
@@ -261,8 +264,11 @@ TEST(ItPlayer, EnvelopeSustainHoldsUntilKeyOffThenTheLoop) {
 TEST(ItPlayer, KeyOffFadesWithAVolumeEnvelopeElseStops) {
     ItModuleContents contents;
     contents.flags |= 4;
-    contents.samples = {{.flags = 1 | 2 | 0x10, .loopBegin = 0, .loopEnd = 100, .c5Speed = rate,
-                     .frames = std::vector<int16_t>(100, 16384)}};
+    contents.samples = {{.flags = 1 | 2 | 0x10,
+                         .loopBegin = 0,
+                         .loopEnd = 100,
+                         .c5Speed = playRate,
+                         .frames = std::vector<int16_t>(100, 16384)}};
     test::ItInstrumentSpec withEnvelope{.fadeOut = 256};
     withEnvelope.sampleMap.fill(1);
     withEnvelope.volume = {.flags = 1, .nodes = {{64, 0}}};
@@ -273,7 +279,7 @@ TEST(ItPlayer, KeyOffFadesWithAVolumeEnvelopeElseStops) {
                                 {.row = 0, .channel = 1, .note = 60, .instrument = 2},
                                 {.row = 1, .channel = 0, .note = 255},
                                 {.row = 1, .channel = 1, .note = 255}}}};
-    ItPlayer player(load(contents), rate);
+    ItPlayer player(load(contents), playRate);
     render(player, 5292 + 1);
     EXPECT_TRUE(player.channel(0).fading);
     EXPECT_EQ(player.channel(0).fadeVolume, 32767 - 8192);
@@ -289,8 +295,8 @@ TEST(ItPlayer, KeyOffFadesWithAVolumeEnvelopeElseStops) {
 TEST(ItPlayer, PingPongLoopsReflect) {
     ItSample sample{.flags = 1 | 0x10 | 0x40, .loopBegin = 100, .loopEnd = 200, .data = std::vector<float>(300, 0.5f)};
     ItModule module;
-    ItPlayer player(std::make_shared<ItModule>(module), rate);
-    ItChannel channel{.sample = &sample, .position = 200.5, .active = true, .outputFrequency = rate};
+    ItPlayer player(std::make_shared<ItModule>(module), playRate);
+    ItChannel channel{.sample = &sample, .position = 200.5, .active = true, .outputFrequency = playRate};
     float out[2] = {};
     player.renderChannel(channel, out, 1);
     EXPECT_DOUBLE_EQ(channel.position, 197.5);
@@ -303,12 +309,12 @@ TEST(ItPlayer, PingPongLoopsReflect) {
     // A plain loop wraps by the remainder; without a loop the end stops the channel.
     sample.flags = 1 | 0x10;
     channel.position = 199.5;
-    channel.outputFrequency = 2.5 * rate;
+    channel.outputFrequency = 2.5 * playRate;
     player.renderChannel(channel, out, 1);
     EXPECT_DOUBLE_EQ(channel.position, 102.0);
     sample.flags = 1;
     channel.position = 299.5;
-    channel.outputFrequency = rate;
+    channel.outputFrequency = playRate;
     player.renderChannel(channel, out, 2);
     EXPECT_FALSE(channel.active);
 }
@@ -316,14 +322,17 @@ TEST(ItPlayer, PingPongLoopsReflect) {
 TEST(ItPlayer, NotesPlayAtTheirPitch) {
     // A sine of period 32 frames at c5Speed 44100: 1378.125 Hz at C-5, twice that at C-6.
     ItModuleContents contents;
-    contents.samples = {{.flags = 1 | 2 | 0x10, .loopBegin = 0, .loopEnd = 320, .c5Speed = rate,
-                     .frames = test::sineFrames(320, 32)}};
+    contents.samples = {{.flags = 1 | 2 | 0x10,
+                         .loopBegin = 0,
+                         .loopEnd = 320,
+                         .c5Speed = playRate,
+                         .frames = test::sineFrames(320, 32)}};
     for (uint8_t note : {uint8_t(60), uint8_t(72), uint8_t(55)}) {
         contents.patterns = {{.cells = {{.row = 0, .note = note, .instrument = 1}}}};
-        ItPlayer player(load(contents), rate);
+        ItPlayer player(load(contents), playRate);
         const auto out = render(player, 3000);
         const double expected = 1378.125 * std::exp2((note - 60) / 12.0);
-        EXPECT_NEAR(peakFrequency(out, 952, 2048), expected, expected * 0.015) << int(note);
+        EXPECT_NEAR(peakFrequencyOf(out, 952, 2048), expected, expected * 0.015) << int(note);
     }
 }
 
@@ -331,7 +340,7 @@ TEST(ItPlayer, PansAndSurround) {
     ItModuleContents contents = blips({{.cells = {blip(0, 0, E{24, 0}), blip(0, 1, E{24, 0x7F}), blip(0, 2, E{S, 0x91}),
                                           blip(0, 3, E{S, 0x8F})}}});
     contents.samples[0].frames.assign(2000, 16384);
-    ItPlayer player(load(contents), rate);
+    ItPlayer player(load(contents), playRate);
     render(player, 1);
     EXPECT_EQ(player.channel(0).pan, 0);
     EXPECT_GT(player.channel(0).gainLeft, 0.0f);
@@ -345,12 +354,12 @@ TEST(ItPlayer, PansAndSurround) {
 
 TEST(ItPlayer, JumpToSectionStartsThere) {
     ItModuleContents contents = blips({{.rows = 2, .cells = {blip(0)}}, {.rows = 2, .cells = {blip(1)}}}, {0, 1, 255});
-    ItPlayer player(load(contents), rate);
+    ItPlayer player(load(contents), playRate);
     render(player, 100);
     player.jumpToSection(1);
     EXPECT_EQ(player.order(), 1);
     EXPECT_EQ(player.row(), 0);
-    EXPECT_EQ(onsets(render(player, 2 * 5292)), (std::vector<uint64_t>{5292}));
+    EXPECT_EQ(noteOnsets(render(player, 2 * 5292)), (std::vector<uint64_t>{5292}));
     // A section outside the list starts at order 0.
     player.jumpToSection(40);
     EXPECT_EQ(player.order(), 0);

@@ -196,6 +196,19 @@ TEST_F(MusicControlTest, UnplayableMusicBecomesCurrentWithoutSound) {
     ini.set("Nimbrel.NimbrelAudioSubsystem", "UseDigitalMusic", "True");
 }
 
+TEST_F(MusicControlTest, ASettingGoneFromTheIniIsItsDefaultAtTheNextStart) {
+    ConfigStore::systemIni().set("Nimbrel.NimbrelAudioSubsystem", "UseDigitalMusic", "False");
+    ASSERT_TRUE(audio.reset(44100));
+    audio.playMusic(&a, 0, 0);
+    EXPECT_EQ(audio.musicStatus().order, -1) << "digital music off";
+
+    ConfigStore::clear();
+    ASSERT_TRUE(audio.reset(44100));
+    audio.playMusic(&a, 0, 0);
+    EXPECT_EQ(audio.musicStatus().music, &a);
+    EXPECT_EQ(audio.musicStatus().order, 0) << "digital music on again without the key";
+}
+
 TEST_F(MusicControlTest, NothingWhileAudioIsOff) {
     audio.shutdown();
     audio.playMusic(&a, 0, 0);

@@ -15,14 +15,14 @@
 namespace hv::extension {
 namespace {
 
-namespace c = offsets::CheckboxWindow;
+namespace cb = offsets::CheckboxWindow;
 namespace t = offsets::TextWindow;
 
 class Checkboxes : public ::testing::Test {
 protected:
     Checkboxes() {
-        setScriptValueAt<UObject*>(*box, c::toggleOff, f.gc.square); // 16 by 16
-        setScriptValueAt(*box, c::checkboxSpacing, 4.0f);
+        setScriptValueAt<UObject*>(*box, cb::toggleOff, f.gc.square); // 16 by 16
+        setScriptValueAt(*box, cb::checkboxSpacing, 4.0f);
         setScriptValueAt(*box, t::HAlign, uint8_t{0});
         setScriptValueAt(*box, t::VAlign, uint8_t{0});
         *box->text() = "ab";
@@ -63,10 +63,10 @@ TEST_F(Checkboxes, TheTextComesFirstBesideTheBoxWhichIsCentredDownAndWhiteForBla
     // A checkbox's draw leaves the button's record of its look alone.
     EXPECT_EQ(scriptValueAt<UObject*>(*box, offsets::ButtonWindow::curTexture), f.gc.solid);
 
-    setScriptValueAt(*box, c::bRightSide, uint32_t{1});
-    setScriptValueAt(*box, c::checkboxColor, Color{0, 0, 255, 0});
-    setScriptValueAt(*box, c::checkboxStyle, uint8_t{3});
-    setScriptValueAt(*box, c::textureWidth, 20.0f);
+    setScriptValueAt(*box, cb::bRightSide, uint32_t{1});
+    setScriptValueAt(*box, cb::checkboxColor, Color{0, 0, 255, 0});
+    setScriptValueAt(*box, cb::checkboxStyle, uint8_t{3});
+    setScriptValueAt(*box, cb::textureWidth, 20.0f);
     EXPECT_EQ(drawn(),
               (std::vector<std::vector<float>>{{'a', 3, 3, 6, 10}, {'b', 9, 3, 6, 10}, {-1, 77, 7, 20, 16}}));
     EXPECT_EQ(f.gc.canvas.calls.back().style, 3);
@@ -74,7 +74,7 @@ TEST_F(Checkboxes, TheTextComesFirstBesideTheBoxWhichIsCentredDownAndWhiteForBla
 }
 
 TEST_F(Checkboxes, TheOnTextureShowsWhenOnAndNoInnerRoomDrawsNothing) {
-    setScriptValueAt<UObject*>(*box, c::toggleOn, f.gc.solid);
+    setScriptValueAt<UObject*>(*box, cb::toggleOn, f.gc.solid);
     box->setToggleQuietly(true);
     EXPECT_EQ(drawn().back()[3], 1.0f); // the 1 by 1 texture
     setScriptValueAt(*box, t::vMargin, 15.0f);

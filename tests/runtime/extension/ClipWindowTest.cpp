@@ -16,7 +16,7 @@
 namespace hv::extension {
 namespace {
 
-namespace c = offsets::ClipWindow;
+namespace cl = offsets::ClipWindow;
 using Events = std::vector<std::string>;
 
 class ClipWindows : public ::testing::Test {
@@ -34,7 +34,7 @@ protected:
     void setFlag(std::uint64_t offset, bool on) { setScriptValueAt(*clip, offset, uint32_t{on ? 1u : 0u}); }
     // The four counts, areas first.
     std::vector<int32_t> counts() const {
-        return {value(c::areaHSize), value(c::areaVSize), value(c::childHSize), value(c::childVSize)};
+        return {value(cl::areaHSize), value(cl::areaVSize), value(cl::childHSize), value(cl::childVSize)};
     }
 
     test::ContainerWindowFixture f;
@@ -45,11 +45,11 @@ protected:
 };
 
 TEST_F(ClipWindows, InitWindowSetsTheUnitAndFillDefaults) {
-    EXPECT_EQ(value(c::prefHUnits), -1);
-    EXPECT_EQ(value(c::prefVUnits), -1);
-    EXPECT_EQ(scriptValueAt<float>(*clip, c::hMult), 1.0f);
-    EXPECT_TRUE(scriptBoolAt(*clip, c::bSnapToUnits));
-    EXPECT_TRUE(scriptBoolAt(*clip, c::bFillWindow));
+    EXPECT_EQ(value(cl::prefHUnits), -1);
+    EXPECT_EQ(value(cl::prefVUnits), -1);
+    EXPECT_EQ(scriptValueAt<float>(*clip, cl::hMult), 1.0f);
+    EXPECT_TRUE(scriptBoolAt(*clip, cl::bSnapToUnits));
+    EXPECT_TRUE(scriptBoolAt(*clip, cl::bFillWindow));
 }
 
 TEST_F(ClipWindows, CountsUnitsOfTheChildBeforeItIsWidenedAndReportsOnlyAChange) {
@@ -59,18 +59,18 @@ TEST_F(ClipWindows, CountsUnitsOfTheChildBeforeItIsWidenedAndReportsOnlyAChange)
     EXPECT_EQ(counts(), (std::vector<int32_t>{3, 2, 10, 2}));
     EXPECT_EQ(f.takeEvents(), (Events{"NotingClip0.ClipAttributesChanged(NotingClip0, 3, 2, 10, 2)"}));
     EXPECT_EQ(wide->width(), 100.0f);
-    EXPECT_EQ(scriptValueAt<float>(*clip, c::hMult), 10.0f);
+    EXPECT_EQ(scriptValueAt<float>(*clip, cl::hMult), 10.0f);
     clip->configurationChanged();
     EXPECT_EQ(f.takeEvents(), Events{});
 
     // 50 wide in 100: without filling, 5 units and 10 visible; filled, the child is 100 wide and 5 show.
     wide->preferredWidth = 50;
     clip->width() = 100.0f;
-    setFlag(c::bFillWindow, false);
+    setFlag(cl::bFillWindow, false);
     clip->configurationChanged();
     EXPECT_EQ(counts(), (std::vector<int32_t>{10, 2, 5, 2}));
     EXPECT_EQ(wide->width(), 50.0f);
-    setFlag(c::bFillWindow, true);
+    setFlag(cl::bFillWindow, true);
     clip->configurationChanged();
     EXPECT_EQ(counts(), (std::vector<int32_t>{5, 2, 5, 2}));
     EXPECT_EQ(wide->width(), 100.0f);
@@ -106,7 +106,7 @@ TEST_F(ClipWindows, APositionPlacesTheChildClampedButIsStoredAsGivenAndAlwaysRep
     EXPECT_EQ(wide->x(), -60.0f);
     clip->setChildPosition(9, 0);
     EXPECT_EQ(wide->x(), -65.0f); // max(35 - 100, -90)
-    EXPECT_EQ(value(c::childH), 9);
+    EXPECT_EQ(value(cl::childH), 9);
     clip->setChildPosition(9, 0);  // unchanged: nothing
     clip->setChildPosition(12, 0); // changed but the child stays at -65: still reported
     EXPECT_EQ(wide->x(), -65.0f);
@@ -114,14 +114,14 @@ TEST_F(ClipWindows, APositionPlacesTheChildClampedButIsStoredAsGivenAndAlwaysRep
                                       "NotingClip0.ClipPositionChanged(NotingClip0, 9, 0)",
                                       "NotingClip0.ClipPositionChanged(NotingClip0, 12, 0)"}));
     // A forced width never scrolls sideways.
-    setFlag(c::bForceChildWidth, true);
+    setFlag(cl::bForceChildWidth, true);
     clip->setChildPosition(3, 0);
     EXPECT_EQ(wide->x(), 0.0f);
     // Without a clipped child the position is stored and nothing is sent.
     setScriptValueAt(*wide, offsets::Window::bIsVisible, uint32_t{0});
     f.takeEvents();
     clip->setChildPosition(1, 1);
-    EXPECT_EQ(value(c::childV), 1);
+    EXPECT_EQ(value(cl::childV), 1);
     EXPECT_EQ(f.takeEvents(), Events{});
 }
 
@@ -133,8 +133,8 @@ TEST_F(ClipWindows, ThePreferredSizeComesFromUnitsOrTheChildWhichIsAskedOnceEven
     EXPECT_EQ(h, 20.0f);
     EXPECT_EQ(wide->queries, 1);
     // Both settled by units: the child is asked once anyway, for its natural size.
-    setValue(c::prefHUnits, 4);
-    setValue(c::prefVUnits, 3);
+    setValue(cl::prefHUnits, 4);
+    setValue(cl::prefVUnits, 3);
     wide->queries = 0;
     clip->parentRequestedPreferredSize(false, w, false, h);
     EXPECT_EQ(w, 40.0f);
@@ -142,15 +142,15 @@ TEST_F(ClipWindows, ThePreferredSizeComesFromUnitsOrTheChildWhichIsAskedOnceEven
     EXPECT_EQ(wide->queries, 1);
     EXPECT_TRUE(std::isnan(wide->givenWidth));
     // Forced width only: asked for its height at the width; both forced: not asked.
-    setFlag(c::bForceChildWidth, true);
+    setFlag(cl::bForceChildWidth, true);
     clip->parentRequestedPreferredSize(false, w, false, h);
     EXPECT_EQ(wide->queries, 2);
     EXPECT_EQ(wide->givenWidth, 40.0f);
-    setFlag(c::bForceChildHeight, true);
+    setFlag(cl::bForceChildHeight, true);
     clip->parentRequestedPreferredSize(false, w, false, h);
     EXPECT_EQ(wide->queries, 2);
     // An open height with a forced width comes from the child at the settled width.
-    setValue(c::prefVUnits, -1);
+    setValue(cl::prefVUnits, -1);
     wide->preferredHeight = 70;
     clip->parentRequestedPreferredSize(false, w, false, h);
     EXPECT_EQ(h, 70.0f);
@@ -202,44 +202,44 @@ TEST(ClipScrollToShow, MovesAsLittleAsNeededAndKeepsAViewInsideALargerArea) {
 TEST_F(ClipWindows, AShowAreaRequestUsesTheRequestersUnitsRoundsTiesToEvenAndStaysHere) {
     test::SizedWindow* wide = child(300, 20);
     clip->configurationChanged();
-    setValue(c::areaHSize, 3);
+    setValue(cl::areaHSize, 3);
     f.takeEvents();
     // Units of 10: the area 85..95 is units 8 and 9, shown from 10 - 3 = 7.
     clip->childRequestedShowArea(wide, 85, 0, 10, 10);
-    EXPECT_EQ(value(c::childH), 7);
+    EXPECT_EQ(value(cl::childH), 7);
     // A requester of 20 a unit: unit 4, before the view at 7, becomes its first.
     wide->granularityH = 20;
     clip->childRequestedShowArea(wide, 85, 0, 10, 10);
-    EXPECT_EQ(value(c::childH), 4);
+    EXPECT_EQ(value(cl::childH), 4);
     // Without snapping, pixels: 85..95 is longer than the 3 shown, so the view starts at 85.
-    setFlag(c::bSnapToUnits, false);
+    setFlag(cl::bSnapToUnits, false);
     clip->childRequestedShowArea(wide, 85, 0, 10, 10);
-    EXPECT_EQ(value(c::childH), 85);
+    EXPECT_EQ(value(cl::childH), 85);
     // -0.5 rounds to the even 0, not away to -1.
     clip->childRequestedShowArea(wide, -0.005f, 0, 1, 10);
-    EXPECT_EQ(value(c::childH), 0);
+    EXPECT_EQ(value(cl::childH), 0);
     EXPECT_EQ(f.takeEvents(), (Events{"NotingClip0.ClipPositionChanged(NotingClip0, 7, 0)",
                                       "NotingClip0.ClipPositionChanged(NotingClip0, 4, 0)",
                                       "NotingClip0.ClipPositionChanged(NotingClip0, 85, 0)",
                                       "NotingClip0.ClipPositionChanged(NotingClip0, 0, 0)"}));
     // A position script code left at INT_MIN is worked out without overflow.
-    setValue(c::childH, INT_MIN);
-    setFlag(c::bSnapToUnits, true);
+    setValue(cl::childH, INT_MIN);
+    setFlag(cl::bSnapToUnits, true);
     wide->granularityH = 10;
     clip->childRequestedShowArea(wide, 0, 0, 20, 10);
-    EXPECT_EQ(value(c::childH), -1); // units 0..2, shown from 2 - 3
+    EXPECT_EQ(value(cl::childH), -1); // units 0..2, shown from 2 - 3
 }
 
 TEST_F(ClipWindows, ChildSizesThatAreNotNumbersOrHugeGiveBoundedCounts) {
     test::SizedWindow* odd = child(std::numeric_limits<float>::quiet_NaN(), 1e30f);
     clip->configurationChanged();
-    EXPECT_EQ(value(c::childHSize), 0);
-    EXPECT_EQ(value(c::childVSize), INT_MAX);
+    EXPECT_EQ(value(cl::childHSize), 0);
+    EXPECT_EQ(value(cl::childVSize), INT_MAX);
     odd->preferredWidth = -1e30f;
     odd->preferredHeight = std::numeric_limits<float>::infinity();
     clip->configurationChanged();
-    EXPECT_EQ(value(c::childHSize), INT_MIN);
-    EXPECT_EQ(value(c::childVSize), INT_MAX);
+    EXPECT_EQ(value(cl::childHSize), INT_MIN);
+    EXPECT_EQ(value(cl::childVSize), INT_MAX);
     clip->setChildPosition(INT_MAX, INT_MIN);
     float w = 0, h = 0;
     clip->parentRequestedPreferredSize(false, w, false, h);

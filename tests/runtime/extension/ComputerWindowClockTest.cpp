@@ -17,7 +17,7 @@ namespace hv::extension {
 namespace {
 
 using Events = std::vector<std::string>;
-namespace c = offsets::ComputerWindow;
+namespace cw = offsets::ComputerWindow;
 
 // A class under `super` whose ComputerStart and ComputerFadeOutCompleted are noted and answer `answer`.
 UClass* terminalEventsClass(const char* name, UClass* super, bool answer) {
@@ -49,7 +49,7 @@ protected:
         window->textRows() = 4;
         window->eventTimeInterval() = 1.0f;
         window->throttle() = 1.0f;
-        setScriptValueAt(*window, c::bInvokeComputerStart, uint32_t{0});
+        setScriptValueAt(*window, cw::bInvokeComputerStart, uint32_t{0});
         fixture.events.clear();
     }
     void print(const std::string& text) {
@@ -134,8 +134,8 @@ TEST_F(ComputerClock, TheQueueIsCompactedWhen4096EventsHaveRun) {
 }
 
 TEST_F(ComputerClock, IgnoringTheTickStopsEverythingButTheWindowTick) {
-    setFlag(c::bIgnoreTick, true);
-    setFlag(c::bInvokeComputerStart, true);
+    setFlag(cw::bIgnoreTick, true);
+    setFlag(cw::bInvokeComputerStart, true);
     window->cursorBlinkSpeed() = 0.1f;
     print("A");
     window->tick(5.0f);
@@ -147,12 +147,12 @@ TEST_F(ComputerClock, IgnoringTheTickStopsEverythingButTheWindowTick) {
 
 TEST_F(ComputerClock, ComputerStartGoesUpTheChainUntilAnswered) {
     window->visibilityChanged(true);
-    EXPECT_TRUE(flag(c::bInvokeComputerStart));
+    EXPECT_TRUE(flag(cw::bInvokeComputerStart));
     window->tick(0.1f);
     EXPECT_EQ(fixture.events, Events{"Term.ComputerStart()"});
-    EXPECT_TRUE(flag(c::bComputerStartInvoked));
+    EXPECT_TRUE(flag(cw::bComputerStartInvoked));
     window->visibilityChanged(true);
-    EXPECT_FALSE(flag(c::bInvokeComputerStart));
+    EXPECT_FALSE(flag(cw::bInvokeComputerStart));
 }
 
 class ComputerPause : public ComputerClock {
@@ -177,27 +177,27 @@ protected:
 
 TEST_F(ComputerPause, AGamePauseStopsBlinkAndFadeInButStillStarts) {
     setPauser("Someone");
-    setFlag(c::bInvokeComputerStart, true);
+    setFlag(cw::bInvokeComputerStart, true);
     print("A");
     window->tick(0.5f);
-    EXPECT_TRUE(flag(c::bGamePaused));
-    EXPECT_TRUE(flag(c::bPauseProcessing));
+    EXPECT_TRUE(flag(cw::bGamePaused));
+    EXPECT_TRUE(flag(cw::bPauseProcessing));
     EXPECT_EQ(fixture.events, Events{"Term.ComputerStart()"});
     EXPECT_EQ(window->cursorNextEvent(), 1.0f);
     EXPECT_EQ(window->displayItems[0].time, 1.0f);
     EXPECT_EQ(window->timeCurrent(), 0.0f);
 
     // The script pauses too; the resuming game ends both.
-    setFlag(c::bPauseProcessing, true);
+    setFlag(cw::bPauseProcessing, true);
     setPauser("");
     window->tick(0.5f);
-    EXPECT_FALSE(flag(c::bGamePaused));
-    EXPECT_FALSE(flag(c::bPauseProcessing));
+    EXPECT_FALSE(flag(cw::bGamePaused));
+    EXPECT_FALSE(flag(cw::bPauseProcessing));
     EXPECT_EQ(window->timeCurrent(), 0.5f);
 }
 
 TEST_F(ComputerPause, AScriptPauseAloneStopsOnlyTheClock) {
-    setFlag(c::bPauseProcessing, true);
+    setFlag(cw::bPauseProcessing, true);
     window->fadeOutStart() = 2.0f;
     window->fadeOutTimer() = 2.0f;
     window->tick(0.5f);
@@ -211,7 +211,7 @@ TEST_F(ComputerPause, WithoutAPawnTheGameNeverCountsAsPaused) {
     setPauser("Someone");
     setScriptValueAt(*root, offsets::RootWindow::parentPawn, static_cast<UObject*>(nullptr));
     window->tick(0.5f);
-    EXPECT_FALSE(flag(c::bGamePaused));
+    EXPECT_FALSE(flag(cw::bGamePaused));
     EXPECT_EQ(window->timeCurrent(), 0.5f);
 }
 

@@ -17,7 +17,7 @@
 namespace hv::extension {
 namespace {
 
-namespace c = offsets::ComputerWindow;
+namespace cw = offsets::ComputerWindow;
 using test::RecordingCanvas;
 
 // A terminal of 8 by 16 cells in the fixture font, drawn straight through the fixture's GC.
@@ -104,10 +104,10 @@ TEST_F(ComputerDrawing, FadesScaleTheColourTruncated) {
 
 TEST_F(ComputerDrawing, TheCursorSitsOnTheCellBottomExceptDuringLineInput) {
     UObject* cursor = static_cast<UObject*>(fixture.square);
-    setScriptValueAt(*window, c::cursorTexture, cursor);
-    setScriptValueAt(*window, c::cursorWidth, int32_t{8});
-    setScriptValueAt(*window, c::cursorHeight, int32_t{2});
-    setScriptValueAt(*window, c::bShowCursor, uint32_t{1});
+    setScriptValueAt(*window, cw::cursorTexture, cursor);
+    setScriptValueAt(*window, cw::cursorWidth, int32_t{8});
+    setScriptValueAt(*window, cw::cursorHeight, int32_t{2});
+    setScriptValueAt(*window, cw::bShowCursor, uint32_t{1});
     window->cursorVisible() = 1u;
     window->textX() = 3;
     window->textY() = 2;

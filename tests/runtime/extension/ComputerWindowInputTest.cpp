@@ -20,7 +20,7 @@ namespace hv::extension {
 namespace {
 
 using Events = std::vector<std::string>;
-namespace c = offsets::ComputerWindow;
+namespace cw = offsets::ComputerWindow;
 
 constexpr uint16_t noteInputNative = 690; // notes "finished(<key>, <text>)"
 std::vector<std::string>* notes = nullptr;
@@ -157,7 +157,7 @@ TEST_F(ComputerInput, BackspaceErasesTheLastCellOnlyWhenThereIsOne) {
 
 TEST_F(ComputerInput, EchoesWaitForARunningClock) {
     lineInput(0);
-    setScriptValueAt(*window, c::bPauseProcessing, uint32_t{1});
+    setScriptValueAt(*window, cw::bPauseProcessing, uint32_t{1});
     type("ab");
     run();
     EXPECT_EQ(shown(), "");

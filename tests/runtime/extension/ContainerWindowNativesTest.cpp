@@ -26,9 +26,9 @@
 namespace hv::extension {
 namespace {
 
-namespace c = offsets::ClipWindow;
-namespace t = offsets::TileWindow;
-namespace b = offsets::BorderWindow;
+namespace cl = offsets::ClipWindow;
+namespace tw = offsets::TileWindow;
+namespace bd = offsets::BorderWindow;
 namespace v = offsets::ViewportWindow;
 namespace w = offsets::Window;
 using test::boolArg;
@@ -110,37 +110,37 @@ TEST_F(ContainerNatives, ClipPositionIsStoredAsGivenAndReportedOnlyOnAChange) {
     setScriptValueAt(*clip->lastChildWindow(), w::bIsVisible, uint32_t{0});
     EXPECT_EQ(run<UObject*>(clip, 1691, {}), nullptr);
     call(clip, 1680, {intArg(1), intArg(1)});
-    EXPECT_EQ(at<int32_t>(*clip, c::childH), 1);
+    EXPECT_EQ(at<int32_t>(*clip, cl::childH), 1);
     EXPECT_EQ(f.takeEvents(), Events{});
 }
 
 TEST_F(ContainerNatives, ClipUnitCountsAreAtLeastOneAndAskForLayoutOnlyOnAChange) {
     auto* clip = f.make<UClipWindow>(test::scriptClass("Extension.ClipWindow"), f.buttons.root, 0, 0, 35, 20);
     call(clip, 1682, {intArg(0), intArg(-5)});
-    EXPECT_EQ(at<int32_t>(*clip, c::prefHUnits), 1);
-    EXPECT_EQ(at<int32_t>(*clip, c::prefVUnits), 1);
+    EXPECT_EQ(at<int32_t>(*clip, cl::prefHUnits), 1);
+    EXPECT_EQ(at<int32_t>(*clip, cl::prefVUnits), 1);
     EXPECT_EQ(reconfigurations(), 1u);
     call(clip, 1682, {intArg(1), intArg(1)});
     call(clip, 1683, {intArg(-2)});
     EXPECT_EQ(reconfigurations(), 0u);
     call(clip, 1684, {intArg(4)});
-    EXPECT_EQ(at<int32_t>(*clip, c::prefVUnits), 4);
+    EXPECT_EQ(at<int32_t>(*clip, cl::prefVUnits), 4);
     EXPECT_EQ(reconfigurations(), 1u);
     // One count negative is enough for 1685 to reset both; both negative, nothing.
     call(clip, 1686, {});
-    EXPECT_EQ(at<int32_t>(*clip, c::prefHUnits), -1);
+    EXPECT_EQ(at<int32_t>(*clip, cl::prefHUnits), -1);
     EXPECT_EQ(reconfigurations(), 1u);
     call(clip, 1685, {});
-    EXPECT_EQ(at<int32_t>(*clip, c::prefVUnits), -1);
+    EXPECT_EQ(at<int32_t>(*clip, cl::prefVUnits), -1);
     EXPECT_EQ(reconfigurations(), 1u);
     call(clip, 1685, {});
     call(clip, 1687, {});
     EXPECT_EQ(reconfigurations(), 0u);
 
-    setScriptValueAt(*clip, c::areaHSize, 1);
-    setScriptValueAt(*clip, c::areaVSize, 2);
-    setScriptValueAt(*clip, c::childHSize, 3);
-    setScriptValueAt(*clip, c::childVSize, 4);
+    setScriptValueAt(*clip, cl::areaHSize, 1);
+    setScriptValueAt(*clip, cl::areaVSize, 2);
+    setScriptValueAt(*clip, cl::childHSize, 3);
+    setScriptValueAt(*clip, cl::childVSize, 4);
     call(clip, 1688, {number(0), number(1), number(2), number(3)});
     EXPECT_EQ((std::vector<int32_t>{value<int32_t>("Numbers", 0), value<int32_t>("Numbers", 1),
                                     value<int32_t>("Numbers", 2), value<int32_t>("Numbers", 3)}),
@@ -152,8 +152,8 @@ TEST_F(ContainerNatives, ClipForcingAndSnappingMarkTheClipOnAChange) {
     unmark(*clip);
     f.takeEvents();
     call(clip, 1689, {});
-    EXPECT_TRUE(scriptBoolAt(*clip, c::bForceChildWidth));
-    EXPECT_TRUE(scriptBoolAt(*clip, c::bForceChildHeight));
+    EXPECT_TRUE(scriptBoolAt(*clip, cl::bForceChildWidth));
+    EXPECT_TRUE(scriptBoolAt(*clip, cl::bForceChildHeight));
     EXPECT_TRUE(marked(*clip));
     EXPECT_EQ(reconfigurations(), 1u);
     unmark(*clip);
@@ -162,7 +162,7 @@ TEST_F(ContainerNatives, ClipForcingAndSnappingMarkTheClipOnAChange) {
     EXPECT_FALSE(marked(*clip));
     EXPECT_EQ(reconfigurations(), 0u);
     call(clip, 1690, {boolArg(false)});
-    EXPECT_FALSE(scriptBoolAt(*clip, c::bSnapToUnits));
+    EXPECT_FALSE(scriptBoolAt(*clip, cl::bSnapToUnits));
     EXPECT_TRUE(marked(*clip));
     EXPECT_EQ(reconfigurations(), 1u);
 }
@@ -173,25 +173,25 @@ TEST_F(ContainerNatives, TileNativesStoreAndAlwaysLayOutAgain) {
     unmark(*tiles);
     f.takeEvents();
     call(tiles, 1538, {byteArg(3)});
-    EXPECT_EQ(at<uint8_t>(*tiles, t::orientation), 1);
-    EXPECT_EQ(at<uint8_t>(*tiles, t::vDirection), 1);
-    EXPECT_FALSE(scriptBoolAt(*tiles, t::bWrap));
+    EXPECT_EQ(at<uint8_t>(*tiles, tw::orientation), 1);
+    EXPECT_EQ(at<uint8_t>(*tiles, tw::vDirection), 1);
+    EXPECT_FALSE(scriptBoolAt(*tiles, tw::bWrap));
     call(tiles, 1538, {byteArg(20)});
-    EXPECT_EQ(at<uint8_t>(*tiles, t::orientation), 0);
-    EXPECT_EQ(at<uint8_t>(*tiles, t::hDirection), 0);
-    EXPECT_EQ(at<uint8_t>(*tiles, t::vDirection), 0);
-    EXPECT_TRUE(scriptBoolAt(*tiles, t::bWrap));
+    EXPECT_EQ(at<uint8_t>(*tiles, tw::orientation), 0);
+    EXPECT_EQ(at<uint8_t>(*tiles, tw::hDirection), 0);
+    EXPECT_EQ(at<uint8_t>(*tiles, tw::vDirection), 0);
+    EXPECT_TRUE(scriptBoolAt(*tiles, tw::bWrap));
     EXPECT_EQ(reconfigurations(), 2u);
     unmark(*tiles);
     call(tiles, 1535, {floatArg(4), floatArg(5)});
     call(tiles, 1535, {floatArg(4), floatArg(5)}); // the same values ask again
-    EXPECT_EQ(at<float>(*tiles, t::vMargin), 5.0f);
+    EXPECT_EQ(at<float>(*tiles, tw::vMargin), 5.0f);
     EXPECT_TRUE(marked(*tiles));
     EXPECT_EQ(reconfigurations(), 2u);
     call(tiles, 1537, {byteArg(1), byteArg(2)});
     call(tiles, 1544, {boolArg(true)});
-    EXPECT_EQ(at<uint8_t>(*tiles, t::vChildAlign), 2);
-    EXPECT_TRUE(scriptBoolAt(*tiles, t::bEqualWidth));
+    EXPECT_EQ(at<uint8_t>(*tiles, tw::vChildAlign), 2);
+    EXPECT_TRUE(scriptBoolAt(*tiles, tw::bEqualWidth));
     call(plain, 1536, {byteArg(1)});
     EXPECT_EQ(reconfigurations(), 2u);
 }
@@ -204,30 +204,30 @@ TEST_F(ContainerNatives, BorderMarginsComeFromThePiecesOnlyWhenAsked) {
     unmark(*border);
     f.takeEvents();
     call(border, 1530, {test::objectArg(corner)});
-    EXPECT_EQ(at<UObject*>(*border, b::borderTopLeft), corner);
-    EXPECT_EQ(at<float>(*border, b::childLeftMargin), 0.0f);
+    EXPECT_EQ(at<UObject*>(*border, bd::borderTopLeft), corner);
+    EXPECT_EQ(at<float>(*border, bd::childLeftMargin), 0.0f);
     EXPECT_EQ(reconfigurations(), 1u);
     EXPECT_FALSE(marked(*border));
     call(border, 1532, {});
-    EXPECT_TRUE(scriptBoolAt(*border, b::bMarginsFromBorder));
+    EXPECT_TRUE(scriptBoolAt(*border, bd::bMarginsFromBorder));
     call(border, 1530, {test::skippedArg(), test::skippedArg(), test::skippedArg(), test::skippedArg(), test::skippedArg(), test::objectArg(f.buttons.gc.square)});
-    EXPECT_EQ(at<UObject*>(*border, b::borderTopLeft), corner); // left out: kept
-    EXPECT_EQ(at<UObject*>(*border, b::borderRight), f.buttons.gc.square);
-    EXPECT_EQ(
-        (std::vector<float>{at<float>(*border, b::childLeftMargin), at<float>(*border, b::childRightMargin),
-                            at<float>(*border, b::childTopMargin), at<float>(*border, b::childBottomMargin)}),
-        (std::vector<float>{8, 16, 6, 0}));
+    EXPECT_EQ(at<UObject*>(*border, bd::borderTopLeft), corner); // left out: kept
+    EXPECT_EQ(at<UObject*>(*border, bd::borderRight), f.buttons.gc.square);
+    EXPECT_EQ((std::vector<float>{
+                  at<float>(*border, bd::childLeftMargin), at<float>(*border, bd::childRightMargin),
+                  at<float>(*border, bd::childTopMargin), at<float>(*border, bd::childBottomMargin)}),
+              (std::vector<float>{8, 16, 6, 0}));
     f.takeEvents();
     call(border, 1531, {test::skippedArg(), floatArg(2)});
-    EXPECT_EQ(at<float>(*border, b::childRightMargin), 2.0f);
-    EXPECT_EQ(at<float>(*border, b::childLeftMargin), 8.0f);
+    EXPECT_EQ(at<float>(*border, bd::childRightMargin), 2.0f);
+    EXPECT_EQ(at<float>(*border, bd::childLeftMargin), 8.0f);
     EXPECT_TRUE(marked(*border));
     EXPECT_EQ(reconfigurations(), 1u);
     call(border, 1533, {boolArg(false)});
     call(border, 1534, {test::skippedArg(), test::skippedArg(), test::skippedArg(), test::skippedArg(), test::objectArg(corner)});
-    EXPECT_FALSE(scriptBoolAt(*border, b::bResizeable));
-    EXPECT_EQ(at<UObject*>(*border, b::trMoveCursor), corner);
-    EXPECT_EQ(at<UObject*>(*border, b::MoveCursor), nullptr);
+    EXPECT_FALSE(scriptBoolAt(*border, bd::bResizeable));
+    EXPECT_EQ(at<UObject*>(*border, bd::trMoveCursor), corner);
+    EXPECT_EQ(at<UObject*>(*border, bd::MoveCursor), nullptr);
 }
 
 TEST_F(ContainerNatives, TheRadioBoxNamesItsSelectedToggle) {

@@ -20,8 +20,8 @@
 namespace hv::extension {
 namespace {
 
-namespace r = offsets::RadioBoxWindow;
-namespace b = offsets::BorderWindow;
+namespace rb = offsets::RadioBoxWindow;
+namespace bd = offsets::BorderWindow;
 using Events = std::vector<std::string>;
 
 std::string nameOf(const UObject* object) {
@@ -35,7 +35,7 @@ protected:
         made->setToggleQuietly(on);
         return made;
     }
-    UObject* selection() const { return scriptValueAt<UObject*>(*box, r::currentSelection); }
+    UObject* selection() const { return scriptValueAt<UObject*>(*box, rb::currentSelection); }
 
     test::ContainerWindowFixture f;
     UClass* noting = f.handlers("NotingRadio", "Extension.RadioBoxWindow", {{"ToggleChanged", true}});
@@ -59,12 +59,12 @@ TEST_F(RadioBoxes, OneCheckKeepsTheSelectionOnWhileWithoutItTheScriptAnswers) {
     toggle(box);
     UToggleWindow* chosen = toggle(box);
     chosen->setToggle(true);
-    setScriptValueAt(*box, r::bOneCheck, uint32_t{1});
+    setScriptValueAt(*box, rb::bOneCheck, uint32_t{1});
     f.takeEvents();
     chosen->setToggle(false);
     EXPECT_TRUE(chosen->toggleState);
     EXPECT_EQ(f.takeEvents(), Events{});
-    setScriptValueAt(*box, r::bOneCheck, uint32_t{0});
+    setScriptValueAt(*box, rb::bOneCheck, uint32_t{0});
     chosen->setToggle(false);
     EXPECT_FALSE(chosen->toggleState);
     EXPECT_EQ(selection(), chosen);
@@ -119,7 +119,7 @@ class BorderWindows : public ::testing::Test {
 protected:
     void setMargins(float m) {
         for (std::uint64_t offset :
-             {b::childLeftMargin, b::childRightMargin, b::childTopMargin, b::childBottomMargin})
+             {bd::childLeftMargin, bd::childRightMargin, bd::childTopMargin, bd::childBottomMargin})
             setScriptValueAt(*border, offset, m);
     }
 
@@ -146,10 +146,10 @@ TEST_F(BorderWindows, ChildrenAreLaidOutInsideTheMarginsThenTheScriptHears) {
 
 TEST_F(BorderWindows, ThePreferredSizeAddsTheMarginsToTheChildren) {
     test::SizedWindow* child = f.sized(border, 30, 20);
-    setScriptValueAt(*border, b::childLeftMargin, 4.0f);
-    setScriptValueAt(*border, b::childRightMargin, 6.0f);
-    setScriptValueAt(*border, b::childTopMargin, 1.0f);
-    setScriptValueAt(*border, b::childBottomMargin, 2.0f);
+    setScriptValueAt(*border, bd::childLeftMargin, 4.0f);
+    setScriptValueAt(*border, bd::childRightMargin, 6.0f);
+    setScriptValueAt(*border, bd::childTopMargin, 1.0f);
+    setScriptValueAt(*border, bd::childBottomMargin, 2.0f);
     float w = 0, h = 0;
     border->parentRequestedPreferredSize(false, w, false, h);
     EXPECT_EQ(std::make_pair(w, h), std::make_pair(40.0f, 23.0f));
@@ -182,9 +182,9 @@ TEST_F(BorderWindows, DrawsBackgroundThenBorderInItsStyleThenTheScriptAndResetsT
     EXPECT_EQ(f.buttons.gc.canvas.calls.size(), 1u); // no border pieces: the background only
     EXPECT_EQ(f.takeEvents(), Events{"NotingBorder0.DrawWindow(" + nameOf(gc) + ")"});
 
-    setScriptValueAt<UObject*>(*border, b::borderTopLeft, f.buttons.gc.square);
-    setScriptValueAt(*border, b::borderStyle, uint8_t{3});
-    setScriptValueAt(*border, b::bSmoothBorder, uint32_t{1});
+    setScriptValueAt<UObject*>(*border, bd::borderTopLeft, f.buttons.gc.square);
+    setScriptValueAt(*border, bd::borderStyle, uint8_t{3});
+    setScriptValueAt(*border, bd::bSmoothBorder, uint32_t{1});
     setScriptValueAt(*border, offsets::Window::tileColor, Color{255, 0, 0, 255});
     f.buttons.gc.canvas.calls.clear();
     border->draw(gc);
@@ -199,7 +199,7 @@ TEST_F(BorderWindows, DrawsBackgroundThenBorderInItsStyleThenTheScriptAndResetsT
     EXPECT_EQ(scriptValueAt<uint8_t>(*gc, offsets::GC::Style), 1); // reset afterwards
     EXPECT_FALSE(scriptBoolAt(*gc, offsets::GC::bSmoothed));
     // Style 0 draws as normal.
-    setScriptValueAt(*border, b::borderStyle, uint8_t{0});
+    setScriptValueAt(*border, bd::borderStyle, uint8_t{0});
     f.buttons.gc.canvas.calls.clear();
     border->draw(gc);
     EXPECT_EQ(f.buttons.gc.canvas.calls[1].style, 1);

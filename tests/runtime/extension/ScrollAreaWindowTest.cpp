@@ -21,24 +21,24 @@
 namespace hv::extension {
 namespace {
 
-namespace a = offsets::ScrollAreaWindow;
+namespace sa = offsets::ScrollAreaWindow;
 namespace m = offsets::ScaleManagerWindow;
 namespace s = offsets::ScaleWindow;
 namespace b = offsets::ButtonWindow;
-namespace c = offsets::ClipWindow;
+namespace cl = offsets::ClipWindow;
 namespace w = offsets::Window;
 using test::boolArg;
 using test::floatArg;
 using Events = std::vector<std::string>;
 
-struct Box {
+struct AreaBox {
     float x, y, w, h;
-    bool operator==(const Box&) const = default;
+    bool operator==(const AreaBox&) const = default;
 };
-Box boxOf(const UWindow& window) {
+AreaBox areaBoxOf(const UWindow& window) {
     return {window.x(), window.y(), window.width(), window.height()};
 }
-std::ostream& operator<<(std::ostream& out, const Box& box) {
+std::ostream& operator<<(std::ostream& out, const AreaBox& box) {
     return out << "(" << box.x << ", " << box.y << ", " << box.w << ", " << box.h << ")";
 }
 
@@ -57,11 +57,11 @@ protected:
     template <class W> W* part(std::uint64_t offset) const {
         return dynamic_cast<W*>(scriptValueAt<UObject*>(*area, offset));
     }
-    UWindow* hManager() const { return part<UWindow>(a::hScaleMgr); }
-    UWindow* vManager() const { return part<UWindow>(a::vScaleMgr); }
-    UScaleWindow* hScale() const { return part<UScaleWindow>(a::hScale); }
-    UScaleWindow* vScale() const { return part<UScaleWindow>(a::vScale); }
-    UClipWindow* clip() const { return part<UClipWindow>(a::ClipWindow); }
+    UWindow* hManager() const { return part<UWindow>(sa::hScaleMgr); }
+    UWindow* vManager() const { return part<UWindow>(sa::vScaleMgr); }
+    UScaleWindow* hScale() const { return part<UScaleWindow>(sa::hScale); }
+    UScaleWindow* vScale() const { return part<UScaleWindow>(sa::vScale); }
+    UClipWindow* clip() const { return part<UClipWindow>(sa::ClipWindow); }
     bool flag(std::uint64_t offset) const { return scriptBoolAt(*area, offset); }
     // Content of the size in the clip window, and the area laid out; the clip window then lays out its child.
     test::SizedWindow* layOut(float width, float height) {
@@ -90,10 +90,10 @@ TEST_F(ScrollAreas, InitWindowBuildsTheClipWindowAndTwoBars) {
     EXPECT_FALSE(hManager()->isVisible());
     EXPECT_TRUE(vManager()->isVisible());
     EXPECT_TRUE(clip()->isVisible());
-    EXPECT_TRUE(scriptBoolAt(*clip(), c::bForceChildWidth));
-    EXPECT_FALSE(scriptBoolAt(*clip(), c::bForceChildHeight));
-    EXPECT_EQ(scriptValueAt<float>(*area, a::scrollbarDistance), 3.0f);
-    EXPECT_TRUE(flag(a::bHideScrollbars));
+    EXPECT_TRUE(scriptBoolAt(*clip(), cl::bForceChildWidth));
+    EXPECT_FALSE(scriptBoolAt(*clip(), cl::bForceChildHeight));
+    EXPECT_EQ(scriptValueAt<float>(*area, sa::scrollbarDistance), 3.0f);
+    EXPECT_TRUE(flag(sa::bHideScrollbars));
     EXPECT_FALSE(flag(w::bIsSelectable));
 
     struct Bar {
@@ -101,8 +101,8 @@ TEST_F(ScrollAreas, InitWindowBuildsTheClipWindowAndTwoBars) {
         std::uint64_t dec, scale, inc;
         uint8_t orientation;
     };
-    for (const Bar& bar : {Bar{hManager(), a::LeftButton, a::hScale, a::RightButton, 0},
-                           Bar{vManager(), a::UpButton, a::vScale, a::DownButton, 1}}) {
+    for (const Bar& bar : {Bar{hManager(), sa::LeftButton, sa::hScale, sa::RightButton, 0},
+                           Bar{vManager(), sa::UpButton, sa::vScale, sa::DownButton, 1}}) {
         auto* dec = part<UButtonWindow>(bar.dec);
         auto* scale = part<UScaleWindow>(bar.scale);
         auto* inc = part<UButtonWindow>(bar.inc);
@@ -138,19 +138,19 @@ TEST_F(ScrollAreas, InitWindowBuildsTheClipWindowAndTwoBars) {
 
 TEST_F(ScrollAreas, ContentThatFitsShowsNoBar) {
     layOut(50, 50);
-    EXPECT_FALSE(flag(a::bHLastShow));
-    EXPECT_FALSE(flag(a::bVLastShow));
-    EXPECT_EQ(boxOf(*clip()), (Box{3, 3, 94, 94}));
-    EXPECT_EQ(boxOf(*vManager()), (Box{100, 3, 0, 94}));
+    EXPECT_FALSE(flag(sa::bHLastShow));
+    EXPECT_FALSE(flag(sa::bVLastShow));
+    EXPECT_EQ(areaBoxOf(*clip()), (AreaBox{3, 3, 94, 94}));
+    EXPECT_EQ(areaBoxOf(*vManager()), (AreaBox{100, 3, 0, 94}));
 }
 
 TEST_F(ScrollAreas, TallContentShowsTheVerticalBarAndIsForcedToTheClipWidth) {
     test::SizedWindow* content = layOut(50, 500);
-    EXPECT_FALSE(flag(a::bHLastShow));
-    EXPECT_TRUE(flag(a::bVLastShow));
+    EXPECT_FALSE(flag(sa::bHLastShow));
+    EXPECT_TRUE(flag(sa::bVLastShow));
     // 100 - 2 x 3 margin - 10 bar - 3 distance.
-    EXPECT_EQ(boxOf(*clip()), (Box{3, 3, 81, 94}));
-    EXPECT_EQ(boxOf(*vManager()), (Box{87, 3, 10, 94}));
+    EXPECT_EQ(areaBoxOf(*clip()), (AreaBox{3, 3, 81, 94}));
+    EXPECT_EQ(areaBoxOf(*vManager()), (AreaBox{87, 3, 10, 94}));
     EXPECT_EQ(content->width(), 81.0f);
     EXPECT_EQ(content->height(), 500.0f);
 }
@@ -158,29 +158,29 @@ TEST_F(ScrollAreas, TallContentShowsTheVerticalBarAndIsForcedToTheClipWidth) {
 TEST_F(ScrollAreas, WideAndTallContentShowsBothBars) {
     runVoid(area, 1700, {});
     EXPECT_TRUE(hManager()->isVisible());
-    EXPECT_FALSE(scriptBoolAt(*clip(), c::bForceChildWidth));
+    EXPECT_FALSE(scriptBoolAt(*clip(), cl::bForceChildWidth));
     test::SizedWindow* content = layOut(500, 500);
-    EXPECT_TRUE(flag(a::bHLastShow));
-    EXPECT_TRUE(flag(a::bVLastShow));
-    EXPECT_EQ(boxOf(*clip()), (Box{3, 3, 81, 81}));
-    EXPECT_EQ(boxOf(*hManager()), (Box{3, 87, 81, 10}));
-    EXPECT_EQ(boxOf(*vManager()), (Box{87, 3, 10, 81}));
+    EXPECT_TRUE(flag(sa::bHLastShow));
+    EXPECT_TRUE(flag(sa::bVLastShow));
+    EXPECT_EQ(areaBoxOf(*clip()), (AreaBox{3, 3, 81, 81}));
+    EXPECT_EQ(areaBoxOf(*hManager()), (AreaBox{3, 87, 81, 10}));
+    EXPECT_EQ(areaBoxOf(*vManager()), (AreaBox{87, 3, 10, 81}));
     // Content that fits again: the iteration starts from the last result and takes both away.
     content->preferredWidth = 50;
     content->preferredHeight = 50;
     area->configurationChanged();
-    EXPECT_FALSE(flag(a::bHLastShow));
-    EXPECT_FALSE(flag(a::bVLastShow));
-    EXPECT_EQ(boxOf(*clip()), (Box{3, 3, 94, 94}));
+    EXPECT_FALSE(flag(sa::bHLastShow));
+    EXPECT_FALSE(flag(sa::bVLastShow));
+    EXPECT_EQ(areaBoxOf(*clip()), (AreaBox{3, 3, 94, 94}));
 }
 
 TEST_F(ScrollAreas, WithoutHidingAnEnabledBarAlwaysTakesSpace) {
     runVoid(area, 1703, {boolArg(false)});
-    EXPECT_FALSE(flag(a::bHideScrollbars));
+    EXPECT_FALSE(flag(sa::bHideScrollbars));
     layOut(50, 50);
-    EXPECT_TRUE(flag(a::bVLastShow));
-    EXPECT_EQ(boxOf(*clip()), (Box{3, 3, 81, 94}));
-    EXPECT_EQ(boxOf(*vManager()), (Box{87, 3, 10, 94}));
+    EXPECT_TRUE(flag(sa::bVLastShow));
+    EXPECT_EQ(areaBoxOf(*clip()), (AreaBox{3, 3, 81, 94}));
+    EXPECT_EQ(areaBoxOf(*vManager()), (AreaBox{87, 3, 10, 94}));
 }
 
 TEST_F(ScrollAreas, APreferredSizeQueryKeepsAGivenWidth) {
@@ -201,7 +201,7 @@ TEST_F(ScrollAreas, TheWheelStepsTheVerticalScaleOnlyWhileItShowsButIsAlwaysHand
     vScale()->setSpanAndPositions(2, 10);
     EXPECT_TRUE(area->mouseButtonPressed(0, 0, 237, 1));
     EXPECT_EQ(vScale()->position(), 1);
-    EXPECT_EQ(scriptValueAt<int32_t>(*clip(), c::childV), 1);
+    EXPECT_EQ(scriptValueAt<int32_t>(*clip(), cl::childV), 1);
     runVoid(area, 1700, {boolArg(false), boolArg(false)});
     EXPECT_FALSE(vManager()->isVisible());
     EXPECT_TRUE(area->mouseButtonPressed(0, 0, 237, 1));
@@ -222,7 +222,7 @@ TEST_F(ScrollAreas, TheClipWindowAndTheScalesFollowEachOtherAndTheExchangeEnds) 
     EXPECT_EQ(count(events, "GrantingArea0.ClipPositionChanged(ClipWindow0, 0, 30)"), 1u);
     EXPECT_EQ(count(events, "GrantingArea0.ScaleRangeChanged(ScaleWindow1, 30, 124, "), 1u);
     vScale()->stepPosition(scaleStep::forward);
-    EXPECT_EQ(scriptValueAt<int32_t>(*clip(), c::childV), 31);
+    EXPECT_EQ(scriptValueAt<int32_t>(*clip(), cl::childV), 31);
     events = f.takeEvents();
     EXPECT_EQ(count(events, "ClipPositionChanged"), 1u);
     EXPECT_EQ(count(events, "ScaleRangeChanged"), 1u);
@@ -254,7 +254,7 @@ TEST_F(ScrollAreas, MarginAndDistanceNativesReconfigureOnlyOnAChange) {
     EXPECT_FALSE(marked());
     EXPECT_EQ(count(f.takeEvents(), "ChildRequestedReconfiguration"), 0u);
     runVoid(area, 1702, {floatArg(3), floatArg(5)});
-    EXPECT_EQ(scriptValueAt<float>(*area, a::marginHeight), 5.0f);
+    EXPECT_EQ(scriptValueAt<float>(*area, sa::marginHeight), 5.0f);
     EXPECT_TRUE(marked());
     EXPECT_EQ(count(f.takeEvents(), "ChildRequestedReconfiguration"), 1u);
     runVoid(area, 1701, {floatArg(4)});
@@ -263,7 +263,7 @@ TEST_F(ScrollAreas, MarginAndDistanceNativesReconfigureOnlyOnAChange) {
 
 TEST_F(ScrollAreas, HeldArrowButtonsStepAfterTheDelayThenAtTheRepeatRate) {
     vScale()->setSpanAndPositions(1, 10);
-    auto* down = part<UButtonWindow>(a::DownButton);
+    auto* down = part<UButtonWindow>(sa::DownButton);
     setScriptValueAt(*down, w::bIsVisible, uint32_t{1});
     down->width() = 10.0f;
     down->height() = 10.0f;

@@ -19,7 +19,7 @@
 namespace hv::extension {
 namespace {
 
-namespace l = offsets::TextLogWindow;
+namespace tl = offsets::TextLogWindow;
 namespace t = offsets::TextWindow;
 namespace w = offsets::Window;
 using Events = std::vector<std::string>;
@@ -154,10 +154,10 @@ TEST_F(TextLogs, TooTallLinesAreDrawnUpwardFromTheBottomMargin) {
     using Glyphs = std::vector<std::tuple<char, float, int>>;
     setScriptValueAt(*log, w::Height, 46.0f); // inner 40: from the top margin
     EXPECT_EQ(drawn(), (Glyphs{{'a', 3, 10}, {'b', 13, 20}, {'c', 23, 30}}));
-    EXPECT_FALSE(scriptBoolAt(*log, l::bTooTall));
+    EXPECT_FALSE(scriptBoolAt(*log, tl::bTooTall));
     setScriptValueAt(*log, w::Height, 31.0f); // inner 25: the first line starts 5 above the margin
     EXPECT_EQ(drawn(), (Glyphs{{'a', -2, 10}, {'b', 8, 20}, {'c', 18, 30}}));
-    EXPECT_TRUE(scriptBoolAt(*log, l::bTooTall));
+    EXPECT_TRUE(scriptBoolAt(*log, tl::bTooTall));
     setScriptValueAt(*log, w::Height, 21.0f); // inner 15: the first line ends above the margin
     EXPECT_EQ(drawn(), (Glyphs{{'b', -2, 20}, {'c', 8, 30}}));
     // One reset after the lines: the context has the window's colour again.

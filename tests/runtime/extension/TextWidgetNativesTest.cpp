@@ -21,7 +21,7 @@ namespace {
 
 namespace t = offsets::TextWindow;
 namespace b = offsets::ButtonWindow;
-namespace c = offsets::CheckboxWindow;
+namespace cb = offsets::CheckboxWindow;
 using Events = std::vector<std::string>;
 using test::boolArg;
 using test::byteArg;
@@ -71,10 +71,10 @@ TEST_F(TextWidgetNatives, SettingAndAppendingTurnBarNIntoANewlineAndReconfigureO
 
 TEST_F(TextWidgetNatives, TheTextGivesTheAcceleratorAndDirtiesTheModalsTable) {
     UTextWindow* text = textWindow();
-    namespace m = offsets::ModalWindow;
+    namespace md = offsets::ModalWindow;
     call(text, 1550, {stringArg("Sa|&ve")});
     EXPECT_EQ(scriptValueAt<int32_t>(*text, offsets::Window::acceleratorKey), 86);
-    EXPECT_TRUE(scriptBoolAt(*f.root, m::bDirtyAccelerators));
+    EXPECT_TRUE(scriptBoolAt(*f.root, md::bDirtyAccelerators));
     call(text, 1550, {stringArg("Save|&")});
     EXPECT_EQ(scriptValueAt<int32_t>(*text, offsets::Window::acceleratorKey), 0);
 
@@ -83,10 +83,10 @@ TEST_F(TextWidgetNatives, TheTextGivesTheAcceleratorAndDirtiesTheModalsTable) {
     EXPECT_EQ(scriptValueAt<int32_t>(*text, offsets::Window::acceleratorKey), 0);
     call(text, 1550, {stringArg("|&quit")});
     EXPECT_EQ(scriptValueAt<int32_t>(*text, offsets::Window::acceleratorKey), 0); // not the accelerator now
-    setScriptValueAt(*f.root, m::bDirtyAccelerators, uint32_t{0});
+    setScriptValueAt(*f.root, md::bDirtyAccelerators, uint32_t{0});
     call(text, 1564);
     EXPECT_EQ(scriptValueAt<int32_t>(*text, offsets::Window::acceleratorKey), 'Q');
-    EXPECT_FALSE(scriptBoolAt(*f.root, m::bDirtyAccelerators));
+    EXPECT_FALSE(scriptBoolAt(*f.root, md::bDirtyAccelerators));
 }
 
 TEST_F(TextWidgetNatives, APartOfTheTextIsClampedInSixtyFourBits) {
@@ -203,18 +203,18 @@ TEST_F(TextWidgetNatives, ToggleNativesFlipSetAndReadTheState) {
 TEST_F(TextWidgetNatives, CheckboxNativesSetTheBoxAndOnlyItsTexturesReconfigure) {
     auto* box = make<UCheckboxWindow>("Extension.CheckboxWindow");
     call(box, 1840, {test::skippedArg(), test::objectArg(f.gc.solid), test::skippedArg(), floatArg(12)});
-    EXPECT_EQ(scriptValueAt<UObject*>(*box, c::toggleOn), f.gc.solid);
-    EXPECT_EQ(scriptValueAt<float>(*box, c::textureHeight), 12.0f);
+    EXPECT_EQ(scriptValueAt<UObject*>(*box, cb::toggleOn), f.gc.solid);
+    EXPECT_EQ(scriptValueAt<float>(*box, cb::textureHeight), 12.0f);
     EXPECT_EQ(reconfigurations(), 1u);
     call(box, 1841, {floatArg(7)});
     call(box, 1842);
     call(box, 1843, {byteArg(4)});
     call(box, 1844, {test::colourArg(9, 8, 7, 6)});
     EXPECT_EQ(reconfigurations(), 0u);
-    EXPECT_EQ(scriptValueAt<float>(*box, c::checkboxSpacing), 7.0f);
-    EXPECT_TRUE(scriptBoolAt(*box, c::bRightSide));
-    EXPECT_EQ(scriptValueAt<uint8_t>(*box, c::checkboxStyle), 4);
-    EXPECT_EQ(scriptValueAt<Color>(*box, c::checkboxColor), (Color{9, 8, 7, 6}));
+    EXPECT_EQ(scriptValueAt<float>(*box, cb::checkboxSpacing), 7.0f);
+    EXPECT_TRUE(scriptBoolAt(*box, cb::bRightSide));
+    EXPECT_EQ(scriptValueAt<uint8_t>(*box, cb::checkboxStyle), 4);
+    EXPECT_EQ(scriptValueAt<Color>(*box, cb::checkboxColor), (Color{9, 8, 7, 6}));
 }
 
 } // namespace

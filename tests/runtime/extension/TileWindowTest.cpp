@@ -17,7 +17,7 @@
 namespace hv::extension {
 namespace {
 
-namespace t = offsets::TileWindow;
+namespace tw = offsets::TileWindow;
 using Box = std::vector<float>; // x, y, width, height
 
 class TileWindows : public ::testing::Test {
@@ -73,8 +73,8 @@ TEST_F(TileWindows, LengthsAreTruncatedChildByChild) {
 }
 
 TEST_F(TileWindows, ANoWrapColumnFillsTheWidthAndCentresAcross) {
-    setByte(t::orientation, 1);
-    setFlag(t::bWrap, false);
+    setByte(tw::orientation, 1);
+    setFlag(tw::bWrap, false);
     const auto kids = children(3, 10, 8);
     EXPECT_EQ(preferred(100), std::make_pair(100.0f, 32.0f));
     EXPECT_EQ(kids[0]->givenWidth, 94.0f);
@@ -83,17 +83,17 @@ TEST_F(TileWindows, ANoWrapColumnFillsTheWidthAndCentresAcross) {
     EXPECT_EQ(boxes[2], (Box{3, 21, 94, 8}));
 
     // Natural widths in a wrapping column: 15 across, and the 10-wide child centred by (int)5 / 2.
-    setFlag(t::bWrap, true);
-    setByte(t::hChildAlign, 1);
+    setFlag(tw::bWrap, true);
+    setByte(tw::hChildAlign, 1);
     kids[0]->preferredWidth = 15;
     EXPECT_EQ(laidOut(kids, 100, 100)[1], (Box{5, 12, 10, 8}));
-    setByte(t::hChildAlign, 2);
+    setByte(tw::hChildAlign, 2);
     EXPECT_EQ(laidOut(kids, 100, 100)[1], (Box{8, 12, 10, 8}));
 }
 
 TEST_F(TileWindows, DirectionsStartFromTheFarEdges) {
-    setByte(t::hDirection, 1);
-    setByte(t::vDirection, 1);
+    setByte(tw::hDirection, 1);
+    setByte(tw::vDirection, 1);
     const auto kids = children(2, 10, 8);
     const std::vector<Box> boxes = laidOut(kids, 100, 50);
     EXPECT_EQ(boxes[0], (Box{87, 39, 10, 8})); // right edge 97, bottom edge 47
@@ -113,8 +113,8 @@ TEST_F(TileWindows, TheGranularityIsOneTileOverTheScriptsAnswer) {
     f.make<UWindow>(f.sizedClass, tiles, 0, 0, 10, 8);
     tiles->parentRequestedGranularity(h, v);
     EXPECT_EQ(std::make_pair(h, v), std::make_pair(7.0f, 9.0f)); // equal heights: 8 and a line gap
-    setFlag(t::bEqualWidth, true);
-    setByte(t::orientation, 1);
+    setFlag(tw::bEqualWidth, true);
+    setByte(tw::orientation, 1);
     tiles->parentRequestedGranularity(h, v);
     EXPECT_EQ(std::make_pair(h, v), std::make_pair(11.0f, 9.0f));
 }
@@ -134,15 +134,15 @@ TEST_F(TileWindows, ChildSizesThatAreNotNumbersOrHugeGiveFiniteSizes) {
         const auto kids = children(3, w, h);
         const auto [pw, ph] = preferred(50);
         EXPECT_TRUE(std::isfinite(pw) && std::isfinite(ph)) << w << " x " << h;
-        setByte(t::orientation, 1);
-        setFlag(t::bWrap, false);
+        setByte(tw::orientation, 1);
+        setFlag(tw::bWrap, false);
         const auto [cw, ch] = preferred();
         EXPECT_TRUE(std::isfinite(cw) && std::isfinite(ch)) << w << " x " << h;
         laidOut(kids, 50, 50);
         for (test::SizedWindow* kid : kids)
             UWindow::destroyWindow(kid);
-        setByte(t::orientation, 0);
-        setFlag(t::bWrap, true);
+        setByte(tw::orientation, 0);
+        setFlag(tw::bWrap, true);
     }
 }
 

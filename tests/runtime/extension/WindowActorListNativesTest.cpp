@@ -19,7 +19,7 @@
 namespace hv::extension {
 namespace {
 
-namespace p = offsets::PlayerPawnExt;
+namespace pp = offsets::PlayerPawnExt;
 
 // A player pawn whose list holds three actors (its class declares its own "actorList"), under the root.
 class WindowActorListNatives : public test::WindowNativesFixture {
@@ -45,7 +45,7 @@ protected:
     void add(UObject* actor) { runVoid(window, 1497, {test::objectArg(actor)}); }
     void drop(UObject* actor) { runVoid(window, 1498, {test::objectArg(actor)}); }
     bool has(UObject* actor) { return run<uint32_t>(window, 1499, {test::objectArg(actor)}) != 0; }
-    int32_t count() { return scriptValueAt<int32_t>(*pawn, p::actorCount); }
+    int32_t count() { return scriptValueAt<int32_t>(*pawn, pp::actorCount); }
     // Entry i as "name:refCount".
     std::string entry(int i) {
         const UStruct* element = test::scriptStruct("ActorReference");
@@ -95,7 +95,7 @@ TEST_F(WindowActorListNatives, ReferencesAreCountedAndDroppedEntriesCloseUp) {
 TEST_F(WindowActorListNatives, ACountOutsideTheListOrAnotherPawnIsIgnored) {
     add(actors[0]);
     for (int32_t bad : {-1, 7}) {
-        setScriptValueAt(*pawn, p::actorCount, bad);
+        setScriptValueAt(*pawn, pp::actorCount, bad);
         add(actors[1]);
         drop(actors[0]);
         EXPECT_FALSE(has(actors[0]));
@@ -114,7 +114,7 @@ TEST_F(WindowActorListNatives, ACountOutsideTheListOrAnotherPawnIsIgnored) {
     // A pawn that is no PlayerPawnExt.
     UObject* other = newPawn(test::scriptClass("Engine.PlayerPawn"), "Other");
     add(actors[0]);
-    EXPECT_EQ(scriptValueAt<int32_t>(*other, p::actorCount), 0);
+    EXPECT_EQ(scriptValueAt<int32_t>(*other, pp::actorCount), 0);
 }
 
 } // namespace

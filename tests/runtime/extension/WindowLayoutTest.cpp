@@ -42,7 +42,7 @@ void answerSize(UObject*, Frame& frame, void*) {
         std::memcpy(frame.locals + parameters[3]->offset, &answerHeight, sizeof answerHeight);
 }
 
-test::Bytecode noting() {
+test::Bytecode layoutNoting() {
     return test::Bytecode().native(test::WindowFixture::noteEventNative).end();
 }
 
@@ -58,7 +58,7 @@ protected:
         // Notes the layout events; no preferred size of its own.
         test::ClassBuilder noting_("LayoutWindow", fixture.recordingClass);
         for (const char* event : {"ConfigurationChanged", "WindowReady"})
-            noting_.function(event).code(noting().bytes()).build();
+            noting_.function(event).code(layoutNoting().bytes()).build();
         layoutClass = noting_.build();
 
         test::ClassBuilder sized("SizedWindow", layoutClass);
@@ -67,7 +67,7 @@ protected:
             .outParam(K::Float, "preferredWidth")
             .param(K::Bool, "bHeightSpecified")
             .outParam(K::Float, "preferredHeight")
-            .code(noting().native(answerSizeNative).end().bytes())
+            .code(layoutNoting().native(answerSizeNative).end().bytes())
             .build();
         sizedClass = sized.build();
 
@@ -75,7 +75,7 @@ protected:
         stopper.function("ChildRequestedReconfiguration")
             .param(K::Object, "Child")
             .returns(K::Bool)
-            .code(noting().op(token::Return).op(token::True).bytes())
+            .code(layoutNoting().op(token::Return).op(token::True).bytes())
             .build();
         stopperClass = stopper.build();
         answerWidth = 40.0f;

@@ -24,8 +24,8 @@ using test::PackageLayout;
 
 class NativeTexture : public UObject {};
 
-constexpr int32_t kTexture = 1, kSound = 2, kGroup = 3, kTex = 4, kDupSound = 5, kDupTexture = 6, kOther = 7,
-                  kHolder = 8;
+constexpr int32_t kTexture = 1, kSound = 2, kLookupGroup = 3, kTex = 4, kDupSound = 5, kDupTexture = 6,
+                  kOther = 7, kHolder = 8;
 
 // Pkg: the classes Texture and Sound; Tex inside Group; two objects named Dup, a Sound first; Other,
 // whose outer Holder is created, not loaded, when Other is.
@@ -35,7 +35,7 @@ PackageLayout pkgLayout() {
     p.addExport(0, "Texture");
     p.addExport(0, "Sound");
     p.addExport(kSound, "Group");
-    p.addExport(kTexture, "Tex", kGroup);
+    p.addExport(kTexture, "Tex", kLookupGroup);
     p.addExport(kSound, "Dup");
     p.addExport(kTexture, "Dup");
     p.addExport(kTexture, "Other", kHolder);

@@ -35,18 +35,18 @@ TEST(ObjectSystemState, EditorModeStartsOff) {
     EXPECT_FALSE(isEditorMode());
 }
 
-struct NativeTexture : UObject {};
+struct StateNativeTexture : UObject {};
 struct OtherTexture : UObject {};
 
 TEST(ObjectSystemState, NativeObjectsComeFromTheNearestFactoryUpTheChain) {
-    registerFactory(Name("Texture"), [] { return std::make_unique<NativeTexture>(); });
+    registerFactory(Name("Texture"), [] { return std::make_unique<StateNativeTexture>(); });
     UClass* texture = test::ClassBuilder("Texture").build();
     UClass* scripted = test::ClassBuilder("ScriptedTexture", texture).build();
     UClass* derived = test::ClassBuilder("DerivedTexture", scripted).build();
     UClass* plain = test::ClassBuilder("Plain").build();
 
     std::unique_ptr<UObject> made = constructNativeObject(derived);
-    EXPECT_EQ(typeid(*made), typeid(NativeTexture));
+    EXPECT_EQ(typeid(*made), typeid(StateNativeTexture));
     EXPECT_EQ(made->objectIndex, 0u); // not registered
     std::unique_ptr<UObject> bare = constructNativeObject(plain);
     EXPECT_EQ(typeid(*bare), typeid(UObject));
@@ -54,7 +54,7 @@ TEST(ObjectSystemState, NativeObjectsComeFromTheNearestFactoryUpTheChain) {
 
 TEST(ObjectSystemState, ALaterFactoryReplacesAndDestroysTheEarlierOne) {
     auto token = std::make_shared<int>(0);
-    registerFactory(Name("Texture"), [token] { return std::make_unique<NativeTexture>(); });
+    registerFactory(Name("Texture"), [token] { return std::make_unique<StateNativeTexture>(); });
     EXPECT_EQ(token.use_count(), 2);
     registerFactory(Name("Texture"), [] { return std::make_unique<OtherTexture>(); });
     EXPECT_EQ(token.use_count(), 1);

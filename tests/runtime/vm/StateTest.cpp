@@ -18,7 +18,7 @@ namespace {
 using Notes = std::vector<std::string>;
 using Labels = std::vector<std::pair<const char*, uint32_t>>;
 
-constexpr uint64_t everyProbe = ~uint64_t{0};
+constexpr uint64_t allProbes = ~uint64_t{0};
 constexpr uint32_t autoState = 0x2;
 
 // State code as the compiler lays it out: the statements, a stop, padding up to the label table's
@@ -100,7 +100,7 @@ protected:
         return owner.state(name, parent)
             .code(std::move(code))
             .labelTableOffset(table)
-            .ignoreMask(everyProbe)
+            .ignoreMask(allProbes)
             .build();
     }
 
@@ -180,7 +180,7 @@ TEST_F(States, ProbeSwitchesOfAnObject) {
     EXPECT_TRUE(isProbeEnabled(*guard, Name("Tick")));
 
     // A state that ignores Tick; a state change clears what the object disabled.
-    idle->ignoreMask = everyProbe & ~(uint64_t{1} << 36);
+    idle->ignoreMask = allProbes & ~(uint64_t{1} << 36);
     gotoState(guard, Name("Idle"), Name());
     EXPECT_FALSE(isProbeEnabled(*guard, Name("Tick")));
     EXPECT_TRUE(isProbeEnabled(*guard, Name("Timer")));

@@ -14,10 +14,10 @@ namespace {
 using K = PropertyKind;
 
 // The native SpawnWorld registers: Note(string Event, int OtherAt).
-constexpr uint16_t noteEventNative = 657;
+constexpr uint16_t tickNoteEventNative = 657;
 
-std::vector<uint8_t> noteCode(const char* event) {
-    return Bytecode().native(noteEventNative).stringConst(event).intConst(-1).end().bytes();
+std::vector<uint8_t> tickNoteCode(const char* event) {
+    return Bytecode().native(tickNoteEventNative).stringConst(event).intConst(-1).end().bytes();
 }
 
 } // namespace
@@ -42,10 +42,10 @@ UClass* TickWorld::tickingClass(const std::string& baseClass, const std::string&
     ClassBuilder builder(name, scriptClass(baseClass), package("Test"));
     builder.floatProperty("aForward").flags(0x4).floatProperty("aPlain");
     for (const char* event : {"Tick", "PlayerInput", "PlayerTick", "UpdateEyeHeight"})
-        builder.function(event).param(K::Float, "DeltaTime").code(noteCode(event)).build();
+        builder.function(event).param(K::Float, "DeltaTime").code(tickNoteCode(event)).build();
     for (const char* event : {"Timer", "Expired", "PainTimer", "SpeechTimer", "SpurtBlood", "ExtinguishFire"})
-        builder.function(event).code(noteCode(event)).build();
-    builder.function("EnableCloak").param(K::Bool, "bEnable").code(noteCode("EnableCloak")).build();
+        builder.function(event).code(tickNoteCode(event)).build();
+    builder.function("EnableCloak").param(K::Bool, "bEnable").code(tickNoteCode("EnableCloak")).build();
     return tickingClasses_[name] = builder.build();
 }
 

@@ -36,7 +36,7 @@ protected:
 
     UObject* group(const char* name) { return newObject(groupClass, content, Name(name), 0); }
 
-    test::SeededRoot root;
+    hv::test::SeededRoot root;
     UClass* groupClass;
     UObject* content;
 };

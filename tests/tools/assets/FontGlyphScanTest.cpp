@@ -13,7 +13,7 @@ namespace {
 
 using Rect = std::tuple<int32_t, int32_t, int32_t, int32_t>;
 
-Rect rect(const FontGlyph& glyph) {
+Rect glyphRect(const FontGlyph& glyph) {
     return {glyph.x, glyph.y, glyph.width, glyph.height};
 }
 
@@ -42,7 +42,7 @@ struct FontCanvas {
 int presentCount(const std::array<FontGlyph, 256>& glyphs) {
     int count = 0;
     for (const FontGlyph& glyph : glyphs)
-        count += rect(glyph) != Rect{};
+        count += glyphRect(glyph) != Rect{};
     return count;
 }
 
@@ -73,7 +73,7 @@ TEST(FontGlyphScan, SimpleImages) {
         FontCanvas canvas(16, 8);
         canvas.frame(4, 1, 3, 2);
         const auto glyphs = compiler::scanFontGlyphs(canvas.mip);
-        EXPECT_EQ(rect(glyphs[32]), Rect(5, 2, 3, 2));
+        EXPECT_EQ(glyphRect(glyphs[32]), Rect(5, 2, 3, 2));
         EXPECT_EQ(presentCount(glyphs), 1);
     }
     {
@@ -92,9 +92,9 @@ TEST(FontGlyphScan, RowAdvancesByItsTallestCell) {
     // The next row's top line is the taller cell's bottom line, below the shorter one's.
     canvas.frame(0, 5, 2, 1);
     const auto glyphs = compiler::scanFontGlyphs(canvas.mip);
-    EXPECT_EQ(rect(glyphs[32]), Rect(1, 1, 3, 2));
-    EXPECT_EQ(rect(glyphs[33]), Rect(5, 1, 3, 4));
-    EXPECT_EQ(rect(glyphs[34]), Rect(1, 6, 2, 1));
+    EXPECT_EQ(glyphRect(glyphs[32]), Rect(1, 1, 3, 2));
+    EXPECT_EQ(glyphRect(glyphs[33]), Rect(5, 1, 3, 4));
+    EXPECT_EQ(glyphRect(glyphs[34]), Rect(1, 6, 2, 1));
     EXPECT_EQ(presentCount(glyphs), 3);
 }
 
@@ -108,16 +108,16 @@ TEST(FontGlyphScan, StopsAfter224CellsAndMapsCodesToCells) {
         return Rect(1 + 2 * (k % 20), 1 + 2 * (k / 20), 1, 1);
     };
     const auto glyphs = compiler::scanFontGlyphs(canvas.mip);
-    EXPECT_EQ(rect(glyphs[32]), cell(32));
-    EXPECT_EQ(rect(glyphs[65]), Rect(27, 3, 1, 1)); // the 34th cell
-    EXPECT_EQ(rect(glyphs[65]), cell(65));
-    EXPECT_EQ(rect(glyphs[127]), cell(127));
-    EXPECT_EQ(rect(glyphs[233]), cell(130));
-    EXPECT_EQ(rect(glyphs[176]), cell(248));
-    EXPECT_EQ(rect(glyphs[186]), cell(248));
-    EXPECT_EQ(rect(glyphs[166]), cell(124));
+    EXPECT_EQ(glyphRect(glyphs[32]), cell(32));
+    EXPECT_EQ(glyphRect(glyphs[65]), Rect(27, 3, 1, 1)); // the 34th cell
+    EXPECT_EQ(glyphRect(glyphs[65]), cell(65));
+    EXPECT_EQ(glyphRect(glyphs[127]), cell(127));
+    EXPECT_EQ(glyphRect(glyphs[233]), cell(130));
+    EXPECT_EQ(glyphRect(glyphs[176]), cell(248));
+    EXPECT_EQ(glyphRect(glyphs[186]), cell(248));
+    EXPECT_EQ(glyphRect(glyphs[166]), cell(124));
     for (int code : {0, 31, 128, 160, 168})
-        EXPECT_EQ(rect(glyphs[size_t(code)]), Rect()) << code;
+        EXPECT_EQ(glyphRect(glyphs[size_t(code)]), Rect()) << code;
 }
 
 TEST(FontGlyphScan, ReadsNothingPastThePixelBytes) {
@@ -127,9 +127,9 @@ TEST(FontGlyphScan, ReadsNothingPastThePixelBytes) {
         canvas.frame(0, 0, 4, 2);
         canvas.mip.data.shrink_to_fit();
         const auto glyphs = compiler::scanFontGlyphs(canvas.mip);
-        EXPECT_EQ(rect(glyphs[32]), Rect(1, 1, 4, 2));
+        EXPECT_EQ(glyphRect(glyphs[32]), Rect(1, 1, 4, 2));
         // The walk from the right line runs on into the next row, whose left line gives it a corner at once.
-        EXPECT_EQ(rect(glyphs[33]), Rect(6, 1, 0, 0));
+        EXPECT_EQ(glyphRect(glyphs[33]), Rect(6, 1, 0, 0));
         EXPECT_EQ(presentCount(glyphs), 2);
     }
     {

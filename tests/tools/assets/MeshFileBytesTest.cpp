@@ -200,7 +200,7 @@ TEST(MeshBounds, SphereCentreIsTheBoxMiddle) {
 }
 
 TEST(MeshFileAccess, ResolvesIgnoringCaseAndBackslashes) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const auto file = dir.write("models/box_d.3d", "x");
     EXPECT_EQ(resolveAssetPath(dir.path(), "Models\\Box_d.3d"), file);
     EXPECT_EQ(resolveAssetPath(dir.path(), "Models/Missing_d.3d"), dir.path() / "models" / "Missing_d.3d");
@@ -213,7 +213,7 @@ TEST(MeshFileAccess, ResolvesIgnoringCaseAndBackslashes) {
 }
 
 TEST(MeshFileAccess, WritesWithFoldersAndFailsHonestly) {
-    test::TempDir dir;
+    hv::test::TempDir dir;
     const std::vector<uint8_t> bytes = {1, 2, 3};
     EXPECT_TRUE(writeBinaryFile(dir.path() / "a" / "b" / "m_d.3d", bytes));
     EXPECT_EQ(readBinaryFile(dir.path() / "a" / "b" / "m_d.3d"), bytes);

@@ -54,7 +54,7 @@ std::string record(uint16_t a, uint16_t b, uint16_t c, uint8_t type, uint8_t tex
     return bytes;
 }
 
-MeshTriangle triangle(uint16_t a, uint16_t b, uint16_t c) {
+MeshTriangle importTriangle(uint16_t a, uint16_t b, uint16_t c) {
     MeshTriangle t;
     t.vertex = {a, b, c};
     return t;
@@ -453,7 +453,7 @@ TEST_F(MeshImport, PairWriterWritesNothingItCannotHold) {
     mesh.frameVerts = 3;
     mesh.animFrames = 1;
     mesh.vertices.assign(3, {});
-    mesh.triangles.push_back(triangle(0, 1, 2));
+    mesh.triangles.push_back(importTriangle(0, 1, 2));
     EXPECT_TRUE(pairWritten(mesh));
     mesh.triangles[0].vertex[2] = 3; // a corner = frameVerts
     EXPECT_FALSE(pairWritten(mesh));

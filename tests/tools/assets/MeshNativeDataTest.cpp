@@ -64,8 +64,8 @@ std::vector<AssetHandler> meshWriterOnly() {
 }
 
 template <class T> T* makeMesh(const char* className, const char* name, UObject* package) {
-    auto* cls = test::makeObject<UClass>(className, test::package("Classes"));
-    return test::makeObject<T>(name, package, cls);
+    auto* cls = hv::test::makeObject<UClass>(className, hv::test::package("Classes"));
+    return hv::test::makeObject<T>(name, package, cls);
 }
 
 void fillPlain(UMesh& mesh, UObject* texture) {
@@ -194,8 +194,8 @@ void expectPlainPart(Cursor& in, uint64_t fileOffset, bool lod, int32_t textureR
 }
 
 TEST(MeshNativeData, PlainAndLodMeshesDecodedByHand) {
-    UObject* package = test::package("Models");
-    UObject* texture = test::makeObject("Skin", package);
+    UObject* package = hv::test::package("Models");
+    UObject* texture = hv::test::makeObject("Skin", package);
     auto* plain = makeMesh<UMesh>("Mesh", "Box", package);
     auto* lod = makeMesh<ULodMesh>("LodMesh", "Crate", package);
     fillPlain(*plain, texture);
@@ -218,7 +218,7 @@ TEST(MeshNativeData, PlainAndLodMeshesDecodedByHand) {
     lod->animVertRemap = {1, 0};
     lod->oldFrameVerts = 2;
 
-    test::TempDir dir;
+    hv::test::TempDir dir;
     std::string error;
     ASSERT_TRUE(detail::saveScriptPackage(meshWriterOnly(), package, {texture, plain, lod}, dir.path() / "Models.q",
                                           &error, [](const std::string&) {}))
@@ -282,7 +282,7 @@ TEST(MeshNativeData, OtherObjectsAreDeclinedWithoutAByte) {
     PackageWriter writer(Name("Models"));
     Writer out;
     EXPECT_FALSE(writeMeshData(writer, nullptr, out));
-    EXPECT_FALSE(writeMeshData(writer, test::makeObject("Thing", test::package("Models")), out));
+    EXPECT_FALSE(writeMeshData(writer, hv::test::makeObject("Thing", hv::test::package("Models")), out));
     EXPECT_TRUE(out.bytes().empty());
 }
 

@@ -41,8 +41,8 @@ std::string contents(const fs::path& path) {
 
 // An object of type T and of the class of that name, which lies in a package of its own.
 template <class T> UObject* makeOfClass(const char* className, const char* name, UObject* package) {
-    auto* cls = test::makeObject<UClass>(className, test::package("Classes"));
-    return test::makeObject<T>(name, package, cls);
+    auto* cls = hv::test::makeObject<UClass>(className, hv::test::package("Classes"));
+    return hv::test::makeObject<T>(name, package, cls);
 }
 
 TEST(NativeDataSave, AnObjectWhoseHandlerHasNoWriterFailsTheSaveAndKeepsTheOldFile) {
@@ -64,10 +64,10 @@ TEST(NativeDataSave, AnObjectWhoseHandlerHasNoWriterFailsTheSaveAndKeepsTheOldFi
          "cannot save Talks: ConEventRandomLabel Labels has no writer yet"},
     };
     const std::vector<AssetHandler> handlers = withoutWriters();
-    test::TempDir dir;
+    hv::test::TempDir dir;
     for (const Case& c : cases) {
-        UObject* package = test::package(c.package);
-        UObject* group = test::makeObject("Group", package);
+        UObject* package = hv::test::package(c.package);
+        UObject* group = hv::test::makeObject("Group", package);
         UObject* object = c.make(group);
         const fs::path target = dir.write(std::string(c.package) + ".q", "the old file");
         std::string error;
@@ -91,10 +91,10 @@ bool writeTextureMark(PackageWriter&, UObject* object, Writer& out) {
 TEST(NativeDataSave, AHandlersWriterStoresItsKindAndObjectsWithoutNativeDataNeedNone) {
     std::vector<AssetHandler> handlers = withoutWriters();
     handlers.at(0).writeNativeData = writeTextureMark;
-    UObject* package = test::package("Walls");
-    UObject* group = test::makeObject("Group", package);
+    UObject* package = hv::test::package("Walls");
+    UObject* group = hv::test::makeObject("Group", package);
     UObject* brick = makeOfClass<UTexture>("Texture", "Brick", group);
-    test::TempDir dir;
+    hv::test::TempDir dir;
     std::string error;
     ASSERT_TRUE(detail::saveScriptPackage(handlers, package, {group, brick}, dir.path() / "Walls.q", &error,
                                           [](const std::string&) {}))
@@ -115,14 +115,14 @@ TEST(NativeDataSave, AHandlersWriterStoresItsKindAndObjectsWithoutNativeDataNeed
 
 // An object whose class lies in a package nothing can load: its class reference is lost.
 UObject* objectOfLostClass(UObject* package) {
-    auto* lost = test::makeObject<UClass>("Thing", test::package("Nowhere"));
-    return test::makeObject("Stray", package, lost);
+    auto* lost = hv::test::makeObject<UClass>("Thing", hv::test::package("Nowhere"));
+    return hv::test::makeObject("Stray", package, lost);
 }
 
 TEST(NativeDataSave, WhatTheFileCannotHoldReachesTheLogOrStandardError) {
-    UObject* package = test::package("Pkg");
+    UObject* package = hv::test::package("Pkg");
     UObject* stray = objectOfLostClass(package);
-    test::TempDir dir;
+    hv::test::TempDir dir;
     std::string error;
     Lines log;
     ASSERT_TRUE(savePackage(package, dir.path() / "Pkg.q", &error, [&log](const std::string& line) {
@@ -130,7 +130,7 @@ TEST(NativeDataSave, WhatTheFileCannotHoldReachesTheLogOrStandardError) {
     })) << error;
     EXPECT_EQ(log, Lines{"Warning: reference to Nowhere.Thing from Pkg.Stray written as None"});
 
-    test::StderrCapture capture;
+    hv::test::StderrCapture capture;
     ASSERT_TRUE(saveScriptPackage(package, {stray}, dir.path() / "Again.q", &error)) << error;
     EXPECT_EQ(capture.text(), "Warning: reference to Nowhere.Thing from Pkg.Stray written as None\n");
 }

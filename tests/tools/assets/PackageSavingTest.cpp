@@ -46,26 +46,26 @@ TEST(PackageSaving, ExportFlagsKeepTheMaskAndAddTheUnpairedBits) {
 class PackageMembers : public ::testing::Test {
 protected:
     PackageMembers() {
-        UClass* object = test::makeObjectClass();
-        pkg = test::package("Pkg");
-        test::ClassBuilder builder("A", object, pkg);
+        UClass* object = hv::test::makeObjectClass();
+        pkg = hv::test::package("Pkg");
+        hv::test::ClassBuilder builder("A", object, pkg);
         builder.intProperty("Kept");
         builder.function("F").local(PropertyKind::Int, "L").build();
         cls = builder.build();
-        cls->scriptText = test::makeObject<UTextBuffer>("ScriptText", cls);
-        test::makeObject<UTextBuffer>("StrayText", cls);
-        test::makeProperty(PropertyKind::Int, "Dropped", cls);
-        auto* unlinked = test::makeObject<UFunction>("G", cls);
-        test::appendChild(unlinked, test::makeProperty(PropertyKind::Int, "InG", unlinked));
-        UObject* group = test::makeObject("Group", pkg);
-        test::makeObject("InGroup", group);
-        test::makeObject("Hidden", pkg)->objectFlags = 0x4000;
-        UObject* dead = test::makeObject("Dead", pkg);
-        test::makeObject("UnderDead", dead);
+        cls->scriptText = hv::test::makeObject<UTextBuffer>("ScriptText", cls);
+        hv::test::makeObject<UTextBuffer>("StrayText", cls);
+        hv::test::makeProperty(PropertyKind::Int, "Dropped", cls);
+        auto* unlinked = hv::test::makeObject<UFunction>("G", cls);
+        hv::test::appendChild(unlinked, hv::test::makeProperty(PropertyKind::Int, "InG", unlinked));
+        UObject* group = hv::test::makeObject("Group", pkg);
+        hv::test::makeObject("InGroup", group);
+        hv::test::makeObject("Hidden", pkg)->objectFlags = 0x4000;
+        UObject* dead = hv::test::makeObject("Dead", pkg);
+        hv::test::makeObject("UnderDead", dead);
         dead->pendingKill = 1;
-        auto* intrinsic = test::makeObject<UClass>("Intrinsic", pkg);
+        auto* intrinsic = hv::test::makeObject<UClass>("Intrinsic", pkg);
         objectSystem().classes[intrinsic->name] = intrinsic;
-        test::makeObject("Elsewhere", test::package("Other"));
+        hv::test::makeObject("Elsewhere", hv::test::package("Other"));
     }
 
     UObject* pkg;
@@ -89,11 +89,11 @@ TEST_F(PackageMembers, UnlinkedObjectsAreMarkedDeleted) {
 }
 
 template <class T> UObject* makeIn(UObject* package) {
-    return test::makeObject<T>("X", package);
+    return hv::test::makeObject<T>("X", package);
 }
 
 TEST(PackageSaving, AContentPackageIsNamedByWhatItHolds) {
-    test::FakeHome home;
+    hv::test::FakeHome home;
     struct Case {
         const char* package;
         std::vector<UObject* (*)(UObject*)> holds;
@@ -110,7 +110,7 @@ TEST(PackageSaving, AContentPackageIsNamedByWhatItHolds) {
         {"Empty", {}, "System/Empty.q"},
     };
     for (const Case& c : cases) {
-        UObject* package = test::package(c.package);
+        UObject* package = hv::test::package(c.package);
         for (auto holds : c.holds)
             holds(package);
         EXPECT_EQ(packageFilePath(package), userDataHome() / c.relative) << c.package;

@@ -10,7 +10,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-ConEvent eventOf(ConEventType type, std::string label = {}) {
+ConEvent checkedEventOf(ConEventType type, std::string label = {}) {
     ConEvent event;
     event.eventType = static_cast<int32_t>(type);
     event.label = std::move(label);
@@ -18,13 +18,13 @@ ConEvent eventOf(ConEventType type, std::string label = {}) {
 }
 
 ConEvent speech(std::string speaker, std::string label = {}) {
-    ConEvent event = eventOf(ConEventType::Speech, std::move(label));
+    ConEvent event = checkedEventOf(ConEventType::Speech, std::move(label));
     event.speakerName = std::move(speaker);
     return event;
 }
 
 ConEvent jump(int32_t conID, std::string target) {
-    ConEvent event = eventOf(ConEventType::Jump);
+    ConEvent event = checkedEventOf(ConEventType::Jump);
     event.conID = conID;
     event.jumpLabel = std::move(target);
     return event;
@@ -41,16 +41,16 @@ ConConversation conversation(std::string name, int32_t id, std::string owner, st
 
 // Every problem the checks know, each beside a case that must give no line.
 ConFile problemFile() {
-    ConEvent noChoices = eventOf(ConEventType::Choice, "start"); // a repeated label in another case
-    ConEvent checkFlag = eventOf(ConEventType::CheckFlag);
+    ConEvent noChoices = checkedEventOf(ConEventType::Choice, "start"); // a repeated label in another case
+    ConEvent checkFlag = checkedEventOf(ConEventType::CheckFlag);
     checkFlag.setLabel = "Nowhere";
     ConEvent stray = speech("Guard");
     stray.failLabel = "Ghost"; // not a field of a Speech: not looked at
-    ConEvent random = eventOf(ConEventType::RandomLabel);
+    ConEvent random = checkedEventOf(ConEventType::RandomLabel);
     random.labels = {"START", "", "Gone"};
-    ConEvent checkObject = eventOf(ConEventType::CheckObject);
+    ConEvent checkObject = checkedEventOf(ConEventType::CheckObject);
     checkObject.failLabel = "Intro"; // only the DiveRizo conversation has it
-    ConEvent unlabelledChoices = eventOf(ConEventType::Choice);
+    ConEvent unlabelledChoices = checkedEventOf(ConEventType::Choice);
     unlabelledChoices.choices.resize(2);
 
     ConFile file;
@@ -61,11 +61,11 @@ ConFile problemFile() {
                      {speech("Guard", "Start"), noChoices, jump(-1, "Later"), jump(-1, ""), checkFlag,
                       jump(2, "Hello"), jump(99, "Start"), jump(3, "intro"), jump(1, "Missing"), stray,
                       random, jump(2, ""), jump(3, "Start"), checkObject,
-                      eventOf(ConEventType::End, "Later")}),
+                      checkedEventOf(ConEventType::End, "Later")}),
         conversation("Relay", 2, "Thug", {speech("Thug", "Hi"), jump(4, "Top"), unlabelledChoices}),
-        conversation("Link", 3, "", {eventOf(ConEventType::Comment, "Intro")}),
-        conversation("Four", 4, "Thug", {eventOf(ConEventType::Comment, "Other")}),
-        conversation("Gate", 4, "Guard", {eventOf(ConEventType::Comment, "Top")}),
+        conversation("Link", 3, "", {checkedEventOf(ConEventType::Comment, "Intro")}),
+        conversation("Four", 4, "Thug", {checkedEventOf(ConEventType::Comment, "Other")}),
+        conversation("Gate", 4, "Guard", {checkedEventOf(ConEventType::Comment, "Top")}),
         conversation("gate", 9, "Guard", {}),
     };
     file.conversations[4].bDataLinkCon = true;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int32_t maxInt = std::numeric_limits<int32_t>::max();
 
-ConEvent eventOf(ConEventType type, int32_t id = 0, std::string label = {}) {
+ConEvent editEventOf(ConEventType type, int32_t id = 0, std::string label = {}) {
     ConEvent event = makeConEvent(static_cast<int32_t>(type));
     event.eventID = id;
     event.label = std::move(label);
@@ -96,8 +96,8 @@ TEST(ConEdits, InsertedEventsTakeAFreshIdAtAClampedPosition) {
         ConConversation conversation;
         for (size_t i = 0; i < c.ids.size(); ++i)
             conversation.events.push_back(
-                eventOf(ConEventType::Comment, c.ids[i], std::string(1, char('a' + i))));
-        const ConEvent inserted = eventOf(ConEventType::Speech, c.ownId, "X");
+                editEventOf(ConEventType::Comment, c.ids[i], std::string(1, char('a' + i))));
+        const ConEvent inserted = editEventOf(ConEventType::Speech, c.ownId, "X");
         conversation.insertEvent(c.position, inserted);
         EXPECT_EQ(labelsOf(conversation), c.expectedLabels) << c.position;
         const int32_t at = conversation.findLabel("X");
@@ -111,7 +111,7 @@ TEST(ConEdits, InsertedEventsTakeAFreshIdAtAClampedPosition) {
 TEST(ConEdits, RemoveAndMoveEventsByIndex) {
     ConConversation conversation;
     for (const char* label : {"a", "b", "c", "d"})
-        conversation.events.push_back(eventOf(ConEventType::Comment, 0, label));
+        conversation.events.push_back(editEventOf(ConEventType::Comment, 0, label));
 
     struct Case {
         size_t from, to;
@@ -142,8 +142,8 @@ TEST(ConEdits, RemoveAndMoveEventsByIndex) {
 TEST(ConEdits, FindLabelIgnoresCaseAndNeverFindsTheEmptyLabel) {
     ConConversation conversation;
     EXPECT_EQ(conversation.findLabel("Start"), -1);
-    conversation.events = {eventOf(ConEventType::Comment), eventOf(ConEventType::Comment, 0, "Start"),
-                           eventOf(ConEventType::Comment, 0, "START")};
+    conversation.events = {editEventOf(ConEventType::Comment), editEventOf(ConEventType::Comment, 0, "Start"),
+                           editEventOf(ConEventType::Comment, 0, "START")};
     EXPECT_EQ(conversation.findLabel(""), -1);
     EXPECT_EQ(conversation.findLabel("start"), 1);
     EXPECT_EQ(conversation.findLabel("Star"), -1);
@@ -153,22 +153,22 @@ TEST(ConEdits, FindLabelIgnoresCaseAndNeverFindsTheEmptyLabel) {
 // fields of other types.
 ConConversation renameFixture() {
     ConConversation c;
-    ConEvent choice = eventOf(ConEventType::Choice);
+    ConEvent choice = editEventOf(ConEventType::Choice);
     choice.choices.resize(3);
     choice.choices[0].choiceLabel = "start";
     choice.choices[1].choiceLabel = "Other";
     choice.choices[2].choiceLabel = "START";
-    ConEvent checkFlag = eventOf(ConEventType::CheckFlag);
+    ConEvent checkFlag = editEventOf(ConEventType::CheckFlag);
     checkFlag.setLabel = "Start";
-    ConEvent start = eventOf(ConEventType::Speech, 0, "Start");
+    ConEvent start = editEventOf(ConEventType::Speech, 0, "Start");
     start.failLabel = "sTaRt"; // a Transfer field left in a Speech event
-    ConEvent checkObject = eventOf(ConEventType::CheckObject);
+    ConEvent checkObject = editEventOf(ConEventType::CheckObject);
     checkObject.failLabel = "Start";
-    ConEvent jump = eventOf(ConEventType::Jump);
+    ConEvent jump = editEventOf(ConEventType::Jump);
     jump.jumpLabel = "START";
-    ConEvent persona = eventOf(ConEventType::CheckPersona);
+    ConEvent persona = editEventOf(ConEventType::CheckPersona);
     persona.jumpLabel = "Starting";
-    ConEvent random = eventOf(ConEventType::RandomLabel);
+    ConEvent random = editEventOf(ConEventType::RandomLabel);
     random.labels = {"Start", "", "start", "End"};
     c.events = {choice, checkFlag, start, checkObject, jump, persona, random};
     return c;

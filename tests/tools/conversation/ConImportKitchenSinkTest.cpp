@@ -15,7 +15,7 @@
 namespace hv::compiler::test {
 namespace {
 
-ConEvent event(ConEventType type, std::string label = {}) {
+ConEvent sinkEvent(ConEventType type, std::string label = {}) {
     ConEvent e;
     e.eventType = static_cast<int32_t>(type);
     e.label = std::move(label);
@@ -23,7 +23,7 @@ ConEvent event(ConEventType type, std::string label = {}) {
 }
 
 ConEvent speech(std::string speaker, std::string to, std::string line) {
-    ConEvent e = event(ConEventType::Speech);
+    ConEvent e = sinkEvent(ConEventType::Speech);
     e.speakerName = std::move(speaker);
     e.speakingToName = std::move(to);
     e.speech = std::move(line);
@@ -55,10 +55,10 @@ ConFile kitchenSink() {
     gate.radiusDistance = 320;
     gate.flagRefList = {{.flagName = "MetGuard", .value = false, .expiration = 0},
                         {.flagName = "Night", .value = true, .expiration = 86400}};
-    ConEvent empty = event(ConEventType::Choice, "Start");
-    ConEvent first = event(ConEventType::Choice);
+    ConEvent empty = sinkEvent(ConEventType::Choice, "Start");
+    ConEvent first = sinkEvent(ConEventType::Choice);
     first.choices = {choice("Who are you?", true, "Who"), choice("Leave", false, "Bye")};
-    ConEvent second = event(ConEventType::Choice);
+    ConEvent second = sinkEvent(ConEventType::Choice);
     second.choices = {choice("Fine", true, "Fine"), choice("No", false, "No"), choice("Go", true, "Go")};
     second.choices[1].bRequiresSkill = true;
     second.choices[1].skillNeeded = "Lockpicking";
@@ -71,7 +71,7 @@ ConFile kitchenSink() {
                    second,
                    speech("Thug", "Guard", "Hm."),
                    speech("RKHollis", "Thug", "Bye."),
-                   event(ConEventType::End)};
+                   sinkEvent(ConEventType::End)};
 
     ConConversation relay;
     relay.conversationID = 4; // the same id: jumps to 4 go to GateTalk, read first
@@ -79,21 +79,21 @@ ConFile kitchenSink() {
     relay.conOwnerName = "Ignored";
     relay.bDataLinkCon = true;
     relay.bInvokeFrob = false;
-    ConEvent setFlag = event(ConEventType::SetFlag);
+    ConEvent setFlag = sinkEvent(ConEventType::SetFlag);
     setFlag.flagRefs = {{.flagName = "Called", .value = true, .expiration = 5}};
-    ConEvent checkFlag = event(ConEventType::CheckFlag);
+    ConEvent checkFlag = sinkEvent(ConEventType::CheckFlag);
     checkFlag.flagRefs = {{.flagName = "Called", .value = false, .expiration = 0}};
     checkFlag.setLabel = "Again";
-    ConEvent checkObject = event(ConEventType::CheckObject);
+    ConEvent checkObject = sinkEvent(ConEventType::CheckObject);
     checkObject.objectName = "Keycard";
     checkObject.failLabel = "NoCard";
-    ConEvent transfer = event(ConEventType::TransferObject);
+    ConEvent transfer = sinkEvent(ConEventType::TransferObject);
     transfer.objectName = "Medkit";
     transfer.transferCount = 3;
     transfer.fromName = "Thug";
     transfer.toName = "RKHollis";
     transfer.failLabel = "Full";
-    ConEvent orbit = event(ConEventType::MoveCamera);
+    ConEvent orbit = sinkEvent(ConEventType::MoveCamera);
     orbit.cameraType = 1;
     orbit.cameraPosition = 300; // its low byte is kept
     orbit.cameraTransition = 2;
@@ -101,46 +101,46 @@ ConFile kitchenSink() {
     orbit.heightModifier = 0.25f;
     orbit.centerModifier = -1.5f;
     orbit.distanceMultiplier = 3.0e7f;
-    ConEvent offset = event(ConEventType::MoveCamera);
+    ConEvent offset = sinkEvent(ConEventType::MoveCamera);
     offset.cameraType = 2;
     offset.cameraOffset = {1.0f, -2.5f, 1.0e-3f};
-    ConEvent animation = event(ConEventType::Animation);
+    ConEvent animation = sinkEvent(ConEventType::Animation);
     animation.eventOwnerName = "Thug";
     animation.sequence = "Wave";
     animation.animFlags = 2;
-    ConEvent trade = event(ConEventType::Trade);
+    ConEvent trade = sinkEvent(ConEventType::Trade);
     trade.eventOwnerName = "Thug";
-    ConEvent jumpGate = event(ConEventType::Jump);
+    ConEvent jumpGate = sinkEvent(ConEventType::Jump);
     jumpGate.jumpLabel = "Who";
     jumpGate.conID = 4;
-    ConEvent jumpNowhere = event(ConEventType::Jump);
+    ConEvent jumpNowhere = sinkEvent(ConEventType::Jump);
     jumpNowhere.jumpLabel = "Lost";
     jumpNowhere.conID = 77;
-    ConEvent random = event(ConEventType::RandomLabel);
+    ConEvent random = sinkEvent(ConEventType::RandomLabel);
     random.labels = {"", "B"};
     random.bCycleOnce = true;
-    ConEvent trigger = event(ConEventType::Trigger);
+    ConEvent trigger = sinkEvent(ConEventType::Trigger);
     trigger.triggerTag = "Alarm";
-    ConEvent doneGoal = event(ConEventType::AddGoal);
+    ConEvent doneGoal = sinkEvent(ConEventType::AddGoal);
     doneGoal.goalName = "FindRelay";
     doneGoal.bGoalCompleted = true;
-    ConEvent openGoal = event(ConEventType::AddGoal);
+    ConEvent openGoal = sinkEvent(ConEventType::AddGoal);
     openGoal.goalName = "ReachGate";
     openGoal.goalText = "Reach the gate";
     openGoal.bPrimaryGoal = true;
-    ConEvent note = event(ConEventType::AddNote);
+    ConEvent note = sinkEvent(ConEventType::AddNote);
     note.noteText = "Code 0451";
-    ConEvent skill = event(ConEventType::AddSkillPoints);
+    ConEvent skill = sinkEvent(ConEventType::AddSkillPoints);
     skill.pointsToAdd = 50;
     skill.awardMessage = "Well done";
-    ConEvent credits = event(ConEventType::AddCredits);
+    ConEvent credits = sinkEvent(ConEventType::AddCredits);
     credits.creditsToAdd = -20;
-    ConEvent persona = event(ConEventType::CheckPersona);
+    ConEvent persona = sinkEvent(ConEventType::CheckPersona);
     persona.personaType = 2;
     persona.condition = 3;
     persona.value = 100;
     persona.jumpLabel = "Rich";
-    ConEvent comment = event(ConEventType::Comment);
+    ConEvent comment = sinkEvent(ConEventType::Comment);
     comment.commentText = "n\xC5\x8D"; // a character of 256 or more
     relay.events = {speech("Thug", "RKHollis", "Come in."),
                     setFlag,
@@ -162,7 +162,7 @@ ConFile kitchenSink() {
                     credits,
                     persona,
                     comment,
-                    event(ConEventType::End)};
+                    sinkEvent(ConEventType::End)};
     file.conversations = {gate, relay};
     return file;
 }

@@ -13,9 +13,9 @@ namespace hv::compiler {
 namespace {
 
 TEST(ConNativeData, ListsAreWrittenAsACountAndTheirEntries) {
-    UObject* package = test::package("Pkg");
-    UObject* a = test::makeObject("A", package);
-    UObject* b = test::makeObject("B", package);
+    UObject* package = hv::test::package("Pkg");
+    UObject* a = hv::test::makeObject("A", package);
+    UObject* b = hv::test::makeObject("B", package);
     PackageWriter writer(Name("Pkg"));
     ASSERT_EQ(writer.addExport(a, nullptr), 1);
     ASSERT_EQ(writer.addExport(b, nullptr), 2);
@@ -46,15 +46,15 @@ TEST(ConNativeData, ListsAreWrittenAsACountAndTheirEntries) {
 
 // A class of the package with this script text.
 void addScript(UObject* package, const char* className, std::string text, bool deleted = false) {
-    auto* cls = test::makeObject<UClass>(className, package);
-    auto* script = test::makeObject<UTextBuffer>("ScriptText", cls);
+    auto* cls = hv::test::makeObject<UClass>(className, package);
+    auto* script = hv::test::makeObject<UTextBuffer>("ScriptText", cls);
     script->text = std::move(text);
     cls->scriptText = script;
     cls->pendingKill = deleted ? 1 : 0;
 }
 
 TEST(ConImportLines, FileValuesOfTheImportLinesInClassAndLineOrder) {
-    UObject* package = test::package("Talks");
+    UObject* package = hv::test::package("Talks");
     addScript(package, "A",
               "class A expands Object;\r\n"
               "#exec CONVERSATION IMPORT FILE=\"a b.con\"\r\n"
@@ -64,7 +64,7 @@ TEST(ConImportLines, FileValuesOfTheImportLinesInClassAndLineOrder) {
               "// #exec CONVERSATION IMPORT FILE=d.con\n"
               "#exec CONVERSATION IMPORT FILE=e.con");
     addScript(package, "Gone", "#exec CONVERSATION IMPORT FILE=gone.con", true);
-    addScript(test::package("Other"), "C", "#exec CONVERSATION IMPORT FILE=other.con");
+    addScript(hv::test::package("Other"), "C", "#exec CONVERSATION IMPORT FILE=other.con");
     addScript(package, "B", "#exec CONVERSATION IMPORT FILE=f.con,g.con\n");
     EXPECT_EQ(conversationImportLines(package), (std::vector<std::string>{"a b.con", "b.con", "e.con", "f.con"}));
 }

@@ -32,10 +32,10 @@ TEST(ConObjectNames, NaturalKeysAreTheTrailingDigits) {
 }
 
 TEST(ConObjectNames, NaturalOrderSortsGeneratedNamesByCounterStably) {
-    UObject* package = test::package("Pkg");
+    UObject* package = hv::test::package("Pkg");
     std::vector<UObject*> objects;
     for (const char* name : {"Conversation10", "Conversation9", "Other", "Conversation2", "Last"})
-        objects.push_back(test::makeObject(name, package));
+        objects.push_back(hv::test::makeObject(name, package));
     std::stable_sort(objects.begin(), objects.end(), naturalNameLess);
     std::vector<std::string> names;
     for (UObject* object : objects)
@@ -44,10 +44,10 @@ TEST(ConObjectNames, NaturalOrderSortsGeneratedNamesByCounterStably) {
 }
 
 TEST(ConObjectNames, PackagePrefixShortensOnlyTheConversationsPackage) {
-    EXPECT_EQ(conPackagePrefix(test::package("HalvanConversations")), "HalvanCon");
-    EXPECT_EQ(conPackagePrefix(test::package("halvanCONVERSATIONS")), "HalvanCon");
-    EXPECT_EQ(conPackagePrefix(test::package("Intro")), "Intro");
-    EXPECT_EQ(conPackagePrefix(test::package("HalvanConversations2")), "HalvanConversations2");
+    EXPECT_EQ(conPackagePrefix(hv::test::package("HalvanConversations")), "HalvanCon");
+    EXPECT_EQ(conPackagePrefix(hv::test::package("halvanCONVERSATIONS")), "HalvanCon");
+    EXPECT_EQ(conPackagePrefix(hv::test::package("Intro")), "Intro");
+    EXPECT_EQ(conPackagePrefix(hv::test::package("HalvanConversations2")), "HalvanConversations2");
 }
 
 TEST(ConObjectNames, AudioPackageNameGivesBackTheConversationsPackage) {
@@ -69,19 +69,19 @@ TEST(ConObjectNames, AudioPackageNameGivesBackTheConversationsPackage) {
 }
 
 TEST(ConObjectNames, FindInOuterTakesTheFirstLiveObjectOfExactlyThatClass) {
-    UClass* object = test::makeObjectClass();
-    UClass* sound = test::ClassBuilder("Sound", object).build();
-    UClass* loudSound = test::ClassBuilder("LoudSound", sound).build();
-    UObject* audio = test::package("Audio");
-    UObject* other = test::package("Other");
+    UClass* object = hv::test::makeObjectClass();
+    UClass* sound = hv::test::ClassBuilder("Sound", object).build();
+    UClass* loudSound = hv::test::ClassBuilder("LoudSound", sound).build();
+    UObject* audio = hv::test::package("Audio");
+    UObject* other = hv::test::package("Other");
 
     EXPECT_EQ(findObjectInOuter(audio, Name("S"), sound), nullptr);
-    test::makeObject("S", other, sound);
-    test::makeObject("S", audio, loudSound);
-    UObject* dead = test::makeObject("S", audio, sound);
+    hv::test::makeObject("S", other, sound);
+    hv::test::makeObject("S", audio, loudSound);
+    UObject* dead = hv::test::makeObject("S", audio, sound);
     dead->pendingKill = 1;
-    UObject* first = test::makeObject("S", audio, sound);
-    test::makeObject("S", audio, sound);
+    UObject* first = hv::test::makeObject("S", audio, sound);
+    hv::test::makeObject("S", audio, sound);
 
     EXPECT_EQ(findObjectInOuter(audio, Name("s"), sound), first);
     EXPECT_EQ(findObjectInOuter(other, Name("S"), loudSound), nullptr);
@@ -89,10 +89,10 @@ TEST(ConObjectNames, FindInOuterTakesTheFirstLiveObjectOfExactlyThatClass) {
 }
 
 TEST(ConObjectProperties, ValuesGoWhereTheClassDeclaresThem) {
-    test::buildScriptClasses({"RidAru"});
-    UObject* choice = test::makeScriptObject("RidAru.ConChoice", "Choice0");
-    UObject* flag = test::makeScriptObject("RidAru.ConFlagRef", "Flag0");
-    UObject* camera = test::makeScriptObject("RidAru.ConEventMoveCamera", "Camera0");
+    hv::test::buildScriptClasses({"RidAru"});
+    UObject* choice = hv::test::makeScriptObject("RidAru.ConChoice", "Choice0");
+    UObject* flag = hv::test::makeScriptObject("RidAru.ConFlagRef", "Flag0");
+    UObject* camera = hv::test::makeScriptObject("RidAru.ConEventMoveCamera", "Camera0");
     EXPECT_EQ(ridAruClass("ConChoice"), choice->objectClass);
     EXPECT_EQ(ridAruClass("NoSuchClass"), nullptr);
 
@@ -126,9 +126,9 @@ TEST(ConObjectProperties, ValuesGoWhereTheClassDeclaresThem) {
 
 // A property the class lacks, or declares with another kind, reads as nothing and is not written.
 TEST(ConObjectProperties, MissingPropertiesReadEmptyAndAreNotWritten) {
-    test::buildScriptClasses({"RidAru"});
-    UObject* speech = test::makeScriptObject("RidAru.ConSpeech", "Speech0");
-    UObject* plain = test::makeObject("Plain");
+    hv::test::buildScriptClasses({"RidAru"});
+    UObject* speech = hv::test::makeScriptObject("RidAru.ConSpeech", "Speech0");
+    UObject* plain = hv::test::makeObject("Plain");
 
     setTextProperty(speech, "soundID", "text into an int");
     setIntProperty(speech, "NoSuchProperty", 5);

@@ -25,7 +25,7 @@
 namespace hv::test {
 namespace {
 
-constexpr const char* childVariable = "HV_MAP_ROUND_TRIP_DIR";
+constexpr const char* roundTripChildVariable = "HV_MAP_ROUND_TRIP_DIR";
 
 std::string hexBytes(const Writer& out) {
     std::ostringstream text;
@@ -154,9 +154,9 @@ TEST_F(MapRoundTrip, AFreshProcessReadsWhatWasSaved) {
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     ASSERT_GT(length, 0);
     self[length] = '\0';
-    const std::string command = std::string(childVariable) + "='" + dir.path().string() + "' '" + self +
-                                "' --gtest_filter=MapRoundTripChild.* > '" + (dir.path() / "child.log").string() +
-                                "' 2>&1";
+    const std::string command = std::string(roundTripChildVariable) + "='" + dir.path().string() + "' '" +
+                                self + "' --gtest_filter=MapRoundTripChild.* > '" +
+                                (dir.path() / "child.log").string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir.path() / "child.log");
     EXPECT_EQ(readFile(dir.path() / "child.txt"), expected) << readFile(dir.path() / "child.log");
     EXPECT_EQ(withoutGuid(readFile(dir.path() / "again" / "Docks.hv")), withoutGuid(readFile(saved)));
@@ -165,7 +165,7 @@ TEST_F(MapRoundTrip, AFreshProcessReadsWhatWasSaved) {
 class MapRoundTripChild : public MapFixture {};
 
 TEST_F(MapRoundTripChild, ReopensWhatTheParentSaved) {
-    const char* parentDir = std::getenv(childVariable);
+    const char* parentDir = std::getenv(roundTripChildVariable);
     if (!parentDir)
         GTEST_SKIP() << "started by MapRoundTrip.AFreshProcessReadsWhatWasSaved";
     const std::filesystem::path root(parentDir);

@@ -4,6 +4,7 @@
 // gives.
 
 #include "BothWaysTest.h"
+#include "OperatorNumbers.h"
 
 #include "core/StateFrame.h"
 #include "core/FunctionTables.h"
@@ -28,10 +29,6 @@ namespace {
 
 using K = PropertyKind;
 
-constexpr uint16_t intAdd = 146;
-constexpr uint16_t intSubtract = 147;
-constexpr uint16_t intLess = 150;
-constexpr uint16_t intMultiply = 144;
 constexpr uint16_t intAnd = 156;
 
 class VerifiedCall : public BothWaysTest {

@@ -2,6 +2,7 @@
 // messages and the fault places of the checked way; code changed in place runs the checked way again.
 
 #include "BothWaysTest.h"
+#include "OperatorNumbers.h"
 
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
@@ -28,19 +29,7 @@ namespace {
 
 using K = PropertyKind;
 
-constexpr uint16_t intAdd = 146;
-constexpr uint16_t intSubtract = 147;
-constexpr uint16_t intLess = 150;
-constexpr uint16_t intGreater = 151;
-constexpr uint16_t intLessEqual = 152;
-constexpr uint16_t intGreaterEqual = 153;
-constexpr uint16_t intEqual = 154;
-constexpr uint16_t intNotEqual = 155;
-constexpr uint16_t intPreIncrement = 163;
-constexpr uint16_t intPreDecrement = 164;
 constexpr uint16_t floatRemainder = 173;
-constexpr uint8_t intToFloat = 0x3F;
-constexpr uint8_t floatToInt = 0x44;
 
 class VerifiedCode : public BothWaysTest {
 protected:

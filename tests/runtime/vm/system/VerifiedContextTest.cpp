@@ -3,6 +3,7 @@
 // class's version of the function the object runs, and on None.
 
 #include "BothWaysTest.h"
+#include "OperatorNumbers.h"
 
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
@@ -20,8 +21,6 @@ namespace hv::test {
 namespace {
 
 using K = PropertyKind;
-
-constexpr uint16_t intAdd = 146;
 
 class VerifiedContext : public BothWaysTest {
 protected:

@@ -3,6 +3,7 @@
 // rounding and range, and run code changed in place the checked way.
 
 #include "BothWaysTest.h"
+#include "OperatorNumbers.h"
 
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
@@ -19,10 +20,6 @@ namespace hv::test {
 namespace {
 
 using K = PropertyKind;
-
-constexpr uint16_t intAdd = 146;
-constexpr uint8_t intToFloat = 0x3F;
-constexpr uint8_t floatToInt = 0x44;
 
 class VerifiedConversion : public BothWaysTest {
 protected:

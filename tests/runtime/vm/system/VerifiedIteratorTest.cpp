@@ -2,6 +2,7 @@
 // values, a return from inside the loop and a loop cut short give what the checked way gives.
 
 #include "BothWaysTest.h"
+#include "OperatorNumbers.h"
 
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
@@ -17,9 +18,6 @@ namespace {
 
 using K = PropertyKind;
 
-constexpr uint16_t intAdd = 146;
-constexpr uint16_t intGreater = 151;
-constexpr uint16_t intAddAssign = 161;
 constexpr uint16_t allObjects = 1001;
 
 class VerifiedIterator : public BothWaysTest {

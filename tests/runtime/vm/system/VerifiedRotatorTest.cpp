@@ -3,6 +3,7 @@
 // give what the checked way gives.
 
 #include "BothWaysTest.h"
+#include "OperatorNumbers.h"
 
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
@@ -22,8 +23,6 @@ namespace {
 
 using K = PropertyKind;
 
-constexpr uint16_t intMultiply = 144;
-constexpr uint16_t intAdd = 146;
 constexpr uint16_t equal = 142;
 constexpr uint16_t notEqual = 203;
 constexpr uint16_t scale = 287;
@@ -35,7 +34,6 @@ constexpr uint16_t add = 316;
 constexpr uint16_t subtract = 317;
 constexpr uint16_t addAssign = 318;
 constexpr uint16_t subtractAssign = 319;
-constexpr uint8_t intToFloat = 0x3F;
 
 class VerifiedRotator : public BothWaysTest {
 protected:

@@ -3,6 +3,7 @@
 // runaway error where the checked way leaves them.
 
 #include "BothWaysTest.h"
+#include "OperatorNumbers.h"
 
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
@@ -22,27 +23,14 @@ namespace {
 
 using K = PropertyKind;
 
-constexpr uint16_t intSubtract = 147;
-constexpr uint16_t intLess = 150;
-constexpr uint16_t intGreater = 151;
-constexpr uint16_t intLessEqual = 152;
-constexpr uint16_t intGreaterEqual = 153;
-constexpr uint16_t intEqual = 154;
-constexpr uint16_t intNotEqual = 155;
-constexpr uint16_t intAddAssign = 161;
 constexpr uint16_t intSubtractAssign = 162;
-constexpr uint16_t intPreIncrement = 163;
-constexpr uint16_t intPreDecrement = 164;
 constexpr uint16_t intPostIncrement = 165;
 constexpr uint16_t intPostDecrement = 166;
-constexpr uint16_t floatLess = 176;
 constexpr uint16_t floatGreater = 177;
 constexpr uint16_t floatLessEqual = 178;
 constexpr uint16_t floatGreaterEqual = 179;
 constexpr uint16_t floatAddAssign = 184;
 constexpr uint16_t floatSubtractAssign = 185;
-constexpr uint8_t intToFloat = 0x3F;
-constexpr uint8_t floatToInt = 0x44;
 constexpr int32_t runawayLimit = 10000000;
 
 enum By { ByNothing, ByConstant, ByLocal };

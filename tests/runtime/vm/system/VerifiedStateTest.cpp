@@ -4,6 +4,7 @@
 // gains after a change run as the checked way runs them.
 
 #include "BothWaysTest.h"
+#include "OperatorNumbers.h"
 
 #include "core/FunctionTables.h"
 #include "core/TokenCodes.h"
@@ -28,7 +29,6 @@ namespace {
 using K = PropertyKind;
 
 constexpr uint16_t gotoStateNumber = 113;
-constexpr uint16_t intAdd = 146;
 
 // What a run left: the call's outcome, the notes of the events and of the state code run after it, and
 // where the object ended.

@@ -2,6 +2,7 @@
 // the fast path, give the values, warnings and faults of the checked way, whichever object holds them.
 
 #include "BothWaysTest.h"
+#include "OperatorNumbers.h"
 
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
@@ -24,11 +25,6 @@ namespace hv::test {
 namespace {
 
 using K = PropertyKind;
-
-constexpr uint16_t intAdd = 146;
-constexpr uint16_t intLess = 150;
-constexpr uint16_t intAddAssign = 161;
-constexpr uint16_t intPreIncrement = 163;
 
 class VerifiedStorage : public BothWaysTest {
 protected:

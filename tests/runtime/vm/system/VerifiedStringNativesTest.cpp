@@ -3,6 +3,7 @@
 // replaced in the registry, code changed in place and the trace give what the checked way gives.
 
 #include "BothWaysTest.h"
+#include "OperatorNumbers.h"
 
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
@@ -22,9 +23,6 @@ namespace {
 
 using K = PropertyKind;
 
-constexpr uint16_t intMultiply = 144;
-constexpr uint16_t intAdd = 146;
-constexpr uint16_t concat = 112;
 constexpr uint16_t concatSpace = 168;
 constexpr uint16_t less = 115;
 constexpr uint16_t greater = 116;
@@ -33,8 +31,6 @@ constexpr uint16_t greaterEqual = 121;
 constexpr uint16_t equal = 122;
 constexpr uint16_t notEqual = 123;
 constexpr uint16_t alike = 124;
-constexpr uint16_t length = 125;
-constexpr uint16_t find = 126;
 constexpr uint16_t mid = 127;
 constexpr uint16_t left = 128;
 constexpr uint16_t right = 234;

@@ -2,6 +2,7 @@
 // short one changed in place give what the checked way gives; a longer one runs the checked way.
 
 #include "BothWaysTest.h"
+#include "OperatorNumbers.h"
 
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
@@ -15,11 +16,6 @@ namespace hv::test {
 namespace {
 
 using K = PropertyKind;
-
-constexpr uint16_t intAdd = 146;
-constexpr uint16_t concat = 112;
-constexpr uint16_t length = 125;
-constexpr uint16_t find = 126;
 
 class VerifiedString : public BothWaysTest {
 protected:

@@ -4,6 +4,7 @@
 // holder, an index out of bounds and a tree too large to lay out.
 
 #include "BothWaysTest.h"
+#include "OperatorNumbers.h"
 
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
@@ -25,11 +26,6 @@ namespace {
 
 using K = PropertyKind;
 
-constexpr uint16_t intMultiply = 144;
-constexpr uint16_t intAdd = 146;
-constexpr uint16_t intSubtract = 147;
-constexpr uint16_t floatAdd = 174;
-constexpr uint16_t floatLess = 176;
 constexpr uint16_t rotatorEqual = 142;
 constexpr uint16_t rotatorNotEqual = 203;
 constexpr uint16_t rotatorScale = 287;
@@ -39,7 +35,6 @@ constexpr uint16_t rotatorAdd = 316;
 constexpr uint16_t rotatorSubtract = 317;
 constexpr uint16_t rotatorAddAssign = 318;
 constexpr uint16_t rotatorSubtractAssign = 319;
-constexpr uint8_t intToFloat = 0x3F;
 // A token and the object index of its function or property.
 constexpr size_t callHead = 1 + sizeof(uint32_t);
 

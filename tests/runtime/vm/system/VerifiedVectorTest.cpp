@@ -3,6 +3,7 @@
 // checked way gives.
 
 #include "BothWaysTest.h"
+#include "OperatorNumbers.h"
 
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
@@ -22,8 +23,6 @@ namespace {
 
 using K = PropertyKind;
 
-constexpr uint16_t intAdd = 146;
-constexpr uint16_t floatAdd = 174;
 constexpr uint16_t vectorScale = 212;
 constexpr uint16_t floatScale = 213;
 constexpr uint16_t vectorDivide = 214;
@@ -34,8 +33,6 @@ constexpr uint16_t scaleAssign = 221;
 constexpr uint16_t addAssign = 223;
 constexpr uint16_t subtractAssign = 224;
 constexpr uint16_t size = 225;
-constexpr uint8_t intToFloat = 0x3F;
-constexpr uint8_t floatToInt = 0x44;
 
 class VerifiedVector : public BothWaysTest {
 protected:
