@@ -1,5 +1,5 @@
 #include "core/ChainBounds.h"
-#include "core/ForeignRuns.h"
+#include "core/CodeChangeHooks.h"
 #include "core/ObjectHooks.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
@@ -42,8 +42,7 @@ void UStruct::link() {
         ~Unwind() {
             self->linking_ = false;
             --linkDepth;
-            ++structLayoutCount;
-            ++foreignRunCount;
+            countNewLayout();
         }
     } unwind{this};
 

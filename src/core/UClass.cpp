@@ -1,7 +1,7 @@
 #include "core/UClass.h"
 
 #include "core/ChainBounds.h"
-#include "core/FunctionTables.h"
+#include "core/CodeChangeHooks.h"
 #include "core/ObjectHooks.h"
 #include "core/UFunction.h"
 
@@ -45,7 +45,7 @@ void UClass::bindAt(int depth) {
     }
     ensureLinked();
 
-    ++functionTableCount;
+    functionTablesChangedThroughHooks();
     classFunctions.clear();
     states.clear();
     if (super && super != this) {

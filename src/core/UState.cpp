@@ -1,7 +1,7 @@
 #include "core/UState.h"
 
 #include "core/ChainBounds.h"
-#include "core/FunctionTables.h"
+#include "core/CodeChangeHooks.h"
 #include "core/ObjectHooks.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
@@ -18,7 +18,7 @@ void UState::bindFunctions() {
 }
 
 void UState::bindFunctionsAt(int depth) {
-    ++functionTableCount;
+    functionTablesChangedThroughHooks();
     functions.clear();
     auto* parent = dynamic_cast<UState*>(superField);
     // The depth bound ends a parent chain that loops.

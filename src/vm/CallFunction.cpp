@@ -1,9 +1,7 @@
 #include "vm/CallFunction.h"
 #include "vm/NativeRegistry.h"
 
-#include "core/ForeignRuns.h"
 #include "core/Frame.h"
-#include "core/FunctionTables.h"
 #include "core/StateFrame.h"
 #include "core/TokenCodes.h"
 #include "core/UClass.h"
@@ -15,6 +13,7 @@
 #include "package/ObjectSystem.h"
 #include "vm/CallGuards.h"
 #include "vm/CallSites.h"
+#include "vm/CodeGeneration.h"
 #include "vm/ErrorReporting.h"
 #include "vm/ExpressionGuard.h"
 #include "vm/Interpreter.h"
@@ -33,6 +32,8 @@
 #include <cstring>
 
 namespace hv {
+
+using vm::codeGeneration;
 
 namespace {
 
@@ -95,7 +96,7 @@ void runNative(Frame& frame, UObject* object, UFunction* function, void* result)
         function->nativeFunction = resolveNative(function);
     vm::traceCall("native", object, function);
     vmGlobals().currentNative = function;
-    ForeignRun ran;
+    vm::ForeignRun ran;
     function->nativeFunction(object, frame, result);
 }
 
@@ -447,11 +448,11 @@ UFunction* namedFunctionAt(const VerifiedOp& op, const UObject* object) {
         return nullptr;
     const StateFrame* stateFrame = op.token == token::VirtualFunction ? object->stateFrame.get() : nullptr;
     const UState* state = stateFrame ? stateFrame->state : nullptr;
-    if (op.lookupTables != functionTableCount) [[unlikely]] {
+    if (op.lookupTables != codeGeneration.functionTables) [[unlikely]] {
         for (NamedLookup& lookup : op.lookups)
             lookup = {};
         op.lookupNext = 0;
-        op.lookupTables = functionTableCount;
+        op.lookupTables = codeGeneration.functionTables;
     }
     for (const NamedLookup& lookup : op.lookups) {
         if (lookup.objectClass == object->objectClass && lookup.state == state)
@@ -491,8 +492,9 @@ UFunction* namedFunctionAt(const VerifiedOp& op, const UObject* object) {
     ExpressionLevel level;
     if (const DirectCallee callee = directCallee(op, function); callee.verified) [[likely]] {
         // The body runs from the site the next time.
-        if (op.siteRoom && vm::siteMayRemember(*op.siteRoom, functionTableCount, vm::preparedFormCount,
-                                                nativeTableVersion)) [[unlikely]]
+        if (op.siteRoom &&
+            vm::siteMayRemember(*op.siteRoom, codeGeneration.functionTables, codeGeneration.preparedForms,
+                                codeGeneration.natives)) [[unlikely]]
             rememberCallee(op, frame, object, function, callee);
         callDirect(frame, object, function, result, op, callee);
     } else {

@@ -1,9 +1,9 @@
 #include "vm/CallSites.h"
 
-#include "core/FunctionTables.h"
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
+#include "vm/CodeGeneration.h"
 #include "vm/LocalsArena.h"
 #include "vm/PreparedCode.h"
 #include "vm/VerifiedOps.h"
@@ -108,18 +108,18 @@ void rememberSiteCallee(const VerifiedCode* caller, const VerifiedOp& op, const 
         function->parameters.size() != op.argumentCount ||
         static_cast<size_t>(function->size) + 16 > LocalsArena::slack)
         return;
-    if (site->tables != functionTableCount || site->forms != preparedFormCount ||
-        site->natives != nativeTableVersion) {
+    if (site->tables != codeGeneration.functionTables || site->forms != codeGeneration.preparedForms ||
+        site->natives != codeGeneration.natives) {
         *site = CallSite{};
-        site->tables = functionTableCount;
-        site->forms = preparedFormCount;
-        site->natives = nativeTableVersion;
+        site->tables = codeGeneration.functionTables;
+        site->forms = codeGeneration.preparedForms;
+        site->natives = codeGeneration.natives;
         site->plainArguments = plainArguments(*site, op, *caller);
     }
     // An operator on locals and constants runs without its native's check: it holds now.
     const VerifiedOp* leaf = verified->leafOperator;
     if (!site->plainArguments || (leaf && leaf->wordOperands && !verified::nativeStillHolds(*leaf)) ||
-        site->natives != nativeTableVersion)
+        site->natives != codeGeneration.natives)
         return;
     CalleeEntry* entry = nullptr;
     for (CalleeEntry& kept : site->entries) {

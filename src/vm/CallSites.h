@@ -30,8 +30,8 @@ struct CalleeEntry {
     uint8_t parameterOffsets[4] = {};
     uint8_t returnOffset = 0;
     bool leaf = false; // the body is one return of an operator
-    // The foreign-run count (ForeignRuns.h) at which the callee's form and code and the call's argument bytes
-    // last held: while it stands, nothing has changed them.
+    // The foreign-run count (CodeGeneration.h) at which the callee's form and code and the call's argument
+    // bytes last held: while it stands, nothing has changed them.
     mutable uint64_t heldAt = 0;
 };
 
@@ -50,9 +50,9 @@ struct CallSite {
     static constexpr int entryCount = 4;
     // The most arguments a call has that runs a body from its site.
     static constexpr int argumentLimit = 4;
-    uint64_t tables = 0;  // functionTableCount
-    uint64_t forms = 0;   // preparedFormCount
-    uint64_t natives = 0; // nativeTableVersion
+    uint64_t tables = 0;  // CodeGeneration::functionTables
+    uint64_t forms = 0;   // CodeGeneration::preparedForms
+    uint64_t natives = 0; // CodeGeneration::natives
     CalleeEntry entries[entryCount];
     uint8_t next = 0;
     // Every argument is one the site's call runs itself (a local, a constant, an operator on those): decided

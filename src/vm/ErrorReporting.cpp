@@ -1,9 +1,9 @@
 #include "vm/ErrorReporting.h"
 
-#include "core/ForeignRuns.h"
 #include "core/Frame.h"
 #include "core/UFunction.h"
 #include "core/UState.h"
+#include "vm/CodeGeneration.h"
 #include "vm/CodePosition.h"
 #include "vm/RuntimeResetParts.h"
 #include "vm/VmGlobals.h"

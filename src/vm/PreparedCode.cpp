@@ -10,7 +10,7 @@ namespace hv::vm {
 namespace {
 
 void renew(PreparedCode& prepared, const UStruct* node) {
-    ++preparedFormCount;
+    preparedFormsChanged();
     prepared.node = node;
     prepared.codeStart = node->code.data();
     prepared.codeEnd = node->code.data() + node->code.size();
@@ -30,7 +30,7 @@ void renew(PreparedCode& prepared, const UStruct* node) {
 
 void setPreparedCodeEnabled(bool on) {
     preparedCodeOn = on;
-    ++preparedFormCount;
+    preparedFormsChanged();
 }
 
 bool preparedCodeEnabled() {
@@ -55,7 +55,7 @@ PreparedCode* renewPreparedCode(const UStruct* node) {
 }
 
 const VerifiedCode* buildVerifiedCode(PreparedCode& prepared, UFunction* function) {
-    ++preparedFormCount;
+    preparedFormsChanged();
     prepared.verified = std::make_unique<VerifiedCode>(verifyCode(function));
     return prepared.verified->usable ? prepared.verified.get() : nullptr;
 }

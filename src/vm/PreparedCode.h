@@ -2,6 +2,7 @@
 
 #include "core/Frame.h"
 #include "core/UStruct.h"
+#include "vm/CodeGeneration.h"
 #include "vm/VerifiedCode.h"
 
 #include <cstdint>
@@ -83,9 +84,6 @@ bool preparedCodeEnabled();
 
 // The switch and the prepared forms by the node's object index, read inline by preparedCode.
 inline bool preparedCodeOn = true;
-// The count of changes to the prepared and verified forms: one made, renewed or dropped, the switch thrown.
-// What holds a form found at one count may trust it was not replaced while the count stays.
-inline constinit uint64_t preparedFormCount = 1;
 inline constinit std::vector<std::unique_ptr<PreparedCode>> preparedTableRecord;
 inline std::vector<std::unique_ptr<PreparedCode>>& preparedTable() {
     return preparedTableRecord;

@@ -27,6 +27,7 @@ void resetObjectSystem() {
         runtimeStartHooks().clearInputBindings();
     runWorldResetSteps();
     vm::preparedTable().clear();
+    vm::preparedFormsChanged();
     clearStorageTypes();
     vmGlobals() = VmGlobals();
     nativeTableChanged();

@@ -1,7 +1,6 @@
 #include "vm/ScriptCall.h"
 #include "vm/NativeRegistry.h"
 
-#include "core/ForeignRuns.h"
 #include "core/Frame.h"
 #include "core/UFunction.h"
 #include "core/UObject.h"
@@ -10,6 +9,7 @@
 #include "package/NativeFactories.h"
 #include "package/ObjectSystem.h"
 #include "vm/CallGuards.h"
+#include "vm/CodeGeneration.h"
 #include "vm/ErrorReporting.h"
 #include "vm/PreparedCode.h"
 #include "vm/Probes.h"

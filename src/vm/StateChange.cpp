@@ -2,12 +2,12 @@
 
 #include "core/ChainBounds.h"
 #include "core/StateFrame.h"
-#include "core/FunctionTables.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "package/ExportObjects.h"
 #include "package/NativeFactories.h"
 #include "package/ObjectSystem.h"
+#include "vm/CodeGeneration.h"
 #include "vm/StateEvents.h"
 #include "vm/States.h"
 
@@ -70,7 +70,7 @@ std::array<StateRoute, routeSlots> routes;
         next && next != from &&
         (!from || !vm::stateEventFunction(objectClass, from, vm::StateEvent::End)) &&
         !vm::stateEventFunction(objectClass, next, vm::StateEvent::Begin);
-    route = {&objectClass, from, name.index(), functionTableCount, next, quiet};
+    route = {&objectClass, from, name.index(), vm::codeGeneration.functionTables, next, quiet};
 }
 
 const StateRoute& stateRoute(const UClass& objectClass, const UState* from, Name name) {
@@ -78,7 +78,7 @@ const StateRoute& stateRoute(const UClass& objectClass, const UState* from, Name
                       name.index();
     StateRoute& route = routes[bits % routeSlots];
     if (route.objectClass != &objectClass || route.from != from || route.name != name.index() ||
-        route.tables != functionTableCount)
+        route.tables != vm::codeGeneration.functionTables)
         fillRoute(route, objectClass, from, name);
     return route;
 }

@@ -3,11 +3,11 @@
 
 #include "vm/StateEvents.h"
 
-#include "core/FunctionTables.h"
 #include "core/Name.h"
 #include "core/StateFrame.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
+#include "vm/CodeGeneration.h"
 #include "vm/Probes.h"
 #include "vm/ScriptCall.h"
 
@@ -46,7 +46,7 @@ UFunction* stateOrClassFunction(const UClass& objectClass, const UState* state, 
 [[gnu::noinline]] void fill(StateEvents& entry, const UClass& objectClass, const UState* state) {
     entry.objectClass = &objectClass;
     entry.state = state;
-    entry.tables = functionTableCount;
+    entry.tables = codeGeneration.functionTables;
     entry.functions = {stateOrClassFunction(objectClass, state, beginStateName),
                        stateOrClassFunction(objectClass, state, endStateName)};
 }
@@ -54,7 +54,8 @@ UFunction* stateOrClassFunction(const UClass& objectClass, const UState* state, 
 const StateEvents& stateEvents(const UClass& objectClass, const UState* state) {
     const auto bits = reinterpret_cast<uintptr_t>(&objectClass) ^ (reinterpret_cast<uintptr_t>(state) >> 3);
     StateEvents& entry = eventCache[(bits >> 4) % eventSlots];
-    if (entry.objectClass != &objectClass || entry.state != state || entry.tables != functionTableCount)
+    if (entry.objectClass != &objectClass || entry.state != state ||
+        entry.tables != codeGeneration.functionTables)
         fill(entry, objectClass, state);
     return entry;
 }

@@ -23,7 +23,8 @@ void gotoStateByScript(UObject& object, Name current, Name state, Name label);
 
 // gotoStateByScript's change to another state by name (`name` neither Auto nor None, nor the name of
 // `current`) where it sends no event: done at once, the state entered. Null, with nothing done, for any
-// other change. Such a change stays quiet while the object's class, its state and functionTableCount stay.
+// other change. Such a change stays quiet while the object's class, its state and the function tables' count
+// (CodeGeneration.h) stay.
 UState* gotoStateQuietly(UObject& object, Name name, Name label);
 
 // What a quiet change does: the frame enters `next` (found by name on the object's class) at `label`

@@ -1,7 +1,6 @@
 // Object and class contexts, function calls and the direct native tokens.
 
 #include "core/BytecodeError.h"
-#include "core/ForeignRuns.h"
 #include "core/Frame.h"
 #include "core/TokenCodes.h"
 #include "core/UClass.h"
@@ -11,6 +10,7 @@
 #include "package/NativeFactories.h"
 #include "package/ObjectSystem.h"
 #include "vm/CallFunction.h"
+#include "vm/CodeGeneration.h"
 #include "vm/ErrorReporting.h"
 #include "vm/Interpreter.h"
 #include "vm/NativeRegistry.h"
@@ -125,7 +125,7 @@ void nativeCall(Frame& frame, UObject* object, void* result, const ResultType& t
             throwBytecodeFault(frame, "native " + std::to_string(nativeIndex) + " has no declared function");
     }
     vm.currentNative = function;
-    ForeignRun ran;
+    vm::ForeignRun ran;
     native(object, frame, result);
 }
 

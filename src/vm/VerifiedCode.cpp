@@ -791,7 +791,7 @@ private:
         op.nativeIndex = index;
         op.native = vm.natives[index];
         op.function = vm.nativeFunctions[index];
-        op.nativeSeen = nativeTableVersion;
+        op.nativeSeen = codeGeneration.natives;
         op.args = at(args);
         const UProperty* returned = op.function->returnProperty;
         if (returned)

@@ -57,12 +57,12 @@ struct IntTest {
     bool extended = false; // an operand is an operator, or the jump's bytes are more than its loads hold
     bool intOperators = false; // extended only by int operators of 4-byte locals and constants
     // The comparison's operator native, as it was verified, and the native table's count when the table
-    // last held it (nativeTableVersion).
+    // last held it (CodeGeneration.h).
     uint32_t nativeIndex = 0;
     NativeFunction native = nullptr;
     UFunction* function = nullptr;
     mutable uint64_t nativeSeen = 0;
-    // The foreign-run count (foreignRunCount) at which the test's natives, its operators' natives, the trace
+    // The foreign-run count (CodeGeneration.h) at which the test's natives, its operators' natives, the trace
     // switch and its bytes past the jump's loads last held (0: not yet): they hold while the count stays.
     mutable uint64_t confirmedRuns = 0;
     const uint8_t* pass = nullptr; // after the comparison: where a true test goes on
@@ -139,7 +139,7 @@ struct NamedLookup {
 };
 
 // A change of state by GotoState that sent no event: from `from` to `next` on an object of the class, as the
-// function tables stood at `tables` (functionTableCount). While the foreign-run count stays at `runs` (0: not
+// function tables stood at `tables` (CodeGeneration.h). While the foreign-run count stays at `runs` (0: not
 // since it was made), the native, the names, the trace switch and the label's code held as they did: the
 // change then leaves the state code at `code` in `node`, where the label lookup left it.
 struct QuietRoute {
@@ -194,13 +194,13 @@ struct VerifiedOp {
     mutable UFunction* otherFunctions[4] = {};
     mutable uint8_t otherCount = 0;
     // And the functions its name ran on objects of the last classes and states it met, the latest in place
-    // of the oldest, kept while no function table has changed since (functionTableCount).
+    // of the oldest, kept while no function table has changed since (CodeGeneration.h).
     mutable NamedLookup lookups[4] = {};
     mutable uint8_t lookupNext = 0;
     mutable uint64_t lookupTables = 0;
     NativeFunction native = nullptr;
     uint32_t nativeIndex = 0;
-    // The native table's count when the table last held the op's native and function (nativeTableVersion).
+    // The native table's count when the table last held the op's native and function (CodeGeneration.h).
     mutable uint64_t nativeSeen = 0;
     uint8_t operation = 0; // the arithmetic of a fused operator native
     // Operands of a fused operator that are 32-bit locals or constants, read without a call.
@@ -215,7 +215,7 @@ struct VerifiedOp {
     bool wordTree = false;
     // A word tree's operators, flat, in the order their results are needed (the last is the tree's own), and
     // the native its last operator in the dispatching way's order enters; the native table's count when
-    // every operator's native last held (nativeTableVersion). A fused rotator operator whose operands are
+    // every operator's native last held (CodeGeneration.h). A fused rotator operator whose operands are
     // leaves of that kind (rotator and float variables, elements, members, constants) or such rotator
     // operators (rotatorTree) keeps its tree the same way, each step's result a rotator.
     bool rotatorTree = false;
@@ -297,7 +297,7 @@ struct VerifiedOp {
     uint64_t tailMask[2] = {0, 0};
     // The end of the bytes the op's own loads compare when they are all it compares; else null.
     const uint8_t* comparedEnd = nullptr;
-    // A statement: the foreign run count (ForeignRuns.h) when its bytes, and an int test's natives and the
+    // A statement: the foreign run count (CodeGeneration.h) when its bytes, and an int test's natives and the
     // trace switch, were last found as verified; 0 for never.
     mutable uint64_t statementSeen = 0;
     // And how the statement loop runs it once so found (its handler, or a straighter form of it).

@@ -83,7 +83,7 @@ namespace hv {
 
 VerifiedCode::~VerifiedCode() {
     // Call sites may hold this form: they look it up again.
-    ++vm::preparedFormCount;
+    vm::preparedFormsChanged();
     vm::keepOpTable(std::move(ops));
 }
 

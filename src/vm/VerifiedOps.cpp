@@ -12,8 +12,6 @@
 #include "vm/VerifiedWordTrees.h"
 
 #include "core/BytecodeError.h"
-#include "core/ForeignRuns.h"
-#include "core/FunctionTables.h"
 #include "core/Name.h"
 #include "core/StateFrame.h"
 #include "core/TokenCodes.h"
@@ -36,6 +34,7 @@
 #include "core/Vector.h"
 #include "core/VectorMath.h"
 #include "core/IntMath.h"
+#include "vm/CodeGeneration.h"
 #include "vm/system/IntFloatSteps.h"
 #include "vm/system/NativeParameters.h"
 #include "vm/system/NativeTable.h"
@@ -48,6 +47,8 @@
 #include <utility>
 
 namespace hv::verified {
+
+using vm::codeGeneration;
 
 namespace {
 
@@ -70,7 +71,7 @@ void runChecked(const VerifiedOp& op, Frame& frame, UObject* object, void* resul
 [[gnu::always_inline]] inline uint8_t* memberBlockChecked(const VerifiedOp& op, const UObject* holder) {
     if (!holder || !holder->propertyBlock || op.extent > holder->propertyBlockSize - op.offset)
         return nullptr;
-    if (holder->objectClass == op.blockClass && op.classSeen == foreignRunCount)
+    if (holder->objectClass == op.blockClass && op.classSeen == codeGeneration.foreignRuns)
         return holder->propertyBlock;
     if (!holder->objectClass || op.property->offset != op.offset)
         return nullptr;
@@ -79,17 +80,17 @@ void runChecked(const VerifiedOp& op, Frame& frame, UObject* object, void* resul
             return nullptr;
         op.holderClass = holder->objectClass;
     }
-    if (statementLoopsRunning > 0) {
+    if (codeGeneration.statementLoops > 0) {
         op.blockHolder = holder;
-        op.blockSeen = foreignRunCount;
+        op.blockSeen = codeGeneration.foreignRuns;
         op.blockClass = holder->objectClass;
-        op.classSeen = foreignRunCount;
+        op.classSeen = codeGeneration.foreignRuns;
     }
     return holder->propertyBlock;
 }
 
 [[gnu::always_inline]] inline uint8_t* memberBlock(const VerifiedOp& op, const UObject* holder) {
-    if (holder == op.blockHolder && op.blockSeen == foreignRunCount) [[likely]]
+    if (holder == op.blockHolder && op.blockSeen == codeGeneration.foreignRuns) [[likely]]
         return holder->propertyBlock;
     return memberBlockChecked(op, holder);
 }
@@ -176,8 +177,8 @@ inline void runDirect(const VerifiedOp& child, Frame& frame, void* result, const
 [[gnu::noinline]] bool childHolds(const VerifiedOp& child) {
     if (child.layoutCount != structLayoutCount || !intact(child))
         return false;
-    if (statementLoopsRunning > 0)
-        child.childSeen = foreignRunCount;
+    if (codeGeneration.statementLoops > 0)
+        child.childSeen = codeGeneration.foreignRuns;
     return true;
 }
 
@@ -185,7 +186,7 @@ inline void runDirect(const VerifiedOp& child, Frame& frame, void* result, const
 // against still hold, else the checked way at its position.
 inline void evalChild(const VerifiedOp* child, const uint8_t* at, const ResultType& type, Frame& frame,
                       void* result) {
-    if (child && (child->childSeen == foreignRunCount || childHolds(*child))) {
+    if (child && (child->childSeen == codeGeneration.foreignRuns || childHolds(*child))) {
         runDirect(*child, frame, result, type);
         return;
     }
@@ -239,7 +240,7 @@ inline void countJump(const VerifiedOp& op, Frame& frame) {
     const VmGlobals& vm = vmGlobals();
     if (vm.natives[index] != native || vm.nativeFunctions[index] != function)
         return false;
-    seen = nativeTableVersion;
+    seen = codeGeneration.natives;
     return true;
 }
 
@@ -257,7 +258,7 @@ namespace {
 
 // True while the native number still leads to the native and the function the op was verified with.
 [[gnu::always_inline]] inline bool nativeHolds(const VerifiedOp& op) {
-    return op.nativeSeen == nativeTableVersion ||
+    return op.nativeSeen == codeGeneration.natives ||
            nativeConfirmed(op.nativeIndex, op.native, op.function, op.nativeSeen);
 }
 
@@ -706,10 +707,10 @@ constexpr auto wordStepRunsByOperation = wordStepRunTable(std::make_index_sequen
 
 // True while every native of the word tree holds, confirmed once per change of the native table.
 [[gnu::always_inline]] inline bool wordNativesHold(const VerifiedOp& op) {
-    if (op.wordNativesSeen != nativeTableVersion) {
+    if (op.wordNativesSeen != codeGeneration.natives) {
         if (!treeNativesConfirmed(op, fusedBinary))
             return false;
-        op.wordNativesSeen = nativeTableVersion;
+        op.wordNativesSeen = codeGeneration.natives;
     }
     return true;
 }
@@ -764,7 +765,7 @@ constexpr auto wordStepRunsByOperation = wordStepRunTable(std::make_index_sequen
 // due; false, with nothing done that evalChild would not do again, otherwise.
 [[gnu::always_inline]] inline bool evalWordValue(const VerifiedOp* value, Frame& frame, void* target) {
     if (!value || value->run != fusedBinary || !value->wordTree || vm::traceSwitch != 0 ||
-        !(value->childSeen == foreignRunCount || childHolds(*value)))
+        !(value->childSeen == codeGeneration.foreignRuns || childHolds(*value)))
         return false;
     uint32_t word;
     if (!evalWordTree(*value, frame, word))
@@ -1229,7 +1230,7 @@ bool floatCounterRounds(const SelfLoop& loop, int32_t& count, int32_t last, int&
 // jump's loads.
 template <bool Extended> [[gnu::always_inline]] inline bool testHolds(const IntTest& test) {
     return vm::traceSwitch == 0 &&
-           (test.nativeSeen == nativeTableVersion ||
+           (test.nativeSeen == codeGeneration.natives ||
             nativeConfirmed(test.nativeIndex, test.native, test.function, test.nativeSeen)) &&
            (!Extended || extendedHolds(test));
 }
@@ -1256,13 +1257,13 @@ template <bool Extended>
         runJumpIfNot(op, frame);
         return nullptr;
     }
-    if (test.confirmedRuns != foreignRunCount) [[unlikely]] {
+    if (test.confirmedRuns != codeGeneration.foreignRuns) [[unlikely]] {
         if (!testHolds<true>(test)) {
             runJumpIfNot(op, frame);
             return nullptr;
         }
-        if (statementLoopsRunning > 0)
-            test.confirmedRuns = foreignRunCount;
+        if (codeGeneration.statementLoops > 0)
+            test.confirmedRuns = codeGeneration.foreignRuns;
     }
     ++vm.runawayCount;
     return passIntTest<true>(test, vm, frame);
@@ -1301,12 +1302,12 @@ template <bool Extended>
         return nullptr;
     }
     // Checked once while no foreign code runs; bytes past the jump's loads only where the jump is that long.
-    if (test.confirmedRuns != foreignRunCount) [[unlikely]] {
+    if (test.confirmedRuns != codeGeneration.foreignRuns) [[unlikely]] {
         if (!testHolds<false>(test) || (test.held[0] && !heldBytesHold(test)) || !operatorNativesHold(test)) {
             runJumpIfNot(op, frame);
             return nullptr;
         }
-        test.confirmedRuns = foreignRunCount;
+        test.confirmedRuns = codeGeneration.foreignRuns;
     }
     ++vm.runawayCount;
     return passOperatorIntTest(test, vm, frame);
@@ -1327,12 +1328,12 @@ template <bool Extended>
     const IntTest& test = op.test;
     if (vm.runawayCount >= runawayLimit - 1)
         return false;
-    if (test.confirmedRuns == foreignRunCount) [[likely]]
+    if (test.confirmedRuns == codeGeneration.foreignRuns) [[likely]]
         return true;
     if (!loadsHold(test.load, test.bytes, test.mask) || !nativeHolds(op) || !testHolds<Extended>(test))
         return false;
-    if (statementLoopsRunning > 0)
-        test.confirmedRuns = foreignRunCount;
+    if (codeGeneration.statementLoops > 0)
+        test.confirmedRuns = codeGeneration.foreignRuns;
     return true;
 }
 
@@ -1654,7 +1655,7 @@ namespace {
 // directly.
 [[gnu::always_inline]] inline void readCallOperand(const VerifiedOp* call, const uint8_t* at,
                                                    const ResultType& type, Frame& frame, uint8_t* value) {
-    if (call->childSeen == foreignRunCount || childHolds(*call)) [[likely]] {
+    if (call->childSeen == codeGeneration.foreignRuns || childHolds(*call)) [[likely]] {
         if (call->run == finalCall)
             finalCall(*call, frame, frame.object, value, type);
         else
@@ -1722,7 +1723,7 @@ void nativeCall(const VerifiedOp& op, Frame& frame, UObject* object, void* resul
         result = nullptr;
     frame.code = op.args;
     ExpressionLevel level;
-    ForeignRun ran;
+    vm::ForeignRun ran;
     op.native(object, frame, result);
 }
 
@@ -2048,7 +2049,7 @@ void conversion(const VerifiedOp& op, Frame& frame, UObject*, void* result, cons
         int32_t dividend;
         std::memcpy(&dividend, frame.locals + remainder.aWord, sizeof dividend);
         if (dividend >= -wholeFloatLimit && dividend <= wholeFloatLimit &&
-            remainder.nativeSeen == nativeTableVersion && vm::traceSwitch == 0) [[likely]] {
+            remainder.nativeSeen == codeGeneration.natives && vm::traceSwitch == 0) [[likely]] {
             vmGlobals().currentNative = remainder.function;
             if (remainder.lvalueOffset >= 0)
                 nameLocalAt(frame, static_cast<size_t>(remainder.lvalueOffset), remainder.lvalueProperty);
@@ -2245,7 +2246,7 @@ enum class StatementHolds : uint8_t { No, Bytes, All };
             return StatementHolds::Bytes;
     }
     op.statementKind = statementKindOf(op);
-    op.statementSeen = foreignRunCount;
+    op.statementSeen = codeGeneration.foreignRuns;
     return StatementHolds::All;
 }
 
@@ -2433,10 +2434,10 @@ template <bool Final>
 // (a foreign run of its own): when the outermost loop ends, every statement is confirmed again.
 class StatementLoop {
 public:
-    StatementLoop() { ++statementLoopsRunning; }
+    StatementLoop() { ++codeGeneration.statementLoops; }
     ~StatementLoop() {
-        if (--statementLoopsRunning == 0)
-            ++foreignRunCount;
+        if (--codeGeneration.statementLoops == 0)
+            ++codeGeneration.foreignRuns;
     }
     StatementLoop(const StatementLoop&) = delete;
     StatementLoop& operator=(const StatementLoop&) = delete;
@@ -2475,7 +2476,7 @@ public:
         // A statement confirmed since the last foreign run needs no check.
         StatementHolds holds = StatementHolds::No;
         if (op) [[likely]]
-            holds = op->statementSeen == foreignRunCount ? StatementHolds::All
+            holds = op->statementSeen == codeGeneration.foreignRuns ? StatementHolds::All
                                                           : confirmStatement(*op, layoutCount);
         if (holds != StatementHolds::All) [[unlikely]] {
             if (holds == StatementHolds::Bytes) {
@@ -2623,8 +2624,8 @@ namespace {
 template <bool Named>
 [[gnu::always_inline]] inline const CalleeEntry* siteCallee(const VerifiedOp& op, const CallSite& site,
                                                             const UObject* object) {
-    if (site.tables != functionTableCount || site.forms != vm::preparedFormCount ||
-        site.natives != nativeTableVersion)
+    if (site.tables != codeGeneration.functionTables || site.forms != codeGeneration.preparedForms ||
+        site.natives != codeGeneration.natives)
         return nullptr;
     const UClass* objectClass = nullptr;
     const UState* state = nullptr;
@@ -2729,7 +2730,7 @@ template <bool Named>
 // only a foreign run changes any of them. The form is the function's while the site's count of forms holds
 // (siteEntry).
 [[gnu::always_inline]] inline bool calleeHolds(const VerifiedOp& op, const CalleeEntry& entry) {
-    if (entry.heldAt == foreignRunCount)
+    if (entry.heldAt == codeGeneration.foreignRuns)
         return true;
     const UFunction* function = entry.function;
     constexpr uint32_t otherCalls = FunctionFlags::Native | FunctionFlags::Singular;
@@ -2746,7 +2747,7 @@ template <bool Named>
                                                  : !intact(first))
             return false;
     }
-    entry.heldAt = foreignRunCount;
+    entry.heldAt = codeGeneration.foreignRuns;
     return true;
 }
 
@@ -2918,7 +2919,8 @@ template <bool OwnFrame>
 // The first statement of a body, or the statement its int test leads to, as runStatements confirms it:
 // held while no foreign run came since it was last confirmed.
 [[gnu::always_inline]] inline StatementHolds headHolds(const VerifiedOp& op, uint64_t layoutCount) {
-    return op.statementSeen == foreignRunCount ? StatementHolds::All : confirmStatement(op, layoutCount);
+    return op.statementSeen == codeGeneration.foreignRuns ? StatementHolds::All
+                                                          : confirmStatement(op, layoutCount);
 }
 
 // What a body's own frame made by a call from its site needs in place of VerifiedBodyGuard: nothing.
@@ -2943,7 +2945,7 @@ struct KeptLevel {
 
 // A statement confirmed since the last foreign run that is a return, by its kind or by its handler.
 [[gnu::always_inline]] inline bool isHeldReturn(const VerifiedOp& op) {
-    return op.statementSeen == foreignRunCount &&
+    return op.statementSeen == codeGeneration.foreignRuns &&
            (op.statementKind == ReturnStatement || op.run == returnOperatorOfCalls);
 }
 
@@ -2973,7 +2975,7 @@ template <bool OwnFrame = false>
     const VerifiedOp* first = verified.ops.data();
     if (!verified.size || frame.code != first->at || !levelsFit(verified.levels))
         return false;
-    if (first->headSeen == foreignRunCount)
+    if (first->headSeen == codeGeneration.foreignRuns)
         return runHeldHead<OwnFrame>(*first, frame);
     const bool test = first->run == intJumpIfNot;
     if (!test && !isReturn(*first))
@@ -2996,7 +2998,7 @@ template <bool OwnFrame = false>
     const VerifiedOp* pass = first->test.passOp;
     const VerifiedOp* fail = first->test.failOp;
     if (holds == StatementHolds::All && pass && fail && isHeldReturn(*pass) && isHeldReturn(*fail))
-        first->headSeen = foreignRunCount;
+        first->headSeen = codeGeneration.foreignRuns;
     runReturn<OwnFrame>(*next, frame);
     return true;
 }

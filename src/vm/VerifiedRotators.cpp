@@ -134,10 +134,10 @@ bool floatSecond(uint8_t operation) {
 // `OneStep`: the tree is one operator on two leaves, which needs no slots.
 template <bool OneStep>
 [[gnu::always_inline]] inline bool rotatorTreeRan(const VerifiedOp& op, Frame& frame, void* result) {
-    if (op.wordNativesSeen != nativeTableVersion) {
+    if (op.wordNativesSeen != vm::codeGeneration.natives) {
         if (!treeNativesConfirmed(op, fusedRotator))
             return false;
-        op.wordNativesSeen = nativeTableVersion;
+        op.wordNativesSeen = vm::codeGeneration.natives;
     }
     // Left unset: each step writes its slot before a later one reads it.
     alignas(4) uint8_t slots[(OneStep ? 1 : maxWordSteps) * sizeof(Rotator)];
@@ -254,7 +254,7 @@ namespace {
 // The operator with its operands read one by one, as their handlers read them.
 [[gnu::noinline]] void runRotatorOperands(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
                                           const ResultType& type) {
-    if (op.nativeSeen != nativeTableVersion && !nativeStillHolds(op)) {
+    if (op.nativeSeen != vm::codeGeneration.natives && !nativeStillHolds(op)) {
         runOpChecked(op, frame, object, result, type);
         return;
     }

@@ -3,12 +3,11 @@
 
 #include "vm/VerifiedStates.h"
 
-#include "core/ForeignRuns.h"
-#include "core/FunctionTables.h"
 #include "core/Name.h"
 #include "core/StateFrame.h"
 #include "core/UObject.h"
 #include "core/UState.h"
+#include "vm/CodeGeneration.h"
 #include "vm/ErrorReporting.h"
 #include "vm/ExpressionGuard.h"
 #include "vm/Interpreter.h"
@@ -20,6 +19,8 @@
 #include <bit>
 
 namespace hv::verified {
+
+using vm::codeGeneration;
 
 namespace {
 
@@ -55,7 +56,7 @@ namespace {
     const auto state = static_cast<uint32_t>(op.aWord);
     const auto label = static_cast<uint32_t>(op.bWord);
     const size_t names = Name::tableSize();
-    if ((op.nativeSeen != nativeTableVersion &&
+    if ((op.nativeSeen != codeGeneration.natives &&
          !nativeConfirmed(op.nativeIndex, op.native, op.function, op.nativeSeen)) ||
         state >= names || label >= names) [[unlikely]] {
         frame.code = op.at;
@@ -75,12 +76,12 @@ namespace {
     const auto labelName = std::bit_cast<Name>(label);
     if (stateName != current) {
         // A change that sends no event runs no script: it needs no level of its own.
-        const uint64_t tables = functionTableCount;
-        const uint64_t runs = foreignRunCount;
+        const uint64_t tables = codeGeneration.functionTables;
+        const uint64_t runs = codeGeneration.foreignRuns;
         if (UState* next = gotoStateQuietly(*object, stateName, labelName)) {
             // The label's place holds while no foreign code runs, as do the native, the names and the trace
             // switch: where a statement loop runs, code, natives and names change only in foreign runs.
-            const bool kept = vm::traceSwitch == 0 && statementLoopsRunning > 0;
+            const bool kept = vm::traceSwitch == 0 && codeGeneration.statementLoops > 0;
             op.quietRoute = {object->objectClass, from, next, tables, kept ? runs : 0, stateFrame->node,
                              stateFrame->code};
             return;
@@ -96,8 +97,8 @@ namespace {
 void gotoStateCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
     const QuietRoute& seen = op.quietRoute;
     StateFrame* stateFrame = object ? object->stateFrame.get() : nullptr;
-    if (seen.runs == foreignRunCount && stateFrame && seen.objectClass == object->objectClass &&
-        seen.from == stateFrame->state && seen.tables == functionTableCount) [[likely]] {
+    if (seen.runs == codeGeneration.foreignRuns && stateFrame && seen.objectClass == object->objectClass &&
+        seen.from == stateFrame->state && seen.tables == codeGeneration.functionTables) [[likely]] {
         vmGlobals().currentNative = op.function;
         frame.code = op.next;
         enterAgain(*stateFrame, seen);

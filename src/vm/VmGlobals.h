@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/NativeFunction.h"
+#include "vm/CodeGeneration.h"
 
 #include <array>
 #include <cstdint>
@@ -33,17 +34,6 @@ inline constinit VmGlobals vmGlobalsRecord{};
 
 inline VmGlobals& vmGlobals() {
     return vmGlobalsRecord;
-}
-
-// The count of changes to the native table: a registration, a function newly resolved for an index, the
-// record replaced whole (the reset, a saved record put back). Whatever writes `natives` or
-// `nativeFunctions` calls nativeTableChanged. Verified code that confirmed its native at one count trusts
-// it while the count stays, with no table read. It lives outside VmGlobals, which the reset replaces whole,
-// and only grows, so that no later table shares a count with an earlier one.
-inline constinit uint64_t nativeTableVersion = 1;
-
-inline void nativeTableChanged() {
-    ++nativeTableVersion;
 }
 
 // The VM's records looked up by name, made on first use.

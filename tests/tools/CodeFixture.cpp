@@ -1,10 +1,10 @@
 #include "CodeFixture.h"
 
 #include "compiler/CompileError.h"
-#include "core/FunctionTables.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
+#include "vm/CodeGeneration.h"
 #include "vm/ScriptCall.h"
 #include "vm/system/SystemNatives.h"
 
@@ -79,7 +79,7 @@ std::string CodeTest::compileThing(std::string_view body) {
             thingClass->classFunctions[function->name] = function;
         }
     }
-    ++functionTableCount;
+    vm::functionTablesChanged();
     return {};
 }
 

@@ -1,9 +1,10 @@
 #include "editor/scripts/ClassSnapshot.h"
 
 #include "core/ChainBounds.h"
-#include "core/FunctionTables.h"
+#include "core/CodeChangeHooks.h"
 #include "core/UTextBuffer.h"
 #include "package/ObjectSystem.h"
+#include "vm/CodeGeneration.h"
 
 #include <algorithm>
 
@@ -90,7 +91,8 @@ void resetForCompiling(UClass& cls, ClassSnapshot& snapshot) {
     cls.classFunctions.clear();
     cls.states.clear();
     cls.functions.clear();
-    ++functionTableCount;
+    vm::functionTablesChanged();
+    countNewLayout();
 }
 
 void discardNewObjects(size_t watermark, std::set<UClass*> classes, const std::vector<UObject*>& packages) {
@@ -151,7 +153,8 @@ void restoreSnapshot(UClass& cls, ClassSnapshot& s) {
     cls.configName = s.configName;
     cls.classFunctions = s.classFunctions;
     cls.states = s.states;
-    ++functionTableCount;
+    vm::functionTablesChanged();
+    countNewLayout();
     cls.objectFlags = s.objectFlags;
     for (UObject* object : s.subObjects)
         object->pendingKill = 0;

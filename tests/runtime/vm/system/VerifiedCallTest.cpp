@@ -7,11 +7,11 @@
 #include "OperatorNumbers.h"
 
 #include "core/StateFrame.h"
-#include "core/FunctionTables.h"
 #include "core/TokenCodes.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UState.h"
+#include "vm/CodeGeneration.h"
 #include "vm/NativeRegistry.h"
 #include "vm/PreparedCode.h"
 #include "vm/Probes.h"
@@ -386,7 +386,7 @@ TEST_F(VerifiedCall, NamedCallsRunWhatTheObjectsStateAndClassRunNow) {
     });
     declareNative(leave, K::Int);
     thingClass->classFunctions[Name("Inc")] = inc;
-    ++functionTableCount;
+    vm::functionTablesChanged();
     // state Busy { function int Inc(int X) { Leave(); return X + 10; } }
     UState* busy = StateBuilder(thingClass, "Busy").build();
     FunctionBuilder busyBuilder(busy, "Inc");
@@ -435,12 +435,12 @@ TEST_F(VerifiedCall, NamedCallsRunWhatTheObjectsStateAndClassRunNow) {
     incByTwo->code =
         Bytecode().op(token::Return).native(intAdd).local(param(incByTwo, "X")).intConst(2).end().bytes();
     thingClass->classFunctions[Name("Inc")] = incByTwo;
-    ++functionTableCount;
+    vm::functionTablesChanged();
     EXPECT_EQ(runs(virtualTwice, nullptr).value, 7 + 7);
     EXPECT_EQ(runs(globalTwice, nullptr).value, 7 + 7);
 
     thingClass->classFunctions.erase(Name("Inc"));
-    ++functionTableCount;
+    vm::functionTablesChanged();
     const Outcome none = runs(virtualTwice, nullptr);
     EXPECT_EQ(none.value, 0);
     EXPECT_NE(none.printed.find("function not found: Inc"), std::string::npos) << none.printed;
@@ -450,7 +450,7 @@ TEST_F(VerifiedCall, NamedCallsRunWhatTheObjectsStateAndClassRunNow) {
 // are bound again with one added.
 TEST_F(VerifiedCall, NamedCallsFollowTheFunctionTablesBoundSinceTheyRan) {
     thingClass->classFunctions[Name("Inc")] = inc;
-    ++functionTableCount;
+    vm::functionTablesChanged();
     UState* busy = StateBuilder(thingClass, "Busy").build();
     busy->bindFunctions();
     UFunction* caller = function("VirtualTwice", {"N"});
@@ -479,7 +479,7 @@ TEST_F(VerifiedCall, AnAssignedNamedCallRunsWhatTheNameRunsNow) {
     incByTwo->code =
         Bytecode().op(token::Return).native(intAdd).local(param(incByTwo, "X")).intConst(2).end().bytes();
     thingClass->classFunctions[Name("IncByTwo")] = incByTwo;
-    ++functionTableCount;
+    vm::functionTablesChanged();
     const auto assigned = [&](const char* name, uint8_t callToken) {
         UFunction* caller = function(name, {"N"});
         const UProperty* n = param(caller, "N");
@@ -501,7 +501,7 @@ TEST_F(VerifiedCall, AnAssignedNamedCallRunsWhatTheNameRunsNow) {
         SCOPED_TRACE(caller->name.str());
         const std::vector<uint8_t> code = caller->code;
         thingClass->classFunctions[Name("Inc")] = inc;
-        ++functionTableCount;
+        vm::functionTablesChanged();
         EXPECT_EQ(both(caller, 5).value, 6);
         const PreparedCode* prepared = vm::preparedCode(caller);
         ASSERT_TRUE(prepared && prepared->verified);
@@ -516,11 +516,11 @@ TEST_F(VerifiedCall, AnAssignedNamedCallRunsWhatTheNameRunsNow) {
         EXPECT_EQ(both(caller, 5).value, 6);
 
         thingClass->classFunctions[Name("Inc")] = incByTwo;
-        ++functionTableCount;
+        vm::functionTablesChanged();
         EXPECT_EQ(both(caller, 5).value, 7) << "another function bound to the name";
 
         thingClass->classFunctions.erase(Name("Inc"));
-        ++functionTableCount;
+        vm::functionTablesChanged();
         const Outcome none = both(caller, 5);
         EXPECT_EQ(none.value, 5) << "nothing assigned";
         if (caller == callers[0]) {
@@ -696,7 +696,7 @@ TEST_F(VerifiedCall, ALeafCallRunFromItsSiteGivesTheCheckedValueWhateverChanged)
     divisorAt = upToDivisor.bytes().size() + 1;
     caller->code = Bytecode(upToDivisor).floatConst(7.0f).end().end().op(token::Return).local(n).bytes();
     thingClass->classFunctions[Name("Mix")] = mix;
-    ++functionTableCount;
+    vm::functionTablesChanged();
     // int OtherMix(int A, int B) { return B - A; }
     static UFunction* otherMix;
     otherMix = function("OtherMix", {"A", "B"});
@@ -745,7 +745,7 @@ TEST_F(VerifiedCall, ALeafCallRunFromItsSiteGivesTheCheckedValueWhateverChanged)
         {"the class's table bound again with another Mix",
          [](VerifiedCall&, UFunction*, UFunction*) {
              owner->classFunctions[Name("Mix")] = otherMix;
-             ++functionTableCount;
+             vm::functionTablesChanged();
          },
          12, 5 - 12},
         {"Mix laid out again", [](VerifiedCall&, UFunction*, UFunction* mix) { mix->link(); }, 12, 12 + 5},
@@ -757,7 +757,7 @@ TEST_F(VerifiedCall, ALeafCallRunFromItsSiteGivesTheCheckedValueWhateverChanged)
         mix->code = mixCode;
         registerNative(floatRemainder, remainder);
         thingClass->classFunctions[Name("Mix")] = mix;
-        ++functionTableCount;
+        vm::functionTablesChanged();
         thing->pendingKill = false;
         ASSERT_EQ(both(caller, 12).value, 12 + 5);
         const VerifiedOp* call = callOp(caller) ? callOp(caller) + 5 : nullptr;
@@ -797,7 +797,7 @@ TEST_F(VerifiedCall, ABodyRunFromItsCallsSiteGivesTheCheckedValueWhateverChanged
     outer->code[1] = static_cast<uint8_t>(skipTo);
     outer->code[2] = static_cast<uint8_t>(skipTo >> 8);
     thingClass->classFunctions[Name("Outer")] = outer;
-    ++functionTableCount;
+    vm::functionTablesChanged();
     // state Busy { function int Outer(int X) { Leave(); return X + 10; } }
     static UState* busy;
     busy = StateBuilder(thingClass, "Busy").build();
@@ -870,7 +870,7 @@ TEST_F(VerifiedCall, ABodyRunFromItsCallsSiteGivesTheCheckedValueWhateverChanged
         {"the class's table bound again with another Outer",
          [](UFunction*) {
              target->objectClass->classFunctions[Name("Outer")] = otherOuter;
-             ++functionTableCount;
+             vm::functionTablesChanged();
          },
          6 + 7},
         {"Outer laid out again", [](UFunction* outer) { outer->link(); }, 9 + 11},
@@ -881,7 +881,7 @@ TEST_F(VerifiedCall, ABodyRunFromItsCallsSiteGivesTheCheckedValueWhateverChanged
         outer->code = outerCode;
         registerNative(intSubtract, subtract);
         thingClass->classFunctions[Name("Outer")] = outer;
-        ++functionTableCount;
+        vm::functionTablesChanged();
         thing->pendingKill = false;
         thing->stateFrame->state = nullptr;
         ASSERT_EQ(both(caller, 5).value, 9 + 11);

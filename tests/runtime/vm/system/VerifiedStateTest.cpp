@@ -6,12 +6,12 @@
 #include "BothWaysTest.h"
 #include "OperatorNumbers.h"
 
-#include "core/FunctionTables.h"
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
 #include "core/UState.h"
 #include "package/PropertyBlock.h"
 #include "runtime/vm/RecordingNatives.h"
+#include "vm/CodeGeneration.h"
 #include "vm/NativeRegistry.h"
 #include "vm/PreparedCode.h"
 #include "vm/Probes.h"
@@ -186,7 +186,7 @@ TEST_F(VerifiedState, AStateChangeInsideAStateFunctionPicksTheNextCallsVersion) 
     UFunction* classStep = function(actorClass, "Step");
     classStep->code = Bytecode().op(token::Return).native(intAdd).append(n(classStep)).intConst(100).end().bytes();
     actorClass->classFunctions[Name("Step")] = classStep;
-    ++functionTableCount;
+    vm::functionTablesChanged();
     const auto stateStep = [&](UState* state, const char* next, int32_t adds) {
         UFunction* step = function(state, "Step");
         step->code = Bytecode()
@@ -223,7 +223,7 @@ TEST_F(VerifiedState, StateEventsFollowTheFunctionTablesAndTheProbes) {
     EXPECT_EQ(both(toBase, "Idle").notes, every);
 
     base->functions.erase(Name("BeginState"));
-    ++functionTableCount;
+    vm::functionTablesChanged();
     EXPECT_EQ(both(toBase, "Idle").notes, (std::vector<std::string>{"EndState Idle", "Base.Begin"}));
     base->bindFunctions();
     EXPECT_EQ(both(toBase, "Idle").notes, every);
@@ -251,7 +251,7 @@ TEST_F(VerifiedState, ChangesBetweenStatesWithoutEventsFollowTheTables) {
         state->functions.erase(Name("BeginState"));
         state->functions.erase(Name("EndState"));
     }
-    ++functionTableCount;
+    vm::functionTablesChanged();
     struct Case {
         const char* startIn;
         Bytecode statement;
@@ -281,7 +281,7 @@ TEST_F(VerifiedState, ChangesBetweenStatesWithoutEventsFollowTheTables) {
     EXPECT_EQ(both(toBase, "Idle").notes, (std::vector<std::string>{"BeginState Base", "Base.Begin"}));
     base->functions.erase(Name("BeginState"));
     actorClass->states.erase(Name("Base"));
-    ++functionTableCount;
+    vm::functionTablesChanged();
     const StateRun lost = both(toBase, "Idle");
     EXPECT_EQ(lost.notes, std::vector<std::string>{});
     EXPECT_EQ(lost.state, Name());
@@ -294,7 +294,7 @@ TEST_F(VerifiedState, AKeptQuietChangeFollowsWhereTheObjectStands) {
         state->functions.erase(Name("BeginState"));
         state->functions.erase(Name("EndState"));
     }
-    ++functionTableCount;
+    vm::functionTablesChanged();
     UFunction* toBase = go(gotoCall({nameArg("Base")}));
     for (const char* startIn : std::initializer_list<const char*>{"None", nullptr, "Idle", "Base", "None", "Idle", nullptr, "Idle"}) {
         const StateRun checked = both(toBase, startIn);
@@ -332,7 +332,7 @@ TEST_F(VerifiedState, AQuietChangeMadeAgainFindsTheLabelWhereTheCodeNowPutsIt) {
         state->functions.erase(Name("BeginState"));
         state->functions.erase(Name("EndState"));
     }
-    ++functionTableCount;
+    vm::functionTablesChanged();
     FunctionBuilder(objectClass, "Relabel")
         .functionFlags(FunctionFlags::Native)
         .nativeIndex(relabelNumber)
@@ -372,7 +372,7 @@ TEST_F(VerifiedState, AQuietChangeMadeAgainIsTracedWhileTheTraceIsOn) {
         state->functions.erase(Name("BeginState"));
         state->functions.erase(Name("EndState"));
     }
-    ++functionTableCount;
+    vm::functionTablesChanged();
     UFunction* hop = go(gotoCall({nameArg("Base")}));
     UFunction* twice = function(thingClass, "Twice");
     twice->code = Bytecode()
