@@ -13,6 +13,7 @@
 #include "vm/CallFunction.h"
 #include "vm/ErrorReporting.h"
 #include "vm/Interpreter.h"
+#include "vm/NativeWatch.h"
 #include "vm/NativeRegistry.h"
 #include "vm/PreparedCode.h"
 #include "vm/StorageTypes.h"
@@ -126,7 +127,7 @@ void nativeCall(Frame& frame, UObject* object, void* result, const ResultType& t
     }
     vm.currentNative = function;
     ForeignRun ran;
-    native(object, frame, result);
+    vm::enterNativeCode(native, object, frame, result, function);
 }
 
 } // namespace hv::tokens
