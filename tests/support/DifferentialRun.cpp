@@ -22,6 +22,8 @@
 #include "vm/system/RandomSource.h"
 
 #include <climits>
+#include <cstdint>
+#include <utility>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -38,7 +40,7 @@ struct DifferentialRun::Entry {
     const UStruct* node = nullptr;
     int64_t offset = -1;
     uint64_t digest = 0;
-    std::vector<ImageSlot> image; // kept for the first entries only
+    Image image; // kept for the first entries only
     std::string result;           // the result's bytes after the native returned
     std::vector<uint8_t> raw;     // the result as it lay, to give the second way (plain results)
     std::string text;             // the same for a string result
@@ -47,8 +49,8 @@ struct DifferentialRun::Entry {
 
 struct DifferentialRun::Way {
     std::vector<Entry> entries;
-    std::vector<ImageSlot> outcome;
-    std::vector<ImageSlot> finalImage;
+    Image outcome;
+    Image finalImage;
     std::string printed;
     std::string fault;
     std::vector<std::string> critical;
@@ -56,8 +58,6 @@ struct DifferentialRun::Way {
 
 namespace {
 
-// Entries whose objects' values are kept whole, to name the slot that differs.
-constexpr size_t keptImages = 32;
 
 DifferentialRun* activeRun = nullptr;
 std::vector<std::string>* criticalSink = nullptr;
@@ -115,17 +115,13 @@ std::string describeEntry(const DifferentialRun::Entry* entry) {
     return text;
 }
 
-std::optional<Difference> firstSlotDifference(const std::vector<ImageSlot>& a, const std::vector<ImageSlot>& b,
-                                              const std::string& function, int64_t offset, const std::string& what) {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        if (a[i].bytes == b[i].bytes && a[i].property == b[i].property)
-            continue;
-        return Difference{function, offset, what + ": " + slotName(a[i]), describeSlot(a[i]), describeSlot(b[i])};
-    }
-    if (a.size() != b.size())
-        return Difference{function, offset, what + ": count of values", std::to_string(a.size()), std::to_string(b.size())};
-    return std::nullopt;
+std::optional<Difference> firstSlotDifference(const Image& a, const Image& b, const std::string& function,
+                                              int64_t offset, const std::string& what) {
+    const std::optional<size_t> at = firstDifference(a, b);
+    if (!at)
+        return std::nullopt;
+    return Difference{function, offset, what + ": " + slotName(a.marks.size() > *at ? a : b, *at),
+                      describeSlot(a, *at), describeSlot(b, *at)};
 }
 
 void fillValue(const UProperty& property, uint8_t* element, const ArgumentTable& table) {
@@ -208,7 +204,7 @@ void DifferentialRun::enter(NativeFunction native, UObject* object, Frame& frame
         entry.node = frame.node;
         entry.offset = frame.node && frame.code ? frame.code - frame.node->code.data() : -1;
         entry.digest = imageDigest(*objects_, newFrom_);
-        if (index < keptImages)
+        if (index == imageAt_)
             entry.image = imageOf(*objects_, newFrom_);
         way.entries.push_back(std::move(entry));
         ++entriesSeen_;
@@ -252,7 +248,7 @@ void DifferentialRun::event(UObject* object, UFunction* function) {
     entry.node = frame ? frame->node : nullptr;
     entry.offset = frame && frame->node && frame->code ? frame->code - frame->node->code.data() : -1;
     entry.digest = imageDigest(*objects_, newFrom_);
-    if (current_->entries.size() < keptImages)
+    if (current_->entries.size() == imageAt_)
         entry.image = imageOf(*objects_, newFrom_);
     current_->entries.push_back(std::move(entry));
     ++entriesSeen_;
@@ -277,31 +273,21 @@ std::optional<Difference> DifferentialRun::call(UObject* context, UFunction* fun
         call.prepareFunction(context, function);
         fill(call);
         call.invoke();
-        std::vector<ImageSlot> values;
-        if (const UProperty* returned = function->returnProperty) {
-            ImageSlot slot{nullptr, returned, 0, {}};
-            appendValueBytes(slot.bytes, *returned, call.returnValue(), newFrom);
-            values.push_back(std::move(slot));
-        }
+        Image values;
+        if (const UProperty* returned = function->returnProperty)
+            values.add(nullptr, *returned, 0, call.returnValue(), newFrom);
         for (uint64_t i = 0; i < function->parameters.size(); ++i) {
             const UProperty& parameter = *function->parameters[i];
-            if (!(parameter.propertyFlags & PropertyFlags::OutParameter))
-                continue;
-            ImageSlot slot{nullptr, &parameter, 0, {}};
-            appendValueBytes(slot.bytes, parameter, call.parameterAddress(i), newFrom);
-            values.push_back(std::move(slot));
+            if (parameter.propertyFlags & PropertyFlags::OutParameter)
+                values.add(nullptr, parameter, 0, call.parameterAddress(i), newFrom);
         }
         return values;
     };
-    const std::vector<UObject*> objects = reachableObjects(context, more);
-    ObjectSnapshot snapshot(objects);
-    std::optional<Difference> difference = run(function->pathName(), objects, body);
-    snapshot.restore();
-    return difference;
+    return run(function->pathName(), reachableObjects(context, more), body);
 }
 
 std::optional<Difference> DifferentialRun::run(const std::string& label, const std::vector<UObject*>& objects,
-                                               const std::function<std::vector<ImageSlot>(uint32_t)>& body) {
+                                               const std::function<Image(uint32_t)>& body) {
     ObjectSnapshot snapshot(objects);
     const std::mt19937 random = vm::randomSource();
     const std::mt19937 labels = extension::labelGenerator();
@@ -335,14 +321,36 @@ std::optional<Difference> DifferentialRun::run(const std::string& label, const s
         criticalSink = nullptr;
         return way;
     };
-    const Way checked = runWay(false, nullptr);
-    snapshot.restore();
-    vm::randomSource() = random;
-    extension::labelGenerator() = labels;
-    vmNameRecords().reportedUnimplemented = reported;
-    const Way fast = runWay(true, &checked);
+    // Each pair of runs starts from the same objects and sources.
+    const auto bothWays = [&] {
+        std::pair<Way, Way> ways;
+        ways.first = runWay(false, nullptr);
+        snapshot.restore();
+        vm::randomSource() = random;
+        extension::labelGenerator() = labels;
+        vmNameRecords().reportedUnimplemented = reported;
+        ways.second = runWay(true, &ways.first);
+        snapshot.restore();
+        return ways;
+    };
+    imageAt_ = SIZE_MAX;
+    std::pair<Way, Way> ways = bothWays();
+    // Values that part at an entry are found by their digests; the pair runs again to keep them whole there.
+    const size_t digests = std::min(ways.first.entries.size(), ways.second.entries.size());
+    for (size_t i = 0; i < digests; ++i)
+        if (ways.first.entries[i].digest != ways.second.entries[i].digest) {
+            imageAt_ = i;
+            vm::randomSource() = random;
+            extension::labelGenerator() = labels;
+            vmNameRecords().reportedUnimplemented = reported;
+            ways = bothWays();
+            imageAt_ = SIZE_MAX;
+            break;
+        }
     vm::setPreparedCodeEnabled(true);
     vm::setCriticalHandler(handler);
+    const Way& checked = ways.first;
+    const Way& fast = ways.second;
 
     const size_t shared = std::min(checked.entries.size(), fast.entries.size());
     for (size_t i = 0; i < shared; ++i) {

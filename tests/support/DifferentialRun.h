@@ -3,6 +3,7 @@
 #include "core/NativeFunction.h"
 #include "support/ObjectImage.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -54,10 +55,10 @@ public:
                                     const std::function<void(vm::ScriptCall&)>& fill,
                                     const std::vector<UObject*>& extra = {});
 
-    // Runs `body` both ways over the objects, comparing what it returns (one slot per value) as a call's
-    // results. `label` names the run in a difference.
+    // Runs `body` both ways over the objects, comparing what it returns (one mark per value) as a call's
+    // results. `label` names the run in a difference. Both calls leave the objects as they were before.
     std::optional<Difference> run(const std::string& label, const std::vector<UObject*>& objects,
-                                  const std::function<std::vector<ImageSlot>(uint32_t newFrom)>& body);
+                                  const std::function<Image(uint32_t newFrom)>& body);
 
     // Runs of native entries and events so far (for a test's own figures).
     uint64_t entriesSeen() const { return entriesSeen_; }
@@ -76,6 +77,7 @@ private:
     const std::vector<UObject*>* objects_ = nullptr;
     uint32_t newFrom_ = 0;
     uint64_t entriesSeen_ = 0;
+    size_t imageAt_ = SIZE_MAX; // the entry whose objects' values are kept whole
 };
 
 // The argument tables the differential runs call functions with: each names one value per kind of

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
-#include <functional>
 #include <set>
 
 namespace hv::test {
@@ -49,7 +48,8 @@ void appendReference(std::string& out, const UObject* object, uint32_t newFrom) 
 }
 
 // Calls `each` for every object reference in the element.
-void forEachReference(const UProperty& property, const void* element, const std::function<void(UObject*)>& each) {
+template <typename Each>
+void forEachReference(const UProperty& property, const void* element, const Each& each) {
     switch (property.kind) {
     case PropertyKind::Object:
     case PropertyKind::Class: {
@@ -209,56 +209,98 @@ void appendState(std::string& out, const UObject& object) {
 
 } // namespace
 
-std::vector<ImageSlot> imageOf(const std::vector<UObject*>& objects, uint32_t newFrom) {
-    std::vector<ImageSlot> slots;
+void Image::add(const UObject* object, const UProperty& property, int32_t element, const void* at,
+                uint32_t newFrom) {
+    appendValueBytes(bytes, property, at, newFrom);
+    marks.push_back({object, &property, element, bytes.size()});
+}
+
+std::string Image::slotBytes(size_t i) const {
+    const size_t begin = i == 0 ? 0 : marks[i - 1].end;
+    return bytes.substr(begin, marks[i].end - begin);
+}
+
+namespace {
+
+// Appends the objects' values to the bytes; with marks, marks each element.
+void appendImage(std::string& bytes, std::vector<ImageMark>* marks, const std::vector<UObject*>& objects,
+                 uint32_t newFrom) {
     for (const UObject* object : objects) {
         forEachProperty(*object, [&](const UProperty& property) {
             for (int32_t i = 0; i < property.arrayDim; ++i) {
-                ImageSlot slot{object, &property, i, {}};
-                appendValueBytes(slot.bytes, property,
-                                 object->propertyBlock + property.offset + i * property.elementSize(), newFrom);
-                slots.push_back(std::move(slot));
+                appendValueBytes(bytes, property, object->propertyBlock + property.offset + i * property.elementSize(),
+                                 newFrom);
+                if (marks)
+                    marks->push_back({object, &property, i, bytes.size()});
             }
         });
-        ImageSlot state{object, nullptr, 0, {}};
-        appendState(state.bytes, *object);
-        state.bytes += static_cast<char>(object->pendingKill);
-        slots.push_back(std::move(state));
+        appendState(bytes, *object);
+        bytes += static_cast<char>(object->pendingKill);
+        if (marks)
+            marks->push_back({object, nullptr, 0, bytes.size()});
     }
-    return slots;
+}
+
+} // namespace
+
+Image imageOf(const std::vector<UObject*>& objects, uint32_t newFrom) {
+    Image image;
+    appendImage(image.bytes, &image.marks, objects, newFrom);
+    return image;
 }
 
 uint64_t imageDigest(const std::vector<UObject*>& objects, uint32_t newFrom) {
+    static std::string bytes;
+    bytes.clear();
+    appendImage(bytes, nullptr, objects, newFrom);
     uint64_t digest = 1469598103934665603ull;
-    for (const ImageSlot& slot : imageOf(objects, newFrom)) {
-        for (const unsigned char c : slot.bytes)
-            digest = (digest ^ c) * 1099511628211ull;
-        digest = (digest ^ 0xFF) * 1099511628211ull;
-    }
+    for (const unsigned char c : bytes)
+        digest = (digest ^ c) * 1099511628211ull;
     return digest;
 }
 
-std::string slotName(const ImageSlot& slot) {
-    std::string name = slot.object ? slot.object->pathName() : std::string("None");
-    if (!slot.property)
+std::optional<size_t> firstDifference(const Image& a, const Image& b) {
+    if (a.bytes == b.bytes && a.marks.size() == b.marks.size())
+        return std::nullopt;
+    const size_t n = std::min(a.marks.size(), b.marks.size());
+    size_t begin = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const ImageMark& x = a.marks[i];
+        const ImageMark& y = b.marks[i];
+        if (x.object != y.object || x.property != y.property || x.end != y.end ||
+            a.bytes.compare(begin, x.end - begin, b.bytes, begin, y.end - begin) != 0)
+            return i;
+        begin = x.end;
+    }
+    return n;
+}
+
+std::string slotName(const Image& image, size_t i) {
+    if (i >= image.marks.size())
+        return "(no value)";
+    const ImageMark& mark = image.marks[i];
+    std::string name = mark.object ? mark.object->pathName() : std::string("(call)");
+    if (!mark.property)
         return name + ".(state)";
-    name += "." + slot.property->name.str();
-    if (slot.property->arrayDim > 1)
-        name += "[" + std::to_string(slot.element) + "]";
+    name += "." + mark.property->name.str();
+    if (mark.property->arrayDim > 1)
+        name += "[" + std::to_string(mark.element) + "]";
     return name;
 }
 
-std::string describeSlot(const ImageSlot& slot) {
-    if (!slot.property) {
-        std::string hex;
-        char pair[4];
-        for (const unsigned char c : slot.bytes) {
-            std::snprintf(pair, sizeof pair, "%02x", c);
-            hex += pair;
-        }
-        return "state bytes " + hex;
+std::string describeSlot(const Image& image, size_t i) {
+    if (i >= image.marks.size())
+        return "(none)";
+    const std::string bytes = image.slotBytes(i);
+    if (image.marks[i].property)
+        return describeValueBytes(*image.marks[i].property, bytes);
+    std::string hex = "state bytes ";
+    char pair[4];
+    for (const unsigned char c : bytes) {
+        std::snprintf(pair, sizeof pair, "%02x", c);
+        hex += pair;
     }
-    return describeValueBytes(*slot.property, slot.bytes);
+    return hex;
 }
 
 std::vector<UObject*> reachableObjects(UObject* context, const std::vector<UObject*>& extra, size_t limit) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,21 +23,33 @@ void appendValueBytes(std::string& out, const UProperty& property, const void* e
 // The bytes as the property's value reads, for a report.
 std::string describeValueBytes(const UProperty& property, const std::string& bytes);
 
-// One property element of an object and its bytes.
-struct ImageSlot {
-    const UObject* object = nullptr;
+// The compared values of a set of objects: the bytes of every property element of each in turn, then of
+// its state, in one buffer; each mark ends one element's bytes.
+struct ImageMark {
+    const UObject* object = nullptr;     // null: a value of the call (its result or an out parameter)
     const UProperty* property = nullptr; // null: the object's state
     int32_t element = 0;
+    size_t end = 0;
+};
+struct Image {
     std::string bytes;
+    std::vector<ImageMark> marks;
+
+    // Appends one element's bytes under its mark.
+    void add(const UObject* object, const UProperty& property, int32_t element, const void* at, uint32_t newFrom);
+    // The bytes of mark i.
+    std::string slotBytes(size_t i) const;
 };
 
-// The compared values of a set of objects: every property element of each in turn, then its state.
-std::vector<ImageSlot> imageOf(const std::vector<UObject*>& objects, uint32_t newFrom);
+Image imageOf(const std::vector<UObject*>& objects, uint32_t newFrom);
 // A digest of the same values, without keeping them.
 uint64_t imageDigest(const std::vector<UObject*>& objects, uint32_t newFrom);
-// "Object.Property[i]" (or "Object.(state)").
-std::string slotName(const ImageSlot& slot);
-std::string describeSlot(const ImageSlot& slot);
+// The first mark whose bytes (or whose slot) differ between the images; the shorter image's mark count
+// when one is a beginning of the other; nothing when they are the same.
+std::optional<size_t> firstDifference(const Image& a, const Image& b);
+// "Object.Property[i]" (or "Object.(state)") of mark i, and its value as read.
+std::string slotName(const Image& image, size_t i);
+std::string describeSlot(const Image& image, size_t i);
 
 // Every object a call on `context` can reach without going through code objects: the context, the objects
 // its properties (and theirs, in turn) name, the given extra objects and the default objects of all their

@@ -69,6 +69,17 @@ protected:
                             .end()
                             .end()
                             .bytes();
+        // int Twice(int N) { WayNative(N); return WayNative(0); }
+        twice = function("Twice");
+        twice->code = Bytecode()
+                          .native(wayNative)
+                          .local(n(twice))
+                          .end()
+                          .op(token::Return)
+                          .native(wayNative)
+                          .intConst(0)
+                          .end()
+                          .bytes();
         // int Drawn(int N) { Count = DrawRand(); return Count + N; }
         drawn = function("Drawn");
         drawn->code = Bytecode()
@@ -95,6 +106,7 @@ protected:
 
     UFunction* sum = nullptr;
     UFunction* through = nullptr;
+    UFunction* twice = nullptr;
     UFunction* drawn = nullptr;
 };
 
@@ -128,6 +140,17 @@ TEST_F(DifferentialRunTest, AnObjectValueThatDiffersIsReportedByItsProperty) {
     ASSERT_TRUE(difference);
     // The return value (Count read before the native wrote it) is the same: the difference is Count itself.
     EXPECT_NE(difference->what.find("values at the end"), std::string::npos) << difference->what;
+    EXPECT_NE(difference->what.find(".Count"), std::string::npos) << difference->what;
+    EXPECT_EQ(difference->checked, "7");
+    EXPECT_EQ(difference->fast, "8");
+}
+
+TEST_F(DifferentialRunTest, ValuesThatPartBeforeANativeAreReportedAtItsEntry) {
+    const auto difference = both(twice, -1);
+    ASSERT_TRUE(difference);
+    // The second native's argument: past the first call (2 + 5 + 1) and the return and the native (1 + 2).
+    EXPECT_EQ(difference->offset, 8 + 3);
+    EXPECT_NE(difference->what.find("values at the entry of native"), std::string::npos) << difference->what;
     EXPECT_NE(difference->what.find(".Count"), std::string::npos) << difference->what;
     EXPECT_EQ(difference->checked, "7");
     EXPECT_EQ(difference->fast, "8");
