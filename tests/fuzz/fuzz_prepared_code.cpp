@@ -1,10 +1,11 @@
 // Runs arbitrary bytes as the body of a script function three times: on the checked path only, then
-// twice with prepared code on (the first run prepares what it finds valid, the second trusts it), the body
+// twice with prepared code on (the first two runs in the differential mode, support/DifferentialRun.h) (the first run prepares what it finds valid, the second trusts it), the body
 // verified and run on the fast path where it passes verification. All three must end the same way: the same
 // fault or none, the same end position, the same values in the locals, in both objects and in the class
 // defaults, the same assertion count. A difference aborts.
 
 #include "StepFrameClass.h"
+#include "support/DifferentialRun.h"
 
 #include "core/TokenCodes.h"
 
@@ -225,10 +226,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static KeptRuntime<WithOperators> runtime(1000);
     KeptRuntime<WithOperators>::Input input(runtime);
     WithOperators& s = input.state();
-    vm::setPreparedCodeEnabled(false);
-    const Outcome checked = runOnce(s, data, size);
-    vm::setPreparedCodeEnabled(true);
-    const Outcome preparing = runOnce(s, data, size);
+    // The first two runs go through the differential mode, which also compares the natives entered and the
+    // values at each of them.
+    std::vector<Outcome> outcomes;
+    test::DifferentialRun both;
+    both.comparePrinted(false);
+    const std::vector<UObject*> objects = {s.thing, s.other, s.cls->defaultObject.get()};
+    const auto difference = both.run("the input", objects, [&](uint32_t) {
+        outcomes.push_back(runOnce(s, data, size));
+        const Outcome& outcome = outcomes.back();
+        test::Image image;
+        image.note("fault", outcome.fault);
+        image.note("end", std::to_string(outcome.end));
+        image.note("values", outcome.values);
+        image.note("assertions", std::to_string(outcome.assertions));
+        return image;
+    });
+    if (difference) {
+        std::fprintf(stderr, "prepared code differs: %s\n", test::describe(*difference).c_str());
+        std::abort();
+    }
+    const Outcome& checked = outcomes.at(0);
+    const Outcome& preparing = outcomes.at(1);
     const Outcome prepared = runOnce(s, data, size);
     if (!(checked == preparing) || !(checked == prepared)) {
         std::fprintf(stderr, "prepared code differs: fault '%s' / '%s' / '%s', end %lld / %lld / %lld\n",

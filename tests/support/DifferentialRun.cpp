@@ -187,7 +187,6 @@ DifferentialRun::DifferentialRun() {
 DifferentialRun::~DifferentialRun() {
     vm::nativeWatch = {};
     activeRun = nullptr;
-    vm::setPreparedCodeEnabled(true);
 }
 
 void DifferentialRun::enter(NativeFunction native, UObject* object, Frame& frame, void* result, UFunction* function) {
@@ -289,15 +288,18 @@ std::optional<Difference> DifferentialRun::call(UObject* context, UFunction* fun
 std::optional<Difference> DifferentialRun::run(const std::string& label, const std::vector<UObject*>& objects,
                                                const std::function<Image(uint32_t)>& body) {
     ObjectSnapshot snapshot(objects);
+    const bool preparedCodeWas = vm::preparedCodeEnabled();
     const std::mt19937 random = vm::randomSource();
     const std::mt19937 labels = extension::labelGenerator();
     // Natives without code are reported once per process: the second way is to report them again.
     const std::set<std::string> reported = vmNameRecords().reportedUnimplemented;
-    const vm::CriticalHandler handler =
-        vm::setCriticalHandler([](const std::string& message) {
-            if (criticalSink)
-                criticalSink->push_back(message);
-        });
+    // Critical errors are noted, then handled as the caller's handler does.
+    const vm::CriticalHandler handler = vm::criticalHandler();
+    vm::setCriticalHandler([&handler](const std::string& message) {
+        if (criticalSink)
+            criticalSink->push_back(message);
+        handler(message);
+    });
     const auto runWay = [&](bool fast, const Way* replay) {
         Way way;
         current_ = &way;
@@ -306,15 +308,16 @@ std::optional<Difference> DifferentialRun::run(const std::string& label, const s
         newFrom_ = static_cast<uint32_t>(allObjects().size());
         criticalSink = &way.critical;
         vm::setPreparedCodeEnabled(fast);
-        {
-            StderrCapture capture;
-            try {
-                way.outcome = body(newFrom_);
-            } catch (const std::exception& e) {
-                way.fault = e.what();
-            }
-            way.printed = capture.text();
+        std::optional<StderrCapture> capture;
+        if (comparePrinted_)
+            capture.emplace();
+        try {
+            way.outcome = body(newFrom_);
+        } catch (const std::exception& e) {
+            way.fault = e.what();
         }
+        if (capture)
+            way.printed = capture->text();
         way.finalImage = imageOf(objects, newFrom_);
         current_ = nullptr;
         replay_ = nullptr;
@@ -347,7 +350,7 @@ std::optional<Difference> DifferentialRun::run(const std::string& label, const s
             imageAt_ = SIZE_MAX;
             break;
         }
-    vm::setPreparedCodeEnabled(true);
+    vm::setPreparedCodeEnabled(preparedCodeWas);
     vm::setCriticalHandler(handler);
     const Way& checked = ways.first;
     const Way& fast = ways.second;

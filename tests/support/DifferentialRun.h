@@ -41,7 +41,7 @@ std::string describe(const Difference& difference);
 //   - the values a call gives back (its return value and out parameters) and the objects' values at the end.
 // Natives whose results come from outside the object system (random numbers, time, spawning, sounds,
 // files) give the second way the results the first way had; the script random sources are put back too.
-// One run at a time; the prepared-code switch is on again afterwards.
+// One run at a time; the prepared-code switch is as it was afterwards.
 class DifferentialRun {
 public:
     DifferentialRun();
@@ -60,6 +60,10 @@ public:
     std::optional<Difference> run(const std::string& label, const std::vector<UObject*>& objects,
                                   const std::function<Image(uint32_t newFrom)>& body);
 
+    // Off, what the code prints is not compared (nor kept from the test's output): for callers that send
+    // warnings elsewhere and run many inputs.
+    void comparePrinted(bool on) { comparePrinted_ = on; }
+
     // Runs of native entries and events so far (for a test's own figures).
     uint64_t entriesSeen() const { return entriesSeen_; }
 
@@ -77,6 +81,7 @@ private:
     const std::vector<UObject*>* objects_ = nullptr;
     uint32_t newFrom_ = 0;
     uint64_t entriesSeen_ = 0;
+    bool comparePrinted_ = true;
     size_t imageAt_ = SIZE_MAX; // the entry whose objects' values are kept whole
 };
 

@@ -215,6 +215,11 @@ void Image::add(const UObject* object, const UProperty& property, int32_t elemen
     marks.push_back({object, &property, element, bytes.size()});
 }
 
+void Image::note(const char* label, const std::string& value) {
+    bytes += value;
+    marks.push_back({nullptr, nullptr, 0, bytes.size(), label});
+}
+
 std::string Image::slotBytes(size_t i) const {
     const size_t begin = i == 0 ? 0 : marks[i - 1].end;
     return bytes.substr(begin, marks[i].end - begin);
@@ -279,6 +284,8 @@ std::string slotName(const Image& image, size_t i) {
     if (i >= image.marks.size())
         return "(no value)";
     const ImageMark& mark = image.marks[i];
+    if (mark.label)
+        return mark.label;
     std::string name = mark.object ? mark.object->pathName() : std::string("(call)");
     if (!mark.property)
         return name + ".(state)";
@@ -292,6 +299,8 @@ std::string describeSlot(const Image& image, size_t i) {
     if (i >= image.marks.size())
         return "(none)";
     const std::string bytes = image.slotBytes(i);
+    if (image.marks[i].label)
+        return bytes;
     if (image.marks[i].property)
         return describeValueBytes(*image.marks[i].property, bytes);
     std::string hex = "state bytes ";

@@ -30,6 +30,7 @@ struct ImageMark {
     const UProperty* property = nullptr; // null: the object's state
     int32_t element = 0;
     size_t end = 0;
+    const char* label = nullptr; // a value noted by its label alone
 };
 struct Image {
     std::string bytes;
@@ -37,6 +38,8 @@ struct Image {
 
     // Appends one element's bytes under its mark.
     void add(const UObject* object, const UProperty& property, int32_t element, const void* at, uint32_t newFrom);
+    // Appends a value a run gives as bytes of its own (a fault's text, an end position), under a label.
+    void note(const char* label, const std::string& value);
     // The bytes of mark i.
     std::string slotBytes(size_t i) const;
 };
