@@ -176,6 +176,21 @@ std::string describeValueBytes(const UProperty& property, const std::string& byt
     case PropertyKind::Str:
     case PropertyKind::String:
         return bytes.size() >= 8 ? "\"" + bytes.substr(8) + "\"" : "?";
+    case PropertyKind::Struct:
+        // Members of fixed size one by one, as `(X=1, Y=2, Z=3)`.
+        if (property.structType && !property.needsDestruction()) {
+            std::string text;
+            size_t at = 0;
+            for (const UProperty* member : property.structType->properties) {
+                const auto size = static_cast<size_t>(member->elementSize());
+                for (int32_t i = 0; i < member->arrayDim && at + size <= bytes.size(); ++i, at += size)
+                    text += (text.empty() ? "(" : ", ") + member->name.str() + "=" +
+                            describeValueBytes(*member, bytes.substr(at, size));
+            }
+            if (at == bytes.size())
+                return text + ")";
+        }
+        [[fallthrough]];
     default: {
         std::string hex;
         char pair[4];
