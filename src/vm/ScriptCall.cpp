@@ -201,6 +201,14 @@ void* ScriptCall::returnValue() const {
 }
 
 void ScriptCall::invoke() {
+    if (nativeWatch.invoke && function_ && !vmGlobals().currentFrame) [[unlikely]] {
+        nativeWatch.invoke(*this);
+        return;
+    }
+    invokeUnwatched();
+}
+
+void ScriptCall::invokeUnwatched() {
     if (!function_ || !object_ || object_->pendingKill)
         return;
     if (function_->functionFlags & FunctionFlags::Native)

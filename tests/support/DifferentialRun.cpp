@@ -70,6 +70,10 @@ void watchEvent(UObject* object, UFunction* function) {
     activeRun->event(object, function);
 }
 
+void watchInvoke(vm::ScriptCall& call) {
+    activeRun->invoke(call);
+}
+
 // Operators the fast way may compute without entering their native: the checked way enters them, so they
 // stay out of the compared order (their effects show in the values).
 bool computedInline(const UFunction* function, NativeFunction native) {
@@ -122,6 +126,20 @@ std::optional<Difference> firstSlotDifference(const Image& a, const Image& b, co
         return std::nullopt;
     return Difference{function, offset, what + ": " + slotName(a.marks.size() > *at ? a : b, *at),
                       describeSlot(a, *at), describeSlot(b, *at)};
+}
+
+// The values a call gives back: its return value and out parameters.
+Image callValues(vm::ScriptCall& call, uint32_t newFrom) {
+    const UFunction* function = call.function();
+    Image values;
+    if (const UProperty* returned = function->returnProperty)
+        values.add(nullptr, *returned, 0, call.returnValue(), newFrom);
+    for (uint64_t i = 0; i < function->parameters.size(); ++i) {
+        const UProperty& parameter = *function->parameters[i];
+        if (parameter.propertyFlags & PropertyFlags::OutParameter)
+            values.add(nullptr, parameter, 0, call.parameterAddress(i), newFrom);
+    }
+    return values;
 }
 
 void fillValue(const UProperty& property, uint8_t* element, const ArgumentTable& table) {
@@ -253,6 +271,33 @@ void DifferentialRun::event(UObject* object, UFunction* function) {
     ++entriesSeen_;
 }
 
+void DifferentialRun::watchCalls(std::function<std::vector<UObject*>(const UObject&)> extra) {
+    extra_ = std::move(extra);
+    vm::nativeWatch.invoke = watchInvoke;
+}
+
+void DifferentialRun::invoke(vm::ScriptCall& call) {
+    UFunction* function = call.function();
+    if (current_ || !call.object() || call.object()->pendingKill || !function) {
+        call.invokeUnwatched();
+        return;
+    }
+    // The buffer as the caller filled it, put back before each way.
+    std::vector<uint8_t> filled(static_cast<size_t>(function->size) + 16, 0);
+    function->initStruct(filled.data());
+    function->copyStruct(filled.data(), call.locals());
+    const auto body = [&](uint32_t newFrom) {
+        function->copyStruct(call.locals(), filled.data());
+        call.invokeUnwatched();
+        return callValues(call, newFrom);
+    };
+    ++callsCompared_;
+    const std::vector<UObject*> more = extra_ ? extra_(*call.object()) : std::vector<UObject*>{};
+    if (auto difference = run(function->pathName(), reachableObjects(call.object(), more), body, true))
+        differences_.push_back(std::move(*difference));
+    function->destroyStruct(filled.data());
+}
+
 std::optional<Difference> DifferentialRun::call(UObject* context, UFunction* function,
                                                  const std::function<void(vm::ScriptCall&)>& fill,
                                                  const std::vector<UObject*>& extra) {
@@ -271,22 +316,14 @@ std::optional<Difference> DifferentialRun::call(UObject* context, UFunction* fun
         vm::ScriptCall call;
         call.prepareFunction(context, function);
         fill(call);
-        call.invoke();
-        Image values;
-        if (const UProperty* returned = function->returnProperty)
-            values.add(nullptr, *returned, 0, call.returnValue(), newFrom);
-        for (uint64_t i = 0; i < function->parameters.size(); ++i) {
-            const UProperty& parameter = *function->parameters[i];
-            if (parameter.propertyFlags & PropertyFlags::OutParameter)
-                values.add(nullptr, parameter, 0, call.parameterAddress(i), newFrom);
-        }
-        return values;
+        call.invokeUnwatched();
+        return callValues(call, newFrom);
     };
     return run(function->pathName(), reachableObjects(context, more), body);
 }
 
 std::optional<Difference> DifferentialRun::run(const std::string& label, const std::vector<UObject*>& objects,
-                                               const std::function<Image(uint32_t)>& body) {
+                                               const std::function<Image(uint32_t)>& body, bool keepFast) {
     ObjectSnapshot snapshot(objects);
     const bool preparedCodeWas = vm::preparedCodeEnabled();
     const std::mt19937 random = vm::randomSource();
@@ -333,7 +370,8 @@ std::optional<Difference> DifferentialRun::run(const std::string& label, const s
         extension::labelGenerator() = labels;
         vmNameRecords().reportedUnimplemented = reported;
         ways.second = runWay(true, &ways.first);
-        snapshot.restore();
+        if (!keepFast)
+            snapshot.restore();
         return ways;
     };
     imageAt_ = SIZE_MAX;
@@ -343,6 +381,7 @@ std::optional<Difference> DifferentialRun::run(const std::string& label, const s
     for (size_t i = 0; i < digests; ++i)
         if (ways.first.entries[i].digest != ways.second.entries[i].digest) {
             imageAt_ = i;
+            snapshot.restore();
             vm::randomSource() = random;
             extension::labelGenerator() = labels;
             vmNameRecords().reportedUnimplemented = reported;

@@ -58,7 +58,14 @@ public:
     // Runs `body` both ways over the objects, comparing what it returns (one mark per value) as a call's
     // results. `label` names the run in a difference. Both calls leave the objects as they were before.
     std::optional<Difference> run(const std::string& label, const std::vector<UObject*>& objects,
-                                  const std::function<Image(uint32_t newFrom)>& body);
+                                  const std::function<Image(uint32_t newFrom)>& body, bool keepFast = false);
+
+    // From now on every call native code makes while no script runs (a world's events) runs both ways, the
+    // objects left as the fast way leaves them; `extra` gives the objects beyond those reachable from the
+    // call's object that its snapshot keeps. Each difference is kept.
+    void watchCalls(std::function<std::vector<UObject*>(const UObject&)> extra);
+    const std::vector<Difference>& differences() const { return differences_; }
+    uint64_t callsCompared() const { return callsCompared_; }
 
     // Off, what the code prints is not compared (nor kept from the test's output): for callers that send
     // warnings elsewhere and run many inputs.
@@ -73,6 +80,7 @@ public:
     // The watch the VM calls (vm/NativeWatch.h).
     void enter(NativeFunction native, UObject* object, Frame& frame, void* result, UFunction* function);
     void event(UObject* object, UFunction* function);
+    void invoke(vm::ScriptCall& call);
 
 private:
 
@@ -82,6 +90,9 @@ private:
     uint32_t newFrom_ = 0;
     uint64_t entriesSeen_ = 0;
     bool comparePrinted_ = true;
+    std::function<std::vector<UObject*>(const UObject&)> extra_;
+    std::vector<Difference> differences_;
+    uint64_t callsCompared_ = 0;
     size_t imageAt_ = SIZE_MAX; // the entry whose objects' values are kept whole
 };
 
