@@ -9,6 +9,7 @@
 
 #include "core/TokenCodes.h"
 
+#include "vm/ErrorReporting.h"
 #include "vm/NativeRegistry.h"
 #include "vm/PreparedCode.h"
 #include "vm/RunCode.h"
@@ -248,7 +249,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const Outcome& checked = outcomes.at(0);
     const Outcome& preparing = outcomes.at(1);
+    // The third run ends at a critical error as the differential mode's runs do.
+    const vm::CriticalHandler handler = vm::setCriticalHandler(test::throwCriticalError);
     const Outcome prepared = runOnce(s, data, size);
+    vm::setCriticalHandler(handler);
     if (!(checked == preparing) || !(checked == prepared)) {
         std::fprintf(stderr, "prepared code differs: fault '%s' / '%s' / '%s', end %lld / %lld / %lld\n",
                      checked.fault.c_str(), preparing.fault.c_str(), prepared.fault.c_str(),

@@ -190,6 +190,10 @@ void fillValue(const UProperty& property, uint8_t* element, const ArgumentTable&
 
 } // namespace
 
+void throwCriticalError(const std::string& message) {
+    throw std::runtime_error("critical error: " + message);
+}
+
 std::string describe(const Difference& difference) {
     return difference.function + " at offset " + std::to_string(difference.offset) + ": " + difference.what +
            "; checked: " + difference.checked + "; fast: " + difference.fast;
@@ -330,12 +334,11 @@ std::optional<Difference> DifferentialRun::run(const std::string& label, const s
     const std::mt19937 labels = extension::labelGenerator();
     // Natives without code are reported once per process: the second way is to report them again.
     const std::set<std::string> reported = vmNameRecords().reportedUnimplemented;
-    // Critical errors are noted, then handled as the caller's handler does.
-    const vm::CriticalHandler handler = vm::criticalHandler();
-    vm::setCriticalHandler([&handler](const std::string& message) {
+    // A critical error ends the program: here it ends the way's run, as an exception, once noted.
+    const vm::CriticalHandler handler = vm::setCriticalHandler([](const std::string& message) {
         if (criticalSink)
             criticalSink->push_back(message);
-        handler(message);
+        throwCriticalError(message);
     });
     const auto runWay = [&](bool fast, const Way* replay) {
         Way way;

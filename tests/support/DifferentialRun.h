@@ -33,6 +33,10 @@ struct Difference {
 };
 std::string describe(const Difference& difference);
 
+// How the differential runs end a run at a critical error: std::runtime_error("critical error: <message>").
+// Code run beside them outside the mode can install it as its critical handler, to end the same way.
+[[noreturn]] void throwCriticalError(const std::string& message);
+
 // The differential mode: runs script code the checked way on a snapshot of every object it can reach,
 // puts the snapshot back, runs it again the fast way (prepared and verified code on), and compares
 //   - the order of the natives entered (the operators the fast way may compute itself aside) and the
@@ -41,6 +45,7 @@ std::string describe(const Difference& difference);
 //   - the values a call gives back (its return value and out parameters) and the objects' values at the end.
 // Natives whose results come from outside the object system (random numbers, time, spawning, sounds,
 // files) give the second way the results the first way had; the script random sources are put back too.
+// A critical error, which ends the program, ends a way's run there (as an exception the call reports).
 // One run at a time; the prepared-code switch is as it was afterwards.
 class DifferentialRun {
 public:
