@@ -10,7 +10,6 @@ namespace hv {
 
 class UObject;
 class UProperty;
-struct StateFrame;
 
 namespace test {
 
