@@ -13,7 +13,8 @@ class ScriptCall;
 // enters it; likewise a call native code makes while no script runs (`invoke`), which the watch runs with
 // ScriptCall::invokeUnwatched, as often as it compares. Nothing is watched in the program.
 struct NativeWatch {
-    void (*enter)(NativeFunction native, UObject* object, Frame& frame, void* result, UFunction* function) = nullptr;
+    void (*enter)(NativeFunction native, UObject* object, Frame& frame, void* result,
+                  UFunction* function) = nullptr;
     void (*event)(UObject* object, UFunction* function) = nullptr;
     void (*invoke)(ScriptCall& call) = nullptr;
 };

@@ -1,8 +1,9 @@
 // Runs arbitrary bytes as the body of a script function three times: on the checked path only, then
-// twice with prepared code on (the first two runs in the differential mode, support/DifferentialRun.h) (the first run prepares what it finds valid, the second trusts it), the body
+// twice with prepared code on (the first run prepares what it finds valid, the second trusts it), the body
 // verified and run on the fast path where it passes verification. All three must end the same way: the same
 // fault or none, the same end position, the same values in the locals, in both objects and in the class
-// defaults, the same assertion count. A difference aborts.
+// defaults, the same assertion count. The first two run in the differential mode
+// (support/DifferentialRun.h), which also compares the natives they enter. A difference aborts.
 
 #include "StepFrameClass.h"
 #include "support/DifferentialRun.h"
@@ -227,8 +228,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static KeptRuntime<WithOperators> runtime(1000);
     KeptRuntime<WithOperators>::Input input(runtime);
     WithOperators& s = input.state();
-    // The first two runs go through the differential mode, which also compares the natives entered and the
-    // values at each of them.
     std::vector<Outcome> outcomes;
     test::DifferentialRun both;
     both.comparePrinted(false);

@@ -22,13 +22,13 @@
 #include "vm/system/RandomSource.h"
 
 #include <climits>
-#include <cstdint>
-#include <utility>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace hv::test {
 
@@ -40,10 +40,10 @@ struct DifferentialRun::Entry {
     const UStruct* node = nullptr;
     int64_t offset = -1;
     uint64_t digest = 0;
-    Image image; // kept for the first entries only
-    std::string result;           // the result's bytes after the native returned
-    std::vector<uint8_t> raw;     // the result as it lay, to give the second way (plain results)
-    std::string text;             // the same for a string result
+    Image image;              // kept for the first entries only
+    std::string result;       // the result's bytes after the native returned
+    std::vector<uint8_t> raw; // the result as it lay, to give the second way (plain results)
+    std::string text;         // the same for a string result
     bool replayable = false;
 };
 
@@ -57,7 +57,6 @@ struct DifferentialRun::Way {
 };
 
 namespace {
-
 
 DifferentialRun* activeRun = nullptr;
 std::vector<std::string>* criticalSink = nullptr;
@@ -115,7 +114,8 @@ std::string describeEntry(const DifferentialRun::Entry* entry) {
     if ((entry->object >> 48) == 0xFFFF)
         text += " on new object #" + std::to_string(entry->object & 0xFFFFFFFF);
     else
-        text += " on " + (entry->object ? reinterpret_cast<const UObject*>(entry->object)->pathName() : std::string("None"));
+        text += " on " + (entry->object ? reinterpret_cast<const UObject*>(entry->object)->pathName()
+                                        : std::string("None"));
     return text;
 }
 
@@ -161,8 +161,9 @@ void fillValue(const UProperty& property, uint8_t* element, const ArgumentTable&
         *reinterpret_cast<ScriptString*>(element) = table.text;
         return;
     case PropertyKind::Object: {
-        const UObject* value =
-            table.defaultObjects && property.propertyClass ? property.propertyClass->defaultObject.get() : nullptr;
+        const UObject* value = table.defaultObjects && property.propertyClass
+                                   ? property.propertyClass->defaultObject.get()
+                                   : nullptr;
         std::memcpy(element, &value, sizeof value);
         return;
     }
@@ -174,7 +175,8 @@ void fillValue(const UProperty& property, uint8_t* element, const ArgumentTable&
     case PropertyKind::Struct:
         if (property.structType)
             for (const UProperty* member : property.structType->properties)
-                if (member && member->offset >= 0 && member->offset + member->totalSize().first <= property.elementSize())
+                if (member && member->offset >= 0 &&
+                    member->offset + member->totalSize().first <= property.elementSize())
                     for (int32_t i = 0; i < member->arrayDim; ++i)
                         fillValue(*member, element + member->offset + i * member->elementSize(), table);
         return;
@@ -211,7 +213,8 @@ DifferentialRun::~DifferentialRun() {
     activeRun = nullptr;
 }
 
-void DifferentialRun::enter(NativeFunction native, UObject* object, Frame& frame, void* result, UFunction* function) {
+void DifferentialRun::enter(NativeFunction native, UObject* object, Frame& frame, void* result,
+                            UFunction* function) {
     if (!current_ || computedInline(function, native)) {
         native(object, frame, result);
         return;
@@ -303,8 +306,8 @@ void DifferentialRun::invoke(vm::ScriptCall& call) {
 }
 
 std::optional<Difference> DifferentialRun::call(UObject* context, UFunction* function,
-                                                 const std::function<void(vm::ScriptCall&)>& fill,
-                                                 const std::vector<UObject*>& extra) {
+                                                const std::function<void(vm::ScriptCall&)>& fill,
+                                                const std::vector<UObject*>& extra) {
     std::vector<UObject*> more = extra;
     {
         vm::ScriptCall probe;
@@ -404,7 +407,8 @@ std::optional<Difference> DifferentialRun::run(const std::string& label, const s
         const std::string where = nodeName(a.node);
         if (a.kind != b.kind || a.function != b.function || a.object != b.object || a.node != b.node ||
             a.offset != b.offset)
-            return Difference{where, a.offset, "entry " + std::to_string(i), describeEntry(&a), describeEntry(&b)};
+            return Difference{where, a.offset, "entry " + std::to_string(i), describeEntry(&a),
+                              describeEntry(&b)};
         if (a.digest != b.digest) {
             const std::string what = "values at the entry of " + describeEntry(&a);
             if (auto slot = firstSlotDifference(a.image, b.image, where, a.offset, what))
@@ -414,8 +418,12 @@ std::optional<Difference> DifferentialRun::run(const std::string& label, const s
         }
         if (a.result != b.result)
             return Difference{where, a.offset, "result of " + describeEntry(&a),
-                              a.function && a.function->returnProperty ? describeValueBytes(*a.function->returnProperty, a.result) : a.result,
-                              b.function && b.function->returnProperty ? describeValueBytes(*b.function->returnProperty, b.result) : b.result};
+                              a.function && a.function->returnProperty
+                                  ? describeValueBytes(*a.function->returnProperty, a.result)
+                                  : a.result,
+                              b.function && b.function->returnProperty
+                                  ? describeValueBytes(*b.function->returnProperty, b.result)
+                                  : b.result};
     }
     if (checked.entries.size() != fast.entries.size()) {
         const Entry* a = shared < checked.entries.size() ? &checked.entries[shared] : nullptr;

@@ -57,8 +57,8 @@ public:
     // Calls the function on the context with the parameters `fill` sets, both ways. `extra` adds objects
     // the snapshot keeps beyond those reachable from the context and the arguments (a level's actors).
     std::optional<Difference> call(UObject* context, UFunction* function,
-                                    const std::function<void(vm::ScriptCall&)>& fill,
-                                    const std::vector<UObject*>& extra = {});
+                                   const std::function<void(vm::ScriptCall&)>& fill,
+                                   const std::vector<UObject*>& extra = {});
 
     // Runs `body` both ways over the objects, comparing what it returns (one mark per value) as a call's
     // results. `label` names the run in a difference. Both calls leave the objects as they were before.
@@ -88,7 +88,6 @@ public:
     void invoke(vm::ScriptCall& call);
 
 private:
-
     Way* current_ = nullptr;
     const Way* replay_ = nullptr;
     const std::vector<UObject*>* objects_ = nullptr;

@@ -24,8 +24,7 @@ bool inBlock(const UObject& object, const UProperty& property) {
            property.offset + total <= object.propertyBlockSize;
 }
 
-template <typename Each>
-void forEachProperty(const UObject& object, Each each) {
+template <typename Each> void forEachProperty(const UObject& object, Each each) {
     if (!object.objectClass)
         return;
     for (const UProperty* property : object.objectClass->properties)
@@ -64,13 +63,16 @@ void forEachReference(const UProperty& property, const void* element, const Each
             for (const UProperty* member : property.structType->properties)
                 if (member)
                     for (int32_t i = 0; i < member->arrayDim; ++i)
-                        forEachReference(*member, static_cast<const uint8_t*>(element) + member->offset +
-                                                      i * member->elementSize(), each);
+                        forEachReference(*member,
+                                         static_cast<const uint8_t*>(element) + member->offset +
+                                             i * member->elementSize(),
+                                         each);
         return;
     case PropertyKind::FixedArray:
         if (const UProperty* inner = property.fixedArrayInner())
             for (int32_t i = 0; i < property.count; ++i)
-                forEachReference(*inner, static_cast<const uint8_t*>(element) + i * inner->elementSize(), each);
+                forEachReference(*inner, static_cast<const uint8_t*>(element) + i * inner->elementSize(),
+                                 each);
         return;
     case PropertyKind::Array: {
         const auto& array = *static_cast<const ScriptArray*>(element);
@@ -117,7 +119,8 @@ void appendValueBytes(std::string& out, const UProperty& property, const void* e
         appendPlain(out, &size, sizeof size);
         const UProperty* inner = property.inner;
         const int64_t step = inner ? inner->elementSize() : 0;
-        if (inner && step > 0 && array.size() % static_cast<size_t>(step) == 0 && !inner->needsDestruction()) {
+        if (inner && step > 0 && array.size() % static_cast<size_t>(step) == 0 &&
+            !inner->needsDestruction()) {
             for (size_t at = 0; at < array.size(); at += static_cast<size_t>(step))
                 appendValueBytes(out, *inner, array.data() + at, newFrom);
         } else {
@@ -130,13 +133,16 @@ void appendValueBytes(std::string& out, const UProperty& property, const void* e
             for (const UProperty* member : property.structType->properties)
                 if (member)
                     for (int32_t i = 0; i < member->arrayDim; ++i)
-                        appendValueBytes(out, *member, static_cast<const uint8_t*>(element) + member->offset +
-                                                           i * member->elementSize(), newFrom);
+                        appendValueBytes(out, *member,
+                                         static_cast<const uint8_t*>(element) + member->offset +
+                                             i * member->elementSize(),
+                                         newFrom);
         return;
     case PropertyKind::FixedArray:
         if (const UProperty* inner = property.fixedArrayInner())
             for (int32_t i = 0; i < property.count; ++i)
-                appendValueBytes(out, *inner, static_cast<const uint8_t*>(element) + i * inner->elementSize(), newFrom);
+                appendValueBytes(out, *inner, static_cast<const uint8_t*>(element) + i * inner->elementSize(),
+                                 newFrom);
         return;
     default:
         appendPlain(out, element, static_cast<size_t>(property.elementSize()));
@@ -160,7 +166,8 @@ std::string describeValueBytes(const UProperty& property, const std::string& byt
     case PropertyKind::Float: {
         const float value = plain(0.0f);
         char text[48];
-        std::snprintf(text, sizeof text, "%.9g%s", static_cast<double>(value), std::signbit(value) && value == 0 ? " (-0)" : "");
+        std::snprintf(text, sizeof text, "%.9g%s", static_cast<double>(value),
+                      std::signbit(value) && value == 0 ? " (-0)" : "");
         return text;
     }
     case PropertyKind::Name:
@@ -248,7 +255,8 @@ void appendImage(std::string& bytes, std::vector<ImageMark>* marks, const std::v
     for (const UObject* object : objects) {
         forEachProperty(*object, [&](const UProperty& property) {
             for (int32_t i = 0; i < property.arrayDim; ++i) {
-                appendValueBytes(bytes, property, object->propertyBlock + property.offset + i * property.elementSize(),
+                appendValueBytes(bytes, property,
+                                 object->propertyBlock + property.offset + i * property.elementSize(),
                                  newFrom);
                 if (marks)
                     marks->push_back({object, &property, i, bytes.size()});
@@ -347,8 +355,8 @@ std::vector<UObject*> reachableObjects(UObject* context, const std::vector<UObje
             visit(cls->defaultObject.get());
         forEachProperty(*object, [&](const UProperty& property) {
             for (int32_t i = 0; i < property.arrayDim; ++i)
-                forEachReference(property, object->propertyBlock + property.offset + i * property.elementSize(),
-                                 visit);
+                forEachReference(property,
+                                 object->propertyBlock + property.offset + i * property.elementSize(), visit);
         });
     }
     return found;
@@ -370,7 +378,8 @@ struct ObjectSnapshot::Copy {
 ObjectSnapshot::ObjectSnapshot(std::vector<UObject*> objects) : objects_(std::move(objects)) {
     for (const UObject* object : objects_) {
         auto copy = std::make_unique<Copy>();
-        copy->block = std::make_unique<uint8_t[]>(static_cast<size_t>(std::max<int64_t>(object->propertyBlockSize, 1)));
+        copy->block =
+            std::make_unique<uint8_t[]>(static_cast<size_t>(std::max<int64_t>(object->propertyBlockSize, 1)));
         forEachProperty(*object, [&](const UProperty& property) {
             property.initValues(copy->block.get() + property.offset);
             property.copyValues(copy->block.get() + property.offset, object->propertyBlock + property.offset);

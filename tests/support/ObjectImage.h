@@ -36,7 +36,8 @@ struct Image {
     std::vector<ImageMark> marks;
 
     // Appends one element's bytes under its mark.
-    void add(const UObject* object, const UProperty& property, int32_t element, const void* at, uint32_t newFrom);
+    void add(const UObject* object, const UProperty& property, int32_t element, const void* at,
+             uint32_t newFrom);
     // Appends a value a run gives as bytes of its own (a fault's text, an end position), under a label.
     void note(const char* label, const std::string& value);
     // The bytes of mark i.
@@ -56,7 +57,8 @@ std::string describeSlot(const Image& image, size_t i);
 // Every object a call on `context` can reach without going through code objects: the context, the objects
 // its properties (and theirs, in turn) name, the given extra objects and the default objects of all their
 // classes up to Object. At most `limit` objects.
-std::vector<UObject*> reachableObjects(UObject* context, const std::vector<UObject*>& extra, size_t limit = 4096);
+std::vector<UObject*> reachableObjects(UObject* context, const std::vector<UObject*>& extra,
+                                       size_t limit = 4096);
 
 // The objects an element names (members of structs and arrays included).
 std::vector<UObject*> referencedObjects(const UProperty& property, const void* element);

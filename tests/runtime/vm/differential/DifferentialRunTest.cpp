@@ -1,8 +1,8 @@
 // The differential mode itself: code that runs the same both ways passes; a native that acts otherwise on
 // the fast way is reported with its place and both values; natives whose results come from outside the
 // object system are replayed, not reported.
-#include "runtime/vm/system/NativeTest.h"
 #include "support/DifferentialRun.h"
+#include "runtime/vm/system/NativeTest.h"
 
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
@@ -57,7 +57,8 @@ protected:
 
         // int Sum(int N) { return N + Count; }
         sum = function("Sum");
-        sum->code = Bytecode().op(token::Return).native(intAdd).local(n(sum)).instance(field("Count")).end().bytes();
+        sum->code =
+            Bytecode().op(token::Return).native(intAdd).local(n(sum)).instance(field("Count")).end().bytes();
         // int Through(int N) { return Count + WayNative(N); }
         through = function("Through");
         through->code = Bytecode()

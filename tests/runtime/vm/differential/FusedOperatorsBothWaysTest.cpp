@@ -31,23 +31,31 @@ struct Operator {
 
 // Binary operators: int, then float.
 constexpr Operator binaries[] = {
-    {146, K::Int, K::Int},     {147, K::Int, K::Int},     {144, K::Int, K::Int},     {150, K::Int, K::Bool},
-    {151, K::Int, K::Bool},    {152, K::Int, K::Bool},    {153, K::Int, K::Bool},    {154, K::Int, K::Bool},
-    {155, K::Int, K::Bool},    {156, K::Int, K::Int},     {157, K::Int, K::Int},     {158, K::Int, K::Int},
-    {174, K::Float, K::Float}, {175, K::Float, K::Float}, {171, K::Float, K::Float}, {173, K::Float, K::Float},
-    {176, K::Float, K::Bool},  {177, K::Float, K::Bool},  {178, K::Float, K::Bool},  {179, K::Float, K::Bool},
+    {146, K::Int, K::Int},     {147, K::Int, K::Int},     {144, K::Int, K::Int},
+    {150, K::Int, K::Bool},    {151, K::Int, K::Bool},    {152, K::Int, K::Bool},
+    {153, K::Int, K::Bool},    {154, K::Int, K::Bool},    {155, K::Int, K::Bool},
+    {156, K::Int, K::Int},     {157, K::Int, K::Int},     {158, K::Int, K::Int},
+    {174, K::Float, K::Float}, {175, K::Float, K::Float}, {171, K::Float, K::Float},
+    {173, K::Float, K::Float}, {176, K::Float, K::Bool},  {177, K::Float, K::Bool},
+    {178, K::Float, K::Bool},  {179, K::Float, K::Bool},
 };
 // Steps of a local by another: `+=`, `-=`, `*=`, `/=` on an int (the last two by a float) and on a float.
 constexpr Operator assignments[] = {
-    {161, K::Int, K::Int},     {162, K::Int, K::Int},     {159, K::Int, K::Int},     {160, K::Int, K::Int},
-    {184, K::Float, K::Float}, {185, K::Float, K::Float}, {182, K::Float, K::Float}, {183, K::Float, K::Float},
+    {161, K::Int, K::Int},     {162, K::Int, K::Int},     {159, K::Int, K::Int},
+    {160, K::Int, K::Int},     {184, K::Float, K::Float}, {185, K::Float, K::Float},
+    {182, K::Float, K::Float}, {183, K::Float, K::Float},
 };
 // ++A, --A, A++, A--.
 constexpr uint16_t steps[] = {163, 164, 165, 166};
 
 const std::vector<int32_t> ints = {0, -1, 1, 7, INT_MIN, INT_MAX};
-const std::vector<float> floats = {0.0f, -0.0f, -1.0f, 1.5f, std::numeric_limits<float>::quiet_NaN(),
-                                   std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+const std::vector<float> floats = {0.0f,
+                                   -0.0f,
+                                   -1.0f,
+                                   1.5f,
+                                   std::numeric_limits<float>::quiet_NaN(),
+                                   std::numeric_limits<float>::infinity(),
+                                   -std::numeric_limits<float>::infinity(),
                                    std::numeric_limits<float>::max()};
 
 class FusedOperatorsBothWays : public NativeTest {
@@ -62,8 +70,13 @@ protected:
     }
 
     UFunction* function(const std::string& name, K operands, K returns, K second) {
-        return FunctionBuilder(thingClass, name).property(operands, "A").flags(PropertyFlags::Parameter)
-            .property(second, "B").flags(PropertyFlags::Parameter).returns(returns).build();
+        return FunctionBuilder(thingClass, name)
+            .property(operands, "A")
+            .flags(PropertyFlags::Parameter)
+            .property(second, "B")
+            .flags(PropertyFlags::Parameter)
+            .returns(returns)
+            .build();
     }
 
     // Calls the function with every pair of the operand values (the second operand's type `second`).
@@ -101,7 +114,8 @@ TEST_F(FusedOperatorsBothWays, BinaryOperatorsOnEveryOperandShape) {
     for (const Operator& op : binaries) {
         const std::string name = "Op" + std::to_string(op.index);
         const auto body = [&](const std::function<void(Bytecode&, const UFunction*)>& operands) {
-            UFunction* made = function(name + "_" + std::to_string(calls), op.operands, op.returns, op.operands);
+            UFunction* made =
+                function(name + "_" + std::to_string(calls), op.operands, op.returns, op.operands);
             Bytecode code;
             code.op(token::Return).native(op.index);
             operands(code, made);
@@ -150,7 +164,8 @@ TEST_F(FusedOperatorsBothWays, StepsOfALocal) {
         // return A op + B;  (A after the step, the step's value before it)
         UFunction* made = function("Step" + std::to_string(index), K::Int, K::Int, K::Int);
         const UProperty* a = made->findProperty(Name("A"));
-        made->code = Bytecode().op(token::Return).native(146).native(index).local(a).end().local(a).end().bytes();
+        made->code =
+            Bytecode().op(token::Return).native(146).native(index).local(a).end().local(a).end().bytes();
         runPairs(made, K::Int, K::Int);
     }
 }

@@ -38,9 +38,11 @@ constexpr float inf = std::numeric_limits<float>::infinity();
 const std::vector<std::string> strings = {"", "a", "abc", "ABC", "a b c", std::string(200, 'x')};
 const std::vector<int32_t> ints = {0, -1, 1, 3, INT_MIN, INT_MAX};
 const std::vector<float> floats = {0.0f, -0.0f, -1.0f, 1.5f, nan, inf};
-const std::vector<Vector> vectors = {{0, 0, 0}, {-0.0f, 0, -0.0f}, {1, 2, 3}, {nan, 1, 0}, {inf, -1, 2},
-                                     {std::numeric_limits<float>::max(), 3, 1}};
-const std::vector<Rotator> rotators = {{0, 0, 0}, {-1, 65535, 1}, {INT_MIN, INT_MAX, 7}, {16384, -16384, 32768}};
+const std::vector<Vector> vectors = {{0, 0, 0},    {-0.0f, 0, -0.0f},
+                                     {1, 2, 3},    {nan, 1, 0},
+                                     {inf, -1, 2}, {std::numeric_limits<float>::max(), 3, 1}};
+const std::vector<Rotator> rotators = {
+    {0, 0, 0}, {-1, 65535, 1}, {INT_MIN, INT_MAX, 7}, {16384, -16384, 32768}};
 
 size_t valueCount(Operand operand) {
     switch (operand) {
@@ -126,8 +128,8 @@ const std::vector<Case> cases = {
 
 class FusedValueOperatorsBothWays : public NativeTest {
 protected:
-    template <class Builder> void declare(Builder& builder, Operand operand, const char* name, uint32_t flags,
-                                          bool isBool) {
+    template <class Builder>
+    void declare(Builder& builder, Operand operand, const char* name, uint32_t flags, bool isBool) {
         switch (operand) {
         case Operand::String:
             builder.strProperty(name);
@@ -149,7 +151,8 @@ protected:
     }
 
     UFunction* make(const Case& c, size_t number) {
-        FunctionBuilder native(objectClass, "Native" + std::to_string(c.index) + "_" + std::to_string(number));
+        FunctionBuilder native(objectClass,
+                               "Native" + std::to_string(c.index) + "_" + std::to_string(number));
         native.functionFlags(FunctionFlags::Native).nativeIndex(c.index);
         declare(native, c.returns, "ReturnValue", PropertyFlags::Parameter | PropertyFlags::ReturnValue,
                 c.returnsBool);
@@ -194,7 +197,8 @@ TEST_F(FusedValueOperatorsBothWays, OnEveryEdgeValue) {
                 std::string values;
                 for (const size_t i : at)
                     values += " " + std::to_string(i);
-                ADD_FAILURE() << "native " << c.index << ": " << describe(*difference) << " (values" << values << ")";
+                ADD_FAILURE() << "native " << c.index << ": " << describe(*difference) << " (values" << values
+                              << ")";
                 reported = true;
             }
             size_t i = 0;

@@ -57,7 +57,8 @@ TEST(GameDataBothWays, EveryFunctionRunsTheSameBothWays) {
         test::StderrCapture quiet;
         setEditorMode(true);
         startRuntime(HV_GAME_DATA_TREE);
-        for (const char* package : {"Core", "Engine", "Fire", "Extension", "RidAru", "HalvanText", "Halvan", "Editor"}) {
+        for (const char* package :
+             {"Core", "Engine", "Fire", "Extension", "RidAru", "HalvanText", "Halvan", "Editor"}) {
             Linker* linker = loadPackage(Name(package));
             ASSERT_NE(linker, nullptr) << package;
             for (size_t i = 1; i <= linker->exports.size(); ++i)
@@ -79,7 +80,8 @@ TEST(GameDataBothWays, EveryFunctionRunsTheSameBothWays) {
             const auto difference = run.call(context, target.function,
                                              [&](vm::ScriptCall& call) { test::fillArguments(call, table); });
             if (difference) {
-                ADD_FAILURE() << test::describe(*difference) << " (argument table of " << table.intValue << ")";
+                ADD_FAILURE() << test::describe(*difference) << " (argument table of " << table.intValue
+                              << ")";
                 ++differences;
                 break;
             }

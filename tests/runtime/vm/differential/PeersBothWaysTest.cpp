@@ -33,8 +33,9 @@ TEST(PeersBothWays, EveryWorkloadRunsTheSameBothWays) {
     fs::create_directories(tree / "System");
     fs::copy_file(fs::path(HV_GAME_DATA_TREE) / "System" / "Core.q", tree / "System" / "Core.q");
     const std::string log = (dir.path() / "compile.log").string();
-    const std::string command = "XDG_DATA_HOME='" + (dir.path() / "data").string() + "' '" HV_GAMEDATA_COMPILE "' '" +
-                                tree.string() + "' '" HV_TEST_DATA_DIR "/../bench/peers' Peers > '" + log + "' 2>&1";
+    const std::string command = "XDG_DATA_HOME='" + (dir.path() / "data").string() +
+                                "' '" HV_GAMEDATA_COMPILE "' '" + tree.string() +
+                                "' '" HV_TEST_DATA_DIR "/../bench/peers' Peers > '" + log + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << test::readFile(log);
 
     UObject* object = nullptr;
@@ -54,7 +55,8 @@ TEST(PeersBothWays, EveryWorkloadRunsTheSameBothWays) {
             entries.push_back(std::string(loop) + shape);
     }
     test::DifferentialRun run;
-    const auto callBoth = [&](UFunction* function, std::initializer_list<int32_t> arguments, int32_t* result) {
+    const auto callBoth = [&](UFunction* function, std::initializer_list<int32_t> arguments,
+                              int32_t* result) {
         vm::resetTickCounters();
         const auto difference = run.call(object, function, [&](vm::ScriptCall& call) {
             for (const int32_t argument : arguments)
