@@ -18,6 +18,7 @@
 #include "vm/ExpressionGuard.h"
 #include "vm/Interpreter.h"
 #include "vm/LocalsArena.h"
+#include "vm/NativeWatch.h"
 #include "vm/PreparedCode.h"
 #include "vm/Probes.h"
 #include "vm/ResultType.h"
@@ -97,7 +98,7 @@ void runNative(Frame& frame, UObject* object, UFunction* function, void* result)
     vm::traceCall("native", object, function);
     vmGlobals().currentNative = function;
     vm::ForeignRun ran;
-    function->nativeFunction(object, frame, result);
+    vm::enterNativeCode(function->nativeFunction, object, frame, result, function);
 }
 
 // A plain value of `size` bytes, the 4 of an int, float or bool inline.

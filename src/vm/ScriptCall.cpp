@@ -11,6 +11,7 @@
 #include "vm/CallGuards.h"
 #include "vm/CodeGeneration.h"
 #include "vm/ErrorReporting.h"
+#include "vm/NativeWatch.h"
 #include "vm/PreparedCode.h"
 #include "vm/Probes.h"
 #include "vm/ResultType.h"
@@ -200,6 +201,14 @@ void* ScriptCall::returnValue() const {
 }
 
 void ScriptCall::invoke() {
+    if (nativeWatch.invoke && function_ && !vmGlobals().currentFrame) [[unlikely]] {
+        nativeWatch.invoke(*this);
+        return;
+    }
+    invokeUnwatched();
+}
+
+void ScriptCall::invokeUnwatched() {
     if (!function_ || !object_ || object_->pendingKill)
         return;
     if (function_->functionFlags & FunctionFlags::Native)
@@ -221,7 +230,7 @@ void ScriptCall::invokeNative() {
     vmGlobals().currentNative = function_;
     try {
         ForeignRun ran;
-        function_->nativeFunction(object_, frame, returnValue());
+        enterNativeCode(function_->nativeFunction, object_, frame, returnValue(), function_);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "script error in %s: %s\n", function_->pathName().c_str(), e.what());
     }
@@ -233,6 +242,7 @@ void ScriptCall::invokeScript() {
     if ((function_->functionFlags & FunctionFlags::Singular) && object_->inSingular)
         return;
     traceCall("event", object_, function_);
+    noteEvent(object_, function_);
     VmGlobals& vm = vmGlobals();
     Frame frame;
     frame.object = object_;

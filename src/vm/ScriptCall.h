@@ -66,6 +66,10 @@ public:
 
     // Runs the call on the buffer's current contents; it may run again.
     void invoke();
+    // The same past a watch of calls from native code (vm/NativeWatch.h): what such a watch runs.
+    void invokeUnwatched();
+    // The buffer the call runs on: its parameters, return value and locals, as one value of the function.
+    void* locals() { return function_ ? buffer_.data() : nullptr; }
 
     UObject* object() const { return object_; }
     UFunction* function() const { return function_; }

@@ -14,6 +14,7 @@
 #include "vm/ErrorReporting.h"
 #include "vm/Interpreter.h"
 #include "vm/NativeRegistry.h"
+#include "vm/NativeWatch.h"
 #include "vm/PreparedCode.h"
 #include "vm/StorageTypes.h"
 #include "vm/Tokens.h"
@@ -126,7 +127,7 @@ void nativeCall(Frame& frame, UObject* object, void* result, const ResultType& t
     }
     vm.currentNative = function;
     vm::ForeignRun ran;
-    native(object, frame, result);
+    vm::enterNativeCode(native, object, frame, result, function);
 }
 
 } // namespace hv::tokens

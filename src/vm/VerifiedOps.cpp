@@ -24,6 +24,7 @@
 #include "vm/ExpressionGuard.h"
 #include "vm/Interpreter.h"
 #include "vm/LocalsArena.h"
+#include "vm/NativeWatch.h"
 #include "vm/PreparedCode.h"
 #include "vm/Probes.h"
 #include "vm/RunCode.h"
@@ -1724,7 +1725,7 @@ void nativeCall(const VerifiedOp& op, Frame& frame, UObject* object, void* resul
     frame.code = op.args;
     ExpressionLevel level;
     vm::ForeignRun ran;
-    op.native(object, frame, result);
+    vm::enterNativeCode(op.native, object, frame, result, op.function);
 }
 
 void fusedBinary(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {

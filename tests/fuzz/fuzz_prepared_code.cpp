@@ -2,12 +2,15 @@
 // twice with prepared code on (the first run prepares what it finds valid, the second trusts it), the body
 // verified and run on the fast path where it passes verification. All three must end the same way: the same
 // fault or none, the same end position, the same values in the locals, in both objects and in the class
-// defaults, the same assertion count. A difference aborts.
+// defaults, the same assertion count. The first two run in the differential mode
+// (support/DifferentialRun.h), which also compares the natives they enter. A difference aborts.
 
 #include "StepFrameClass.h"
+#include "support/DifferentialRun.h"
 
 #include "core/TokenCodes.h"
 
+#include "vm/ErrorReporting.h"
 #include "vm/NativeRegistry.h"
 #include "vm/PreparedCode.h"
 #include "vm/RunCode.h"
@@ -225,11 +228,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static KeptRuntime<WithOperators> runtime(1000);
     KeptRuntime<WithOperators>::Input input(runtime);
     WithOperators& s = input.state();
-    vm::setPreparedCodeEnabled(false);
-    const Outcome checked = runOnce(s, data, size);
-    vm::setPreparedCodeEnabled(true);
-    const Outcome preparing = runOnce(s, data, size);
+    std::vector<Outcome> outcomes;
+    test::DifferentialRun both;
+    both.comparePrinted(false);
+    const std::vector<UObject*> objects = {s.thing, s.other, s.cls->defaultObject.get()};
+    const auto difference = both.run("the input", objects, [&](uint32_t) {
+        outcomes.push_back(runOnce(s, data, size));
+        const Outcome& outcome = outcomes.back();
+        test::Image image;
+        image.note("fault", outcome.fault);
+        image.note("end", std::to_string(outcome.end));
+        image.note("values", outcome.values);
+        image.note("assertions", std::to_string(outcome.assertions));
+        return image;
+    });
+    if (difference) {
+        std::fprintf(stderr, "prepared code differs: %s\n", test::describe(*difference).c_str());
+        std::abort();
+    }
+    const Outcome& checked = outcomes.at(0);
+    const Outcome& preparing = outcomes.at(1);
+    // The third run ends at a critical error as the differential mode's runs do.
+    const vm::CriticalHandler handler = vm::setCriticalHandler(test::throwCriticalError);
     const Outcome prepared = runOnce(s, data, size);
+    vm::setCriticalHandler(handler);
     if (!(checked == preparing) || !(checked == prepared)) {
         std::fprintf(stderr, "prepared code differs: fault '%s' / '%s' / '%s', end %lld / %lld / %lld\n",
                      checked.fault.c_str(), preparing.fault.c_str(), prepared.fault.c_str(),

@@ -4,6 +4,7 @@
 // would drop every decision and hide one that should have been dropped by the change itself.
 
 #include "BothWaysTest.h"
+#include "OperatorNumbers.h"
 
 #include "core/StateFrame.h"
 #include "core/TokenCodes.h"
@@ -23,10 +24,6 @@ namespace {
 
 using K = PropertyKind;
 
-constexpr uint16_t intAdd = 146;
-constexpr uint16_t intSubtract = 147;
-constexpr uint16_t intLess = 150;
-constexpr uint16_t intPreIncrement = 163;
 constexpr uint16_t poke = 3003;
 
 // The code the native `poke` changes in place while it runs, and where (0: nowhere).
