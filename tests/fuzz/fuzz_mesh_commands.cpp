@@ -2,7 +2,7 @@
 // arrays overwritten by the input's last line, into a fresh directory. Each input line is tried after "MESH "
 // and after "MESHMAP "; IMPORT lines are dropped, so no path comes from the input. A crash, leak or hang is a
 // fault.
-#include "FreshRuntime.h"
+#include "KeptRuntime.h"
 #include "ScratchDirectory.h"
 #include "SyntheticClass.h"
 #include "TryCall.h"
@@ -19,8 +19,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -71,9 +73,116 @@ void writeFan(const fs::path& base) {
     std::ofstream(base / "fan_a.3d", std::ios::binary).write(anim.data(), std::streamsize(anim.size()));
 }
 
-// The fan's files, written once: the inputs only read them (what they write goes to out/).
+// The fan's files, written once: the imports only read them (what the inputs write goes to out/).
 struct FanDirectory : hv::fuzz::ScratchDirectory {
     FanDirectory() { writeFan(path()); }
+};
+
+const FanDirectory& fanDirectory() {
+    static const FanDirectory directory;
+    return directory;
+}
+
+hv::compiler::AssetCommandContext contextIn(hv::UObject* package) {
+    return {package, fanDirectory().path(), [](const std::string&) {}};
+}
+
+// What a line can change on a mesh: its flags, its property block and every native field. The lines touch
+// only native fields and make no object; one that makes an object or a name is caught by KeptRuntime's
+// count and followed by a full reset.
+struct MeshFields {
+    explicit MeshFields(const hv::UMesh& mesh)
+        : flags(mesh.objectFlags),
+          block(mesh.propertyBlock, mesh.propertyBlock + mesh.propertyBlockSize) {
+        copy(mesh, native);
+        if (const auto* lod = dynamic_cast<const hv::ULodMesh*>(&mesh))
+            copyLod(*lod, native);
+    }
+
+    void putBack(hv::UMesh& mesh) const {
+        if (static_cast<size_t>(mesh.propertyBlockSize) != block.size())
+            std::abort();
+        mesh.objectFlags = flags;
+        std::memcpy(mesh.propertyBlock, block.data(), block.size());
+        mesh.stateFrame.reset();
+        copy(native, mesh);
+        if (auto* lod = dynamic_cast<hv::ULodMesh*>(&mesh))
+            copyLod(native, *lod);
+    }
+
+private:
+    static void copy(const hv::UMesh& from, hv::UMesh& to) {
+        to.boundingBox = from.boundingBox;
+        to.boundingSphere = from.boundingSphere;
+        to.vertices = from.vertices;
+        to.triangles = from.triangles;
+        to.sequences = from.sequences;
+        to.vertexTriangles = from.vertexTriangles;
+        to.meshBox = from.meshBox;
+        to.meshSphere = from.meshSphere;
+        to.triangleRefs = from.triangleRefs;
+        to.textures = from.textures;
+        to.boxes = from.boxes;
+        to.spheres = from.spheres;
+        to.frameVerts = from.frameVerts;
+        to.animFrames = from.animFrames;
+        to.andFlags = from.andFlags;
+        to.orFlags = from.orFlags;
+        to.scale = from.scale;
+        to.origin = from.origin;
+        to.rotation = from.rotation;
+        to.reserved = from.reserved;
+        to.textureLod = from.textureLod;
+    }
+
+    static void copyLod(const hv::ULodMesh& from, hv::ULodMesh& to) {
+        to.pointCollapse = from.pointCollapse;
+        to.faceLevel = from.faceLevel;
+        to.faces = from.faces;
+        to.wedgeCollapse = from.wedgeCollapse;
+        to.wedges = from.wedges;
+        to.materials = from.materials;
+        to.specialFaces = from.specialFaces;
+        to.modelVerts = from.modelVerts;
+        to.specialVerts = from.specialVerts;
+        to.meshScaleMax = from.meshScaleMax;
+        to.lodHysteresis = from.lodHysteresis;
+        to.lodStrength = from.lodStrength;
+        to.lodMinVerts = from.lodMinVerts;
+        to.lodMorph = from.lodMorph;
+        to.lodZDisplace = from.lodZDisplace;
+        to.animVertRemap = from.animVertRemap;
+        to.oldFrameVerts = from.oldFrameVerts;
+    }
+
+    uint32_t flags;
+    std::vector<uint8_t> block;
+    hv::ULodMesh native;
+};
+
+// The fan imported as a LOD mesh (Fan) and as a plain one (Plain), once, and put back as imported before
+// every later input: the two imports (the LOD build above all) and the reset they would need took half of
+// each input's time.
+struct FanMeshes : MeshClasses {
+    hv::UObject* package = hv::findOrCreatePackage(hv::Name("Fuzz"));
+    std::vector<std::pair<hv::UMesh*, std::unique_ptr<const MeshFields>>> imported;
+
+    FanMeshes() {
+        const hv::compiler::AssetCommandContext context = contextIn(package);
+        hv::compiler::runMeshCommand(context, "MESH IMPORT MESH=Fan ANIVFILE=fan_a.3d DATAFILE=fan_d.3d");
+        hv::compiler::runMeshCommand(context, "MESH IMPORT MESH=Plain ANIVFILE=fan_a.3d DATAFILE=fan_d.3d MLOD=0");
+        for (const char* name : {"Fan", "Plain"}) {
+            hv::UMesh* mesh = hv::compiler::findMeshInPackage(package, {.meshName = name, .animFile = {}, .dataFile = {}});
+            if (!mesh)
+                std::abort();
+            imported.emplace_back(mesh, std::make_unique<const MeshFields>(*mesh));
+        }
+    }
+
+    void restore() const {
+        for (const auto& [mesh, fields] : imported)
+            fields->putBack(*mesh);
+    }
 };
 
 bool isImport(std::string_view line) {
@@ -119,18 +228,11 @@ void craft(hv::ULodMesh& mesh, std::string_view bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static hv::fuzz::FreshRuntime<MeshClasses> runtime;
-    hv::fuzz::FreshRuntime<MeshClasses>::Input input(runtime);
-    input.state();
-
-    static const FanDirectory base;
-    hv::UObject* package = hv::findOrCreatePackage(hv::Name("Fuzz"));
-    const hv::compiler::AssetCommandContext context{package, base.path(), [](const std::string&) {}};
-    hv::fuzz::tryCall([&] {
-        hv::compiler::runMeshCommand(context, "MESH IMPORT MESH=Fan ANIVFILE=fan_a.3d DATAFILE=fan_d.3d");
-        hv::compiler::runMeshCommand(context,
-                                     "MESH IMPORT MESH=Plain ANIVFILE=fan_a.3d DATAFILE=fan_d.3d MLOD=0");
-    });
+    // A full reset follows an input that made an object or a name, and every 1000 inputs.
+    static hv::fuzz::KeptRuntime<FanMeshes> runtime(1000);
+    hv::fuzz::KeptRuntime<FanMeshes>::Input input(runtime);
+    hv::UObject* package = input.state().package;
+    const hv::compiler::AssetCommandContext context = contextIn(package);
 
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::string_view rest = text;
@@ -150,7 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         hv::compiler::findMeshInPackage(package, {.meshName = "Fan", .animFile = {}, .dataFile = {}}));
     if (lod) {
         craft(*lod, last);
-        const fs::path out = base.path() / "out";
+        const fs::path out = fanDirectory().path() / "out";
         hv::fuzz::tryCall([&] { (void)hv::compiler::exportMeshObject(lod, "3d", out / "Fan.3d"); });
         hv::fuzz::tryCall([&] {
             std::vector<hv::compiler::MeshExportRecord> group;

@@ -2,7 +2,7 @@
 // (little-endian), the data file follows, the rest is the animation file. The pair is imported as a plain
 // mesh and as a LOD mesh (with at most 64 vertices per frame there: the builder is quadratic), and every
 // mesh made is written back by the pair writer and as native data. A crash, leak or hang is a fault.
-#include "FreshRuntime.h"
+#include "KeptRuntime.h"
 #include "ScratchDirectory.h"
 #include "SyntheticClass.h"
 #include "TryCall.h"
@@ -28,7 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Core.Object and the native mesh types.
+// Core.Object, the native mesh types, the package the meshes go in and their names. An input that makes
+// no mesh (most are refused) then leaves the state as it found it and needs no reset.
 struct MeshClasses {
     MeshClasses() {
         hv::registerEngineResources();
@@ -36,7 +37,13 @@ struct MeshClasses {
         auto* object = hv::fuzz::makeClass("Object", hv::fuzz::makePackage("Core"), nullptr);
         hv::objectSystem().cachedObjectClass = object;
         object->bind();
+        package = hv::findOrCreatePackage(hv::Name("Fuzz"));
     }
+
+    void restore() const {}
+
+    hv::UObject* package = nullptr;
+    const hv::Name names[2] = {hv::Name("Plain"), hv::Name("Lod")};
 };
 
 void writeFile(const fs::path& path, const std::string& bytes) {
@@ -87,9 +94,10 @@ void writeBack(hv::UMesh& mesh, const hv::compiler::AssetCommandContext& context
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static hv::fuzz::FreshRuntime<MeshClasses> runtime;
-    hv::fuzz::FreshRuntime<MeshClasses>::Input input(runtime);
-    input.state();
+    // A full reset follows every input that made a mesh or a name, and every 1000 inputs.
+    static hv::fuzz::KeptRuntime<MeshClasses> runtime(1000);
+    hv::fuzz::KeptRuntime<MeshClasses>::Input input(runtime);
+    hv::UObject* package = input.state().package;
     if (size < 2)
         return 0;
     const size_t dataLength = std::min<size_t>(data[0] | (data[1] << 8), size - 2);
@@ -97,14 +105,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string animFile(reinterpret_cast<const char*>(data) + 2 + dataLength, size - 2 - dataLength);
 
     static const hv::fuzz::ScratchDirectory base;
-    hv::UObject* package = hv::findOrCreatePackage(hv::Name("Fuzz"));
     const hv::compiler::AssetCommandContext context{package, base.path(), [](const std::string&) {}};
+    std::string written[2];
     for (const bool lod : {false, true}) {
         std::string meshData = dataFile;
         std::string meshAnim = animFile;
         capCounts(meshData, meshAnim, lod ? 64 : 1024);
-        writeFile(base.path() / "m_d.3d", meshData);
-        writeFile(base.path() / "m_a.3d", meshAnim);
+        // The LOD import reads the plain one's files again unless its caps changed them.
+        if (!lod || meshData != written[0])
+            writeFile(base.path() / "m_d.3d", meshData);
+        if (!lod || meshAnim != written[1])
+            writeFile(base.path() / "m_a.3d", meshAnim);
+        written[0] = std::move(meshData);
+        written[1] = std::move(meshAnim);
         hv::compiler::MeshImportParams params;
         params.meshName = lod ? "Lod" : "Plain";
         params.dataFile = "m_d.3d";

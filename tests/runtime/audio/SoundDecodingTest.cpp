@@ -1,11 +1,15 @@
+#include "BuildPaths.h"
 #include "audio/DecodedSound.h"
 #include "runtime/audio/WaveBytes.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -51,6 +55,31 @@ TEST(SoundDecoding, BytesThatAreNoSoundGiveNull) {
     Bytes truncated = wave(1, 1, 8000, pcm({1, 2, 3}));
     truncated.resize(30);
     EXPECT_FALSE(decodeSound(truncated));
+}
+
+// Fills the stack below its caller with one byte, as earlier calls may leave it.
+[[gnu::noinline]] void fillStack(uint8_t byte) {
+    volatile uint8_t below[1 << 18];
+    for (size_t i = 0; i < sizeof below; ++i)
+        below[i] = byte;
+}
+
+// The decoder library's MP3 decoder reads this damaged frame's bits past the main data it copied into a
+// buffer on its stack: the samples depended on what earlier calls had left there, and some of them were NaN.
+TEST(SoundDecoding, ADamagedMp3DecodesTheSameWhateverTheStackHeld) {
+    const std::string file = test::readFile(std::filesystem::path(HV_TEST_DATA_DIR) /
+                                            "fuzz/corpus/fuzz_decode_sound/mp3-huffman-reads-past-its-main-data.mp3");
+    const Bytes bytes(file.begin(), file.end());
+    std::vector<std::vector<float>> decodings;
+    for (const uint8_t byte : {0x00, 0x7F, 0xBE, 0xFF}) {
+        fillStack(byte);
+        const auto sound = decodeSound(bytes);
+        ASSERT_TRUE(sound);
+        ASSERT_TRUE(std::all_of(sound->samples.begin(), sound->samples.end(), [](float s) { return std::isfinite(s); }));
+        decodings.push_back(sound->samples);
+    }
+    for (size_t i = 1; i < decodings.size(); ++i)
+        EXPECT_EQ(decodings[i], decodings[0]) << i;
 }
 
 // The decoder library mixes at most 254 channels; a header naming more made it free an address that was
