@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace savegame;
 
-std::set<std::string> namesIn(const fs::path& dir) {
+std::set<std::string> entriesIn(const fs::path& dir) {
     std::set<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir))
         names.insert(entry.path().filename().string());
@@ -44,7 +44,7 @@ protected:
         return replaceDirectory(
             slot(),
             [fillSucceeds](const fs::path& staging, std::string* fillError) {
-                if (!namesIn(staging).empty())
+                if (!entriesIn(staging).empty())
                     return false; // the staging directory must start empty
                 std::ofstream(staging / "new.hvs") << "new";
                 if (!fillSucceeds)
@@ -65,8 +65,8 @@ protected:
     }
 
     void expectOldSlotOnly() {
-        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"Save0002"});
-        EXPECT_EQ(namesIn(slot()), (std::set<std::string>{"old.hvs", "SaveInfo.hvs"}));
+        EXPECT_EQ(entriesIn(dir.path()), std::set<std::string>{"Save0002"});
+        EXPECT_EQ(entriesIn(slot()), (std::set<std::string>{"old.hvs", "SaveInfo.hvs"}));
         EXPECT_EQ(test::readFile(slot() / "old.hvs"), "old");
     }
 
@@ -76,11 +76,11 @@ protected:
 
 TEST_F(SlotReplacement, TheNewContentsTakeThePlaceOfTheOld) {
     ASSERT_TRUE(replace()) << error;
-    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"Save0002"});
-    EXPECT_EQ(namesIn(slot()), std::set<std::string>{"new.hvs"});
+    EXPECT_EQ(entriesIn(dir.path()), std::set<std::string>{"Save0002"});
+    EXPECT_EQ(entriesIn(slot()), std::set<std::string>{"new.hvs"});
     fs::remove_all(slot());
     ASSERT_TRUE(replace()) << error;
-    EXPECT_EQ(namesIn(slot()), std::set<std::string>{"new.hvs"});
+    EXPECT_EQ(entriesIn(slot()), std::set<std::string>{"new.hvs"});
 }
 
 TEST_F(SlotReplacement, AFailedFillLeavesTheOldSlotAndNoStaging) {
@@ -109,14 +109,14 @@ TEST_F(SlotReplacement, AStaleStagingAndALoneBackupAreRepaired) {
     fs::rename(slot(), dir.path() / "Save0002.old");
     dir.write("Save0002.tmp/half.hvs", "half");
     ASSERT_TRUE(replace()) << error;
-    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"Save0002"});
-    EXPECT_EQ(namesIn(slot()), std::set<std::string>{"new.hvs"});
+    EXPECT_EQ(entriesIn(dir.path()), std::set<std::string>{"Save0002"});
+    EXPECT_EQ(entriesIn(slot()), std::set<std::string>{"new.hvs"});
 }
 
 TEST_F(SlotReplacement, ABackupBesideALiveSlotIsDropped) {
     dir.write("Save0002.old/older.hvs", "older");
     ASSERT_TRUE(replace()) << error;
-    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"Save0002"});
+    EXPECT_EQ(entriesIn(dir.path()), std::set<std::string>{"Save0002"});
 }
 
 TEST_F(SlotReplacement, ARepairThatCannotRemoveTheStagingFailsFirst) {
@@ -127,7 +127,7 @@ TEST_F(SlotReplacement, ARepairThatCannotRemoveTheStagingFailsFirst) {
     };
     EXPECT_FALSE(replace());
     EXPECT_NE(error.find("cannot remove"), std::string::npos) << error;
-    EXPECT_EQ(namesIn(slot()), (std::set<std::string>{"old.hvs", "SaveInfo.hvs"}));
+    EXPECT_EQ(entriesIn(slot()), (std::set<std::string>{"old.hvs", "SaveInfo.hvs"}));
 }
 
 } // namespace

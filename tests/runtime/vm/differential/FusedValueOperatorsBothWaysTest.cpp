@@ -6,7 +6,7 @@
 
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
-#include "vm/PreparedCode.h"
+#include "vm/fast/PreparedCode.h"
 #include "vm/ScriptCall.h"
 
 #include <gtest/gtest.h>
@@ -26,21 +26,21 @@ enum class Operand { String, Int, Float, Vector, Rotator };
 
 struct Case {
     uint16_t index;
-    Operand returns; // Int stands for every 4-byte value: bools and ints alike
+    Operand returns; // Int stands for every 4-byte value: bools and valueInts alike
     std::vector<Operand> operands;
     bool inPlace = false; // steps its first operand: the function returns that operand afterwards
     bool returnsBool = false;
 };
 
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float valueNan = std::numeric_limits<float>::quiet_NaN();
+constexpr float valueInf = std::numeric_limits<float>::infinity();
 
 const std::vector<std::string> strings = {"", "a", "abc", "ABC", "a b c", std::string(200, 'x')};
-const std::vector<int32_t> ints = {0, -1, 1, 3, INT_MIN, INT_MAX};
-const std::vector<float> floats = {0.0f, -0.0f, -1.0f, 1.5f, nan, inf};
+const std::vector<int32_t> valueInts = {0, -1, 1, 3, INT_MIN, INT_MAX};
+const std::vector<float> valueFloats = {0.0f, -0.0f, -1.0f, 1.5f, valueNan, valueInf};
 const std::vector<Vector> vectors = {{0, 0, 0},    {-0.0f, 0, -0.0f},
-                                     {1, 2, 3},    {nan, 1, 0},
-                                     {inf, -1, 2}, {std::numeric_limits<float>::max(), 3, 1}};
+                                     {1, 2, 3},    {valueNan, 1, 0},
+                                     {valueInf, -1, 2}, {std::numeric_limits<float>::max(), 3, 1}};
 const std::vector<Rotator> rotators = {
     {0, 0, 0}, {-1, 65535, 1}, {INT_MIN, INT_MAX, 7}, {16384, -16384, 32768}};
 
@@ -49,9 +49,9 @@ size_t valueCount(Operand operand) {
     case Operand::String:
         return strings.size();
     case Operand::Int:
-        return ints.size();
+        return valueInts.size();
     case Operand::Float:
-        return floats.size();
+        return valueFloats.size();
     case Operand::Vector:
         return vectors.size();
     default:
@@ -65,10 +65,10 @@ void push(vm::ScriptCall& call, Operand operand, size_t i) {
         call.pushString(strings[i]);
         return;
     case Operand::Int:
-        call.pushInt(ints[i]);
+        call.pushInt(valueInts[i]);
         return;
     case Operand::Float:
-        call.pushFloat(floats[i]);
+        call.pushFloat(valueFloats[i]);
         return;
     case Operand::Vector:
         call.pushVector(vectors[i]);

@@ -8,8 +8,8 @@
 namespace hv::test {
 namespace {
 
-constexpr int32_t intMinValue = std::numeric_limits<int32_t>::min();
-constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr int32_t rotatorIntMin = std::numeric_limits<int32_t>::min();
+constexpr float vectorInf = std::numeric_limits<float>::infinity();
 
 using VectorNatives = NativeTest;
 
@@ -64,8 +64,8 @@ TEST_F(VectorNatives, VectorValues) {
     for (const Case& c : cases)
         EXPECT_TRUE(near(eval<Vector>(c.code), c.expected)) << "native " << int(c.code.bytes()[0]);
     const Vector infinite = eval<Vector>(nativeCall(214, {v(1, -1, 0), floatArg(0)}));
-    EXPECT_EQ(infinite.x, inf);
-    EXPECT_EQ(infinite.y, -inf);
+    EXPECT_EQ(infinite.x, vectorInf);
+    EXPECT_EQ(infinite.y, -vectorInf);
     EXPECT_TRUE(std::isnan(infinite.z));
     EXPECT_EQ(std::bit_cast<uint32_t>(eval<Vector>(nativeCall(211, {v(0, 0, 0)})).z), 0x80000000u);
 }
@@ -92,9 +92,9 @@ TEST_F(VectorNatives, RotatorValues) {
         {nativeCall(287, {r(100, -7, 3), floatArg(1.5f)}), {150, -10, 4}},
         {nativeCall(288, {floatArg(2), r(100, -7, 3)}), {200, -14, 6}},
         {nativeCall(289, {r(100, 200, 300), floatArg(4)}), {25, 50, 75}},
-        {nativeCall(289, {r(100, 0, -300), floatArg(0)}), {intMinValue, intMinValue, intMinValue}},
-        {nativeCall(316, {r(2147483647, 0, 5), r(1, 0, -5)}), {intMinValue, 0, 0}},
-        {nativeCall(317, {r(intMinValue, 5, 0), r(1, 7, 0)}), {2147483647, -2, 0}},
+        {nativeCall(289, {r(100, 0, -300), floatArg(0)}), {rotatorIntMin, rotatorIntMin, rotatorIntMin}},
+        {nativeCall(316, {r(2147483647, 0, 5), r(1, 0, -5)}), {rotatorIntMin, 0, 0}},
+        {nativeCall(317, {r(rotatorIntMin, 5, 0), r(1, 7, 0)}), {2147483647, -2, 0}},
     };
     for (const Case& c : cases)
         EXPECT_TRUE(same(eval<Rotator>(c.code), c.expected)) << "native " << int(c.code.bytes()[0]);
@@ -121,10 +121,10 @@ TEST_F(VectorNatives, VariablesChangedInPlace) {
     exec(nativeCall(290, {var("Turn"), floatArg(0.5f)}));
     EXPECT_TRUE(same(value<Rotator>("Turn"), {50, 100, 150}));
     EXPECT_TRUE(same(eval<Rotator>(nativeCall(291, {var("Turn"), floatArg(0)})),
-                     {intMinValue, intMinValue, intMinValue}));
+                     {rotatorIntMin, rotatorIntMin, rotatorIntMin}));
     value<Rotator>("Turn") = {1, 2, 3};
     exec(nativeCall(318, {var("Turn"), r(10, 20, 2147483647)}));
-    EXPECT_TRUE(same(value<Rotator>("Turn"), {11, 22, intMinValue + 2}));
+    EXPECT_TRUE(same(value<Rotator>("Turn"), {11, 22, rotatorIntMin + 2}));
     exec(nativeCall(319, {var("Turn"), r(11, 22, 3)}));
     EXPECT_TRUE(same(value<Rotator>("Turn"), {0, 0, 2147483647}));
 }
