@@ -5,11 +5,11 @@
 // with the count at the level above its own and raises it by one while it runs what may count further (a
 // sub-expression through a handler, a call, a native, the checked way); what it reads inline needs none.
 
-#include "vm/VerifiedOps.h"
-#include "vm/VerifiedConversions.h"
-#include "vm/VerifiedLocals.h"
-#include "vm/VerifiedRotators.h"
-#include "vm/VerifiedWordTrees.h"
+#include "vm/fast/VerifiedOps.h"
+#include "vm/fast/VerifiedConversions.h"
+#include "vm/fast/VerifiedLocals.h"
+#include "vm/fast/VerifiedRotators.h"
+#include "vm/fast/VerifiedWordTrees.h"
 
 #include "core/BytecodeError.h"
 #include "core/Name.h"
@@ -25,7 +25,7 @@
 #include "vm/Interpreter.h"
 #include "vm/LocalsArena.h"
 #include "vm/NativeWatch.h"
-#include "vm/PreparedCode.h"
+#include "vm/fast/PreparedCode.h"
 #include "vm/Probes.h"
 #include "vm/RunCode.h"
 #include "vm/StorageTypes.h"

@@ -2,7 +2,7 @@
 // what passes as verified expressions. An expression that would fail a check, or that the fast handlers
 // do not cover, is left out and runs the checked way, with the same warnings and faults as before.
 
-#include "vm/VerifiedCode.h"
+#include "vm/fast/VerifiedCode.h"
 
 #include "core/Name.h"
 #include "core/TokenCodes.h"
@@ -15,14 +15,14 @@
 #include "package/TokenLayout.h"
 #include "vm/Conversions.h"
 #include "vm/StorageTypes.h"
-#include "vm/VerifiedConversions.h"
-#include "vm/VerifiedLoops.h"
-#include "vm/VerifiedOpTables.h"
-#include "vm/VerifiedOps.h"
-#include "vm/VerifiedRotators.h"
-#include "vm/VerifiedStates.h"
-#include "vm/VerifiedStrings.h"
-#include "vm/VerifiedWordTrees.h"
+#include "vm/fast/VerifiedConversions.h"
+#include "vm/fast/VerifiedLoops.h"
+#include "vm/fast/VerifiedOpTables.h"
+#include "vm/fast/VerifiedOps.h"
+#include "vm/fast/VerifiedRotators.h"
+#include "vm/fast/VerifiedStates.h"
+#include "vm/fast/VerifiedStrings.h"
+#include "vm/fast/VerifiedWordTrees.h"
 #include "vm/system/NativeParameters.h"
 #include "vm/VmGlobals.h"
 
