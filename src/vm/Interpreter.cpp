@@ -10,7 +10,7 @@
 #include "vm/FrameOperations.h"
 #include "vm/StorageTypes.h"
 #include "vm/Tokens.h"
-#include "vm/VerifiedCode.h"
+#include "vm/fast/VerifiedCode.h"
 #include "vm/VmGlobals.h"
 
 #include <array>

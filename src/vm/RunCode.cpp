@@ -2,7 +2,7 @@
 
 #include "core/Frame.h"
 #include "vm/Interpreter.h"
-#include "vm/VerifiedOps.h"
+#include "vm/fast/VerifiedOps.h"
 
 namespace hv {
 

@@ -8,7 +8,7 @@
 #include "vm/CodePosition.h"
 #include "vm/ExpressionGuard.h"
 #include "vm/Interpreter.h"
-#include "vm/VerifiedCode.h"
+#include "vm/fast/VerifiedCode.h"
 
 namespace hv {
 

@@ -6,7 +6,7 @@
 #include "geometry/Csg.h"
 #include "geometry/CurrentTexture.h"
 #include "package/ObjectSystemClear.h"
-#include "vm/PreparedCode.h"
+#include "vm/fast/PreparedCode.h"
 #include "vm/RuntimeResetParts.h"
 #include "vm/RuntimeStartHooks.h"
 #include "vm/VmGlobals.h"

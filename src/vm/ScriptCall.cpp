@@ -12,7 +12,7 @@
 #include "vm/CodeGeneration.h"
 #include "vm/ErrorReporting.h"
 #include "vm/NativeWatch.h"
-#include "vm/PreparedCode.h"
+#include "vm/fast/PreparedCode.h"
 #include "vm/Probes.h"
 #include "vm/ResultType.h"
 #include "vm/RunCode.h"

@@ -15,7 +15,7 @@
 #include "vm/Interpreter.h"
 #include "vm/NativeRegistry.h"
 #include "vm/NativeWatch.h"
-#include "vm/PreparedCode.h"
+#include "vm/fast/PreparedCode.h"
 #include "vm/StorageTypes.h"
 #include "vm/Tokens.h"
 #include "vm/VmGlobals.h"

@@ -12,7 +12,7 @@
 #include "package/ObjectSystem.h"
 #include "vm/ErrorReporting.h"
 #include "vm/Interpreter.h"
-#include "vm/PreparedCode.h"
+#include "vm/fast/PreparedCode.h"
 #include "vm/ScratchValue.h"
 #include "vm/StorageTypes.h"
 #include "vm/Tokens.h"

@@ -20,7 +20,7 @@
 #include "vm/ErrorReporting.h"
 #include "vm/ExpressionGuard.h"
 #include "vm/Interpreter.h"
-#include "vm/PreparedCode.h"
+#include "vm/fast/PreparedCode.h"
 #include "vm/VmGlobals.h"
 #include "vm/system/RandomSource.h"
 

@@ -31,7 +31,7 @@
 #include "vm/ErrorReporting.h"
 #include "vm/OffsetBinding.h"
 #include "vm/Offsets.h"
-#include "vm/PreparedCode.h"
+#include "vm/fast/PreparedCode.h"
 #include "vm/VmGlobals.h"
 #include "vm/procedural/ScriptValues.h"
 #include "vm/system/RandomSource.h"

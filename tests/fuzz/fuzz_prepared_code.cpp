@@ -12,9 +12,9 @@
 
 #include "vm/ErrorReporting.h"
 #include "vm/NativeRegistry.h"
-#include "vm/PreparedCode.h"
+#include "vm/fast/PreparedCode.h"
 #include "vm/RunCode.h"
-#include "vm/VerifiedCode.h"
+#include "vm/fast/VerifiedCode.h"
 #include "vm/system/SystemNatives.h"
 
 #include <cstdint>

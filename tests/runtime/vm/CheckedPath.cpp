@@ -2,7 +2,7 @@
 // tests are registered a second time that way (tests/CMakeLists.txt), so both paths give the results
 // the tests expect.
 
-#include "vm/PreparedCode.h"
+#include "vm/fast/PreparedCode.h"
 
 #include <cstdlib>
 

@@ -6,9 +6,9 @@
 #include "support/StderrCapture.h"
 #include "vm/ExpressionGuard.h"
 #include "vm/FrameOperations.h"
-#include "vm/PreparedCode.h"
+#include "vm/fast/PreparedCode.h"
 #include "vm/RunCode.h"
-#include "vm/VerifiedCode.h"
+#include "vm/fast/VerifiedCode.h"
 
 #include <cstddef>
 #include <functional>

@@ -7,7 +7,7 @@
 #include "core/UProperty.h"
 #include "support/StderrCapture.h"
 #include "vm/FrameOperations.h"
-#include "vm/PreparedCode.h"
+#include "vm/fast/PreparedCode.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "vm/VerifiedOpTables.h"
+#include "vm/fast/VerifiedOpTables.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "NativeTest.h"
 #include "support/StderrCapture.h"
 #include "vm/ErrorReporting.h"
-#include "vm/PreparedCode.h"
+#include "vm/fast/PreparedCode.h"
 
 #include <cstdint>
 #include <exception>

@@ -13,9 +13,9 @@
 #include "core/UState.h"
 #include "vm/CodeGeneration.h"
 #include "vm/NativeRegistry.h"
-#include "vm/PreparedCode.h"
+#include "vm/fast/PreparedCode.h"
 #include "vm/Probes.h"
-#include "vm/VerifiedOps.h"
+#include "vm/fast/VerifiedOps.h"
 #include "vm/VmGlobals.h"
 
 #include <cstdlib>

@@ -7,9 +7,9 @@
 
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
-#include "vm/PreparedCode.h"
-#include "vm/VerifiedConversions.h"
-#include "vm/VerifiedOps.h"
+#include "vm/fast/PreparedCode.h"
+#include "vm/fast/VerifiedConversions.h"
+#include "vm/fast/VerifiedOps.h"
 
 #include <climits>
 #include <cstring>

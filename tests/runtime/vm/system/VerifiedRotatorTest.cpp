@@ -9,9 +9,9 @@
 #include "core/UFunction.h"
 #include "core/Vector.h"
 #include "vm/NativeRegistry.h"
-#include "vm/PreparedCode.h"
-#include "vm/VerifiedOps.h"
-#include "vm/VerifiedRotators.h"
+#include "vm/fast/PreparedCode.h"
+#include "vm/fast/VerifiedOps.h"
+#include "vm/fast/VerifiedRotators.h"
 #include "vm/VmGlobals.h"
 
 #include <cstdint>

@@ -9,9 +9,9 @@
 #include "core/Vector.h"
 #include "package/ObjectSystem.h"
 #include "vm/NativeRegistry.h"
-#include "vm/PreparedCode.h"
+#include "vm/fast/PreparedCode.h"
 #include "vm/ScriptCall.h"
-#include "vm/VerifiedOps.h"
+#include "vm/fast/VerifiedOps.h"
 #include "vm/VmGlobals.h"
 
 #include <cstdint>

@@ -9,8 +9,8 @@
 #include "core/UFunction.h"
 #include "vm/ErrorReporting.h"
 #include "vm/NativeRegistry.h"
-#include "vm/PreparedCode.h"
-#include "vm/VerifiedStrings.h"
+#include "vm/fast/PreparedCode.h"
+#include "vm/fast/VerifiedStrings.h"
 #include "vm/VmGlobals.h"
 
 #include <algorithm>

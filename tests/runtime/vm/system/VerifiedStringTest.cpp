@@ -6,8 +6,8 @@
 
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
-#include "vm/PreparedCode.h"
-#include "vm/VerifiedOps.h"
+#include "vm/fast/PreparedCode.h"
+#include "vm/fast/VerifiedOps.h"
 
 #include <cstdint>
 #include <string>

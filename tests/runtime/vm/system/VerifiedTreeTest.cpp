@@ -11,10 +11,10 @@
 #include "core/Vector.h"
 #include "package/ObjectSystem.h"
 #include "vm/NativeRegistry.h"
-#include "vm/PreparedCode.h"
-#include "vm/VerifiedOps.h"
-#include "vm/VerifiedRotators.h"
-#include "vm/VerifiedWordTrees.h"
+#include "vm/fast/PreparedCode.h"
+#include "vm/fast/VerifiedOps.h"
+#include "vm/fast/VerifiedRotators.h"
+#include "vm/fast/VerifiedWordTrees.h"
 #include "vm/VmGlobals.h"
 
 #include <cstdint>

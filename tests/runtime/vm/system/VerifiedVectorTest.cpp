@@ -9,8 +9,8 @@
 #include "core/UFunction.h"
 #include "core/Vector.h"
 #include "vm/NativeRegistry.h"
-#include "vm/PreparedCode.h"
-#include "vm/VerifiedOps.h"
+#include "vm/fast/PreparedCode.h"
+#include "vm/fast/VerifiedOps.h"
 #include "vm/VmGlobals.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // The verified bytes of each op and their comparison before it runs (VerifiedCode.h: keepSpan, intact).
 
-#include "vm/VerifiedCode.h"
+#include "vm/fast/VerifiedCode.h"
 
 #include <algorithm>
 

@@ -4,12 +4,12 @@
 // is named only by the leaf the dispatching way reads last, and the native left running is that of the
 // operator it enters last.
 
-#include "vm/VerifiedWordTrees.h"
+#include "vm/fast/VerifiedWordTrees.h"
 
 #include "core/TokenCodes.h"
 #include "core/Vector.h"
-#include "vm/VerifiedOps.h"
-#include "vm/VerifiedRotators.h"
+#include "vm/fast/VerifiedOps.h"
+#include "vm/fast/VerifiedRotators.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 
 #include "core/Frame.h"
 #include "core/UProperty.h"
-#include "vm/VerifiedCode.h"
+#include "vm/fast/VerifiedCode.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "vm/PreparedCode.h"
+#include "vm/fast/PreparedCode.h"
 
 #include "core/UFunction.h"
 #include "vm/Probes.h"

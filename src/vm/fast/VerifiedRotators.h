@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vm/VerifiedCode.h"
-#include "vm/VerifiedStrings.h"
+#include "vm/fast/VerifiedCode.h"
+#include "vm/fast/VerifiedStrings.h"
 
 #include <cstddef>
 #include <cstdint>

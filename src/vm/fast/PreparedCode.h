@@ -3,7 +3,7 @@
 #include "core/Frame.h"
 #include "core/UStruct.h"
 #include "vm/CodeGeneration.h"
-#include "vm/VerifiedCode.h"
+#include "vm/fast/VerifiedCode.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "vm/VerifiedLoops.h"
+#include "vm/fast/VerifiedLoops.h"
 
-#include "vm/VerifiedOps.h"
+#include "vm/fast/VerifiedOps.h"
 
 #include <algorithm>
 #include <cstdint>

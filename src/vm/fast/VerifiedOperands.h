@@ -7,9 +7,9 @@
 #include "core/TokenCodes.h"
 #include "core/UStruct.h"
 #include "vm/Interpreter.h"
-#include "vm/VerifiedCode.h"
-#include "vm/VerifiedLocals.h"
-#include "vm/VerifiedOps.h"
+#include "vm/fast/VerifiedCode.h"
+#include "vm/fast/VerifiedLocals.h"
+#include "vm/fast/VerifiedOps.h"
 
 namespace hv::verified {
 

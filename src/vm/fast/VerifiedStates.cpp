@@ -1,7 +1,7 @@
 // GotoState('State') and GotoState('State', 'Label'), the commonest state changes, with their names read
 // from the verified constants.
 
-#include "vm/VerifiedStates.h"
+#include "vm/fast/VerifiedStates.h"
 
 #include "core/Name.h"
 #include "core/StateFrame.h"
@@ -12,7 +12,7 @@
 #include "vm/ExpressionGuard.h"
 #include "vm/Interpreter.h"
 #include "vm/States.h"
-#include "vm/VerifiedOps.h"
+#include "vm/fast/VerifiedOps.h"
 #include "vm/VmGlobals.h"
 #include "vm/system/NativeTable.h"
 

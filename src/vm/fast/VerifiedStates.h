@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vm/VerifiedCode.h"
+#include "vm/fast/VerifiedCode.h"
 
 // The verified form of GotoState (VerifiedStates.cpp).
 namespace hv::verified {

@@ -1,5 +1,5 @@
-#include "vm/VerifiedConversions.h"
-#include "vm/VerifiedOps.h"
+#include "vm/fast/VerifiedConversions.h"
+#include "vm/fast/VerifiedOps.h"
 
 #include "core/TokenCodes.h"
 

@@ -3,7 +3,7 @@
 #include "core/Frame.h"
 #include "core/NativeFunction.h"
 #include "core/UStruct.h"
-#include "vm/CallSites.h"
+#include "vm/fast/CallSites.h"
 #include "vm/ResultType.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // where it names a variable that holds a rotator (as readInPlace finds it), the results those of the
 // system natives (VectorMath.h).
 
-#include "vm/VerifiedRotators.h"
+#include "vm/fast/VerifiedRotators.h"
 
 #include "core/IntMath.h"
 #include "core/TokenCodes.h"
@@ -10,9 +10,9 @@
 #include "core/VectorMath.h"
 #include "vm/ErrorReporting.h"
 #include "vm/ExpressionGuard.h"
-#include "vm/VerifiedOperands.h"
-#include "vm/VerifiedOps.h"
-#include "vm/VerifiedWordTrees.h"
+#include "vm/fast/VerifiedOperands.h"
+#include "vm/fast/VerifiedOps.h"
+#include "vm/fast/VerifiedWordTrees.h"
 #include "vm/VmGlobals.h"
 #include "vm/system/NativeParameters.h"
 #include "vm/system/NativeTable.h"

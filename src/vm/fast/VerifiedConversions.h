@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/VectorMath.h"
-#include "vm/VerifiedCode.h"
-#include "vm/VerifiedLocals.h"
+#include "vm/fast/VerifiedCode.h"
+#include "vm/fast/VerifiedLocals.h"
 
 #include <bit>
 #include <cstdint>

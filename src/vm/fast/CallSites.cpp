@@ -1,12 +1,12 @@
-#include "vm/CallSites.h"
+#include "vm/fast/CallSites.h"
 
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
 #include "vm/CodeGeneration.h"
 #include "vm/LocalsArena.h"
-#include "vm/PreparedCode.h"
-#include "vm/VerifiedOps.h"
+#include "vm/fast/PreparedCode.h"
+#include "vm/fast/VerifiedOps.h"
 #include "vm/VmGlobals.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vm/VerifiedCode.h"
+#include "vm/fast/VerifiedCode.h"
 
 #include <cstddef>
 #include <vector>

@@ -4,16 +4,16 @@
 // string per operand and per result (operands land in strings kept for reuse, and a local or a constant
 // text is read in place where nothing read after it can change it), and the copy of the result.
 
-#include "vm/VerifiedStrings.h"
+#include "vm/fast/VerifiedStrings.h"
 
 #include "core/AsciiCase.h"
 #include "core/TokenCodes.h"
 #include "core/UProperty.h"
 #include "vm/ExpressionGuard.h"
 #include "vm/Interpreter.h"
-#include "vm/VerifiedLocals.h"
-#include "vm/VerifiedOperands.h"
-#include "vm/VerifiedOps.h"
+#include "vm/fast/VerifiedLocals.h"
+#include "vm/fast/VerifiedOperands.h"
+#include "vm/fast/VerifiedOps.h"
 #include "vm/VmGlobals.h"
 #include "vm/system/NativeTable.h"
 #include "vm/system/StringOps.h"

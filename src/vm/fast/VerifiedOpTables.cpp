@@ -1,5 +1,5 @@
-#include "vm/VerifiedOpTables.h"
-#include "vm/PreparedCode.h"
+#include "vm/fast/VerifiedOpTables.h"
+#include "vm/fast/PreparedCode.h"
 
 #include <algorithm>
 #include <mutex>
