@@ -2,6 +2,7 @@
 
 #include "core/UObject.h"
 #include "core/Vector.h"
+#include "support/PropertyWrites.h"
 #include "support/ScriptClasses.h"
 #include "vm/Offsets.h"
 
@@ -12,10 +13,6 @@
 #include <string>
 
 namespace hv::test {
-
-template <class T> void setProperty(UObject* object, uint64_t offset, const T& value) {
-    std::memcpy(object->propertyBlock + offset, &value, sizeof value);
-}
 
 // The Engine classes built and their offsets bound, and light actors made from them.
 class LightActorTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 
 #include "core/UObject.h"
 #include "package/resources/UTexture.h"
+#include "support/PropertyWrites.h"
 
 #include <cstdint>
 #include <cstring>
@@ -21,11 +22,6 @@ UTexture* makePalettedTexture(std::string_view name, uint32_t width, uint32_t he
                               std::vector<uint8_t> indices, UObject* outer = nullptr);
 // A plain object (a package or group) of that name inside `outer`.
 UObject* makeGroup(std::string_view name, UObject* outer);
-
-// Writes a script property at a bound offset.
-template <class T> void setProperty(UObject* object, std::uint64_t offset, T value) {
-    std::memcpy(object->propertyBlock + offset, &value, sizeof value);
-}
 
 // Runs ImageMagick's convert with the arguments (a shell command line); true on success.
 bool convert(const std::string& arguments);

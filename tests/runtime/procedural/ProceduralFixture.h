@@ -2,6 +2,7 @@
 
 #include "core/UObject.h"
 #include "package/resources/UTexture.h"
+#include "support/PropertyWrites.h"
 #include "vm/procedural/ProceduralState.h"
 
 #include <cstdint>
@@ -15,11 +16,6 @@ namespace hv::test {
 // the given size holding `data` (which may be short or empty).
 UTexture* makeTexture(std::string_view className, std::string_view name, uint32_t width, uint32_t height,
                       std::vector<uint8_t> data = {});
-
-// Writes a script property at a bound offset.
-template <class T> void setProperty(UObject* object, std::uint64_t offset, T value) {
-    std::memcpy(object->propertyBlock + offset, &value, sizeof value);
-}
 
 // FNV-1a over bytes, for golden images.
 uint64_t fnv1a(const uint8_t* data, size_t size, uint64_t hash = 0xcbf29ce484222325ull);

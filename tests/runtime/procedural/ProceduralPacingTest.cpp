@@ -21,14 +21,14 @@ UTexture* pacedTexture(float maxRate, float minRate, uint8_t primeCount = 0) {
     return texture;
 }
 
-struct Frame {
+struct PacedFrame {
     double time;
     int result; // what update returns
     int steps;  // stepCount after it
 };
 
-void runFrames(ProceduralTextureCache& cache, UTexture* texture, std::initializer_list<Frame> frames) {
-    for (const Frame& frame : frames) {
+void runFrames(ProceduralTextureCache& cache, UTexture* texture, std::initializer_list<PacedFrame> frames) {
+    for (const PacedFrame& frame : frames) {
         std::vector<uint8_t> out;
         uint32_t width = 0, height = 0;
         EXPECT_EQ(cache.update(texture, out, width, height, frame.time), frame.result) << "at " << frame.time;

@@ -2,6 +2,7 @@
 
 #include "core/UObject.h"
 #include "core/Vector.h"
+#include "support/PropertyWrites.h"
 
 #include <cstdint>
 #include <cstring>
@@ -12,11 +13,6 @@ class UModel;
 } // namespace hv
 
 namespace hv::test {
-
-// Writes a script property's value at its bound offset.
-template <class T> void setProperty(UObject* object, uint64_t offset, const T& value) {
-    std::memcpy(object->propertyBlock + offset, &value, sizeof value);
-}
 
 // Sets the Scale struct at `offset`: the factors, then SheerRate and SheerAxis.
 void setScale(UObject* actor, uint64_t offset, Vector factors, float sheerRate = 0, uint8_t sheerAxis = 0);

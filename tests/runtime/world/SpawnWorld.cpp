@@ -24,11 +24,11 @@ using K = PropertyKind;
 
 // Note(string Event, int OtherAt) returns bool: notes the event and runs its reaction. The other actor lies
 // in the locals at OtherAt (−1: the event names none).
-constexpr uint16_t noteEventNative = 657;
+constexpr uint16_t spawnNoteEventNative = 657;
 
 std::map<std::string, std::function<bool(UObject*, UObject*)>> reactions;
 
-void noteEvent(UObject* self, Frame& frame, void* result) {
+void spawnNoteEvent(UObject* self, Frame& frame, void* result) {
     std::string event;
     stepFrame(frame, frame.object, &event, ResultType::string());
     int32_t otherAt = 0;
@@ -50,7 +50,7 @@ void noteEvent(UObject* self, Frame& frame, void* result) {
 }
 
 Bytecode noteCode(const char* event, int32_t otherAt) {
-    return Bytecode().native(noteEventNative).stringConst(event).intConst(otherAt).end();
+    return Bytecode().native(spawnNoteEventNative).stringConst(event).intConst(otherAt).end();
 }
 
 } // namespace
@@ -60,14 +60,14 @@ void SpawnWorld::SetUp() {
     classes.emplace();
     engineClasses().decoration = scriptClass("Engine.Decoration");
     engineClasses().inventory = scriptClass("Engine.Inventory");
-    registerNative(noteEventNative, noteEvent);
+    registerNative(spawnNoteEventNative, spawnNoteEvent);
     ClassBuilder notes("SpawnNotes", makeObjectClass(), package("Test"));
     notes.function("Note")
         .param(K::Str, "Event")
         .param(K::Int, "OtherAt")
         .returns(K::Bool)
         .functionFlags(FunctionFlags::Native)
-        .nativeIndex(noteEventNative)
+        .nativeIndex(spawnNoteEventNative)
         .build();
     notes.build();
     reactions.clear();

@@ -12,8 +12,8 @@ namespace hv::test {
 namespace {
 
 using compiler::GlyphFrame;
-using Box = std::tuple<int64_t, int64_t, int64_t, int64_t>;
-using Boxes = std::vector<Box>;
+using GlyphBox = std::tuple<int64_t, int64_t, int64_t, int64_t>;
+using Boxes = std::vector<GlyphBox>;
 
 Boxes boxes(const std::vector<GlyphFrame>& frames) {
     Boxes out;

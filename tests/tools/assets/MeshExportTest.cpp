@@ -27,7 +27,7 @@ namespace {
 using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& path) {
+std::string readExport(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream all;
     all << in.rdbuf();
@@ -117,7 +117,7 @@ protected:
         EXPECT_EQ(shell("python3 '" HV_TEST_DATA_DIR "/tools/assets/mesh_files.py' " + arguments + " > '" +
                         out + "'"),
                   0);
-        const std::string printed = readAll(out);
+        const std::string printed = readExport(out);
         fs::remove(out);
         return printed;
     }
@@ -151,8 +151,8 @@ TEST_F(MeshExport, ASortedPlainPairIsWrittenByteForByte) {
     dir.write("sq_a.3d", anim);
     ASSERT_NE(imported("MESH IMPORT MESH=Sq ANIVFILE=sq_a.3d DATAFILE=sq_d.3d MLOD=0"), nullptr);
     EXPECT_TRUE(exportLine("MESH IMPORT MESH=Sq ANIVFILE=Out\\sq_a.3d DATAFILE=Out\\sq_d.3d MLOD=0"));
-    EXPECT_EQ(readAll(dir.path() / "Out/sq_d.3d"), data);
-    EXPECT_EQ(readAll(dir.path() / "Out/sq_a.3d"), anim);
+    EXPECT_EQ(readExport(dir.path() / "Out/sq_d.3d"), data);
+    EXPECT_EQ(readExport(dir.path() / "Out/sq_a.3d"), anim);
     EXPECT_TRUE(exportMessages.empty());
 }
 
@@ -252,7 +252,7 @@ TEST_F(MeshExport, RefusedGroupsLeaveTheDataFile) {
     ULodMesh* withSpecial = importedLod("MESH IMPORT MESH=Marked ANIVFILE=sq_a.3d DATAFILE=sp_d.3d");
     ASSERT_TRUE(knight && small && withSpecial);
     ASSERT_FALSE(withSpecial->specialFaces.empty());
-    const std::string data = readAll(dir.path() / "fan_d.3d");
+    const std::string data = readExport(dir.path() / "fan_d.3d");
     struct Case {
         std::string member;
         Lines messages;
@@ -276,7 +276,7 @@ TEST_F(MeshExport, RefusedGroupsLeaveTheDataFile) {
         exportMessages.clear();
         EXPECT_FALSE(exportLine(knightLine)) << c.member;
         EXPECT_EQ(exportMessages, c.messages) << c.member;
-        EXPECT_EQ(readAll(dir.path() / "fan_d.3d"), data) << c.member;
+        EXPECT_EQ(readExport(dir.path() / "fan_d.3d"), data) << c.member;
         EXPECT_FALSE(fs::exists(dir.path() / "s_a.3d"));
         EXPECT_FALSE(fs::exists(dir.path() / ".." / "outside_a.3d"));
         EXPECT_FALSE(fs::exists(dir.path() / "link" / "a.3d"));
@@ -293,7 +293,7 @@ TEST_F(MeshExport, InconsistentLodDataIsRefused) {
     ULodMesh* knight = importedLod(line);
     ASSERT_NE(knight, nullptr);
     classText({line});
-    const std::string data = readAll(dir.path() / "fan_d.3d");
+    const std::string data = readExport(dir.path() / "fan_d.3d");
     const std::function<void(ULodMesh&)> crafts[] = {
         [](ULodMesh& m) { m.faces[0].wedge[1] = static_cast<uint16_t>(m.wedges.size()); },
         [](ULodMesh& m) { m.faces[2].material = static_cast<uint16_t>(m.materials.size()); },
@@ -311,7 +311,7 @@ TEST_F(MeshExport, InconsistentLodDataIsRefused) {
         exportMessages.clear();
         EXPECT_FALSE(exportLine(line)) << i;
         EXPECT_EQ(exportMessages, Lines{"Warning: Knight LOD data inconsistent"}) << i;
-        EXPECT_EQ(readAll(dir.path() / "fan_d.3d"), data) << i;
+        EXPECT_EQ(readExport(dir.path() / "fan_d.3d"), data) << i;
     }
     ASSERT_EQ(importedLod(line), knight);
     EXPECT_TRUE(exportLine(line));
@@ -351,10 +351,10 @@ TEST_F(MeshExport, TiesThatContradictEachOtherAreRefused) {
                   squire->vertices[size_t(f * squire->frameVerts + 2)]);
     for (LodWedge& wedge : squire->wedges)
         wedge.vertex = wedge.vertex == 0 ? uint16_t(2) : wedge.vertex == 2 ? uint16_t(0) : wedge.vertex;
-    const std::string data = readAll(dir.path() / "fan_d.3d");
+    const std::string data = readExport(dir.path() / "fan_d.3d");
     EXPECT_FALSE(exportLine(knightLine));
     EXPECT_EQ(exportMessages, Lines{"Warning: inconsistent LOD collapse order for fan_d.3d"});
-    EXPECT_EQ(readAll(dir.path() / "fan_d.3d"), data);
+    EXPECT_EQ(readExport(dir.path() / "fan_d.3d"), data);
     EXPECT_FALSE(fs::exists(dir.path() / "sq_a.3d"));
 }
 
@@ -368,9 +368,9 @@ TEST_F(MeshExport, AnUnrepresentableMemberWritesNothing) {
     classText({knightLine, squireLine});
     squire->animFrames = 70000;
     squire->vertices.resize(size_t(70000) * size_t(squire->frameVerts));
-    const std::string data = readAll(dir.path() / "fan_d.3d");
+    const std::string data = readExport(dir.path() / "fan_d.3d");
     EXPECT_FALSE(exportLine(knightLine));
-    EXPECT_EQ(readAll(dir.path() / "fan_d.3d"), data);
+    EXPECT_EQ(readExport(dir.path() / "fan_d.3d"), data);
     EXPECT_FALSE(fs::exists(dir.path() / "many_a.3d"));
 }
 

@@ -97,7 +97,7 @@ protected:
     }
 
     VerifiedHandler opAt(const UFunction* function, size_t offset) {
-        const PreparedCode* prepared = vm::preparedCode(function);
+        const hv::PreparedCode* prepared = vm::preparedCode(function);
         return prepared && prepared->verified ? prepared->verified->ops[offset].run : nullptr;
     }
 
