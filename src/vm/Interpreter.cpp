@@ -10,8 +10,8 @@
 #include "vm/FrameOperations.h"
 #include "vm/StorageTypes.h"
 #include "vm/Tokens.h"
-#include "vm/fast/VerifiedCode.h"
 #include "vm/VmGlobals.h"
+#include "vm/fast/VerifiedCode.h"
 
 #include <array>
 

@@ -6,10 +6,10 @@
 #include "geometry/Csg.h"
 #include "geometry/CurrentTexture.h"
 #include "package/ObjectSystemClear.h"
-#include "vm/fast/PreparedCode.h"
 #include "vm/RuntimeResetParts.h"
 #include "vm/RuntimeStartHooks.h"
 #include "vm/VmGlobals.h"
+#include "vm/fast/PreparedCode.h"
 #include "vm/procedural/ProceduralTables.h"
 #include "vm/system/RandomSource.h"
 

@@ -12,11 +12,11 @@
 #include "vm/CodeGeneration.h"
 #include "vm/ErrorReporting.h"
 #include "vm/NativeWatch.h"
-#include "vm/fast/PreparedCode.h"
 #include "vm/Probes.h"
 #include "vm/ResultType.h"
 #include "vm/RunCode.h"
 #include "vm/VmGlobals.h"
+#include "vm/fast/PreparedCode.h"
 
 #include <cstdio>
 #include <cstring>

@@ -15,10 +15,10 @@
 #include "vm/Interpreter.h"
 #include "vm/NativeRegistry.h"
 #include "vm/NativeWatch.h"
-#include "vm/fast/PreparedCode.h"
 #include "vm/StorageTypes.h"
 #include "vm/Tokens.h"
 #include "vm/VmGlobals.h"
+#include "vm/fast/PreparedCode.h"
 
 #include <string>
 

@@ -12,10 +12,10 @@
 #include "package/ObjectSystem.h"
 #include "vm/ErrorReporting.h"
 #include "vm/Interpreter.h"
-#include "vm/fast/PreparedCode.h"
 #include "vm/ScratchValue.h"
 #include "vm/StorageTypes.h"
 #include "vm/Tokens.h"
+#include "vm/fast/PreparedCode.h"
 
 #include <algorithm>
 #include <string>

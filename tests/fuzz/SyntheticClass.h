@@ -20,8 +20,8 @@
 #include "vm/ErrorReporting.h"
 #include "vm/ExpressionGuard.h"
 #include "vm/Interpreter.h"
-#include "vm/fast/PreparedCode.h"
 #include "vm/VmGlobals.h"
+#include "vm/fast/PreparedCode.h"
 #include "vm/system/RandomSource.h"
 
 #include <cstddef>

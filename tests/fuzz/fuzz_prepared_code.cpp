@@ -12,8 +12,8 @@
 
 #include "vm/ErrorReporting.h"
 #include "vm/NativeRegistry.h"
-#include "vm/fast/PreparedCode.h"
 #include "vm/RunCode.h"
+#include "vm/fast/PreparedCode.h"
 #include "vm/fast/VerifiedCode.h"
 #include "vm/system/SystemNatives.h"
 

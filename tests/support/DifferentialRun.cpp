@@ -12,13 +12,13 @@
 #include "package/ObjectSystem.h"
 #include "vm/ErrorReporting.h"
 #include "vm/NativeWatch.h"
-#include "vm/fast/PreparedCode.h"
 #include "vm/ScriptCall.h"
+#include "vm/VmGlobals.h"
+#include "vm/fast/PreparedCode.h"
 #include "vm/fast/VerifiedOps.h"
 #include "vm/fast/VerifiedRotators.h"
 #include "vm/fast/VerifiedStates.h"
 #include "vm/fast/VerifiedStrings.h"
-#include "vm/VmGlobals.h"
 #include "vm/system/RandomSource.h"
 
 #include <climits>

@@ -5,9 +5,9 @@
 #include "core/UProperty.h"
 #include "vm/CodeGeneration.h"
 #include "vm/LocalsArena.h"
+#include "vm/VmGlobals.h"
 #include "vm/fast/PreparedCode.h"
 #include "vm/fast/VerifiedOps.h"
-#include "vm/VmGlobals.h"
 
 #include <algorithm>
 #include <cstring>

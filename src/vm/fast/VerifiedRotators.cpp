@@ -10,10 +10,10 @@
 #include "core/VectorMath.h"
 #include "vm/ErrorReporting.h"
 #include "vm/ExpressionGuard.h"
+#include "vm/VmGlobals.h"
 #include "vm/fast/VerifiedOperands.h"
 #include "vm/fast/VerifiedOps.h"
 #include "vm/fast/VerifiedWordTrees.h"
-#include "vm/VmGlobals.h"
 #include "vm/system/NativeParameters.h"
 #include "vm/system/NativeTable.h"
 

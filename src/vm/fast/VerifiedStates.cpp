@@ -12,8 +12,8 @@
 #include "vm/ExpressionGuard.h"
 #include "vm/Interpreter.h"
 #include "vm/States.h"
-#include "vm/fast/VerifiedOps.h"
 #include "vm/VmGlobals.h"
+#include "vm/fast/VerifiedOps.h"
 #include "vm/system/NativeTable.h"
 
 #include <bit>

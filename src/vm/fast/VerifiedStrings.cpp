@@ -11,10 +11,10 @@
 #include "core/UProperty.h"
 #include "vm/ExpressionGuard.h"
 #include "vm/Interpreter.h"
+#include "vm/VmGlobals.h"
 #include "vm/fast/VerifiedLocals.h"
 #include "vm/fast/VerifiedOperands.h"
 #include "vm/fast/VerifiedOps.h"
-#include "vm/VmGlobals.h"
 #include "vm/system/NativeTable.h"
 #include "vm/system/StringOps.h"
 

@@ -5,15 +5,16 @@
 
 #include "core/Name.h"
 #include "core/TokenCodes.h"
-#include "core/Vector.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
+#include "core/Vector.h"
 #include "package/LoadFailure.h"
 #include "package/ObjectSystem.h"
 #include "package/TokenLayout.h"
 #include "vm/Conversions.h"
 #include "vm/StorageTypes.h"
+#include "vm/VmGlobals.h"
 #include "vm/fast/VerifiedConversions.h"
 #include "vm/fast/VerifiedLoops.h"
 #include "vm/fast/VerifiedOpTables.h"
@@ -23,7 +24,6 @@
 #include "vm/fast/VerifiedStrings.h"
 #include "vm/fast/VerifiedWordTrees.h"
 #include "vm/system/NativeParameters.h"
-#include "vm/VmGlobals.h"
 
 #include <algorithm>
 #include <bit>

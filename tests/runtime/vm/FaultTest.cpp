@@ -6,8 +6,8 @@
 #include "support/StderrCapture.h"
 #include "vm/ExpressionGuard.h"
 #include "vm/FrameOperations.h"
-#include "vm/fast/PreparedCode.h"
 #include "vm/RunCode.h"
+#include "vm/fast/PreparedCode.h"
 #include "vm/fast/VerifiedCode.h"
 
 #include <cstddef>

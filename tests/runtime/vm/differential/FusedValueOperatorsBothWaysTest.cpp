@@ -6,8 +6,8 @@
 
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
-#include "vm/fast/PreparedCode.h"
 #include "vm/ScriptCall.h"
+#include "vm/fast/PreparedCode.h"
 
 #include <gtest/gtest.h>
 

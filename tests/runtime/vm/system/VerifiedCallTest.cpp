@@ -13,10 +13,10 @@
 #include "core/UState.h"
 #include "vm/CodeGeneration.h"
 #include "vm/NativeRegistry.h"
-#include "vm/fast/PreparedCode.h"
 #include "vm/Probes.h"
-#include "vm/fast/VerifiedOps.h"
 #include "vm/VmGlobals.h"
+#include "vm/fast/PreparedCode.h"
+#include "vm/fast/VerifiedOps.h"
 
 #include <cstdlib>
 #include <cstring>

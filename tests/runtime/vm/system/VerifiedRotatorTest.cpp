@@ -9,10 +9,10 @@
 #include "core/UFunction.h"
 #include "core/Vector.h"
 #include "vm/NativeRegistry.h"
+#include "vm/VmGlobals.h"
 #include "vm/fast/PreparedCode.h"
 #include "vm/fast/VerifiedOps.h"
 #include "vm/fast/VerifiedRotators.h"
-#include "vm/VmGlobals.h"
 
 #include <cstdint>
 #include <string>

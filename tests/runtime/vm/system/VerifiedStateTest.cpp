@@ -13,9 +13,9 @@
 #include "runtime/vm/RecordingNatives.h"
 #include "vm/CodeGeneration.h"
 #include "vm/NativeRegistry.h"
-#include "vm/fast/PreparedCode.h"
 #include "vm/Probes.h"
 #include "vm/States.h"
+#include "vm/fast/PreparedCode.h"
 #include "vm/fast/VerifiedStates.h"
 
 #include <algorithm>

@@ -9,10 +9,10 @@
 #include "core/Vector.h"
 #include "package/ObjectSystem.h"
 #include "vm/NativeRegistry.h"
-#include "vm/fast/PreparedCode.h"
 #include "vm/ScriptCall.h"
-#include "vm/fast/VerifiedOps.h"
 #include "vm/VmGlobals.h"
+#include "vm/fast/PreparedCode.h"
+#include "vm/fast/VerifiedOps.h"
 
 #include <cstdint>
 #include <cstdlib>

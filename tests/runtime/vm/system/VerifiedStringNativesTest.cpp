@@ -9,9 +9,9 @@
 #include "core/UFunction.h"
 #include "vm/ErrorReporting.h"
 #include "vm/NativeRegistry.h"
+#include "vm/VmGlobals.h"
 #include "vm/fast/PreparedCode.h"
 #include "vm/fast/VerifiedStrings.h"
-#include "vm/VmGlobals.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -9,9 +9,9 @@
 #include "core/UFunction.h"
 #include "core/Vector.h"
 #include "vm/NativeRegistry.h"
+#include "vm/VmGlobals.h"
 #include "vm/fast/PreparedCode.h"
 #include "vm/fast/VerifiedOps.h"
-#include "vm/VmGlobals.h"
 
 #include <cmath>
 #include <cstdint>
