@@ -46,6 +46,11 @@ constexpr Workload workloads[] = {
     {"fields", "Fields", 2'000, 100},          {"virtual", "Virtual", 10'000, 1'000},
     {"arrays", "Arrays", 10'000, 1'000},       {"strings", "Strings", 80'000, 10'000},
     {"states", "States", 6'000'000, 1'000'000},   {"turns", "Turns", 5'000'000, 1'000'000},
+    // The shapes game scripts are made of (PeerGame).
+    {"chains", "Chains", 20'000, 2'000},       {"sort", "Sort", 250, 50},
+    {"interp", "Interp", 3'000, 1'000},        {"guards", "Guards", 200'000, 20'000},
+    {"tak", "Taks", 300, 50},                  {"floats", "Floats", 6'000, 500},
+    {"sieve", "Sieve", 1'500, 20},
 };
 
 // The loop shapes of PeerLoops, by the suffix of their entry points; they apply to the first three workloads.
@@ -90,7 +95,8 @@ int main(int argc, char** argv) {
         entry += shape.substr(1);
     }
     if (!workload) {
-        std::fprintf(stderr, "usage: hv_peers bare|loop|calls|fib|fields|virtual|arrays|strings|states|turns [tenths]\n"
+        std::fprintf(stderr, "usage: hv_peers bare|loop|calls|fib|fields|virtual|arrays|strings|states|turns|chains|sort|\n"
+                             "                interp|guards|tak|floats|sieve [tenths]\n"
                              "       hv_peers bare|loop|calls:le|down|ne|while|until|float [tenths]\n");
         return 2;
     }
