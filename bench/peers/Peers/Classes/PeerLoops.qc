@@ -1,6 +1,6 @@
 // The loop workloads again in other loop shapes: the comparison, the step and the loop form vary, the
 // work and the check value do not.
-class PeerLoops expands PeerGame;
+class PeerLoops expands PeerWork;
 
 // Bare: post-increment and <=.
 function int BareLe(int From, int To, int S)
