@@ -105,9 +105,10 @@ int main(int argc, char** argv) {
         entry += shape.substr(1);
     }
     if (!workload) {
-        std::fprintf(stderr, "usage: hv_peers bare|loop|calls|fib|fields|virtual|arrays|strings|states|turns|chains|sort|\n"
-                             "                interp|guards|tak|floats|sieve [tenths]\n"
-                             "       hv_peers bare|loop|calls:le|down|ne|while|until|float [tenths]\n");
+        std::fprintf(stderr,
+                     "usage: hv_peers bare|loop|calls|fib|fields|virtual|arrays|strings|states|turns|\n"
+                     "                chains|sort|interp|guards|tak|floats|sieve [tenths]\n"
+                     "       hv_peers bare|loop|calls:le|down|ne|while|until|float|gt [tenths]\n");
         return 2;
     }
     const int32_t tenths = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 10) : 10;
