@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in a Release build (no sanitizers, no tests) and runs them.
 #   ./bench.sh [filter]     Google Benchmark programs, optionally only those matching the filter
-#   ./bench.sh peers [rounds]
+#   ./bench.sh peers [rounds] [old hv_peers]
 #                           the same workloads in the script language and in Lua 5.4, run back to back for
 #                           several rounds (rotating which goes first); prints the median of the per-round
 #                           time ratios, and beside them the ratios against LuaJIT's interpreter
-#                           (luajit -joff) as a reference
+#                           (luajit -joff) as a reference. Given an older hv_peers (say the build-bench/bench/
+#                           hv_peers of a checkout of main; it reads the package Peers of its own build), that
+#                           runs as a fourth side in the same rotation, and a new/old column compares the two
+#                           binaries measured interleaved
 #   HV_JOBS=n               parallel build jobs (default: all cores)
 set -euo pipefail
+old_peers=""
+if [ "${1:-}" = peers ] && [ -n "${3:-}" ]; then old_peers=$(realpath "$3"); fi
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 build=build-bench
@@ -24,7 +29,7 @@ if [ "${1:-}" = peers ]; then
     if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
     $SUDO apt-get install -y -qq --no-install-recommends lua5.4 luajit >/dev/null
   fi
-  exec python3 bench/peers/run_peers.py "$build/bench/hv_peers" bench/peers "${2:-5}"
+  exec python3 bench/peers/run_peers.py "$build/bench/hv_peers" bench/peers "${2:-5}" ${old_peers:+"$old_peers"}
 fi
 
 filter=()

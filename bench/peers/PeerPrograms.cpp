@@ -38,14 +38,29 @@ struct Workload {
     std::string_view entry;
     int32_t steps; // From runs 0 .. steps
     int32_t chunk; // steps per entry
+    // The class whose object runs it: PeerLoops holds its own shapes and PeerWork's workloads; each workload
+    // of the shapes game scripts are made of has a class of its own (PeerChains, PeerSort, ...).
+    std::string_view className = "PeerLoops";
 };
 
 constexpr Workload workloads[] = {
-    {"bare", "Bare", 80'000'000, 1'000'000},  {"loop", "Loop", 10'000'000, 1'000'000},
-    {"calls", "Calls", 10'000'000, 1'000'000}, {"fib", "Fibs", 2, 1},
-    {"fields", "Fields", 2'000, 100},          {"virtual", "Virtual", 10'000, 1'000},
-    {"arrays", "Arrays", 10'000, 1'000},       {"strings", "Strings", 80'000, 10'000},
-    {"states", "States", 6'000'000, 1'000'000},   {"turns", "Turns", 5'000'000, 1'000'000},
+    {"bare", "Bare", 80'000'000, 1'000'000},
+    {"loop", "Loop", 10'000'000, 1'000'000},
+    {"calls", "Calls", 10'000'000, 1'000'000},
+    {"fib", "Fibs", 2, 1},
+    {"fields", "Fields", 2'000, 100},
+    {"virtual", "Virtual", 10'000, 1'000},
+    {"arrays", "Arrays", 10'000, 1'000},
+    {"strings", "Strings", 80'000, 10'000},
+    {"states", "States", 6'000'000, 1'000'000},
+    {"turns", "Turns", 5'000'000, 1'000'000},
+    {"chains", "Chains", 20'000, 2'000, "PeerChains"},
+    {"sort", "Sort", 250, 50, "PeerSort"},
+    {"interp", "Interp", 3'000, 1'000, "PeerInterp"},
+    {"guards", "Guards", 200'000, 20'000, "PeerGuards"},
+    {"tak", "Taks", 300, 50, "PeerTak"},
+    {"floats", "Floats", 6'000, 500, "PeerFloats"},
+    {"sieve", "Sieve", 1'500, 20, "PeerSieve"},
 };
 
 // The loop shapes of PeerLoops, by the suffix of their entry points; they apply to the first three workloads.
@@ -90,8 +105,10 @@ int main(int argc, char** argv) {
         entry += shape.substr(1);
     }
     if (!workload) {
-        std::fprintf(stderr, "usage: hv_peers bare|loop|calls|fib|fields|virtual|arrays|strings|states|turns [tenths]\n"
-                             "       hv_peers bare|loop|calls:le|down|ne|while|until|float [tenths]\n");
+        std::fprintf(stderr,
+                     "usage: hv_peers bare|loop|calls|fib|fields|virtual|arrays|strings|states|turns|\n"
+                     "                chains|sort|interp|guards|tak|floats|sieve [tenths]\n"
+                     "       hv_peers bare|loop|calls:le|down|ne|while|until|float|gt [tenths]\n");
         return 2;
     }
     const int32_t tenths = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 10) : 10;
@@ -102,13 +119,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "hv_peers: the package Peers is missing from %s\n", HV_PEERS_TREE);
             return 1;
         }
-        // PeerLoops holds every entry point: its own shapes and PeerWork's workloads.
-        auto* cls = dynamic_cast<UClass*>(loadObject("Peers.PeerLoops", nullptr));
+        const std::string className(workload->className);
+        auto* cls = dynamic_cast<UClass*>(loadObject("Peers." + className, nullptr));
         if (!cls) {
-            std::fprintf(stderr, "hv_peers: the class PeerLoops is missing\n");
+            std::fprintf(stderr, "hv_peers: the class %s is missing\n", className.c_str());
             return 1;
         }
-        UObject* object = newObject(cls, cls->outer, Name("PeerLoops0"), 0);
+        UObject* object = newObject(cls, cls->outer, Name(className + "0"), 0);
         const double start = cpuSeconds();
         const int32_t check = run(object, *workload, Name(entry), steps);
         const double seconds = cpuSeconds() - start;
