@@ -18,11 +18,11 @@ inline float getF(const UObject& a, uint64_t offset) { return scriptValueAt<floa
 inline void setF(UObject& a, uint64_t offset, float v) { setScriptValueAt<float>(a, offset, v); }
 inline Vector getV(const UObject& a, uint64_t offset) { return scriptValueAt<Vector>(a, offset); }
 inline void setV(UObject& a, uint64_t offset, const Vector& v) { setScriptValueAt<Vector>(a, offset, v); }
-inline bool flag(const UObject& a, uint64_t offset) { return scriptBoolAt(a, offset); }
-inline void setFlag(UObject& a, uint64_t offset, bool on) { setScriptValueAt<uint32_t>(a, offset, on ? 1 : 0); }
-inline UObject* ref(const UObject& a, uint64_t offset) { return scriptValueAt<UObject*>(a, offset); }
+using actor::flag;
+using actor::location;
+using actor::ref;
+using actor::setFlag;
 
-inline Vector location(const UObject& a) { return getV(a, offsets::Actor::Location); }
 inline Vector velocity(const UObject& a) { return getV(a, offsets::Actor::Velocity); }
 inline float radius(const UObject& a) { return getF(a, offsets::Actor::CollisionRadius); }
 inline float height(const UObject& a) { return getF(a, offsets::Actor::CollisionHeight); }

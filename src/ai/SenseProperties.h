@@ -1,6 +1,8 @@
 #pragma once
 
-// Short readers and writers of the script properties the senses use, all through the bound offsets.
+// Short readers and writers of the script properties the senses use, all through the bound offsets; those
+// the movement code has too are its own.
+#include "ai/MoveProperties.h"
 #include "core/UObject.h"
 #include "core/Vector.h"
 #include "vm/Offsets.h"
@@ -10,13 +12,14 @@
 
 namespace hv::senses {
 
+using moves::flag;
+using moves::location;
+using moves::ref;
+using moves::setF;
+using actor::isPawn;
+
 inline float f(const UObject& a, uint64_t offset) { return scriptValueAt<float>(a, offset); }
-inline void setF(UObject& a, uint64_t offset, float v) { setScriptValueAt<float>(a, offset, v); }
 inline uint8_t byteAt(const UObject& a, uint64_t offset) { return scriptValueAt<uint8_t>(a, offset); }
-inline bool flag(const UObject& a, uint64_t offset) { return scriptBoolAt(a, offset); }
-inline UObject* ref(const UObject& a, uint64_t offset) { return scriptValueAt<UObject*>(a, offset); }
 inline Vector vec(const UObject& a, uint64_t offset) { return scriptValueAt<Vector>(a, offset); }
-inline Vector location(const UObject& a) { return vec(a, offsets::Actor::Location); }
-inline bool isPawn(const UObject& a) { return flag(a, offsets::Actor::bIsPawn); }
 
 } // namespace hv::senses

@@ -18,6 +18,9 @@ namespace hv::compiler {
 
 struct AssetCommandContext;
 
+// The texture flags of a font page: palette index 0 shows through; every other texture flag is cleared.
+inline constexpr uint32_t pageTextureFlags = 2;
+
 // Both take the parameter text after the command words and report through the context's message sink.
 void importFontCommand(const AssetCommandContext& context, std::string_view text);
 void runTrueTypeFontFactory(const AssetCommandContext& context, std::string_view text);

@@ -26,8 +26,6 @@ namespace {
 
 constexpr uint64_t largestGlyphList = uint64_t{1} << 24;
 constexpr uint32_t paletteFlags = 4;
-// Palette index 0 shows through; every other texture flag is cleared.
-constexpr uint32_t pageTextureFlags = 2;
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';

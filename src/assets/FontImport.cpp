@@ -21,8 +21,6 @@ namespace hv::compiler {
 
 namespace {
 
-// Palette index 0 shows through; every other texture flag is cleared.
-constexpr uint32_t pageTextureFlags = 2;
 constexpr uint8_t frameIndex = 255;
 
 } // namespace

@@ -13,8 +13,6 @@ namespace hv::compiler {
 
 namespace {
 
-constexpr int32_t anyPrecedence = 0x7FFFFFFF;
-
 std::string nameOf(const UObject* object) {
     return object ? object->name.str() : std::string("None");
 }

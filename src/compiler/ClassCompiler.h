@@ -59,6 +59,9 @@ class UStruct;
 
 namespace hv::compiler {
 
+// The precedence limit of an expression that takes operators of any precedence.
+inline constexpr int32_t anyPrecedence = 0x7FFFFFFF;
+
 class ClassRegistry;
 class PackageCompiler;
 

@@ -13,8 +13,6 @@ namespace hv::compiler {
 
 namespace {
 
-constexpr int32_t anyPrecedence = 0x7FFFFFFF;
-
 bool isTypeWord(const Token& token) {
     if (token.kind != TokenKind::Identifier)
         return false;
@@ -24,10 +22,6 @@ bool isTypeWord(const Token& token) {
             return true;
     }
     return false;
-}
-
-bool isWord(const Token& token, Keyword word) {
-    return token.kind == TokenKind::Identifier && token.name == keyword(word);
 }
 
 int answer(Token* result, const Token& value, int code) {

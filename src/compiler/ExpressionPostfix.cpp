@@ -15,7 +15,6 @@ namespace hv::compiler {
 
 namespace {
 
-constexpr int32_t anyPrecedence = 0x7FFFFFFF;
 constexpr uint32_t memberKeptFlags = 0x2 | 0x1000 | 0x2000; // const, native, transient
 
 std::string nameOf(const UObject* object) {

@@ -37,10 +37,6 @@ struct FunctionHead {
     int required = 0; // properties an operator must have, its return value included
 };
 
-bool isWord(const Token& token, Keyword word) {
-    return token.kind == TokenKind::Identifier && token.name == keyword(word);
-}
-
 } // namespace
 
 void ClassCompiler::compileFunctionDeclaration(const Token& first, bool& needSemicolon) {

@@ -19,14 +19,6 @@
 
 namespace hv::compiler {
 
-namespace {
-
-bool isWord(const Token& token, Keyword word) {
-    return token.kind == TokenKind::Identifier && token.name == keyword(word);
-}
-
-} // namespace
-
 // default., static., global., super. and super(Class).: the member is read into `name`.
 bool ClassCompiler::compileIdentifierPrefix(UStruct*& scope, Token& name, const char*& kind, bool bare,
                                             bool instanceAllowed, bool& isDefault, bool& staticCall,

@@ -6,12 +6,6 @@
 
 namespace hv::compiler {
 
-namespace {
-
-constexpr int32_t anyPrecedence = 0x7FFFFFFF;
-
-} // namespace
-
 bool ClassCompiler::closeIf(Nest& nest) {
     if (!matchName(keyword(Keyword::Else))) {
         patchSkip(nest);

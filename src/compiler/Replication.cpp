@@ -11,7 +11,6 @@ namespace hv::compiler {
 
 namespace {
 
-constexpr int32_t anyPrecedence = 0x7FFFFFFF;
 constexpr uint32_t functionReplicated = 0x40;
 constexpr uint32_t functionReliable = 0x80;
 constexpr uint32_t propertyReplicated = 0x20;

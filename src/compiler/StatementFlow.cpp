@@ -10,12 +10,6 @@
 
 namespace hv::compiler {
 
-namespace {
-
-constexpr int32_t anyPrecedence = 0x7FFFFFFF;
-
-} // namespace
-
 void ClassCompiler::compileControlledStatement(NestType type, const std::string& what) {
     if (matchSymbol("{"))
         return;

@@ -10,14 +10,6 @@
 
 namespace hv::compiler {
 
-namespace {
-
-bool isWord(const Token& token, Keyword word) {
-    return token.kind == TokenKind::Identifier && token.name == keyword(word);
-}
-
-} // namespace
-
 UStruct* ClassCompiler::compileStruct(UStruct* outer) {
     DeclarationDepth depth(*this);
     if (!topNest || topNest->type != NestType::Class)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compiler/PropertyType.h"
+#include "compiler/ReservedWords.h"
 #include "core/Name.h"
 
 #include <array>
@@ -39,6 +40,11 @@ struct Token {
     std::array<float, 3> vectorValue{};
     std::array<int32_t, 3> rotatorValue{};
 };
+
+// True when the token is the keyword, written in any letter case.
+inline bool isWord(const Token& token, Keyword word) {
+    return token.kind == TokenKind::Identifier && token.name == keyword(word);
+}
 
 // A saved lexer position with the length of the code owner's bytecode at the time.
 struct ScriptPosition {

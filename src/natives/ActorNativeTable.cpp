@@ -13,7 +13,7 @@ namespace hv::natives {
 namespace {
 
 // Rows without a function are the natives still to be built.
-constexpr vm::NumberedNative numbered[] = {
+constexpr vm::NumberedNative actorTable[] = {
     {233, nativeScriptError}, // print a script error message for the object
     {262, nativeSetCollision}, // set collision flags
     {264, nativePlaySound}, // play a sound
@@ -76,7 +76,7 @@ constexpr vm::NamedNative named[] = {
 
 } // namespace
 
-std::span<const vm::NumberedNative> actorNatives() { return numbered; }
+std::span<const vm::NumberedNative> actorNatives() { return actorTable; }
 std::span<const vm::NamedNative> actorNamedNatives() { return named; }
 
 } // namespace hv::natives

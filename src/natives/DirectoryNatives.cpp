@@ -51,7 +51,7 @@ const bool resetStepAdded = [] {
     return true;
 }();
 
-uint64_t slot(int64_t offset) {
+uint64_t directorySlot(int64_t offset) {
     return static_cast<uint64_t>(offset);
 }
 
@@ -122,15 +122,15 @@ void nativeSetDirectoryType(UObject* self, Frame& frame, void*) {
     const uint8_t type = vm::readParameter<uint8_t>(frame);
     frame.endParameters();
     stateOf(self).type = type;
-    setScriptValueAt(*self, slot(offsets::GameDirectory_gameDirectoryType), type);
+    setScriptValueAt(*self, directorySlot(offsets::GameDirectory_gameDirectoryType), type);
 }
 
 void nativeSetDirectoryFilter(UObject* self, Frame& frame, void*) {
     const std::string filter = vm::readParameter<std::string>(frame);
     frame.endParameters();
     stateOf(self).filter = filter;
-    if (blockHolds<std::string>(*self, slot(offsets::GameDirectory_currentFilter)))
-        *reinterpret_cast<std::string*>(self->propertyBlock + slot(offsets::GameDirectory_currentFilter)) =
+    if (blockHolds<std::string>(*self, directorySlot(offsets::GameDirectory_currentFilter)))
+        *reinterpret_cast<std::string*>(self->propertyBlock + directorySlot(offsets::GameDirectory_currentFilter)) =
             filter;
 }
 
@@ -148,7 +148,7 @@ void nativeDirectorySaveInfo(UObject* self, Frame& frame, void* result) {
 
 void nativeTempSaveInfo(UObject* self, Frame& frame, void* result) {
     frame.endParameters();
-    const uint64_t at = slot(offsets::GameDirectory_tempSaveInfo);
+    const uint64_t at = directorySlot(offsets::GameDirectory_tempSaveInfo);
     UObject* info = scriptValueAt<UObject*>(*self, at);
     if (info == nullptr) {
         info = newGameObject("Halvan.HalvanSaveInfo", nullptr);

@@ -10,7 +10,7 @@ namespace natives {
 namespace {
 
 // Rows without a function are the natives still to be built.
-constexpr vm::NumberedNative numbered[] = {
+constexpr vm::NumberedNative gameTable[] = {
     {1099, nativeVersionString},
     {2100, nativeRebindConListItems}, // 2100 to 2102 are one function
     {2101, nativeRebindConListItems},
@@ -73,7 +73,7 @@ constexpr vm::NumberedNative numbered[] = {
 } // namespace
 
 std::span<const vm::NumberedNative> gameNatives() {
-    return numbered;
+    return gameTable;
 }
 
 } // namespace natives

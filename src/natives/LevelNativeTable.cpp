@@ -10,7 +10,7 @@ namespace hv::natives {
 namespace {
 
 // Rows without a function are the natives still to be built.
-constexpr vm::NumberedNative numbered[] = {
+constexpr vm::NumberedNative levelTable[] = {
     {308, nativeZoneActors}, // iterator: the actors of a zone
     {314, nativeUnWarp}, // warp zone: location, velocity and rotation out of the warp frame
     {315, nativeWarp}, // warp zone: the same into the warp frame
@@ -48,7 +48,7 @@ constexpr vm::NamedNative named[] = {
 
 } // namespace
 
-std::span<const vm::NumberedNative> levelNatives() { return numbered; }
+std::span<const vm::NumberedNative> levelNatives() { return levelTable; }
 std::span<const vm::NamedNative> levelNamedNatives() { return named; }
 
 } // namespace hv::natives

@@ -5,6 +5,7 @@
 #include "world/ActorRelationTests.h"
 #include "world/ActorRelations.h"
 #include "world/ActorState.h"
+#include "world/PhysicsSupport.h"
 #include "world/World.h"
 
 #include <cmath>
@@ -39,8 +40,6 @@ bool blocksAtAll(const UObject& a) {
     return actor::flag(a, bCollideWorld) || actor::flag(a, bBlockActors) || actor::flag(a, bBlockPlayers);
 }
 
-bool isPawnClass(const UObject* a) { return actor::isOf(a, engineClasses().pawn); }
-
 // Whether a hit on `other` is passed over by the blocking and touch tests of a move.
 bool passedOver(UObject* mover, UObject* other, bool ignoreBases) {
     return isBasedOn(other, mover) || (ignoreBases && isBasedOn(mover, other));
@@ -67,7 +66,7 @@ void carryBased(World& world, UObject* mover, const Vector& moved, const Rotator
         }
         Rotator turned = actor::rotation(*x);
         turned.yaw += yawChange;
-        if (isPawnClass(x)) {
+        if (physics::isPawnClass(x)) {
             Rotator view = scriptValueAt<Rotator>(*x, offsets::Pawn::ViewRotation);
             view.yaw += yawChange;
             setScriptValueAt(*x, offsets::Pawn::ViewRotation, view);

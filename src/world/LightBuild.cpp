@@ -14,6 +14,7 @@
 #include "package/resources/UPolys.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
+#include "world/BrushCoords.h"
 #include "world/LightGather.h"
 #include "world/LightingMovers.h"
 #include "world/MoverKeys.h"
@@ -51,10 +52,6 @@ struct Extent {
         maxV = std::max(maxV, v);
     }
 };
-
-UModel* brushModelOf(const UObject& actor) {
-    return dynamic_cast<UModel*>(scriptValueAt<UObject*>(actor, offsets::Actor::Brush));
-}
 
 std::vector<UObject*> moversOf(const ULevel& level) {
     std::vector<UObject*> movers;

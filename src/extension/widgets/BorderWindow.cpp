@@ -10,7 +10,7 @@
 
 namespace hv::extension {
 
-namespace b = offsets::BorderWindow;
+namespace borderSlots = offsets::BorderWindow;
 namespace g = offsets::GC;
 namespace w = offsets::Window;
 
@@ -22,8 +22,8 @@ struct Margins {
 
 Margins marginsOf(const UBorderWindow& border) {
     return {
-        scriptValueAt<float>(border, b::childLeftMargin), scriptValueAt<float>(border, b::childRightMargin),
-        scriptValueAt<float>(border, b::childTopMargin), scriptValueAt<float>(border, b::childBottomMargin)};
+        scriptValueAt<float>(border, borderSlots::childLeftMargin), scriptValueAt<float>(border, borderSlots::childRightMargin),
+        scriptValueAt<float>(border, borderSlots::childTopMargin), scriptValueAt<float>(border, borderSlots::childBottomMargin)};
 }
 
 UObject* textureAt(const UBorderWindow& border, std::uint64_t offset) {
@@ -34,11 +34,11 @@ UObject* textureAt(const UBorderWindow& border, std::uint64_t offset) {
 
 const std::array<std::uint64_t const*, 18>& UBorderWindow::borderPropertyRefs() {
     static const std::array<std::uint64_t const*, 18> refs{
-        &b::borderTopLeft,  &b::borderTopRight,   &b::borderBottomLeft, &b::borderBottomRight,
-        &b::borderLeft,     &b::borderRight,      &b::borderTop,        &b::borderBottom,
-        &b::center,         &b::MoveCursor,       &b::hMoveCursor,      &b::vMoveCursor,
-        &b::tlMoveCursor,   &b::trMoveCursor,     &b::childLeftMargin,  &b::childRightMargin,
-        &b::childTopMargin, &b::childBottomMargin};
+        &borderSlots::borderTopLeft,  &borderSlots::borderTopRight,   &borderSlots::borderBottomLeft, &borderSlots::borderBottomRight,
+        &borderSlots::borderLeft,     &borderSlots::borderRight,      &borderSlots::borderTop,        &borderSlots::borderBottom,
+        &borderSlots::center,         &borderSlots::MoveCursor,       &borderSlots::hMoveCursor,      &borderSlots::vMoveCursor,
+        &borderSlots::tlMoveCursor,   &borderSlots::trMoveCursor,     &borderSlots::childLeftMargin,  &borderSlots::childRightMargin,
+        &borderSlots::childTopMargin, &borderSlots::childBottomMargin};
     return refs;
 }
 
@@ -49,10 +49,10 @@ void UBorderWindow::marginsFromBorder() {
     const auto highest = [this](std::uint64_t a, std::uint64_t c) {
         return std::max(textureHeight(textureAt(*this, a)), textureHeight(textureAt(*this, c)));
     };
-    setScriptValueAt(*this, b::childLeftMargin, widest(b::borderTopLeft, b::borderLeft));
-    setScriptValueAt(*this, b::childRightMargin, widest(b::borderTopRight, b::borderRight));
-    setScriptValueAt(*this, b::childTopMargin, highest(b::borderTopLeft, b::borderTop));
-    setScriptValueAt(*this, b::childBottomMargin, highest(b::borderBottomLeft, b::borderBottom));
+    setScriptValueAt(*this, borderSlots::childLeftMargin, widest(borderSlots::borderTopLeft, borderSlots::borderLeft));
+    setScriptValueAt(*this, borderSlots::childRightMargin, widest(borderSlots::borderTopRight, borderSlots::borderRight));
+    setScriptValueAt(*this, borderSlots::childTopMargin, highest(borderSlots::borderTopLeft, borderSlots::borderTop));
+    setScriptValueAt(*this, borderSlots::childBottomMargin, highest(borderSlots::borderBottomLeft, borderSlots::borderBottom));
 }
 
 void UBorderWindow::parentRequestedPreferredSize(bool widthGiven, float& width, bool heightGiven,
@@ -95,22 +95,22 @@ void UBorderWindow::configurationChanged() {
 
 void UBorderWindow::draw(UObject* gcObject) {
     drawBackground(gcObject);
-    const BorderTextures pieces{textureAt(*this, b::borderTopLeft),
-                                textureAt(*this, b::borderTopRight),
-                                textureAt(*this, b::borderBottomLeft),
-                                textureAt(*this, b::borderBottomRight),
-                                textureAt(*this, b::borderLeft),
-                                textureAt(*this, b::borderRight),
-                                textureAt(*this, b::borderTop),
-                                textureAt(*this, b::borderBottom),
-                                textureAt(*this, b::center)};
+    const BorderTextures pieces{textureAt(*this, borderSlots::borderTopLeft),
+                                textureAt(*this, borderSlots::borderTopRight),
+                                textureAt(*this, borderSlots::borderBottomLeft),
+                                textureAt(*this, borderSlots::borderBottomRight),
+                                textureAt(*this, borderSlots::borderLeft),
+                                textureAt(*this, borderSlots::borderRight),
+                                textureAt(*this, borderSlots::borderTop),
+                                textureAt(*this, borderSlots::borderBottom),
+                                textureAt(*this, borderSlots::center)};
     const bool anyPiece = pieces.topLeft || pieces.topRight || pieces.bottomLeft || pieces.bottomRight ||
                           pieces.left || pieces.right || pieces.top || pieces.bottom || pieces.centre;
     auto* gc = dynamic_cast<UGC*>(gcObject);
     if (gc && anyPiece) {
-        const uint8_t style = scriptValueAt<uint8_t>(*this, b::borderStyle);
+        const uint8_t style = scriptValueAt<uint8_t>(*this, borderSlots::borderStyle);
         gc->setStyle(style == 0 ? uint8_t{1} : style);
-        setScriptValueAt(*gc, g::bSmoothed, uint32_t{scriptBoolAt(*this, b::bSmoothBorder) ? 1u : 0u});
+        setScriptValueAt(*gc, g::bSmoothed, uint32_t{scriptBoolAt(*this, borderSlots::bSmoothBorder) ? 1u : 0u});
         setScriptValueAt(*gc, g::tileColor, scriptValueAt<Color>(*this, w::tileColor));
         gc->drawBorders(pieces, 0.0f, 0.0f, width(), height());
         gc->resetFromWindow(this, gc->originX, gc->originY);

@@ -12,7 +12,7 @@
 
 namespace hv::extension {
 
-namespace b = offsets::BorderWindow;
+namespace borderSlots = offsets::BorderWindow;
 
 namespace {
 
@@ -40,7 +40,7 @@ void setBorders(UObject* object, Frame& frame, void*) {
     UBorderWindow* border = setGiven<UObject*, 0, 9>(object, frame);
     if (!border)
         return;
-    if (scriptBoolAt(*border, b::bMarginsFromBorder))
+    if (scriptBoolAt(*border, borderSlots::bMarginsFromBorder))
         border->marginsFromBorder();
     UWindow::askParentForReconfigure(border);
 }
@@ -70,8 +70,8 @@ void getSelectedToggle(UObject* object, Frame& frame, void* result) {
 void registerBorderWindowNatives() {
     registerNative(1530, &setBorders);
     registerNative(1531, &setChildMargins);
-    registerNative(1532, &setFlagOrTrue<UBorderWindow, b::bMarginsFromBorder>);
-    registerNative(1533, &setFlagOrTrue<UBorderWindow, b::bResizeable>);
+    registerNative(1532, &setFlagOrTrue<UBorderWindow, borderSlots::bMarginsFromBorder>);
+    registerNative(1533, &setFlagOrTrue<UBorderWindow, borderSlots::bResizeable>);
     registerNative(1534, &setMoveCursors);
     registerNative(1820, &getSelectedToggle);
 }

@@ -10,7 +10,7 @@
 namespace hv::extension {
 
 namespace b = offsets::ButtonWindow;
-namespace c = offsets::CheckboxWindow;
+namespace checkboxSlots = offsets::CheckboxWindow;
 
 namespace {
 
@@ -165,13 +165,13 @@ void setCheckboxTextures(UObject* object, Frame& frame, void*) {
     if (!box)
         return;
     if (offGiven)
-        setScriptValueAt(*box, c::toggleOff, off);
+        setScriptValueAt(*box, checkboxSlots::toggleOff, off);
     if (onGiven)
-        setScriptValueAt(*box, c::toggleOn, on);
+        setScriptValueAt(*box, checkboxSlots::toggleOn, on);
     if (widthGiven)
-        setScriptValueAt(*box, c::textureWidth, width);
+        setScriptValueAt(*box, checkboxSlots::textureWidth, width);
     if (heightGiven)
-        setScriptValueAt(*box, c::textureHeight, height);
+        setScriptValueAt(*box, checkboxSlots::textureHeight, height);
     UWindow::askParentForReconfigure(box);
 }
 
@@ -202,10 +202,10 @@ void registerButtonNatives() {
         1613,
         &setSounds<UToggleWindow, offsets::ToggleWindow::enableSound, offsets::ToggleWindow::disableSound>);
     registerNative(1840, &setCheckboxTextures);
-    registerNative(1841, &setCheckboxLook<c::checkboxSpacing, float>);
-    registerNative(1842, &setFlagDefaultTrue<UCheckboxWindow, c::bRightSide>);
-    registerNative(1843, &setCheckboxLook<c::checkboxStyle, uint8_t>);
-    registerNative(1844, &setCheckboxLook<c::checkboxColor, Color>);
+    registerNative(1841, &setCheckboxLook<checkboxSlots::checkboxSpacing, float>);
+    registerNative(1842, &setFlagDefaultTrue<UCheckboxWindow, checkboxSlots::bRightSide>);
+    registerNative(1843, &setCheckboxLook<checkboxSlots::checkboxStyle, uint8_t>);
+    registerNative(1844, &setCheckboxLook<checkboxSlots::checkboxColor, Color>);
 }
 
 } // namespace hv::extension

@@ -9,7 +9,7 @@
 
 namespace hv::extension {
 
-namespace c = offsets::CheckboxWindow;
+namespace checkboxSlots = offsets::CheckboxWindow;
 namespace t = offsets::TextWindow;
 namespace w = offsets::Window;
 namespace g = offsets::GC;
@@ -23,13 +23,13 @@ constexpr uint8_t maskedStyle = 2;
 } // namespace
 
 UObject* UCheckboxWindow::boxTexture() const {
-    return scriptValueAt<UObject*>(*this, toggleState ? c::toggleOn : c::toggleOff);
+    return scriptValueAt<UObject*>(*this, toggleState ? checkboxSlots::toggleOn : checkboxSlots::toggleOff);
 }
 
 void UCheckboxWindow::boxSize(float& width, float& height) const {
     UObject* texture = boxTexture();
-    width = scriptValueAt<float>(*this, c::textureWidth);
-    height = scriptValueAt<float>(*this, c::textureHeight);
+    width = scriptValueAt<float>(*this, checkboxSlots::textureWidth);
+    height = scriptValueAt<float>(*this, checkboxSlots::textureHeight);
     if (width <= 0.0f)
         width = textureWidth(texture);
     if (height <= 0.0f)
@@ -47,8 +47,8 @@ void UCheckboxWindow::draw(UObject* gcObject) {
         float boxWidth = 0.0f;
         float boxHeight = 0.0f;
         boxSize(boxWidth, boxHeight);
-        const float spacing = scriptValueAt<float>(*this, c::checkboxSpacing);
-        const bool rightSide = scriptBoolAt(*this, c::bRightSide);
+        const float spacing = scriptValueAt<float>(*this, checkboxSlots::checkboxSpacing);
+        const bool rightSide = scriptBoolAt(*this, checkboxSlots::bRightSide);
         const std::string content = textValue();
         if (!content.empty()) {
             if (customTextColors)
@@ -61,9 +61,9 @@ void UCheckboxWindow::draw(UObject* gcObject) {
             gc->resetFromWindow(this, gc->originX, gc->originY);
         }
         if (UObject* texture = boxTexture()) {
-            const uint8_t style = scriptValueAt<uint8_t>(*this, c::checkboxStyle);
+            const uint8_t style = scriptValueAt<uint8_t>(*this, checkboxSlots::checkboxStyle);
             gc->setStyle(style == 0 ? maskedStyle : style);
-            Color colour = scriptValueAt<Color>(*this, c::checkboxColor);
+            Color colour = scriptValueAt<Color>(*this, checkboxSlots::checkboxColor);
             if (colour.r == 0 && colour.g == 0 && colour.b == 0)
                 colour = Color{255, 255, 255, 255};
             setScriptValueAt(*gc, g::tileColor, colour);
@@ -83,7 +83,7 @@ void UCheckboxWindow::parentRequestedPreferredSize(bool widthGiven, float& width
     float boxHeight = 0.0f;
     boxSize(boxWidth, boxHeight);
     const float hMargin = scriptValueAt<float>(*this, t::hMargin);
-    const float spacing = scriptValueAt<float>(*this, c::checkboxSpacing);
+    const float spacing = scriptValueAt<float>(*this, checkboxSlots::checkboxSpacing);
     float textWidth = 0.0f;
     float textHeight = 0.0f;
     if (widthGiven) {

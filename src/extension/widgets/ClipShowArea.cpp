@@ -10,7 +10,7 @@
 
 namespace hv::extension {
 
-namespace c = offsets::ClipWindow;
+namespace clipSlots = offsets::ClipWindow;
 
 namespace {
 
@@ -42,17 +42,17 @@ void UClipWindow::childRequestedShowArea(UObject* child, float x, float y, float
     float unitW = 1.0f;
     float unitH = 1.0f;
     UWindow* requester = liveWindow(child);
-    if (requester && scriptBoolAt(*this, c::bSnapToUnits))
+    if (requester && scriptBoolAt(*this, clipSlots::bSnapToUnits))
         queryGranularity(requester, unitW, unitH);
     if (!(unitW > 0.0f && unitH > 0.0f))
         return;
     int32_t startH = 0, endH = 0, startV = 0, endV = 0;
     unitSpan(x, width, unitW, startH, endH);
     unitSpan(y, height, unitH, startV, endV);
-    const int32_t h = scrollPositionToShow(startH, endH, scriptValueAt<int32_t>(*this, c::childH),
-                                           scriptValueAt<int32_t>(*this, c::areaHSize));
-    const int32_t v = scrollPositionToShow(startV, endV, scriptValueAt<int32_t>(*this, c::childV),
-                                           scriptValueAt<int32_t>(*this, c::areaVSize));
+    const int32_t h = scrollPositionToShow(startH, endH, scriptValueAt<int32_t>(*this, clipSlots::childH),
+                                           scriptValueAt<int32_t>(*this, clipSlots::areaHSize));
+    const int32_t v = scrollPositionToShow(startV, endV, scriptValueAt<int32_t>(*this, clipSlots::childV),
+                                           scriptValueAt<int32_t>(*this, clipSlots::areaVSize));
     setChildPosition(h, v);
 }
 

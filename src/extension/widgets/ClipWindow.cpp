@@ -12,7 +12,7 @@
 
 namespace hv::extension {
 
-namespace c = offsets::ClipWindow;
+namespace clipSlots = offsets::ClipWindow;
 namespace w = offsets::Window;
 
 namespace {
@@ -32,12 +32,12 @@ int32_t unitsCovering(float size, float unit) {
 } // namespace
 
 void UClipWindow::initWindow() {
-    setScriptValueAt(*this, c::prefHUnits, int32_t{-1});
-    setScriptValueAt(*this, c::prefVUnits, int32_t{-1});
-    setScriptValueAt(*this, c::hMult, 1.0f);
-    setScriptValueAt(*this, c::vMult, 1.0f);
-    setScriptValueAt(*this, c::bSnapToUnits, uint32_t{1});
-    setScriptValueAt(*this, c::bFillWindow, uint32_t{1});
+    setScriptValueAt(*this, clipSlots::prefHUnits, int32_t{-1});
+    setScriptValueAt(*this, clipSlots::prefVUnits, int32_t{-1});
+    setScriptValueAt(*this, clipSlots::hMult, 1.0f);
+    setScriptValueAt(*this, clipSlots::vMult, 1.0f);
+    setScriptValueAt(*this, clipSlots::bSnapToUnits, uint32_t{1});
+    setScriptValueAt(*this, clipSlots::bFillWindow, uint32_t{1});
     UWindow::initWindow();
 }
 
@@ -49,7 +49,7 @@ void UClipWindow::clipGranularity(float& horizontal, float& vertical) const {
     horizontal = 1.0f;
     vertical = 1.0f;
     UWindow* child = clippedChild();
-    if (child && flag(*this, c::bSnapToUnits))
+    if (child && flag(*this, clipSlots::bSnapToUnits))
         queryGranularity(child, horizontal, vertical);
 }
 
@@ -67,16 +67,16 @@ void UClipWindow::clipPreferredSize(UWindow* child, bool widthGiven, float& widt
     float unitW = 1.0f;
     float unitH = 1.0f;
     clipGranularity(unitW, unitH);
-    const int32_t prefH = intAt(*this, c::prefHUnits);
-    const int32_t prefV = intAt(*this, c::prefVUnits);
+    const int32_t prefH = intAt(*this, clipSlots::prefHUnits);
+    const int32_t prefV = intAt(*this, clipSlots::prefVUnits);
     const bool widthSettled = widthGiven || prefH >= 0;
     const bool heightSettled = heightGiven || prefV >= 0;
     if (!widthGiven && prefH >= 0)
         width = static_cast<float>(prefH) * unitW;
     if (!heightGiven && prefV >= 0)
         height = static_cast<float>(prefV) * unitH;
-    const bool forceWidth = flag(*this, c::bForceChildWidth);
-    const bool forceHeight = flag(*this, c::bForceChildHeight);
+    const bool forceWidth = flag(*this, clipSlots::bForceChildWidth);
+    const bool forceHeight = flag(*this, clipSlots::bForceChildHeight);
     float naturalW = 0.0f;
     float naturalH = 0.0f;
     if (!widthSettled && !heightSettled) {
@@ -103,8 +103,8 @@ void UClipWindow::clipPreferredSize(UWindow* child, bool widthGiven, float& widt
 
 void UClipWindow::childSizeInClip(UWindow* child, bool widthGiven, bool heightGiven, float w, float h,
                                   float& childWidth, float& childHeight) const {
-    const bool forceWidth = flag(*this, c::bForceChildWidth);
-    const bool forceHeight = flag(*this, c::bForceChildHeight);
+    const bool forceWidth = flag(*this, clipSlots::bForceChildWidth);
+    const bool forceHeight = flag(*this, clipSlots::bForceChildHeight);
     if (widthGiven && forceWidth) {
         childWidth = w;
         childHeight = heightGiven && forceHeight ? h : queryPreferredHeight(child, w);
@@ -142,48 +142,48 @@ void UClipWindow::placeClippedChild(UWindow* child, float childWidth, float chil
     float unitW = 1.0f;
     float unitH = 1.0f;
     clipGranularity(unitW, unitH);
-    setScriptValueAt(*this, c::hMult, unitW);
-    setScriptValueAt(*this, c::vMult, unitH);
+    setScriptValueAt(*this, clipSlots::hMult, unitW);
+    setScriptValueAt(*this, clipSlots::vMult, unitH);
     const float clipWidth = width();
     const float clipHeight = height();
     // The counts are of the child as it is, before it is widened to fill the window.
     const int32_t unitsH = unitsCovering(childWidth, unitW);
     const int32_t unitsV = unitsCovering(childHeight, unitH);
-    if (flag(*this, c::bFillWindow)) {
+    if (flag(*this, clipSlots::bFillWindow)) {
         childWidth = std::max(clipWidth, childWidth);
         childHeight = std::max(clipHeight, childHeight);
     }
     const int32_t areaH = saturatedInt(int64_t{unitsH} - unitsCovering(childWidth - clipWidth, unitW));
     const int32_t areaV = saturatedInt(int64_t{unitsV} - unitsCovering(childHeight - clipHeight, unitH));
     const float x = std::min(
-        0.0f, std::max(clipWidth - childWidth, -unitW * static_cast<float>(intAt(*this, c::childH))));
+        0.0f, std::max(clipWidth - childWidth, -unitW * static_cast<float>(intAt(*this, clipSlots::childH))));
     const float y = std::min(
-        0.0f, std::max(clipHeight - childHeight, -unitH * static_cast<float>(intAt(*this, c::childV))));
+        0.0f, std::max(clipHeight - childHeight, -unitH * static_cast<float>(intAt(*this, clipSlots::childV))));
     configure(child, x, y, childWidth, childHeight);
-    const bool changed = intAt(*this, c::childHSize) != unitsH || intAt(*this, c::childVSize) != unitsV ||
-                         intAt(*this, c::areaHSize) != areaH || intAt(*this, c::areaVSize) != areaV;
-    setScriptValueAt(*this, c::childHSize, unitsH);
-    setScriptValueAt(*this, c::childVSize, unitsV);
-    setScriptValueAt(*this, c::areaHSize, areaH);
-    setScriptValueAt(*this, c::areaVSize, areaV);
+    const bool changed = intAt(*this, clipSlots::childHSize) != unitsH || intAt(*this, clipSlots::childVSize) != unitsV ||
+                         intAt(*this, clipSlots::areaHSize) != areaH || intAt(*this, clipSlots::areaVSize) != areaV;
+    setScriptValueAt(*this, clipSlots::childHSize, unitsH);
+    setScriptValueAt(*this, clipSlots::childVSize, unitsV);
+    setScriptValueAt(*this, clipSlots::areaHSize, areaH);
+    setScriptValueAt(*this, clipSlots::areaVSize, areaV);
     if (changed)
         bubbleClipAttributesChanged(this, this, areaH, areaV, unitsH, unitsV);
 }
 
 void UClipWindow::setChildPosition(int32_t h, int32_t v) {
-    if (h == intAt(*this, c::childH) && v == intAt(*this, c::childV))
+    if (h == intAt(*this, clipSlots::childH) && v == intAt(*this, clipSlots::childV))
         return;
-    setScriptValueAt(*this, c::childH, h);
-    setScriptValueAt(*this, c::childV, v);
+    setScriptValueAt(*this, clipSlots::childH, h);
+    setScriptValueAt(*this, clipSlots::childV, v);
     UWindow* child = clippedChild();
     if (!child)
         return;
-    float x = flag(*this, c::bForceChildWidth)
+    float x = flag(*this, clipSlots::bForceChildWidth)
                   ? 0.0f
-                  : -scriptValueAt<float>(*this, c::hMult) * static_cast<float>(h);
-    float y = flag(*this, c::bForceChildHeight)
+                  : -scriptValueAt<float>(*this, clipSlots::hMult) * static_cast<float>(h);
+    float y = flag(*this, clipSlots::bForceChildHeight)
                   ? 0.0f
-                  : -scriptValueAt<float>(*this, c::vMult) * static_cast<float>(v);
+                  : -scriptValueAt<float>(*this, clipSlots::vMult) * static_cast<float>(v);
     const float childWidth = child->width();
     const float childHeight = child->height();
     x = std::min(0.0f, std::max(width() - childWidth, x));

@@ -9,7 +9,7 @@
 
 namespace hv::extension {
 
-namespace c = offsets::ClipWindow;
+namespace clipSlots = offsets::ClipWindow;
 
 namespace {
 
@@ -42,8 +42,8 @@ void getChildPosition(UObject* object, Frame& frame, void*) {
     int32_t* v = vm::readInPlace<int32_t>(frame);
     frame.endParameters();
     const auto* clip = ownWindow<UClipWindow>(object);
-    *h = clip ? intAt(*clip, c::childH) : 0;
-    *v = clip ? intAt(*clip, c::childV) : 0;
+    *h = clip ? intAt(*clip, clipSlots::childH) : 0;
+    *v = clip ? intAt(*clip, clipSlots::childV) : 0;
 }
 
 // 1682
@@ -54,8 +54,8 @@ void setAreaSize(UObject* object, Frame& frame, void*) {
     auto* clip = ownWindow<UClipWindow>(object);
     if (!clip)
         return;
-    const bool hChanged = setUnits(*clip, c::prefHUnits, h);
-    const bool vChanged = setUnits(*clip, c::prefVUnits, v);
+    const bool hChanged = setUnits(*clip, clipSlots::prefHUnits, h);
+    const bool vChanged = setUnits(*clip, clipSlots::prefVUnits, v);
     if (hChanged || vChanged)
         UWindow::askParentForReconfigure(clip);
 }
@@ -73,10 +73,10 @@ template <std::uint64_t const& Offset> void setOneAreaSize(UObject* object, Fram
 void resetAreaSize(UObject* object, Frame& frame, void*) {
     frame.endParameters();
     auto* clip = ownWindow<UClipWindow>(object);
-    if (!clip || (intAt(*clip, c::prefHUnits) < 0 && intAt(*clip, c::prefVUnits) < 0))
+    if (!clip || (intAt(*clip, clipSlots::prefHUnits) < 0 && intAt(*clip, clipSlots::prefVUnits) < 0))
         return;
-    setScriptValueAt(*clip, c::prefHUnits, int32_t{-1});
-    setScriptValueAt(*clip, c::prefVUnits, int32_t{-1});
+    setScriptValueAt(*clip, clipSlots::prefHUnits, int32_t{-1});
+    setScriptValueAt(*clip, clipSlots::prefVUnits, int32_t{-1});
     UWindow::askParentForReconfigure(clip);
 }
 
@@ -98,10 +98,10 @@ void getAreaSizes(UObject* object, Frame& frame, void*) {
     int32_t* childV = vm::readInPlace<int32_t>(frame);
     frame.endParameters();
     const auto* clip = ownWindow<UClipWindow>(object);
-    *areaH = clip ? intAt(*clip, c::areaHSize) : 0;
-    *areaV = clip ? intAt(*clip, c::areaVSize) : 0;
-    *childH = clip ? intAt(*clip, c::childHSize) : 0;
-    *childV = clip ? intAt(*clip, c::childVSize) : 0;
+    *areaH = clip ? intAt(*clip, clipSlots::areaHSize) : 0;
+    *areaV = clip ? intAt(*clip, clipSlots::areaVSize) : 0;
+    *childH = clip ? intAt(*clip, clipSlots::childHSize) : 0;
+    *childV = clip ? intAt(*clip, clipSlots::childVSize) : 0;
 }
 
 // Sets a flag; true when it changed.
@@ -119,8 +119,8 @@ void forceChildSize(UObject* object, Frame& frame, void*) {
     auto* clip = ownWindow<UClipWindow>(object);
     if (!clip)
         return;
-    const bool widthChanged = setChangedFlag(*clip, c::bForceChildWidth, forceWidth);
-    const bool heightChanged = setChangedFlag(*clip, c::bForceChildHeight, forceHeight);
+    const bool widthChanged = setChangedFlag(*clip, clipSlots::bForceChildWidth, forceWidth);
+    const bool heightChanged = setChangedFlag(*clip, clipSlots::bForceChildHeight, forceHeight);
     if (widthChanged || heightChanged)
         askParentsAndMark(*clip);
 }
@@ -130,7 +130,7 @@ void snapToUnits(UObject* object, Frame& frame, void*) {
     const bool snap = readOptionalParameter<bool>(frame, true);
     frame.endParameters();
     auto* clip = ownWindow<UClipWindow>(object);
-    if (clip && setChangedFlag(*clip, c::bSnapToUnits, snap))
+    if (clip && setChangedFlag(*clip, clipSlots::bSnapToUnits, snap))
         askParentsAndMark(*clip);
 }
 
@@ -147,11 +147,11 @@ void registerClipWindowNatives() {
     registerNative(1680, &setChildPosition);
     registerNative(1681, &getChildPosition);
     registerNative(1682, &setAreaSize);
-    registerNative(1683, &setOneAreaSize<c::prefHUnits>);
-    registerNative(1684, &setOneAreaSize<c::prefVUnits>);
+    registerNative(1683, &setOneAreaSize<clipSlots::prefHUnits>);
+    registerNative(1684, &setOneAreaSize<clipSlots::prefVUnits>);
     registerNative(1685, &resetAreaSize);
-    registerNative(1686, &resetOneAreaSize<c::prefHUnits>);
-    registerNative(1687, &resetOneAreaSize<c::prefVUnits>);
+    registerNative(1686, &resetOneAreaSize<clipSlots::prefHUnits>);
+    registerNative(1687, &resetOneAreaSize<clipSlots::prefVUnits>);
     registerNative(1688, &getAreaSizes);
     registerNative(1689, &forceChildSize);
     registerNative(1690, &snapToUnits);

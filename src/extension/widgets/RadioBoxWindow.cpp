@@ -10,7 +10,7 @@
 
 namespace hv::extension {
 
-namespace r = offsets::RadioBoxWindow;
+namespace radioSlots = offsets::RadioBoxWindow;
 
 namespace {
 
@@ -64,7 +64,7 @@ void URadioBoxWindow::configurationChanged() {
 bool URadioBoxWindow::toggleChanged(UObject* toggleObject, bool state) {
     auto* toggle = dynamic_cast<UToggleWindow*>(liveWindow(toggleObject));
     if (toggle && state) {
-        setScriptValueAt(*this, r::currentSelection, toggleObject);
+        setScriptValueAt(*this, radioSlots::currentSelection, toggleObject);
         visitTopFirst(this, [toggle](UWindow* window) {
             auto* other = dynamic_cast<UToggleWindow*>(window);
             if (other && other != toggle && other->toggleState)
@@ -74,8 +74,8 @@ bool URadioBoxWindow::toggleChanged(UObject* toggleObject, bool state) {
         UWindow::toggleChanged(toggleObject, true);
         return true;
     }
-    if (toggle && toggleObject == scriptValueAt<UObject*>(*this, r::currentSelection) &&
-        scriptBoolAt(*this, r::bOneCheck)) {
+    if (toggle && toggleObject == scriptValueAt<UObject*>(*this, radioSlots::currentSelection) &&
+        scriptBoolAt(*this, radioSlots::bOneCheck)) {
         toggle->setToggleQuietly(true);
         return true;
     }

@@ -17,7 +17,7 @@ namespace a = offsets::ScrollAreaWindow;
 namespace m = offsets::ScaleManagerWindow;
 namespace s = offsets::ScaleWindow;
 namespace b = offsets::ButtonWindow;
-namespace c = offsets::ClipWindow;
+namespace clipSlots = offsets::ClipWindow;
 namespace w = offsets::Window;
 
 namespace {
@@ -25,14 +25,14 @@ namespace {
 constexpr uint8_t wheelUp = 236;
 constexpr uint8_t wheelDown = 237;
 
-UObject* objectAt(const UWindow& window, std::uint64_t offset) {
+UObject* referenceAt(const UWindow& window, std::uint64_t offset) {
     return scriptValueAt<UObject*>(window, offset);
 }
 UScaleWindow* scaleAt(const UWindow& window, std::uint64_t offset) {
-    return dynamic_cast<UScaleWindow*>(liveWindow(objectAt(window, offset)));
+    return dynamic_cast<UScaleWindow*>(liveWindow(referenceAt(window, offset)));
 }
 UClipWindow* clipAt(const UWindow& window) {
-    return dynamic_cast<UClipWindow*>(liveWindow(objectAt(window, a::ClipWindow)));
+    return dynamic_cast<UClipWindow*>(liveWindow(referenceAt(window, a::ClipWindow)));
 }
 
 // One scrollbar: a manager holding a button, a scale and a button, all shown.
@@ -119,17 +119,17 @@ void UScrollAreaWindow::initWindow() {
 }
 
 void UScrollAreaWindow::enableScrolling(bool horizontal, bool vertical) {
-    if (UWindow* manager = liveWindow(objectAt(*this, a::hScaleMgr)))
+    if (UWindow* manager = liveWindow(referenceAt(*this, a::hScaleMgr)))
         requestVisibility(manager, horizontal);
-    if (UWindow* manager = liveWindow(objectAt(*this, a::vScaleMgr)))
+    if (UWindow* manager = liveWindow(referenceAt(*this, a::vScaleMgr)))
         requestVisibility(manager, vertical);
     UClipWindow* clip = clipAt(*this);
     if (!clip)
         return;
-    const bool widthChanged = scriptBoolAt(*clip, c::bForceChildWidth) != !horizontal;
-    const bool heightChanged = scriptBoolAt(*clip, c::bForceChildHeight) != !vertical;
-    setBoolAt(*clip, c::bForceChildWidth, !horizontal);
-    setBoolAt(*clip, c::bForceChildHeight, !vertical);
+    const bool widthChanged = scriptBoolAt(*clip, clipSlots::bForceChildWidth) != !horizontal;
+    const bool heightChanged = scriptBoolAt(*clip, clipSlots::bForceChildHeight) != !vertical;
+    setBoolAt(*clip, clipSlots::bForceChildWidth, !horizontal);
+    setBoolAt(*clip, clipSlots::bForceChildHeight, !vertical);
     if (widthChanged || heightChanged) {
         askParentForReconfigure(clip);
         setBoolAt(*clip, w::bNeedsReconfigure, true);
@@ -170,12 +170,12 @@ bool UScrollAreaWindow::scaleRangeChanged(UObject* scale, int32_t from, int32_t 
     UClipWindow* clip = pendingKill ? nullptr : clipAt(*this);
     if (!clip || !scale)
         return answer;
-    int32_t h = scriptValueAt<int32_t>(*clip, c::childH);
-    int32_t v = scriptValueAt<int32_t>(*clip, c::childV);
-    if (scale == objectAt(*this, a::hScale)) {
+    int32_t h = scriptValueAt<int32_t>(*clip, clipSlots::childH);
+    int32_t v = scriptValueAt<int32_t>(*clip, clipSlots::childV);
+    if (scale == referenceAt(*this, a::hScale)) {
         h = from;
         answer = true;
-    } else if (scale == objectAt(*this, a::vScale)) {
+    } else if (scale == referenceAt(*this, a::vScale)) {
         v = from;
         answer = true;
     }
@@ -186,7 +186,7 @@ bool UScrollAreaWindow::scaleRangeChanged(UObject* scale, int32_t from, int32_t 
 bool UScrollAreaWindow::clipAttributesChanged(UObject* clip, int32_t areaH, int32_t areaV, int32_t unitsH,
                                               int32_t unitsV) {
     const bool answer = UWindow::clipAttributesChanged(clip, areaH, areaV, unitsH, unitsV);
-    if (pendingKill || !clip || clip != objectAt(*this, a::ClipWindow))
+    if (pendingKill || !clip || clip != referenceAt(*this, a::ClipWindow))
         return answer;
     if (UScaleWindow* scale = scaleAt(*this, a::hScale))
         scale->setSpanAndPositions(areaH, std::max(1, unitsH));
@@ -197,7 +197,7 @@ bool UScrollAreaWindow::clipAttributesChanged(UObject* clip, int32_t areaH, int3
 
 bool UScrollAreaWindow::clipPositionChanged(UObject* clip, int32_t h, int32_t v) {
     const bool answer = UWindow::clipPositionChanged(clip, h, v);
-    if (pendingKill || !clip || clip != objectAt(*this, a::ClipWindow))
+    if (pendingKill || !clip || clip != referenceAt(*this, a::ClipWindow))
         return answer;
     if (UScaleWindow* scale = scaleAt(*this, a::hScale))
         scale->setTickPosition(h, false, true);

@@ -9,7 +9,7 @@
 
 namespace hv::extension {
 
-namespace l = offsets::TextLogWindow;
+namespace textLogSlots = offsets::TextLogWindow;
 
 namespace {
 
@@ -35,8 +35,8 @@ void clearLines(UObject* object, Frame& frame, void*) {
 void registerTextLogNatives() {
     registerNative(1570, &addLine);
     registerNative(1571, &clearLines);
-    registerNative(1572, &setProperty<UTextLogWindow, l::textTimeout, float>);
-    registerNative(1573, &setProperty<UTextLogWindow, l::bPaused, bool>);
+    registerNative(1572, &setProperty<UTextLogWindow, textLogSlots::textTimeout, float>);
+    registerNative(1573, &setProperty<UTextLogWindow, textLogSlots::bPaused, bool>);
 }
 
 } // namespace hv::extension

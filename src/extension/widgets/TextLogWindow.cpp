@@ -10,7 +10,7 @@
 
 namespace hv::extension {
 
-namespace l = offsets::TextLogWindow;
+namespace textLogSlots = offsets::TextLogWindow;
 namespace t = offsets::TextWindow;
 namespace g = offsets::GC;
 
@@ -22,7 +22,7 @@ constexpr float openWrapWidth = 1.0e9f;
 } // namespace
 
 void UTextLogWindow::addLine(const std::string& text, const Color& colour) {
-    const float timeout = scriptValueAt<float>(*this, l::textTimeout);
+    const float timeout = scriptValueAt<float>(*this, textLogSlots::textTimeout);
     lines.push_back({text, colour, timeout > 0.0f ? clock + static_cast<double>(timeout) : 0.0});
     askParentForReconfigure(this);
 }
@@ -33,7 +33,7 @@ void UTextLogWindow::clearLines() {
 }
 
 void UTextLogWindow::tick(float seconds) {
-    if (!scriptBoolAt(*this, l::bPaused)) {
+    if (!scriptBoolAt(*this, textLogSlots::bPaused)) {
         clock += static_cast<double>(seconds);
         // Only the front line is looked at: one that never expires holds back all behind it.
         bool removed = false;
@@ -87,7 +87,7 @@ void UTextLogWindow::draw(UObject* gcObject) {
         heights.push_back(h);
         total += h;
     }
-    setScriptValueAt(*this, l::bTooTall, uint32_t{total > innerHeight ? 1u : 0u});
+    setScriptValueAt(*this, textLogSlots::bTooTall, uint32_t{total > innerHeight ? 1u : 0u});
     if (auto* gc = dynamic_cast<UGC*>(gcObject)) {
         const uint8_t hAlign = scriptValueAt<uint8_t>(*this, t::HAlign);
         float y = vMargin + std::min(0.0f, innerHeight - total);

@@ -10,7 +10,7 @@
 
 namespace hv::extension {
 
-namespace t = offsets::TileWindow;
+namespace tileSlots = offsets::TileWindow;
 
 namespace {
 
@@ -37,19 +37,19 @@ struct TileSettings {
 
 TileSettings settingsOf(const UTileWindow& tiles) {
     TileSettings s;
-    s.rows = scriptValueAt<uint8_t>(tiles, t::orientation) != 1;
-    s.fromRight = scriptValueAt<uint8_t>(tiles, t::hDirection) == 1;
-    s.fromBottom = scriptValueAt<uint8_t>(tiles, t::vDirection) == 1;
-    s.hMargin = scriptValueAt<float>(tiles, t::hMargin);
-    s.vMargin = scriptValueAt<float>(tiles, t::vMargin);
-    s.minorSpacing = scriptValueAt<float>(tiles, t::minorSpacing);
-    s.majorSpacing = scriptValueAt<float>(tiles, t::majorSpacing);
-    s.hChildAlign = scriptValueAt<uint8_t>(tiles, t::hChildAlign);
-    s.vChildAlign = scriptValueAt<uint8_t>(tiles, t::vChildAlign);
-    s.wrap = scriptBoolAt(tiles, t::bWrap);
-    s.fillParent = scriptBoolAt(tiles, t::bFillParent);
-    s.equalWidth = scriptBoolAt(tiles, t::bEqualWidth);
-    s.equalHeight = scriptBoolAt(tiles, t::bEqualHeight);
+    s.rows = scriptValueAt<uint8_t>(tiles, tileSlots::orientation) != 1;
+    s.fromRight = scriptValueAt<uint8_t>(tiles, tileSlots::hDirection) == 1;
+    s.fromBottom = scriptValueAt<uint8_t>(tiles, tileSlots::vDirection) == 1;
+    s.hMargin = scriptValueAt<float>(tiles, tileSlots::hMargin);
+    s.vMargin = scriptValueAt<float>(tiles, tileSlots::vMargin);
+    s.minorSpacing = scriptValueAt<float>(tiles, tileSlots::minorSpacing);
+    s.majorSpacing = scriptValueAt<float>(tiles, tileSlots::majorSpacing);
+    s.hChildAlign = scriptValueAt<uint8_t>(tiles, tileSlots::hChildAlign);
+    s.vChildAlign = scriptValueAt<uint8_t>(tiles, tileSlots::vChildAlign);
+    s.wrap = scriptBoolAt(tiles, tileSlots::bWrap);
+    s.fillParent = scriptBoolAt(tiles, tileSlots::bFillParent);
+    s.equalWidth = scriptBoolAt(tiles, tileSlots::bEqualWidth);
+    s.equalHeight = scriptBoolAt(tiles, tileSlots::bEqualHeight);
     return s;
 }
 

@@ -8,22 +8,22 @@
 
 namespace hv::extension {
 
-namespace t = offsets::TileWindow;
+namespace tileSlots = offsets::TileWindow;
 
 void UTileWindow::initWindow() {
-    setScriptValueAt(*this, t::orientation, uint8_t{0});
-    setScriptValueAt(*this, t::hDirection, uint8_t{0});
-    setScriptValueAt(*this, t::vDirection, uint8_t{0});
-    setScriptValueAt(*this, t::hMargin, 3.0f);
-    setScriptValueAt(*this, t::vMargin, 3.0f);
-    setScriptValueAt(*this, t::minorSpacing, 1.0f);
-    setScriptValueAt(*this, t::majorSpacing, 1.0f);
-    setScriptValueAt(*this, t::hChildAlign, uint8_t{3});
-    setScriptValueAt(*this, t::vChildAlign, uint8_t{3});
-    setScriptValueAt(*this, t::bWrap, uint32_t{1});
-    setScriptValueAt(*this, t::bFillParent, uint32_t{1});
-    setScriptValueAt(*this, t::bEqualWidth, uint32_t{0});
-    setScriptValueAt(*this, t::bEqualHeight, uint32_t{1});
+    setScriptValueAt(*this, tileSlots::orientation, uint8_t{0});
+    setScriptValueAt(*this, tileSlots::hDirection, uint8_t{0});
+    setScriptValueAt(*this, tileSlots::vDirection, uint8_t{0});
+    setScriptValueAt(*this, tileSlots::hMargin, 3.0f);
+    setScriptValueAt(*this, tileSlots::vMargin, 3.0f);
+    setScriptValueAt(*this, tileSlots::minorSpacing, 1.0f);
+    setScriptValueAt(*this, tileSlots::majorSpacing, 1.0f);
+    setScriptValueAt(*this, tileSlots::hChildAlign, uint8_t{3});
+    setScriptValueAt(*this, tileSlots::vChildAlign, uint8_t{3});
+    setScriptValueAt(*this, tileSlots::bWrap, uint32_t{1});
+    setScriptValueAt(*this, tileSlots::bFillParent, uint32_t{1});
+    setScriptValueAt(*this, tileSlots::bEqualWidth, uint32_t{0});
+    setScriptValueAt(*this, tileSlots::bEqualHeight, uint32_t{1});
     UWindow::initWindow();
 }
 
@@ -37,13 +37,13 @@ void UTileWindow::parentRequestedGranularity(float& horizontal, float& vertical)
     const UWindow* last = lastVisibleChild(*this);
     if (!last)
         return;
-    const bool rows = scriptValueAt<uint8_t>(*this, t::orientation) != 1;
-    const float minor = scriptValueAt<float>(*this, t::minorSpacing);
-    const float major = scriptValueAt<float>(*this, t::majorSpacing);
+    const bool rows = scriptValueAt<uint8_t>(*this, tileSlots::orientation) != 1;
+    const float minor = scriptValueAt<float>(*this, tileSlots::minorSpacing);
+    const float major = scriptValueAt<float>(*this, tileSlots::majorSpacing);
     // One tile and the gap to the next, so that a clip window scrolls tile by tile.
-    if (scriptBoolAt(*this, t::bEqualWidth))
+    if (scriptBoolAt(*this, tileSlots::bEqualWidth))
         horizontal = last->width() + (rows ? minor : major);
-    if (scriptBoolAt(*this, t::bEqualHeight))
+    if (scriptBoolAt(*this, tileSlots::bEqualHeight))
         vertical = last->height() + (rows ? major : minor);
 }
 

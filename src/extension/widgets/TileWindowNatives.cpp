@@ -7,7 +7,7 @@
 
 namespace hv::extension {
 
-namespace t = offsets::TileWindow;
+namespace tileSlots = offsets::TileWindow;
 
 namespace {
 
@@ -44,27 +44,27 @@ void setArrangement(UObject* object, Frame& frame, void*) {
     if (!tiles)
         return;
     const TileArrangement arrangement = tileArrangement(preset);
-    setScriptValueAt(*tiles, t::orientation, arrangement.orientation);
-    setScriptValueAt(*tiles, t::hDirection, arrangement.hDirection);
-    setScriptValueAt(*tiles, t::vDirection, arrangement.vDirection);
-    setBoolAt(*tiles, t::bWrap, arrangement.wrap);
+    setScriptValueAt(*tiles, tileSlots::orientation, arrangement.orientation);
+    setScriptValueAt(*tiles, tileSlots::hDirection, arrangement.hDirection);
+    setScriptValueAt(*tiles, tileSlots::vDirection, arrangement.vDirection);
+    setBoolAt(*tiles, tileSlots::bWrap, arrangement.wrap);
     askParentsAndMark(*tiles);
 }
 
 } // namespace
 
 void registerTileWindowNatives() {
-    registerNative(1535, &setPair<t::hMargin, t::vMargin, float>);
-    registerNative(1536, &setOne<t::orientation, uint8_t>);
-    registerNative(1537, &setPair<t::hChildAlign, t::vChildAlign, uint8_t>);
+    registerNative(1535, &setPair<tileSlots::hMargin, tileSlots::vMargin, float>);
+    registerNative(1536, &setOne<tileSlots::orientation, uint8_t>);
+    registerNative(1537, &setPair<tileSlots::hChildAlign, tileSlots::vChildAlign, uint8_t>);
     registerNative(1538, &setArrangement);
-    registerNative(1539, &setOne<t::minorSpacing, float>);
-    registerNative(1540, &setOne<t::majorSpacing, float>);
-    registerNative(1541, &setPair<t::hDirection, t::vDirection, uint8_t>);
-    registerNative(1542, &setOne<t::bWrap, bool>);
-    registerNative(1543, &setOne<t::bFillParent, bool>);
-    registerNative(1544, &setOne<t::bEqualWidth, bool>);
-    registerNative(1545, &setOne<t::bEqualHeight, bool>);
+    registerNative(1539, &setOne<tileSlots::minorSpacing, float>);
+    registerNative(1540, &setOne<tileSlots::majorSpacing, float>);
+    registerNative(1541, &setPair<tileSlots::hDirection, tileSlots::vDirection, uint8_t>);
+    registerNative(1542, &setOne<tileSlots::bWrap, bool>);
+    registerNative(1543, &setOne<tileSlots::bFillParent, bool>);
+    registerNative(1544, &setOne<tileSlots::bEqualWidth, bool>);
+    registerNative(1545, &setOne<tileSlots::bEqualHeight, bool>);
 }
 
 } // namespace hv::extension

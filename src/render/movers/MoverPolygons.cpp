@@ -52,14 +52,6 @@ ActorBatch& moverBatch(std::vector<ActorBatch>& batches, uint64_t key, bool& add
     return batches.back();
 }
 
-void appendFan(const std::vector<WorldVertex>& polygon, std::vector<WorldVertex>& out) {
-    for (size_t k = 2; k < polygon.size(); ++k) {
-        out.push_back(polygon[0]);
-        out.push_back(polygon[k - 1]);
-        out.push_back(polygon[k]);
-    }
-}
-
 void fitBatchBounds(ActorBatch& batch) {
     batch.bounds = Box{};
     for (const WorldVertex& v : batch.vertices) {

@@ -4,6 +4,7 @@
 #include "package/resources/RenderDeviceTypes.h"
 #include "render/actors/ActorBatches.h"
 #include "render/lighting/LightColour.h"
+#include "render/surfaces/TriangleFan.h"
 
 #include <cstdint>
 #include <vector>
@@ -35,9 +36,6 @@ WorldVertex moverVertex(const Vector& position, const TexturePlane& plane, const
 
 // The batch of that key in the list, appended empty when there is none; `added` says which.
 ActorBatch& moverBatch(std::vector<ActorBatch>& batches, uint64_t key, bool& added);
-
-// The polygon as a triangle fan: (0, k − 1, k) for k = 2 .. n − 1.
-void appendFan(const std::vector<WorldVertex>& polygon, std::vector<WorldVertex>& out);
 
 // The box around the batch's vertex positions; an empty batch keeps an invalid box.
 void fitBatchBounds(ActorBatch& batch);

@@ -4,6 +4,7 @@
 #include "render/surfaces/LevelBuild.h"
 #include "render/scene/SceneRenderer.h"
 #include "render/surfaces/SurfaceTextures.h"
+#include "render/surfaces/TriangleFan.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 
@@ -20,14 +21,6 @@ constexpr float ambientStep = 0.015686275f;
 
 template <class T> bool inTable(const std::vector<T>& table, int64_t index) {
     return index >= 0 && static_cast<uint64_t>(index) < table.size();
-}
-
-void appendFan(const std::vector<WorldVertex>& polygon, std::vector<WorldVertex>& out) {
-    for (size_t k = 2; k < polygon.size(); ++k) {
-        out.push_back(polygon[0]);
-        out.push_back(polygon[k - 1]);
-        out.push_back(polygon[k]);
-    }
 }
 
 } // namespace

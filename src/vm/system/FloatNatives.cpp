@@ -12,7 +12,7 @@ namespace {
 
 using F = float;
 
-const NumberedNative natives[] = {
+const NumberedNative floatTable[] = {
     {169, unaryNative<F, floatNegate>},
     {170, binaryNative<F, F, [](F a, F b) { return std::pow(a, b); }>},
     {171, binaryNative<F, F, [](F a, F b) { return a * b; }>},
@@ -51,7 +51,7 @@ const NumberedNative natives[] = {
 } // namespace
 
 std::span<const NumberedNative> floatNatives() {
-    return natives;
+    return floatTable;
 }
 
 } // namespace hv::vm

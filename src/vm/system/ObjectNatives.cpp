@@ -202,7 +202,7 @@ template <class... Parameters> void noEffect(Frame& frame) {
     frame.endParameters();
 }
 
-const NumberedNative natives[] = {
+const NumberedNative objectTable[] = {
     {113, gotoStateNative},
     {281, isInStateNative},
     {284, stateNameNative},
@@ -252,7 +252,7 @@ const NamedNative namedNatives[] = {
 } // namespace
 
 std::span<const NumberedNative> objectNatives() {
-    return natives;
+    return objectTable;
 }
 std::span<const NamedNative> objectNamedNatives() {
     return namedNatives;

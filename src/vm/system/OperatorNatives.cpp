@@ -61,7 +61,7 @@ constexpr B decrementByte(B v) {
     return byteSubtract(v, 1);
 }
 
-const NumberedNative natives[] = {
+const NumberedNative operatorTable[] = {
     // int
     {143, unaryNative<I, intNegate>},
     {141, unaryNative<I, intComplement>},
@@ -119,7 +119,7 @@ const NumberedNative natives[] = {
 } // namespace
 
 std::span<const NumberedNative> operatorNatives() {
-    return natives;
+    return operatorTable;
 }
 
 } // namespace hv::vm

@@ -39,7 +39,7 @@ void warnNative(UObject*, Frame& frame, void*) {
     scriptWarning(frame, message);
 }
 
-const NumberedNative natives[] = {
+const NumberedNative stringTable[] = {
     {112, binaryNative<S, S, [](const S& a, const S& b) { return a + b; }>},
     {168, binaryNative<S, S, [](const S& a, const S& b) { return a + ' ' + b; }>},
     {115, binaryNative<S, S, [](const S& a, const S& b) { return compareBytes(a, b) < 0; }>},
@@ -64,7 +64,7 @@ const NumberedNative natives[] = {
 } // namespace
 
 std::span<const NumberedNative> stringNatives() {
-    return natives;
+    return stringTable;
 }
 
 } // namespace hv::vm

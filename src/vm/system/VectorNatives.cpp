@@ -73,7 +73,7 @@ void randomRotatorNative(UObject*, Frame& frame, void* result) {
     storeResult(result, randomRotator(withRoll));
 }
 
-const NumberedNative natives[] = {
+const NumberedNative vectorTable[] = {
     // vector
     {211, unaryNative<V,
                       [](const V& v) {
@@ -126,7 +126,7 @@ const NamedNative namedNatives[] = {
 } // namespace
 
 std::span<const NumberedNative> vectorNatives() {
-    return natives;
+    return vectorTable;
 }
 std::span<const NamedNative> vectorNamedNatives() {
     return namedNatives;
