@@ -4,6 +4,7 @@
 #include "editor/brushtools/MenuSink.h"
 #include "editor/commands/CommandText.h"
 #include "editor/level/Document.h"
+#include "editor/ui/IconFont.h"
 
 #include "brush/BrushFrame.h"
 #include "core/UObject.h"
@@ -16,10 +17,6 @@ namespace hv::editor {
 
 namespace {
 
-constexpr unsigned scaleGlyph = 0xEA27;
-constexpr unsigned mirrorGlyph = 0xEAA7;
-constexpr unsigned clipGlyph = 0xEB1B;
-constexpr unsigned moverGlyph = 0xEA4A;
 constexpr int32_t moverKeys = 8;
 
 std::string withIcon(unsigned glyph, const char* text) {

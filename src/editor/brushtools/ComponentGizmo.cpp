@@ -4,6 +4,7 @@
 #include "editor/brushtools/EditModeTables.h"
 #include "editor/commands/CommandText.h"
 #include "editor/level/Document.h"
+#include "editor/ui/IconFont.h"
 #include "editor/viewports/HintLabel.h"
 
 #include "brush/BrushExtrude.h"
@@ -24,12 +25,6 @@
 namespace hv::editor {
 
 namespace {
-
-constexpr unsigned extrudeGlyph = 0xEC8B;
-constexpr unsigned rotateGlyph = 0xEF20;
-constexpr unsigned scaleGlyph = 0xEA27;
-constexpr unsigned moveGlyph = 0xF22F;
-constexpr unsigned lengthGlyph = 0xF291;
 
 Vector column(const BrushTools::GizmoMatrix& m, size_t index) {
     return {m[index * 4], m[index * 4 + 1], m[index * 4 + 2]};

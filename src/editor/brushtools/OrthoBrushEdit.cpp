@@ -4,6 +4,7 @@
 #include "editor/commands/CommandText.h"
 #include "editor/level/Document.h"
 #include "editor/selection/ContextMenus.h"
+#include "editor/ui/IconFont.h"
 #include "editor/viewports/HintLabel.h"
 #include "editor/viewports/Viewports.h"
 
@@ -32,8 +33,6 @@ constexpr ImU32 markerLineColour = IM_COL32(80, 255, 80, 160);
 constexpr float clickSlopSquared = 16.0f;
 // A box smaller than this both ways has no room for its labels.
 constexpr float minimumExtentPixels = 48.0f;
-constexpr unsigned moveGlyph = 0xF22F;
-constexpr unsigned lengthGlyph = 0xF291;
 
 float& axisOf(Vector& v, int32_t axis) {
     return axis <= 0 ? v.x : axis == 1 ? v.y : v.z;

@@ -12,6 +12,16 @@ extern const unsigned iconFontCompressedSize;
 inline constexpr ImWchar iconFirstCodepoint = 0xEA27;
 inline constexpr ImWchar iconLastCodepoint = 0xFAFA;
 
+// The glyphs the gizmos and the brush menus show.
+inline constexpr unsigned scaleGlyph = 0xEA27;
+inline constexpr unsigned moverGlyph = 0xEA4A;
+inline constexpr unsigned mirrorGlyph = 0xEAA7;
+inline constexpr unsigned clipGlyph = 0xEB1B;
+inline constexpr unsigned extrudeGlyph = 0xEC8B;
+inline constexpr unsigned rotateGlyph = 0xEF20;
+inline constexpr unsigned moveGlyph = 0xF22F;
+inline constexpr unsigned lengthGlyph = 0xF291;
+
 // Merges the icons into the font added last, at 13 pixels, one pixel lower and at least 13 wide.
 void mergeIconFont(ImFontAtlas& atlas);
 

@@ -3,6 +3,7 @@
 #include "editor/brushtools/BrushTools.h"
 #include "editor/commands/CommandText.h"
 #include "editor/level/Document.h"
+#include "editor/ui/IconFont.h"
 #include "editor/viewports/HintLabel.h"
 #include "editor/viewports/Viewports.h"
 
@@ -22,11 +23,6 @@
 namespace hv::editor {
 
 namespace {
-
-constexpr unsigned rotateGlyph = 0xEF20;
-constexpr unsigned scaleGlyph = 0xEA27;
-constexpr unsigned moveGlyph = 0xF22F;
-constexpr unsigned lengthGlyph = 0xF291;
 
 Vector locationOf(const UObject& actor) {
     return scriptValueAt<Vector>(actor, offsets::Actor::Location);
