@@ -179,8 +179,9 @@ state Ping
 	}
 
 Begin:
-	Hops++;
 	Mark('Ping', 5);
+Again:
+	Hops++;
 	if ((Hops & 3) != 0)
 		Swap();
 	WaitSeconds(0.05);
@@ -191,7 +192,7 @@ state Pong
 {
 	function Swap()
 	{
-		GotoState('Ping', 'Begin');
+		GotoState('Ping', 'Again');
 	}
 
 Begin:
