@@ -82,6 +82,7 @@ event SetInitialState()
 event Tick(float DeltaTime)
 {
 	Ticks++;
+	Score += Weigh(Ticks & 7, 1);
 }
 )";
 
@@ -100,7 +101,10 @@ auto state Idle
 	{
 		Ticks++;
 		if ((Ticks & 15) == 15)
+		{
 			GotoState('Patrol');
+			Score += Weigh(Score & 15, 2);
+		}
 	}
 
 Begin:
@@ -326,6 +330,8 @@ TEST(StateCodeBothWays, AStateSceneInTheDemoMapRunsTheSameBothWays) {
         world.tick(1.0f / 20.0f);
     for (const test::Difference& difference : run.differences())
         ADD_FAILURE() << test::describe(difference);
+    if (!run.differences().empty())
+        return;
 
     // The scene went through every state and label, and its waits were compared.
     for (int visit = 0; visit < 7; ++visit) {
