@@ -4,8 +4,9 @@
 //
 // The scene's package is compiled here against the game data: a sentry that idles, patrols between labels,
 // is sent to an alert state by its timer (a label of a state the alert state extends, a probe it ignores)
-// and hops between two states through state functions that change the state; a pawn that flies round a
-// square with latent moves and turns.
+// and hops between two states through state functions that change the state; a relay whose functions
+// change its state in a loop, inside BeginState, to the state it is in, out of every state and to a state
+// its class lacks; a pawn that flies round a square with latent moves and turns.
 #include "BuildPaths.h"
 #include "support/DifferentialRun.h"
 #include "support/StderrCapture.h"
@@ -205,6 +206,105 @@ Begin:
 }
 )";
 
+constexpr const char* sceneRelaySource = R"(// A relay: its state changes come from its functions, many in a
+// loop, inside BeginState and EndState, to the state it is in, out of every state and to a state its class
+// lacks.
+class SceneRelay expands SceneActor;
+
+var int Laps;
+var int Returns;
+
+function Shuffle(int N)
+{
+	local int I;
+	for (I = 0; I < N; I++)
+	{
+		if ((I & 1) == 0)
+			GotoState('West', 'Mid');
+		else
+			GotoState('East');
+	}
+}
+
+function Restart()
+{
+	if ((Laps & 3) == 0)
+		GotoState('Start');
+	else
+		GotoState('West', 'Begin');
+}
+
+function Leave()
+{
+	GotoState('');
+}
+
+event Tick(float DeltaTime)
+{
+	Ticks++;
+	if (GetStateName() == '')
+	{
+		if ((Ticks & 1) == 0)
+			GotoState('Nowhere');
+		else
+		{
+			Returns++;
+			GotoState('Auto');
+		}
+	}
+}
+
+auto state Start
+{
+Begin:
+	Laps++;
+	Mark('Start', 0);
+	Shuffle(Laps & 6);
+	WaitSeconds(0.05);
+	GotoState('Redirect');
+}
+
+state Redirect
+{
+	function BeginState()
+	{
+		Begins++;
+		GotoState('West');
+	}
+
+	function EndState()
+	{
+		Ends++;
+	}
+
+Begin:
+	Mark('Redirect', 7);
+}
+
+state West
+{
+Begin:
+	Laps++;
+	Mark('West', 1);
+Mid:
+	Mark('Mid', 2);
+	WaitSeconds(Delay(Laps));
+	Restart();
+}
+
+state East
+{
+Begin:
+	Mark('East', 3);
+Late:
+	WaitSeconds(0.03);
+	if ((Ticks & 2) == 0)
+		Leave();
+	Shuffle(Laps & 3);
+	goto 'Late';
+}
+)";
+
 constexpr const char* scenePawnSource = R"(// A pawn that flies the corners of a square round where it began,
 // turning to the square's middle at each.
 class ScenePawn expands Pawn;
@@ -265,6 +365,7 @@ fs::path sceneTree(const test::TempDir& dir) {
     }
     dir.write("Game/StateScene/Classes/SceneActor.qc", sceneActorSource);
     dir.write("Game/StateScene/Classes/SceneSentry.qc", sceneSentrySource);
+    dir.write("Game/StateScene/Classes/SceneRelay.qc", sceneRelaySource);
     dir.write("Game/StateScene/Classes/ScenePawn.qc", scenePawnSource);
     return tree;
 }
@@ -290,6 +391,7 @@ TEST(StateCodeBothWays, AStateSceneInTheDemoMapRunsTheSameBothWays) {
     World world;
     UClass* sentryClass = nullptr;
     UClass* pawnClass = nullptr;
+    UClass* relayClass = nullptr;
     {
         test::StderrCapture quiet;
         setEditorMode(false);
@@ -298,9 +400,11 @@ TEST(StateCodeBothWays, AStateSceneInTheDemoMapRunsTheSameBothWays) {
         ASSERT_NE(loadPackage(Name("StateScene")), nullptr);
         sentryClass = dynamic_cast<UClass*>(loadObject("StateScene.SceneSentry", nullptr));
         pawnClass = dynamic_cast<UClass*>(loadObject("StateScene.ScenePawn", nullptr));
+        relayClass = dynamic_cast<UClass*>(loadObject("StateScene.SceneRelay", nullptr));
     }
     ASSERT_NE(sentryClass, nullptr);
     ASSERT_NE(pawnClass, nullptr);
+    ASSERT_NE(relayClass, nullptr);
     ASSERT_NE(world.player(), nullptr);
 
     test::DifferentialRun run;
@@ -324,6 +428,10 @@ TEST(StateCodeBothWays, AStateSceneInTheDemoMapRunsTheSameBothWays) {
                                      nullptr, true, nullptr);
     ASSERT_NE(pawn, nullptr);
     scene.push_back(pawn);
+    UObject* relay = world.spawnActor(relayClass, nullptr, Name(), {start.x - 40.0f, start.y + 40.0f, start.z},
+                                      Rotator{}, nullptr, true, nullptr);
+    ASSERT_NE(relay, nullptr);
+    scene.push_back(relay);
 
     constexpr int ticks = 150;
     for (int tick = 0; tick < ticks && run.differences().empty(); ++tick)
@@ -341,6 +449,16 @@ TEST(StateCodeBothWays, AStateSceneInTheDemoMapRunsTheSameBothWays) {
             EXPECT_GT(*visits, 0) << "sentry " << i << ", mark " << visit;
         }
     }
+    // The relay's Redirect hands over in BeginState: its code never runs.
+    for (int visit = 0; visit < 8; ++visit) {
+        const int32_t* visits = sceneInt(*relay, "Visits", visit);
+        ASSERT_NE(visits, nullptr);
+        EXPECT_EQ(*visits > 0, visit < 4) << "relay, mark " << visit;
+    }
+    // It left every state and came back.
+    const int32_t* returns = sceneInt(*relay, "Returns");
+    ASSERT_NE(returns, nullptr);
+    EXPECT_GT(*returns, 0);
     const int32_t* arrivals = sceneInt(*pawn, "Arrivals");
     ASSERT_NE(arrivals, nullptr);
     EXPECT_GT(*arrivals, 1);
