@@ -11,6 +11,7 @@ namespace hv {
 // Function flags the runtime tests.
 namespace FunctionFlags {
 inline constexpr uint32_t Iterator = 0x4;    // heads a foreach loop
+inline constexpr uint32_t Latent = 0x8;      // state code waits on it
 inline constexpr uint32_t Singular = 0x20;   // not entered again while it runs on the same object
 inline constexpr uint32_t Replicated = 0x40; // a replication offset is stored
 inline constexpr uint32_t Native = 0x400;

@@ -11,12 +11,15 @@ class ScriptCall;
 // compare the order of both ways' entries and replay natives whose results come from outside the object
 // system. While a watch is set the VM hands it each entry instead of entering the native: the watch
 // enters it; likewise a call native code makes while no script runs (`invoke`), which the watch runs with
-// ScriptCall::invokeUnwatched, as often as it compares. Nothing is watched in the program.
+// ScriptCall::invokeUnwatched, as often as it compares; and an object's run of state code for a tick
+// (`stateCode`), which the watch runs with runStateCodeUnwatched (vm/States.h). Nothing is watched in the
+// program.
 struct NativeWatch {
     void (*enter)(NativeFunction native, UObject* object, Frame& frame, void* result,
                   UFunction* function) = nullptr;
     void (*event)(UObject* object, UFunction* function) = nullptr;
     void (*invoke)(ScriptCall& call) = nullptr;
+    void (*stateCode)(UObject* object) = nullptr;
 };
 
 inline constinit NativeWatch nativeWatch{};

@@ -2,6 +2,7 @@
 
 #include "core/UObject.h"
 #include "vm/Interpreter.h"
+#include "vm/NativeWatch.h"
 #include "vm/RunCode.h"
 #include "vm/States.h"
 #include "vm/VmGlobals.h"
@@ -50,6 +51,14 @@ void runStatements(UObject* object, StateFrame& frame) {
 } // namespace
 
 void runStateCode(UObject* object) {
+    if (vm::nativeWatch.stateCode) [[unlikely]] {
+        vm::nativeWatch.stateCode(object);
+        return;
+    }
+    runStateCodeUnwatched(object);
+}
+
+void runStateCodeUnwatched(UObject* object) {
     StateFrame* frame = object ? object->stateFrame.get() : nullptr;
     if (!frame || !frame->code || frame->latentAction != 0 || frame->running || object->pendingKill)
         return;

@@ -32,8 +32,12 @@ UState* gotoStateQuietly(UObject& object, Name name, Name label);
 void enterQuietly(StateFrame& frame, UState* next, Name label);
 
 // Runs the object's state code for one tick: until the code ends, waits on a latent action, or has
-// changed the state five times. A script fault stops the object's state code and is printed.
+// changed the state five times. A script fault stops the object's state code and is printed. Handed to the
+// native watch instead while one watches state code (vm/NativeWatch.h).
 void runStateCode(UObject* object);
+
+// runStateCode past the native watch.
+void runStateCodeUnwatched(UObject* object);
 
 // Positions the object's state code at a label of its current state or, failing that, of its super
 // states; false (the frame unchanged) when none has the label.

@@ -4,15 +4,18 @@
 
 #include "core/AsciiCase.h"
 #include "core/Frame.h"
+#include "core/StateFrame.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
+#include "core/UState.h"
 #include "core/UStruct.h"
 #include "extension/LabelChoice.h"
 #include "package/ObjectSystem.h"
 #include "vm/ErrorReporting.h"
 #include "vm/NativeWatch.h"
 #include "vm/ScriptCall.h"
+#include "vm/States.h"
 #include "vm/VmGlobals.h"
 #include "vm/fast/PreparedCode.h"
 #include "vm/fast/VerifiedOps.h"
@@ -24,6 +27,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <set>
@@ -50,7 +54,8 @@ struct DifferentialRun::Entry {
 struct DifferentialRun::Way {
     std::vector<Entry> entries;
     Image outcome;
-    Image finalImage;
+    uint64_t finalDigest = 0;
+    Image finalImage; // kept when the pair runs again to find where the final values part
     std::string printed;
     std::string fault;
     std::vector<std::string> critical;
@@ -71,6 +76,10 @@ void watchEvent(UObject* object, UFunction* function) {
 
 void watchInvoke(vm::ScriptCall& call) {
     activeRun->invoke(call);
+}
+
+void watchStateCode(UObject* object) {
+    activeRun->stateCode(object);
 }
 
 // Operators the fast way may compute without entering their native: the checked way enters them, so they
@@ -103,6 +112,46 @@ uint64_t referenceKey(const UObject* object, uint32_t newFrom) {
 
 std::string nodeName(const UStruct* node) {
     return node ? node->pathName() : std::string("(no code)");
+}
+
+int64_t codeOffset(const Frame& frame) {
+    return frame.node && frame.code ? frame.code - frame.node->code.data() : -1;
+}
+
+// "Label+delta" for the last label of the state's label table at or before the offset; empty when none is.
+std::string labelBefore(const UStruct* node, int64_t offset) {
+    const auto* state = dynamic_cast<const UState*>(node);
+    constexpr size_t entrySize = 8;
+    if (!state || offset < 0 || state->labelTableOffset == 0xFFFF)
+        return {};
+    const std::vector<uint8_t>& code = state->code;
+    uint32_t best = 0;
+    int64_t bestAt = -1;
+    for (size_t at = state->labelTableOffset; at + entrySize <= code.size(); at += entrySize) {
+        uint32_t name = 0;
+        uint32_t labelAt = 0;
+        std::memcpy(&name, code.data() + at, sizeof name);
+        std::memcpy(&labelAt, code.data() + at + sizeof name, sizeof labelAt);
+        if (name == 0)
+            break;
+        if (labelAt <= offset && static_cast<int64_t>(labelAt) > bestAt && name < Name::tableSize()) {
+            best = name;
+            bestAt = labelAt;
+        }
+    }
+    if (bestAt < 0)
+        return {};
+    return Name::fromIndex(best).str() + "+" + std::to_string(offset - bestAt);
+}
+
+// Where the state code stands: its state (or class) and offset, with the label before it.
+std::string statePosition(const StateFrame& frame) {
+    if (!frame.code)
+        return nodeName(frame.node) + ", code ended";
+    const int64_t offset = codeOffset(frame);
+    const std::string label = labelBefore(frame.node, offset);
+    return nodeName(frame.node) + " at offset " + std::to_string(offset) +
+           (label.empty() ? std::string() : " (" + label + ")");
 }
 
 std::string describeEntry(const DifferentialRun::Entry* entry) {
@@ -281,6 +330,64 @@ void DifferentialRun::event(UObject* object, UFunction* function) {
 void DifferentialRun::watchCalls(std::function<std::vector<UObject*>(const UObject&)> extra) {
     extra_ = std::move(extra);
     vm::nativeWatch.invoke = watchInvoke;
+    vm::nativeWatch.stateCode = watchStateCode;
+}
+
+void DifferentialRun::stateCode(UObject* object) {
+    const StateFrame* frame = object ? object->stateFrame.get() : nullptr;
+    // State code that does not run this tick (or runs inside a way) needs no comparison.
+    if (current_ || !frame || !frame->code || frame->latentAction != 0 || frame->running || object->pendingKill) {
+        runStateCodeUnwatched(object);
+        return;
+    }
+    struct Point {
+        std::string node;
+        int64_t offset;
+        bool waits;
+    };
+    const Point start{nodeName(frame->node), codeOffset(*frame), false};
+    std::vector<Point> points;
+    // The latent point the run stops at: where the code stands, what it waits for and on which native.
+    const auto body = [&](uint32_t) {
+        runStateCodeUnwatched(object);
+        Image point;
+        const StateFrame* after = object->stateFrame.get();
+        if (!after) {
+            point.note("state code position", "no state frame");
+            points.push_back(start);
+            return point;
+        }
+        point.note("state code position", statePosition(*after));
+        char wait[64];
+        std::snprintf(wait, sizeof wait, "%d, keeping %.9g", after->latentAction,
+                      static_cast<double>(after->latentFloat));
+        point.note("latent action", wait);
+        const Entry* latent = nullptr;
+        if (after->latentAction != 0)
+            for (const Entry& entry : current_->entries)
+                if (entry.kind == 'n' && entry.function && (entry.function->functionFlags & FunctionFlags::Latent))
+                    latent = &entry;
+        point.note("latent function", latent ? describeEntry(latent) : std::string("(none)"));
+        points.push_back({nodeName(after->node), codeOffset(*after), after->latentAction != 0});
+        return point;
+    };
+    ++stateRunsCompared_;
+    const std::vector<UObject*> more = extra_ ? extra_(*object) : std::vector<UObject*>{};
+    auto difference =
+        run("state code of " + object->pathName(), reachableObjects(object, more), body, true, "latent point");
+    if (!points.empty() && points.back().waits)
+        ++latentWaitsCompared_;
+    if (!difference)
+        return;
+    // A difference found past the entries is placed where the checked way stopped (or, its code ended,
+    // where the run began).
+    if (difference->offset < 0) {
+        const Point& checked = points.size() >= 2 ? points[points.size() - 2] : start;
+        const Point& at = checked.offset >= 0 ? checked : start;
+        difference->function = at.node;
+        difference->offset = at.offset;
+    }
+    differences_.push_back(std::move(*difference));
 }
 
 void DifferentialRun::invoke(vm::ScriptCall& call) {
@@ -330,7 +437,8 @@ std::optional<Difference> DifferentialRun::call(UObject* context, UFunction* fun
 }
 
 std::optional<Difference> DifferentialRun::run(const std::string& label, const std::vector<UObject*>& objects,
-                                               const std::function<Image(uint32_t)>& body, bool keepFast) {
+                                               const std::function<Image(uint32_t)>& body, bool keepFast,
+                                               const std::string& outcome) {
     ObjectSnapshot snapshot(objects);
     const bool preparedCodeWas = vm::preparedCodeEnabled();
     const std::mt19937 random = vm::randomSource();
@@ -343,6 +451,7 @@ std::optional<Difference> DifferentialRun::run(const std::string& label, const s
             criticalSink->push_back(message);
         throwCriticalError(message);
     });
+    bool keepFinal = false;
     const auto runWay = [&](bool fast, const Way* replay) {
         Way way;
         current_ = &way;
@@ -361,7 +470,10 @@ std::optional<Difference> DifferentialRun::run(const std::string& label, const s
         }
         if (capture)
             way.printed = capture->text();
-        way.finalImage = imageOf(objects, newFrom_);
+        if (keepFinal)
+            way.finalImage = imageOf(objects, newFrom_);
+        else
+            way.finalDigest = imageDigest(objects, newFrom_);
         current_ = nullptr;
         replay_ = nullptr;
         criticalSink = nullptr;
@@ -382,19 +494,22 @@ std::optional<Difference> DifferentialRun::run(const std::string& label, const s
     };
     imageAt_ = SIZE_MAX;
     std::pair<Way, Way> ways = bothWays();
-    // Values that part at an entry are found by their digests; the pair runs again to keep them whole there.
+    // Values that part at an entry or at the end are found by their digests; the pair runs again to keep
+    // them whole there.
     const size_t digests = std::min(ways.first.entries.size(), ways.second.entries.size());
-    for (size_t i = 0; i < digests; ++i)
-        if (ways.first.entries[i].digest != ways.second.entries[i].digest) {
+    for (size_t i = 0; i < digests && imageAt_ == SIZE_MAX; ++i)
+        if (ways.first.entries[i].digest != ways.second.entries[i].digest)
             imageAt_ = i;
-            snapshot.restore();
-            vm::randomSource() = random;
-            extension::labelGenerator() = labels;
-            vmNameRecords().reportedUnimplemented = reported;
-            ways = bothWays();
-            imageAt_ = SIZE_MAX;
-            break;
-        }
+    keepFinal = ways.first.finalDigest != ways.second.finalDigest;
+    if (imageAt_ != SIZE_MAX || keepFinal) {
+        keepFinal = true;
+        snapshot.restore();
+        vm::randomSource() = random;
+        extension::labelGenerator() = labels;
+        vmNameRecords().reportedUnimplemented = reported;
+        ways = bothWays();
+        imageAt_ = SIZE_MAX;
+    }
     vm::setPreparedCodeEnabled(preparedCodeWas);
     vm::setCriticalHandler(handler);
     const Way& checked = ways.first;
@@ -445,7 +560,7 @@ std::optional<Difference> DifferentialRun::run(const std::string& label, const s
     }
     if (checked.fault != fast.fault)
         return Difference{label, -1, "fault", checked.fault, fast.fault};
-    if (auto slot = firstSlotDifference(checked.outcome, fast.outcome, label, -1, "result"))
+    if (auto slot = firstSlotDifference(checked.outcome, fast.outcome, label, -1, outcome))
         return slot;
     return firstSlotDifference(checked.finalImage, fast.finalImage, label, -1, "values at the end");
 }

@@ -62,15 +62,24 @@ public:
 
     // Runs `body` both ways over the objects, comparing what it returns (one mark per value) as a call's
     // results. `label` names the run in a difference. Both calls leave the objects as they were before.
+    // `outcome` names what `body` returns in a difference.
     std::optional<Difference> run(const std::string& label, const std::vector<UObject*>& objects,
-                                  const std::function<Image(uint32_t newFrom)>& body, bool keepFast = false);
+                                  const std::function<Image(uint32_t newFrom)>& body, bool keepFast = false,
+                                  const std::string& outcome = "result");
 
-    // From now on every call native code makes while no script runs (a world's events) runs both ways, the
-    // objects left as the fast way leaves them; `extra` gives the objects beyond those reachable from the
-    // call's object that its snapshot keeps. Each difference is kept.
+    // From now on every call native code makes while no script runs (a world's events) and every tick's run
+    // of an object's state code run both ways, the objects left as the fast way leaves them; `extra` gives
+    // the objects beyond those reachable from the call's (or the state code's) object that its snapshot
+    // keeps. Each difference is kept.
+    // A run of state code is compared at the latent point it stops at, besides its natives and events: the
+    // state and the code's position (with the label before it), the latent action, the latent function
+    // with the value it keeps (its seconds, say) and the objects' values.
     void watchCalls(std::function<std::vector<UObject*>(const UObject&)> extra);
     const std::vector<Difference>& differences() const { return differences_; }
     uint64_t callsCompared() const { return callsCompared_; }
+    uint64_t stateRunsCompared() const { return stateRunsCompared_; }
+    // The latent points state code compared reached with a latent action set.
+    uint64_t latentWaitsCompared() const { return latentWaitsCompared_; }
 
     // Off, what the code prints is not compared (nor kept from the test's output): for callers that send
     // warnings elsewhere and run many inputs.
@@ -86,6 +95,7 @@ public:
     void enter(NativeFunction native, UObject* object, Frame& frame, void* result, UFunction* function);
     void event(UObject* object, UFunction* function);
     void invoke(vm::ScriptCall& call);
+    void stateCode(UObject* object);
 
 private:
     Way* current_ = nullptr;
@@ -97,6 +107,8 @@ private:
     std::function<std::vector<UObject*>(const UObject&)> extra_;
     std::vector<Difference> differences_;
     uint64_t callsCompared_ = 0;
+    uint64_t stateRunsCompared_ = 0;
+    uint64_t latentWaitsCompared_ = 0;
     size_t imageAt_ = SIZE_MAX; // the entry whose objects' values are kept whole
 };
 

@@ -1,13 +1,16 @@
 // The differential mode itself: code that runs the same both ways passes; a native that acts otherwise on
 // the fast way is reported with its place and both values; natives whose results come from outside the
-// object system are replayed, not reported.
+// object system are replayed, not reported. State code is compared at the latent point it stops at.
 #include "support/DifferentialRun.h"
 #include "runtime/vm/system/NativeTest.h"
 
+#include "core/StateFrame.h"
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
+#include "core/UState.h"
 #include "vm/NativeRegistry.h"
 #include "vm/ScriptCall.h"
+#include "vm/States.h"
 #include "vm/fast/PreparedCode.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +47,20 @@ void drawNative(UObject*, Frame& frame, void* result) {
     frame.endParameters();
     if (result)
         *static_cast<int32_t*>(result) = ++draws;
+}
+
+constexpr uint16_t latentWait = 3992;
+
+// A latent wait of the seconds it is given; for a negative count the fast way waits a second more.
+void latentWaitNative(UObject* object, Frame& frame, void*) {
+    float seconds = 0;
+    stepFrame(frame, frame.object, &seconds, ResultType::bytes(4));
+    frame.endParameters();
+    if (seconds < 0 && vm::preparedCodeEnabled())
+        seconds -= 1;
+    StateFrame& state = *object->ensureStateFrame();
+    state.latentFloat = seconds;
+    state.latentAction = 1;
 }
 
 class DifferentialRunTest : public NativeTest {
@@ -95,6 +112,30 @@ protected:
                           .bytes();
     }
 
+    // Thing in a state whose code, from Begin, counts, waits the seconds and goes back to Begin.
+    UState* waitingState(float seconds) {
+        FunctionBuilder(objectClass, "LatentWait")
+            .functionFlags(FunctionFlags::Native | FunctionFlags::Latent)
+            .nativeIndex(latentWait)
+            .param(K::Float, "Seconds")
+            .build();
+        registerNative(latentWait, &latentWaitNative);
+        Bytecode code;
+        code.let().instance(field("Count")).native(intAdd).instance(field("Count")).intConst(1).end();
+        waitAt = code.here();
+        code.native(latentWait).floatConst(seconds).end();
+        waitEnd = code.here();
+        code.op(token::GotoLabel).nameConst(Name("Begin")).op(token::LabelTable);
+        const auto table = static_cast<uint16_t>(code.here());
+        code.name(Name("Begin")).u32(0).name(Name()).u32(0);
+        UState* state = StateBuilder(thingClass, "Watching").code(code.bytes()).labelTableOffset(table).build();
+        StateFrame& frame = *thing->ensureStateFrame();
+        frame.state = state;
+        frame.node = state;
+        frame.code = state->code.data();
+        return state;
+    }
+
     UFunction* function(const char* name) {
         return FunctionBuilder(thingClass, name).param(K::Int, "N").returns(K::Int).build();
     }
@@ -109,6 +150,8 @@ protected:
     UFunction* through = nullptr;
     UFunction* twice = nullptr;
     UFunction* drawn = nullptr;
+    size_t waitAt = 0;
+    size_t waitEnd = 0;
 };
 
 TEST_F(DifferentialRunTest, CodeThatRunsTheSameBothWaysPassesAndIsPutBack) {
@@ -160,6 +203,45 @@ TEST_F(DifferentialRunTest, ValuesThatPartBeforeANativeAreReportedAtItsEntry) {
 TEST_F(DifferentialRunTest, ARandomNativesResultIsReplayedOnTheFastWay) {
     const auto difference = both(drawn, 2);
     EXPECT_FALSE(difference) << describe(*difference);
+}
+
+TEST_F(DifferentialRunTest, StateCodeThatWaitsTheSameBothWaysPassesAndGoesOnFromTheFastWay) {
+    value<int32_t>("Count") = 5;
+    const UState* state = waitingState(2.0f);
+    DifferentialRun run;
+    run.watchCalls([](const UObject&) { return std::vector<UObject*>{}; });
+    runStateCode(thing);
+    for (const Difference& difference : run.differences())
+        ADD_FAILURE() << describe(difference);
+    EXPECT_EQ(run.stateRunsCompared(), 1u);
+    EXPECT_EQ(run.latentWaitsCompared(), 1u);
+    // One run's values stay: the count once, the wait after the native's call.
+    EXPECT_EQ(value<int32_t>("Count"), 6);
+    const StateFrame& frame = *thing->stateFrame;
+    EXPECT_EQ(frame.node, state);
+    EXPECT_EQ(frame.code, state->code.data() + waitEnd);
+    EXPECT_EQ(frame.latentAction, 1);
+    EXPECT_EQ(frame.latentFloat, 2.0f);
+    // A waiting frame has nothing to run: nothing more is compared.
+    runStateCode(thing);
+    EXPECT_EQ(run.stateRunsCompared(), 1u);
+}
+
+TEST_F(DifferentialRunTest, AWaitThatDiffersIsReportedAtTheLatentPointWithBothValues) {
+    const UState* state = waitingState(-2.0f);
+    DifferentialRun run;
+    run.watchCalls([](const UObject&) { return std::vector<UObject*>{}; });
+    runStateCode(thing);
+    ASSERT_EQ(run.differences().size(), 1u);
+    const Difference& difference = run.differences()[0];
+    EXPECT_EQ(difference.function, state->pathName());
+    EXPECT_EQ(difference.offset, static_cast<int64_t>(waitEnd));
+    EXPECT_NE(difference.what.find("latent point: latent action"), std::string::npos) << difference.what;
+    EXPECT_EQ(difference.checked, "1, keeping -2");
+    EXPECT_EQ(difference.fast, "1, keeping -3");
+    // The report names the state and the offset.
+    const std::string text = describe(difference);
+    EXPECT_NE(text.find(state->pathName() + " at offset " + std::to_string(waitEnd)), std::string::npos) << text;
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Frames of the demo map, every event the world starts from native code run both ways
-// (support/DifferentialRun.h), the world going on from the fast way's values.
+// Frames of the demo map, every event the world starts from native code and every run of state code run
+// both ways (support/DifferentialRun.h), the world going on from the fast way's values.
 #include "BuildPaths.h"
 #include "support/DifferentialRun.h"
 #include "support/StderrCapture.h"
