@@ -15,8 +15,6 @@ namespace hv::compiler {
 
 namespace {
 
-constexpr int32_t anyPrecedence = 0x7FFFFFFF;
-
 bool isPlainParameter(const UProperty* property) {
     return (property->propertyFlags & propertyParameter) && !(property->propertyFlags & propertyReturnValue);
 }

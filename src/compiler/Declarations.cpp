@@ -17,10 +17,6 @@ constexpr uint32_t stateEditable = 0x1;
 constexpr uint32_t stateAuto = 0x2;
 constexpr uint32_t stateSimulated = 0x4;
 
-bool isWord(const Token& token, Keyword word) {
-    return token.kind == TokenKind::Identifier && token.name == keyword(word);
-}
-
 bool isAnyWord(const Token& token, std::initializer_list<Keyword> words) {
     return std::any_of(words.begin(), words.end(), [&](Keyword word) { return isWord(token, word); });
 }

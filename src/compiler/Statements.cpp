@@ -8,12 +8,6 @@ namespace hv::compiler {
 
 namespace {
 
-constexpr int32_t anyPrecedence = 0x7FFFFFFF;
-
-bool isWord(const Token& token, Keyword word) {
-    return token.kind == TokenKind::Identifier && token.name == keyword(word);
-}
-
 bool isBrace(const Token& token, const char* brace) {
     return (token.kind == TokenKind::Symbol || token.kind == TokenKind::Identifier) && token.text == brace;
 }
