@@ -1,6 +1,7 @@
 #include "GeometryFixtures.h"
 
 #include "geometry/BspBuild.h"
+#include "geometry/BuildContext.h"
 #include "geometry/ModelQueries.h"
 #include "geometry/ModelTree.h"
 #include "geometry/NodePolygon.h"
@@ -14,9 +15,10 @@ namespace hv {
 namespace {
 
 BspModel builtBox(bool inward, int32_t rootOutside) {
+    BuildContext build;
     std::vector<Poly> polys = test::boxFaces({-10, -10, -10}, {10, 10, 10}, inward);
     BspModel model;
-    buildBsp(model, &polys, Lame, 0, Fresh);
+    buildBsp(build, model, &polys, Lame, 0, Fresh);
     model.rootOutside = rootOutside;
     return model;
 }
@@ -84,6 +86,7 @@ TEST(PointRegion, FollowsTheSideOfEachPlaneOnTheFrontWhenOnIt) {
 }
 
 TEST(PointPool, MatchesStrictlyInsideTheTolerance) {
+    BuildContext build;
     std::vector<Vector> points = {{0, 0, 0}, {1, 0, 0}};
     EXPECT_EQ(PointPool::find(points, {1.001f, 0, 0}, true, 0.002f), 1);
     EXPECT_EQ(PointPool::find(points, {1, 0, 0.002f}, true, 0.002f), 2); // exactly 0.002 off: appended
@@ -91,11 +94,11 @@ TEST(PointPool, MatchesStrictlyInsideTheTolerance) {
 
     BspModel model;
     model.points = {{0, 0, 0}};
-    EXPECT_EQ(findPoint(model, {0.01f, 0, 0}, false), 0);
-    EXPECT_EQ(findPoint(model, {0.01f, 0, 0}, true), 1);
-    fastPointMode = true;
-    EXPECT_EQ(findPoint(model, {0, 0, 0}, true), 2);
-    fastPointMode = false;
+    EXPECT_EQ(findPoint(build, model, {0.01f, 0, 0}, false), 0);
+    EXPECT_EQ(findPoint(build, model, {0.01f, 0, 0}, true), 1);
+    build.fastPointMode = true;
+    EXPECT_EQ(findPoint(build, model, {0, 0, 0}, true), 2);
+    build.fastPointMode = false;
 
     EXPECT_EQ(addVector(model, {0, 0, 1}, true), 0);
     EXPECT_EQ(addVector(model, {0, 0.00001f, 1}, true), 0);
@@ -169,18 +172,19 @@ TEST(ZoneMasks, CollectZonesBelowAndWrapLargeOnes) {
 }
 
 TEST(NodePolygon, ReadsTheSurfaceAndThePool) {
+    BuildContext build;
     BspModel model = builtBox(false, 1);
     model.surfs[0].polyFlags |= PolyFlags::SplitFragment | 0x01000000u | PolyFlags::Masked;
     Poly poly;
     poly.vertices = {{1, 1, 1}};
-    const int32_t n = nodePolygon(model, 0, poly);
+    const int32_t n = nodePolygon(build, model, 0, poly);
     EXPECT_EQ(n, 4);
     EXPECT_EQ(poly.polyFlags, PolyFlags::Masked);
     EXPECT_EQ(poly.link, model.nodes[0].surf);
     EXPECT_NEAR(test::polygonArea(poly.vertices), 400.0, 1e-3);
 
     model.nodes[0].vertexCount = 2;
-    EXPECT_EQ(nodePolygon(model, 0, poly), 0);
+    EXPECT_EQ(nodePolygon(build, model, 0, poly), 0);
     EXPECT_TRUE(poly.vertices.empty());
 }
 
