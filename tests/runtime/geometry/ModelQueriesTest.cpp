@@ -1,5 +1,6 @@
 #include "GeometryFixtures.h"
 
+#include "core/UObject.h"
 #include "geometry/BspBuild.h"
 #include "geometry/BuildContext.h"
 #include "geometry/ModelQueries.h"
@@ -186,6 +187,47 @@ TEST(NodePolygon, ReadsTheSurfaceAndThePool) {
     model.nodes[0].vertexCount = 2;
     EXPECT_EQ(nodePolygon(build, model, 0, poly), 0);
     EXPECT_TRUE(poly.vertices.empty());
+}
+
+// The item name comes from the brush poly the surface names, through the build's lookup; a poly index
+// outside the brush's list, an actor the lookup knows nothing of, or no lookup at all leave it None.
+std::vector<Poly> namedBrushPolys;
+const UObject* namedBrushActor = nullptr;
+
+const std::vector<Poly>* namedBrushLookup(const UObject* actor) {
+    return actor == namedBrushActor ? &namedBrushPolys : nullptr;
+}
+
+TEST(NodePolygon, TakesTheItemNameOfItsBrushPolyThroughTheLookup) {
+    UObject namedBrush;
+    namedBrushActor = &namedBrush;
+    namedBrushPolys.assign(2, Poly{});
+    namedBrushPolys[1].itemName = Name("Wall");
+    BspModel model = builtBox(false, 1);
+    BspSurf& surf = model.surfs[static_cast<size_t>(model.nodes[0].surf)];
+    BuildContext build;
+    struct Case {
+        int32_t brushPoly;
+        UObject* actor;
+        bool lookup;
+        Name expected;
+    };
+    UObject stranger;
+    const Case cases[] = {
+        {1, &namedBrush, true, Name("Wall")}, {0, &namedBrush, true, Name()}, {2, &namedBrush, true, Name()},
+        {-1, &namedBrush, true, Name()},      {1, &stranger, true, Name()},   {1, &namedBrush, false, Name()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.brushPoly);
+        surf.brushPoly = c.brushPoly;
+        surf.actor = c.actor;
+        build.brushPolys = c.lookup ? namedBrushLookup : nullptr;
+        Poly poly;
+        ASSERT_EQ(nodePolygon(build, model, 0, poly), 4);
+        EXPECT_EQ(poly.itemName, c.expected);
+        EXPECT_EQ(poly.brushPoly, c.brushPoly);
+    }
+    namedBrushActor = nullptr;
 }
 
 TEST(NodePlaneQuad, ClockwiseSquareOnTheSurfacePlane) {
