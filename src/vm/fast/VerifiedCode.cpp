@@ -75,13 +75,14 @@ VerifiedCode verifyCode(UFunction* function) {
     }
     if (verified.usable) {
         const auto hasSite = [](const VerifiedOp& op) {
-            return (op.run == verified::finalCall || op.run == verified::namedCall) && op.argumentsEnd;
+            return (op.run == verified::finalCall || op.run == verified::namedCall) && op.holds(OpPayload::Call) &&
+                   op.call().argumentsEnd;
         };
         verified.sites.resize(static_cast<size_t>(std::count_if(verified.ops.begin(), verified.ops.end(), hasSite)));
         CallSite* site = verified.sites.data();
         for (VerifiedOp& op : verified.ops) {
             if (hasSite(op))
-                op.siteRoom = site++;
+                op.call().siteRoom = site++;
         }
     }
     if (verified.usable)

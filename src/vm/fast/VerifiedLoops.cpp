@@ -134,7 +134,7 @@ void specialiseTest(VerifiedOp& jump, std::vector<VerifiedOp>& ops, const uint8_
         test.bytes[i] = jump.span[i];
         test.mask[i] = jump.spanMask[i];
     }
-    jump.test = test;
+    jump.holdTest().test = test;
     jump.run = verified::intJumpIfNot;
 }
 
@@ -152,31 +152,32 @@ void specialiseIntTests(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>
         const VerifiedOp& test = *op.b;
         if (test.run == verified::intJumpIfNot && test.spanLoad[0] && op.spanLoad[0] && !op.longSpan &&
             op.a->offset <= INT32_MAX) {
-            op.test = test.test;
-            op.test.stepOffset = static_cast<int32_t>(op.a->offset);
-            op.test.floatStep =
+            IntTest& loop = op.test();
+            loop = test.test();
+            loop.stepOffset = static_cast<int32_t>(op.a->offset);
+            loop.floatStep =
                 op.operation == verified::FloatAddAssign || op.operation == verified::FloatSubtractAssign;
             const bool byOperand = op.operation >= verified::IntAddAssign;
             if (byOperand) {
-                (op.bSource == LocalWord ? op.test.stepBy : op.test.stepDelta) = op.bWord;
-                op.test.stepSubtracts =
+                (op.bSource == LocalWord ? loop.stepBy : loop.stepDelta) = op.bWord;
+                loop.stepSubtracts =
                     op.operation == verified::IntSubtractAssign || op.operation == verified::FloatSubtractAssign;
             } else {
                 const bool up = op.operation == verified::PreIncrement || op.operation == verified::PostIncrement;
-                op.test.stepDelta = up ? 1 : -1;
+                loop.stepDelta = up ? 1 : -1;
             }
             // A test of constants leaves the step's last local as the frame's lvalue.
-            if (op.test.lvalueOffset < 0) {
+            if (loop.lvalueOffset < 0) {
                 const VerifiedOp& last = byOperand && op.bSource == LocalWord ? *op.b : *op.a;
-                op.test.lvalueOffset = static_cast<int32_t>(last.offset);
-                op.test.lvalueProperty = last.property;
+                loop.lvalueOffset = static_cast<int32_t>(last.offset);
+                loop.lvalueProperty = last.property;
             }
             for (int outcome = 0; outcome < 4; ++outcome) {
-                const bool passes = (op.test.truth >> outcome) & 1;
-                if ((passes ? op.test.passOp : op.test.failOp) == &op)
-                    op.test.repeats |= static_cast<uint8_t>(1 << outcome);
+                const bool passes = (loop.truth >> outcome) & 1;
+                if ((passes ? loop.passOp : loop.failOp) == &op)
+                    loop.repeats |= static_cast<uint8_t>(1 << outcome);
             }
-            op.run = op.test.repeats ? verified::intSelfLoop : verified::intLoopStep;
+            op.run = loop.repeats ? verified::intSelfLoop : verified::intLoopStep;
         }
     }
 }
@@ -209,7 +210,7 @@ void combineLoopSteps(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>& 
             continue;
         step.run = verified::loopStep;
         step.target = testAt;
-        step.loopJumps = untilTest ? 1 : 2;
+        step.holdTest().loopJumps = untilTest ? 1 : 2;
         step.b = &test;
         // The step and the test are statements of their own, each at the statement's level.
         step.levels = std::max(step.levels, test.levels);

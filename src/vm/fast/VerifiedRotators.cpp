@@ -134,10 +134,11 @@ bool floatSecond(uint8_t operation) {
 // `OneStep`: the tree is one operator on two leaves, which needs no slots.
 template <bool OneStep>
 [[gnu::always_inline]] inline bool rotatorTreeRan(const VerifiedOp& op, Frame& frame, void* result) {
-    if (op.wordNativesSeen != vm::codeGeneration.natives) {
+    const TreePayload& tree = op.tree();
+    if (tree.wordNativesSeen != vm::codeGeneration.natives) {
         if (!treeNativesConfirmed(op, fusedRotator))
             return false;
-        op.wordNativesSeen = vm::codeGeneration.natives;
+        tree.wordNativesSeen = vm::codeGeneration.natives;
     }
     // Left unset: each step writes its slot before a later one reads it.
     alignas(4) uint8_t slots[(OneStep ? 1 : maxWordSteps) * sizeof(Rotator)];
@@ -147,8 +148,8 @@ template <bool OneStep>
     uint8_t* namedBase = nullptr;
     UProperty* namedProperty = nullptr;
     float aScratch, bScratch;
-    const WordStep* step = op.wordSteps;
-    const WordStep* const last = step + op.wordStepCount - 1;
+    const WordStep* step = tree.wordSteps;
+    const WordStep* const last = step + tree.wordStepCount - 1;
     uint8_t* slot = slots;
     const uint8_t* a;
     const uint8_t* b;
@@ -184,14 +185,14 @@ template <bool OneStep>
         if (result)
             copyRotator(static_cast<uint8_t*>(result), slot);
     }
-    if (op.treeNamesOffset >= 0)
-        nameLocalAt(frame, static_cast<size_t>(op.treeNamesOffset), op.treeNamesProperty);
+    if (tree.treeNamesOffset >= 0)
+        nameLocalAt(frame, static_cast<size_t>(tree.treeNamesOffset), tree.treeNamesProperty);
     else if (named) {
         frame.lvalueAddress = named;
         frame.lvalueBase = namedBase;
         frame.lvalueProperty = namedProperty;
     }
-    vmGlobals().currentNative = op.wordLastNative;
+    vmGlobals().currentNative = tree.wordLastNative;
     frame.code = op.next;
     return true;
 }
@@ -296,7 +297,7 @@ namespace {
 
 void fusedRotator(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
     if (op.rotatorTree && vm::traceSwitch == 0 && op.layoutCount == structLayoutCount) {
-        if (op.wordStepCount == 1)
+        if (op.tree().wordStepCount == 1)
             runRotatorTree<true>(op, frame, object, result, type);
         else
             runRotatorTree<false>(op, frame, object, result, type);

@@ -102,11 +102,14 @@ uint8_t levelsOf(const VerifiedOp& op) {
         if (sub)
             deepest = std::max(deepest, sub->levels);
     }
-    const VerifiedOp* argument = op.firstArgument;
-    for (uint8_t i = 0; i < op.argumentCount; ++i) {
+    if (!op.holds(OpPayload::Call))
+        return static_cast<uint8_t>(deepest + 1);
+    const CallPayload& call = op.call();
+    const VerifiedOp* argument = call.firstArgument;
+    for (uint8_t i = 0; i < call.argumentCount; ++i) {
         deepest = std::max(deepest, argument->levels);
         // The ops lie by code offset: the next argument's is as far on as this one's bytes are.
-        if (i + 1 < op.argumentCount)
+        if (i + 1 < call.argumentCount)
             argument += argument->next - argument->at;
     }
     return static_cast<uint8_t>(deepest + 1);
@@ -286,7 +289,7 @@ const VerifiedOp* Verifier::compile(size_t offset, int depth) {
 }
 
 size_t Verifier::callCheckedEnd(const VerifiedOp& call) const {
-    return call.argumentsCovered ? offsetOf(call.argumentsEnd) + 1 : offsetOf(call.args);
+    return call.call().argumentsCovered ? offsetOf(call.call().argumentsEnd) + 1 : offsetOf(call.args);
 }
 
 bool Verifier::keepOperand(VerifiedOp& op, size_t offset) const {
@@ -314,9 +317,10 @@ bool Verifier::keepOperand(VerifiedOp& op, size_t offset) const {
             end = std::max(end, offsetOf(sub->next));
     }
     // A call's arguments and the end of its parameters, while they fit the span.
-    if (op.argumentsEnd && offsetOf(op.argumentsEnd) + 1 - offset <= 16) {
-        end = std::max(end, offsetOf(op.argumentsEnd) + 1);
-        op.argumentsCovered = true;
+    if (op.holds(OpPayload::Call) && op.call().argumentsEnd &&
+        offsetOf(op.call().argumentsEnd) + 1 - offset <= 16) {
+        end = std::max(end, offsetOf(op.call().argumentsEnd) + 1);
+        op.call().argumentsCovered = true;
     }
     // An assignment runs its call without the call's own comparison, so it compares what that one would.
     if (op.directCall)
@@ -511,7 +515,7 @@ bool Verifier::buildMember(VerifiedOp& op, size_t offset) {
     op.property = property;
     op.offset = property->offset;
     op.extent = extent;
-    op.owner = owner;
+    op.holdMember().owner = owner;
     op.copySize = plainCopySize(property);
     op.valueType = storageType(property);
     op.next = at(offset + 5);
@@ -621,7 +625,7 @@ bool Verifier::buildAssignment(VerifiedOp& op, size_t offset, int depth) {
         // The call's own comparison does not run from here: arguments past the assignment's bytes
         // compare themselves.
         if (callCheckedEnd(*op.b) - offset > 16)
-            ops_[offsetOf(op.b->at)].argumentsCovered = false;
+            ops_[offsetOf(op.b->at)].call().argumentsCovered = false;
     }
     op.writesNothing = true;
     op.run = verified::assignment;
@@ -708,6 +712,7 @@ bool Verifier::buildNamedCall(VerifiedOp& op, size_t offset, int depth, const UC
 }
 
 bool Verifier::finishCall(VerifiedOp& op, UFunction* function, size_t offset, int depth, VerifiedHandler run) {
+    op.holdCall();
     op.function = function;
     op.args = at(offset + 5);
     if (function->returnProperty)
@@ -721,18 +726,19 @@ bool Verifier::finishCall(VerifiedOp& op, UFunction* function, size_t offset, in
 
 void Verifier::keepArguments(VerifiedOp& op, size_t position, int depth) {
     const std::vector<UProperty*>& parameters = op.function->parameters;
+    CallPayload& call = op.call();
     for (const UProperty* parameter : parameters) {
-        if (op.argumentCount == UINT8_MAX || position >= code_.size() || code_[position] == token::EndOfParameters)
+        if (call.argumentCount == UINT8_MAX || position >= code_.size() || code_[position] == token::EndOfParameters)
             return;
         const VerifiedOp* argument = child(position, storageType(parameter), depth);
         if (!argument || !argument->next)
             return;
-        if (op.argumentCount++ == 0)
-            op.firstArgument = argument;
+        if (call.argumentCount++ == 0)
+            call.firstArgument = argument;
         position = offsetOf(argument->next);
     }
     if (position < code_.size() && code_[position] == token::EndOfParameters)
-        op.argumentsEnd = at(position);
+        call.argumentsEnd = at(position);
 }
 
 bool Verifier::buildNative(VerifiedOp& op, uint32_t index, size_t args, int depth) {
@@ -781,6 +787,7 @@ void Verifier::fuseGotoState(VerifiedOp& op, size_t args, int depth) {
         return;
     op.next = at(end + 1);
     op.run = verified::gotoStateCall;
+    op.holdRoute();
 }
 
 void Verifier::fuseVector(VerifiedOp& op, size_t args, int depth, uint8_t operation) {
@@ -877,8 +884,10 @@ void Verifier::fuse(VerifiedOp& op, size_t args, int depth) {
     }
     op.wordTree = wordLeaf(*a, op.aSource) && wordLeaf(*b, op.bSource);
     if (op.wordTree) {
-        op.wordStepCount = verified::wordStepsOf(op);
-        op.wordTree = op.wordStepCount != 0;
+        const uint8_t count = verified::wordStepsOf(op);
+        op.wordTree = count != 0;
+        if (op.wordTree)
+            op.holdTree().wordStepCount = count;
     }
     op.next = at(end + 1);
 }

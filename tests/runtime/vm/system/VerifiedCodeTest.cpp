@@ -710,7 +710,7 @@ TEST_F(VerifiedCode, TestsOnIntOperatorsGiveTheCheckedCounts) {
     ASSERT_TRUE(prepared && prepared->verified);
     for (size_t at : tests) {
         EXPECT_EQ(prepared->verified->ops[at].run, verified::intJumpIfNot) << at;
-        EXPECT_TRUE(prepared->verified->ops[at].test.intOperators) << at;
+        EXPECT_TRUE(prepared->verified->ops[at].test().intOperators) << at;
     }
     // The mask of the first test, past the jump's own loads, changed in place: `(I & 1) == 3` never holds.
     std::vector<uint8_t>& code = called->code;
