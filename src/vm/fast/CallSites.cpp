@@ -38,8 +38,8 @@ std::optional<PlainArgumentKind> plainArgument(const VerifiedOp& argument) {
         return fourBytes(ConstantArgument);
     // The int remainder of an int local by a constant (`I % 7` into an int).
     const VerifiedOp* remainder = argument.direct[0];
-    if (argument.intDivisor && remainder && remainder->run == verified::fusedBinary && remainder->wordOperands &&
-        verified::nativeStillHolds(*remainder))
+    if (argument.fused().intDivisor && remainder && remainder->run == verified::fusedBinary &&
+        remainder->wordOperands && verified::nativeStillHolds(*remainder))
         return RemainderArgument;
     return std::nullopt;
 }

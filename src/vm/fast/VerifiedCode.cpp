@@ -30,8 +30,9 @@ void fuseReturnsOfCalls(VerifiedCode& verified, const std::vector<uint8_t>& code
     };
     for (VerifiedOp& op : verified.ops) {
         const VerifiedOp* fused = op.a;
-        if (op.run != verified::returnValue || op.direct[0] || !fused || fused->run != verified::fusedBinary ||
-            !fused->looseEnd || !isCall(fused->a) || !isCall(fused->b))
+        if (op.run != verified::returnValue || op.direct[0] || !fused ||
+            fused->run != verified::fusedBinary || !fused->fused().looseEnd || !isCall(fused->a) ||
+            !isCall(fused->b))
             continue;
         const uint8_t* end = fused->a->comparedEnd;
         if (!end || !fused->comparedEnd || fused->comparedEnd > end || end - op.at > 32)

@@ -159,9 +159,52 @@ enum class OpPayload : uint8_t {
     None,
     Member,    // an instance or default variable (MemberPayload)
     Call,      // a final, virtual or global call (CallPayload)
+    Operator,  // a fused native, a step, a conversion or a converted assignment (OperatorPayload)
+    Tree,      // a fused operator that is a word or rotator tree (TreePayload)
     Test,      // a conditional jump on an int test, or a loop statement (TestPayload)
-    Tree,      // a word or rotator tree (TreePayload)
-    GotoState, // GotoState (QuietRoute)
+    GotoState, // GotoState (StatePayload)
+};
+
+// Those whose payload begins with an operator's operands (VerifiedOp::fused).
+constexpr bool holdsOperands(OpPayload kind) {
+    return kind == OpPayload::Operator || kind == OpPayload::Tree || kind == OpPayload::Test ||
+           kind == OpPayload::GotoState;
+}
+
+// What a fused native (an operator, a step, a vector, string or rotator native, GotoState), a conversion or a
+// converted assignment reads besides its sub-expressions.
+struct OperatorPayload {
+    uint8_t operation = 0; // the arithmetic of a fused operator native; a conversion's LocalConversion
+    // Operands of a fused operator that are 32-bit locals or constants, read without a call
+    // (VerifiedOp::wordOperands).
+    uint8_t aSource = 0; // OperandSource
+    uint8_t bSource = 0;
+    // A fused vector native that changes its first operand in place: whether that operand's token names a
+    // variable, and whether the variable it names as verified (lvalueProperty) holds a vector.
+    bool aNamesVariable = false;
+    bool lvalueHolds = false;
+    // A step of a variable that a word tree reads in place (verified::placedStep): the variable's kind
+    // (WordStep::Kind), and the conversion of its operand between int and float that it reads through
+    // (LocalConversion; 0: none).
+    uint8_t placedKind = 0;
+    uint8_t stepConversion = 0;
+    // Each operand's local offset or constant bits (GotoState: its names), and the local the operator leaves
+    // as the frame's lvalue (its last local operand; offset -1: none).
+    int32_t aWord = 0;
+    int32_t bWord = 0;
+    int32_t lvalueOffset = -1;
+    UProperty* lvalueProperty = nullptr;
+    // A float remainder of an int local by a whole constant of at most 2^24, not 0: that constant as an
+    // int, taken on ints while the local is as small (0: none). A conversion to int of such a remainder:
+    // the same constant, the int remainder its value.
+    int32_t intDivisor = 0;
+    // A fused operator with an operand of no fixed end: after the end-of-parameters token it ends with.
+    const uint8_t* looseEnd = nullptr;
+};
+
+// A fused operator, step or conversion with nothing more.
+struct FusedPayload {
+    OperatorPayload operands;
 };
 
 // An instance or default variable: the class that laid it out, and what memberBlock last found.
@@ -205,8 +248,9 @@ struct CallPayload {
 };
 
 // A conditional jump on an int comparison, or a loop statement (which may lead to one: intJumpIfNot,
-// intLoopStep).
+// intLoopStep): a loop statement's step keeps its operands.
 struct TestPayload {
+    OperatorPayload operands;
     IntTest test;
     // A loop statement: the jumps it counts after its step, 2 for a jump back to the test, 1 for a test
     // right after the step (`do ... until`).
@@ -215,6 +259,7 @@ struct TestPayload {
 
 // A word tree (VerifiedOp::wordTree) or a rotator tree (VerifiedOp::rotatorTree).
 struct TreePayload {
+    OperatorPayload operands;
     // Its operators, flat, in the order their results are needed (the last is the tree's own), and the native
     // its last operator in the dispatching way's order enters; the native table's count when every
     // operator's native last held (CodeGeneration.h).
@@ -235,6 +280,14 @@ struct TreePayload {
 // A head that every kind reads (its handler, its place in the code, its operands, the bytes it compares, the
 // statement loop's notes), and a payload that only some kinds hold, tagged by `payload`: read through the
 // accessor of its kind, set through `hold`.
+// GotoState: the names of its state and label as its operands (aWord, bWord), and the last change it made
+// quietly, made again at once while no foreign code ran since and the object's class, its state and the
+// function tables are those it met (verified::gotoStateCall).
+struct StatePayload {
+    OperatorPayload operands;
+    mutable QuietRoute route;
+};
+
 struct VerifiedOp {
     VerifiedHandler run = nullptr; // null: the expression at this offset runs the checked way
     uint8_t token = 0;
@@ -268,11 +321,9 @@ struct VerifiedOp {
     uint32_t nativeIndex = 0;
     // The native table's count when the table last held the op's native and function (CodeGeneration.h).
     mutable uint64_t nativeSeen = 0;
-    uint8_t operation = 0; // the arithmetic of a fused operator native
-    // Operands of a fused operator that are 32-bit locals or constants, read without a call.
-    uint8_t aSource = 0; // OperandSource
-    uint8_t bSource = 0;
-    bool wordOperands = false; // both operands are of those
+    // A fused operator both of whose operands are 32-bit locals or constants, read without a call
+    // (OperatorPayload::aSource).
+    bool wordOperands = false;
     // Every operand down to the leaves is such a word, a 4-byte instance variable, a 4-byte element of a
     // local or instance array by a 4-byte local, a 4-byte member of a struct local or instance variable, or
     // a fused operator of the same kind: the whole tree is read without a dispatch or a level of its own
@@ -282,27 +333,6 @@ struct VerifiedOp {
     // A fused rotator operator whose operands are leaves of that kind (rotator and float variables, elements,
     // members, constants) or such rotator operators keeps its tree the same way, each step's result a rotator.
     bool rotatorTree = false;
-    // Then each operand's local offset or constant bits, and the local the operator leaves as the frame's
-    // lvalue (its last local operand; offset -1: none).
-    int32_t aWord = 0;
-    int32_t bWord = 0;
-    int32_t lvalueOffset = -1;
-    UProperty* lvalueProperty = nullptr;
-    // A float remainder of an int local by a whole constant of at most 2^24, not 0: that constant as an
-    // int, taken on ints while the local is as small (0: none). A conversion to int of such a remainder:
-    // the same constant, the int remainder its value.
-    int32_t intDivisor = 0;
-    // A fused vector native that changes its first operand in place: whether that operand's token names a
-    // variable, and whether the variable it names as verified (lvalueProperty) holds a vector.
-    bool aNamesVariable = false;
-    bool lvalueHolds = false;
-    // A step of a variable that a word tree reads in place (verified::placedStep): the variable's kind
-    // (WordStep::Kind), and the conversion of its operand between int and float that it reads through
-    // (LocalConversion; 0: none).
-    uint8_t placedKind = 0;
-    uint8_t stepConversion = 0;
-    // A fused operator with an operand of no fixed end: after the end-of-parameters token it ends with.
-    const uint8_t* looseEnd = nullptr;
     // The fixed operand bytes after the token (0, 1, 2 or 4 of them, little-endian).
     uint8_t operandSize = 0;
     uint32_t operand = 0;
@@ -361,16 +391,25 @@ struct VerifiedOp {
     uint8_t loopJumps() const { return checked(OpPayload::Test).test_.loopJumps; }
     const TreePayload& tree() const { return checked(OpPayload::Tree).tree_; }
     TreePayload& tree() { return checked(OpPayload::Tree).tree_; }
-    // GotoState: the last change it made quietly, made again at once while no foreign code ran since and the
-    // object's class, its state and the function tables are those it met (verified::gotoStateCall).
-    QuietRoute& route() const { return checked(OpPayload::GotoState).route_; }
+    QuietRoute& route() const { return checked(OpPayload::GotoState).state_.route; }
+    // The operands of an op whose payload begins with them (holdsOperands): read through the sequence every
+    // such payload begins with.
+    const OperatorPayload& fused() const {
+        assert(holdsOperands(payload));
+        return payload_.fused_.operands;
+    }
+    OperatorPayload& fused();
 
     // Makes the op one of that kind: its payload as new unless it held that kind already.
     MemberPayload& holdMember() { return hold(OpPayload::Member).member_; }
     CallPayload& holdCall() { return hold(OpPayload::Call).call_; }
     TestPayload& holdTest() { return hold(OpPayload::Test).test_; }
     TreePayload& holdTree() { return hold(OpPayload::Tree).tree_; }
-    QuietRoute& holdRoute() { return hold(OpPayload::GotoState).route_; }
+    QuietRoute& holdRoute() { return hold(OpPayload::GotoState).state_.route; }
+    // The operands of an op that holds them already, else as new of a plain fused op.
+    OperatorPayload& holdFused() {
+        return holdsOperands(payload) ? fused() : hold(OpPayload::Operator).fused_.operands;
+    }
 
 private:
     union Payload {
@@ -378,9 +417,10 @@ private:
         char none;
         MemberPayload member_;
         CallPayload call_;
-        TestPayload test_;
+        FusedPayload fused_;
         TreePayload tree_;
-        mutable QuietRoute route_;
+        TestPayload test_;
+        StatePayload state_;
     } payload_;
 
     const Payload& checked(OpPayload kind) const {
@@ -394,9 +434,25 @@ private:
     Payload& hold(OpPayload kind);
 };
 
+inline OperatorPayload& VerifiedOp::fused() {
+    switch (payload) {
+    case OpPayload::Tree:
+        return payload_.tree_.operands;
+    case OpPayload::Test:
+        return payload_.test_.operands;
+    case OpPayload::GotoState:
+        return payload_.state_.operands;
+    default:
+        assert(payload == OpPayload::Operator);
+        return payload_.fused_.operands;
+    }
+}
+
+// A fused op that becomes a tree, a loop statement or GotoState keeps its operands.
 inline VerifiedOp::Payload& VerifiedOp::hold(OpPayload kind) {
     if (payload == kind)
         return payload_;
+    const OperatorPayload operands = holdsOperands(payload) ? fused() : OperatorPayload{};
     switch (kind) {
     case OpPayload::None:
         break;
@@ -406,14 +462,20 @@ inline VerifiedOp::Payload& VerifiedOp::hold(OpPayload kind) {
     case OpPayload::Call:
         std::construct_at(&payload_.call_);
         break;
-    case OpPayload::Test:
-        std::construct_at(&payload_.test_);
+    case OpPayload::Operator:
+        std::construct_at(&payload_.fused_, operands);
         break;
     case OpPayload::Tree:
         std::construct_at(&payload_.tree_);
+        payload_.tree_.operands = operands;
+        break;
+    case OpPayload::Test:
+        std::construct_at(&payload_.test_);
+        payload_.test_.operands = operands;
         break;
     case OpPayload::GotoState:
-        std::construct_at(&payload_.route_);
+        std::construct_at(&payload_.state_);
+        payload_.state_.operands = operands;
         break;
     }
     payload = kind;

@@ -169,7 +169,7 @@ template <bool OneStep>
         rotatorValue(step->operation, a, b, slot);
     }
     // The operator the tree begins with: a comparison, a value, or a change of its first operand in place.
-    const uint8_t operation = op.operation;
+    const uint8_t operation = op.fused().operation;
     if (operation == RotatorEqual || operation == RotatorNotEqual) {
         const bool same = sameRotator(a, b);
         const uint32_t truth = same == (operation == RotatorEqual) ? 1u : 0u;
@@ -238,13 +238,14 @@ void fuseRotator(VerifiedOp& op, const std::vector<uint8_t>& code, size_t args, 
     op.b = op.direct[1] = b;
     op.bAt = b->at;
     op.bType = bType;
+    OperatorPayload& operands = op.holdFused();
     if (inPlace) {
         // Past the prefixes left out above the token is the operand's own, kept by the op's comparison.
-        op.aNamesVariable = vm::tokenNamesVariable(a->token);
-        op.lvalueProperty = a->property;
-        op.lvalueHolds = vm::variableHolds(a->property, aType);
+        operands.aNamesVariable = vm::tokenNamesVariable(a->token);
+        operands.lvalueProperty = a->property;
+        operands.lvalueHolds = vm::variableHolds(a->property, aType);
     }
-    op.operation = operation;
+    operands.operation = operation;
     op.next = code.data() + end + 1;
     op.run = fusedRotator;
     markRotatorTree(op);
@@ -261,20 +262,21 @@ namespace {
     }
     enterFusedNative(op, object);
     ExpressionLevel level;
-    const uint8_t operation = op.operation;
+    const uint8_t operation = op.fused().operation;
     const bool inPlace = operation >= RotatorScaleAssign;
     alignas(8) uint8_t a[sizeof(Rotator)] = {};
     alignas(8) uint8_t b[sizeof(Rotator)] = {};
     frame.code = op.args;
     // As an in-place operand is read: the variable it names when that holds a rotator, else its value.
-    const bool namesVariable = inPlace && op.aNamesVariable;
+    const bool namesVariable = inPlace && op.fused().aNamesVariable;
     if (inPlace)
         frame.lvalueAddress = nullptr;
     readRotatorOperand(op.a, op.aAt, op.aType, frame, a);
     uint8_t* target = a;
     if (namesVariable && frame.lvalueAddress &&
-        (frame.lvalueProperty == op.lvalueProperty ? op.lvalueHolds
-                                                   : vm::variableHolds(frame.lvalueProperty, op.aType)))
+        (frame.lvalueProperty == op.fused().lvalueProperty
+             ? op.fused().lvalueHolds
+             : vm::variableHolds(frame.lvalueProperty, op.aType)))
         target = static_cast<uint8_t*>(frame.lvalueAddress);
     readRotatorOperand(op.b, op.bAt, op.bType, frame, b);
     endOperands(frame, op.next);

@@ -93,7 +93,7 @@ struct Layout {
         const VerifiedOp& operand = side ? *op.b : *op.a;
         if (rotators)
             return leafKindOf(operand, static_cast<uint8_t>((side ? op.bType : op.aType).size()), word, leaf);
-        return wordLeafKind(operand, side ? op.bSource : op.aSource, word, leaf);
+        return wordLeafKind(operand, side ? op.fused().bSource : op.fused().aSource, word, leaf);
     }
 
     // Finds the leaf the dispatching way reads last of those that name a variable.
@@ -144,10 +144,10 @@ struct Layout {
                 step.names = static_cast<uint8_t>(1u << side);
             }
         }
-        step.operation = op.operation;
-        step.intDivisor = op.intDivisor;
+        step.operation = op.fused().operation;
+        step.intDivisor = op.fused().intDivisor;
         if (!rotators)
-            step.run = wordStepRun(op.operation, step.aKind, step.bKind);
+            step.run = wordStepRun(op.fused().operation, step.aKind, step.bKind);
         steps.push_back(step);
         return static_cast<int32_t>(steps.size() - 1 - base);
     }
@@ -184,17 +184,17 @@ uint8_t wordStepsOf(const VerifiedOp& op) {
 }
 
 void markRotatorTree(VerifiedOp& op) {
-    const bool inPlace = op.operation >= RotatorScaleAssign;
+    const bool inPlace = op.fused().operation >= RotatorScaleAssign;
     // The operand changed in place is a variable the dispatching way changes where it lies.
-    if (inPlace && (!op.aNamesVariable || !op.lvalueHolds ||
+    if (inPlace && (!op.fused().aNamesVariable || !op.fused().lvalueHolds ||
                     (op.a->run != localVariable && op.a->run != instanceVariable)))
         return;
     for (uint8_t side = 0; side < 2; ++side) {
         const VerifiedOp& operand = side ? *op.b : *op.a;
         if (operand.run == fusedRotator) {
             // A nested operator gives a rotator value: no comparison, nothing changed in place.
-            if (!operand.rotatorTree || operand.operation < RotatorScale ||
-                operand.operation > RotatorSubtract)
+            if (!operand.rotatorTree || operand.fused().operation < RotatorScale ||
+                operand.fused().operation > RotatorSubtract)
                 return;
             continue;
         }
