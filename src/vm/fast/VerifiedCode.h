@@ -113,7 +113,7 @@ struct WordStep {
     uint8_t bKind = 0;
     // The operand in a struct, an object or an array that leaves the frame's lvalue as the tree ends, the
     // last leaf in order that names a variable (bit 0: a, bit 1: b); a local that does is the tree's own
-    // (VerifiedOp::treeNamesOffset).
+    // (TreePayload::treeNamesOffset).
     uint8_t names = 0;
     int32_t aWord = 0;
     int32_t bWord = 0;
@@ -122,7 +122,7 @@ struct WordStep {
     // struct local, its offset in the locals.
     intptr_t aAt = 0;
     intptr_t bAt = 0;
-    // A float remainder of an int local by a whole constant (VerifiedOp::intDivisor); 0: none.
+    // A float remainder of an int local by a whole constant (OperatorPayload::intDivisor); 0: none.
     int32_t intDivisor = 0;
     const VerifiedOp* aOp = nullptr; // the leaf's op (a local's: for its property)
     const VerifiedOp* bOp = nullptr;
@@ -273,13 +273,6 @@ struct TreePayload {
     UProperty* treeNamesProperty = nullptr;
 };
 
-// One expression of a function's code that passed verification: its operands resolved (properties to
-// offsets, functions and natives to pointers, jump targets to positions) and its checks done once, so that
-// running it reads nothing from the code and looks nothing up. Each handler sets the frame's position
-// itself and leaves it where the checked interpreter would.
-// A head that every kind reads (its handler, its place in the code, its operands, the bytes it compares, the
-// statement loop's notes), and a payload that only some kinds hold, tagged by `payload`: read through the
-// accessor of its kind, set through `hold`.
 // GotoState: the names of its state and label as its operands (aWord, bWord), and the last change it made
 // quietly, made again at once while no foreign code ran since and the object's class, its state and the
 // function tables are those it met (verified::gotoStateCall).
@@ -288,6 +281,14 @@ struct StatePayload {
     mutable QuietRoute route;
 };
 
+// One expression of a function's code that passed verification: its operands resolved (properties to
+// offsets, functions and natives to pointers, jump targets to positions) and its checks done once, so that
+// running it reads nothing from the code and looks nothing up. Each handler sets the frame's position
+// itself and leaves it where the checked interpreter would.
+// A head that every kind reads (its handler, its place in the code, its sub-expressions, a variable's place,
+// a constant, a native, the bytes it compares, the statement loop's notes), and a payload that only some
+// kinds hold, tagged by `payload` (OpPayload): read through the accessor of its kind, which the test build
+// checks, and made through the matching `hold...`.
 struct VerifiedOp {
     VerifiedHandler run = nullptr; // null: the expression at this offset runs the checked way
     uint8_t token = 0;
@@ -423,11 +424,11 @@ private:
         StatePayload state_;
     } payload_;
 
-    const Payload& checked(OpPayload kind) const {
+    const Payload& checked([[maybe_unused]] OpPayload kind) const {
         assert(payload == kind);
         return payload_;
     }
-    Payload& checked(OpPayload kind) {
+    Payload& checked([[maybe_unused]] OpPayload kind) {
         assert(payload == kind);
         return payload_;
     }
@@ -511,7 +512,7 @@ struct VerifiedCode {
     const VerifiedOp* leafOperator = nullptr;
     // The call sites of the ops that have one.
     std::vector<CallSite> sites;
-    // The flat steps of every word tree of the code (VerifiedOp::wordSteps).
+    // The flat steps of every word tree of the code (TreePayload::wordSteps).
     std::vector<WordStep> wordSteps;
     // Function bodies running on this form; a form renewed while some run is kept until they end.
     mutable int users = 0;

@@ -11,7 +11,7 @@
 // The verified forms of the int and float conversions a float counter needs (VerifiedConversions.cpp).
 namespace hv::verified {
 
-// A conversion of an int, float or byte local that the handlers run inline (VerifiedOp::operation of a
+// A conversion of an int, float or byte local that the handlers run inline (OperatorPayload::operation of a
 // conversion).
 enum LocalConversion : uint8_t {
     NoLocalConversion = 0,
