@@ -12,6 +12,7 @@
 #include "package/resources/UPolys.h"
 #include "support/ClassBuilder.h"
 #include "vm/Offsets.h"
+#include "world/LevelBuildContext.h"
 #include "world/LevelRebuild.h"
 
 #include <benchmark/benchmark.h>
@@ -63,7 +64,8 @@ hv::ULevel& maze() {
             carve({x0 + 128, y0 + room, 0}, {x0 + 384, y0 + pitch, 192});
         }
     }
-    hv::csgRebuild(level);
+    hv::BuildContext build = hv::levelBuildContext();
+    hv::csgRebuild(build, level);
     for (int i = 0; i < columns * rows; ++i) {
         hv::UObject* pawn = hv::test::makeScriptObject("Engine.Pawn", "MazePawn" + std::to_string(i));
         const Vector at{static_cast<float>(i % columns) * pitch + room / 2,

@@ -14,6 +14,7 @@
 #include "vm/Offsets.h"
 #include "world/CollisionHash.h"
 #include "world/EngineClasses.h"
+#include "world/LevelBuildContext.h"
 #include "world/LevelRebuild.h"
 #include "world/ModelTraces.h"
 
@@ -164,7 +165,8 @@ hv::UModel& pillarLevel() {
         const Vector lo{place(rng), place(rng), 0};
         brush(lo, {lo.x + width(rng), lo.y + width(rng), height(rng)}, hv::CsgAdd);
     }
-    hv::csgRebuild(level);
+    hv::BuildContext build = hv::levelBuildContext();
+    hv::csgRebuild(build, level);
     return *level->model;
 }
 

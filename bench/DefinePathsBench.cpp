@@ -11,6 +11,7 @@
 #include "package/resources/UPolys.h"
 #include "support/ClassBuilder.h"
 #include "vm/Offsets.h"
+#include "world/LevelBuildContext.h"
 #include "world/LevelRebuild.h"
 
 #include <benchmark/benchmark.h>
@@ -52,7 +53,8 @@ hv::ULevel& grid(int side) {
     brush({0, 0, 0}, {16, 16, 16}); // the builder brush, left out
     const float extent = static_cast<float>(side) * spacing;
     brush({0, 0, 0}, {extent, extent, 512});
-    hv::csgRebuild(level);
+    hv::BuildContext build = hv::levelBuildContext();
+    hv::csgRebuild(build, level);
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
             hv::UObject* node =

@@ -1,5 +1,6 @@
 #include "geometry/BspBuild.h"
 #include "geometry/BspModel.h"
+#include "geometry/BuildContext.h"
 #include "geometry/ModelOptimize.h"
 #include "geometry/PointMerge.h"
 
@@ -47,14 +48,14 @@ std::vector<hv::Poly> boxSoup(size_t polyCount) {
 // The build as the full rebuild runs it: points are shared through the tree only.
 void BM_BuildBsp(benchmark::State& state) {
     const std::vector<hv::Poly> soup = boxSoup(static_cast<size_t>(state.range(0)));
-    hv::fastPointMode = true;
+    hv::BuildContext build;
+    build.fastPointMode = true;
     for (auto _ : state) {
         std::vector<hv::Poly> polys = soup;
         hv::BspModel model;
-        hv::buildBsp(model, &polys, hv::Good, 12, hv::Fresh);
+        hv::buildBsp(build, model, &polys, hv::Good, 12, hv::Fresh);
         benchmark::DoNotOptimize(model.nodes.data());
     }
-    hv::fastPointMode = false;
 }
 BENCHMARK(BM_BuildBsp)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
@@ -71,13 +72,14 @@ BENCHMARK(BM_PointMerge)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)
 
 void BM_OptimizeGeometry(benchmark::State& state) {
     std::vector<hv::Poly> soup = boxSoup(static_cast<size_t>(state.range(0)));
-    hv::fastPointMode = true;
+    hv::BuildContext fast;
+    fast.fastPointMode = true;
     hv::BspModel built;
-    hv::buildBsp(built, &soup, hv::Good, 12, hv::Fresh);
-    hv::fastPointMode = false;
+    hv::buildBsp(fast, built, &soup, hv::Good, 12, hv::Fresh);
+    hv::BuildContext build;
     for (auto _ : state) {
         hv::BspModel model = built;
-        hv::optimizeGeometry(model);
+        hv::optimizeGeometry(build, model);
         benchmark::DoNotOptimize(model.verts.data());
     }
 }

@@ -1,5 +1,6 @@
 #include "runtime/world/BrushActors.h"
 
+#include "geometry/BuildContext.h"
 #include "geometry/Csg.h"
 #include "package/resources/ResourceFactories.h"
 #include "package/resources/ULevel.h"
@@ -37,7 +38,8 @@ hv::ULevel* pillarHall(int pillars, int lights) {
     auto* level = hv::test::makeObject<hv::ULevel>("Hall" + tag);
     level->model = hv::test::makeObject<hv::UModel>("HallModel" + tag);
     level->actors.push_back(hv::test::makeScriptObject("Engine.LevelInfo", "HallInfo" + tag));
-    hv::csgBrush(hv::test::boxBrush("Engine.Brush", "Hall" + tag, {0, 0, 0}, {4096, 4096, 1024}, {}),
+    hv::BuildContext build;
+    hv::csgBrush(build, hv::test::boxBrush("Engine.Brush", "Hall" + tag, {0, 0, 0}, {4096, 4096, 1024}, {}),
                  *level->model, 0, hv::CsgSubtract, false);
 
     std::mt19937 rng(7);
@@ -47,7 +49,8 @@ hv::ULevel* pillarHall(int pillars, int lights) {
     for (int i = 0; i < pillars; ++i) {
         const Vector lo{place(rng), place(rng), 0};
         const Vector hi{lo.x + width(rng), lo.y + width(rng), height(rng)};
-        hv::csgBrush(hv::test::boxBrush("Engine.Brush", "Pillar" + tag + "_" + std::to_string(i), lo, hi, {}),
+        hv::csgBrush(build,
+                     hv::test::boxBrush("Engine.Brush", "Pillar" + tag + "_" + std::to_string(i), lo, hi, {}),
                      *level->model, 0, hv::CsgAdd, false);
     }
     std::uniform_real_distribution<float> above(600.0f, 1000.0f);

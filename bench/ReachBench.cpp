@@ -14,6 +14,7 @@
 #include "vm/OffsetBinding.h"
 #include "vm/Offsets.h"
 #include "world/EngineClasses.h"
+#include "world/LevelBuildContext.h"
 #include "world/LevelRebuild.h"
 #include "world/World.h"
 
@@ -65,7 +66,8 @@ hv::ULevel& corridor() {
     };
     brush({0, 0, 0}, {16, 16, 16}); // the builder brush, left out
     brush({0, 0, 0}, {2100, 128, 256});
-    hv::csgRebuild(level);
+    hv::BuildContext build = hv::levelBuildContext();
+    hv::csgRebuild(build, level);
     return *level;
 }
 

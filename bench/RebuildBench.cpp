@@ -1,8 +1,9 @@
 #include "geometry/BspBounds.h"
 #include "geometry/BspBuild.h"
 #include "geometry/BspModel.h"
-#include "geometry/CoplanarMerge.h"
+#include "geometry/BuildContext.h"
 #include "geometry/Coords.h"
+#include "geometry/CoplanarMerge.h"
 #include "geometry/Csg.h"
 #include "geometry/ModelOptimize.h"
 #include "geometry/ModelRefresh.h"
@@ -68,62 +69,67 @@ std::vector<Brush> syntheticBrushes(size_t count) {
     return brushes;
 }
 
-hv::BspModel csgLevel(const std::vector<Brush>& brushes) {
+// A context as the full rebuild runs its phases in: points shared through the tree only.
+hv::BuildContext fastBuild() {
+    hv::BuildContext build;
+    build.fastPointMode = true;
+    return build;
+}
+
+hv::BspModel csgLevel(hv::BuildContext& build, const std::vector<Brush>& brushes) {
     hv::BspModel level;
     hv::CsgBrushInput input;
     input.orientation = hv::brushFrames(hv::Scale{}, hv::Scale{}, {}, &input.toWorld, &input.toLocal);
     for (const Brush& brush : brushes) {
         input.polys = &brush.polys;
-        hv::csgBrushPolys(input, level, brush.flags, brush.operation, false, {});
+        hv::csgBrushPolys(build, input, level, brush.flags, brush.operation, false, {});
     }
     return level;
 }
 
-void rebuildTree(hv::BspModel& level) {
+void rebuildTree(hv::BuildContext& build, hv::BspModel& level) {
     std::vector<hv::Poly> polys;
-    hv::polysFromBsp(level, &polys, true, 0);
+    hv::polysFromBsp(build, level, &polys, true, 0);
     hv::mergeCoplanars(&polys, false, false);
-    hv::buildBsp(level, &polys, hv::Good, 12, hv::Rebuild);
+    hv::buildBsp(build, level, &polys, hv::Good, 12, hv::Rebuild);
     hv::refresh(level, true);
 }
 
 // Runs `phase` on a fresh copy of `input` each iteration; the copy is not timed.
 template <typename Phase> void runPhase(benchmark::State& state, const hv::BspModel& input, Phase phase) {
-    hv::fastPointMode = true;
+    hv::BuildContext build = fastBuild();
     for (auto _ : state) {
         state.PauseTiming();
         hv::BspModel level = input;
         state.ResumeTiming();
-        phase(level);
+        phase(build, level);
         benchmark::DoNotOptimize(level.nodes.data());
     }
-    hv::fastPointMode = false;
 }
 
 void BM_RebuildCsg(benchmark::State& state) {
     const std::vector<Brush> brushes = syntheticBrushes(static_cast<size_t>(state.range(0)));
-    hv::fastPointMode = true;
+    hv::BuildContext build = fastBuild();
     for (auto _ : state) {
-        hv::BspModel level = csgLevel(brushes);
+        hv::BspModel level = csgLevel(build, brushes);
         benchmark::DoNotOptimize(level.nodes.data());
     }
-    hv::fastPointMode = false;
 }
 BENCHMARK(BM_RebuildCsg)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_RebuildTree(benchmark::State& state) {
-    hv::fastPointMode = true;
-    const hv::BspModel carved = csgLevel(syntheticBrushes(static_cast<size_t>(state.range(0))));
+    hv::BuildContext build = fastBuild();
+    const hv::BspModel carved = csgLevel(build, syntheticBrushes(static_cast<size_t>(state.range(0))));
     runPhase(state, carved, rebuildTree);
 }
 BENCHMARK(BM_RebuildTree)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_RebuildZones(benchmark::State& state) {
-    hv::fastPointMode = true;
-    hv::BspModel tree = csgLevel(syntheticBrushes(static_cast<size_t>(state.range(0))));
-    rebuildTree(tree);
-    runPhase(state, tree, [](hv::BspModel& level) {
-        hv::ZoneBuildContext context(level);
+    hv::BuildContext build = fastBuild();
+    hv::BspModel tree = csgLevel(build, syntheticBrushes(static_cast<size_t>(state.range(0))));
+    rebuildTree(build, tree);
+    runPhase(state, tree, [](hv::BuildContext& phaseBuild, hv::BspModel& level) {
+        hv::ZoneBuildContext context(phaseBuild, level);
         hv::buildZoneGeometry(context);
         hv::clearUnusedZones(level);
     });
@@ -131,13 +137,13 @@ void BM_RebuildZones(benchmark::State& state) {
 BENCHMARK(BM_RebuildZones)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_RebuildOptimize(benchmark::State& state) {
-    hv::fastPointMode = true;
-    hv::BspModel zoned = csgLevel(syntheticBrushes(static_cast<size_t>(state.range(0))));
-    rebuildTree(zoned);
-    hv::ZoneBuildContext context(zoned);
+    hv::BuildContext build = fastBuild();
+    hv::BspModel zoned = csgLevel(build, syntheticBrushes(static_cast<size_t>(state.range(0))));
+    rebuildTree(build, zoned);
+    hv::ZoneBuildContext context(build, zoned);
     hv::buildZoneGeometry(context);
-    runPhase(state, zoned, [](hv::BspModel& level) {
-        hv::optimizeGeometry(level);
+    runPhase(state, zoned, [](hv::BuildContext& phaseBuild, hv::BspModel& level) {
+        hv::optimizeGeometry(phaseBuild, level);
         hv::buildBounds(level);
     });
 }

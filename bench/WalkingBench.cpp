@@ -16,6 +16,7 @@
 #include "world/ActorRegion.h"
 #include "world/ActorState.h"
 #include "world/EngineClasses.h"
+#include "world/LevelBuildContext.h"
 #include "world/LevelRebuild.h"
 #include "world/PhysicsModes.h"
 #include "world/World.h"
@@ -77,7 +78,8 @@ WalkingWorld& walkingWorld() {
         const Vector lo{place(rng), place(rng), 0};
         brush(lo, {lo.x + 128, lo.y + 128, i < 40 ? 16.0f : 200.0f}, hv::CsgAdd);
     }
-    hv::csgRebuild(level);
+    hv::BuildContext build = hv::levelBuildContext();
+    hv::csgRebuild(build, level);
 
     walking.world = std::make_unique<hv::World>();
     walking.world->level = level;

@@ -16,6 +16,7 @@
 #include "vm/procedural/ScriptValues.h"
 #include "world/BrushCoords.h"
 #include "world/BrushCsg.h"
+#include "world/LevelBuildContext.h"
 #include "world/LevelRebuild.h"
 
 #include <algorithm>
@@ -151,7 +152,8 @@ UObject* addBrush(ULevel* level, UObject* builderBrush, int32_t operation, uint3
     if (level->model != nullptr) {
         try {
             createPolys(*level->model);
-            csgBrush(actor, *level->model, polyFlags, operation, true);
+            BuildContext build = levelBuildContext();
+            csgBrush(build, actor, *level->model, polyFlags, operation, true);
         } catch (...) {
             // A half-made brush must not reach the next save: listed, it would be written with its model.
             std::erase(level->actors, actor);

@@ -5,6 +5,7 @@
 #include "core/VectorMath.h"
 #include "geometry/BspBuild.h"
 #include "geometry/BspModel.h"
+#include "geometry/BuildContext.h"
 #include "geometry/CoplanarMerge.h"
 #include "geometry/PolyFlags.h"
 #include "package/resources/UModel.h"
@@ -148,7 +149,8 @@ std::vector<Poly> clipPolysByPlane(const std::vector<Poly>& polys, const Vector&
     for (const Poly& q : polys)
         if ((q.polyFlags & PolyFlags::NotSolidOrSemisolid) == 0)
             solidPolys.push_back(q);
-    buildBsp(solid, &solidPolys, Lame, 0, Fresh);
+    BuildContext build;
+    buildBsp(build, solid, &solidPolys, Lame, 0, Fresh);
     if (solid.nodes.empty())
         return result;
 

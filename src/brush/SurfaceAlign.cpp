@@ -3,6 +3,7 @@
 #include "brush/SurfaceAccess.h"
 #include "brush/SurfaceTools.h"
 #include "core/VectorMath.h"
+#include "geometry/BuildContext.h"
 #include "geometry/PointPool.h"
 
 #include <cmath>
@@ -16,6 +17,12 @@ constexpr float floorSlope = 0.05f;
 constexpr float wallSlope = 0.95f;
 // A V axis flatter than this cannot carry the base down to height 0.
 constexpr float panSlope = 0.05f;
+
+// A base point shared with the model's points; alignment runs outside any build, so the whole pool is
+// searched.
+int32_t sharedBasePoint(UModel& model, const Vector& p) {
+    return findPoint(BuildContext{}, model, p, true);
+}
 
 void setAxes(UModel& model, BspSurf& surf, const Vector& u, const Vector& v) {
     surf.textureUVector = addVector(model, u, false);
@@ -53,7 +60,7 @@ void alignFloor(UModel& model, int32_t s, BspSurf& surf, const Vector& n) {
     if (std::fabs(n.z) > floorSlope && base) {
         const Vector& b = *base;
         const Vector onZ{0.0f, 0.0f, (n.x * b.x + n.y * b.y + n.z * b.z) / n.z};
-        surf.basePoint = findPoint(model, onZ, true);
+        surf.basePoint = sharedBasePoint(model, onZ);
         setAxes(model, surf, Vector{1.0f, 0.0f, 0.0f} - n * n.x, Vector{0.0f, 1.0f, 0.0f} - n * n.y);
     }
     syncSurfAxesToBrush(model, s, true, true);
@@ -85,7 +92,7 @@ void alignWallPan(UModel& model, int32_t s, BspSurf& surf, const Vector& n) {
     const Vector& t = *v;
     const Vector& b = *base;
     const float k = -b.z / t.z;
-    surf.basePoint = findPoint(model, {b.x + k * t.x, b.y + k * t.y, t.z * k + b.z}, true);
+    surf.basePoint = sharedBasePoint(model, {b.x + k * t.x, b.y + k * t.y, t.z * k + b.z});
     surf.lightMap = -1;
     syncSurfAxesToBrush(model, s, true, true);
 }

@@ -1,5 +1,6 @@
 #include "geometry/BspBuild.h"
 #include "geometry/BspModel.h"
+#include "geometry/BuildContext.h"
 #include "geometry/ModelQueries.h"
 #include "geometry/NodeWalk.h"
 #include "geometry/PointPool.h"
@@ -8,17 +9,14 @@
 
 namespace hv {
 
-uint64_t bspDiscardCount = 0;
-bool fastPointMode = false;
-
 namespace {
 
 // Most vertices a node polygon takes from one poly.
 constexpr size_t maxNodeVertices = 16;
 
-// A point index for p: the tree's nearest point within `tolerance`, else the pool (unless fastPointMode),
-// else a new point.
-int32_t sharedPoint(BspModel& model, const Vector& p, float tolerance) {
+// A point index for p: the tree's nearest point within `tolerance`, else the pool (unless the build's
+// fastPointMode), else a new point.
+int32_t sharedPoint(const BuildContext& build, BspModel& model, const Vector& p, float tolerance) {
     if (!model.nodes.empty()) {
         Vector found;
         int32_t index = -1;
@@ -26,12 +24,12 @@ int32_t sharedPoint(BspModel& model, const Vector& p, float tolerance) {
         if (d >= 0.0f && d <= tolerance)
             return index;
     }
-    return PointPool::find(model.points, p, !fastPointMode, tolerance);
+    return PointPool::find(model.points, p, !build.fastPointMode, tolerance);
 }
 
-int32_t appendSurface(BspModel& model, const Poly& poly) {
+int32_t appendSurface(const BuildContext& build, BspModel& model, const Poly& poly) {
     BspSurf surf;
-    surf.basePoint = sharedPoint(model, poly.base, tolerance::exactPoint);
+    surf.basePoint = sharedPoint(build, model, poly.base, tolerance::exactPoint);
     surf.normalVector = addVector(model, poly.normal, true);
     surf.textureUVector = addVector(model, poly.textureU, false);
     surf.textureVVector = addVector(model, poly.textureV, false);
@@ -59,7 +57,8 @@ uint8_t surfaceNodeFlags(uint32_t polyFlags) {
     return flags;
 }
 
-int32_t addNode(BspModel& model, int32_t parent, BspNodePlace place, uint8_t nodeFlags, const Poly& poly) {
+int32_t addNode(BuildContext& build, BspModel& model, int32_t parent, BspNodePlace place, uint8_t nodeFlags,
+                const Poly& poly) {
     if (place == Coplanar && isNode(model, parent)) {
         NodeWalk walk(model);
         while (isNode(model, model.nodes[static_cast<size_t>(parent)].nextCoplanar) && walk.step())
@@ -72,7 +71,7 @@ int32_t addNode(BspModel& model, int32_t parent, BspNodePlace place, uint8_t nod
     // none.
     int32_t surf = poly.link;
     if (surf < 0 || static_cast<size_t>(surf) >= model.surfs.size())
-        surf = appendSurface(model, poly);
+        surf = appendSurface(build, model, poly);
     const uint8_t flags = nodeFlags | surfaceNodeFlags(model.surfs[static_cast<size_t>(surf)].polyFlags);
 
     const size_t n = poly.vertices.size();
@@ -84,8 +83,8 @@ int32_t addNode(BspModel& model, int32_t parent, BspNodePlace place, uint8_t nod
         second.vertices.assign(1, poly.vertices[0]);
         second.vertices.insert(second.vertices.end(), poly.vertices.begin() + (maxNodeVertices - 1),
                                poly.vertices.end());
-        const int32_t index = addNode(model, parent, place, flags, first);
-        addNode(model, index, Coplanar, flags, second);
+        const int32_t index = addNode(build, model, parent, place, flags, first);
+        addNode(build, model, index, Coplanar, flags, second);
         return index;
     }
 
@@ -121,7 +120,7 @@ int32_t addNode(BspModel& model, int32_t parent, BspNodePlace place, uint8_t nod
 
     model.verts.resize(model.verts.size() + n);
     for (const Vector& vertex : poly.vertices) {
-        const int32_t point = sharedPoint(model, vertex, tolerance::nearPoint);
+        const int32_t point = sharedPoint(build, model, vertex, tolerance::nearPoint);
         BspNode& added = model.nodes[static_cast<size_t>(index)];
         const size_t slot = static_cast<size_t>(added.firstVert) + added.vertexCount;
         if (added.vertexCount > 0 && model.verts[slot - 1].pointIndex == point)
@@ -133,14 +132,14 @@ int32_t addNode(BspModel& model, int32_t parent, BspNodePlace place, uint8_t nod
     BspNode& added = model.nodes[static_cast<size_t>(index)];
     if (added.vertexCount <= 1) {
         added.vertexCount = 0;
-        ++bspDiscardCount;
+        ++build.discardCount;
     } else {
         const size_t first = static_cast<size_t>(added.firstVert);
         if (model.verts[first + added.vertexCount - 1].pointIndex == model.verts[first].pointIndex)
             --added.vertexCount;
         if (added.vertexCount <= 2) {
             added.vertexCount = 0;
-            ++bspDiscardCount;
+            ++build.discardCount;
         }
     }
     return index;

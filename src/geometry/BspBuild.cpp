@@ -99,8 +99,9 @@ void keepHalf(Poly&& half, std::vector<Poly*>& list, FragmentStore& store) {
 
 } // namespace
 
-void bspSplitPolyList(BspModel& model, int32_t parent, BspNodePlace place, const std::vector<Poly*>& polys,
-                      BspSplitMode mode, int32_t balance, BspBuildKind kind, FragmentStore& store) {
+void bspSplitPolyList(BuildContext& build, BspModel& model, int32_t parent, BspNodePlace place,
+                      const std::vector<Poly*>& polys, BspSplitMode mode, int32_t balance, BspBuildKind kind,
+                      FragmentStore& store) {
     if (polys.empty())
         return;
     throwIfStopRequested();
@@ -109,7 +110,7 @@ void bspSplitPolyList(BspModel& model, int32_t parent, BspNodePlace place, const
     const bool newSurfaces = kind == Fresh || kind == Append;
     if (newSurfaces)
         splitter.link = static_cast<int32_t>(model.surfs.size());
-    const int32_t node = addNode(model, parent, place, 0, splitter);
+    const int32_t node = addNode(build, model, parent, place, 0, splitter);
 
     std::vector<Poly*> front;
     std::vector<Poly*> back;
@@ -124,7 +125,7 @@ void bspSplitPolyList(BspModel& model, int32_t parent, BspNodePlace place, const
         case SplitCoplanar:
             if (newSurfaces)
                 poly->link = static_cast<int32_t>(model.surfs.size()) - 1;
-            lastCoplanar = addNode(model, lastCoplanar, Coplanar, 0, *poly);
+            lastCoplanar = addNode(build, model, lastCoplanar, Coplanar, 0, *poly);
             break;
         case SplitFront:
             front.push_back(poly);
@@ -139,12 +140,13 @@ void bspSplitPolyList(BspModel& model, int32_t parent, BspNodePlace place, const
         }
     }
     if (!front.empty())
-        bspSplitPolyList(model, node, Front, front, mode, balance, kind, store);
+        bspSplitPolyList(build, model, node, Front, front, mode, balance, kind, store);
     if (!back.empty())
-        bspSplitPolyList(model, node, Back, back, mode, balance, kind, store);
+        bspSplitPolyList(build, model, node, Back, back, mode, balance, kind, store);
 }
 
-void buildBsp(BspModel& model, std::vector<Poly>* polys, BspSplitMode mode, int32_t balance, BspBuildKind kind) {
+void buildBsp(BuildContext& build, BspModel& model, std::vector<Poly>* polys, BspSplitMode mode,
+              int32_t balance, BspBuildKind kind) {
     if (kind == Fresh) {
         emptyModel(model, true);
     } else if (kind == Rebuild) {
@@ -163,7 +165,7 @@ void buildBsp(BspModel& model, std::vector<Poly>* polys, BspSplitMode mode, int3
     if (list.empty())
         return;
     FragmentStore store;
-    bspSplitPolyList(model, -1, Root, list, mode, balance, kind, store);
+    bspSplitPolyList(build, model, -1, Root, list, mode, balance, kind, store);
     if (kind == Rebuild) {
         refresh(model, true);
         buildBounds(model);

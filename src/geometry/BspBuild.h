@@ -9,6 +9,7 @@
 namespace hv {
 
 struct BspModel;
+struct BuildContext;
 
 // How densely splitter candidates are sampled ("Lame", "Good", "Optimal").
 enum BspSplitMode : int32_t {
@@ -31,29 +32,28 @@ enum BspNodePlace : int32_t {
     Root = 3,
 };
 
-// Counts BSP pieces dropped as degenerate, across builds until a caller resets it.
-extern uint64_t bspDiscardCount;
-// Set only while the full CSG rebuild runs: points are then not searched for in the whole pool.
-extern bool fastPointMode;
-
 // Split fragments of one build, at addresses that stay while it grows.
 using FragmentStore = std::deque<Poly>;
 
 // Builds the model's tree from `polys` (null: no Polys object). Split mode and balance (0..100, the weight
 // of the front/back difference against that of the splits) steer the splitter choice. The list is not
 // resized; Fresh and Append write the polys' links.
-void buildBsp(BspModel& model, std::vector<Poly>* polys, BspSplitMode mode, int32_t balance, BspBuildKind kind);
+void buildBsp(BuildContext& build, BspModel& model, std::vector<Poly>* polys, BspSplitMode mode,
+              int32_t balance, BspBuildKind kind);
 
 // Picks a splitter of the non-empty list, adds its node under `parent` at `place`, and builds the front
 // and back lists below it.
-void bspSplitPolyList(BspModel& model, int32_t parent, BspNodePlace place, const std::vector<Poly*>& polys,
-                      BspSplitMode mode, int32_t balance, BspBuildKind kind, FragmentStore& store);
+void bspSplitPolyList(BuildContext& build, BspModel& model, int32_t parent, BspNodePlace place,
+                      const std::vector<Poly*>& polys, BspSplitMode mode, int32_t balance, BspBuildKind kind,
+                      FragmentStore& store);
 
 // The node flags a surface's poly flags imply: Not solid, Masked, and Passable for Invisible or Zone portal.
 uint8_t surfaceNodeFlags(uint32_t polyFlags);
 
 // Appends the node (and, when the poly's link is the surface count, its surface) for one poly; returns
-// the node's index. Polys above 16 vertices become two coplanar nodes.
-int32_t addNode(BspModel& model, int32_t parent, BspNodePlace place, uint8_t nodeFlags, const Poly& poly);
+// the node's index. Polys above 16 vertices become two coplanar nodes. A node left without a polygon counts
+// as a discard of the build; the build's fastPointMode skips the search of the whole point pool.
+int32_t addNode(BuildContext& build, BspModel& model, int32_t parent, BspNodePlace place, uint8_t nodeFlags,
+                const Poly& poly);
 
 } // namespace hv

@@ -1,6 +1,7 @@
 #include "geometry/BspFilter.h"
 
 #include "geometry/BspModel.h"
+#include "geometry/BuildContext.h"
 #include "geometry/NodePolygon.h"
 #include "geometry/NodeWalk.h"
 
@@ -23,26 +24,26 @@ bool backStateOf(const BspNode& node, bool outside) {
 }
 
 // Filters `poly` down `child` of `node` with `state`, or delivers it at that leaf when there is none.
-void goOrDeliver(FilterCallback callback, BspModel& model, int32_t node, int32_t child, Poly& poly,
-                 const CoplanarRecord& record, bool state, BspNodePlace place) {
+void goOrDeliver(BuildContext& build, FilterCallback callback, BspModel& model, int32_t node, int32_t child,
+                 Poly& poly, const CoplanarRecord& record, bool state, BspNodePlace place) {
     if (isNode(model, child))
-        filterPoly(callback, model, child, poly, record, state);
+        filterPoly(build, callback, model, child, poly, record, state);
     else
-        deliverFilteredPoly(callback, model, node, poly, record, state, place);
+        deliverFilteredPoly(build, callback, model, node, poly, record, state, place);
 }
 
 } // namespace
 
-void filterPolyFromRoot(FilterCallback callback, BspModel& model, const Poly& poly) {
+void filterPolyFromRoot(BuildContext& build, FilterCallback callback, BspModel& model, const Poly& poly) {
     if (model.nodes.empty()) {
         Poly fragment = poly;
-        callback(model, 0, fragment, model.rootOutside != 0 ? Outside : Inside, Root);
+        callback(build, model, 0, fragment, model.rootOutside != 0 ? Outside : Inside, Root);
         return;
     }
-    filterPoly(callback, model, 0, poly, CoplanarRecord{}, model.rootOutside != 0);
+    filterPoly(build, callback, model, 0, poly, CoplanarRecord{}, model.rootOutside != 0);
 }
 
-void filterPoly(FilterCallback callback, BspModel& model, int32_t node, const Poly& poly,
+void filterPoly(BuildContext& build, FilterCallback callback, BspModel& model, int32_t node, const Poly& poly,
                 CoplanarRecord record, bool outside) {
     Poly work = poly;
     NodeWalk walk(model);
@@ -50,7 +51,7 @@ void filterPoly(FilterCallback callback, BspModel& model, int32_t node, const Po
         if (work.vertices.size() > maxFilteredVertices) {
             Poly second;
             work.splitInHalf(second);
-            filterPoly(callback, model, node, second, record, outside);
+            filterPoly(build, callback, model, node, second, record, outside);
         }
         const BspNode n = model.nodes[static_cast<size_t>(node)];
         Vector base, normal;
@@ -75,7 +76,7 @@ void filterPoly(FilterCallback callback, BspModel& model, int32_t node, const Po
             record.frontState = inFront;
             record.frontDone = true;
             if (record.otherChild < 0) {
-                deliverFilteredPoly(callback, model, node, work, record, behind, Coplanar);
+                deliverFilteredPoly(build, callback, model, node, work, record, behind, Coplanar);
                 return;
             }
             node = record.otherChild;
@@ -83,7 +84,7 @@ void filterPoly(FilterCallback callback, BspModel& model, int32_t node, const Po
             continue;
         }
         if (side == SplitCoplanar) {
-            ++bspDiscardCount;
+            ++build.discardCount;
             side = SplitFront;
         }
         if (side == SplitFront || side == SplitBack) {
@@ -91,30 +92,33 @@ void filterPoly(FilterCallback callback, BspModel& model, int32_t node, const Po
             outside = isFront ? frontStateOf(n, outside) : backStateOf(n, outside);
             const int32_t child = isFront ? n.front : n.back;
             if (!isNode(model, child)) {
-                deliverFilteredPoly(callback, model, node, work, record, outside, isFront ? Front : Back);
+                deliverFilteredPoly(build, callback, model, node, work, record, outside,
+                                    isFront ? Front : Back);
                 return;
             }
             node = child;
             continue;
         }
-        goOrDeliver(callback, model, node, n.front, front, record, frontStateOf(n, outside), Front);
-        goOrDeliver(callback, model, node, n.back, back, record, backStateOf(n, outside), Back);
+        goOrDeliver(build, callback, model, node, n.front, front, record, frontStateOf(n, outside), Front);
+        goOrDeliver(build, callback, model, node, n.back, back, record, backStateOf(n, outside), Back);
         return;
     }
 }
 
-void deliverFilteredPoly(FilterCallback callback, BspModel& model, int32_t node, Poly& fragment,
-                         CoplanarRecord record, bool outside, BspNodePlace place) {
+void deliverFilteredPoly(BuildContext& build, FilterCallback callback, BspModel& model, int32_t node,
+                         Poly& fragment, CoplanarRecord record, bool outside, BspNodePlace place) {
     if (record.coplanarNode < 0) {
-        callback(model, node, fragment, outside ? Outside : Inside, place);
+        callback(build, model, node, fragment, outside ? Outside : Inside, place);
     } else if (record.frontDone) {
-        callback(model, record.coplanarNode, fragment, onPlaneOutcome(outside, record.frontState), Coplanar);
+        callback(build, model, record.coplanarNode, fragment, onPlaneOutcome(outside, record.frontState),
+                 Coplanar);
     } else if (record.otherChild < 0) {
-        callback(model, record.coplanarNode, fragment, onPlaneOutcome(record.behindState, outside), Coplanar);
+        callback(build, model, record.coplanarNode, fragment, onPlaneOutcome(record.behindState, outside),
+                 Coplanar);
     } else {
         record.frontState = outside;
         record.frontDone = true;
-        filterPoly(callback, model, record.otherChild, fragment, record, record.behindState);
+        filterPoly(build, callback, model, record.otherChild, fragment, record, record.behindState);
     }
 }
 

@@ -9,6 +9,7 @@
 namespace hv {
 
 struct BspModel;
+struct BuildContext;
 
 // Polys above this many vertices are filtered as two halves.
 inline constexpr size_t maxFilteredVertices = 13;
@@ -26,9 +27,10 @@ enum FilterOutcome : int32_t {
 
 // Receives each fragment with its outcome and where a node for it would hang: Front or Back of `node`
 // for outcomes 0 and 1, Coplanar of `node` for 2 to 5, Root in an empty tree. The fragment lives only
-// for the call; fragments made by a split carry PolyFlags::SplitFragment.
-using FilterCallback = void (*)(BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome,
-                                BspNodePlace place);
+// for the call; fragments made by a split carry PolyFlags::SplitFragment. The build's context is passed
+// through to it.
+using FilterCallback = void (*)(BuildContext& build, BspModel& model, int32_t node, Poly& fragment,
+                                FilterOutcome outcome, BspNodePlace place);
 
 // The state of a descent that met a node plane edge-on, passed down by value.
 struct CoplanarRecord {
@@ -41,15 +43,16 @@ struct CoplanarRecord {
 
 // Filters the poly from the root; an empty tree gives one call with node 0, place Root and Outside or
 // Inside by the model's rootOutside.
-void filterPolyFromRoot(FilterCallback callback, BspModel& model, const Poly& poly);
+void filterPolyFromRoot(BuildContext& build, FilterCallback callback, BspModel& model, const Poly& poly);
 
-// Filters a copy of the poly from `node`, `outside` telling the state above it.
-void filterPoly(FilterCallback callback, BspModel& model, int32_t node, const Poly& poly,
+// Filters a copy of the poly from `node`, `outside` telling the state above it. A second coplanar plane met
+// on one descent counts as a discard of the build.
+void filterPoly(BuildContext& build, FilterCallback callback, BspModel& model, int32_t node, const Poly& poly,
                 CoplanarRecord record, bool outside);
 
 // Hands a fragment that reached a leaf of `node` to the callback, or carries it over to the other side of
 // the coplanar node it lies on.
-void deliverFilteredPoly(FilterCallback callback, BspModel& model, int32_t node, Poly& fragment,
-                         CoplanarRecord record, bool outside, BspNodePlace place);
+void deliverFilteredPoly(BuildContext& build, FilterCallback callback, BspModel& model, int32_t node,
+                         Poly& fragment, CoplanarRecord record, bool outside, BspNodePlace place);
 
 } // namespace hv

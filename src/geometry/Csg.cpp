@@ -4,7 +4,6 @@
 #include "geometry/BspBounds.h"
 #include "geometry/BspModel.h"
 #include "geometry/CoplanarMerge.h"
-#include "geometry/CurrentTexture.h"
 #include "geometry/ModelTree.h"
 #include "geometry/PolyBounds.h"
 #include "geometry/PolyFlags.h"
@@ -31,9 +30,9 @@ struct BrushTree {
     std::vector<Poly> polys;
     Sphere sphere;
 
-    void build() {
+    void build(BuildContext& context) {
         model.rootOutside = 1;
-        buildBsp(model, &polys, Lame, 0, Fresh);
+        buildBsp(context, model, &polys, Lame, 0, Fresh);
         Box box;
         polysBounds(&polys, box, sphere);
     }
@@ -41,7 +40,7 @@ struct BrushTree {
 
 // Gives each temporary poly's copy the level surface of its link group: the group's first poly takes the
 // level's next surface index and writes it back; later polys of the group read it.
-void filterIntoLevel(std::vector<Poly>& temp, BspModel& level, FilterCallback callback) {
+void filterIntoLevel(BuildContext& build, std::vector<Poly>& temp, BspModel& level, FilterCallback callback) {
     for (size_t i = 0; i < temp.size(); ++i) {
         throwIfStopRequested();
         Poly copy = temp[i];
@@ -54,7 +53,7 @@ void filterIntoLevel(std::vector<Poly>& temp, BspModel& level, FilterCallback ca
         // Written back for every poly, so a link naming a poly that itself names an earlier one still
         // reaches the group's surface.
         temp[i].link = copy.link;
-        filterPolyFromRoot(callback, level, copy);
+        filterPolyFromRoot(build, callback, level, copy);
     }
 }
 
@@ -75,43 +74,43 @@ void renumberLinks(std::vector<Poly>& polys, size_t from, size_t to) {
     polys[from].link = static_cast<int32_t>(from);
 }
 
-int32_t addOrSubtract(std::vector<Poly>& temp, BspModel& level, uint32_t polyFlags, int32_t operation,
-                      bool buildBounds) {
-    filterIntoLevel(temp, level, operation == CsgAdd ? csgAddFilter : csgSubtractFilter);
+int32_t addOrSubtract(BuildContext& build, std::vector<Poly>& temp, BspModel& level, uint32_t polyFlags,
+                      int32_t operation, bool buildBounds) {
+    filterIntoLevel(build, temp, level, operation == CsgAdd ? csgAddFilter : csgSubtractFilter);
     if (level.nodes.empty()) {
         if (buildBounds)
             hv::buildBounds(level);
-        return static_cast<int32_t>(bspDiscardCount + 1);
+        return static_cast<int32_t>(build.discardCount + 1);
     }
     if (isSolidCall(polyFlags)) {
         BrushTree tree;
         tree.polys = temp;
-        tree.build();
-        csgLevelAgainstBrush(level, tree.model, operation, 0, tree.sphere);
+        tree.build(build);
+        csgLevelAgainstBrush(build, level, tree.model, operation, 0, tree.sphere);
     }
     cleanupTree(level);
     if (buildBounds)
         hv::buildBounds(level);
-    return static_cast<int32_t>(bspDiscardCount + 1);
+    return static_cast<int32_t>(build.discardCount + 1);
 }
 
-int32_t intersect(const CsgBrushInput& brush, std::vector<Poly>& temp, BspModel& level, uint32_t polyFlags,
-                  int32_t operation, CsgBrushModel target) {
+int32_t intersect(BuildContext& build, const CsgBrushInput& brush, std::vector<Poly>& temp, BspModel& level,
+                  uint32_t polyFlags, int32_t operation, CsgBrushModel target) {
     emptyModel(*target.model, true, target.polys);
     std::vector<Poly>& out = *target.polys;
-    csgFilterContext.target = target.model;
-    csgFilterContext.targetPolys = target.polys;
+    build.csgFilter.target = target.model;
+    build.csgFilter.targetPolys = target.polys;
     const FilterCallback callback = operation == CsgIntersect ? csgIntersectFilter : csgDeintersectFilter;
     for (const Poly& poly : temp) {
         throwIfStopRequested();
-        filterPolyFromRoot(callback, level, poly);
+        filterPolyFromRoot(build, callback, level, poly);
     }
     const size_t n = out.size();
     if (!level.nodes.empty() && isSolidCall(polyFlags)) {
         BrushTree tree;
         tree.polys = temp;
-        tree.build();
-        csgLevelAgainstBrush(level, tree.model, operation, 0, tree.sphere);
+        tree.build(build);
+        csgLevelAgainstBrush(build, level, tree.model, operation, 0, tree.sphere);
     }
     renumberLinks(out, 0, n);
     renumberLinks(out, n, out.size());
@@ -124,7 +123,7 @@ int32_t intersect(const CsgBrushInput& brush, std::vector<Poly>& temp, BspModel&
         p.actor = nullptr;
     }
     mergeCoplanars(target.polys, true, false);
-    return static_cast<int32_t>(bspDiscardCount + 1);
+    return static_cast<int32_t>(build.discardCount + 1);
 }
 
 } // namespace
@@ -150,7 +149,7 @@ std::vector<Poly> csgPrepareBrush(const CsgBrushInput& brush, uint32_t polyFlags
                 copy.base = copy.base + copy.normal * v;
         }
         if (copy.texture == nullptr)
-            copy.texture = currentTexture();
+            copy.texture = brush.texture;
         temp.push_back(std::move(copy));
     }
     return temp;
@@ -166,9 +165,9 @@ bool csgInsideWorld(const std::vector<Poly>& prepared) {
     return true;
 }
 
-int32_t csgBrushPolys(const CsgBrushInput& brush, BspModel& level, uint32_t polyFlags, int32_t operation,
-                      bool buildBounds, CsgBrushModel brushModel) {
-    bspDiscardCount = 0;
+int32_t csgBrushPolys(BuildContext& build, const CsgBrushInput& brush, BspModel& level, uint32_t polyFlags,
+                      int32_t operation, bool buildBounds, CsgBrushModel brushModel) {
+    build.discardCount = 0;
     if (operation < CsgAdd || operation > CsgDeintersect)
         return 0;
     // A zero or undefined scale factor leaves no inverse frame: normals and planes would be NaN.
@@ -181,8 +180,8 @@ int32_t csgBrushPolys(const CsgBrushInput& brush, BspModel& level, uint32_t poly
     if (!csgInsideWorld(temp))
         return 0;
     if (intersecting)
-        return intersect(brush, temp, level, polyFlags, operation, brushModel);
-    return addOrSubtract(temp, level, polyFlags, operation, buildBounds);
+        return intersect(build, brush, temp, level, polyFlags, operation, brushModel);
+    return addOrSubtract(build, temp, level, polyFlags, operation, buildBounds);
 }
 
 } // namespace hv

@@ -2,6 +2,7 @@
 
 #include "geometry/Box.h"
 #include "geometry/BspFilter.h"
+#include "geometry/BuildContext.h"
 #include "geometry/Coords.h"
 #include "geometry/Poly.h"
 
@@ -21,17 +22,6 @@ enum CsgOperation : int32_t {
     CsgDeintersect = 4,
 };
 
-// What the CSG filter callbacks share; overwritten by every level-node filtering and by the intersect path.
-struct CsgFilterContext {
-    BspModel* target = nullptr;               // the model receiving nodes
-    std::vector<Poly>* targetPolys = nullptr; // the Polys list receiving polys (intersect and deintersect)
-    int32_t node = -1;                        // the level node whose polygon is being filtered
-    int32_t chainEnd = -1;                    // the last node of its coplanar chain
-    uint64_t savedNodeCount = 0;              // the level's node count before the polygon was filtered
-    int32_t removed = 0;                      // pieces the brush covers
-};
-extern CsgFilterContext csgFilterContext;
-
 // A brush as the CSG takes it: its polys in brush space and its frames, read from the actor by the caller.
 struct CsgBrushInput {
     UObject* actor = nullptr;                 // recorded in the polys and surfaces made
@@ -41,6 +31,8 @@ struct CsgBrushInput {
     float orientation = 1.0f; // brushFrames' result; 0 skips the brush
     Vector prePivot;
     Vector location;
+    UObject* texture =
+        nullptr; // given to polys without one: the user's current texture, filled by the caller
 };
 
 // The brush model that intersect and deintersect rewrite (the brush's own model and its Polys list).
@@ -50,30 +42,32 @@ struct CsgBrushModel {
 };
 
 // First-half callbacks: brush fragments filtered through the level.
-void csgAddFilter(BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome, BspNodePlace place);
-void csgSubtractFilter(BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome,
-                       BspNodePlace place);
-void csgIntersectFilter(BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome,
-                        BspNodePlace place);
-void csgDeintersectFilter(BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome,
-                          BspNodePlace place);
+void csgAddFilter(BuildContext& build, BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome,
+                  BspNodePlace place);
+void csgSubtractFilter(BuildContext& build, BspModel& model, int32_t node, Poly& fragment,
+                       FilterOutcome outcome, BspNodePlace place);
+void csgIntersectFilter(BuildContext& build, BspModel& model, int32_t node, Poly& fragment,
+                        FilterOutcome outcome, BspNodePlace place);
+void csgDeintersectFilter(BuildContext& build, BspModel& model, int32_t node, Poly& fragment,
+                          FilterOutcome outcome, BspNodePlace place);
 // Second-half callbacks: level polygons filtered through the brush's tree.
-void csgAddLevelFilter(BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome,
-                       BspNodePlace place);
-void csgSubtractLevelFilter(BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome,
-                            BspNodePlace place);
-void csgIntersectLevelFilter(BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome,
-                             BspNodePlace place);
-void csgDeintersectLevelFilter(BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome,
-                               BspNodePlace place);
+void csgAddLevelFilter(BuildContext& build, BspModel& model, int32_t node, Poly& fragment,
+                       FilterOutcome outcome, BspNodePlace place);
+void csgSubtractLevelFilter(BuildContext& build, BspModel& model, int32_t node, Poly& fragment,
+                            FilterOutcome outcome, BspNodePlace place);
+void csgIntersectLevelFilter(BuildContext& build, BspModel& model, int32_t node, Poly& fragment,
+                             FilterOutcome outcome, BspNodePlace place);
+void csgDeintersectLevelFilter(BuildContext& build, BspModel& model, int32_t node, Poly& fragment,
+                               FilterOutcome outcome, BspNodePlace place);
 
 // The second half: filters the polygons of the level nodes whose planes pass within the sphere through
 // the brush's tree, from `node` on, stopping at the nodes of the current step.
-void csgLevelAgainstBrush(BspModel& level, BspModel& brushTree, int32_t operation, int32_t node,
-                          const Sphere& sphere);
+void csgLevelAgainstBrush(BuildContext& build, BspModel& level, BspModel& brushTree, int32_t operation,
+                          int32_t node, const Sphere& sphere);
 
 // The world-space copies of the brush's polys that the CSG filters: flags masked and or'ed with
-// `polyFlags`, links made group heads' indices, base moved onto the plane, texture filled in.
+// `polyFlags`, links made group heads' indices, base moved onto the plane, the input's texture given to
+// those without one.
 std::vector<Poly> csgPrepareBrush(const CsgBrushInput& brush, uint32_t polyFlags, int32_t operation);
 
 // True when every vertex of the prepared polys is finite and inside the world extent (WorldExtent.h): a
@@ -81,10 +75,10 @@ std::vector<Poly> csgPrepareBrush(const CsgBrushInput& brush, uint32_t polyFlags
 bool csgInsideWorld(const std::vector<Poly>& prepared);
 
 // Adds (1) or subtracts (2) the brush to the level, or rewrites `brushModel` to the brush's part inside (3)
-// or outside (4) the level's solid. 0 when nothing was done (no Polys list, an unknown operation, a
-// degenerate frame, a brush reaching outside the world), otherwise bspDiscardCount + 1. Intersect and deintersect leave the brush model's
-// bounds to the caller.
-int32_t csgBrushPolys(const CsgBrushInput& brush, BspModel& level, uint32_t polyFlags, int32_t operation,
-                      bool buildBounds, CsgBrushModel brushModel);
+// or outside (4) the level's solid. Resets the build's discard count; 0 when nothing was done (no Polys
+// list, an unknown operation, a degenerate frame, a brush reaching outside the world), otherwise the
+// discards + 1. Intersect and deintersect leave the brush model's bounds to the caller.
+int32_t csgBrushPolys(BuildContext& build, const CsgBrushInput& brush, BspModel& level, uint32_t polyFlags,
+                      int32_t operation, bool buildBounds, CsgBrushModel brushModel);
 
 } // namespace hv

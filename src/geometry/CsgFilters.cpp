@@ -7,33 +7,31 @@
 
 namespace hv {
 
-CsgFilterContext csgFilterContext;
-
 namespace {
 
 // Node flags of the nodes one CSG step adds.
 constexpr uint8_t stepNodeFlags = NodeFlags::NewThisStep;
 
-void appendCleaned(Poly& fragment, bool reversed) {
-    if (csgFilterContext.targetPolys == nullptr)
+void appendCleaned(BuildContext& build, Poly& fragment, bool reversed) {
+    if (build.csgFilter.targetPolys == nullptr)
         return;
     Poly copy = fragment;
     if (copy.fix() <= 2)
         return;
     if (reversed)
         copy.reverse();
-    csgFilterContext.targetPolys->push_back(std::move(copy));
+    build.csgFilter.targetPolys->push_back(std::move(copy));
 }
 
 // A level polygon's fragment that the brush leaves uncovered becomes a coplanar of its node when it is a
 // piece; a covered one takes the node's polygon away.
-void levelFragment(Poly& fragment, bool uncovered) {
-    CsgFilterContext& c = csgFilterContext;
+void levelFragment(BuildContext& build, Poly& fragment, bool uncovered) {
+    CsgFilterContext& c = build.csgFilter;
     if (c.target == nullptr)
         return;
     if (uncovered) {
         if (fragment.polyFlags & PolyFlags::SplitFragment)
-            addNode(*c.target, c.chainEnd, Coplanar, stepNodeFlags, fragment);
+            addNode(build, *c.target, c.chainEnd, Coplanar, stepNodeFlags, fragment);
         return;
     }
     ++c.removed;
@@ -43,54 +41,62 @@ void levelFragment(Poly& fragment, bool uncovered) {
 
 } // namespace
 
-void csgAddFilter(BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome, BspNodePlace place) {
+void csgAddFilter(BuildContext& build, BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome,
+                  BspNodePlace place) {
     // A fragment on a level face that faces out of solid is a face already there, unless the brush is
     // semi-solid: those are added in a pass of their own.
     const bool adds = outcome == Outside || outcome == OnPlaneOutside ||
                       (outcome == OnPlaneOutOfSolid && !(fragment.polyFlags & PolyFlags::Semisolid));
     if (adds)
-        addNode(model, node, place, stepNodeFlags, fragment);
+        addNode(build, model, node, place, stepNodeFlags, fragment);
 }
 
-void csgSubtractFilter(BspModel& model, int32_t node, Poly& fragment, FilterOutcome outcome,
-                       BspNodePlace place) {
+void csgSubtractFilter(BuildContext& build, BspModel& model, int32_t node, Poly& fragment,
+                       FilterOutcome outcome, BspNodePlace place) {
     if (outcome != Inside && outcome != OnPlaneInside)
         return;
     fragment.reverse();
-    addNode(model, node, place, stepNodeFlags, fragment);
+    addNode(build, model, node, place, stepNodeFlags, fragment);
     fragment.reverse();
 }
 
-void csgIntersectFilter(BspModel&, int32_t, Poly& fragment, FilterOutcome outcome, BspNodePlace) {
+void csgIntersectFilter(BuildContext& build, BspModel&, int32_t, Poly& fragment, FilterOutcome outcome,
+                        BspNodePlace) {
     if (outcome == Inside || outcome == OnPlaneInside)
-        appendCleaned(fragment, false);
+        appendCleaned(build, fragment, false);
 }
 
-void csgDeintersectFilter(BspModel&, int32_t, Poly& fragment, FilterOutcome outcome, BspNodePlace) {
+void csgDeintersectFilter(BuildContext& build, BspModel&, int32_t, Poly& fragment, FilterOutcome outcome,
+                          BspNodePlace) {
     if (outcome == Outside || outcome == OnPlaneOutside)
-        appendCleaned(fragment, false);
+        appendCleaned(build, fragment, false);
 }
 
-void csgAddLevelFilter(BspModel&, int32_t, Poly& fragment, FilterOutcome outcome, BspNodePlace) {
-    levelFragment(fragment, outcome == Outside || outcome == OnPlaneOutside);
+void csgAddLevelFilter(BuildContext& build, BspModel&, int32_t, Poly& fragment, FilterOutcome outcome,
+                       BspNodePlace) {
+    levelFragment(build, fragment, outcome == Outside || outcome == OnPlaneOutside);
 }
 
-void csgSubtractLevelFilter(BspModel&, int32_t, Poly& fragment, FilterOutcome outcome, BspNodePlace) {
-    levelFragment(fragment, outcome == Outside || outcome == OnPlaneOutside || outcome == OnPlaneIntoSolid);
+void csgSubtractLevelFilter(BuildContext& build, BspModel&, int32_t, Poly& fragment, FilterOutcome outcome,
+                            BspNodePlace) {
+    levelFragment(build, fragment,
+                  outcome == Outside || outcome == OnPlaneOutside || outcome == OnPlaneIntoSolid);
 }
 
-void csgIntersectLevelFilter(BspModel&, int32_t, Poly& fragment, FilterOutcome outcome, BspNodePlace) {
+void csgIntersectLevelFilter(BuildContext& build, BspModel&, int32_t, Poly& fragment, FilterOutcome outcome,
+                             BspNodePlace) {
     if (outcome == Inside || outcome == OnPlaneInside || outcome == OnPlaneOutOfSolid)
-        appendCleaned(fragment, false);
+        appendCleaned(build, fragment, false);
 }
 
-void csgDeintersectLevelFilter(BspModel&, int32_t, Poly& fragment, FilterOutcome outcome, BspNodePlace) {
+void csgDeintersectLevelFilter(BuildContext& build, BspModel&, int32_t, Poly& fragment, FilterOutcome outcome,
+                               BspNodePlace) {
     if (outcome == Inside || outcome == OnPlaneInside || outcome == OnPlaneIntoSolid)
-        appendCleaned(fragment, true);
+        appendCleaned(build, fragment, true);
 }
 
-void csgLevelAgainstBrush(BspModel& level, BspModel& brushTree, int32_t operation, int32_t node,
-                          const Sphere& sphere) {
+void csgLevelAgainstBrush(BuildContext& build, BspModel& level, BspModel& brushTree, int32_t operation,
+                          int32_t node, const Sphere& sphere) {
     const Vector centre{sphere.x, sphere.y, sphere.z};
     const float r = sphere.radius;
     NodeWalk walk(level);
@@ -101,8 +107,8 @@ void csgLevelAgainstBrush(BspModel& level, BspModel& brushTree, int32_t operatio
         const float d = planeDistance(level.nodes[static_cast<size_t>(node)].plane, centre);
         if (-r <= d && d <= r) {
             Poly polygon;
-            if (nodePolygon(level, node, polygon) > 0) {
-                CsgFilterContext& c = csgFilterContext;
+            if (nodePolygon(build, level, node, polygon) > 0) {
+                CsgFilterContext& c = build.csgFilter;
                 if (operation == CsgAdd || operation == CsgSubtract) {
                     c.target = &level;
                     c.removed = 0;
@@ -112,7 +118,8 @@ void csgLevelAgainstBrush(BspModel& level, BspModel& brushTree, int32_t operatio
                     while (isNode(level, level.nodes[static_cast<size_t>(c.chainEnd)].nextCoplanar) &&
                            chain.step())
                         c.chainEnd = level.nodes[static_cast<size_t>(c.chainEnd)].nextCoplanar;
-                    filterPolyFromRoot(operation == CsgAdd ? csgAddLevelFilter : csgSubtractLevelFilter,
+                    filterPolyFromRoot(build,
+                                       operation == CsgAdd ? csgAddLevelFilter : csgSubtractLevelFilter,
                                        brushTree, polygon);
                     if (c.removed > 0) {
                         level.nodes[static_cast<size_t>(node)].vertexCount = 0;
@@ -121,18 +128,18 @@ void csgLevelAgainstBrush(BspModel& level, BspModel& brushTree, int32_t operatio
                         level.nodes.resize(c.savedNodeCount);
                     }
                 } else if (operation == CsgIntersect) {
-                    filterPolyFromRoot(csgIntersectLevelFilter, brushTree, polygon);
+                    filterPolyFromRoot(build, csgIntersectLevelFilter, brushTree, polygon);
                 } else if (operation == CsgDeintersect) {
-                    filterPolyFromRoot(csgDeintersectLevelFilter, brushTree, polygon);
+                    filterPolyFromRoot(build, csgDeintersectLevelFilter, brushTree, polygon);
                 }
             }
         }
         const BspNode& n = level.nodes[static_cast<size_t>(node)];
         const int32_t front = n.front, back = n.back;
         if (d >= -r && isNode(level, front))
-            csgLevelAgainstBrush(level, brushTree, operation, front, sphere);
+            csgLevelAgainstBrush(build, level, brushTree, operation, front, sphere);
         if (d <= r && isNode(level, back))
-            csgLevelAgainstBrush(level, brushTree, operation, back, sphere);
+            csgLevelAgainstBrush(build, level, brushTree, operation, back, sphere);
         node = level.nodes[static_cast<size_t>(node)].nextCoplanar;
     }
 }

@@ -1,15 +1,15 @@
 #include "geometry/CurrentTexture.h"
 
+#include "geometry/GeometryState.h"
+
 namespace hv {
 
-namespace {
+void setCurrentTexture(UObject* texture) {
+    geometryState().currentTexture = texture;
+}
 
-UObject* pickedTexture = nullptr;
-
-} // namespace
-
-void setCurrentTexture(UObject* texture) { pickedTexture = texture; }
-
-UObject* currentTexture() { return pickedTexture; }
+UObject* currentTexture() {
+    return geometryState().currentTexture;
+}
 
 } // namespace hv

@@ -1,7 +1,7 @@
 #include "geometry/ModelOptimize.h"
 
-#include "geometry/BspBuild.h"
 #include "geometry/BspModel.h"
+#include "geometry/BuildContext.h"
 #include "geometry/ModelRefresh.h"
 #include "geometry/NodeWalk.h"
 #include "geometry/PointMerge.h"
@@ -60,10 +60,12 @@ bool referencesBoth(const VertexRefTable& refs, int32_t a, int32_t b, int32_t ex
     return false;
 }
 
-void fixTJunctionsStep(BspModel& model, VertexRefTable& refs, int32_t a, int32_t point, NodeWalk& walk);
+void fixTJunctionsStep(BuildContext& build, BspModel& model, VertexRefTable& refs, int32_t a, int32_t point,
+                       NodeWalk& walk);
 
 // Examines one coplanar node q for point p at position P.
-void examineCoplanar(BspModel& model, VertexRefTable& refs, int32_t q, int32_t point, const Vector& p) {
+void examineCoplanar(BuildContext& build, BspModel& model, VertexRefTable& refs, int32_t q, int32_t point,
+                     const Vector& p) {
     const BspNode node = model.nodes[static_cast<size_t>(q)];
     if (!hasPolygon(model, node))
         return;
@@ -86,7 +88,7 @@ void examineCoplanar(BspModel& model, VertexRefTable& refs, int32_t q, int32_t p
         const Vector side = cross(edge, normal);
         const float sideSquared = sizeSquared(side);
         if (!(static_cast<double>(sideSquared) > tolerance::degenerateSideSquared)) {
-            ++bspDiscardCount;
+            ++build.discardCount;
             continue;
         }
         const float delta = dot(p - vTo, side) / std::sqrt(sideSquared);
@@ -105,10 +107,11 @@ void examineCoplanar(BspModel& model, VertexRefTable& refs, int32_t q, int32_t p
     if (insertAt >= 0)
         insertNodeVertex(model, refs, q, insertAt, point);
     else if (insideOrNear)
-        ++bspDiscardCount;
+        ++build.discardCount;
 }
 
-void fixTJunctionsStep(BspModel& model, VertexRefTable& refs, int32_t a, int32_t point, NodeWalk& walk) {
+void fixTJunctionsStep(BuildContext& build, BspModel& model, VertexRefTable& refs, int32_t a, int32_t point,
+                       NodeWalk& walk) {
     if (!isNode(model, a) || !walk.step())
         return;
     const Vector p = model.points[static_cast<size_t>(point)];
@@ -116,19 +119,19 @@ void fixTJunctionsStep(BspModel& model, VertexRefTable& refs, int32_t a, int32_t
     const float d = planeDistance(node.plane, p);
     const float band = tolerance::tJunctionBand;
     if (d < band && node.back >= 0)
-        fixTJunctionsStep(model, refs, node.back, point, walk);
+        fixTJunctionsStep(build, model, refs, node.back, point, walk);
     if (d > -band) {
         if (node.front >= 0)
-            fixTJunctionsStep(model, refs, node.front, point, walk);
+            fixTJunctionsStep(build, model, refs, node.front, point, walk);
         if (d < band) {
             for (int32_t q = a; isNode(model, q) && walk.step(); q = model.nodes[static_cast<size_t>(q)].nextCoplanar)
-                examineCoplanar(model, refs, q, point, p);
+                examineCoplanar(build, model, refs, q, point, p);
         }
     }
 }
 
 // Step 9: pairs each unshared edge with the edge of another node that runs the other way.
-void shareSides(BspModel& model, const VertexRefTable& refs) {
+void shareSides(BuildContext& build, BspModel& model, const VertexRefTable& refs) {
     for (size_t i = 0; i < model.nodes.size(); ++i) {
         const BspNode node = model.nodes[i];
         if (!hasPolygon(model, node))
@@ -162,7 +165,7 @@ void shareSides(BspModel& model, const VertexRefTable& refs) {
                 }
             }
             if (!paired)
-                ++bspDiscardCount;
+                ++build.discardCount;
         }
     }
 }
@@ -229,18 +232,18 @@ void insertNodeVertex(BspModel& model, VertexRefTable& refs, int32_t node, int32
         refs.push(model.verts[first + static_cast<size_t>(k)].pointIndex, node, k);
 }
 
-void fixTJunctions(BspModel& model, VertexRefTable& refs, int32_t node, int32_t point) {
+void fixTJunctions(BuildContext& build, BspModel& model, VertexRefTable& refs, int32_t node, int32_t point) {
     if (!isPoint(model, point))
         return;
     NodeWalk walk(model);
-    fixTJunctionsStep(model, refs, node, point, walk);
+    fixTJunctionsStep(build, model, refs, node, point, walk);
 }
 
-void fixTJunctionsAtRoot(BspModel& model, VertexRefTable& refs, int32_t point) {
-    fixTJunctions(model, refs, 0, point);
+void fixTJunctionsAtRoot(BuildContext& build, BspModel& model, VertexRefTable& refs, int32_t point) {
+    fixTJunctions(build, model, refs, 0, point);
 }
 
-void optimizeGeometry(BspModel& model) {
+void optimizeGeometry(BuildContext& build, BspModel& model) {
     const std::vector<int32_t> merge = pointMergeMap(model.points);
     auto remap = [&](int32_t& index) {
         if (isPoint(model, index))
@@ -270,12 +273,12 @@ void optimizeGeometry(BspModel& model) {
                 continue;
             if (referencesBoth(refs, a, b, static_cast<int32_t>(i)))
                 continue;
-            fixTJunctionsAtRoot(model, refs, a);
-            fixTJunctionsAtRoot(model, refs, b);
+            fixTJunctionsAtRoot(build, model, refs, a);
+            fixTJunctionsAtRoot(build, model, refs, b);
         }
     }
     refs.rebuild();
-    shareSides(model, refs);
+    shareSides(build, model, refs);
 }
 
 } // namespace hv

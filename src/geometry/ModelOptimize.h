@@ -6,6 +6,7 @@
 namespace hv {
 
 struct BspModel;
+struct BuildContext;
 
 // Per point, the chain of node polygon slots that use it, newest first. Lives for one optimisation pass.
 struct VertexRefTable {
@@ -29,12 +30,13 @@ struct VertexRefTable {
 };
 
 // Merges points closer than 0.25, drops repeated vertices, inserts vertices at T-junctions and gives
-// edges shared by two node polygons a common shared-side identifier (from 4 up).
-void optimizeGeometry(BspModel& model);
+// edges shared by two node polygons a common shared-side identifier (from 4 up). Degenerate edges, points
+// near a polygon left out and edges without a partner count as discards of the build.
+void optimizeGeometry(BuildContext& build, BspModel& model);
 
 // Inserts point `point` into the coplanar node polygons under `node` whose edge it lies on.
-void fixTJunctions(BspModel& model, VertexRefTable& refs, int32_t node, int32_t point);
-void fixTJunctionsAtRoot(BspModel& model, VertexRefTable& refs, int32_t point);
+void fixTJunctions(BuildContext& build, BspModel& model, VertexRefTable& refs, int32_t node, int32_t point);
+void fixTJunctionsAtRoot(BuildContext& build, BspModel& model, VertexRefTable& refs, int32_t point);
 
 // Puts `point` into node's pool before slot `slot` (on the edge ending there), as a new pool appended to
 // verts; a pool of more than 14 vertices is left alone.

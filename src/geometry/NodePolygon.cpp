@@ -1,6 +1,7 @@
 #include "geometry/NodePolygon.h"
 
 #include "geometry/BspModel.h"
+#include "geometry/BuildContext.h"
 #include "geometry/NodeWalk.h"
 #include "geometry/PolyFlags.h"
 #include "geometry/Tolerances.h"
@@ -12,8 +13,6 @@
 namespace hv {
 
 namespace {
-
-BrushPolysLookup brushPolysLookup = nullptr;
 
 template <typename T>
 bool inRange(const std::vector<T>& array, int32_t index) {
@@ -37,13 +36,7 @@ Vector vectorAt(const BspModel& model, int32_t index) {
 
 } // namespace
 
-void setBrushPolysLookup(BrushPolysLookup lookup) { brushPolysLookup = lookup; }
-
-const std::vector<Poly>* brushPolysOf(const UObject* actor) {
-    return brushPolysLookup != nullptr && actor != nullptr ? brushPolysLookup(actor) : nullptr;
-}
-
-int32_t nodePolygon(const BspModel& model, int32_t node, Poly& poly) {
+int32_t nodePolygon(const BuildContext& build, const BspModel& model, int32_t node, Poly& poly) {
     poly = Poly{};
     const BspSurf* surf = surfaceOf(model, node);
     if (surf == nullptr)
@@ -60,7 +53,7 @@ int32_t nodePolygon(const BspModel& model, int32_t node, Poly& poly) {
     poly.panV = surf->panV;
     poly.link = n.surf;
     poly.brushPoly = surf->brushPoly;
-    if (const std::vector<Poly>* brushPolys = brushPolysOf(surf->actor); brushPolys != nullptr) {
+    if (const std::vector<Poly>* brushPolys = build.brushPolysOf(surf->actor); brushPolys != nullptr) {
         if (inRange(*brushPolys, surf->brushPoly))
             poly.itemName = (*brushPolys)[static_cast<size_t>(surf->brushPoly)].itemName;
     }

@@ -9,17 +9,12 @@ namespace hv {
 
 struct BspModel;
 struct BspNode;
-class UObject;
-
-// The Polys list of the brush model of a brush actor, or null. The geometry layer cannot read actor
-// properties; the layer that binds them installs the lookup (none installed: no brush polys).
-using BrushPolysLookup = const std::vector<Poly>* (*)(const UObject* actor);
-void setBrushPolysLookup(BrushPolysLookup lookup);
-const std::vector<Poly>* brushPolysOf(const UObject* actor);
+struct BuildContext;
 
 // Resets `poly` to the polygon of `node` (surface fields, flags without the transient and unstored bits,
-// the item name of the brush poly it came from) with collinear vertices removed; returns its vertex count.
-int32_t nodePolygon(const BspModel& model, int32_t node, Poly& poly);
+// the item name of the brush poly it came from, found through the build's brush poly lookup) with
+// collinear vertices removed; returns its vertex count.
+int32_t nodePolygon(const BuildContext& build, const BspModel& model, int32_t node, Poly& poly);
 
 // The plane of a node as its surface gives it (base point and unit normal), falling back on the node's
 // own plane when the surface's indices are out of range.

@@ -66,7 +66,7 @@ void assignNodeZones(ZoneBuildContext& context, int32_t node) {
         if (model.nodes[static_cast<size_t>(f)].nodeFlags & NodeFlags::NewThisStep)
             continue;
         Poly polygon;
-        if (nodePolygon(model, f, polygon) == 0)
+        if (nodePolygon(context.build, model, f, polygon) == 0)
             continue;
         const size_t count = model.nodes.size();
         const BspNode& a = model.nodes[static_cast<size_t>(node)];
@@ -82,7 +82,7 @@ void addZoneFragmentNode(ZoneBuildContext& context, Poly& fragment, int32_t fron
     if (!isNode(model, node) || !isNode(model, originNode))
         return;
     const uint8_t flags = model.nodes[static_cast<size_t>(node)].nodeFlags | NodeFlags::NewThisStep;
-    const int32_t added = addNode(model, node, Coplanar, flags, fragment);
+    const int32_t added = addNode(context.build, model, node, Coplanar, flags, fragment);
     const float d = dot(fragment.normal, planeNormal(model.nodes[static_cast<size_t>(originNode)].plane));
     const uint8_t frontZone = zoneOfLeaf(model, frontLeaf);
     const uint8_t backZone = zoneOfLeaf(model, backLeaf);

@@ -1,7 +1,7 @@
 #include "geometry/PointPool.h"
 
-#include "geometry/BspBuild.h"
 #include "geometry/BspModel.h"
+#include "geometry/BuildContext.h"
 #include "geometry/ModelQueries.h"
 #include "geometry/Tolerances.h"
 
@@ -31,7 +31,7 @@ int32_t addVector(BspModel& model, const Vector& v, bool exact) {
     return PointPool::find(model.vectors, v, true, exact ? tolerance::exactVector : tolerance::nearVector);
 }
 
-int32_t findPoint(BspModel& model, const Vector& p, bool exact) {
+int32_t findPoint(const BuildContext& build, BspModel& model, const Vector& p, bool exact) {
     const float t = exact ? tolerance::exactPoint : tolerance::nearPoint;
     if (!model.nodes.empty()) {
         Vector found;
@@ -40,7 +40,7 @@ int32_t findPoint(BspModel& model, const Vector& p, bool exact) {
         if (d >= 0.0f && d <= t)
             return index;
     }
-    return PointPool::find(model.points, p, !fastPointMode, t);
+    return PointPool::find(model.points, p, !build.fastPointMode, t);
 }
 
 } // namespace hv

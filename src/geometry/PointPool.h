@@ -8,6 +8,7 @@
 namespace hv {
 
 struct BspModel;
+struct BuildContext;
 
 // The points array of a model used as a set with tolerance: a point matches when its three axis
 // differences all lie strictly inside ±tolerance.
@@ -20,7 +21,7 @@ struct PointPool {
 int32_t addVector(BspModel& model, const Vector& v, bool exact);
 
 // The index of a point within 0.002 (exact) or 0.015: first the nearest point of the tree, then the pool
-// (skipped while fastPointMode is set), else appended.
-int32_t findPoint(BspModel& model, const Vector& p, bool exact);
+// (skipped while the build's fastPointMode is set), else appended.
+int32_t findPoint(const BuildContext& build, BspModel& model, const Vector& p, bool exact);
 
 } // namespace hv

@@ -7,13 +7,14 @@
 
 namespace hv {
 
-void collectNodePolys(const BspModel& model, int32_t node, std::vector<Poly>& polys) {
+void collectNodePolys(const BuildContext& build, const BspModel& model, int32_t node,
+                      std::vector<Poly>& polys) {
     NodeWalk walk(model);
     auto collect = [&](auto& self, int32_t a) -> void {
         if (!isNode(model, a) || !walk.step())
             return;
         Poly polygon;
-        if (nodePolygon(model, a, polygon) > 2)
+        if (nodePolygon(build, model, a, polygon) > 2)
             polys.push_back(std::move(polygon));
         const BspNode& n = model.nodes[static_cast<size_t>(a)];
         self(self, n.front);
@@ -23,12 +24,13 @@ void collectNodePolys(const BspModel& model, int32_t node, std::vector<Poly>& po
     collect(collect, node);
 }
 
-void polysFromBsp(const BspModel& model, std::vector<Poly>* polys, bool keepLinks, int32_t node) {
+void polysFromBsp(const BuildContext& build, const BspModel& model, std::vector<Poly>* polys, bool keepLinks,
+                  int32_t node) {
     if (polys == nullptr)
         return;
     polys->clear();
     if (!model.nodes.empty())
-        collectNodePolys(model, node, *polys);
+        collectNodePolys(build, model, node, *polys);
     if (!keepLinks) {
         for (size_t i = 0; i < polys->size(); ++i)
             (*polys)[i].link = static_cast<int32_t>(i);

@@ -9,6 +9,7 @@
 namespace hv {
 
 struct BspModel;
+struct BuildContext;
 class UObject;
 
 // An opening between two empty-space leaves: a piece of a node's plane quad that reaches a leaf on each
@@ -37,15 +38,16 @@ using LeafCallback = void (*)(ZoneBuildContext& context, Poly& fragment, int32_t
                               int32_t node, int32_t originNode);
 
 // The working state of one zone build. It lives for one call of the build; the portal records stay at
-// their addresses while the store grows.
+// their addresses while the store grows. The nodes it adds count in the context of the build it is part of.
 struct ZoneBuildContext {
-    explicit ZoneBuildContext(BspModel& model) : model(model) {}
+    ZoneBuildContext(BuildContext& build, BspModel& model) : build(build), model(model) {}
     ZoneBuildContext(const ZoneBuildContext&) = delete;
     ZoneBuildContext& operator=(const ZoneBuildContext&) = delete;
 
     // The first portal record of a leaf's list, null when it has none or the leaf is out of range.
     LeafPortal* firstPortalOf(int32_t leaf) const;
 
+    BuildContext& build;
     BspModel& model;
     // The ancestors of the node being visited, root first; bit 0x40000000 marks a descent to the back.
     std::vector<int32_t> path;

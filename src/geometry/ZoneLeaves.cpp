@@ -108,7 +108,7 @@ void buildPortalQuads(ZoneBuildContext& context, int32_t node) {
             (model.surfs[static_cast<size_t>(surf)].polyFlags & PolyFlags::ZonePortal) == 0)
             continue;
         Poly polygon;
-        if (nodePolygon(model, d, polygon) == 0)
+        if (nodePolygon(context.build, model, d, polygon) == 0)
             continue;
         context.portalSurf = surf;
         filterPolyToLeaves(context, 0, d, node, links.leaf[0], links.back, std::move(polygon), tagLeafPortals, -1);

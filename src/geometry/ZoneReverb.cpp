@@ -30,10 +30,10 @@ uint32_t platformRandom() {
     }
 }
 
-ReverbRandom reverbRandom = platformRandom;
-
 float randomCoordinate() {
-    return static_cast<float>(reverbRandom()) * (1.0f / 2147483648.0f) * 2.0f - 1.0f;
+    const ReverbRandom installed = geometryState().reverbRandom;
+    const uint32_t drawn = installed != nullptr ? installed() : platformRandom();
+    return static_cast<float>(drawn) * (1.0f / 2147483648.0f) * 2.0f - 1.0f;
 }
 
 float pairCost(const Echo& a, const Echo& b) {
@@ -60,7 +60,9 @@ uint8_t clampedByte(float v) {
 
 } // namespace
 
-void setReverbRandom(ReverbRandom random) { reverbRandom = random != nullptr ? random : platformRandom; }
+void setReverbRandom(ReverbRandom random) {
+    geometryState().reverbRandom = random;
+}
 
 float probeDistance(const BspModel& model, const Vector& location, const Vector& direction) {
     Vector hit;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Vector.h"
+#include "geometry/GeometryState.h"
 
 #include <array>
 #include <cstddef>
@@ -23,10 +24,9 @@ struct ReverbEchoes {
     std::array<uint8_t, 6> gain{};
 };
 
-// The generator behind the probe directions: values uniform over [0, 2^31). The default is the
-// platform's rand() where RAND_MAX is 2^31 − 1 (never seeded here, so the first build after start-up
-// repeats), otherwise a generator of its own over that range. Null restores the default.
-using ReverbRandom = uint32_t (*)();
+// Installs the generator behind the probe directions, process-wide (the geometry layer's state record).
+// The default is the platform's rand() where RAND_MAX is 2^31 − 1 (never seeded here, so the first build
+// after start-up repeats), otherwise a generator of its own over that range. Null restores the default.
 void setReverbRandom(ReverbRandom random);
 
 // Casts 256 probe rays of length 16384 from `location` through the tree from node 0 and reduces their

@@ -31,6 +31,7 @@
 
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 namespace hv {
 
@@ -155,10 +156,10 @@ int evaluateArguments(Frame& frame, const UFunction* function, uint8_t* locals,
     };
     size_t i = first;
     if (call) {
-        const VerifiedOp* argument = call->firstArgument;
+        const VerifiedOp* argument = call->call().firstArgument;
         // The parameters are built with the layouts: while those the call was verified against hold, it
         // has no more arguments than the function has parameters.
-        for (; i < call->argumentCount; ++i) {
+        for (; i < call->call().argumentCount; ++i) {
             if (frame.code != argument->at || call->layoutCount != structLayoutCount || !intact(*argument))
                 break;
             const UProperty* parameter = parameters[i];
@@ -169,7 +170,7 @@ int evaluateArguments(Frame& frame, const UFunction* function, uint8_t* locals,
             // The verified ops lie by code offset: the next argument's is as far on as its bytes are.
             argument += argument->next - argument->at;
         }
-        if (i == parameters.size() && call->argumentsEnd && frame.code == call->argumentsEnd &&
+        if (i == parameters.size() && call->call().argumentsEnd && frame.code == call->call().argumentsEnd &&
             call->layoutCount == structLayoutCount && *frame.code == token::EndOfParameters) {
             ++frame.code;
             return outCount;
@@ -249,7 +250,7 @@ struct DirectCallee {
 
 inline DirectCallee directCallee(const VerifiedOp& call, UFunction* function) {
     constexpr uint32_t otherCalls = FunctionFlags::Native | FunctionFlags::Singular;
-    if (!call.argumentsEnd || call.layoutCount != structLayoutCount || vm::traceSwitch != 0 ||
+    if (!call.call().argumentsEnd || call.layoutCount != structLayoutCount || vm::traceSwitch != 0 ||
         (function->functionFlags & otherCalls) || !function->loaded || !function->linked ||
         vmGlobals().callDepth > callDepthLimit)
         return {nullptr, nullptr};
@@ -272,12 +273,12 @@ constexpr size_t stackBlockSize = LocalsArena::slack;
     const VerifiedCode* verified = callee.verified;
     VerifiedUse argumentsUse(verified);
     const std::vector<UProperty*>& parameters = function->parameters;
-    const VerifiedOp* argument = call.firstArgument;
+    const VerifiedOp* argument = call.call().firstArgument;
     size_t i = 0;
-    for (; i < call.argumentCount; ++i) {
+    for (; i < call.call().argumentCount; ++i) {
         // The call's own comparison may have covered the argument's bytes.
         if (frame.code != argument->at || call.layoutCount != structLayoutCount ||
-            (!call.argumentsCovered && !intact(*argument)))
+            (!call.call().argumentsCovered && !intact(*argument)))
             break;
         const UProperty* parameter = parameters[i];
         uint8_t* value = block + parameter->offset;
@@ -294,8 +295,8 @@ constexpr size_t stackBlockSize = LocalsArena::slack;
         argument += argument->next - argument->at;
     }
     // Every argument ran verified: as many as the parameters under the layouts the call was verified with.
-    if (i == call.argumentCount && frame.code == call.argumentsEnd && call.layoutCount == structLayoutCount &&
-        (call.argumentsCovered || *frame.code == token::EndOfParameters)) [[likely]] {
+    if (i == call.call().argumentCount && frame.code == call.call().argumentsEnd && call.layoutCount == structLayoutCount &&
+        (call.call().argumentsCovered || *frame.code == token::EndOfParameters)) [[likely]] {
         ++frame.code;
     } else {
         // No parameter is an out parameter: nothing is recorded to copy back.
@@ -425,22 +426,23 @@ bool sameSignature(const UFunction* function, const UFunction* other) {
     return true;
 }
 
-constexpr uint8_t otherSlots = sizeof VerifiedOp::otherFunctions / sizeof VerifiedOp::otherFunctions[0];
+constexpr uint8_t otherSlots = std::extent_v<decltype(CallPayload::otherFunctions)>;
 
 // True when the function has the signature the call was verified with: those found to have it are kept.
 bool takesVerifiedCall(const VerifiedOp& op, UFunction* function) {
-    for (const UFunction* other : op.otherFunctions) {
+    const CallPayload& call = op.call();
+    for (const UFunction* other : call.otherFunctions) {
         if (other == function)
             return true;
     }
     if (!sameSignature(op.function, function))
         return false;
-    op.otherFunctions[op.otherCount] = function;
-    op.otherCount = static_cast<uint8_t>((op.otherCount + 1) % otherSlots);
+    call.otherFunctions[call.otherCount] = function;
+    call.otherCount = static_cast<uint8_t>((call.otherCount + 1) % otherSlots);
     return true;
 }
 
-constexpr uint8_t lookupSlots = sizeof VerifiedOp::lookups / sizeof VerifiedOp::lookups[0];
+constexpr uint8_t lookupSlots = std::extent_v<decltype(CallPayload::lookups)>;
 
 // The function the call's name runs on the object now (vm::namedFunction), looked up once per class and
 // state while the function tables hold.
@@ -449,19 +451,20 @@ UFunction* namedFunctionAt(const VerifiedOp& op, const UObject* object) {
         return nullptr;
     const StateFrame* stateFrame = op.token == token::VirtualFunction ? object->stateFrame.get() : nullptr;
     const UState* state = stateFrame ? stateFrame->state : nullptr;
-    if (op.lookupTables != codeGeneration.functionTables) [[unlikely]] {
-        for (NamedLookup& lookup : op.lookups)
+    const CallPayload& call = op.call();
+    if (call.lookupTables != codeGeneration.functionTables) [[unlikely]] {
+        for (NamedLookup& lookup : call.lookups)
             lookup = {};
-        op.lookupNext = 0;
-        op.lookupTables = codeGeneration.functionTables;
+        call.lookupNext = 0;
+        call.lookupTables = codeGeneration.functionTables;
     }
-    for (const NamedLookup& lookup : op.lookups) {
+    for (const NamedLookup& lookup : call.lookups) {
         if (lookup.objectClass == object->objectClass && lookup.state == state)
             return lookup.function;
     }
     UFunction* function = vm::namedFunction(object, Name::fromIndex(op.operand), state != nullptr);
-    op.lookups[op.lookupNext] = {object->objectClass, state, function};
-    op.lookupNext = static_cast<uint8_t>((op.lookupNext + 1) % lookupSlots);
+    call.lookups[call.lookupNext] = {object->objectClass, state, function};
+    call.lookupNext = static_cast<uint8_t>((call.lookupNext + 1) % lookupSlots);
     return function;
 }
 
@@ -493,8 +496,8 @@ UFunction* namedFunctionAt(const VerifiedOp& op, const UObject* object) {
     ExpressionLevel level;
     if (const DirectCallee callee = directCallee(op, function); callee.verified) [[likely]] {
         // The body runs from the site the next time.
-        if (op.siteRoom &&
-            vm::siteMayRemember(*op.siteRoom, codeGeneration.functionTables, codeGeneration.preparedForms,
+        if (op.call().siteRoom &&
+            vm::siteMayRemember(*op.call().siteRoom, codeGeneration.functionTables, codeGeneration.preparedForms,
                                 codeGeneration.natives)) [[unlikely]]
             rememberCallee(op, frame, object, function, callee);
         callDirect(frame, object, function, result, op, callee);

@@ -2,9 +2,7 @@
 
 #include "core/ConfigStore.h"
 #include "core/ObjectConfig.h"
-#include "geometry/BspBuild.h"
-#include "geometry/Csg.h"
-#include "geometry/CurrentTexture.h"
+#include "geometry/GeometryState.h"
 #include "package/ObjectSystemClear.h"
 #include "vm/RuntimeResetParts.h"
 #include "vm/RuntimeStartHooks.h"
@@ -32,10 +30,7 @@ void resetObjectSystem() {
     vmGlobals() = VmGlobals();
     nativeTableChanged();
     vmNameRecords() = VmNameRecords();
-    setCurrentTexture(nullptr);
-    csgFilterContext = CsgFilterContext();
-    fastPointMode = false;
-    bspDiscardCount = 0;
+    resetGeometryState();
 
     clearObjectSystem();
 

@@ -1,6 +1,7 @@
 #include "world/BrushCsg.h"
 
 #include "geometry/Csg.h"
+#include "geometry/CurrentTexture.h"
 #include "package/ExportObjects.h"
 #include "package/resources/ModelPolys.h"
 #include "package/resources/ULevel.h"
@@ -9,12 +10,13 @@
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 #include "world/BrushCoords.h"
+#include "world/LevelBuildContext.h"
 
 namespace hv {
 
 namespace {
 
-// The CSG's view of the brush actor: its polys and its frame.
+// The CSG's view of the brush actor: its polys, its frame and the texture for polys without one.
 CsgBrushInput csgInputOf(UObject* actor, UModel& brush) {
     CsgBrushInput input;
     input.actor = actor;
@@ -22,13 +24,15 @@ CsgBrushInput csgInputOf(UObject* actor, UModel& brush) {
     input.orientation = brushCoords(*actor, &input.toWorld, &input.toLocal);
     input.prePivot = scriptValueAt<Vector>(*actor, offsets::Actor::PrePivot);
     input.location = scriptValueAt<Vector>(*actor, offsets::Actor::Location);
+    input.texture = currentTexture();
     return input;
 }
 
 } // namespace
 
-int32_t csgBrush(UObject* actor, UModel& level, uint32_t polyFlags, int32_t operation, bool buildBounds) {
-    bspDiscardCount = 0;
+int32_t csgBrush(BuildContext& build, UObject* actor, UModel& level, uint32_t polyFlags, int32_t operation,
+                 bool buildBounds) {
+    build.discardCount = 0;
     if (actor == nullptr)
         return 0;
     UModel* brush = brushModelOf(*actor);
@@ -39,7 +43,7 @@ int32_t csgBrush(UObject* actor, UModel& level, uint32_t polyFlags, int32_t oper
 
     const CsgBrushInput input = csgInputOf(actor, *brush);
     CsgBrushModel target{brush, input.polys != nullptr ? &brush->polys->polys : nullptr};
-    const int32_t result = csgBrushPolys(input, level, polyFlags, operation, buildBounds, target);
+    const int32_t result = csgBrushPolys(build, input, level, polyFlags, operation, buildBounds, target);
     if (result != 0 && (operation == CsgIntersect || operation == CsgDeintersect))
         updateBounds(*brush);
     return result;
@@ -64,7 +68,8 @@ bool csgIntersectBrush(ULevel* level, UObject* actor, int32_t mode) {
     preloadObject(brush->polys);
     if (brush->polys == nullptr)
         return false;
-    csgBrush(actor, *level->model, 0, mode + CsgIntersect, false);
+    BuildContext build = levelBuildContext();
+    csgBrush(build, actor, *level->model, 0, mode + CsgIntersect, false);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/StopSignals.h"
 #include "geometry/BspBounds.h"
+#include "geometry/BuildContext.h"
 #include "geometry/Csg.h"
 #include "geometry/ModelOptimize.h"
 #include "geometry/ModelQueries.h"
@@ -19,6 +20,7 @@
 #include "vm/procedural/ScriptValues.h"
 #include "world/BrushCoords.h"
 #include "world/BrushCsg.h"
+#include "world/LevelBuildContext.h"
 #include "world/ZoneBuild.h"
 
 #include <algorithm>
@@ -33,12 +35,14 @@ constexpr int32_t brushBalance = 15;
 
 CsgRebuildProbe csgRebuildProbe = nullptr;
 
-// Sets fastPointMode for the life of a rebuild and clears it however the rebuild ends.
+// Sets the build's fastPointMode for the life of a rebuild and clears it however the rebuild ends.
 struct FastPointScope {
-    FastPointScope() { fastPointMode = true; }
-    ~FastPointScope() { fastPointMode = false; }
+    explicit FastPointScope(BuildContext& build) : build(build) { build.fastPointMode = true; }
+    ~FastPointScope() { build.fastPointMode = false; }
     FastPointScope(const FastPointScope&) = delete;
     FastPointScope& operator=(const FastPointScope&) = delete;
+
+    BuildContext& build;
 };
 
 // The brushes a full rebuild takes, in actor order.
@@ -83,32 +87,32 @@ void fillCounts(RebuildResult& result, const UModel& model) {
 }
 
 // Rebuilds the tree from its own polygons (links kept, merged) with the given mode, balance and kind.
-void rebuildTree(UModel& model, BspSplitMode mode, int32_t balance) {
-    polysFromBsp(model, true, 0);
+void rebuildTree(BuildContext& build, UModel& model, BspSplitMode mode, int32_t balance) {
+    polysFromBsp(build, model, true, 0);
     mergeCoplanars(model, false, false);
-    buildBsp(model, mode, balance, Rebuild);
+    buildBsp(build, model, mode, balance, Rebuild);
 }
 
 } // namespace
 
 void setCsgRebuildProbe(CsgRebuildProbe probe) { csgRebuildProbe = probe; }
 
-RebuildResult rebuildGeometry(ULevel* level, const RebuildOptions& options) {
+RebuildResult rebuildGeometry(BuildContext& build, ULevel* level, const RebuildOptions& options) {
     RebuildResult result;
     if (level == nullptr || level->model == nullptr)
         return result;
     if (options.csg)
-        result = csgRebuild(level);
+        result = csgRebuild(build, level);
     if (options.bsp) {
         const uint64_t brushes = result.brushCount;
-        result = bspRebuild(level, static_cast<BspSplitMode>(options.splitMode), options.balance,
+        result = bspRebuild(build, level, static_cast<BspSplitMode>(options.splitMode), options.balance,
                             options.makeZones, options.optimize);
         result.brushCount = brushes;
     }
     return result;
 }
 
-RebuildResult csgRebuild(ULevel* level) {
+RebuildResult csgRebuild(BuildContext& build, ULevel* level) {
     RebuildResult result;
     if (level == nullptr || level->model == nullptr)
         return result;
@@ -117,7 +121,7 @@ RebuildResult csgRebuild(ULevel* level) {
     // Without a Polys list the tree could not be rebuilt: emptying the model would only lose it.
     if (ensurePolys(model) == nullptr)
         return result;
-    FastPointScope fastPoints;
+    FastPointScope fastPoints(build);
     emptyModel(model, true, true);
     if (model.zones.size() < zoneTableSize)
         model.zones.resize(zoneTableSize);
@@ -126,9 +130,9 @@ RebuildResult csgRebuild(ULevel* level) {
     uint64_t discards = 0;
     auto step = [&](UObject* brush, uint32_t flags, int32_t operation) {
         throwIfStopRequested();
-        csgBrush(brush, model, flags, operation, false);
+        csgBrush(build, brush, model, flags, operation, false);
         ++result.brushCount;
-        discards += bspDiscardCount;
+        discards += build.discardCount;
     };
     for (UObject* brush : brushes) {
         uint32_t flags = polyFlagsOf(*brush);
@@ -142,9 +146,9 @@ RebuildResult csgRebuild(ULevel* level) {
         step(brush, flags, operation);
     }
 
-    rebuildTree(model, Good, levelBalance);
+    rebuildTree(build, model, Good, levelBalance);
     refresh(model, true);
-    buildZones(level, model);
+    buildZones(build, level, model);
     if (csgRebuildProbe != nullptr)
         csgRebuildProbe();
 
@@ -166,35 +170,36 @@ RebuildResult csgRebuild(ULevel* level) {
             const BspNode& n = model.nodes[static_cast<size_t>(node)];
             const int32_t grown = front ? n.front : n.back;
             if (grown >= 0)
-                repartitionSubtree(model, grown, Append);
+                repartitionSubtree(build, model, grown, Append);
         }
     }
-    optimizeGeometry(model);
+    optimizeGeometry(build, model);
     buildBounds(model);
 
     result.discardCount = discards;
-    bspDiscardCount = discards;
+    build.discardCount = discards;
     fillCounts(result, model);
     ++model.revision;
     return result;
 }
 
-RebuildResult bspRebuild(ULevel* level, BspSplitMode splitMode, int32_t balance, bool makeZones, bool optimize) {
+RebuildResult bspRebuild(BuildContext& build, ULevel* level, BspSplitMode splitMode, int32_t balance,
+                         bool makeZones, bool optimize) {
     RebuildResult result;
     if (level == nullptr || level->model == nullptr)
         return result;
     UModel& model = *level->model;
-    bspDiscardCount = 0;
+    build.discardCount = 0;
     if (ensurePolys(model) == nullptr)
         return result;
-    rebuildTree(model, splitMode, balance);
+    rebuildTree(build, model, splitMode, balance);
     if (makeZones)
-        buildZones(level, model);
+        buildZones(build, level, model);
     if (optimize)
-        optimizeGeometry(model);
+        optimizeGeometry(build, model);
     model.polys->polys.clear();
     fillCounts(result, model);
-    result.discardCount = bspDiscardCount;
+    result.discardCount = build.discardCount;
     ++model.revision;
     return result;
 }
@@ -208,7 +213,8 @@ void rebuildBrushBsp(UObject* brushActor) {
     preloadObject(brush);
     preloadObject(brush->polys);
     updateBounds(*brush);
-    buildBsp(*brush, Good, brushBalance, Fresh);
+    BuildContext build = levelBuildContext();
+    buildBsp(build, *brush, Good, brushBalance, Fresh);
     refresh(*brush, true);
     buildBounds(*brush);
 }

@@ -6,6 +6,7 @@
 
 namespace hv {
 
+struct BuildContext;
 class ULevel;
 class UObject;
 
@@ -30,21 +31,24 @@ struct RebuildResult {
 };
 
 // The editor's rebuild: the CSG rebuild when `csg` is set, then the BSP-only rebuild when `bsp` is set,
-// whose counts replace the CSG step's except brushCount.
-RebuildResult rebuildGeometry(ULevel* level, const RebuildOptions& options);
+// whose counts replace the CSG step's except brushCount. Both steps run in the caller's build context.
+RebuildResult rebuildGeometry(BuildContext& build, ULevel* level, const RebuildOptions& options);
 
 // Rebuilds the level's model from its static brush actors (the builder brush, actor 1, excluded): solid
 // and subtractive brushes and zone portals (whose PolyFlags are written back as not solid), then a tree
 // rebuild and the zones, then the semi-solid additive brushes into the zoned tree, the geometry
-// optimisation and the bounds. Sets bspDiscardCount to the discards of the whole rebuild; fastPointMode
-// is set while it runs and cleared on every way out. Without a Polys object the model is left alone.
-RebuildResult csgRebuild(ULevel* level);
+// optimisation and the bounds. Leaves the build's discard count at the discards of the brushes' CSG; the
+// build's fastPointMode is set while it runs and cleared on every way out. Without a Polys object the
+// model is left alone.
+RebuildResult csgRebuild(BuildContext& build, ULevel* level);
 
 // Rebuilds the tree of the level's model from its own polygons with the given split mode and balance,
-// optionally with zones and the geometry optimisation; the Polys list is emptied afterwards.
-RebuildResult bspRebuild(ULevel* level, BspSplitMode splitMode, int32_t balance, bool makeZones, bool optimize);
+// optionally with zones and the geometry optimisation; the Polys list is emptied afterwards. The build's
+// discard count is reset first and holds the rebuild's discards afterwards.
+RebuildResult bspRebuild(BuildContext& build, ULevel* level, BspSplitMode splitMode, int32_t balance,
+                         bool makeZones, bool optimize);
 
-// Rebuilds the BSP of a brush actor's own model from its Polys list, with its bounds.
+// Rebuilds the BSP of a brush actor's own model from its Polys list, with its bounds, as a build of its own.
 void rebuildBrushBsp(UObject* brushActor);
 
 // Called by csgRebuild once the zones are built, for tests that need it to fail half-way; null for none.

@@ -126,10 +126,10 @@ void addLights(const std::vector<UObject*>& actors, ZoneBuildContext& context, U
 
 } // namespace
 
-void buildZones(ULevel* level, UModel& model) {
+void buildZones(BuildContext& build, ULevel* level, UModel& model) {
     if (model.nodes.empty())
         return;
-    ZoneBuildContext context(model);
+    ZoneBuildContext context(build, model);
     const int32_t groups = buildZoneGeometry(context);
     if (groups > maxZones)
         std::fprintf(stderr, "warning: too many zones (%d)\n", groups);

@@ -2,6 +2,7 @@
 
 namespace hv {
 
+struct BuildContext;
 class ULevel;
 class UModel;
 
@@ -10,7 +11,7 @@ class UModel;
 // stands in a zone) with their reverb and warp frames, every live actor's Region, and the leaves' runs of
 // static and volumetric lights. Undoes the light build (every lightMap −1). Does nothing when the model
 // has no nodes. Prints "warning: too many zones (%d)" when there are more than 63 groups of leaves; the
-// numbers then repeat.
-void buildZones(ULevel* level, UModel& model);
+// numbers then repeat. The nodes it adds count in the build's context.
+void buildZones(BuildContext& build, ULevel* level, UModel& model);
 
 } // namespace hv

@@ -2,6 +2,8 @@
 // script put in it, and a rebuild and relight and a save that leave it as the file held it.
 #include "LevelFixture.h"
 
+#include "support/PackageBytes.h"
+
 #include "core/UClass.h"
 #include "geometry/PolyFlags.h"
 #include "package/resources/ULevel.h"
@@ -9,6 +11,7 @@
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 
+#include <cstdlib>
 #include <set>
 
 namespace hv::editor::test {
@@ -92,6 +95,28 @@ TEST_F(DemoMap, RebuildAndRelightAndASaveKeepWhatTheFileHeld) {
     ASSERT_TRUE(editor->openMapFile(copy)) << editor->document.status();
     EXPECT_EQ(editor->document.mapName(), "Again");
     EXPECT_EQ(counts(), opened);
+}
+
+// FNV-1a over a file's bytes.
+uint64_t demoBytesHash(const std::string& bytes) {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char c : bytes) {
+        hash ^= static_cast<uint8_t>(c);
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+// The bytes of the map after the first rebuild, light build and save of a process, pinned: a change of
+// the build's code that moves a node, a lightmap texel or a reverb byte shows here.
+TEST_F(DemoMap, FirstRebuildAndLightBuildSaveThePinnedBytes) {
+    // The reverb probes draw from the process's rand(), which an earlier build of this process moved on.
+    std::srand(1);
+    ASSERT_TRUE(editor->command("rebuild"));
+    ASSERT_TRUE(editor->command("light"));
+    const std::filesystem::path copy = dir.path() / "Maps" / "Pinned.hv";
+    ASSERT_TRUE(editor->command("saveas " + copy.string())) << editor->document.status();
+    EXPECT_EQ(demoBytesHash(hv::test::withoutGuid(hv::test::readFile(copy))), 0xf4296cd9238b391full);
 }
 
 } // namespace

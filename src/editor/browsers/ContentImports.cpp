@@ -8,7 +8,6 @@
 
 #include "assets/CommandParams.h"
 #include "core/UObject.h"
-#include "geometry/CurrentTexture.h"
 #include "package/PackageRegistry.h"
 #include "package/resources/UMesh.h"
 
@@ -34,7 +33,6 @@ void selectImportedTexture(Editor& editor, const std::string& arguments, bool in
         if (toLower(texture->name.str()) != wanted)
             continue;
         editor.document.setCurrentTexture(texture);
-        hv::setCurrentTexture(texture);
         if (inspect)
             editor.properties.inspectTexture(texture);
     }

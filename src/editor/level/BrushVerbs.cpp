@@ -6,7 +6,6 @@
 
 #include "brush/AddBrush.h"
 #include "brush/PrimitiveBrushes.h"
-#include "geometry/CurrentTexture.h"
 #include "geometry/WorldExtent.h"
 #include "package/ClassRegistry.h"
 #include "package/ExportObjects.h"
@@ -117,7 +116,6 @@ bool csgVerb(Editor& editor, const CommandLine& line) {
     const bool adding = line.verb == "csgadd";
     const uint32_t flags =
         adding && !line.rest.empty() ? static_cast<uint32_t>(std::strtoul(line.rest.c_str(), nullptr, 0)) : 0;
-    hv::setCurrentTexture(document.currentTexture());
     document.history().begin(document.level(), {document.level()->model},
                              adding ? "Add brush" : "Subtract brush");
     UObject* brush = addBrush(document.level(), builder, adding ? 1 : 2, flags);
@@ -168,7 +166,6 @@ bool addMoverVerb(Editor& editor, const CommandLine& line) {
     UObject* builder = document.builderBrush();
     if (builder == nullptr)
         return false;
-    hv::setCurrentTexture(document.currentTexture());
     document.history().begin(document.level(), {}, "Add mover");
     UObject* mover = addMover(document.level(), builder, moverClass);
     if (mover == nullptr) {

@@ -3,8 +3,9 @@
 #include "editor/level/LevelVerbs.h"
 #include "editor/program/Editor.h"
 
-#include "geometry/CurrentTexture.h"
+#include "geometry/BuildContext.h"
 #include "render/scene/SceneRenderer.h"
+#include "world/LevelBuildContext.h"
 #include "world/LevelRebuild.h"
 #include "world/LightBuild.h"
 
@@ -50,13 +51,13 @@ RebuildOptions rebuildOptionsFor(const std::string& verb, const BspOptions& stor
 bool rebuildVerb(Editor& editor, const CommandLine& line) {
     Document& document = editor.document;
     const RebuildOptions options = rebuildOptionsFor(line.verb, document.bspOptions());
-    hv::setCurrentTexture(document.currentTexture());
+    BuildContext build = levelBuildContext();
     RebuildResult result;
     // Marked first: a build that throws half-way has changed the level too.
     document.markChanged();
     {
         RegionsDuringBuild regions(document);
-        result = rebuildGeometry(document.level(), options);
+        result = rebuildGeometry(build, document.level(), options);
     }
     editor.refreshLevelViews();
     report(document, "geometry: " + std::to_string(result.brushCount) + " brushes, " +

@@ -104,9 +104,9 @@ public:
     EditorHistory& history() { return history_; }
     const EditorHistory& history() const { return history_; }
 
-    // The texture new brushes and "applytexture" use. Setting it also gives it to the geometry, which
-    // textures the brushes it adds with it, so the two never disagree.
-    UObject* currentTexture() const { return currentTexture_; }
+    // The texture new brushes and "applytexture" use: the process's one current texture, which the
+    // geometry gives the brushes it adds.
+    UObject* currentTexture() const;
     void setCurrentTexture(UObject* texture);
 
     BspOptions& bspOptions() { return bspOptions_; }
@@ -134,7 +134,6 @@ private:
     EditorHistory history_;
     bool changed_ = false;
     uint64_t savedChangeCount_ = 0;
-    UObject* currentTexture_ = nullptr;
     BspOptions bspOptions_;
     std::string status_;
     uint64_t statusSets_ = 0;

@@ -78,8 +78,11 @@ void Document::restoreActorRegions(bool restore) {
     }
 }
 
+UObject* Document::currentTexture() const {
+    return hv::currentTexture();
+}
+
 void Document::setCurrentTexture(UObject* texture) {
-    currentTexture_ = texture;
     hv::setCurrentTexture(texture);
 }
 

@@ -50,8 +50,8 @@ void mergeCoplanars(UModel& model, bool remapLinks, bool ignoreTextureAxes) {
     mergeCoplanars(polysOf(model), remapLinks, ignoreTextureAxes);
 }
 
-void buildBsp(UModel& model, BspSplitMode mode, int32_t balance, BspBuildKind kind) {
-    buildBsp(static_cast<BspModel&>(model), polysOf(model), mode, balance, kind);
+void buildBsp(BuildContext& build, UModel& model, BspSplitMode mode, int32_t balance, BspBuildKind kind) {
+    buildBsp(build, static_cast<BspModel&>(model), polysOf(model), mode, balance, kind);
 }
 
 } // namespace hv

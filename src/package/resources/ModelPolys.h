@@ -22,6 +22,6 @@ void updateBounds(UModel& model);
 void mergeCoplanars(UModel& model, bool remapLinks, bool ignoreTextureAxes);
 
 // buildBsp over the model's Polys list (nothing is built without a Polys object).
-void buildBsp(UModel& model, BspSplitMode mode, int32_t balance, BspBuildKind kind);
+void buildBsp(BuildContext& build, UModel& model, BspSplitMode mode, int32_t balance, BspBuildKind kind);
 
 } // namespace hv

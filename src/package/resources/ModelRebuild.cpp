@@ -15,16 +15,16 @@ constexpr int32_t rebuildBalance = 12;
 
 } // namespace
 
-void polysFromBsp(UModel& model, bool keepLinks, int32_t node) {
+void polysFromBsp(const BuildContext& build, UModel& model, bool keepLinks, int32_t node) {
     UPolys* polys = ensurePolys(model);
     if (polys != nullptr)
-        polysFromBsp(model, &polys->polys, keepLinks, node);
+        polysFromBsp(build, model, &polys->polys, keepLinks, node);
 }
 
-void repartitionSubtree(UModel& model, int32_t node, BspBuildKind kind) {
-    polysFromBsp(model, true, node);
+void repartitionSubtree(BuildContext& build, UModel& model, int32_t node, BspBuildKind kind) {
+    polysFromBsp(build, model, true, node);
     mergeCoplanars(model, false, false);
-    buildBsp(model, Good, rebuildBalance, kind);
+    buildBsp(build, model, Good, rebuildBalance, kind);
     refresh(model, true);
 }
 

@@ -38,8 +38,8 @@ std::optional<PlainArgumentKind> plainArgument(const VerifiedOp& argument) {
         return fourBytes(ConstantArgument);
     // The int remainder of an int local by a constant (`I % 7` into an int).
     const VerifiedOp* remainder = argument.direct[0];
-    if (argument.intDivisor && remainder && remainder->run == verified::fusedBinary && remainder->wordOperands &&
-        verified::nativeStillHolds(*remainder))
+    if (argument.fused().intDivisor && remainder && remainder->run == verified::fusedBinary &&
+        remainder->wordOperands && verified::nativeStillHolds(*remainder))
         return RemainderArgument;
     return std::nullopt;
 }
@@ -50,7 +50,7 @@ bool keepArgumentBytes(CallSite& site, const VerifiedOp& call, const VerifiedCod
     const auto* codeStart = reinterpret_cast<const uint8_t*>(caller.start);
     const uint8_t* codeEnd = codeStart + caller.size;
     const uint8_t* first = call.args;
-    const uint8_t* end = call.argumentsEnd + 1;
+    const uint8_t* end = call.call().argumentsEnd + 1;
     if (caller.size < 8 || first < codeStart || end > codeEnd || end <= first || end - first > 32)
         return false;
     for (int k = 0; k < 4; ++k) {
@@ -74,10 +74,10 @@ bool keepArgumentBytes(CallSite& site, const VerifiedOp& call, const VerifiedCod
 // True when every argument is one the site's call runs itself, its bytes as verified, and the end of the
 // parameters follows them; the bytes are kept where the call's own comparison does not cover them.
 bool plainArguments(CallSite& site, const VerifiedOp& call, const VerifiedCode& caller) {
-    if (call.argumentCount > CallSite::argumentLimit)
+    if (call.call().argumentCount > CallSite::argumentLimit)
         return false;
-    const VerifiedOp* argument = call.firstArgument;
-    for (uint8_t i = 0; i < call.argumentCount; ++i) {
+    const VerifiedOp* argument = call.call().firstArgument;
+    for (uint8_t i = 0; i < call.call().argumentCount; ++i) {
         const std::optional<PlainArgumentKind> kind = plainArgument(*argument);
         if (!kind || !intact(*argument))
             return false;
@@ -85,8 +85,8 @@ bool plainArguments(CallSite& site, const VerifiedOp& call, const VerifiedCode& 
         site.argumentKinds[i] = *kind;
         argument += argument->next - argument->at;
     }
-    return *call.argumentsEnd == token::EndOfParameters &&
-           (call.argumentsCovered || keepArgumentBytes(site, call, caller));
+    return *call.call().argumentsEnd == token::EndOfParameters &&
+           (call.call().argumentsCovered || keepArgumentBytes(site, call, caller));
 }
 
 } // namespace
@@ -94,8 +94,8 @@ bool plainArguments(CallSite& site, const VerifiedOp& call, const VerifiedCode& 
 void rememberSiteCallee(const VerifiedCode* caller, const VerifiedOp& op, const UClass* objectClass,
                         const UState* state, UFunction* function, PreparedCode* prepared,
                         const VerifiedCode* verified) {
-    CallSite* site = op.siteRoom;
-    if (!site || !caller || !op.argumentsEnd || op.layoutCount != structLayoutCount ||
+    CallSite* site = op.call().siteRoom;
+    if (!site || !caller || !op.call().argumentsEnd || op.layoutCount != structLayoutCount ||
         caller->layoutCount != structLayoutCount)
         return;
     // The form as the call found it current: built from the prepared form's code under these layouts. A leaf
@@ -105,7 +105,7 @@ void rememberSiteCallee(const VerifiedCode* caller, const VerifiedOp& op, const 
         (gives ? verified->returnCopySize != 4 : verified->leafOperator != nullptr) ||
         verified->layoutCount != structLayoutCount || prepared->layoutCount != structLayoutCount ||
         verified->start != reinterpret_cast<uintptr_t>(prepared->codeStart) ||
-        function->parameters.size() != op.argumentCount ||
+        function->parameters.size() != op.call().argumentCount ||
         static_cast<size_t>(function->size) + 16 > LocalsArena::slack)
         return;
     if (site->tables != codeGeneration.functionTables || site->forms != codeGeneration.preparedForms ||
@@ -132,9 +132,9 @@ void rememberSiteCallee(const VerifiedCode* caller, const VerifiedOp& op, const 
     }
     *entry = {objectClass, state, function, prepared, verified, {}, 0, leaf != nullptr};
     entry->returnOffset = gives ? static_cast<uint8_t>(function->returnProperty->offset) : 0;
-    for (uint8_t i = 0; i < op.argumentCount; ++i)
+    for (uint8_t i = 0; i < op.call().argumentCount; ++i)
         entry->parameterOffsets[i] = static_cast<uint8_t>(function->parameters[i]->offset);
-    op.site = site;
+    op.call().site = site;
 }
 
 } // namespace hv::vm

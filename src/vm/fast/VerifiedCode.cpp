@@ -30,8 +30,9 @@ void fuseReturnsOfCalls(VerifiedCode& verified, const std::vector<uint8_t>& code
     };
     for (VerifiedOp& op : verified.ops) {
         const VerifiedOp* fused = op.a;
-        if (op.run != verified::returnValue || op.direct[0] || !fused || fused->run != verified::fusedBinary ||
-            !fused->looseEnd || !isCall(fused->a) || !isCall(fused->b))
+        if (op.run != verified::returnValue || op.direct[0] || !fused ||
+            fused->run != verified::fusedBinary || !fused->fused().looseEnd || !isCall(fused->a) ||
+            !isCall(fused->b))
             continue;
         const uint8_t* end = fused->a->comparedEnd;
         if (!end || !fused->comparedEnd || fused->comparedEnd > end || end - op.at > 32)
@@ -75,13 +76,14 @@ VerifiedCode verifyCode(UFunction* function) {
     }
     if (verified.usable) {
         const auto hasSite = [](const VerifiedOp& op) {
-            return (op.run == verified::finalCall || op.run == verified::namedCall) && op.argumentsEnd;
+            return (op.run == verified::finalCall || op.run == verified::namedCall) && op.holds(OpPayload::Call) &&
+                   op.call().argumentsEnd;
         };
         verified.sites.resize(static_cast<size_t>(std::count_if(verified.ops.begin(), verified.ops.end(), hasSite)));
         CallSite* site = verified.sites.data();
         for (VerifiedOp& op : verified.ops) {
             if (hasSite(op))
-                op.siteRoom = site++;
+                op.call().siteRoom = site++;
         }
     }
     if (verified.usable)

@@ -6,8 +6,10 @@
 #include "vm/ResultType.h"
 #include "vm/fast/CallSites.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace hv {
@@ -111,7 +113,7 @@ struct WordStep {
     uint8_t bKind = 0;
     // The operand in a struct, an object or an array that leaves the frame's lvalue as the tree ends, the
     // last leaf in order that names a variable (bit 0: a, bit 1: b); a local that does is the tree's own
-    // (VerifiedOp::treeNamesOffset).
+    // (TreePayload::treeNamesOffset).
     uint8_t names = 0;
     int32_t aWord = 0;
     int32_t bWord = 0;
@@ -120,7 +122,7 @@ struct WordStep {
     // struct local, its offset in the locals.
     intptr_t aAt = 0;
     intptr_t bAt = 0;
-    // A float remainder of an int local by a whole constant (VerifiedOp::intDivisor); 0: none.
+    // A float remainder of an int local by a whole constant (OperatorPayload::intDivisor); 0: none.
     int32_t intDivisor = 0;
     const VerifiedOp* aOp = nullptr; // the leaf's op (a local's: for its property)
     const VerifiedOp* bOp = nullptr;
@@ -152,10 +154,141 @@ struct QuietRoute {
     const uint8_t* code = nullptr;
 };
 
+// The payload of an op: what only some kinds of op hold (VerifiedOp::payload).
+enum class OpPayload : uint8_t {
+    None,
+    Member,    // an instance or default variable (MemberPayload)
+    Call,      // a final, virtual or global call (CallPayload)
+    Operator,  // a fused native, a step, a conversion or a converted assignment (OperatorPayload)
+    Tree,      // a fused operator that is a word or rotator tree (TreePayload)
+    Test,      // a conditional jump on an int test, or a loop statement (TestPayload)
+    GotoState, // GotoState (StatePayload)
+};
+
+// Those whose payload begins with an operator's operands (VerifiedOp::fused).
+constexpr bool holdsOperands(OpPayload kind) {
+    return kind == OpPayload::Operator || kind == OpPayload::Tree || kind == OpPayload::Test ||
+           kind == OpPayload::GotoState;
+}
+
+// What a fused native (an operator, a step, a vector, string or rotator native, GotoState), a conversion or a
+// converted assignment reads besides its sub-expressions.
+struct OperatorPayload {
+    uint8_t operation = 0; // the arithmetic of a fused operator native; a conversion's LocalConversion
+    // Operands of a fused operator that are 32-bit locals or constants, read without a call
+    // (VerifiedOp::wordOperands).
+    uint8_t aSource = 0; // OperandSource
+    uint8_t bSource = 0;
+    // A fused vector native that changes its first operand in place: whether that operand's token names a
+    // variable, and whether the variable it names as verified (lvalueProperty) holds a vector.
+    bool aNamesVariable = false;
+    bool lvalueHolds = false;
+    // A step of a variable that a word tree reads in place (verified::placedStep): the variable's kind
+    // (WordStep::Kind), and the conversion of its operand between int and float that it reads through
+    // (LocalConversion; 0: none).
+    uint8_t placedKind = 0;
+    uint8_t stepConversion = 0;
+    // Each operand's local offset or constant bits (GotoState: its names), and the local the operator leaves
+    // as the frame's lvalue (its last local operand; offset -1: none).
+    int32_t aWord = 0;
+    int32_t bWord = 0;
+    int32_t lvalueOffset = -1;
+    UProperty* lvalueProperty = nullptr;
+    // A float remainder of an int local by a whole constant of at most 2^24, not 0: that constant as an
+    // int, taken on ints while the local is as small (0: none). A conversion to int of such a remainder:
+    // the same constant, the int remainder its value.
+    int32_t intDivisor = 0;
+    // A fused operator with an operand of no fixed end: after the end-of-parameters token it ends with.
+    const uint8_t* looseEnd = nullptr;
+};
+
+// A fused operator, step or conversion with nothing more.
+struct FusedPayload {
+    OperatorPayload operands;
+};
+
+// An instance or default variable: the class that laid it out, and what memberBlock last found.
+struct MemberPayload {
+    const UClass* owner = nullptr;
+    // The class of the object last found to hold it (the owner or one that extends it).
+    mutable const UClass* holderClass = nullptr;
+    // The holder whose property block last held it as verified while a statement loop ran, and the foreign
+    // run count then.
+    mutable const UObject* blockHolder = nullptr;
+    mutable uint64_t blockSeen = 0;
+    // The class of the last holder memberBlock checked while a statement loop ran, and the foreign run count
+    // then; other holders of that class need only their block checked.
+    mutable const UClass* blockClass = nullptr;
+    mutable uint64_t classSeen = 0;
+};
+
+// A final, virtual or global call.
+struct CallPayload {
+    // Its leading arguments that passed with a fixed end and a value their parameters take, each after the
+    // one before, run without a dispatch of their own; and the end of its parameters when every parameter has
+    // such an argument and the end-of-parameters token follows them.
+    const VerifiedOp* firstArgument = nullptr;
+    uint8_t argumentCount = 0;
+    const uint8_t* argumentsEnd = nullptr;
+    // The call's own span reaches past the end of its parameters: comparing it compares every argument.
+    bool argumentsCovered = false;
+    // With such an end: the room for the leaf bodies it runs (CallSites.h), kept by the form, and the same
+    // once it ran one (null before, so that other calls pass it at once).
+    CallSite* siteRoom = nullptr;
+    mutable CallSite* site = nullptr;
+    // A virtual or global call: other functions of the same signature its name ran (those of subclasses
+    // and states), the latest in place of the oldest.
+    mutable UFunction* otherFunctions[4] = {};
+    mutable uint8_t otherCount = 0;
+    // And the functions its name ran on objects of the last classes and states it met, the latest in place
+    // of the oldest, kept while no function table has changed since (CodeGeneration.h).
+    mutable NamedLookup lookups[4] = {};
+    mutable uint8_t lookupNext = 0;
+    mutable uint64_t lookupTables = 0;
+};
+
+// A conditional jump on an int comparison, or a loop statement (which may lead to one: intJumpIfNot,
+// intLoopStep): a loop statement's step keeps its operands.
+struct TestPayload {
+    OperatorPayload operands;
+    IntTest test;
+    // A loop statement: the jumps it counts after its step, 2 for a jump back to the test, 1 for a test
+    // right after the step (`do ... until`).
+    uint8_t loopJumps = 0;
+};
+
+// A word tree (VerifiedOp::wordTree) or a rotator tree (VerifiedOp::rotatorTree).
+struct TreePayload {
+    OperatorPayload operands;
+    // Its operators, flat, in the order their results are needed (the last is the tree's own), and the native
+    // its last operator in the dispatching way's order enters; the native table's count when every
+    // operator's native last held (CodeGeneration.h).
+    const WordStep* wordSteps = nullptr;
+    uint8_t wordStepCount = 0;
+    UFunction* wordLastNative = nullptr;
+    mutable uint64_t wordNativesSeen = 0;
+    // The local the tree names as the frame's lvalue as it ends, where that is the last leaf in order that
+    // names a variable (offset -1: none).
+    int32_t treeNamesOffset = -1;
+    UProperty* treeNamesProperty = nullptr;
+};
+
+// GotoState: the names of its state and label as its operands (aWord, bWord), and the last change it made
+// quietly, made again at once while no foreign code ran since and the object's class, its state and the
+// function tables are those it met (verified::gotoStateCall).
+struct StatePayload {
+    OperatorPayload operands;
+    mutable QuietRoute route;
+};
+
 // One expression of a function's code that passed verification: its operands resolved (properties to
 // offsets, functions and natives to pointers, jump targets to positions) and its checks done once, so that
 // running it reads nothing from the code and looks nothing up. Each handler sets the frame's position
 // itself and leaves it where the checked interpreter would.
+// A head that every kind reads (its handler, its place in the code, its sub-expressions, a variable's place,
+// a constant, a native, the bytes it compares, the statement loop's notes), and a payload that only some
+// kinds hold, tagged by `payload` (OpPayload): read through the accessor of its kind, which the test build
+// checks, and made through the matching `hold...`.
 struct VerifiedOp {
     VerifiedHandler run = nullptr; // null: the expression at this offset runs the checked way
     uint8_t token = 0;
@@ -179,101 +312,33 @@ struct VerifiedOp {
     ResultType bType = ResultType::any();
     UProperty* property = nullptr; // variables; the return value of a return
     int64_t offset = 0;
-    // Instance and default variables: the bytes of all the property's elements (an array element: of one),
-    // the class that laid it out, and the class of the object last found to hold it (that class or one
-    // that extends it).
+    // Instance and default variables: the bytes of all the property's elements; an array element: of one.
     int64_t extent = 0;
-    const UClass* owner = nullptr;
-    mutable const UClass* holderClass = nullptr;
     uint8_t copySize = 0; // plain values copied byte by byte; 0 copies through the property
     // A constant, or the converted value of a conversion of one (copySize bytes).
     alignas(8) uint8_t constant[12] = {};
     UFunction* function = nullptr;
-    // A virtual or global call: other functions of the same signature its name ran (those of subclasses
-    // and states), the latest in place of the oldest.
-    mutable UFunction* otherFunctions[4] = {};
-    mutable uint8_t otherCount = 0;
-    // And the functions its name ran on objects of the last classes and states it met, the latest in place
-    // of the oldest, kept while no function table has changed since (CodeGeneration.h).
-    mutable NamedLookup lookups[4] = {};
-    mutable uint8_t lookupNext = 0;
-    mutable uint64_t lookupTables = 0;
     NativeFunction native = nullptr;
     uint32_t nativeIndex = 0;
     // The native table's count when the table last held the op's native and function (CodeGeneration.h).
     mutable uint64_t nativeSeen = 0;
-    uint8_t operation = 0; // the arithmetic of a fused operator native
-    // Operands of a fused operator that are 32-bit locals or constants, read without a call.
-    uint8_t aSource = 0; // OperandSource
-    uint8_t bSource = 0;
-    bool wordOperands = false; // both operands are of those
+    // A fused operator both of whose operands are 32-bit locals or constants, read without a call
+    // (OperatorPayload::aSource).
+    bool wordOperands = false;
     // Every operand down to the leaves is such a word, a 4-byte instance variable, a 4-byte element of a
     // local or instance array by a 4-byte local, a 4-byte member of a struct local or instance variable, or
-    // a fused operator of the same kind: the whole tree is
-    // read without a dispatch or a level of its own (evalWordTree). A step of an int or float local by an
-    // instance variable or an element of that kind: its operand is read as such a leaf.
+    // a fused operator of the same kind: the whole tree is read without a dispatch or a level of its own
+    // (evalWordTree; its steps in TreePayload). A step of an int or float local by an instance variable or an
+    // element of that kind: its operand is read as such a leaf.
     bool wordTree = false;
-    // A word tree's operators, flat, in the order their results are needed (the last is the tree's own), and
-    // the native its last operator in the dispatching way's order enters; the native table's count when
-    // every operator's native last held (CodeGeneration.h). A fused rotator operator whose operands are
-    // leaves of that kind (rotator and float variables, elements, members, constants) or such rotator
-    // operators (rotatorTree) keeps its tree the same way, each step's result a rotator.
+    // A fused rotator operator whose operands are leaves of that kind (rotator and float variables, elements,
+    // members, constants) or such rotator operators keeps its tree the same way, each step's result a rotator.
     bool rotatorTree = false;
-    const WordStep* wordSteps = nullptr;
-    uint8_t wordStepCount = 0;
-    UFunction* wordLastNative = nullptr;
-    mutable uint64_t wordNativesSeen = 0;
-    // The local a tree names as the frame's lvalue as it ends, where that is the last leaf in order that names
-    // a variable (offset -1: none).
-    int32_t treeNamesOffset = -1;
-    UProperty* treeNamesProperty = nullptr;
-    // Then each operand's local offset or constant bits, and the local the operator leaves as the frame's
-    // lvalue (its last local operand; offset -1: none).
-    int32_t aWord = 0;
-    int32_t bWord = 0;
-    int32_t lvalueOffset = -1;
-    UProperty* lvalueProperty = nullptr;
-    // A float remainder of an int local by a whole constant of at most 2^24, not 0: that constant as an
-    // int, taken on ints while the local is as small (0: none). A conversion to int of such a remainder:
-    // the same constant, the int remainder its value.
-    int32_t intDivisor = 0;
-    // A fused vector native that changes its first operand in place: whether that operand's token names a
-    // variable, and whether the variable it names as verified (lvalueProperty) holds a vector.
-    bool aNamesVariable = false;
-    bool lvalueHolds = false;
-    // A step of a variable that a word tree reads in place (verified::placedStep): the variable's kind
-    // (WordStep::Kind), and the conversion of its operand between int and float that it reads through
-    // (LocalConversion; 0: none).
-    uint8_t placedKind = 0;
-    uint8_t stepConversion = 0;
-    // A fused operator with an operand of no fixed end: after the end-of-parameters token it ends with.
-    const uint8_t* looseEnd = nullptr;
     // The fixed operand bytes after the token (0, 1, 2 or 4 of them, little-endian).
     uint8_t operandSize = 0;
     uint32_t operand = 0;
-    // A final call: its leading arguments that passed with a fixed end and a value their parameters take,
-    // each after the one before, run without a dispatch of their own; and the end of its parameters when
-    // every parameter has such an argument and the end-of-parameters token follows them.
-    const VerifiedOp* firstArgument = nullptr;
-    uint8_t argumentCount = 0;
-    const uint8_t* argumentsEnd = nullptr;
-    // The call's own span reaches past the end of its parameters: comparing it compares every argument.
-    bool argumentsCovered = false;
     // A context whose own comparison reaches over its member's: the member runs without comparing its own.
     bool memberCovered = false;
-    // A final, virtual or global call with such an end: the room for the leaf bodies it runs (CallSites.h),
-    // kept by the form, and the same once it ran one (null before, so that other calls pass it at once).
-    CallSite* siteRoom = nullptr;
-    mutable CallSite* site = nullptr;
-    // A loop statement: the jumps it counts after its step, 2 for a jump back to the test, 1 for a test
-    // right after the step (`do ... until`).
-    uint8_t loopJumps = 0;
-    // A conditional jump on an int comparison, or a loop statement that leads to one (intJumpIfNot,
-    // intLoopStep).
-    IntTest test;
-    // GotoState: the last change it made quietly, made again at once while no foreign code ran since and the
-    // object's class, its state and the function tables are those it met (verified::gotoStateCall).
-    mutable QuietRoute quietRoute;
     // Sub-expressions the handler runs itself, without a dispatch that would compare theirs.
     const VerifiedOp* direct[2] = {nullptr, nullptr};
     // An assignment's value that is a final, virtual or global call whose token and function (or name) lie in
@@ -305,24 +370,118 @@ struct VerifiedOp {
     // A sub-expression: the foreign run count when its bytes and layouts were last found as verified while a
     // statement loop ran; 0 for never (evalChild).
     mutable uint64_t childSeen = 0;
-    // An instance or default variable, or a fixed array of them: the holder whose property block last held it
-    // as verified while a statement loop ran, and the foreign run count then (memberBlock).
-    mutable const UObject* blockHolder = nullptr;
-    mutable uint64_t blockSeen = 0;
     // A statement: where its bytes end, and the op there (null past the code), so that the statement loop
     // goes on from a statement that ended there without looking the op up.
     const uint8_t* statementEnd = nullptr;
     const VerifiedOp* endOp = nullptr;
     // A jump: the op at its target (null outside the code).
     const VerifiedOp* targetOp = nullptr;
-    // An instance or default variable: the class of the last holder memberBlock checked while a statement
-    // loop ran, and the foreign run count then; other holders of that class need only their block checked.
-    mutable const UClass* blockClass = nullptr;
-    mutable uint64_t classSeen = 0;
     // A body's first statement, an int test both of whose ends are returns (a guard clause): the foreign run
     // count when it and both returns were last found as verified while a statement loop ran; 0 for never.
     mutable uint64_t headSeen = 0;
+
+    OpPayload payload = OpPayload::None;
+
+    bool holds(OpPayload kind) const { return payload == kind; }
+    const MemberPayload& member() const { return checked(OpPayload::Member).member_; }
+    MemberPayload& member() { return checked(OpPayload::Member).member_; }
+    const CallPayload& call() const { return checked(OpPayload::Call).call_; }
+    CallPayload& call() { return checked(OpPayload::Call).call_; }
+    const IntTest& test() const { return checked(OpPayload::Test).test_.test; }
+    IntTest& test() { return checked(OpPayload::Test).test_.test; }
+    uint8_t loopJumps() const { return checked(OpPayload::Test).test_.loopJumps; }
+    const TreePayload& tree() const { return checked(OpPayload::Tree).tree_; }
+    TreePayload& tree() { return checked(OpPayload::Tree).tree_; }
+    QuietRoute& route() const { return checked(OpPayload::GotoState).state_.route; }
+    // The operands of an op whose payload begins with them (holdsOperands): read through the sequence every
+    // such payload begins with.
+    const OperatorPayload& fused() const {
+        assert(holdsOperands(payload));
+        return payload_.fused_.operands;
+    }
+    OperatorPayload& fused();
+
+    // Makes the op one of that kind: its payload as new unless it held that kind already.
+    MemberPayload& holdMember() { return hold(OpPayload::Member).member_; }
+    CallPayload& holdCall() { return hold(OpPayload::Call).call_; }
+    TestPayload& holdTest() { return hold(OpPayload::Test).test_; }
+    TreePayload& holdTree() { return hold(OpPayload::Tree).tree_; }
+    QuietRoute& holdRoute() { return hold(OpPayload::GotoState).state_.route; }
+    // The operands of an op that holds them already, else as new of a plain fused op.
+    OperatorPayload& holdFused() {
+        return holdsOperands(payload) ? fused() : hold(OpPayload::Operator).fused_.operands;
+    }
+
+private:
+    union Payload {
+        Payload() : none() {}
+        char none;
+        MemberPayload member_;
+        CallPayload call_;
+        FusedPayload fused_;
+        TreePayload tree_;
+        TestPayload test_;
+        StatePayload state_;
+    } payload_;
+
+    const Payload& checked([[maybe_unused]] OpPayload kind) const {
+        assert(payload == kind);
+        return payload_;
+    }
+    Payload& checked([[maybe_unused]] OpPayload kind) {
+        assert(payload == kind);
+        return payload_;
+    }
+    Payload& hold(OpPayload kind);
 };
+
+inline OperatorPayload& VerifiedOp::fused() {
+    switch (payload) {
+    case OpPayload::Tree:
+        return payload_.tree_.operands;
+    case OpPayload::Test:
+        return payload_.test_.operands;
+    case OpPayload::GotoState:
+        return payload_.state_.operands;
+    default:
+        assert(payload == OpPayload::Operator);
+        return payload_.fused_.operands;
+    }
+}
+
+// A fused op that becomes a tree, a loop statement or GotoState keeps its operands.
+inline VerifiedOp::Payload& VerifiedOp::hold(OpPayload kind) {
+    if (payload == kind)
+        return payload_;
+    const OperatorPayload operands = holdsOperands(payload) ? fused() : OperatorPayload{};
+    switch (kind) {
+    case OpPayload::None:
+        break;
+    case OpPayload::Member:
+        std::construct_at(&payload_.member_);
+        break;
+    case OpPayload::Call:
+        std::construct_at(&payload_.call_);
+        break;
+    case OpPayload::Operator:
+        std::construct_at(&payload_.fused_, operands);
+        break;
+    case OpPayload::Tree:
+        std::construct_at(&payload_.tree_);
+        payload_.tree_.operands = operands;
+        break;
+    case OpPayload::Test:
+        std::construct_at(&payload_.test_);
+        payload_.test_.operands = operands;
+        break;
+    case OpPayload::GotoState:
+        std::construct_at(&payload_.state_);
+        payload_.state_.operands = operands;
+        break;
+    }
+    payload = kind;
+    return payload_;
+}
 
 // The verified form of one function's code, by code offset. Built once per layout of the function; a
 // layout elsewhere makes every frame fall back to the checked way until the form is built again.
@@ -353,7 +512,7 @@ struct VerifiedCode {
     const VerifiedOp* leafOperator = nullptr;
     // The call sites of the ops that have one.
     std::vector<CallSite> sites;
-    // The flat steps of every word tree of the code (VerifiedOp::wordSteps).
+    // The flat steps of every word tree of the code (TreePayload::wordSteps).
     std::vector<WordStep> wordSteps;
     // Function bodies running on this form; a form renewed while some run is kept until they end.
     mutable int users = 0;

@@ -39,13 +39,14 @@ uint8_t localConversion(const VerifiedOp& conversion) {
 void fuseConvertedAssignment(VerifiedOp& assignment) {
     const VerifiedOp* value = assignment.b;
     if (assignment.run != verified::assignment || !assignment.a || !value || value->run != conversion ||
-        !value->operation || assignment.a->copySize != convertedResultSize(value->operation))
+        !value->fused().operation || assignment.a->copySize != convertedResultSize(value->fused().operation))
         return;
     const VerifiedOp& from = *value->direct[0];
     assignment.direct[1] = value;
-    assignment.operation = value->operation;
-    assignment.lvalueOffset = static_cast<int32_t>(from.offset);
-    assignment.lvalueProperty = from.property;
+    OperatorPayload& operands = assignment.holdFused();
+    operands.operation = value->fused().operation;
+    operands.lvalueOffset = static_cast<int32_t>(from.offset);
+    operands.lvalueProperty = from.property;
     assignment.run = convertedAssignment;
 }
 

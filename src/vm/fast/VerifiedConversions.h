@@ -11,7 +11,7 @@
 // The verified forms of the int and float conversions a float counter needs (VerifiedConversions.cpp).
 namespace hv::verified {
 
-// A conversion of an int, float or byte local that the handlers run inline (VerifiedOp::operation of a
+// A conversion of an int, float or byte local that the handlers run inline (OperatorPayload::operation of a
 // conversion).
 enum LocalConversion : uint8_t {
     NoLocalConversion = 0,
@@ -76,10 +76,11 @@ void fuseConvertedAssignment(VerifiedOp& assignment);
 // frame left as the assignment and its value leave it. Inline for the statement loop.
 [[gnu::always_inline]] inline void assignConverted(const VerifiedOp& op, Frame& frame) {
     // The assignment names its target, then its value the local it reads: that one stays.
-    const uint8_t* from = nameLocalAt(frame, static_cast<size_t>(op.lvalueOffset), op.lvalueProperty);
+    const uint8_t* from =
+        nameLocalAt(frame, static_cast<size_t>(op.fused().lvalueOffset), op.fused().lvalueProperty);
     frame.code = op.b->next;
     frame.skippedResult = nullptr;
-    convertLocalAt(op.operation, from, frame.locals + op.offset);
+    convertLocalAt(op.fused().operation, from, frame.locals + op.offset);
 }
 
 void convertedAssignment(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);

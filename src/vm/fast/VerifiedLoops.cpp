@@ -61,9 +61,9 @@ bool testOperand(const VerifiedOp& operand, uint8_t source, bool floats, int32_t
         arithmetic = &operand;
         test.extended = true;
         test.current = operand.function;
-        if (operand.lvalueOffset >= 0) {
-            test.lvalueOffset = operand.lvalueOffset;
-            test.lvalueProperty = operand.lvalueProperty;
+        if (operand.fused().lvalueOffset >= 0) {
+            test.lvalueOffset = operand.fused().lvalueOffset;
+            test.lvalueProperty = operand.fused().lvalueProperty;
         }
         return true;
     }
@@ -84,18 +84,19 @@ bool testOperand(const VerifiedOp& operand, uint8_t source, bool floats, int32_t
 // operators of those an intJumpIfNot.
 void specialiseTest(VerifiedOp& jump, std::vector<VerifiedOp>& ops, const uint8_t* start) {
     const VerifiedOp* fused = jump.direct[0];
-    if (jump.run != verified::jumpIfNot || !fused || fused->run != verified::fusedBinary || fused->looseEnd ||
-        !fused->a || !fused->b)
+    if (jump.run != verified::jumpIfNot || !fused || fused->run != verified::fusedBinary ||
+        fused->fused().looseEnd || !fused->a || !fused->b)
         return;
+    const OperatorPayload& operands = fused->fused();
     IntTest test;
-    test.truth = truthOf(fused->operation);
-    test.floats = fused->operation >= verified::FloatAdd;
+    test.truth = truthOf(operands.operation);
+    test.floats = operands.operation >= verified::FloatAdd;
     test.current = fused->function;
     // The operands are read in turn: the last local read and the last native entered stay.
     if (!test.truth ||
-        !testOperand(*fused->a, fused->aSource, test.floats, test.a, test.aLocal, test.aToFloat,
+        !testOperand(*fused->a, operands.aSource, test.floats, test.a, test.aLocal, test.aToFloat,
                      test.arithmetic[0], test) ||
-        !testOperand(*fused->b, fused->bSource, test.floats, test.b, test.bLocal, test.bToFloat,
+        !testOperand(*fused->b, operands.bSource, test.floats, test.b, test.bLocal, test.bToFloat,
                      test.arithmetic[1], test))
         return;
     // Bytes past the jump's two loads are those of its comparison, held in its own loads, or where those are
@@ -114,7 +115,7 @@ void specialiseTest(VerifiedOp& jump, std::vector<VerifiedOp>& ops, const uint8_
         test.extended = true;
     }
     const auto intOperator = [](const VerifiedOp* operand) {
-        return !operand || (operand->operation < verified::FloatAdd && !operand->intDivisor);
+        return !operand || (operand->fused().operation < verified::FloatAdd && !operand->fused().intDivisor);
     };
     test.intOperators = test.extended && !test.floats && intOperator(test.arithmetic[0]) &&
                         intOperator(test.arithmetic[1]);
@@ -134,7 +135,7 @@ void specialiseTest(VerifiedOp& jump, std::vector<VerifiedOp>& ops, const uint8_
         test.bytes[i] = jump.span[i];
         test.mask[i] = jump.spanMask[i];
     }
-    jump.test = test;
+    jump.holdTest().test = test;
     jump.run = verified::intJumpIfNot;
 }
 
@@ -152,31 +153,34 @@ void specialiseIntTests(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>
         const VerifiedOp& test = *op.b;
         if (test.run == verified::intJumpIfNot && test.spanLoad[0] && op.spanLoad[0] && !op.longSpan &&
             op.a->offset <= INT32_MAX) {
-            op.test = test.test;
-            op.test.stepOffset = static_cast<int32_t>(op.a->offset);
-            op.test.floatStep =
-                op.operation == verified::FloatAddAssign || op.operation == verified::FloatSubtractAssign;
-            const bool byOperand = op.operation >= verified::IntAddAssign;
+            const OperatorPayload& step = op.fused();
+            IntTest& loop = op.test();
+            loop = test.test();
+            loop.stepOffset = static_cast<int32_t>(op.a->offset);
+            loop.floatStep =
+                step.operation == verified::FloatAddAssign || step.operation == verified::FloatSubtractAssign;
+            const bool byOperand = step.operation >= verified::IntAddAssign;
             if (byOperand) {
-                (op.bSource == LocalWord ? op.test.stepBy : op.test.stepDelta) = op.bWord;
-                op.test.stepSubtracts =
-                    op.operation == verified::IntSubtractAssign || op.operation == verified::FloatSubtractAssign;
+                (step.bSource == LocalWord ? loop.stepBy : loop.stepDelta) = step.bWord;
+                loop.stepSubtracts = step.operation == verified::IntSubtractAssign ||
+                                     step.operation == verified::FloatSubtractAssign;
             } else {
-                const bool up = op.operation == verified::PreIncrement || op.operation == verified::PostIncrement;
-                op.test.stepDelta = up ? 1 : -1;
+                const bool up =
+                    step.operation == verified::PreIncrement || step.operation == verified::PostIncrement;
+                loop.stepDelta = up ? 1 : -1;
             }
             // A test of constants leaves the step's last local as the frame's lvalue.
-            if (op.test.lvalueOffset < 0) {
-                const VerifiedOp& last = byOperand && op.bSource == LocalWord ? *op.b : *op.a;
-                op.test.lvalueOffset = static_cast<int32_t>(last.offset);
-                op.test.lvalueProperty = last.property;
+            if (loop.lvalueOffset < 0) {
+                const VerifiedOp& last = byOperand && step.bSource == LocalWord ? *op.b : *op.a;
+                loop.lvalueOffset = static_cast<int32_t>(last.offset);
+                loop.lvalueProperty = last.property;
             }
             for (int outcome = 0; outcome < 4; ++outcome) {
-                const bool passes = (op.test.truth >> outcome) & 1;
-                if ((passes ? op.test.passOp : op.test.failOp) == &op)
-                    op.test.repeats |= static_cast<uint8_t>(1 << outcome);
+                const bool passes = (loop.truth >> outcome) & 1;
+                if ((passes ? loop.passOp : loop.failOp) == &op)
+                    loop.repeats |= static_cast<uint8_t>(1 << outcome);
             }
-            op.run = op.test.repeats ? verified::intSelfLoop : verified::intLoopStep;
+            op.run = loop.repeats ? verified::intSelfLoop : verified::intLoopStep;
         }
     }
 }
@@ -188,7 +192,7 @@ void combineLoopSteps(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>& 
         VerifiedOp& step = ops[offset];
         // A step by an operand that runs its handler keeps it as its second operand.
         if (!statementStart[offset] || step.run != verified::fusedStep || !step.next ||
-            (step.b && step.bSource == RunOperand))
+            (step.b && step.fused().bSource == RunOperand))
             continue;
         const auto jumpAt = static_cast<size_t>(step.next - start);
         if (jumpAt >= ops.size() || !statementStart[jumpAt])
@@ -209,7 +213,7 @@ void combineLoopSteps(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>& 
             continue;
         step.run = verified::loopStep;
         step.target = testAt;
-        step.loopJumps = untilTest ? 1 : 2;
+        step.holdTest().loopJumps = untilTest ? 1 : 2;
         step.b = &test;
         // The step and the test are statements of their own, each at the statement's level.
         step.levels = std::max(step.levels, test.levels);

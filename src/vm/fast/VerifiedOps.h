@@ -101,14 +101,14 @@ void fusedStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 // struct member, ...): changed in place where it names a variable that holds the value, as the native does.
 void variableStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 // variableStep of a variable a word tree reads in place, by nothing, a word leaf or tree or such an operand
-// converted between int and float (VerifiedOp::placedKind): the variable found, its operand read and the step
-// made without a dispatch; variableStep where that one would do more.
+// converted between int and float (OperatorPayload::placedKind): the variable found, its operand read and the
+// step made without a dispatch; variableStep where that one would do more.
 void placedStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 // A step statement with the jump back after it and the loop test it leads to, or with the test right after
 // it, in one (VerifiedLoops.h).
 void loopStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 // loopStep and jumpIfNot on an int or float local stepped by one, a constant or a local, and an int or float
-// comparison of locals, constants and operators of those (VerifiedOp::test), read inline.
+// comparison of locals, constants and operators of those (VerifiedOp::test()), read inline.
 void intLoopStep(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void intJumpIfNot(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 // intLoopStep of a loop of no other statement (IntTest::repeats): its rounds run without a dispatch.
@@ -125,7 +125,7 @@ void enterFusedNative(const VerifiedOp& op, const UObject* object);
 // Runs the op the checked way, from its token.
 void runOpChecked(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type);
 
-// Runs an argument the call it belongs to keeps (VerifiedOp::firstArgument) into its parameter's place,
+// Runs an argument the call it belongs to keeps (CallPayload::firstArgument) into its parameter's place,
 // which takes its value; the caller has compared the argument's bytes.
 void runArgument(const VerifiedOp& argument, Frame& frame, void* value, const ResultType& type);
 

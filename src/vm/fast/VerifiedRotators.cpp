@@ -134,10 +134,11 @@ bool floatSecond(uint8_t operation) {
 // `OneStep`: the tree is one operator on two leaves, which needs no slots.
 template <bool OneStep>
 [[gnu::always_inline]] inline bool rotatorTreeRan(const VerifiedOp& op, Frame& frame, void* result) {
-    if (op.wordNativesSeen != vm::codeGeneration.natives) {
+    const TreePayload& tree = op.tree();
+    if (tree.wordNativesSeen != vm::codeGeneration.natives) {
         if (!treeNativesConfirmed(op, fusedRotator))
             return false;
-        op.wordNativesSeen = vm::codeGeneration.natives;
+        tree.wordNativesSeen = vm::codeGeneration.natives;
     }
     // Left unset: each step writes its slot before a later one reads it.
     alignas(4) uint8_t slots[(OneStep ? 1 : maxWordSteps) * sizeof(Rotator)];
@@ -147,8 +148,8 @@ template <bool OneStep>
     uint8_t* namedBase = nullptr;
     UProperty* namedProperty = nullptr;
     float aScratch, bScratch;
-    const WordStep* step = op.wordSteps;
-    const WordStep* const last = step + op.wordStepCount - 1;
+    const WordStep* step = tree.wordSteps;
+    const WordStep* const last = step + tree.wordStepCount - 1;
     uint8_t* slot = slots;
     const uint8_t* a;
     const uint8_t* b;
@@ -168,7 +169,7 @@ template <bool OneStep>
         rotatorValue(step->operation, a, b, slot);
     }
     // The operator the tree begins with: a comparison, a value, or a change of its first operand in place.
-    const uint8_t operation = op.operation;
+    const uint8_t operation = op.fused().operation;
     if (operation == RotatorEqual || operation == RotatorNotEqual) {
         const bool same = sameRotator(a, b);
         const uint32_t truth = same == (operation == RotatorEqual) ? 1u : 0u;
@@ -184,14 +185,14 @@ template <bool OneStep>
         if (result)
             copyRotator(static_cast<uint8_t*>(result), slot);
     }
-    if (op.treeNamesOffset >= 0)
-        nameLocalAt(frame, static_cast<size_t>(op.treeNamesOffset), op.treeNamesProperty);
+    if (tree.treeNamesOffset >= 0)
+        nameLocalAt(frame, static_cast<size_t>(tree.treeNamesOffset), tree.treeNamesProperty);
     else if (named) {
         frame.lvalueAddress = named;
         frame.lvalueBase = namedBase;
         frame.lvalueProperty = namedProperty;
     }
-    vmGlobals().currentNative = op.wordLastNative;
+    vmGlobals().currentNative = tree.wordLastNative;
     frame.code = op.next;
     return true;
 }
@@ -237,13 +238,14 @@ void fuseRotator(VerifiedOp& op, const std::vector<uint8_t>& code, size_t args, 
     op.b = op.direct[1] = b;
     op.bAt = b->at;
     op.bType = bType;
+    OperatorPayload& operands = op.holdFused();
     if (inPlace) {
         // Past the prefixes left out above the token is the operand's own, kept by the op's comparison.
-        op.aNamesVariable = vm::tokenNamesVariable(a->token);
-        op.lvalueProperty = a->property;
-        op.lvalueHolds = vm::variableHolds(a->property, aType);
+        operands.aNamesVariable = vm::tokenNamesVariable(a->token);
+        operands.lvalueProperty = a->property;
+        operands.lvalueHolds = vm::variableHolds(a->property, aType);
     }
-    op.operation = operation;
+    operands.operation = operation;
     op.next = code.data() + end + 1;
     op.run = fusedRotator;
     markRotatorTree(op);
@@ -260,20 +262,21 @@ namespace {
     }
     enterFusedNative(op, object);
     ExpressionLevel level;
-    const uint8_t operation = op.operation;
+    const uint8_t operation = op.fused().operation;
     const bool inPlace = operation >= RotatorScaleAssign;
     alignas(8) uint8_t a[sizeof(Rotator)] = {};
     alignas(8) uint8_t b[sizeof(Rotator)] = {};
     frame.code = op.args;
     // As an in-place operand is read: the variable it names when that holds a rotator, else its value.
-    const bool namesVariable = inPlace && op.aNamesVariable;
+    const bool namesVariable = inPlace && op.fused().aNamesVariable;
     if (inPlace)
         frame.lvalueAddress = nullptr;
     readRotatorOperand(op.a, op.aAt, op.aType, frame, a);
     uint8_t* target = a;
     if (namesVariable && frame.lvalueAddress &&
-        (frame.lvalueProperty == op.lvalueProperty ? op.lvalueHolds
-                                                   : vm::variableHolds(frame.lvalueProperty, op.aType)))
+        (frame.lvalueProperty == op.fused().lvalueProperty
+             ? op.fused().lvalueHolds
+             : vm::variableHolds(frame.lvalueProperty, op.aType)))
         target = static_cast<uint8_t*>(frame.lvalueAddress);
     readRotatorOperand(op.b, op.bAt, op.bType, frame, b);
     endOperands(frame, op.next);
@@ -296,7 +299,7 @@ namespace {
 
 void fusedRotator(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
     if (op.rotatorTree && vm::traceSwitch == 0 && op.layoutCount == structLayoutCount) {
-        if (op.wordStepCount == 1)
+        if (op.tree().wordStepCount == 1)
             runRotatorTree<true>(op, frame, object, result, type);
         else
             runRotatorTree<false>(op, frame, object, result, type);

@@ -53,8 +53,8 @@ namespace {
 // gotoStateCall past its quiet route: the native and the names checked, the change made, and the route kept.
 [[gnu::noinline]] void gotoStateAtLarge(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
                                         const ResultType& type) {
-    const auto state = static_cast<uint32_t>(op.aWord);
-    const auto label = static_cast<uint32_t>(op.bWord);
+    const auto state = static_cast<uint32_t>(op.fused().aWord);
+    const auto label = static_cast<uint32_t>(op.fused().bWord);
     const size_t names = Name::tableSize();
     if ((op.nativeSeen != codeGeneration.natives &&
          !nativeConfirmed(op.nativeIndex, op.native, op.function, op.nativeSeen)) ||
@@ -82,7 +82,7 @@ namespace {
             // The label's place holds while no foreign code runs, as do the native, the names and the trace
             // switch: where a statement loop runs, code, natives and names change only in foreign runs.
             const bool kept = vm::traceSwitch == 0 && codeGeneration.statementLoops > 0;
-            op.quietRoute = {object->objectClass, from, next, tables, kept ? runs : 0, stateFrame->node,
+            op.route() = {object->objectClass, from, next, tables, kept ? runs : 0, stateFrame->node,
                              stateFrame->code};
             return;
         }
@@ -95,7 +95,7 @@ namespace {
 } // namespace
 
 void gotoStateCall(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
-    const QuietRoute& seen = op.quietRoute;
+    const QuietRoute& seen = op.route();
     StateFrame* stateFrame = object ? object->stateFrame.get() : nullptr;
     if (seen.runs == codeGeneration.foreignRuns && stateFrame && seen.objectClass == object->objectClass &&
         seen.from == stateFrame->state && seen.tables == codeGeneration.functionTables) [[likely]] {

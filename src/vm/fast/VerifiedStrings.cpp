@@ -317,8 +317,9 @@ void fuseString(VerifiedOp& op, const std::vector<uint8_t>& code, size_t args, u
         op.bAt = code.data() + bOffset;
         op.bType = typeOf(shape.b);
     }
-    op.operation = operation;
-    (fixed ? op.next : op.looseEnd) = code.data() + *end + 1;
+    OperatorPayload& operands = op.holdFused();
+    operands.operation = operation;
+    (fixed ? op.next : operands.looseEnd) = code.data() + *end + 1;
     op.run = fusedString;
 }
 
@@ -329,7 +330,7 @@ void fusedString(const VerifiedOp& op, Frame& frame, UObject* object, void* resu
     }
     enterFusedNative(op, object);
     ExpressionLevel level;
-    const Shape shape = shapeOf(op.operation);
+    const Shape shape = shapeOf(op.fused().operation);
     frame.code = op.args;
     Text a;
     Text b;
@@ -350,9 +351,9 @@ void fusedString(const VerifiedOp& op, Frame& frame, UObject* object, void* resu
         else
             stepFrame(frame, frame.object, &n, typeOf(Operand::Int));
     }
-    endOperands(frame, op.next ? op.next : op.looseEnd);
+    endOperands(frame, op.next ? op.next : op.fused().looseEnd);
     if (result)
-        store(op.operation, result, a, b, i, n);
+        store(op.fused().operation, result, a, b, i, n);
 }
 
 } // namespace hv::verified

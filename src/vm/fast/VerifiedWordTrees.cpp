@@ -93,7 +93,7 @@ struct Layout {
         const VerifiedOp& operand = side ? *op.b : *op.a;
         if (rotators)
             return leafKindOf(operand, static_cast<uint8_t>((side ? op.bType : op.aType).size()), word, leaf);
-        return wordLeafKind(operand, side ? op.bSource : op.aSource, word, leaf);
+        return wordLeafKind(operand, side ? op.fused().bSource : op.fused().aSource, word, leaf);
     }
 
     // Finds the leaf the dispatching way reads last of those that name a variable.
@@ -138,16 +138,16 @@ struct Layout {
             if (namingNode != &op || namingSide != side)
                 continue;
             if (kind == WordStep::Local || kind == WordStep::LocalIntFloat) {
-                root.treeNamesOffset = *words[side];
-                root.treeNamesProperty = (*leaves[side])->property;
+                root.tree().treeNamesOffset = *words[side];
+                root.tree().treeNamesProperty = (*leaves[side])->property;
             } else {
                 step.names = static_cast<uint8_t>(1u << side);
             }
         }
-        step.operation = op.operation;
-        step.intDivisor = op.intDivisor;
+        step.operation = op.fused().operation;
+        step.intDivisor = op.fused().intDivisor;
         if (!rotators)
-            step.run = wordStepRun(op.operation, step.aKind, step.bKind);
+            step.run = wordStepRun(op.fused().operation, step.aKind, step.bKind);
         steps.push_back(step);
         return static_cast<int32_t>(steps.size() - 1 - base);
     }
@@ -172,7 +172,7 @@ uint8_t stepsWith(const VerifiedOp& op, bool rotators) {
     unsigned count = 1;
     for (const VerifiedOp* operand : {op.a, op.b}) {
         if (isNode(*operand, rotators))
-            count += operand->wordStepCount;
+            count += operand->tree().wordStepCount;
     }
     return count > maxWordSteps ? 0 : static_cast<uint8_t>(count);
 }
@@ -184,17 +184,17 @@ uint8_t wordStepsOf(const VerifiedOp& op) {
 }
 
 void markRotatorTree(VerifiedOp& op) {
-    const bool inPlace = op.operation >= RotatorScaleAssign;
+    const bool inPlace = op.fused().operation >= RotatorScaleAssign;
     // The operand changed in place is a variable the dispatching way changes where it lies.
-    if (inPlace && (!op.aNamesVariable || !op.lvalueHolds ||
+    if (inPlace && (!op.fused().aNamesVariable || !op.fused().lvalueHolds ||
                     (op.a->run != localVariable && op.a->run != instanceVariable)))
         return;
     for (uint8_t side = 0; side < 2; ++side) {
         const VerifiedOp& operand = side ? *op.b : *op.a;
         if (operand.run == fusedRotator) {
             // A nested operator gives a rotator value: no comparison, nothing changed in place.
-            if (!operand.rotatorTree || operand.operation < RotatorScale ||
-                operand.operation > RotatorSubtract)
+            if (!operand.rotatorTree || operand.fused().operation < RotatorScale ||
+                operand.fused().operation > RotatorSubtract)
                 return;
             continue;
         }
@@ -204,8 +204,10 @@ void markRotatorTree(VerifiedOp& op) {
             noLeaf)
             return;
     }
-    op.wordStepCount = stepsWith(op, true);
-    op.rotatorTree = op.wordStepCount != 0;
+    const uint8_t count = stepsWith(op, true);
+    op.rotatorTree = count != 0;
+    if (op.rotatorTree)
+        op.holdTree().wordStepCount = count;
 }
 
 void layOutWordTrees(VerifiedCode& verified) {
@@ -215,7 +217,7 @@ void layOutWordTrees(VerifiedCode& verified) {
     for (const VerifiedOp& op : verified.ops) {
         // A word tree's steps end in one more.
         if (laidOut(op))
-            total += op.wordStepCount + (op.run == fusedBinary ? 1 : 0);
+            total += op.tree().wordStepCount + (op.run == fusedBinary ? 1 : 0);
     }
     // Reserved whole, so that the ops may point into it.
     steps.reserve(total);
@@ -223,8 +225,9 @@ void layOutWordTrees(VerifiedCode& verified) {
         if (!laidOut(op))
             continue;
         const bool rotators = op.run == fusedRotator;
-        op.treeNamesOffset = -1;
-        op.treeNamesProperty = nullptr;
+        TreePayload& tree = op.tree();
+        tree.treeNamesOffset = -1;
+        tree.treeNamesProperty = nullptr;
         Layout layout{steps, rotators, op, steps.size()};
         layout.findNamingLeaf(op);
         layout.emit(op);
@@ -233,8 +236,8 @@ void layOutWordTrees(VerifiedCode& verified) {
             end.run = wordStepsEnd();
             steps.push_back(end);
         }
-        op.wordSteps = steps.data() + layout.base;
-        op.wordLastNative = lastEntered(op, rotators).function;
+        tree.wordSteps = steps.data() + layout.base;
+        tree.wordLastNative = lastEntered(op, rotators).function;
     }
 }
 

@@ -12,7 +12,7 @@ namespace hv::verified {
 inline constexpr uint8_t maxWordSteps = 32;
 
 // The operators of the tree the fused operator heads, counting itself, when its operands are word-tree
-// leaves or such operators (VerifiedOp::wordStepCount of each).
+// leaves or such operators (TreePayload::wordStepCount of each).
 uint8_t wordStepsOf(const VerifiedOp& op);
 
 // Marks a fused rotator operator as the head of a rotator tree (VerifiedOp::rotatorTree) when its operands
@@ -20,7 +20,7 @@ uint8_t wordStepsOf(const VerifiedOp& op);
 // in place is a local or instance variable that holds a rotator.
 void markRotatorTree(VerifiedOp& op);
 
-// Lays out every word tree of the verified code as flat steps (VerifiedOp::wordSteps), kept in the code's
+// Lays out every word tree of the verified code as flat steps (TreePayload::wordSteps), kept in the code's
 // own table (VerifiedCode::wordSteps).
 void layOutWordTrees(VerifiedCode& verified);
 

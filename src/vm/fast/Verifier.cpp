@@ -102,11 +102,14 @@ uint8_t levelsOf(const VerifiedOp& op) {
         if (sub)
             deepest = std::max(deepest, sub->levels);
     }
-    const VerifiedOp* argument = op.firstArgument;
-    for (uint8_t i = 0; i < op.argumentCount; ++i) {
+    if (!op.holds(OpPayload::Call))
+        return static_cast<uint8_t>(deepest + 1);
+    const CallPayload& call = op.call();
+    const VerifiedOp* argument = call.firstArgument;
+    for (uint8_t i = 0; i < call.argumentCount; ++i) {
         deepest = std::max(deepest, argument->levels);
         // The ops lie by code offset: the next argument's is as far on as this one's bytes are.
-        if (i + 1 < op.argumentCount)
+        if (i + 1 < call.argumentCount)
             argument += argument->next - argument->at;
     }
     return static_cast<uint8_t>(deepest + 1);
@@ -286,7 +289,7 @@ const VerifiedOp* Verifier::compile(size_t offset, int depth) {
 }
 
 size_t Verifier::callCheckedEnd(const VerifiedOp& call) const {
-    return call.argumentsCovered ? offsetOf(call.argumentsEnd) + 1 : offsetOf(call.args);
+    return call.call().argumentsCovered ? offsetOf(call.call().argumentsEnd) + 1 : offsetOf(call.args);
 }
 
 bool Verifier::keepOperand(VerifiedOp& op, size_t offset) const {
@@ -314,9 +317,10 @@ bool Verifier::keepOperand(VerifiedOp& op, size_t offset) const {
             end = std::max(end, offsetOf(sub->next));
     }
     // A call's arguments and the end of its parameters, while they fit the span.
-    if (op.argumentsEnd && offsetOf(op.argumentsEnd) + 1 - offset <= 16) {
-        end = std::max(end, offsetOf(op.argumentsEnd) + 1);
-        op.argumentsCovered = true;
+    if (op.holds(OpPayload::Call) && op.call().argumentsEnd &&
+        offsetOf(op.call().argumentsEnd) + 1 - offset <= 16) {
+        end = std::max(end, offsetOf(op.call().argumentsEnd) + 1);
+        op.call().argumentsCovered = true;
     }
     // An assignment runs its call without the call's own comparison, so it compares what that one would.
     if (op.directCall)
@@ -511,7 +515,7 @@ bool Verifier::buildMember(VerifiedOp& op, size_t offset) {
     op.property = property;
     op.offset = property->offset;
     op.extent = extent;
-    op.owner = owner;
+    op.holdMember().owner = owner;
     op.copySize = plainCopySize(property);
     op.valueType = storageType(property);
     op.next = at(offset + 5);
@@ -621,7 +625,7 @@ bool Verifier::buildAssignment(VerifiedOp& op, size_t offset, int depth) {
         // The call's own comparison does not run from here: arguments past the assignment's bytes
         // compare themselves.
         if (callCheckedEnd(*op.b) - offset > 16)
-            ops_[offsetOf(op.b->at)].argumentsCovered = false;
+            ops_[offsetOf(op.b->at)].call().argumentsCovered = false;
     }
     op.writesNothing = true;
     op.run = verified::assignment;
@@ -708,6 +712,7 @@ bool Verifier::buildNamedCall(VerifiedOp& op, size_t offset, int depth, const UC
 }
 
 bool Verifier::finishCall(VerifiedOp& op, UFunction* function, size_t offset, int depth, VerifiedHandler run) {
+    op.holdCall();
     op.function = function;
     op.args = at(offset + 5);
     if (function->returnProperty)
@@ -721,18 +726,19 @@ bool Verifier::finishCall(VerifiedOp& op, UFunction* function, size_t offset, in
 
 void Verifier::keepArguments(VerifiedOp& op, size_t position, int depth) {
     const std::vector<UProperty*>& parameters = op.function->parameters;
+    CallPayload& call = op.call();
     for (const UProperty* parameter : parameters) {
-        if (op.argumentCount == UINT8_MAX || position >= code_.size() || code_[position] == token::EndOfParameters)
+        if (call.argumentCount == UINT8_MAX || position >= code_.size() || code_[position] == token::EndOfParameters)
             return;
         const VerifiedOp* argument = child(position, storageType(parameter), depth);
         if (!argument || !argument->next)
             return;
-        if (op.argumentCount++ == 0)
-            op.firstArgument = argument;
+        if (call.argumentCount++ == 0)
+            call.firstArgument = argument;
         position = offsetOf(argument->next);
     }
     if (position < code_.size() && code_[position] == token::EndOfParameters)
-        op.argumentsEnd = at(position);
+        call.argumentsEnd = at(position);
 }
 
 bool Verifier::buildNative(VerifiedOp& op, uint32_t index, size_t args, int depth) {
@@ -767,7 +773,8 @@ bool Verifier::buildNative(VerifiedOp& op, uint32_t index, size_t args, int dept
 
 void Verifier::fuseGotoState(VerifiedOp& op, size_t args, int depth) {
     size_t end = args;
-    for (int32_t* name : {&op.aWord, &op.bWord}) {
+    OperatorPayload& operands = op.holdFused();
+    for (int32_t* name : {&operands.aWord, &operands.bWord}) {
         if (end >= code_.size() || code_[end] == token::EndOfParameters)
             break;
         const VerifiedOp* constant = child(end, ResultType::name(), depth);
@@ -781,6 +788,7 @@ void Verifier::fuseGotoState(VerifiedOp& op, size_t args, int depth) {
         return;
     op.next = at(end + 1);
     op.run = verified::gotoStateCall;
+    op.holdRoute();
 }
 
 void Verifier::fuseVector(VerifiedOp& op, size_t args, int depth, uint8_t operation) {
@@ -814,12 +822,13 @@ void Verifier::fuseVector(VerifiedOp& op, size_t args, int depth, uint8_t operat
         op.bAt = b->at;
         op.bType = bType;
     }
+    OperatorPayload& operands = op.holdFused();
     if (inPlace) {
-        op.aNamesVariable = namesVariable(a->token);
-        op.lvalueProperty = a->property;
-        op.lvalueHolds = vm::variableHolds(a->property, aType);
+        operands.aNamesVariable = namesVariable(a->token);
+        operands.lvalueProperty = a->property;
+        operands.lvalueHolds = vm::variableHolds(a->property, aType);
     }
-    op.operation = operation;
+    operands.operation = operation;
     op.next = at(end + 1);
     op.run = fusedVector;
 }
@@ -841,44 +850,49 @@ void Verifier::fuse(VerifiedOp& op, size_t args, int depth) {
     const size_t end = *bEnd;
     if (end >= code_.size() || code_[end] != token::EndOfParameters)
         return;
+    OperatorPayload& operands = op.holdFused();
     op.a = a;
     op.b = b;
     op.aAt = at(args);
     op.bAt = at(*aEnd);
     op.aType = op.bType = ResultType::bytes(4);
-    op.operation = operation;
+    operands.operation = operation;
     op.run = verified::fusedBinary;
     if (!a->next || !b->next) {
         // An operand that is a call ends where the call leaves the position: the operands are run
         // from where the one before ended, as the native reads them.
-        op.looseEnd = at(end + 1);
+        operands.looseEnd = at(end + 1);
         return;
     }
     op.direct[0] = a;
     op.direct[1] = b;
-    op.aSource = operandSource(*a);
-    op.bSource = operandSource(*b);
-    op.wordOperands = wordOf(*a, op.aSource, op.aWord) && wordOf(*b, op.bSource, op.bWord);
+    operands.aSource = operandSource(*a);
+    operands.bSource = operandSource(*b);
+    op.wordOperands =
+        wordOf(*a, operands.aSource, operands.aWord) && wordOf(*b, operands.bSource, operands.bWord);
     if (op.wordOperands) {
-        for (const auto& [operand, source] : {std::pair{a, op.aSource}, std::pair{b, op.bSource}}) {
+        for (const auto& [operand, source] :
+             {std::pair{a, operands.aSource}, std::pair{b, operands.bSource}}) {
             if (source == LocalWord || source == LocalIntFloat) {
                 const VerifiedOp& local = source == LocalWord ? *operand : *operand->a;
-                op.lvalueOffset = static_cast<int32_t>(local.offset);
-                op.lvalueProperty = local.property;
+                operands.lvalueOffset = static_cast<int32_t>(local.offset);
+                operands.lvalueProperty = local.property;
             }
         }
-        if (operation == verified::FloatRemainder && op.aSource == LocalIntFloat &&
-            op.bSource == ConstantWord) {
-            const auto divisor = std::bit_cast<float>(op.bWord);
+        if (operation == verified::FloatRemainder && operands.aSource == LocalIntFloat &&
+            operands.bSource == ConstantWord) {
+            const auto divisor = std::bit_cast<float>(operands.bWord);
             if (divisor != 0.0f && std::fabs(divisor) <= wholeFloatLimit &&
                 static_cast<float>(static_cast<int32_t>(divisor)) == divisor)
-                op.intDivisor = static_cast<int32_t>(divisor);
+                operands.intDivisor = static_cast<int32_t>(divisor);
         }
     }
-    op.wordTree = wordLeaf(*a, op.aSource) && wordLeaf(*b, op.bSource);
+    op.wordTree = wordLeaf(*a, operands.aSource) && wordLeaf(*b, operands.bSource);
     if (op.wordTree) {
-        op.wordStepCount = verified::wordStepsOf(op);
-        op.wordTree = op.wordStepCount != 0;
+        const uint8_t count = verified::wordStepsOf(op);
+        op.wordTree = count != 0;
+        if (op.wordTree)
+            op.holdTree().wordStepCount = count;
     }
     op.next = at(end + 1);
 }
@@ -911,6 +925,7 @@ void Verifier::fuseStep(VerifiedOp& op, size_t args, int depth, uint8_t operatio
     if (!local && (t == token::Skip || t == token::OneBytePrefix || t == token::BoolVariable))
         return;
     size_t end = offsetOf(variable->next);
+    OperatorPayload& operands = op.holdFused();
     if (operation >= verified::IntAddAssign) {
         const VerifiedOp* by = end < code_.size() ? valueOperand(end, depth) : nullptr;
         if (!by || !by->next)
@@ -919,12 +934,12 @@ void Verifier::fuseStep(VerifiedOp& op, size_t args, int depth, uint8_t operatio
         uint8_t source = operandSource(*by);
         if (!local || (source != LocalWord && source != ConstantWord))
             source = RunOperand;
-        else if (!wordOf(*by, source, op.bWord))
+        else if (!wordOf(*by, source, operands.bWord))
             return;
         op.b = by;
         op.bAt = at(end);
         op.bType = ResultType::bytes(4);
-        op.bSource = source;
+        operands.bSource = source;
         op.direct[1] = by;
         op.wordTree =
             local && source == RunOperand && by->run != verified::fusedBinary && wordLeaf(*by, source);
@@ -937,18 +952,19 @@ void Verifier::fuseStep(VerifiedOp& op, size_t args, int depth, uint8_t operatio
     op.direct[0] = variable;
     op.aType = ResultType::bytes(4);
     op.next = at(end + 1);
-    op.operation = operation;
+    operands.operation = operation;
     op.run = local ? verified::fusedStep : verified::variableStep;
     if (!local) {
-        op.aNamesVariable = namesVariable(t);
-        op.lvalueProperty = variable->property;
-        op.lvalueHolds = vm::variableHolds(variable->property, op.aType);
+        operands.aNamesVariable = namesVariable(t);
+        operands.lvalueProperty = variable->property;
+        operands.lvalueHolds = vm::variableHolds(variable->property, op.aType);
         placeStep(op, *variable);
     }
 }
 
 void Verifier::placeStep(VerifiedOp& op, const VerifiedOp& variable) {
-    if (!op.aNamesVariable || !op.lvalueHolds || variable.run == verified::fusedBinary ||
+    OperatorPayload& operands = op.holdFused();
+    if (!operands.aNamesVariable || !operands.lvalueHolds || variable.run == verified::fusedBinary ||
         !wordLeaf(variable, RunOperand))
         return;
     const VerifiedOp* by = op.b;
@@ -973,9 +989,9 @@ void Verifier::placeStep(VerifiedOp& op, const VerifiedOp& variable) {
         kind = variable.a->run == verified::localVariable ? WordStep::LocalMember : WordStep::InstanceMember;
     else if (variable.run == verified::arrayElement)
         kind = variable.b->run == verified::localVariable ? WordStep::LocalElement : WordStep::InstanceElement;
-    op.placedKind = kind;
-    op.stepConversion = conversion;
-    op.bSource = source;
+    operands.placedKind = kind;
+    operands.stepConversion = conversion;
+    operands.bSource = source;
     op.run = verified::placedStep;
 }
 
@@ -1029,13 +1045,14 @@ bool Verifier::buildConversion(VerifiedOp& op, size_t offset, int depth) {
     op.next = op.a ? op.a->next : nullptr;
     directValue(op);
     op.run = verified::conversion;
+    OperatorPayload& operands = op.holdFused();
     foldConstant(op, *types);
-    op.operation = verified::localConversion(op);
+    operands.operation = verified::localConversion(op);
     // `I % 7` as an int: the float remainder of an int local by a whole divisor, taken on ints.
     const VerifiedOp* value = op.direct[0];
     if (op.token == token::FloatToInt && value && value->run == verified::fusedBinary &&
-        value->wordOperands && value->intDivisor)
-        op.intDivisor = value->intDivisor;
+        value->wordOperands && value->fused().intDivisor)
+        operands.intDivisor = value->fused().intDivisor;
     return true;
 }
 

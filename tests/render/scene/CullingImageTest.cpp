@@ -4,12 +4,13 @@
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "render/scene/SceneRenderer.h"
 #include "render/gl/GLRenderDevice.h"
+#include "render/scene/SceneRenderer.h"
 #include "render/support/BoxFaces.h"
 #include "render/support/GLContext.h"
 #include "render/support/SceneRendererProbe.h"
 #include "support/ClassBuilder.h"
+#include "support/LevelRebuilds.h"
 #include "support/ScriptClasses.h"
 #include "vm/Offsets.h"
 #include "world/LevelRebuild.h"
@@ -112,7 +113,7 @@ TEST_F(CullingImage, CulledImagesMatchTheFullDrawing) {
                     {x + 220 + 60 * static_cast<float>(i), y + room + wall, 200}, CsgSubtract);
             box({x + 300, y + 150, 0}, {x + 360, y + 210, height - 40}, CsgAdd);
         }
-    csgRebuild(level);
+    hv::test::rebuildLevel(level);
     ASSERT_GT(model->nodes.size(), 50u);
     scene->buildLevelGeometry(level, level->actors);
     scene->setRenderMode(RenderMode::BspCuts);

@@ -9,6 +9,7 @@
 #include "render/support/RenderTextures.h"
 #include "render/support/SceneRendererProbe.h"
 #include "support/ClassBuilder.h"
+#include "support/LevelRebuilds.h"
 #include "support/ScriptClasses.h"
 #include "vm/Offsets.h"
 #include "world/LevelRebuild.h"
@@ -100,7 +101,7 @@ TEST_F(MirrorRoomImage, EveryModeDrawsWithoutGLErrors) {
     setProperty<uint8_t>(light, offsets::Actor::LightSaturation, 255);
     setProperty<uint32_t>(light, offsets::Actor::bStatic, 1);
 
-    csgRebuild(level);
+    hv::test::rebuildLevel(level);
     buildLighting(level, nullptr);
     ASSERT_FALSE(level->model->lightMaps.empty());
 

@@ -10,6 +10,7 @@
 #include "ai/ScoutMoves.h"
 #include "core/UClass.h"
 #include "geometry/Csg.h"
+#include "support/LevelRebuilds.h"
 #include "world/LevelRebuild.h"
 
 #include <set>
@@ -39,7 +40,7 @@ protected:
     }
     void room() {
         addBox({-512, -512, 0}, {512, 512, 256}, CsgSubtract);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
     }
     // A U of three corridors 256 wide and high: along x from 0 to 1024 at y < 256, up along x > 768, and
     // back at y > 768; the pawn stands in the first.
@@ -48,7 +49,7 @@ protected:
         addBox({0, 0, 0}, {1024, 256, 256}, CsgSubtract);
         addBox({768, 0, 0}, {1024, 1024, 256}, CsgSubtract);
         addBox({0, 768, 0}, {1024, 1024, 256}, CsgSubtract);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
         UObject* pawn = point("Pawn", {128, 128, 40});
         set<uint32_t>(pawn, Actor::bBlockActors, 0);
         return pawn;

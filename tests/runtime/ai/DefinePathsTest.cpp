@@ -9,6 +9,7 @@
 #include "core/UClass.h"
 #include "geometry/Csg.h"
 #include "geometry/PolyFlags.h"
+#include "support/LevelRebuilds.h"
 #include "world/LevelRebuild.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ protected:
     void SetUp() override {
         NavigationWorld::SetUp();
         addBox({0, 0, 0}, {4096, 1024, 512}, CsgSubtract);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
     }
     void define() {
         undefinePaths(level);
@@ -77,7 +78,7 @@ TEST_F(DefinePaths, PointsAboveTheFloorAreMeasuredToTheFloorBelowThem) {
     for (const auto& [fromZ, toZ, distance] : cases) {
         makeLevel();
         addBox({0, 0, 0}, {4096, 1024, 512}, CsgSubtract);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
         UObject* a = point("PathNode", {200, 500, fromZ});
         UObject* b = point("PathNode", {500, 500, toZ});
         define();
@@ -228,7 +229,7 @@ protected:
         addBrush({test::axisQuad(2, 200, 1, {0, 0, 200}, {1024, 1024, 200})}, CsgAdd, PolyFlags::ZonePortal);
         water = addActor("Engine.ZoneInfo", {512, 512, 100});
         set<uint32_t>(water, ZoneInfo::bWaterZone, 1);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
     }
     UObject* water = nullptr;
 };
@@ -258,7 +259,7 @@ protected:
         addBrush({test::axisQuad(2, 300, 1, {0, 0, 300}, {1024, 1024, 300})}, CsgAdd, PolyFlags::ZonePortal);
         lower = addActor("Engine.ZoneInfo", {512, 512, 100});
         warp = addActor("Engine.WarpZoneInfo", {512, 512, 600});
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
     }
     UObject* lower = nullptr;
     UObject* warp = nullptr;
@@ -291,7 +292,7 @@ TEST_F(DefinePathsWithWarpZones, MakingTheScoutSendsNoZoneEvent) {
     addBox({-512, -512, -512}, {512, 512, 1024}, CsgSubtract);
     addBrush({test::axisQuad(2, 300, 1, {-512, -512, 300}, {512, 512, 300})}, CsgAdd, PolyFlags::ZonePortal);
     lower = addActor("Engine.ZoneInfo", {0, 0, 100});
-    csgRebuild(level);
+    hv::test::rebuildLevel(level);
     test::eventLog.clear();
     NavigationBuilder builder(level);
     ASSERT_TRUE(builder.acquireScout());

@@ -6,6 +6,7 @@
 #include "ai/PathDefinitionSteps.h"
 #include "ai/PathLists.h"
 #include "geometry/Csg.h"
+#include "support/LevelRebuilds.h"
 #include "world/LevelRebuild.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ protected:
     void SetUp() override {
         NavigationWorld::SetUp();
         addBox({0, 0, 0}, {1024, 1024, 3000}, CsgSubtract);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
     }
     bool listed(UObject* a) const { return std::count(level->actors.begin(), level->actors.end(), a) > 0; }
 };

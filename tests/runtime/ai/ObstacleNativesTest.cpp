@@ -10,6 +10,7 @@
 #include "ai/PawnNatives.h"
 #include "geometry/Csg.h"
 #include "geometry/PolyFlags.h"
+#include "support/LevelRebuilds.h"
 #include "vm/VmGlobals.h"
 #include "world/LevelRebuild.h"
 
@@ -30,7 +31,7 @@ protected:
         addBox({0, 0, 0}, {2048, 1024, 512}, CsgSubtract);
         registerPawnNatives();
     }
-    void build() { csgRebuild(level); }
+    void build() { hv::test::rebuildLevel(level); }
     UObject* walker(Vector at, float radius = 10, float height = 20) {
         UObject* p = pawn("Engine.Pawn", at, 1, radius, height);
         set<float>(p, Pawn::AccelRate, 2000);

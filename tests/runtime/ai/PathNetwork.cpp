@@ -3,6 +3,7 @@
 #include "runtime/vm/ScriptTest.h"
 
 #include "geometry/Csg.h"
+#include "support/LevelRebuilds.h"
 #include "support/ScriptClasses.h"
 #include "world/EngineClasses.h"
 #include "world/LevelRebuild.h"
@@ -32,7 +33,7 @@ std::string oracleOutput(const std::string& script) {
 void PathNetwork::SetUp() {
     PhysicsWorld::SetUp();
     addBox({0, 0, 0}, {4096, 4096, 512}, CsgSubtract);
-    csgRebuild(level);
+    hv::test::rebuildLevel(level);
     engineClasses().navigationPoint = scriptClass("Engine.NavigationPoint");
 }
 

@@ -14,14 +14,15 @@
 #include "package/resources/ULevel.h"
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
+#include "support/LevelRebuilds.h"
 #include "support/ScriptClasses.h"
 #include "vm/Interpreter.h"
 #include "vm/NativeRegistry.h"
 #include "vm/ResultType.h"
 #include "vm/VmGlobals.h"
+#include "world/EngineClasses.h"
 #include "world/LatentActions.h"
 #include "world/LevelRebuild.h"
-#include "world/EngineClasses.h"
 #include "world/PhysicsDispatch.h"
 
 #include <cstdio>
@@ -56,7 +57,7 @@ protected:
     void SetUp() override {
         PhysicsWorld::SetUp();
         addBox({0, 0, 0}, {2048, 1024, 512}, CsgSubtract);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
         registerPawnNatives();
         engineClasses().navigationPoint = test::scriptClass("Engine.NavigationPoint");
         engineClasses().inventory = test::scriptClass("Engine.Inventory");

@@ -7,6 +7,7 @@
 #include "core/Frame.h"
 #include "geometry/Csg.h"
 #include "support/ClassBuilder.h"
+#include "support/LevelRebuilds.h"
 #include "support/ScriptClasses.h"
 #include "vm/Interpreter.h"
 #include "vm/NativeRegistry.h"
@@ -40,7 +41,7 @@ protected:
         resetPawnSightRandom();
         seenNotes.clear();
         addBox({-1000, -30, 0}, {1000, 1000, 512}, CsgSubtract);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
     }
     void TearDown() override {
         seenNotes.clear();

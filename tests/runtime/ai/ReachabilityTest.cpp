@@ -9,6 +9,7 @@
 #include "geometry/Csg.h"
 #include "geometry/PolyFlags.h"
 #include "package/ObjectSystem.h"
+#include "support/LevelRebuilds.h"
 #include "world/LevelRebuild.h"
 
 #include <cstring>
@@ -29,7 +30,7 @@ protected:
         PhysicsWorld::SetUp();
         addBox({0, 0, 0}, {2048, 1024, 512}, CsgSubtract);
         addBox({0, 0, 0}, {400, 300, 100}, CsgAdd);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
     }
     UObject* walker(Vector at) {
         UObject* p = plainPawn("Engine.Pawn", at, 1);
@@ -111,7 +112,7 @@ protected:
         addBrush({test::axisQuad(2, 200, 1, {0, 0, 200}, {1024, 512, 200})}, CsgAdd, PolyFlags::ZonePortal);
         water = addActor("Engine.ZoneInfo", {512, 256, 100});
         set<uint32_t>(water, ZoneInfo::bWaterZone, 1);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
     }
     UObject* swimmer(Vector location) {
         UObject* p = plainPawn("Engine.Pawn", location, 3);
@@ -165,7 +166,7 @@ protected:
         pain = addActor("Engine.ZoneInfo", {1500, 500, 100});
         set<uint32_t>(pain, ZoneInfo::bPainZone, 1);
         set(pain, ZoneInfo::DamageType, Name("Burned"));
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
     }
     UObject* walker(Vector location) {
         UObject* p = plainPawn("Engine.Pawn", location, 1);

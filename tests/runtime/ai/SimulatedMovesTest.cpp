@@ -7,6 +7,7 @@
 #include "core/UObject.h"
 #include "geometry/Csg.h"
 #include "geometry/PolyFlags.h"
+#include "support/LevelRebuilds.h"
 #include "world/EngineClasses.h"
 #include "world/LevelRebuild.h"
 
@@ -33,7 +34,7 @@ protected:
         ramp.push_back(test::polyOf({{900, 500, 200}, {900, 500, 0}, {800, 500, 0}}));
         addBrush(ramp, CsgAdd);
         addBox({1200, 600, 0}, {1300, 800, 512}, CsgAdd);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
     }
 };
 
@@ -87,7 +88,7 @@ protected:
         addBrush({test::axisQuad(2, 200, 1, {0, 0, 200}, {1024, 512, 200})}, CsgAdd, PolyFlags::ZonePortal);
         UObject* water = addActor("Engine.ZoneInfo", {512, 256, 100});
         set<uint32_t>(water, ZoneInfo::bWaterZone, 1);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
     }
 };
 
@@ -113,7 +114,7 @@ protected:
     void SetUp() override {
         PhysicsWorld::SetUp();
         addBox({0, 0, 0}, {1024, 1024, 1400}, CsgSubtract);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
     }
     // A fall from rest with the pawn's feet `drop` above the floor: whether it landed, and where.
     bool fallFrom(float drop, Vector& landing, bool stay = true) {

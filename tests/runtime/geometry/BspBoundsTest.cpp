@@ -2,6 +2,7 @@
 
 #include "geometry/BspBounds.h"
 #include "geometry/BspBuild.h"
+#include "geometry/BuildContext.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,12 @@ TEST(BspBounds, ModelWithoutNodesIsLeftAlone) {
 }
 
 TEST(BspBounds, OneSolidNodeGivesTheBackHalfCubeAsLeafHull) {
+    BuildContext build;
     BspModel model;
     model.rootOutside = 1;
     Poly floor = test::axisQuad(2, 0, 1, {-4, -4, 0}, {4, 4, 0});
     floor.link = 0;
-    addNode(model, -1, Root, 0, floor);
+    addNode(build, model, -1, Root, 0, floor);
     model.nodes[0].zone = {0, 3};
     model.bounds.resize(5);
     buildBounds(model);
@@ -39,11 +41,12 @@ TEST(BspBounds, OneSolidNodeGivesTheBackHalfCubeAsLeafHull) {
 }
 
 TEST(BspBounds, ARoomHasCellsBoundedByItsWalls) {
+    BuildContext build;
     // Inward faces, root inside: the room's empty space is the only outside space, so every bound is the
     // room's box (or empty) and the solid space beyond the walls gives leaf hulls.
     std::vector<Poly> polys = test::boxFaces({-10, -20, -30}, {10, 20, 30}, true);
     BspModel model;
-    buildBsp(model, &polys, Lame, 0, Fresh);
+    buildBsp(build, model, &polys, Lame, 0, Fresh);
     buildBounds(model);
     ASSERT_EQ(model.nodes.size(), 6u);
     const BspNode& root = model.nodes[0];
@@ -59,13 +62,14 @@ TEST(BspBounds, ARoomHasCellsBoundedByItsWalls) {
 }
 
 TEST(BspBounds, LeafHullsNameThePlanesAroundEachSolidCell) {
+    BuildContext build;
     // Lame with balance 0 takes the faces in list order: node 0 is the wall x = 10 facing −x, its front
     // child node 1 the wall x = −10 facing +x, then node 2 the wall y = 10 facing −y. Behind each lies
     // solid space: node 0's cell is bounded by its own plane only, node 1's too (the cap of node 0 lies
     // in front of it), node 2's by the caps of nodes 0 and 1 from their front sides and its own.
     std::vector<Poly> polys = test::boxFaces({-10, -10, -10}, {10, 10, 10}, true);
     BspModel model;
-    buildBsp(model, &polys, Lame, 0, Fresh);
+    buildBsp(build, model, &polys, Lame, 0, Fresh);
     buildBounds(model);
     ASSERT_EQ(model.nodes[0].plane.x, -1.0f);
     ASSERT_EQ(model.nodes[1].plane.x, 1.0f);
@@ -90,10 +94,11 @@ TEST(BspBounds, LeafHullsNameThePlanesAroundEachSolidCell) {
 }
 
 TEST(BspBounds, SolidCubeBoundsComeChildrenFirst) {
+    BuildContext build;
     std::vector<Poly> polys = test::boxFaces({-10, -10, -10}, {10, 10, 10});
     polys.push_back(test::axisQuad(0, 50, 1, {0, -5, -5}, {0, 5, 5})); // a second piece makes front subtrees
     BspModel model;
-    buildBsp(model, &polys, Optimal, 50, Fresh);
+    buildBsp(build, model, &polys, Optimal, 50, Fresh);
     model.rootOutside = 1;
     buildBounds(model);
     ASSERT_FALSE(model.bounds.empty());

@@ -1,6 +1,7 @@
 #include "GeometryFixtures.h"
 
 #include "geometry/BspBuild.h"
+#include "geometry/BuildContext.h"
 #include "geometry/PolyFlags.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@ std::vector<Poly> floorAmongWalls(size_t n, uint32_t floorFlags, uint32_t wallFl
 }
 
 TEST(BspSplitter, SamplingFlagsAndModes) {
+    BuildContext build;
     const uint32_t semi = PolyFlags::Semisolid, nonSolid = PolyFlags::NotSolid;
     struct Case {
         size_t n;
@@ -52,20 +54,21 @@ TEST(BspSplitter, SamplingFlagsAndModes) {
     for (const Case& c : cases) {
         std::vector<Poly> polys = floorAmongWalls(c.n, c.floorFlags, c.wallFlags);
         BspModel model;
-        buildBsp(model, &polys, c.mode, 0, Fresh);
+        buildBsp(build, model, &polys, c.mode, 0, Fresh);
         ASSERT_FALSE(model.nodes.empty());
         EXPECT_EQ(nodeNormal(model, 0).z, c.floorChosen ? 1.0f : 0.0f) << c.n << " mode " << c.mode;
     }
 }
 
 TEST(BspSplitter, TiesGoToTheEarlierCandidate) {
+    BuildContext build;
     // Two polys that cut nothing: either order, the first one becomes the root.
     const Poly a = axisQuad(0, 0, 1, {0, 10, 0}, {0, 11, 1});
     const Poly b = axisQuad(1, 0, 1, {10, 0, 0}, {11, 0, 1});
     for (const bool aFirst : {true, false}) {
         std::vector<Poly> polys = aFirst ? std::vector<Poly>{a, b} : std::vector<Poly>{b, a};
         BspModel model;
-        buildBsp(model, &polys, Optimal, 50, Fresh);
+        buildBsp(build, model, &polys, Optimal, 50, Fresh);
         EXPECT_EQ(nodeNormal(model, 0).x, aFirst ? 1.0f : 0.0f);
     }
 }
@@ -86,6 +89,7 @@ std::vector<Poly> portalScoring(int cutByA, bool portal) {
 }
 
 TEST(BspSplitter, AZonePortalCountsEachSplitSixteenTimes) {
+    BuildContext build;
     struct Case {
         int cutByA;
         bool portal;
@@ -101,12 +105,13 @@ TEST(BspSplitter, AZonePortalCountsEachSplitSixteenTimes) {
     for (const Case& c : cases) {
         std::vector<Poly> polys = portalScoring(c.cutByA, c.portal);
         BspModel model;
-        buildBsp(model, &polys, Optimal, 0, Fresh);
+        buildBsp(build, model, &polys, Optimal, 0, Fresh);
         EXPECT_EQ(nodeNormal(model, 0).x, c.portalChosen ? 1.0f : 0.0f) << c.cutByA << " " << c.portal;
     }
 }
 
 TEST(BspSplitter, ScoringUsesTheFastClassification) {
+    BuildContext build;
     // X spans z from −0.5 to exactly +0.25: the fast classification against C1's plane z = 0 counts it
     // back, so C1 scores 0 and beats C0, which cuts Y. Counted as a split, C1 would tie and lose.
     const uint32_t flagged = PolyFlags::NotSolid;
@@ -117,14 +122,15 @@ TEST(BspSplitter, ScoringUsesTheFastClassification) {
         axisQuad(1, -50, 1, {-1, 0, 10}, {1, 0, 11}, flagged),           // Y
     };
     BspModel model;
-    buildBsp(model, &polys, Optimal, 0, Fresh);
+    buildBsp(build, model, &polys, Optimal, 0, Fresh);
     EXPECT_EQ(nodeNormal(model, 0).z, 1.0f);
 }
 
 TEST(BspBuild, OnePolyMakesOneNodeWhateverItsFlags) {
+    BuildContext build;
     std::vector<Poly> polys = {axisQuad(2, 3, 1, {0, 0, 0}, {4, 4, 0}, PolyFlags::Semisolid | PolyFlags::Invisible)};
     BspModel model;
-    buildBsp(model, &polys, Lame, 0, Fresh);
+    buildBsp(build, model, &polys, Lame, 0, Fresh);
     ASSERT_EQ(model.nodes.size(), 1u);
     const BspNode& node = model.nodes[0];
     EXPECT_EQ(node.vertexCount, 4);
@@ -139,6 +145,7 @@ TEST(BspBuild, OnePolyMakesOneNodeWhateverItsFlags) {
 }
 
 TEST(BspBuild, CoplanarPolysShareTheSplittersSurfaceInListOrder) {
+    BuildContext build;
     std::vector<Poly> polys = {
         axisQuad(2, 0, 1, {0, 0, 0}, {1, 1, 0}),
         axisQuad(2, 0, 1, {5, 0, 0}, {6, 1, 0}, PolyFlags::Masked),
@@ -146,7 +153,7 @@ TEST(BspBuild, CoplanarPolysShareTheSplittersSurfaceInListOrder) {
     };
     polys[1].texture = reinterpret_cast<UObject*>(0x10);
     BspModel model;
-    buildBsp(model, &polys, Optimal, 0, Fresh);
+    buildBsp(build, model, &polys, Optimal, 0, Fresh);
     ASSERT_EQ(model.nodes.size(), 3u);
     EXPECT_EQ(model.surfs.size(), 1u);
     EXPECT_EQ(model.nodes[0].nextCoplanar, 1);
@@ -157,37 +164,38 @@ TEST(BspBuild, CoplanarPolysShareTheSplittersSurfaceInListOrder) {
 }
 
 TEST(BspAddNode, PointSharingRepeatsAndDegenerates) {
+    BuildContext build;
     BspModel model;
-    bspDiscardCount = 0;
     Poly square = axisQuad(2, 0, 1, {0, 0, 0}, {10, 10, 0});
     square.link = 0;
-    addNode(model, -1, Root, 0, square);
+    addNode(build, model, -1, Root, 0, square);
     ASSERT_EQ(model.points.size(), 4u); // the base point is the first corner
 
     // A neighbour sharing an edge reuses its two points through the tree search, even in fast mode.
-    fastPointMode = true;
+    build.fastPointMode = true;
     Poly neighbour = axisQuad(2, 0, 1, {10, 0, 0}, {20, 10, 0});
     neighbour.link = 0;
-    addNode(model, 0, Coplanar, 0, neighbour);
-    fastPointMode = false;
+    addNode(build, model, 0, Coplanar, 0, neighbour);
+    build.fastPointMode = false;
     EXPECT_EQ(model.points.size(), 6u);
     EXPECT_EQ(model.nodes[0].nextCoplanar, 1);
 
     // A vertex within 0.015 of its predecessor is skipped; a closing vertex equal to the first dropped.
     Poly repeats = square;
     repeats.vertices = {{0, 0, 0}, {10, 0, 0}, {10.01f, 0, 0}, {10, 10, 0}, {0.01f, 0, 0}};
-    const int32_t r = addNode(model, 0, Coplanar, 0, repeats);
+    const int32_t r = addNode(build, model, 0, Coplanar, 0, repeats);
     EXPECT_EQ(model.nodes[static_cast<size_t>(r)].vertexCount, 3);
-    EXPECT_EQ(bspDiscardCount, 0u);
+    EXPECT_EQ(build.discardCount, 0u);
 
     Poly degenerate = square;
     degenerate.vertices = {{0, 0, 0}, {10, 0, 0}, {10.005f, 0, 0}, {0.005f, 0, 0}};
-    const int32_t d = addNode(model, 0, Coplanar, 0, degenerate);
+    const int32_t d = addNode(build, model, 0, Coplanar, 0, degenerate);
     EXPECT_EQ(model.nodes[static_cast<size_t>(d)].vertexCount, 0);
-    EXPECT_EQ(bspDiscardCount, 1u);
+    EXPECT_EQ(build.discardCount, 1u);
 }
 
 TEST(BspAddNode, SeventeenVerticesBecomeTwoCoplanarNodes) {
+    BuildContext build;
     Poly poly;
     for (int i = 0; i < 17; ++i) {
         const float a = 6.2831853f * static_cast<float>(i) / 17.0f;
@@ -197,7 +205,7 @@ TEST(BspAddNode, SeventeenVerticesBecomeTwoCoplanarNodes) {
     poly.normal = {0, 0, 1};
     poly.link = 0;
     BspModel model;
-    EXPECT_EQ(addNode(model, -1, Root, 0, poly), 0);
+    EXPECT_EQ(addNode(build, model, -1, Root, 0, poly), 0);
     ASSERT_EQ(model.nodes.size(), 2u);
     EXPECT_EQ(model.surfs.size(), 1u);
     EXPECT_EQ(model.nodes[0].vertexCount, 16);
@@ -211,6 +219,7 @@ TEST(BspAddNode, SeventeenVerticesBecomeTwoCoplanarNodes) {
 }
 
 TEST(BspBuild, BigSplitHalvesAreCutInTwo) {
+    BuildContext build;
     // An n-gon cut through its middle by the splitter's plane leaves halves of n / 2 + 2 vertices: 13
     // for a 22-gon, kept whole; 14 for a 24-gon, each cut in two before it is built.
     for (const int sides : {16, 22, 24}) {
@@ -225,7 +234,7 @@ TEST(BspBuild, BigSplitHalvesAreCutInTwo) {
         ring.normal = {0, 0, 1};
         polys.push_back(ring);
         BspModel model;
-        buildBsp(model, &polys, Optimal, 100, Fresh);
+        buildBsp(build, model, &polys, Optimal, 100, Fresh);
         size_t polygons = 0;
         for (const BspNode& node : model.nodes)
             polygons += node.vertexCount != 0;
@@ -234,24 +243,26 @@ TEST(BspBuild, BigSplitHalvesAreCutInTwo) {
 }
 
 TEST(BspBuild, EmptyPolysLeaveAnEmptyModel) {
+    BuildContext build;
     std::vector<Poly> polys(3);
     BspModel model;
     model.points = {{1, 2, 3}};
-    buildBsp(model, &polys, Good, 15, Fresh);
+    buildBsp(build, model, &polys, Good, 15, Fresh);
     EXPECT_TRUE(model.nodes.empty());
     EXPECT_TRUE(model.points.empty());
     EXPECT_EQ(model.sharedSideCount, 4);
-    buildBsp(model, nullptr, Good, 15, Append);
+    buildBsp(build, model, nullptr, Good, 15, Append);
     EXPECT_TRUE(model.nodes.empty());
 }
 
 TEST(BspBuild, AppendHangsANewTreeUnderNoParentAndLeavesBoundsToTheCaller) {
+    BuildContext build;
     std::vector<Poly> first = test::boxFaces({-8, -8, -8}, {8, 8, 8});
     std::vector<Poly> second = test::boxFaces({20, 20, 20}, {30, 30, 30});
     BspModel model;
-    buildBsp(model, &first, Good, 15, Fresh);
+    buildBsp(build, model, &first, Good, 15, Fresh);
     ASSERT_EQ(model.nodes.size(), 6u);
-    buildBsp(model, &second, Good, 15, Append);
+    buildBsp(build, model, &second, Good, 15, Append);
     ASSERT_EQ(model.nodes.size(), 12u);
     EXPECT_EQ(model.surfs.size(), 12u);
     for (const Poly& poly : second) {
@@ -268,13 +279,14 @@ TEST(BspBuild, AppendHangsANewTreeUnderNoParentAndLeavesBoundsToTheCaller) {
 }
 
 TEST(BspBuild, RebuildKeepsSurfacesAndRefreshes) {
+    BuildContext build;
     std::vector<Poly> polys = test::boxFaces({-8, -8, -8}, {8, 8, 8});
     BspModel model;
-    buildBsp(model, &polys, Good, 15, Fresh);
+    buildBsp(build, model, &polys, Good, 15, Fresh);
     ASSERT_EQ(model.surfs.size(), 6u);
     const size_t surfaces = model.surfs.size();
     model.points.push_back({999, 999, 999}); // unused: the refresh drops it
-    buildBsp(model, &polys, Lame, 0, Rebuild);
+    buildBsp(build, model, &polys, Lame, 0, Rebuild);
     EXPECT_EQ(model.surfs.size(), surfaces);
     EXPECT_EQ(model.points.size(), 8u);
     for (const BspNode& node : model.nodes) {
@@ -302,6 +314,7 @@ std::vector<Poly> boxSoup(uint32_t seed, int boxes) {
 }
 
 TEST(BspBuild, RandomBoxSoupsBuildSoundTrees) {
+    BuildContext build;
     for (const uint32_t seed : {1u, 2u, 3u}) {
         for (const BspSplitMode mode : {Lame, Good, Optimal}) {
             const std::vector<Poly> original = boxSoup(seed, 12);
@@ -311,7 +324,7 @@ TEST(BspBuild, RandomBoxSoupsBuildSoundTrees) {
 
             std::vector<Poly> polys = original;
             BspModel model;
-            buildBsp(model, &polys, mode, 15, Fresh);
+            buildBsp(build, model, &polys, mode, 15, Fresh);
 
             std::vector<int32_t> reached = test::reachedNodes(model);
             std::sort(reached.begin(), reached.end());
@@ -337,7 +350,7 @@ TEST(BspBuild, RandomBoxSoupsBuildSoundTrees) {
 
             std::vector<Poly> again = original;
             BspModel twice;
-            buildBsp(twice, &again, mode, 15, Fresh);
+            buildBsp(build, twice, &again, mode, 15, Fresh);
             ASSERT_EQ(twice.nodes.size(), model.nodes.size());
             ASSERT_EQ(twice.points.size(), model.points.size());
             ASSERT_EQ(twice.verts.size(), model.verts.size());

@@ -2,6 +2,7 @@
 
 #include "geometry/BspBuild.h"
 #include "geometry/BspFilter.h"
+#include "geometry/BuildContext.h"
 #include "geometry/PolyFlags.h"
 
 #include <gtest/gtest.h>
@@ -22,24 +23,27 @@ struct Delivery {
 };
 std::vector<Delivery> deliveries;
 
-void record(BspModel&, int32_t node, Poly& fragment, FilterOutcome outcome, BspNodePlace place) {
+void record(BuildContext&, BspModel&, int32_t node, Poly& fragment, FilterOutcome outcome,
+            BspNodePlace place) {
     deliveries.push_back({node, outcome, place, fragment.vertices.size(), fragment.polyFlags});
 }
 
 // One solid node: the floor z = 0 facing up, built as a tree of one node.
 BspModel floorTree(uint32_t floorFlags = 0) {
+    BuildContext build;
     BspModel model;
     std::vector<Poly> polys{axisQuad(2, 0, 1, {-10, -10, 0}, {10, 10, 0}, floorFlags)};
-    buildBsp(model, &polys, Lame, 0, Fresh);
+    buildBsp(build, model, &polys, Lame, 0, Fresh);
     return model;
 }
 
 TEST(BspFilter, EmptyTreeDeliversOnceAtRoot) {
+    BuildContext build;
     for (int32_t rootOutside : {0, 1}) {
         deliveries.clear();
         BspModel model;
         model.rootOutside = rootOutside;
-        filterPolyFromRoot(record, model, axisQuad(2, 0, 1, {0, 0, 0}, {1, 1, 0}));
+        filterPolyFromRoot(build, record, model, axisQuad(2, 0, 1, {0, 0, 0}, {1, 1, 0}));
         ASSERT_EQ(deliveries.size(), 1u);
         EXPECT_EQ(deliveries[0].node, 0);
         EXPECT_EQ(deliveries[0].place, Root);
@@ -49,6 +53,7 @@ TEST(BspFilter, EmptyTreeDeliversOnceAtRoot) {
 
 // Outcomes at one node, solid and not solid, starting outside.
 TEST(BspFilter, OutcomesOfOneNode) {
+    BuildContext build;
     struct Case {
         Poly poly;
         uint32_t floorFlags;
@@ -68,7 +73,7 @@ TEST(BspFilter, OutcomesOfOneNode) {
         deliveries.clear();
         BspModel model = floorTree(c.floorFlags);
         model.rootOutside = 1;
-        filterPolyFromRoot(record, model, c.poly);
+        filterPolyFromRoot(build, record, model, c.poly);
         ASSERT_EQ(deliveries.size(), 1u);
         EXPECT_EQ(deliveries[0].outcome, c.outcome);
         EXPECT_EQ(deliveries[0].place, c.place);
@@ -79,20 +84,22 @@ TEST(BspFilter, OutcomesOfOneNode) {
 
 // Starting in solid below a node flagged as added this step, both sides stay solid.
 TEST(BspFilter, NodeOfThisStepCountsAsNotSolid) {
+    BuildContext build;
     BspModel model = floorTree();
     model.nodes[0].nodeFlags |= NodeFlags::NewThisStep;
     model.rootOutside = 0;
     deliveries.clear();
-    filterPolyFromRoot(record, model, axisQuad(0, 0, 1, {0, -1, 1}, {0, 1, 3}));
+    filterPolyFromRoot(build, record, model, axisQuad(0, 0, 1, {0, -1, 1}, {0, 1, 3}));
     ASSERT_EQ(deliveries.size(), 1u);
     EXPECT_EQ(deliveries[0].outcome, Inside);
 }
 
 TEST(BspFilter, StraddlingPolyIsSplitAndMarked) {
+    BuildContext build;
     BspModel model = floorTree();
     model.rootOutside = 1;
     deliveries.clear();
-    filterPolyFromRoot(record, model, axisQuad(0, 0, 1, {0, -1, -1}, {0, 1, 1}));
+    filterPolyFromRoot(build, record, model, axisQuad(0, 0, 1, {0, -1, -1}, {0, 1, 1}));
     ASSERT_EQ(deliveries.size(), 2u);
     EXPECT_EQ(deliveries[0].outcome, Outside);
     EXPECT_EQ(deliveries[1].outcome, Inside);
@@ -101,6 +108,7 @@ TEST(BspFilter, StraddlingPolyIsSplitAndMarked) {
 }
 
 TEST(BspFilter, TwentyVerticesAreFilteredAsTwoHalves) {
+    BuildContext build;
     std::vector<Vector> ring;
     for (int k = 0; k < 20; ++k) {
         const double a = 2.0 * 3.141592653589793 * k / 20.0;
@@ -109,7 +117,7 @@ TEST(BspFilter, TwentyVerticesAreFilteredAsTwoHalves) {
     BspModel model = floorTree();
     model.rootOutside = 1;
     deliveries.clear();
-    filterPolyFromRoot(record, model, test::polyOf(ring));
+    filterPolyFromRoot(build, record, model, test::polyOf(ring));
     ASSERT_EQ(deliveries.size(), 2u);
     EXPECT_EQ(deliveries[0].vertices + deliveries[1].vertices, 22u);
     for (const Delivery& d : deliveries) {
@@ -121,19 +129,19 @@ TEST(BspFilter, TwentyVerticesAreFilteredAsTwoHalves) {
 // A poly on the plane of two stacked coplanar-facing nodes: the second plane met edge-on is counted as a
 // discard and passed in front.
 TEST(BspFilter, SecondCoplanarPlaneIsADiscard) {
+    BuildContext build;
     BspModel model;
     std::vector<Poly> polys{axisQuad(2, 0, 1, {-10, -10, 0}, {10, 10, 0}),
                             axisQuad(2, 0, 1, {20, 20, 0}, {30, 30, 0})};
-    buildBsp(model, &polys, Lame, 0, Fresh);
+    buildBsp(build, model, &polys, Lame, 0, Fresh);
     ASSERT_EQ(model.nodes.size(), 2u);
     model.rootOutside = 1;
     // Hang the second node in front of the first, as a damaged or hand-made tree would.
     model.nodes[0].nextCoplanar = -1;
     model.nodes[0].front = 1;
-    bspDiscardCount = 0;
     deliveries.clear();
-    filterPolyFromRoot(record, model, axisQuad(2, 0, 1, {-1, -1, 0}, {1, 1, 0}));
-    EXPECT_EQ(bspDiscardCount, 1u);
+    filterPolyFromRoot(build, record, model, axisQuad(2, 0, 1, {-1, -1, 0}, {1, 1, 0}));
+    EXPECT_EQ(build.discardCount, 1u);
     ASSERT_EQ(deliveries.size(), 1u);
     EXPECT_EQ(deliveries[0].place, Coplanar);
     EXPECT_EQ(deliveries[0].node, 0);

@@ -2,6 +2,7 @@
 
 #include "core/StopSignals.h"
 #include "geometry/BspModel.h"
+#include "geometry/BuildContext.h"
 #include "geometry/Csg.h"
 #include "geometry/NodeWalk.h"
 #include "geometry/PolyFlags.h"
@@ -29,6 +30,7 @@ bool inBox(const Vector& p, const BoxOp& b) {
 // Random grid-aligned boxes added to and subtracted from a solid level: every lattice point away from the
 // faces is solid exactly when the last box holding it was added (or none holds it).
 TEST(Csg, RandomBoxSequencesMatchTheAnalyticSolid) {
+    BuildContext build;
     std::mt19937 random(25);
     for (int round = 0; round < 6; ++round) {
         BspModel level;
@@ -44,7 +46,7 @@ TEST(Csg, RandomBoxSequencesMatchTheAnalyticSolid) {
         }
         for (const BoxOp& op : ops) {
             std::vector<Poly> faces = test::boxFaces(op.lo, op.hi);
-            EXPECT_GT(csgBrushPolys(test::boxBrush(faces), level, 0, op.operation, false, {}), 0);
+            EXPECT_GT(csgBrushPolys(build, test::boxBrush(faces), level, 0, op.operation, false, {}), 0);
         }
         for (int x = 0; x < 12; ++x)
             for (int y = 0; y < 12; ++y)
@@ -62,12 +64,13 @@ TEST(Csg, RandomBoxSequencesMatchTheAnalyticSolid) {
 }
 
 TEST(Csg, FirstBrushInASolidLevel) {
+    BuildContext build;
     std::vector<Poly> faces = test::boxFaces({0, 0, 0}, {64, 64, 64});
     BspModel added;
-    csgBrushPolys(test::boxBrush(faces), added, 0, CsgAdd, false, {});
+    csgBrushPolys(build, test::boxBrush(faces), added, 0, CsgAdd, false, {});
     EXPECT_TRUE(added.nodes.empty());
     BspModel carved;
-    csgBrushPolys(test::boxBrush(faces), carved, 0, CsgSubtract, false, {});
+    csgBrushPolys(build, test::boxBrush(faces), carved, 0, CsgSubtract, false, {});
     ASSERT_EQ(carved.nodes.size(), 6u);
     // Inside out: every face looks into the box.
     for (const BspNode& n : carved.nodes)
@@ -79,7 +82,7 @@ TEST(Csg, FirstBrushInASolidLevel) {
     faces[3].link = 2;
     faces[1].link = 4;
     BspModel linked;
-    csgBrushPolys(test::boxBrush(faces), linked, 0, CsgSubtract, false, {});
+    csgBrushPolys(build, test::boxBrush(faces), linked, 0, CsgSubtract, false, {});
     ASSERT_EQ(linked.nodes.size(), 6u);
     EXPECT_EQ(linked.surfs.size(), 5u);
     EXPECT_EQ(linked.nodes[2].surf, linked.nodes[3].surf);
@@ -88,13 +91,15 @@ TEST(Csg, FirstBrushInASolidLevel) {
 
 // A room, and a box lying on its floor; returns the level after the room is carved.
 BspModel room() {
+    BuildContext build;
     BspModel level;
     std::vector<Poly> faces = test::boxFaces({0, 0, 0}, {256, 256, 256});
-    csgBrushPolys(test::boxBrush(faces), level, 0, CsgSubtract, false, {});
+    csgBrushPolys(build, test::boxBrush(faces), level, 0, CsgSubtract, false, {});
     return level;
 }
 
 TEST(Csg, SemiSolidBrushAddsFragmentsButRemovesNothing) {
+    BuildContext build;
     struct Case {
         Vector lo, hi;
         size_t added;
@@ -107,7 +112,7 @@ TEST(Csg, SemiSolidBrushAddsFragmentsButRemovesNothing) {
         const size_t before = level.nodes.size();
         std::vector<Poly> faces = test::boxFaces(c.lo, c.hi);
         // The rebuild passes the brush's own flags.
-        csgBrushPolys(test::boxBrush(faces), level, PolyFlags::Semisolid, CsgAdd, false, {});
+        csgBrushPolys(build, test::boxBrush(faces), level, PolyFlags::Semisolid, CsgAdd, false, {});
         EXPECT_EQ(level.nodes.size(), before + c.added);
         for (size_t i = 0; i < before; ++i)
             EXPECT_NE(level.nodes[i].vertexCount, 0) << i;
@@ -115,9 +120,10 @@ TEST(Csg, SemiSolidBrushAddsFragmentsButRemovesNothing) {
 }
 
 TEST(Csg, SolidBrushOnTheFloorSkipsItsBottomAndCutsTheFloor) {
+    BuildContext build;
     BspModel level = room();
     std::vector<Poly> faces = test::boxFaces({64, 64, 0}, {128, 128, 64});
-    csgBrushPolys(test::boxBrush(faces), level, 0, CsgAdd, false, {});
+    csgBrushPolys(build, test::boxBrush(faces), level, 0, CsgAdd, false, {});
     double floorArea = 0;
     size_t boxFacesAdded = 0;
     for (const BspNode& n : level.nodes) {
@@ -135,26 +141,28 @@ TEST(Csg, SolidBrushOnTheFloorSkipsItsBottomAndCutsTheFloor) {
 }
 
 TEST(Csg, UncoveredLevelPolygonLeavesTheNodeArray) {
+    BuildContext build;
     BspModel level = room();
     const size_t before = level.nodes.size();
     // A box away from every wall and floor: nothing of the room is covered.
     std::vector<Poly> faces = test::boxFaces({100, 100, 100}, {120, 120, 120});
-    csgBrushPolys(test::boxBrush(faces), level, 0, CsgAdd, false, {});
+    csgBrushPolys(build, test::boxBrush(faces), level, 0, CsgAdd, false, {});
     EXPECT_EQ(level.nodes.size(), before + 6);
     for (size_t i = 0; i < before; ++i)
         EXPECT_EQ(level.nodes[i].nextCoplanar, -1);
 }
 
 TEST(Csg, UnknownOperationAndZeroScaleChangeNothing) {
+    BuildContext build;
     BspModel level = room();
     const size_t before = level.nodes.size();
     std::vector<Poly> faces = test::boxFaces({64, 64, 0}, {128, 128, 64});
-    bspDiscardCount = 9;
-    EXPECT_EQ(csgBrushPolys(test::boxBrush(faces), level, 0, 7, false, {}), 0);
-    EXPECT_EQ(bspDiscardCount, 0u);
+    build.discardCount = 9;
+    EXPECT_EQ(csgBrushPolys(build, test::boxBrush(faces), level, 0, 7, false, {}), 0);
+    EXPECT_EQ(build.discardCount, 0u);
     CsgBrushInput flat = test::boxBrush(faces);
     flat.orientation = brushFrames(Scale{{1, 0, 1}, 0, 0}, Scale{}, {}, &flat.toWorld, &flat.toLocal);
-    EXPECT_EQ(csgBrushPolys(flat, level, 0, CsgSubtract, false, {}), 0);
+    EXPECT_EQ(csgBrushPolys(build, flat, level, 0, CsgSubtract, false, {}), 0);
     EXPECT_EQ(level.nodes.size(), before);
     for (const BspNode& n : level.nodes)
         EXPECT_EQ(n.nodeFlags & NodeFlags::NewThisStep, 0);
@@ -163,29 +171,33 @@ TEST(Csg, UnknownOperationAndZeroScaleChangeNothing) {
 // A brush reaching beyond the world extent, or with a coordinate that is no number, is not taken: cut on
 // planes the build cannot place, it could empty the level. One that ends at the extent is.
 TEST(Csg, ABrushBeyondTheWorldChangesNothing) {
+    BuildContext build;
     const std::pair<Vector, Vector> boxes[] = {
         {{0, 0, 0}, {8193, 64, 64}}, {{0, 0, -1e30f}, {64, 64, 64}}, {{0, 0, 0}, {64, std::nanf(""), 64}}};
     for (const auto& [lo, hi] : boxes) {
         BspModel level = room();
         const size_t before = level.nodes.size();
         for (const int32_t operation : {CsgAdd, CsgSubtract})
-            EXPECT_EQ(csgBrushPolys(test::boxBrush(test::boxFaces(lo, hi)), level, 0, operation, false, {}), 0);
+            EXPECT_EQ(
+                csgBrushPolys(build, test::boxBrush(test::boxFaces(lo, hi)), level, 0, operation, false, {}),
+                0);
         EXPECT_EQ(level.nodes.size(), before);
     }
     BspModel level = room();
-    EXPECT_GT(csgBrushPolys(test::boxBrush(test::boxFaces({64, 64, 64}, {8192, 128, 128})), level, 0, CsgAdd,
-                            false, {}),
+    EXPECT_GT(csgBrushPolys(build, test::boxBrush(test::boxFaces({64, 64, 64}, {8192, 128, 128})), level, 0,
+                            CsgAdd, false, {}),
               0);
 }
 
 // A stop asked for by a signal ends the CSG between two polys.
 TEST(Csg, AStopEndsTheFiltering) {
+    BuildContext build;
     struct sigaction old {};
     sigaction(SIGTERM, nullptr, &old);
     BspModel level = room();
     installStopSignalHandlers();
     ASSERT_EQ(std::raise(SIGTERM), 0);
-    EXPECT_THROW(csgBrushPolys(test::boxBrush(test::boxFaces({64, 64, 64}, {128, 128, 128})), level, 0,
+    EXPECT_THROW(csgBrushPolys(build, test::boxBrush(test::boxFaces({64, 64, 64}, {128, 128, 128})), level, 0,
                                CsgSubtract, false, {}),
                  OperationStopped);
     clearStopSignal();
@@ -193,6 +205,7 @@ TEST(Csg, AStopEndsTheFiltering) {
 }
 
 TEST(Csg, IntersectWithAnEmptyLevelKeepsEveryPoly) {
+    BuildContext build;
     std::vector<Poly> brushPolys = test::boxFaces({0, 0, 0}, {32, 32, 32});
     const std::vector<int32_t> links{-1, 0, 5, 1, 5, 3};
     for (size_t i = 0; i < brushPolys.size(); ++i)
@@ -201,7 +214,7 @@ TEST(Csg, IntersectWithAnEmptyLevelKeepsEveryPoly) {
     BspModel brushModel, level;
     CsgBrushInput brush = test::boxBrush(original);
     brush.location = {100, 0, 0};
-    EXPECT_EQ(csgBrushPolys(brush, level, 0, CsgIntersect, false, {&brushModel, &brushPolys}), 1);
+    EXPECT_EQ(csgBrushPolys(build, brush, level, 0, CsgIntersect, false, {&brushModel, &brushPolys}), 1);
     ASSERT_EQ(brushPolys.size(), 6u);
     EXPECT_EQ(brushModel.linked, 1);
     // Prepared links 0 0 2 1 4 3 (−1 and links to later polys become the poly's own), renumbered to first
@@ -215,7 +228,7 @@ TEST(Csg, IntersectWithAnEmptyLevelKeepsEveryPoly) {
         EXPECT_EQ(brushPolys[i].actor, nullptr);
     }
     // Without a Polys list nothing happens.
-    EXPECT_EQ(csgBrushPolys(brush, level, 0, CsgDeintersect, false, {&brushModel, nullptr}), 0);
+    EXPECT_EQ(csgBrushPolys(build, brush, level, 0, CsgDeintersect, false, {&brushModel, nullptr}), 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "geometry/BspBounds.h"
 #include "geometry/BspBuild.h"
+#include "geometry/BuildContext.h"
 #include "geometry/ModelOptimize.h"
 #include "geometry/ModelQueries.h"
 #include "geometry/ModelRefresh.h"
@@ -14,6 +15,7 @@ namespace {
 
 // Models come from files: a tree whose links loop back must not hang or overrun any walk.
 TEST(DamagedModel, WalksOverALoopingTreeStop) {
+    BuildContext build;
     BspModel model;
     model.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     model.vectors = {{0, 0, 1}};
@@ -41,23 +43,25 @@ TEST(DamagedModel, WalksOverALoopingTreeStop) {
     collectOpenLinks(model, noFront, noBack, 0);
     buildZoneMasks(model, 0);
     buildBounds(model);
-    optimizeGeometry(model);
+    optimizeGeometry(build, model);
     cleanupTree(model);
     refresh(model, true);
     SUCCEED();
 }
 
 TEST(DamagedModel, APolyLinkPastTheSurfacesGetsASurfaceOfItsOwn) {
+    BuildContext build;
     std::vector<Poly> polys = {test::axisQuad(2, 0, 1, {0, 0, 0}, {4, 4, 0})};
     polys[0].link = 99;
     BspModel model;
-    buildBsp(model, &polys, Good, 12, Rebuild);
+    buildBsp(build, model, &polys, Good, 12, Rebuild);
     ASSERT_EQ(model.nodes.size(), 1u);
     ASSERT_EQ(model.surfs.size(), 1u);
     EXPECT_EQ(model.nodes[0].surf, 0);
 }
 
 TEST(DamagedModel, PolysWithNonFiniteCornersDoNotStopTheBuild) {
+    BuildContext build;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     std::vector<Poly> polys = test::boxFaces({-8, -8, -8}, {8, 8, 8});
@@ -69,7 +73,7 @@ TEST(DamagedModel, PolysWithNonFiniteCornersDoNotStopTheBuild) {
     for (const BspSplitMode mode : {Lame, Good, Optimal}) {
         std::vector<Poly> list = polys;
         BspModel model;
-        buildBsp(model, &list, mode, 15, Fresh);
+        buildBsp(build, model, &list, mode, 15, Fresh);
         EXPECT_LT(model.nodes.size(), 100u);
     }
 }

@@ -1,6 +1,7 @@
 #include "GeometryFixtures.h"
 
 #include "geometry/BspBuild.h"
+#include "geometry/BuildContext.h"
 #include "geometry/LightRay.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,10 @@ namespace {
 
 // One wall at x = 0 facing +x, open space in front of it and solid behind.
 BspModel wall(uint8_t nodeFlags) {
+    BuildContext build;
     BspModel model;
     std::vector<Poly> polys{test::axisQuad(0, 0, 1, {0, -100, -100}, {0, 100, 100})};
-    buildBsp(model, &polys, Lame, 0, Fresh);
+    buildBsp(build, model, &polys, Lame, 0, Fresh);
     model.rootOutside = 1;
     model.nodes[0].nodeFlags = nodeFlags;
     return model;
@@ -73,11 +75,12 @@ TEST(LightRay, OpenSpaceFlagIsSharedAcrossTheRay) {
 
 // Two rooms side by side, x in [0, 10] and [20, 30], with solid between and around them.
 TEST(LightRay, SolidBetweenTwoOpenLeavesBlocks) {
+    BuildContext build;
     std::vector<Poly> polys = test::boxFaces({0, 0, 0}, {10, 10, 10}, true);
     const std::vector<Poly> second = test::boxFaces({20, 0, 0}, {30, 10, 10}, true);
     polys.insert(polys.end(), second.begin(), second.end());
     BspModel model;
-    buildBsp(model, &polys, Lame, 0, Fresh);
+    buildBsp(build, model, &polys, Lame, 0, Fresh);
     model.rootOutside = 0;
     auto clear = [&](uint8_t flags, Vector from, Vector to) {
         LightRayContext ray;

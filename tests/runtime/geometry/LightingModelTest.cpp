@@ -2,6 +2,7 @@
 
 #include "core/UObject.h"
 #include "geometry/BspBuild.h"
+#include "geometry/BuildContext.h"
 #include "geometry/LightMapAssign.h"
 #include "geometry/LightingModel.h"
 #include "geometry/PolyFlags.h"
@@ -17,9 +18,10 @@ namespace {
 
 // A level of one solid floor at z = 0 facing up, open above; the floor's node is in zone 3 in front.
 BspModel floorLevel() {
+    BuildContext build;
     BspModel level;
     std::vector<Poly> polys{test::axisQuad(2, 0, 1, {-100, -100, 0}, {100, 100, 0})};
-    buildBsp(level, &polys, Lame, 0, Fresh);
+    buildBsp(build, level, &polys, Lame, 0, Fresh);
     level.rootOutside = 1;
     level.nodes[0].zone = {0, 3};
     level.nodes[0].zoneMask = 0;

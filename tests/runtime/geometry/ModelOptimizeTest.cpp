@@ -1,6 +1,7 @@
 #include "GeometryFixtures.h"
 
 #include "geometry/BspBuild.h"
+#include "geometry/BuildContext.h"
 #include "geometry/ModelOptimize.h"
 #include "geometry/ModelRefresh.h"
 #include "geometry/PointMerge.h"
@@ -53,20 +54,21 @@ int32_t pointOf(const BspModel& model, const BspNode& node, int k) {
 // Three coplanar squares: Q1 = [0,10]², Q2 = [10+gap,20]×[0,5], Q3 = [10+gap,20]×[5,10]. The corner
 // (10+gap, 5) of Q2 and Q3 lies on Q1's right edge when gap is 0.
 BspModel threeSquares(float gap) {
+    BuildContext build;
     std::vector<Poly> polys = {
         test::axisQuad(2, 0, 1, {0, 0, 0}, {10, 10, 0}),
         test::axisQuad(2, 0, 1, {10 + gap, 0, 0}, {20, 5, 0}),
         test::axisQuad(2, 0, 1, {10 + gap, 5, 0}, {20, 10, 0}),
     };
     BspModel model;
-    buildBsp(model, &polys, Lame, 0, Fresh);
+    buildBsp(build, model, &polys, Lame, 0, Fresh);
     return model;
 }
 
 TEST(OptimizeGeometry, InsertsTJunctionsAndSharesSides) {
+    BuildContext build;
     BspModel model = threeSquares(0);
-    bspDiscardCount = 0;
-    optimizeGeometry(model);
+    optimizeGeometry(build, model);
     ASSERT_EQ(model.nodes.size(), 3u);
     const BspNode& q1 = model.nodes[0];
     ASSERT_EQ(q1.vertexCount, 5);
@@ -94,16 +96,18 @@ TEST(OptimizeGeometry, InsertsTJunctionsAndSharesSides) {
     std::sort(shared.begin(), shared.end());
     EXPECT_EQ(shared, (std::vector<int32_t>{4, 4, 5, 5, 6, 6}));
     EXPECT_EQ(model.sharedSideCount, 7);
-    EXPECT_EQ(bspDiscardCount, all.size() - shared.size()); // every outer edge lacks a partner
+    EXPECT_EQ(build.discardCount, all.size() - shared.size()); // every outer edge lacks a partner
 }
 
 TEST(OptimizeGeometry, APointOffTheEdgeLineIsNotInserted) {
+    BuildContext build;
     BspModel model = threeSquares(0.3f);
-    optimizeGeometry(model);
+    optimizeGeometry(build, model);
     EXPECT_EQ(model.nodes[0].vertexCount, 4);
 }
 
 TEST(OptimizeGeometry, MergedPointsCollapseRepeatsAndDegenerates) {
+    BuildContext build;
     BspModel model;
     model.points = {{0, 0, 0}, {10, 0, 0}, {10.1f, 0, 0}, {10, 10, 0}, {0, 10, 0}};
     model.vectors = {{0, 0, 1}};
@@ -115,7 +119,7 @@ TEST(OptimizeGeometry, MergedPointsCollapseRepeatsAndDegenerates) {
     model.nodes[0].front = 1;
     model.nodes[1].firstVert = 5;
     model.nodes[1].vertexCount = 3;
-    optimizeGeometry(model);
+    optimizeGeometry(build, model);
     EXPECT_EQ(model.nodes[0].vertexCount, 4);  // 10.1 merged into 10, the repeat dropped
     EXPECT_EQ(model.nodes[1].vertexCount, 0);  // only two distinct points left
     EXPECT_EQ(model.points.size(), 4u);        // the merged point is no longer used

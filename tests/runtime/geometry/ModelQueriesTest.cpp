@@ -1,6 +1,8 @@
 #include "GeometryFixtures.h"
 
+#include "core/UObject.h"
 #include "geometry/BspBuild.h"
+#include "geometry/BuildContext.h"
 #include "geometry/ModelQueries.h"
 #include "geometry/ModelTree.h"
 #include "geometry/NodePolygon.h"
@@ -14,9 +16,10 @@ namespace hv {
 namespace {
 
 BspModel builtBox(bool inward, int32_t rootOutside) {
+    BuildContext build;
     std::vector<Poly> polys = test::boxFaces({-10, -10, -10}, {10, 10, 10}, inward);
     BspModel model;
-    buildBsp(model, &polys, Lame, 0, Fresh);
+    buildBsp(build, model, &polys, Lame, 0, Fresh);
     model.rootOutside = rootOutside;
     return model;
 }
@@ -84,6 +87,7 @@ TEST(PointRegion, FollowsTheSideOfEachPlaneOnTheFrontWhenOnIt) {
 }
 
 TEST(PointPool, MatchesStrictlyInsideTheTolerance) {
+    BuildContext build;
     std::vector<Vector> points = {{0, 0, 0}, {1, 0, 0}};
     EXPECT_EQ(PointPool::find(points, {1.001f, 0, 0}, true, 0.002f), 1);
     EXPECT_EQ(PointPool::find(points, {1, 0, 0.002f}, true, 0.002f), 2); // exactly 0.002 off: appended
@@ -91,11 +95,11 @@ TEST(PointPool, MatchesStrictlyInsideTheTolerance) {
 
     BspModel model;
     model.points = {{0, 0, 0}};
-    EXPECT_EQ(findPoint(model, {0.01f, 0, 0}, false), 0);
-    EXPECT_EQ(findPoint(model, {0.01f, 0, 0}, true), 1);
-    fastPointMode = true;
-    EXPECT_EQ(findPoint(model, {0, 0, 0}, true), 2);
-    fastPointMode = false;
+    EXPECT_EQ(findPoint(build, model, {0.01f, 0, 0}, false), 0);
+    EXPECT_EQ(findPoint(build, model, {0.01f, 0, 0}, true), 1);
+    build.fastPointMode = true;
+    EXPECT_EQ(findPoint(build, model, {0, 0, 0}, true), 2);
+    build.fastPointMode = false;
 
     EXPECT_EQ(addVector(model, {0, 0, 1}, true), 0);
     EXPECT_EQ(addVector(model, {0, 0.00001f, 1}, true), 0);
@@ -169,19 +173,61 @@ TEST(ZoneMasks, CollectZonesBelowAndWrapLargeOnes) {
 }
 
 TEST(NodePolygon, ReadsTheSurfaceAndThePool) {
+    BuildContext build;
     BspModel model = builtBox(false, 1);
     model.surfs[0].polyFlags |= PolyFlags::SplitFragment | 0x01000000u | PolyFlags::Masked;
     Poly poly;
     poly.vertices = {{1, 1, 1}};
-    const int32_t n = nodePolygon(model, 0, poly);
+    const int32_t n = nodePolygon(build, model, 0, poly);
     EXPECT_EQ(n, 4);
     EXPECT_EQ(poly.polyFlags, PolyFlags::Masked);
     EXPECT_EQ(poly.link, model.nodes[0].surf);
     EXPECT_NEAR(test::polygonArea(poly.vertices), 400.0, 1e-3);
 
     model.nodes[0].vertexCount = 2;
-    EXPECT_EQ(nodePolygon(model, 0, poly), 0);
+    EXPECT_EQ(nodePolygon(build, model, 0, poly), 0);
     EXPECT_TRUE(poly.vertices.empty());
+}
+
+// The item name comes from the brush poly the surface names, through the build's lookup; a poly index
+// outside the brush's list, an actor the lookup knows nothing of, or no lookup at all leave it None.
+std::vector<Poly> namedBrushPolys;
+const UObject* namedBrushActor = nullptr;
+
+const std::vector<Poly>* namedBrushLookup(const UObject* actor) {
+    return actor == namedBrushActor ? &namedBrushPolys : nullptr;
+}
+
+TEST(NodePolygon, TakesTheItemNameOfItsBrushPolyThroughTheLookup) {
+    UObject namedBrush;
+    namedBrushActor = &namedBrush;
+    namedBrushPolys.assign(2, Poly{});
+    namedBrushPolys[1].itemName = Name("Wall");
+    BspModel model = builtBox(false, 1);
+    BspSurf& surf = model.surfs[static_cast<size_t>(model.nodes[0].surf)];
+    BuildContext build;
+    struct Case {
+        int32_t brushPoly;
+        UObject* actor;
+        bool lookup;
+        Name expected;
+    };
+    UObject stranger;
+    const Case cases[] = {
+        {1, &namedBrush, true, Name("Wall")}, {0, &namedBrush, true, Name()}, {2, &namedBrush, true, Name()},
+        {-1, &namedBrush, true, Name()},      {1, &stranger, true, Name()},   {1, &namedBrush, false, Name()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.brushPoly);
+        surf.brushPoly = c.brushPoly;
+        surf.actor = c.actor;
+        build.brushPolys = c.lookup ? namedBrushLookup : nullptr;
+        Poly poly;
+        ASSERT_EQ(nodePolygon(build, model, 0, poly), 4);
+        EXPECT_EQ(poly.itemName, c.expected);
+        EXPECT_EQ(poly.brushPoly, c.brushPoly);
+    }
+    namedBrushActor = nullptr;
 }
 
 TEST(NodePlaneQuad, ClockwiseSquareOnTheSurfacePlane) {

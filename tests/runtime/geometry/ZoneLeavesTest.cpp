@@ -2,6 +2,7 @@
 
 #include "core/UObject.h"
 #include "geometry/BspModel.h"
+#include "geometry/BuildContext.h"
 #include "geometry/Csg.h"
 #include "geometry/ModelQueries.h"
 #include "geometry/NodeWalk.h"
@@ -24,14 +25,16 @@ struct Room {
 // Carves the rooms out of a solid level in order; with `sheet`, adds a zone-portal sheet across the hole
 // of the two-room scene below, as the full rebuild adds a zone-portal brush (not solid).
 BspModel carve(std::initializer_list<Room> rooms, bool sheet = false) {
+    BuildContext build;
     BspModel level;
     for (const Room& room : rooms) {
         std::vector<Poly> faces = test::boxFaces(room.lo, room.hi);
-        csgBrushPolys(test::boxBrush(faces), level, 0, CsgSubtract, false, {});
+        csgBrushPolys(build, test::boxBrush(faces), level, 0, CsgSubtract, false, {});
     }
     if (sheet) {
         std::vector<Poly> faces = {test::axisQuad(0, 264, 1, {264, 112, 112}, {264, 144, 144})};
-        csgBrushPolys(test::boxBrush(faces), level, PolyFlags::ZonePortal | PolyFlags::NotSolid, CsgAdd, false, {});
+        csgBrushPolys(build, test::boxBrush(faces), level, PolyFlags::ZonePortal | PolyFlags::NotSolid,
+                      CsgAdd, false, {});
     }
     return level;
 }
@@ -57,7 +60,8 @@ Vector centroid(const std::vector<Vector>& corners) {
 
 TEST(ZoneLeaves, OneRoomIsOneZoneWithoutPortals) {
     BspModel level = carve({{{0, 0, 0}, {256, 256, 256}}});
-    ZoneBuildContext context(level);
+    BuildContext build;
+    ZoneBuildContext context(build, level);
     EXPECT_EQ(buildZoneGeometry(context), 1);
     ASSERT_EQ(level.leaves.size(), 1u);
     EXPECT_EQ(context.firstPortal, nullptr);
@@ -76,7 +80,8 @@ TEST(ZoneLeaves, OneRoomIsOneZoneWithoutPortals) {
 // leaf, just behind it its back leaf. Each leaf's own list holds exactly its records, newest first.
 TEST(ZoneLeaves, PortalRecordsJoinTheLeavesOnTheirTwoSides) {
     BspModel level = twoRooms(false);
-    ZoneBuildContext context(level);
+    BuildContext build;
+    ZoneBuildContext context(build, level);
     EXPECT_EQ(buildZoneGeometry(context), 1);
     ASSERT_GE(level.leaves.size(), 2u);
     ASSERT_NE(context.firstPortal, nullptr);
@@ -111,7 +116,8 @@ TEST(ZoneLeaves, PortalRecordsJoinTheLeavesOnTheirTwoSides) {
 // sheet's plane (the hole's sides) were replaced by their pieces.
 TEST(ZoneLeaves, ZonePortalSheetSeparatesZonesAndNodePolygonsFollowThem) {
     BspModel level = twoRooms(true);
-    ZoneBuildContext context(level);
+    BuildContext build;
+    ZoneBuildContext context(build, level);
     EXPECT_EQ(buildZoneGeometry(context), 2);
     const uint8_t a = zoneAtPoint(level, {128, 128, 128});
     const uint8_t b = zoneAtPoint(level, {400, 128, 128});
@@ -164,7 +170,8 @@ TEST(ZoneLights, StaticLightSpreadsThroughPortalsWithinReach) {
                                 {{272, 0, 0}, {528, 256, 256}},
                                 {{256, 120, 120}, {272, 136, 136}},
                                 {{1000, 0, 0}, {1256, 256, 256}}});
-        ZoneBuildContext context(level);
+        BuildContext build;
+        ZoneBuildContext context(build, level);
         buildZoneGeometry(context);
         UObject light;
         spreadStaticLight(context, &light, c.light, lightReach(0), -1, nullptr);
@@ -190,7 +197,8 @@ TEST(ZoneLights, StaticLightSpreadsThroughPortalsWithinReach) {
 
 TEST(ZoneLights, VolumetricLightFillsTheLeavesItsSphereTouches) {
     BspModel level = carve({{{0, 0, 0}, {256, 256, 256}}, {{1000, 0, 0}, {1256, 256, 256}}});
-    ZoneBuildContext context(level);
+    BuildContext build;
+    ZoneBuildContext context(build, level);
     buildZoneGeometry(context);
     UObject light;
     addVolumetricLight(context, &light, {128, 128, 128}, lightReach(0), 0, -1, 0);
@@ -208,7 +216,8 @@ TEST(ZoneBuild, UnusedZoneEntriesAreClearedAndUsedOnesKeepTheirVisibility) {
     level.zones.assign(64, ZoneProperties{});
     for (ZoneProperties& zone : level.zones)
         zone.visibility = 7;
-    ZoneBuildContext context(level);
+    BuildContext build;
+    ZoneBuildContext context(build, level);
     buildZoneGeometry(context);
     clearUnusedZones(level);
     EXPECT_EQ(level.zones[0].visibility, 7u);

@@ -1,6 +1,7 @@
 #include "GeometryFixtures.h"
 
 #include "geometry/BspModel.h"
+#include "geometry/BuildContext.h"
 #include "geometry/Csg.h"
 #include "geometry/ZoneReverb.h"
 
@@ -25,9 +26,10 @@ uint32_t drawsAlongX() {
 uint32_t drawsOutside() { return 0; }
 
 BspModel smallRoom() {
+    BuildContext build;
     BspModel level;
     std::vector<Poly> faces = test::boxFaces({0, 0, 0}, {64, 64, 64});
-    csgBrushPolys(test::boxBrush(faces), level, 0, CsgSubtract, false, {});
+    csgBrushPolys(build, test::boxBrush(faces), level, 0, CsgSubtract, false, {});
     return level;
 }
 
@@ -37,6 +39,7 @@ protected:
 };
 
 TEST_F(ZoneReverb, ProbeDistanceEndsHalfAUnitBeforeTheWall) {
+    BuildContext build;
     const BspModel level = smallRoom();
     EXPECT_FLOAT_EQ(probeDistance(level, {16, 32, 32}, {1, 0, 0}), 47.5f);
     EXPECT_FLOAT_EQ(probeDistance(level, {16, 32, 32}, {-1, 0, 0}), 15.5f);
@@ -44,7 +47,7 @@ TEST_F(ZoneReverb, ProbeDistanceEndsHalfAUnitBeforeTheWall) {
     BspModel open; // empty space everywhere: the ray escapes
     open.rootOutside = 1;
     std::vector<Poly> faces = test::boxFaces({4000, 0, 0}, {4064, 64, 64});
-    csgBrushPolys(test::boxBrush(faces), open, 0, CsgAdd, false, {});
+    csgBrushPolys(build, test::boxBrush(faces), open, 0, CsgAdd, false, {});
     ASSERT_FALSE(open.nodes.empty());
     EXPECT_EQ(probeDistance(open, {0, 0, 0}, {0, 1, 0}), 16384.0f);
 }

@@ -5,6 +5,7 @@
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "geometry/Csg.h"
+#include "support/LevelRebuilds.h"
 #include "vm/Offsets.h"
 #include "world/ActorState.h"
 #include "world/LevelRebuild.h"
@@ -103,7 +104,7 @@ TEST_F(ActorIterators, RadiusTestsAreStrict) {
 TEST_F(ActorIterators, VisibleActorsTestHiddenRadiusAndLine) {
     // A pillar [500, 520] × [0, 512] × [0, 512] splits the room.
     addBox({500, 0, 0}, {520, 512, 512}, CsgAdd);
-    csgRebuild(level);
+    hv::test::rebuildLevel(level);
     UObject* self = walker({100, 100, 100});
     walker({400, 100, 100});
     walker({700, 100, 100}); // behind the pillar

@@ -11,6 +11,7 @@
 #include "natives/NativeTables.h"
 #include "package/resources/ULevel.h"
 #include "support/ClassBuilder.h"
+#include "support/LevelRebuilds.h"
 #include "support/ScriptClasses.h"
 #include "vm/FrameOperations.h"
 #include "vm/Interpreter.h"
@@ -45,7 +46,7 @@ void noteValue(UObject*, Frame& frame, void*) {
 void ActorNativesWorld::SetUp() {
     CollisionWorld::SetUp();
     addBox({0, 0, 0}, {1024, 512, 512}, CsgSubtract);
-    csgRebuild(level);
+    hv::test::rebuildLevel(level);
     natives::registerRows(natives::actorNatives(), natives::actorNamedNatives());
     registerNative(noteNative, noteValue);
     notedNames = &noted;

@@ -4,6 +4,7 @@
 #include "core/UObject.h"
 #include "geometry/Csg.h"
 #include "support/ClassBuilder.h"
+#include "support/LevelRebuilds.h"
 #include "support/ScriptClasses.h"
 #include "vm/Offsets.h"
 #include "vm/Probes.h"
@@ -75,7 +76,7 @@ TEST_F(NoiseNative, TheSameNoiseWithinAFifthOfASecondIsHeardOnce) {
 
 TEST_F(NoiseNative, HearersAreChosenByClassRangeProbeAndWall) {
     addBox({500, 0, 0}, {520, 512, 512}, CsgAdd);
-    csgRebuild(level);
+    hv::test::rebuildLevel(level);
     const std::string near = pawn(listenerClass, {150, 256, 256})->name.str();
     pawn(listenerClass, {260, 256, 256});                 // 160 away: beyond 2000 × 0.075
     pawn(listenerClass, {700, 256, 256});                 // behind the pillar

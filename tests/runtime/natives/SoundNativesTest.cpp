@@ -8,6 +8,7 @@
 #include "package/resources/USound.h"
 #include "runtime/audio/WaveBytes.h"
 #include "support/ClassBuilder.h"
+#include "support/LevelRebuilds.h"
 #include "support/ScriptClasses.h"
 #include "vm/Offsets.h"
 #include "world/LevelRebuild.h"
@@ -36,7 +37,7 @@ protected:
     }
     void addPillar() {
         addBox({500, 0, 0}, {520, 512, 512}, CsgAdd);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
     }
     // Whether a sound of radius 1000 at x is heard, and at what packed volume (-1 when not).
     float heardAt(float x) {

@@ -4,6 +4,7 @@
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "geometry/Csg.h"
+#include "support/LevelRebuilds.h"
 #include "support/ScriptClasses.h"
 #include "vm/Offsets.h"
 #include "world/LevelRebuild.h"
@@ -19,7 +20,7 @@ protected:
     // A pillar [500, 520] × [0, 512] × [0, 512] splits the room.
     void addPillar() {
         addBox({500, 0, 0}, {520, 512, 512}, CsgAdd);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
     }
     UObject* trace(UObject* self, Vector end, std::initializer_list<Bytecode> rest = {}) {
         Bytecode parameters = var("OldLocation").append(var("ColLocation")).vectorConst(end.x, end.y, end.z);

@@ -1,5 +1,6 @@
 #include "runtime/package/PackageFixture.h"
 
+#include "geometry/BuildContext.h"
 #include "geometry/PolyFlags.h"
 #include "package/resources/ModelPolys.h"
 #include "package/resources/ResourceFactories.h"
@@ -42,6 +43,7 @@ TEST_F(ModelPolys, AModelWithoutOuterGetsNoPolysObject) {
 }
 
 TEST_F(ModelPolys, BuildsBoundsAndTheTreeFromThePolysList) {
+    BuildContext build;
     UObject* package = test::makeObject<UObject>("Brushes");
     auto* model = test::makeObject<UModel>("Brush", package);
     UPolys* polys = ensurePolys(*model);
@@ -56,7 +58,7 @@ TEST_F(ModelPolys, BuildsBoundsAndTheTreeFromThePolysList) {
     EXPECT_EQ(model->boundingBox.isValid, 1);
     EXPECT_EQ(model->boundingBox.max.x, 4.0f);
 
-    buildBsp(*model, Good, 15, Fresh);
+    buildBsp(build, *model, Good, 15, Fresh);
     ASSERT_EQ(model->nodes.size(), 1u);
     EXPECT_EQ(model->surfs.at(0).polyFlags, 0u); // the split mark is not carried into the surface
 

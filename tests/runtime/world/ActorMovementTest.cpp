@@ -4,6 +4,7 @@
 
 #include "geometry/Csg.h"
 #include "package/ObjectSystem.h"
+#include "support/LevelRebuilds.h"
 #include "vm/Offsets.h"
 #include "world/ActorMovement.h"
 #include "world/ActorRelations.h"
@@ -27,7 +28,7 @@ protected:
     void SetUp() override {
         CollisionWorld::SetUp();
         addBox({0, 0, 0}, {1024, 512, 512}, CsgSubtract);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
     }
     UObject* walker(Vector at, float radius = 10, float height = 20) {
         return spawn("Engine.Pawn", at, radius, height, {bIsPawn, bCollideActors, bCollideWorld, bBlockActors});

@@ -2,6 +2,7 @@
 #include "CollisionWorld.h"
 
 #include "geometry/Csg.h"
+#include "support/LevelRebuilds.h"
 #include "vm/Offsets.h"
 #include "world/ActorRelations.h"
 #include "world/ActorState.h"
@@ -207,7 +208,7 @@ TEST_F(ActorRelationOps, EndTouchEmptiesEachSlotBeforeItsEvent) {
 
 TEST_F(ActorRelationOps, FindFloorAsksWhatLiesBelow) {
     addBox({0, 0, 0}, {1024, 512, 512}, CsgSubtract);
-    csgRebuild(level);
+    hv::test::rebuildLevel(level);
     // A stands 4 units above a platform.
     UObject* a = spawn("Engine.Actor", {500, 256, 300}, 10, 40);
     UObject* platform = spawn("Engine.Actor", {500, 256, 236}, 30, 20, {bCollideActors});

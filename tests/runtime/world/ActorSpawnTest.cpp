@@ -8,6 +8,7 @@
 #include "package/PackageRegistry.h"
 #include "package/resources/ULevel.h"
 #include "support/ClassBuilder.h"
+#include "support/LevelRebuilds.h"
 #include "support/StderrCapture.h"
 #include "vm/ClassOffsetResolver.h"
 #include "vm/OffsetBinding.h"
@@ -192,7 +193,7 @@ protected:
     void SetUp() override {
         ActorSpawn::SetUp();
         addBox({0, 0, 0}, {1024, 512, 512}, CsgSubtract);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
         world->actors = level->actors;
     }
 };

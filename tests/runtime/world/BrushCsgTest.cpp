@@ -1,6 +1,7 @@
 #include "runtime/geometry/GeometryFixtures.h"
 #include "runtime/world/BrushActors.h"
 
+#include "geometry/BuildContext.h"
 #include "geometry/Csg.h"
 #include "geometry/PolyFlags.h"
 #include "package/resources/ResourceFactories.h"
@@ -59,10 +60,11 @@ TEST_F(BrushCsg, FramesReadTheScaleAndRotationProperties) {
 }
 
 TEST_F(BrushCsg, SubtractsAtTheActorsLocation) {
+    BuildContext build;
     UModel* level = levelModel();
     UObject* actor = cubeBrush("Carver", {100, 0, 0});
     setProperty(actor, offsets::Actor::PrePivot, Vector{16, 0, 0});
-    EXPECT_EQ(csgBrush(actor, *level, 0, CsgSubtract, true), 1);
+    EXPECT_EQ(csgBrush(build, actor, *level, 0, CsgSubtract, true), 1);
     ASSERT_EQ(level->nodes.size(), 6u);
     for (const BspSurf& s : level->surfs)
         EXPECT_EQ(s.actor, actor);
@@ -78,24 +80,26 @@ TEST_F(BrushCsg, SubtractsAtTheActorsLocation) {
 }
 
 TEST_F(BrushCsg, NothingHappensWithoutABrushOrWithABadOperationOrScale) {
+    BuildContext build;
     UModel* level = levelModel();
     UObject* actor = cubeBrush("Carver", {});
-    csgBrush(actor, *level, 0, CsgSubtract, false);
+    csgBrush(build, actor, *level, 0, CsgSubtract, false);
     const size_t before = level->nodes.size();
     UObject* noBrush = test::makeScriptObject("Engine.Brush", "Empty");
-    EXPECT_EQ(csgBrush(noBrush, *level, 0, CsgSubtract, false), 0);
+    EXPECT_EQ(csgBrush(build, noBrush, *level, 0, CsgSubtract, false), 0);
     UObject* other = cubeBrush("Other", {8, 8, 8});
     setProperty<uint8_t>(other, offsets::Brush::CsgOper, 7);
-    EXPECT_EQ(csgBrush(other, *level, 0, 7, false), 0);
+    EXPECT_EQ(csgBrush(build, other, *level, 0, 7, false), 0);
     setScale(other, offsets::Brush::MainScale, {1, 0, 1});
-    EXPECT_EQ(csgBrush(other, *level, 0, CsgSubtract, false), 0);
+    EXPECT_EQ(csgBrush(build, other, *level, 0, CsgSubtract, false), 0);
     EXPECT_EQ(level->nodes.size(), before);
 }
 
 TEST_F(BrushCsg, IntersectRewritesTheBrushAndKeepsTheLevel) {
+    BuildContext build;
     UModel* model = levelModel();
     UObject* carver = cubeBrush("Carver", {});
-    csgBrush(carver, *model, 0, CsgSubtract, false);
+    csgBrush(build, carver, *model, 0, CsgSubtract, false);
     const size_t nodes = model->nodes.size();
     auto* level = test::makeObject<ULevel>("MyLevel");
     level->model = model;

@@ -6,6 +6,7 @@
 #include "geometry/Csg.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
+#include "support/LevelRebuilds.h"
 #include "vm/Offsets.h"
 #include "world/BrushPlacement.h"
 #include "world/CollisionHulls.h"
@@ -72,7 +73,7 @@ Vector toVector(const double p[3]) {
 TEST_F(CollisionRays, RaysInABoxRoomStopHalfAUnitBeforeTheWall) {
     addBox({0, 0, 0}, {1024, 512, 768}, CsgSubtract);
     addBox({2000, 0, 0}, {2256, 256, 256}, CsgSubtract);
-    csgRebuild(level);
+    hv::test::rebuildLevel(level);
     const double lo[3] = {0, 0, 0};
     const double hi[3] = {1024, 512, 768};
     std::mt19937 random(8501);

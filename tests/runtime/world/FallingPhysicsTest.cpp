@@ -4,6 +4,7 @@
 
 #include "core/UObject.h"
 #include "geometry/Csg.h"
+#include "support/LevelRebuilds.h"
 #include "world/LevelRebuild.h"
 #include "world/PhysicsModes.h"
 
@@ -23,7 +24,7 @@ protected:
     // A room [0, 1024] × [0, 512] × [0, 512].
     void room() {
         addBox({0, 0, 0}, {1024, 512, 512}, CsgSubtract);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
     }
     // A falling actor that is not a pawn, in zone 1 with no zone actor.
     UObject* stone(Vector location, Vector velocity) {
@@ -174,7 +175,7 @@ TEST_F(FallingPhysics, APawnCaughtByAnEdgeIsMovedAsideAndNudged) {
     // its 0.9 box does not, and the 1.1 box about where it stops is not free.
     addBox({0, 0, 0}, {1024, 512, 512}, CsgSubtract);
     addBox({0, 0, 0}, {256, 512, 100}, CsgAdd);
-    csgRebuild(level);
+    hv::test::rebuildLevel(level);
     UObject* p = plainPawn("Engine.Pawn", {275, 256, 144}, 2, 20, 40);
     set(p, Actor::Velocity, Vector{0, 0, -200});
     physFalling(p, 0.05f, 0);

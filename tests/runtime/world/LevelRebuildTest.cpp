@@ -1,6 +1,7 @@
 #include "LevelFixture.h"
 
 #include "geometry/BspBuild.h"
+#include "geometry/BuildContext.h"
 #include "geometry/Csg.h"
 #include "geometry/PolyFlags.h"
 #include "geometry/TreePolys.h"
@@ -12,6 +13,7 @@
 #include "support/ScriptClasses.h"
 #include "support/StderrCapture.h"
 #include "vm/Offsets.h"
+#include "world/LevelBuildContext.h"
 #include "world/LevelRebuild.h"
 
 #include <algorithm>
@@ -28,7 +30,7 @@ bool inside(const Vector& p, const Vector& lo, const Vector& hi) {
     return lo.x < p.x && p.x < hi.x && lo.y < p.y && p.y < hi.y && lo.z < p.z && p.z < hi.z;
 }
 
-void expectCountsOfTheModel(const RebuildResult& result, const UModel& model) {
+void expectCountsOfTheModel(const RebuildResult& result, const UModel& model, const BuildContext& build) {
     EXPECT_EQ(result.nodeCount, model.nodes.size());
     EXPECT_EQ(result.surfCount, model.surfs.size());
     EXPECT_EQ(result.leafCount, model.leaves.size());
@@ -36,7 +38,7 @@ void expectCountsOfTheModel(const RebuildResult& result, const UModel& model) {
     for (const Leaf& leaf : model.leaves)
         largest = std::max(largest, leaf.zone);
     EXPECT_EQ(result.zoneCount, static_cast<uint64_t>(largest + 1));
-    EXPECT_EQ(result.discardCount, bspDiscardCount);
+    EXPECT_EQ(result.discardCount, build.discardCount);
 }
 
 // Two rooms joined by a hole in the wall between them, with and without a zone-portal sheet across the
@@ -52,9 +54,10 @@ TEST_F(LevelRebuild, ZonePortalSheetMakesTwoZones) {
         const uint32_t flags = PolyFlags::ZonePortal | PolyFlags::Semisolid | PolyFlags::TwoSided;
         UObject* portal = sheet ? addBrush({test::axisQuad(0, 264, 1, {264, 112, 112}, {264, 144, 144})}, CsgAdd, flags)
                                 : nullptr;
-        const RebuildResult result = csgRebuild(level);
+        BuildContext build = levelBuildContext();
+        const RebuildResult result = csgRebuild(build, level);
         EXPECT_EQ(result.brushCount, sheet ? 4u : 3u);
-        expectCountsOfTheModel(result, *model);
+        expectCountsOfTheModel(result, *model, build);
         const uint8_t a = zoneAtPoint(*model, {128, 128, 128});
         const uint8_t b = zoneAtPoint(*model, {400, 128, 128});
         ASSERT_EQ(model->zones.size(), 64u);
@@ -72,7 +75,7 @@ TEST_F(LevelRebuild, ZonePortalSheetMakesTwoZones) {
             EXPECT_EQ(model->zones[1].connectivity, 2u);
         }
         EXPECT_EQ(model->zones[3].connectivity, 0u);
-        EXPECT_FALSE(fastPointMode);
+        EXPECT_FALSE(build.fastPointMode);
     }
 }
 
@@ -84,7 +87,8 @@ TEST_F(LevelRebuild, SeventyRoomsWrapTheZoneNumbers) {
         addBox({x, y, 0}, {x + 64, y + 64, 64}, CsgSubtract);
     }
     test::StderrCapture capture;
-    const RebuildResult result = csgRebuild(level);
+    BuildContext build = levelBuildContext();
+    const RebuildResult result = csgRebuild(build, level);
     EXPECT_EQ(capture.text(), "warning: too many zones (70)\n");
     EXPECT_EQ(result.zoneCount, 64u);
     std::map<int, int> rooms;
@@ -130,10 +134,11 @@ TEST_F(LevelRebuild, FullRebuildMatchesTheAnalyticSolid) {
         UObject* moving = addBox({16, 16, 16}, {200, 200, 200}, CsgSubtract);
         set<uint32_t>(moving, offsets::Actor::bStatic, 0);
 
-        const RebuildResult result = csgRebuild(level);
+        BuildContext build = levelBuildContext();
+        const RebuildResult result = csgRebuild(build, level);
         EXPECT_EQ(result.brushCount, 9u);
-        expectCountsOfTheModel(result, *model);
-        EXPECT_FALSE(fastPointMode);
+        expectCountsOfTheModel(result, *model, build);
+        EXPECT_FALSE(build.fastPointMode);
         EXPECT_FALSE(model->polys->polys.empty());
         for (int x = 0; x < 44; ++x)
             for (int y = 0; y < 20; ++y)
@@ -152,16 +157,19 @@ TEST_F(LevelRebuild, FullRebuildMatchesTheAnalyticSolid) {
 }
 
 bool fastPointsSeen = false;
+const BuildContext* probedBuild = nullptr;
 
 TEST_F(LevelRebuild, FastPointModeIsClearedHoweverTheRebuildEnds) {
     addBox({0, 0, 0}, {256, 256, 256}, CsgSubtract);
-    setCsgRebuildProbe([] { fastPointsSeen = fastPointMode; });
-    csgRebuild(level);
+    BuildContext build = levelBuildContext();
+    probedBuild = &build;
+    setCsgRebuildProbe([] { fastPointsSeen = probedBuild->fastPointMode; });
+    csgRebuild(build, level);
     EXPECT_TRUE(fastPointsSeen);
-    EXPECT_FALSE(fastPointMode);
+    EXPECT_FALSE(build.fastPointMode);
     setCsgRebuildProbe([] { throw std::bad_alloc(); });
-    EXPECT_THROW(csgRebuild(level), std::bad_alloc);
-    EXPECT_FALSE(fastPointMode);
+    EXPECT_THROW(csgRebuild(build, level), std::bad_alloc);
+    EXPECT_FALSE(build.fastPointMode);
     setCsgRebuildProbe(nullptr);
 }
 
@@ -177,9 +185,10 @@ TEST_F(LevelRebuild, CombinedEntryTakesTheBrushCountFromTheCsgStep) {
     options.splitMode = Optimal;
     options.balance = 50;
     options.optimize = true;
-    const RebuildResult both = rebuildGeometry(level, options);
+    BuildContext build = levelBuildContext();
+    const RebuildResult both = rebuildGeometry(build, level, options);
     EXPECT_EQ(both.brushCount, 2u);
-    expectCountsOfTheModel(both, *model);
+    expectCountsOfTheModel(both, *model, build);
     EXPECT_EQ(both.leafCount, 0u);
     EXPECT_EQ(both.zoneCount, 0u);
     EXPECT_TRUE(model->polys->polys.empty());
@@ -187,15 +196,15 @@ TEST_F(LevelRebuild, CombinedEntryTakesTheBrushCountFromTheCsgStep) {
     EXPECT_TRUE(pointInSolid(*model, {96, 96, 32}));
     EXPECT_FALSE(pointInSolid(*model, {32, 32, 32}));
 
-    const RebuildResult zoned = bspRebuild(level, Good, 12, true, false);
+    const RebuildResult zoned = bspRebuild(build, level, Good, 12, true, false);
     EXPECT_EQ(zoned.brushCount, 0u);
     EXPECT_EQ(zoned.zoneCount, 2u);
     EXPECT_GT(zoned.leafCount, 0u);
 
-    const RebuildResult none = rebuildGeometry(nullptr, options);
+    const RebuildResult none = rebuildGeometry(build, nullptr, options);
     EXPECT_EQ(none.nodeCount, 0u);
     level->model = nullptr;
-    EXPECT_EQ(csgRebuild(level).brushCount, 0u);
+    EXPECT_EQ(csgRebuild(build, level).brushCount, 0u);
 }
 
 TEST_F(LevelRebuild, BrushBspAndEngineClasses) {

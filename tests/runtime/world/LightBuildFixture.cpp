@@ -1,5 +1,6 @@
 #include "runtime/world/LightBuildFixture.h"
 
+#include "geometry/BuildContext.h"
 #include "runtime/world/BrushActors.h"
 
 #include "geometry/Csg.h"
@@ -80,15 +81,16 @@ void LightBuildFixture::TearDown() {
 }
 
 ULevel* LightBuildFixture::roomLevel(const std::vector<Box3>& solids) {
+    BuildContext build;
     auto* level = makeObject<ULevel>(uniqueName("Level"));
     level->model = makeObject<UModel>(uniqueName("LevelModel"));
     level->actors.push_back(makeScriptObject("Engine.LevelInfo", uniqueName("LevelInfo")));
     UObject* room =
         boxBrush("Engine.Brush", uniqueName("Room"), {0, 0, 0}, {roomSize, roomSize, roomSize}, {});
-    csgBrush(room, *level->model, 0, CsgSubtract, false);
+    csgBrush(build, room, *level->model, 0, CsgSubtract, false);
     for (const Box3& solid : solids)
-        csgBrush(boxBrush("Engine.Brush", uniqueName("Solid"), solid.lo, solid.hi, {}), *level->model, 0,
-                 CsgAdd, false);
+        csgBrush(build, boxBrush("Engine.Brush", uniqueName("Solid"), solid.lo, solid.hi, {}), *level->model,
+                 0, CsgAdd, false);
     return level;
 }
 

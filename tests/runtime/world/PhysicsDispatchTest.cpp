@@ -4,6 +4,7 @@
 
 #include "core/UObject.h"
 #include "geometry/Csg.h"
+#include "support/LevelRebuilds.h"
 #include "world/LevelRebuild.h"
 #include "world/PhysicsDispatch.h"
 
@@ -228,7 +229,7 @@ protected:
     // A room [0, 1024] × [0, 512] × [0, 512].
     void room() {
         addBox({0, 0, 0}, {1024, 512, 512}, CsgSubtract);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
     }
     UObject* shot(const std::string& engineClass, Vector location, Vector velocity) {
         UObject* a = spawn(engineClass, location, 5, 5, {Actor::bCollideWorld});

@@ -3,6 +3,7 @@
 
 #include "geometry/BspBuild.h"
 #include "geometry/BspModel.h"
+#include "geometry/BuildContext.h"
 #include "geometry/LightingStats.h"
 #include "geometry/PolyFlags.h"
 #include "geometry/SurfaceFrame.h"
@@ -88,13 +89,14 @@ TEST_F(ShadowBitmaps, RowsArePaddedWithTheLastSampleInRange) {
 
 // Bright corners pull the end samples 0.125 inside the extent and tolerate samples in solid space.
 TEST_F(ShadowBitmaps, BrightCornersInsetTheSamplesAndTolerateSolid) {
+    BuildContext build;
     // Samples at x = −0.125 and 10.125 (inset: 0.125 and 9.875), rows at y = −0.125 and 10.125.
     const LightMapIndex layout = grid(2, 2, 10.25f, -0.125f);
     BspModel open;
     // Solid where x < 0.5.
     BspModel wall;
     std::vector<Poly> polys{test::axisQuad(0, 0.5f, 1, {0, -100, -100}, {0, 100, 100})};
-    buildBsp(wall, &polys, Lame, 0, Fresh);
+    buildBsp(build, wall, &polys, Lame, 0, Fresh);
     wall.rootOutside = 1;
 
     struct Case {

@@ -4,6 +4,7 @@
 #include "core/UObject.h"
 #include "geometry/Csg.h"
 #include "runtime/geometry/GeometryFixtures.h"
+#include "support/LevelRebuilds.h"
 #include "world/LevelRebuild.h"
 #include "world/PhysicsDispatch.h"
 #include "world/PhysicsModes.h"
@@ -23,7 +24,7 @@ protected:
         addBox({0, 0, 0}, {1024, 512, 512}, CsgSubtract);
         if (platform)
             addBox({0, 0, 0}, {512, 512, 128}, CsgAdd);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
         attachLevel();
     }
     UObject* spider(Vector location, Vector floor) {
@@ -174,7 +175,7 @@ TEST_F(Rolling, DefaultFrictionHoldsItOnASlopeItCanStandOnAndSteeperGroundRollsI
     addBox({0, 0, 0}, {2048, 1024, 512}, CsgSubtract);
     addBrush(ramp(800, 200), CsgAdd);
     addBrush(ramp(1200, 300), CsgAdd);
-    csgRebuild(level);
+    hv::test::rebuildLevel(level);
     attachLevel();
     // 8 × 0.707 is not below 3.3: no slide, and the ground holds.
     UObject* resting = ball({900, 850, 121}, {0, 0, 0});

@@ -6,6 +6,7 @@
 #include "geometry/Csg.h"
 #include "geometry/PolyFlags.h"
 #include "runtime/geometry/GeometryFixtures.h"
+#include "support/LevelRebuilds.h"
 #include "world/LevelRebuild.h"
 #include "world/PhysicsModes.h"
 
@@ -22,7 +23,7 @@ protected:
         PhysicsWorld::SetUp();
         addBox({0, 0, 0}, {1024, 512, 512}, CsgSubtract);
         addBox({600, 0, 0}, {700, 512, 16}, CsgAdd);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
     }
 };
 
@@ -112,7 +113,7 @@ protected:
         set(water, ZoneInfo::ZoneGravity, Vector{0, 0, -950});
         set<float>(water, ZoneInfo::ZoneFluidFriction, 1.2f);
         set<float>(water, ZoneInfo::ZoneTerminalVelocity, 2500);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
     }
     UObject* swimmer(Vector location, Vector velocity) {
         UObject* p = plainPawn("Engine.Pawn", location, 3);

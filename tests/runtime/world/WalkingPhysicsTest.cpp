@@ -7,6 +7,7 @@
 #include "package/resources/UTexture.h"
 #include "runtime/geometry/GeometryFixtures.h"
 #include "support/ClassBuilder.h"
+#include "support/LevelRebuilds.h"
 #include "world/LevelRebuild.h"
 #include "world/MovementRoutines.h"
 #include "world/PhysicsModes.h"
@@ -45,7 +46,7 @@ protected:
         for (Poly& face : plain)
             face.texture = test::makeObject<UTexture>("Bricks", package);
         addBrush(plain, CsgAdd);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
     }
 
     // A ramp rising along +x from (800, z 0) to (1000, z 200) over y 750..950.

@@ -3,6 +3,7 @@
 #include "CollisionWorld.h"
 
 #include "geometry/Csg.h"
+#include "support/LevelRebuilds.h"
 #include "vm/Offsets.h"
 #include "world/LevelRebuild.h"
 
@@ -22,7 +23,7 @@ protected:
     void SetUp() override {
         CollisionWorld::SetUp();
         addBox({0, 0, 0}, {1024, 512, 512}, CsgSubtract);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
     }
     UObject* pawn(Vector at, float radius, float height) {
         return spawn("Engine.Pawn", at, radius, height, {bCollideActors, bIsPawn});

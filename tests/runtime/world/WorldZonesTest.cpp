@@ -12,6 +12,7 @@
 #include "package/ObjectSystem.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
+#include "support/LevelRebuilds.h"
 #include "support/ScriptClasses.h"
 #include "vm/NativeRegistry.h"
 #include "vm/Offsets.h"
@@ -52,7 +53,7 @@ protected:
         addBrush({test::axisQuad(0, 128, 1, {128, 0, 0}, {128, 256, 256})}, CsgAdd, PolyFlags::ZonePortal);
         zoneA = addRecorded(zoneClass("A"), {64, 128, 128});
         zoneB = addRecorded(zoneClass("B"), {300, 128, 128});
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
         world = std::make_unique<World>();
         world->level = level;
         world->levelInfo = levelInfo;

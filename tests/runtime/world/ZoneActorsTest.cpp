@@ -2,6 +2,7 @@
 
 #include "core/UClass.h"
 #include "core/UProperty.h"
+#include "geometry/BuildContext.h"
 #include "geometry/Csg.h"
 #include "geometry/ModelQueries.h"
 #include "geometry/PolyFlags.h"
@@ -9,6 +10,7 @@
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "runtime/geometry/GeometryFixtures.h"
+#include "support/LevelRebuilds.h"
 #include "support/ScriptClasses.h"
 #include "vm/Offsets.h"
 #include "world/LevelRebuild.h"
@@ -70,7 +72,7 @@ TEST_F(ZoneActors, ZoneActorsRegionsReverbWarpFramesAndLights) {
     set<uint8_t>(light, offsets::Actor::VolumeBrightness, 1);
 
     setReverbRandom(drawsAlongMinusX);
-    csgRebuild(level);
+    hv::test::rebuildLevel(level);
     setReverbRandom(nullptr);
 
     int32_t leafA = -1, leafB = -1;
@@ -162,7 +164,7 @@ TEST_F(ZoneActors, ReverbDelaysFollowTheSpeedOfSoundOfTheDeclaredKind) {
 
         axisDraw = 0;
         setReverbRandom(drawsAlongTheAxes);
-        csgRebuild(level);
+        hv::test::rebuildLevel(level);
         setReverbRandom(nullptr);
 
         ASSERT_EQ(model->zones[1].zoneActor, zone) << c.what;
@@ -172,20 +174,21 @@ TEST_F(ZoneActors, ReverbDelaysFollowTheSpeedOfSoundOfTheDeclaredKind) {
 }
 
 TEST_F(ZoneActors, ZoneBuildUndoesTheLightBuildAndSkipsAnEmptyModel) {
+    BuildContext build;
     UObject* plain = addActor("Engine.Actor", {64, 64, 64});
     set<UObject*>(plain, offsets::Actor::Region, plain);
-    buildZones(level, *model);
+    buildZones(build, level, *model);
     EXPECT_TRUE(model->zones.empty());
     EXPECT_EQ(regionOf(plain).zone, plain);
 
     addBox({0, 0, 0}, {256, 256, 256}, CsgSubtract);
-    csgRebuild(level);
+    hv::test::rebuildLevel(level);
     ASSERT_FALSE(model->surfs.empty());
     for (BspSurf& surf : model->surfs)
         surf.lightMap = 0;
     model->lights = {plain, nullptr};
     model->zones[5].zoneActor = plain;
-    buildZones(level, *model);
+    buildZones(build, level, *model);
     for (const BspSurf& surf : model->surfs)
         EXPECT_EQ(surf.lightMap, -1);
     EXPECT_TRUE(model->lights.empty());

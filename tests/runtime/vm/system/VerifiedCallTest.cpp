@@ -130,9 +130,9 @@ TEST_F(VerifiedCall, ACallGivesTheCheckedValueWhateverChangedSinceItRan) {
     ASSERT_EQ(both(shortCall, 10).value, 10);
     ASSERT_EQ(both(longCall, 10).value, 10 + 9 + 5);
     ASSERT_TRUE(callOp(shortCall) && callOp(longCall));
-    EXPECT_TRUE(callOp(shortCall)->argumentsCovered);
-    EXPECT_FALSE(callOp(longCall)->argumentsCovered);
-    EXPECT_TRUE(callOp(longCall)->argumentsEnd) << "every argument of Long's call runs verified";
+    EXPECT_TRUE(callOp(shortCall)->call().argumentsCovered);
+    EXPECT_FALSE(callOp(longCall)->call().argumentsCovered);
+    EXPECT_TRUE(callOp(longCall)->call().argumentsEnd) << "every argument of Long's call runs verified";
 
     const std::vector<uint8_t> shortCode = shortCall->code;
     const std::vector<uint8_t> longCode = longCall->code;
@@ -218,9 +218,9 @@ TEST_F(VerifiedCall, AnAssignedCallsArgumentChangedInPlaceRunsTheNewArgument) {
         return prepared && prepared->verified ? &prepared->verified->ops[0] : nullptr;
     };
     ASSERT_TRUE(assignmentOf(nearCall) && assignmentOf(farCall));
-    ASSERT_TRUE(assignmentOf(nearCall)->directCall && assignmentOf(nearCall)->directCall->argumentsCovered);
+    ASSERT_TRUE(assignmentOf(nearCall)->directCall && assignmentOf(nearCall)->directCall->call().argumentsCovered);
     ASSERT_TRUE(assignmentOf(farCall)->directCall);
-    EXPECT_FALSE(assignmentOf(farCall)->directCall->argumentsCovered);
+    EXPECT_FALSE(assignmentOf(farCall)->directCall->call().argumentsCovered);
 
     // Let, local N (1-5), call and Inc (6-10), the argument from 11: Near's 1, Far's subtraction, local N and
     // its 1 at 17, past the first 16 bytes.
@@ -248,7 +248,7 @@ TEST_F(VerifiedCall, TheRecursionLimitStopsTheSameCall) {
     down->code[recurse + 1] = static_cast<uint8_t>(recursion >> 8);
 
     EXPECT_EQ(both(down, 5).value, 7);
-    ASSERT_TRUE(vm::preparedCode(down)->verified->ops[recursion + 1].argumentsCovered);
+    ASSERT_TRUE(vm::preparedCode(down)->verified->ops[recursion + 1].call().argumentsCovered);
     int32_t deepest = -1;
     for (int32_t depth = 245; depth <= 255; ++depth) {
         SCOPED_TRACE(depth);
@@ -652,9 +652,9 @@ TEST_F(VerifiedCall, TreeArgumentsAndLeafBodiesGiveTheCheckedValues) {
         if (op.run == verified::finalCall && op.function == grow)
             growCall = &op;
     }
-    ASSERT_TRUE(growCall && growCall->firstArgument);
-    EXPECT_EQ(growCall->firstArgument->run, verified::fusedBinary);
-    EXPECT_TRUE(growCall->firstArgument->wordTree && !growCall->firstArgument->wordOperands);
+    ASSERT_TRUE(growCall && growCall->call().firstArgument);
+    EXPECT_EQ(growCall->call().firstArgument->run, verified::fusedBinary);
+    EXPECT_TRUE(growCall->call().firstArgument->wordTree && !growCall->call().firstArgument->wordOperands);
 
     const NativeFunction multiply = vmGlobals().natives[intMultiply];
     registerNative(intMultiply, vmGlobals().natives[intAdd]);
@@ -761,8 +761,8 @@ TEST_F(VerifiedCall, ALeafCallRunFromItsSiteGivesTheCheckedValueWhateverChanged)
         thing->pendingKill = false;
         ASSERT_EQ(both(caller, 12).value, 12 + 5);
         const VerifiedOp* call = callOp(caller) ? callOp(caller) + 5 : nullptr;
-        ASSERT_TRUE(call && call->site) << "the call, after the let and N, ran a leaf body";
-        EXPECT_EQ(call->site->entries[0].function, mix) << "the site remembers Mix";
+        ASSERT_TRUE(call && call->call().site) << "the call, after the let and N, ran a leaf body";
+        EXPECT_EQ(call->call().site->entries[0].function, mix) << "the site remembers Mix";
         c.apply(*this, caller, mix);
         EXPECT_EQ(both(caller, c.n).value, c.value);
     }
@@ -887,9 +887,9 @@ TEST_F(VerifiedCall, ABodyRunFromItsCallsSiteGivesTheCheckedValueWhateverChanged
         ASSERT_EQ(both(caller, 5).value, 9 + 11);
         for (const size_t at : callsAt) {
             const VerifiedOp* call = callOp(caller) ? callOp(caller) + (at - 1) : nullptr;
-            ASSERT_TRUE(call && call->run == verified::namedCall && call->site) << "the call at " << at;
-            EXPECT_EQ(call->site->entries[0].function, outer);
-            EXPECT_FALSE(call->site->entries[0].leaf);
+            ASSERT_TRUE(call && call->run == verified::namedCall && call->call().site) << "the call at " << at;
+            EXPECT_EQ(call->call().site->entries[0].function, outer);
+            EXPECT_FALSE(call->call().site->entries[0].leaf);
         }
         c.apply(outer);
         // Checked, then twice verified, each from the state given.
@@ -943,8 +943,8 @@ TEST_F(VerifiedCall, ALeafChangedInPlaceByANativeBetweenTwoCallsFromItsSiteRunsA
         if (op.run == verified::finalCall && op.function == mix)
             mixCall = &op;
     }
-    ASSERT_TRUE(mixCall && mixCall->site);
-    EXPECT_TRUE(mixCall->site->entries[0].leaf);
+    ASSERT_TRUE(mixCall && mixCall->call().site);
+    EXPECT_TRUE(mixCall->call().site->entries[0].leaf);
     EXPECT_EQ(both(rec, 6).value, 21);
 }
 
@@ -996,8 +996,8 @@ TEST_F(VerifiedCall, AReturnOfAnOperatorOnTwoCallsGivesTheCheckedValues) {
     // Both calls ran Chain's body from their sites.
     int fromSites = 0;
     for (const VerifiedOp& op : vm::preparedCode(chain)->verified->ops) {
-        if (op.run == verified::finalCall && op.site && op.site->entries[0].function == chain &&
-            !op.site->entries[0].leaf)
+        if (op.run == verified::finalCall && op.call().site && op.call().site->entries[0].function == chain &&
+            !op.call().site->entries[0].leaf)
             ++fromSites;
     }
     EXPECT_EQ(fromSites, 2);

@@ -177,7 +177,7 @@ TEST_F(VerifiedCode, IntRemaindersGiveTheCheckedValues) {
         EXPECT_TRUE(fused(at));
         // A whole divisor: the conversion takes the remainder on ints while N is a float exactly.
         const bool whole = c.divisor == 7.0f || c.divisor == -7.0f || c.divisor == 10.0f || c.divisor == 3.0f;
-        EXPECT_EQ(vm::preparedCode(called)->verified->ops[at].intDivisor != 0, whole) << c.divisor;
+        EXPECT_EQ(vm::preparedCode(called)->verified->ops[at].fused().intDivisor != 0, whole) << c.divisor;
     }
     for (const auto& c : localCases) {
         const size_t at = remainder(
@@ -254,7 +254,7 @@ TEST_F(VerifiedCode, RemaindersByIntConstantsGiveTheCheckedFloats) {
         const VerifiedOp& op = vm::preparedCode(function)->verified->ops[at];
         EXPECT_EQ(op.run, verified::fusedBinary);
         EXPECT_TRUE(op.wordOperands);
-        EXPECT_EQ(op.intDivisor != 0, c.onInts);
+        EXPECT_EQ(op.fused().intDivisor != 0, c.onInts);
     }
 }
 
@@ -648,7 +648,7 @@ TEST_F(VerifiedCode, AnOperatorOnCallResultsGivesTheCheckedValues) {
     EXPECT_EQ(both(1).value, 1);
     const PreparedCode* prepared = vm::preparedCode(fib);
     ASSERT_TRUE(prepared && prepared->verified);
-    EXPECT_TRUE(prepared->verified->ops[recursion + 1].looseEnd) << "the sum runs fused";
+    EXPECT_TRUE(prepared->verified->ops[recursion + 1].fused().looseEnd) << "the sum runs fused";
 
     // int Twice(int N) { return Fib(N, 3) + N; }: Fib takes N, 3 is added, and the N after it is left over.
     FunctionBuilder twiceBuilder(thingClass, "Twice");
@@ -710,7 +710,7 @@ TEST_F(VerifiedCode, TestsOnIntOperatorsGiveTheCheckedCounts) {
     ASSERT_TRUE(prepared && prepared->verified);
     for (size_t at : tests) {
         EXPECT_EQ(prepared->verified->ops[at].run, verified::intJumpIfNot) << at;
-        EXPECT_TRUE(prepared->verified->ops[at].test.intOperators) << at;
+        EXPECT_TRUE(prepared->verified->ops[at].test().intOperators) << at;
     }
     // The mask of the first test, past the jump's own loads, changed in place: `(I & 1) == 3` never holds.
     std::vector<uint8_t>& code = called->code;

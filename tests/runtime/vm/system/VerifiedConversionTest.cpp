@@ -111,7 +111,7 @@ TEST_F(VerifiedConversion, AssignedConversionsGiveTheCheckedValues) {
             if (form == Operand) {
                 const VerifiedOp& conversion = vm::preparedCode(function)->verified->ops[at];
                 EXPECT_EQ(conversion.run, verified::conversion);
-                EXPECT_EQ(conversion.operation, verified::FloatLocalToInt);
+                EXPECT_EQ(conversion.fused().operation, verified::FloatLocalToInt);
             } else {
                 EXPECT_EQ(handlerAt(function, at), verified::convertedAssignment);
             }
@@ -176,7 +176,7 @@ TEST_F(VerifiedConversion, ByteConversionsGiveTheCheckedValues) {
     for (const size_t at : {byteAt, intAt, floatAt})
         EXPECT_EQ(handlerAt(function, at), verified::convertedAssignment) << at;
     const VerifiedOp& operand = vm::preparedCode(function)->verified->ops[operandAt];
-    EXPECT_EQ(operand.operation, verified::ByteLocalToFloat);
+    EXPECT_EQ(operand.fused().operation, verified::ByteLocalToFloat);
     const size_t conversionAt = intAt + 6;
     ASSERT_EQ(function->code[conversionAt], byteToInt);
     function->code[conversionAt] = byteToBool;

@@ -267,7 +267,7 @@ TEST_F(VerifiedTree, ATreeTooLargeToLayOutGivesTheCheckedValue) {
     const VerifiedOp* largest = opAt(sum, outer + (operators - verified::maxWordSteps) * (1 + callHead));
     ASSERT_NE(largest, nullptr);
     EXPECT_TRUE(largest->wordTree);
-    EXPECT_EQ(largest->wordStepCount, verified::maxWordSteps);
+    EXPECT_EQ(largest->tree().wordStepCount, verified::maxWordSteps);
 }
 
 // Rotator operators nested in rotator operators, on locals, an instance variable and an int local as float,

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "geometry/Poly.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace hv {
+
+struct BspModel;
+class UObject;
+
+// What the CSG filter callbacks share; overwritten by every level-node filtering and by the intersect path.
+struct CsgFilterContext {
+    BspModel* target = nullptr;               // the model receiving nodes
+    std::vector<Poly>* targetPolys = nullptr; // the Polys list receiving polys (intersect and deintersect)
+    int32_t node = -1;                        // the level node whose polygon is being filtered
+    int32_t chainEnd = -1;                    // the last node of its coplanar chain
+    uint64_t savedNodeCount = 0;              // the level's node count before the polygon was filtered
+    int32_t removed = 0;                      // pieces the brush covers
+};
+
+// The Polys list of the brush model of a brush actor, or null. The geometry layer cannot read actor
+// properties; the layer that binds them fills it in.
+using BrushPolysLookup = const std::vector<Poly>* (*)(const UObject* actor);
+
+// The state one geometry build shares between its stages (CSG, BSP build, zones, optimisation). The caller
+// of a build owns it and passes it down; builds with contexts of their own share nothing, so they may run
+// side by side.
+struct BuildContext {
+    // BSP pieces dropped as degenerate: nodes left without a polygon, second coplanar planes met while
+    // filtering, unmatched or degenerate edges of the optimisation. Counts on until the owner resets it.
+    uint64_t discardCount = 0;
+    // Set only by the full rebuild: new points are then not searched for in the whole point pool.
+    bool fastPointMode = false;
+    CsgFilterContext csgFilter;
+    // Gives node polygons the item names of the brush polys they came from; null: no item names.
+    BrushPolysLookup brushPolys = nullptr;
+
+    // The Polys list of the actor's brush model, or null (no actor, no lookup, no list).
+    const std::vector<Poly>* brushPolysOf(const UObject* actor) const {
+        return brushPolys != nullptr && actor != nullptr ? brushPolys(actor) : nullptr;
+    }
+};
+
+} // namespace hv

@@ -1,0 +1,13 @@
+#include "support/LevelRebuilds.h"
+
+#include "geometry/BuildContext.h"
+#include "world/LevelBuildContext.h"
+
+namespace hv::test {
+
+RebuildResult rebuildLevel(ULevel* level) {
+    BuildContext build = levelBuildContext();
+    return csgRebuild(build, level);
+}
+
+} // namespace hv::test

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "world/LevelRebuild.h"
+
+namespace hv::test {
+
+// The full CSG rebuild of the level, as a build of its own.
+RebuildResult rebuildLevel(ULevel* level);
+
+} // namespace hv::test
