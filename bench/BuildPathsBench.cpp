@@ -30,7 +30,7 @@ constexpr int columns = 10, rows = 5;
 constexpr float room = 512, pitch = 576, height = 256;
 
 // The maze's rooms and doors as subtracted brushes, one pawn a room; made once.
-hv::ULevel& maze() {
+hv::ULevel& pathsMaze() {
     static hv::ULevel* level = nullptr;
     if (level != nullptr)
         return *level;
@@ -81,7 +81,7 @@ hv::ULevel& maze() {
 
 // Each run removes the nodes the previous one placed, as "paths build" does.
 void BM_BuildPathsInAMaze(benchmark::State& state) {
-    hv::ULevel& level = maze();
+    hv::ULevel& level = pathsMaze();
     hv::setEditorMode(true);
     hv::NodePlacementCounts counts;
     int32_t placed = 0;

@@ -19,7 +19,7 @@
 
 namespace {
 
-template <class T> void setValue(hv::UObject* object, uint64_t offset, const T& value) {
+template <class T> void setLightingValue(hv::UObject* object, uint64_t offset, const T& value) {
     std::memcpy(object->propertyBlock + offset, &value, sizeof value);
 }
 
@@ -48,11 +48,11 @@ struct MeshRoom {
         for (int i = 0; i < 40; ++i) {
             hv::UObject* light =
                 hv::test::makeScriptObject("Engine.Actor", "Lamp" + tag + "_" + std::to_string(i));
-            setValue(light, hv::offsets::Actor::Location, hv::Vector{place(rng), place(rng), place(rng) / 2});
-            setValue<uint8_t>(light, hv::offsets::Actor::LightType, 1);
-            setValue<uint8_t>(light, hv::offsets::Actor::LightBrightness, 128);
-            setValue<uint8_t>(light, hv::offsets::Actor::LightRadius, 39);
-            setValue<uint32_t>(light, hv::offsets::Actor::bStatic, i % 2);
+            setLightingValue(light, hv::offsets::Actor::Location, hv::Vector{place(rng), place(rng), place(rng) / 2});
+            setLightingValue<uint8_t>(light, hv::offsets::Actor::LightType, 1);
+            setLightingValue<uint8_t>(light, hv::offsets::Actor::LightBrightness, 128);
+            setLightingValue<uint8_t>(light, hv::offsets::Actor::LightRadius, 39);
+            setLightingValue<uint32_t>(light, hv::offsets::Actor::bStatic, i % 2);
             if (i % 2)
                 model.lights.push_back(light);
             lights.push_back(light);
@@ -63,7 +63,7 @@ struct MeshRoom {
             hv::UObject* actor =
                 hv::test::makeScriptObject("Engine.Actor", "Mesh" + tag + "_" + std::to_string(i));
             const hv::Vector at{place(rng), place(rng), place(rng) / 2};
-            setValue(actor, hv::offsets::Actor::Location, at);
+            setLightingValue(actor, hv::offsets::Actor::Location, at);
             actors.push_back(actor);
             positions.emplace_back();
             normals.emplace_back();

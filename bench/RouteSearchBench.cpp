@@ -59,7 +59,7 @@ void append(hv::UObject* node, uint64_t list, int32_t index) {
 }
 
 // A side × side grid, 128 units apart.
-Grid& grid(int side) {
+Grid& routeGrid(int side) {
     static std::map<int, Grid> grids;
     Grid& g = grids[side];
     if (g.level != nullptr)
@@ -108,7 +108,7 @@ Grid& grid(int side) {
 }
 
 void BM_RouteSearchAcrossAGrid(benchmark::State& state) {
-    Grid& g = grid(static_cast<int>(state.range(0)));
+    Grid& g = routeGrid(static_cast<int>(state.range(0)));
     hv::World world;
     world.level = g.level;
     world.levelInfo = g.info;

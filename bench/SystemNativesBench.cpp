@@ -92,14 +92,14 @@ struct Bench {
     }
 };
 
-Bench& bench() {
+Bench& nativesBench() {
     static Bench* b = new Bench;
     return *b;
 }
 
 // Count += 1
 void intAddInPlace(benchmark::State& state) {
-    Bench& b = bench();
+    Bench& b = nativesBench();
     std::vector<uint8_t> code{161};
     b.variable(code, b.count);
     code.push_back(0x26);
@@ -110,7 +110,7 @@ BENCHMARK(intAddInPlace);
 
 // Position += vect(1, 2, 3)
 void vectorAddInPlace(benchmark::State& state) {
-    Bench& b = bench();
+    Bench& b = nativesBench();
     std::vector<uint8_t> code{223};
     b.variable(code, b.position);
     code.push_back(0x23);
@@ -123,7 +123,7 @@ BENCHMARK(vectorAddInPlace);
 
 // Ratio * 0.5 + 2.0 < 10.0
 void floatExpression(benchmark::State& state) {
-    Bench& b = bench();
+    Bench& b = nativesBench();
     std::vector<uint8_t> code{176, 174, 171};
     b.variable(code, b.ratio);
     code.push_back(0x1E);
