@@ -4,6 +4,7 @@
 
 #include "core/AsciiCase.h"
 #include "core/Frame.h"
+#include "core/ObjectFlags.h"
 #include "extension/ConversationEvents.h"
 #include "extension/LabelChoice.h"
 #include "extension/SoundLength.h"
@@ -46,7 +47,7 @@ UObject* newTransient(const char* className) {
     UClass* cls = loadClassByName(className);
     if (!cls)
         return nullptr;
-    return newObject(cls, findOrCreatePackage(Name("Transient")), Name(), 0x4000);
+    return newObject(cls, findOrCreatePackage(Name("Transient")), Name(), ObjectFlags::Transient);
 }
 
 void newConFlagRef(UObject*, Frame& frame, void* result) {

@@ -6,6 +6,7 @@
 
 #include "core/AsciiCase.h"
 #include "core/Name.h"
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "package/ClassRegistry.h"
@@ -47,8 +48,6 @@ const Name nameConListItems("ConListItems");
 const Name nameCon("con");
 
 constexpr uint8_t commentEvent = 17;
-// Items made for an actor's list live only as long as the level.
-constexpr uint32_t transientItemFlags = 0x4000;
 
 // What the last binding chose; the mission list stays while the text package does.
 struct Binding {
@@ -226,7 +225,7 @@ void rebindConListItems(UObject* actor) {
             if (!equalsIgnoreCase(namedString(conversation, nameConOwnerName).value_or(""), owner))
                 return false;
             setOwnerCount(*conversation, ownerCount(*conversation) + 1);
-            UObject* item = newObject(itemClass, transient, Name(), transientItemFlags);
+            UObject* item = newObject(itemClass, transient, Name(), ObjectFlags::Transient);
             setNamedObject(item, nameCon, conversation);
             setNamedObject(item, nameNext, head);
             head = item;
