@@ -84,16 +84,12 @@ bool isComment(UObject* event) {
     return namedByte(event, nameEventType) == commentEvent;
 }
 
-uint64_t slotOf(int64_t offset) {
-    return static_cast<uint64_t>(offset);
-}
-
 void setOwnerCount(UObject& conversation, int32_t count) {
-    setScriptValueAt(conversation, slotOf(offsets::Conversation_ownerRefCount), count);
+    setScriptValueAt(conversation, offsets::Conversation::ownerRefCount, count);
 }
 
 int32_t ownerCount(const UObject& conversation) {
-    return scriptValueAt<int32_t>(conversation, slotOf(offsets::Conversation_ownerRefCount));
+    return scriptValueAt<int32_t>(conversation, offsets::Conversation::ownerRefCount);
 }
 
 // "NK_" names stand for no class; any other name is a class of the game package.
@@ -129,7 +125,7 @@ void prepareEvents(UObject& conversation) {
 std::string textPackageName(UObject* levelInfo) {
     if (levelInfo != nullptr)
         if (const ScriptString* package =
-                scriptStringAt(*levelInfo, slotOf(offsets::HalvanLevelInfo_ConversationPackage));
+                scriptStringAt(*levelInfo, offsets::HalvanLevelInfo::ConversationPackage);
             package != nullptr && !package->empty() && !equalsIgnoreCase(*package, "HalvanConversations"))
             return *package + "Text";
     return "HalvanConText";
@@ -168,7 +164,7 @@ void World::bindMissionConversations() {
     if (bound.missionList == nullptr || bound.levelInfo == nullptr)
         return;
 
-    const auto mission = scriptValueAt<int32_t>(*bound.levelInfo, slotOf(offsets::HalvanLevelInfo_missionNumber));
+    const auto mission = scriptValueAt<int32_t>(*bound.levelInfo, offsets::HalvanLevelInfo::missionNumber);
     walkNodes(namedObject(bound.missionList, nameMissions), [&](UObject* listed) {
         preloadObject(listed);
         if (namedInt(listed, nameMissionNumber) != mission)
