@@ -31,7 +31,6 @@ namespace hv::test {
 namespace {
 
 namespace fs = std::filesystem;
-using compiler::ObjectFlags::Native;
 
 const char* const packageOrder[] = {"Core", "Engine", "Fire", "Extension", "RidAru", "HalvanText", "Halvan"};
 
