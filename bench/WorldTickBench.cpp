@@ -16,10 +16,6 @@
 
 namespace {
 
-uint64_t sp(int64_t slot) {
-    return static_cast<uint64_t>(slot);
-}
-
 std::unique_ptr<hv::World> tickedWorld() {
     hv::registerEngineResources();
     hv::test::buildScriptClasses();
@@ -40,12 +36,12 @@ std::unique_ptr<hv::World> tickedWorld() {
         hv::setScriptValueAt<float>(*a, hv::offsets::Actor::TimerRate, 1e9f);
         if (pawn) {
             hv::setScriptValueAt<uint32_t>(*a, hv::offsets::Actor::bIsPawn, 1);
-            hv::setScriptValueAt<float>(*a, sp(hv::offsets::ScriptedPawn_FearLevel), 1e9f);
-            hv::setScriptValueAt<float>(*a, sp(hv::offsets::ScriptedPawn_FearDecayRate), 1.0f);
-            hv::setScriptValueAt<float>(*a, sp(hv::offsets::ScriptedPawn_AlarmTimer), 1e9f);
-            hv::setScriptValueAt<uint32_t>(*a, sp(hv::offsets::ScriptedPawn_bCanBleed), 1);
-            hv::setScriptValueAt<float>(*a, sp(hv::offsets::ScriptedPawn_BleedRate), 1.0f);
-            hv::setScriptValueAt<float>(*a, sp(hv::offsets::ScriptedPawn_ClotPeriod), 1e9f);
+            hv::setScriptValueAt<float>(*a, hv::offsets::ScriptedPawn::FearLevel, 1e9f);
+            hv::setScriptValueAt<float>(*a, hv::offsets::ScriptedPawn::FearDecayRate, 1.0f);
+            hv::setScriptValueAt<float>(*a, hv::offsets::ScriptedPawn::AlarmTimer, 1e9f);
+            hv::setScriptValueAt<uint32_t>(*a, hv::offsets::ScriptedPawn::bCanBleed, 1);
+            hv::setScriptValueAt<float>(*a, hv::offsets::ScriptedPawn::BleedRate, 1.0f);
+            hv::setScriptValueAt<float>(*a, hv::offsets::ScriptedPawn::ClotPeriod, 1e9f);
         }
         world->actors.push_back(a);
     }

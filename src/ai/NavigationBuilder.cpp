@@ -1,6 +1,7 @@
 #include "ai/NavigationBuilder.h"
 #include "ai/PathLists.h"
 
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "package/ClassRegistry.h"
@@ -17,13 +18,6 @@
 namespace hv {
 
 using namespace offsets;
-
-namespace {
-
-// Object flags of the actors the builder makes.
-constexpr uint32_t builtActorFlags = 0x70001;
-
-} // namespace
 
 UClass* engineClass(const char* name) {
     return findClass(std::string("Engine.") + name);
@@ -64,7 +58,7 @@ UObject* NavigationBuilder::createActor(const char* className, const Vector& loc
     UClass* cls = engineClass(className);
     if (cls == nullptr)
         return nullptr;
-    UObject* actor = newObject(cls, level->outermost(), Name(), builtActorFlags);
+    UObject* actor = newObject(cls, level->outermost(), Name(), ObjectFlags::LevelObject);
     if (actor == nullptr)
         return nullptr;
     actor->loaded = 1;

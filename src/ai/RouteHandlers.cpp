@@ -15,11 +15,10 @@ using namespace offsets;
 namespace {
 
 // Only a function marked as an event (flag 0x2) counts.
-constexpr uint32_t eventFunctionFlag = 0x2;
 
 UFunction* specialHandler(UObject& node) {
     UFunction* f = vm::findEventFunction(&node, Name("SpecialHandling"));
-    return f != nullptr && (f->functionFlags & eventFunctionFlag) != 0 ? f : nullptr;
+    return f != nullptr && (f->functionFlags & FunctionFlags::Defined) != 0 ? f : nullptr;
 }
 
 UObject* callHandler(UObject& node, UFunction* handler, UObject& pawn) {

@@ -6,6 +6,7 @@
 #include "assets/SoundAssets.h"
 
 #include "core/AsciiCase.h"
+#include "core/ObjectFlags.h"
 #include "core/UObject.h"
 #include "package/EngineClass.h"
 #include "package/IntrinsicClasses.h"
@@ -46,7 +47,7 @@ UClass* soundClass() {
 USound* soundToFill(UObject* outer, Name name) {
     UObject* found = findSound(outer, name);
     if (!found)
-        found = newObject(soundClass(), outer, name, 0x80004);
+        found = newObject(soundClass(), outer, name, ObjectFlags::Asset);
     auto* sound = dynamic_cast<USound*>(found);
     if (!sound)
         throw std::runtime_error("sound " + found->pathName() + " has no sound data");
@@ -82,7 +83,7 @@ bool parseAudioImport(const AssetCommandContext& context, std::string_view line,
     if (parseStringParam(cursor, "GROUP=", value) && !equalsIgnoreCase(value, "None")) {
         UObject* group = findGroup(out.outer, Name(value));
         if (!group && createGroups)
-            group = newObject(intrinsicClass(Name("Package")), out.outer, Name(value), 0x4);
+            group = newObject(intrinsicClass(Name("Package")), out.outer, Name(value), ObjectFlags::Default);
         out.outer = group;
     }
     if (parseStringParam(cursor, "NAME=", value)) {

@@ -9,6 +9,7 @@
 #include "assets/TextureLookups.h"
 #include "assets/TextureNames.h"
 
+#include "core/ObjectFlags.h"
 #include "core/UObject.h"
 #include "package/ObjectLookup.h"
 #include "package/resources/MipMap.h"
@@ -25,7 +26,6 @@ namespace hv::compiler {
 namespace {
 
 constexpr uint64_t largestGlyphList = uint64_t{1} << 24;
-constexpr uint32_t paletteFlags = 4;
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -49,7 +49,7 @@ std::optional<int32_t> nextInteger(std::string_view& text) {
 
 // Every page shows through one palette: colour 0 clear, the others white, or grey ramps when antialiased.
 UPalette* makeFontPalette(UFont& font, bool antiAlias) {
-    UPalette* palette = newPalette(&font, paletteFlags);
+    UPalette* palette = newPalette(&font, ObjectFlags::Default);
     if (!palette)
         return nullptr;
     palette->colors.assign(256, 0);

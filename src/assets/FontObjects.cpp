@@ -1,6 +1,7 @@
 // Paths of the font files, and the making and replacing of font objects.
 #include "assets/FontCommands.h"
 
+#include "core/ObjectFlags.h"
 #include "core/UObject.h"
 #include "package/IntrinsicClasses.h"
 #include "package/ObjectLookup.h"
@@ -11,12 +12,6 @@
 
 namespace hv::compiler {
 
-namespace {
-
-constexpr uint32_t fontFlags = 0x00080004;
-
-} // namespace
-
 std::filesystem::path fontGlyphListPath(const std::filesystem::path& base, std::string_view font) {
     return base / "Fonts" / (std::string(font) + ".txt");
 }
@@ -26,7 +21,8 @@ std::filesystem::path fontPagePath(const std::filesystem::path& base, std::strin
 }
 
 UFont* newFontObject(UObject* outer, std::string_view name) {
-    return dynamic_cast<UFont*>(newObject(intrinsicClass(Name("Font")), outer, Name(name), fontFlags));
+    return dynamic_cast<UFont*>(
+        newObject(intrinsicClass(Name("Font")), outer, Name(name), ObjectFlags::Asset));
 }
 
 void settleNewFont(UFont* font, UObject* replaced, bool complete) {

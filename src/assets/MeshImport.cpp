@@ -2,6 +2,7 @@
 #include "assets/MeshFileRead.h"
 #include "assets/MeshFiles.h"
 
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "package/EngineClass.h"
 #include "package/ObjectLookup.h"
@@ -15,8 +16,6 @@
 namespace hv::compiler {
 
 namespace {
-
-constexpr uint32_t importedMeshFlags = 0x00080004;
 
 std::vector<Vector> framePositions(std::span<const MeshVertex> frames) {
     std::vector<Vector> positions;
@@ -79,7 +78,7 @@ void setBounds(UMesh& mesh) {
 // What a new mesh of its class holds: the class defaults in its property block and every native field
 // as constructed.
 void resetMesh(UMesh& mesh) {
-    mesh.objectFlags = importedMeshFlags;
+    mesh.objectFlags = ObjectFlags::Asset;
     mesh.objectClass->initObjectBlock(mesh);
     syncBuiltinProperties(mesh);
     mesh.stateFrame.reset();
@@ -153,7 +152,7 @@ UMesh* meshToFill(const AssetCommandContext& context, const MeshImportParams& pa
         if (existing->objectClass == meshClass || existing->objectClass == lodClass)
             markObjectDeleted(existing);
     }
-    return dynamic_cast<UMesh*>(newObject(made, context.package, name, importedMeshFlags));
+    return dynamic_cast<UMesh*>(newObject(made, context.package, name, ObjectFlags::Asset));
 }
 
 void storeLod(ULodMesh& mesh, LodCollapseResult& result) {

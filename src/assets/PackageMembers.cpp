@@ -2,6 +2,7 @@
 #include "assets/PackageSaving.h"
 
 #include "core/ChainBounds.h"
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "core/UTextBuffer.h"
 #include "package/ObjectSystem.h"
@@ -9,8 +10,6 @@
 namespace hv::compiler {
 
 namespace {
-
-constexpr uint32_t notSavedFlag = 0x4000;
 
 bool linksChild(const UStruct& owner, const UObject* child) {
     // No chain without a loop is longer than the object list.
@@ -52,9 +51,9 @@ bool isLinkedField(UObject* object) {
 std::vector<UObject*> collectPackageObjects(UObject* package) {
     std::vector<UObject*> members;
     for (UObject* object : allObjects()) {
-        if (!object || object == package || object->pendingKill || (object->objectFlags & notSavedFlag) ||
-            isDefaultObject(object) || isIntrinsicClass(object) || object->outermost() != package ||
-            !isLinkedField(object))
+        if (!object || object == package || object->pendingKill ||
+            (object->objectFlags & ObjectFlags::Transient) || isDefaultObject(object) ||
+            isIntrinsicClass(object) || object->outermost() != package || !isLinkedField(object))
             continue;
         members.push_back(object);
     }

@@ -1,6 +1,7 @@
 #include "assets/ScriptPackage.h"
 
 #include "assets/AssetHandler.h"
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "package/PackageWriter.h"
 #include "package/StoredForms.h"
@@ -19,7 +20,9 @@ struct PairedFlag {
     uint32_t added;
     uint32_t pair;
 };
-constexpr PairedFlag pairedFlags[] = {{0x10000, 0x100000}, {0x20000, 0x200000}, {0x40000, 0x400000}};
+constexpr PairedFlag pairedFlags[] = {{ObjectFlags::LoadForClient, ObjectFlags::NotForClient},
+                                      {ObjectFlags::LoadForServer, ObjectFlags::NotForServer},
+                                      {ObjectFlags::LoadForEdit, ObjectFlags::NotForEdit}};
 
 void report(const std::string& line, const SaveLog& log) {
     if (log)

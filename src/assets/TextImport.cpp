@@ -6,6 +6,7 @@
 #include "assets/TextAssets.h"
 
 #include "core/AsciiCase.h"
+#include "core/ObjectFlags.h"
 #include "core/UObject.h"
 #include "package/ClassRegistry.h"
 #include "package/ObjectLookup.h"
@@ -79,7 +80,7 @@ void HalvanTextImport(const AssetCommandContext& context, const fs::path& file) 
         UClass* textClass = findClass("Extension.ExtString");
         if (!textClass)
             throw std::runtime_error("class Extension.ExtString not found for text " + name.str());
-        object = newObject(textClass, context.package, name, 0x80004);
+        object = newObject(textClass, context.package, name, ObjectFlags::Asset);
     }
     if (std::string* slot = extension::extStringText(object))
         *slot = std::move(text);

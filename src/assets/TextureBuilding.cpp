@@ -6,6 +6,7 @@
 #include "assets/TextureNames.h"
 #include "assets/TextureValues.h"
 
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "core/UProperty.h"
@@ -27,7 +28,6 @@ namespace hv::compiler {
 
 namespace {
 
-constexpr uint32_t paletteFlags = 4;
 constexpr size_t paletteColours = 256;
 
 uint8_t sideBits(uint32_t side) {
@@ -75,7 +75,7 @@ UPalette* equalPalette(const UPalette& made) {
 // The image's colours in a new palette of the outer, or an equal palette there already, the new one
 // then retired.
 UPalette* imagePalette(UObject* outer, const Image& image) {
-    UPalette* made = newPalette(outer, paletteFlags);
+    UPalette* made = newPalette(outer, ObjectFlags::Default);
     if (!made)
         return nullptr;
     made->colors.assign(image.palette.begin(), image.palette.end());

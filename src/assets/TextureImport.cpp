@@ -9,6 +9,7 @@
 #include "assets/TextureNames.h"
 #include "assets/TextureValues.h"
 
+#include "core/ObjectFlags.h"
 #include "core/UObject.h"
 #include "package/ObjectSystem.h"
 #include "package/resources/ScriptPropertyRead.h"
@@ -20,9 +21,6 @@
 namespace hv::compiler {
 
 namespace {
-
-constexpr uint32_t importedTextureFlags = 0x00080004;
-constexpr uint32_t paletteFlags = 4;
 
 // The texture's average colour over mip 0, summed in storage order as the engine does.
 uint32_t averageColour(UTexture& texture) {
@@ -75,7 +73,7 @@ void applyAlphaTrick(UTexture& texture) {
     if (!palette)
         return;
     if (sharedWithOthers(palette, texture)) {
-        UPalette* copy = newPalette(texture.outer, paletteFlags);
+        UPalette* copy = newPalette(texture.outer, ObjectFlags::Default);
         if (!copy)
             return;
         copy->colors = palette->colors;
@@ -121,7 +119,7 @@ void importTextureCommand(const AssetCommandContext& context, std::string_view t
     }
     std::vector<Name> set;
     UTexture* texture =
-        createTextureFromImage(outer, name.empty() ? Name() : Name(name), importedTextureFlags, image, set);
+        createTextureFromImage(outer, name.empty() ? Name() : Name(name), ObjectFlags::Asset, image, set);
     if (!texture) {
         context.message(failed);
         return;

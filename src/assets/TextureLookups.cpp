@@ -3,6 +3,7 @@
 #include "assets/TextureLookups.h"
 
 #include "core/AsciiCase.h"
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "core/UProperty.h"
@@ -24,7 +25,6 @@ namespace hv::compiler {
 
 namespace {
 
-constexpr uint32_t groupObjectFlags = 4;
 constexpr size_t flagWordBits = 32;
 
 // Element 0 of the object's property of that name when it is of one of the kinds; null otherwise.
@@ -59,7 +59,7 @@ UObject* resolveOuter(UObject* defaultOuter, std::string_view text, bool allowGr
             object->objectClass == packageClass)
             return object;
     }
-    return newObject(packageClass, outer, groupName, groupObjectFlags);
+    return newObject(packageClass, outer, groupName, ObjectFlags::Default);
 }
 
 std::string objectNameParam(std::string_view text, std::string_view file) {

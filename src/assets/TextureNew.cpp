@@ -8,6 +8,7 @@
 #include "assets/TextureValues.h"
 
 #include "core/AsciiCase.h"
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "package/ClassRegistry.h"
@@ -27,8 +28,6 @@ namespace hv::compiler {
 
 namespace {
 
-constexpr uint32_t newTextureFlags = 0x00080004;
-constexpr uint32_t paletteFlags = 4;
 constexpr int32_t largestSide = 1024;
 constexpr const char* badNew = "Warning: Bad TEXTURE NEW";
 
@@ -85,7 +84,7 @@ std::vector<uint32_t> greyColours() {
 
 // A new palette of the colours for the texture, its colour 128 the texture's MipZero.
 void givePalette(UObject* texture, std::vector<uint32_t> colours) {
-    UPalette* palette = newPalette(texture->outer, paletteFlags);
+    UPalette* palette = newPalette(texture->outer, ObjectFlags::Default);
     if (!palette)
         return;
     palette->colors = std::move(colours);
@@ -177,14 +176,14 @@ void newTextureCommand(const AssetCommandContext& context, std::string_view text
         context.message("Warning: Texture exists");
         return;
     }
-    auto* texture = dynamic_cast<UTexture*>(newObject(cls, outer, objectName, newTextureFlags));
+    auto* texture = dynamic_cast<UTexture*>(newObject(cls, outer, objectName, ObjectFlags::Asset));
     if (!texture) {
         context.message(badNew);
         return;
     }
     texture->loaded = 1;
     if (!texturePalette(texture)) {
-        if (UPalette* palette = newPalette(outer, paletteFlags)) {
+        if (UPalette* palette = newPalette(outer, ObjectFlags::Default)) {
             palette->colors.assign(256, 0);
             setObjectProperty(texture, Name("Palette"), palette);
         }

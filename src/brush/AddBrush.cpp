@@ -1,6 +1,7 @@
 #include "brush/AddBrush.h"
 
 #include "brush/BrushFrame.h"
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "core/VectorMath.h"
 #include "geometry/CurrentTexture.h"
@@ -25,9 +26,6 @@ namespace hv {
 
 namespace {
 
-// Added brushes load only in editor mode (0x300000); movers load in the game as well.
-constexpr uint32_t brushObjectFlags = 0x370001;
-constexpr uint32_t moverObjectFlags = 0x70001;
 constexpr uint8_t lastMoverKey = 7;
 
 template <class T> T get(const UObject& object, uint64_t offset) {
@@ -138,10 +136,10 @@ UObject* addBrush(ULevel* level, UObject* builderBrush, int32_t operation, uint3
     flushLoadQueue();
     if (brushClass == nullptr)
         return nullptr;
-    UModel* model = duplicateBrushModel(*builderBrush, package, brushObjectFlags);
+    UModel* model = duplicateBrushModel(*builderBrush, package, ObjectFlags::EditorOnlyLevelObject);
     if (model == nullptr)
         return nullptr;
-    UObject* actor = newLoadedObject(brushClass, package, brushObjectFlags);
+    UObject* actor = newLoadedObject(brushClass, package, ObjectFlags::EditorOnlyLevelObject);
     if (actor == nullptr)
         return nullptr;
     put(*actor, offsets::Brush::PolyFlags, polyFlags);
@@ -173,10 +171,10 @@ UObject* addMover(ULevel* level, UObject* builderBrush, UClass* moverClass) {
         return nullptr;
     UClass* cls = moverClass != nullptr && moverClass->isChildOf(engineMover) ? moverClass : engineMover;
     UObject* package = level->outermost();
-    UModel* model = duplicateBrushModel(*builderBrush, package, moverObjectFlags);
+    UModel* model = duplicateBrushModel(*builderBrush, package, ObjectFlags::LevelObject);
     if (model == nullptr)
         return nullptr;
-    UObject* mover = newLoadedObject(cls, package, moverObjectFlags);
+    UObject* mover = newLoadedObject(cls, package, ObjectFlags::LevelObject);
     if (mover == nullptr)
         return nullptr;
     copyPlacement(*mover, *builderBrush, model);

@@ -13,7 +13,7 @@ namespace hv::compiler {
 
 namespace {
 
-constexpr uint32_t replicationFlags = 0x40 | 0x80; // replicated, reliable
+constexpr uint32_t replicationFlags = FunctionFlags::Replicated | FunctionFlags::Reliable;
 
 NestType nestTypeOf(const UStruct* structType) {
     if (dynamic_cast<const UFunction*>(structType))
@@ -56,16 +56,16 @@ void ClassCompiler::compileBodies(UStruct* structType) {
     if (structType->line != -1) {
         position = previousPosition = structType->textPos;
         line = previousLine = structType->line;
-        if (function && (function->functionFlags & functionNative)) {
+        if (function && (function->functionFlags & FunctionFlags::Native)) {
             for (UField* field : function->childFields()) {
                 auto* parameter = dynamic_cast<UProperty*>(field);
-                if (!parameter || !(parameter->propertyFlags & propertyParameter) ||
-                    (parameter->propertyFlags & propertyReturnValue))
+                if (!parameter || !(parameter->propertyFlags & PropertyFlags::Parameter) ||
+                    (parameter->propertyFlags & PropertyFlags::ReturnValue))
                     break;
                 emitByte(token::NativeParameter);
                 emitObjectRef(parameter);
             }
-        } else if (!function || (function->functionFlags & functionDefined)) {
+        } else if (!function || (function->functionFlags & FunctionFlags::Defined)) {
             while (nestCount > depth) {
                 if (!compileStatement())
                     throwCompileError("Unexpected end of code in " + what);

@@ -16,13 +16,15 @@ namespace hv::compiler {
 namespace {
 
 bool isPlainParameter(const UProperty* property) {
-    return (property->propertyFlags & propertyParameter) && !(property->propertyFlags & propertyReturnValue);
+    return (property->propertyFlags & PropertyFlags::Parameter) &&
+           !(property->propertyFlags & PropertyFlags::ReturnValue);
 }
 
 // An iterator whose first parameter is a class value and whose second is an object: a class constant as
 // first argument sets the class the second must have.
 bool isClassLimitedIterator(const UFunction* function, const std::vector<UProperty*>& parameters) {
-    if (!(function->functionFlags & functionIterator) || countParameters(function) <= 1 || parameters.size() < 2)
+    if (!(function->functionFlags & FunctionFlags::Iterator) || countParameters(function) <= 1 ||
+        parameters.size() < 2)
         return false;
     PropertyType first = typeFromProperty(*parameters[0]);
     PropertyType second = typeFromProperty(*parameters[1]);
@@ -47,7 +49,7 @@ void ClassCompiler::compileCallArguments(UFunction* function) {
     bool ended = false;
     while (i < parameters.size() && isPlainParameter(parameters[i])) {
         UProperty* parameter = parameters[i];
-        const bool optional = parameter->propertyFlags & propertyOptional;
+        const bool optional = parameter->propertyFlags & PropertyFlags::Optional;
         if (n > 0 && !matchSymbol(",")) {
             if (!optional)
                 fail("missing or bad parameter " + std::to_string(n + 1));
@@ -65,21 +67,21 @@ void ClassCompiler::compileCallArguments(UFunction* function) {
                 fail("Bad named parameter spec");
             size_t j = i;
             for (;; ++j) {
-                if (j >= parameters.size() || !(parameters[j]->propertyFlags & propertyParameter))
+                if (j >= parameters.size() || !(parameters[j]->propertyFlags & PropertyFlags::Parameter))
                     fail("Named parameter " + named.name.str() + " not found");
                 if (parameters[j]->name == named.name)
                     break;
                 // The return value ends the parameters: an unknown name is not found, not a skipped value.
-                if (parameters[j]->propertyFlags & propertyReturnValue)
+                if (parameters[j]->propertyFlags & PropertyFlags::ReturnValue)
                     fail("Named parameter " + named.name.str() + " not found");
-                if (!(parameters[j]->propertyFlags & propertyOptional))
+                if (!(parameters[j]->propertyFlags & PropertyFlags::Optional))
                     fail("Required parameter " + parameters[j]->name.str() + " skipped");
                 emitByte(token::Nothing);
             }
             n += static_cast<int>(j - i);
             i = j;
             parameter = parameters[i];
-            if (parameter->propertyFlags & propertyReturnValue) {
+            if (parameter->propertyFlags & PropertyFlags::ReturnValue) {
                 ended = true;
                 break;
             }
@@ -92,7 +94,7 @@ void ClassCompiler::compileCallArguments(UFunction* function) {
         if (compiled == -1)
             fail("type mismatch in parameter " + std::to_string(n + 1));
         if (compiled == 0) {
-            if (!(parameter->propertyFlags & propertyOptional))
+            if (!(parameter->propertyFlags & PropertyFlags::Optional))
                 fail("bad or missing parameter " + std::to_string(n + 1));
             if (peekSymbol(")")) {
                 ended = true;
@@ -109,7 +111,7 @@ void ClassCompiler::compileCallArguments(UFunction* function) {
     }
     if (ended) {
         for (size_t j = i; j < parameters.size() && isPlainParameter(parameters[j]); ++j) {
-            if (!(parameters[j]->propertyFlags & propertyOptional))
+            if (!(parameters[j]->propertyFlags & PropertyFlags::Optional))
                 fail("Required parameter " + parameters[j]->name.str() + " skipped");
         }
     }

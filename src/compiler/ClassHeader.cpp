@@ -6,6 +6,7 @@
 #include "compiler/ScriptCrc.h"
 #include "core/AsciiCase.h"
 #include "core/ChainBounds.h"
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "package/ClassRegistry.h"
 
@@ -16,8 +17,6 @@
 namespace hv::compiler {
 
 namespace {
-
-constexpr uint32_t objectFlagCompiled = 0x4000;
 
 constexpr std::array<std::pair<Keyword, uint32_t>, 7> classFlagWords{{
     {Keyword::Abstract, 0x0001},
@@ -99,9 +98,9 @@ void ClassCompiler::compileClassHeader(bool& needSemicolon) {
         if (flag != classFlagWords.end()) {
             cls->classFlags |= flag->second;
         } else if (word.name == keyword(Keyword::Intrinsic) || word.name == keyword(Keyword::Native)) {
-            if (superClass && !(superClass->objectFlags & objectNativeClass))
+            if (superClass && !(superClass->objectFlags & ObjectFlags::Native))
                 throwCompileError("Native classes cannot expand non-native classes");
-            cls->objectFlags |= objectNativeClass;
+            cls->objectFlags |= ObjectFlags::Native;
         } else if (word.name == keyword(Keyword::Guid)) {
             requireSymbol("(", "'Guid'");
             for (size_t i = 0; i < cls->guid.size(); ++i) {
@@ -131,7 +130,7 @@ void ClassCompiler::compileClassHeader(bool& needSemicolon) {
     cls->code.clear();
     cls->children = nullptr;
     cls->next = nullptr;
-    cls->objectFlags &= ~objectFlagCompiled;
+    cls->objectFlags &= ~ObjectFlags::Transient;
     cls->probeMask = 0;
     cls->ignoreMask = 0;
     cls->labelTableOffset = 0;

@@ -6,6 +6,7 @@
 #include "compiler/Declarations.h"
 #include "compiler/PackageCompiler.h"
 #include "core/AsciiCase.h"
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "core/UTextBuffer.h"
 #include "package/IntrinsicClasses.h"
@@ -19,8 +20,6 @@ namespace hv::compiler {
 
 namespace {
 
-constexpr uint32_t newClassObjectFlags = 0x80004;
-constexpr uint32_t scriptTextObjectFlags = 0x300000; // loaded in editor mode only
 constexpr std::string_view defaultsWord = "defaultproperties";
 
 size_t firstNonBlank(std::string_view line) {
@@ -124,7 +123,7 @@ UClass* PackageCompiler::newClass(Name name) {
     auto* cls = new UClass();
     cls->name = name;
     cls->outer = package;
-    cls->objectFlags = newClassObjectFlags;
+    cls->objectFlags = ObjectFlags::Asset;
     cls->objectClass = metaClass();
     cls->loaded = 1;
     registerObject(cls);
@@ -147,7 +146,7 @@ UClass* PackageCompiler::addClassSourceUnguarded(const std::string& file, const 
     // Everything is looked up before anything changes: a class whose parent chain would run back into
     // itself is refused while the object model is still untouched.
     UClass* cls = findPackageClass(package, parts.className);
-    const bool keepsParent = cls && (cls->objectFlags & objectNativeClass);
+    const bool keepsParent = cls && (cls->objectFlags & ObjectFlags::Native);
     UClass* parent = nullptr;
     if (!keepsParent && !parts.parentName.empty()) {
         parent = findPackageClass(package, parts.parentName);
@@ -168,7 +167,7 @@ UClass* PackageCompiler::addClassSourceUnguarded(const std::string& file, const 
     else
         cls = newClass(equalsIgnoreCase(stem, parts.className) ? Name(stem) : Name(parts.className));
     if (std::find(nativeClassNames.begin(), nativeClassNames.end(), cls->name) != nativeClassNames.end())
-        cls->objectFlags |= objectNativeClass;
+        cls->objectFlags |= ObjectFlags::Native;
     if (!keepsParent) {
         // A placeholder gets no parent of its own, so every parent chain still ends.
         if (!parent && !parts.parentName.empty())
@@ -179,7 +178,7 @@ UClass* PackageCompiler::addClassSourceUnguarded(const std::string& file, const 
     auto* text = new UTextBuffer();
     text->name = Name("ScriptText");
     text->outer = cls;
-    text->objectFlags = scriptTextObjectFlags;
+    text->objectFlags = ObjectFlags::EditorOnly;
     text->objectClass = intrinsicClass(Name("TextBuffer"));
     text->loaded = 1;
     text->text = std::move(parts.script);

@@ -3,6 +3,7 @@
 #include "compiler/CompileError.h"
 #include "compiler/Declarations.h"
 #include "compiler/ReservedWords.h"
+#include "core/ObjectFlags.h"
 #include "core/UConst.h"
 #include "core/UEnum.h"
 #include "core/UStruct.h"
@@ -64,7 +65,7 @@ UEnum* ClassCompiler::compileEnum(UStruct* outer) {
         throwCompileError("enum: '" + nameToken.text + "' already defined here");
     requireSymbol("{", "'Enum'");
 
-    auto* enumType = newField<UEnum>(Name(nameToken.text), outer, objectPublic, "Enum");
+    auto* enumType = newField<UEnum>(Name(nameToken.text), outer, ObjectFlags::Public, "Enum");
     // None, True and False are read as constants, so they end the list.
     Token tag;
     while (getIdentifier(tag, false)) {

@@ -2,8 +2,9 @@
 
 #include "compiler/ClassRegistry.h"
 #include "compiler/Token.h"
-#include "core/UClass.h"
 #include "core/ChainBounds.h"
+#include "core/UClass.h"
+#include "core/UProperty.h"
 #include "package/IntrinsicClasses.h"
 
 #include <cmath>
@@ -106,7 +107,8 @@ int32_t conversionCost(const PropertyType& target, const PropertyType& source) {
         return impossibleCost;
     if (target.kind == TypeCode::Object && target.classType())
         return impossibleCost;
-    bool permitted = (target.flags & propertyCoerce) ? entry != noConversion : (entry & conversionAutomatic) != 0;
+    bool permitted =
+        (target.flags & PropertyFlags::Coerce) ? entry != noConversion : (entry & conversionAutomatic) != 0;
     if (!permitted)
         return impossibleCost;
     if (entry & conversionNarrowing)

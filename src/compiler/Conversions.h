@@ -16,8 +16,6 @@ inline constexpr uint32_t noConversion = 0x1000;
 inline constexpr uint32_t conversionAutomatic = 0x100;
 inline constexpr uint32_t conversionNarrowing = 0x200;
 inline constexpr int32_t impossibleCost = 0x7FFFFFFF;
-// The parameter flag that lets any existing conversion be applied, not only an automatic one.
-inline constexpr uint32_t propertyCoerce = 0x800;
 
 inline constexpr std::size_t conversionTypeCount = 14;
 using ConversionTable = std::array<std::array<uint32_t, conversionTypeCount>, conversionTypeCount>;

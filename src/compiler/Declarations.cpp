@@ -5,6 +5,8 @@
 #include "compiler/Fields.h"
 #include "compiler/ReservedWords.h"
 #include "core/UClass.h"
+#include "core/UProperty.h"
+#include "core/UState.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -12,10 +14,6 @@
 namespace hv::compiler {
 
 namespace {
-
-constexpr uint32_t stateEditable = 0x1;
-constexpr uint32_t stateAuto = 0x2;
-constexpr uint32_t stateSimulated = 0x4;
 
 bool isAnyWord(const Token& token, std::initializer_list<Keyword> words) {
     return std::any_of(words.begin(), words.end(), [&](Keyword word) { return isWord(token, word); });
@@ -103,7 +101,7 @@ void ClassCompiler::compileVariableDeclaration(const Token& first) {
         if (!matchSymbol(")"))
             throwCompileError("Missing ')' after editable category");
         compileVarType(node, type, objectFlags, refused, "Variable declaration");
-        type.flags |= propertyEditable;
+        type.flags |= PropertyFlags::Editable;
         if (category.isNone())
             category = classObject->name;
     } else {
@@ -122,14 +120,14 @@ void ClassCompiler::compileStateHeader(const Token& first, bool& needSemicolon) 
     Token word = first;
     for (;;) {
         if (isWord(word, Keyword::Auto)) {
-            flags |= stateAuto;
+            flags |= StateFlags::Auto;
         } else if (isWord(word, Keyword::Simulated)) {
-            flags |= stateSimulated;
+            flags |= StateFlags::Simulated;
         } else if (isWord(word, Keyword::State)) {
             sawState = true;
             if (matchSymbol("(")) {
                 requireSymbol(")", "'State'");
-                flags |= stateEditable;
+                flags |= StateFlags::Editable;
             }
         } else {
             ungetToken(word);

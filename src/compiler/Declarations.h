@@ -17,35 +17,8 @@ class UStruct;
 
 namespace hv::compiler {
 
-// Property flags the declarations set.
-inline constexpr uint32_t propertyEditable = 0x1;
-inline constexpr uint32_t propertyOptional = 0x10;
-inline constexpr uint32_t propertyParameter = 0x80;
-inline constexpr uint32_t propertyOut = 0x100;
-inline constexpr uint32_t propertySkip = 0x200;
-inline constexpr uint32_t propertyReturnValue = 0x400;
-inline constexpr uint32_t propertyNative = 0x1000;
-inline constexpr uint32_t propertyNeedsConstruction = 0x400000;
 // The modifiers only parameters may carry: optional, parameter, out, skip, return value, coerce.
 inline constexpr uint32_t parameterModifiers = 0xF90;
-
-// Function flags.
-inline constexpr uint32_t functionFinal = 0x1;
-inline constexpr uint32_t functionDefined = 0x2;
-inline constexpr uint32_t functionIterator = 0x4;
-inline constexpr uint32_t functionLatent = 0x8;
-inline constexpr uint32_t functionPreOperator = 0x10;
-inline constexpr uint32_t functionSingular = 0x20;
-inline constexpr uint32_t functionSimulated = 0x100;
-inline constexpr uint32_t functionExec = 0x200;
-inline constexpr uint32_t functionNative = 0x400;
-inline constexpr uint32_t functionEvent = 0x800;
-inline constexpr uint32_t functionOperator = 0x1000;
-inline constexpr uint32_t functionStatic = 0x2000;
-
-// Object flags.
-inline constexpr uint32_t objectPublic = 0x4;
-inline constexpr uint32_t objectNativeClass = 0x04000000;
 
 // The most properties (parameters and return value) a function may have.
 inline constexpr int maxFunctionProperties = 16;

@@ -227,7 +227,7 @@ DefaultValues::DefaultValues(const UClass& cls)
         root = root->superStruct();
     for (UField* field : root->childFields()) {
         auto* property = dynamic_cast<UProperty*>(field);
-        if (!property || !(property->propertyFlags & 0x1000))
+        if (!property || !(property->propertyFlags & PropertyFlags::Native))
             continue;
         const int64_t size = property->elementSize();
         for (int32_t i = 0; i < property->arrayDim; ++i) {

@@ -12,7 +12,6 @@ namespace hv::compiler {
 
 namespace {
 
-constexpr uint32_t functionFlagFinal = 0x1;
 // Two-byte native calls carry (token - 0x60) * 256 + byte: sixteen tokens.
 constexpr uint32_t nativeNumberLimit = 16 * 256;
 
@@ -66,7 +65,7 @@ void ClassCompiler::patchWord(int32_t offset, uint16_t value) {
 }
 
 void ClassCompiler::emitFunctionCall(const UFunction* function, bool forceFinal, bool global) {
-    if ((function->functionFlags & functionFlagFinal) || forceFinal) {
+    if ((function->functionFlags & FunctionFlags::Final) || forceFinal) {
         uint32_t number = function->nativeIndex;
         if (number >= nativeNumberLimit)
             throwCompileError("Native function number " + std::to_string(number) + " is out of range");

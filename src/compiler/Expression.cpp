@@ -6,6 +6,7 @@
 #include "compiler/ReservedWords.h"
 #include "core/TokenCodes.h"
 #include "core/UClass.h"
+#include "core/UProperty.h"
 
 #include <algorithm>
 
@@ -101,8 +102,8 @@ int ClassCompiler::compileExpression(const char* where, Token* result, int32_t l
         throwCompileError(std::string("Array mismatch in ") + where);
     }
     uint32_t entry = conversionEntry(required, value.type);
-    bool permitted = (required.flags & propertyCoerce) ? entry != noConversion
-                                                       : (entry & conversionAutomatic) != 0;
+    bool permitted =
+        (required.flags & PropertyFlags::Coerce) ? entry != noConversion : (entry & conversionAutomatic) != 0;
     if (required.kind == TypeCode::Byte && required.enumType())
         permitted = false;
     if (!permitted) {

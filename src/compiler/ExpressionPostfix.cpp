@@ -15,7 +15,7 @@ namespace hv::compiler {
 
 namespace {
 
-constexpr uint32_t memberKeptFlags = 0x2 | 0x1000 | 0x2000; // const, native, transient
+constexpr uint32_t memberKeptFlags = PropertyFlags::Const | PropertyFlags::Native | PropertyFlags::Transient;
 
 std::string nameOf(const UObject* object) {
     return object ? object->name.str() : std::string("None");

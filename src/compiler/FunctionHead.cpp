@@ -20,12 +20,12 @@ constexpr int32_t maxNativeIndex = 0xFFFF;
 constexpr uint32_t parameterRefused = ~parameterModifiers; // 0xFFFFF06F
 
 constexpr std::array<std::pair<Keyword, uint32_t>, 6> plainSpecifiers{{
-    {Keyword::Simulated, functionSimulated},
-    {Keyword::Iterator, functionIterator},
-    {Keyword::Singular, functionSingular},
-    {Keyword::Latent, functionLatent},
-    {Keyword::Exec, functionExec},
-    {Keyword::Final, functionFinal},
+    {Keyword::Simulated, FunctionFlags::Simulated},
+    {Keyword::Iterator, FunctionFlags::Iterator},
+    {Keyword::Singular, FunctionFlags::Singular},
+    {Keyword::Latent, FunctionFlags::Latent},
+    {Keyword::Exec, FunctionFlags::Exec},
+    {Keyword::Final, FunctionFlags::Final},
 }};
 
 // What the specifiers of a head say.
@@ -69,7 +69,7 @@ void ClassCompiler::compileFunctionDeclaration(const Token& first, bool& needSem
             head.kindText = "function";
         } else if (isWord(word, Keyword::Operator)) {
             checkKind("'Operator'");
-            head.flags |= functionOperator;
+            head.flags |= FunctionFlags::Operator;
             if (!matchSymbol("("))
                 throwCompileError("Missing '(' and precedence after 'Operator'");
             if (!getConstInt(&head.precedence, nullptr))
@@ -82,16 +82,16 @@ void ClassCompiler::compileFunctionDeclaration(const Token& first, bool& needSem
             head.required = 3;
         } else if (isWord(word, Keyword::PreOperator)) {
             checkKind("'PreOperator'");
-            head.flags |= functionOperator | functionPreOperator;
+            head.flags |= FunctionFlags::Operator | FunctionFlags::PreOperator;
             head.kindText = "preoperator";
             head.required = 2;
         } else if (isWord(word, Keyword::PostOperator)) {
             checkKind("'PostOperator'");
-            head.flags |= functionOperator;
+            head.flags |= FunctionFlags::Operator;
             head.kindText = "postoperator";
             head.required = 2;
         } else if (isWord(word, Keyword::Intrinsic) || isWord(word, Keyword::Native)) {
-            head.flags |= functionNative;
+            head.flags |= FunctionFlags::Native;
             if (matchSymbol("(")) {
                 if (!getConstInt(&head.nativeIndex, nullptr))
                     throwCompileError("Missing native id");
@@ -103,10 +103,10 @@ void ClassCompiler::compileFunctionDeclaration(const Token& first, bool& needSem
             }
         } else if (isWord(word, Keyword::Event)) {
             checkKind("'Function'");
-            head.flags |= functionEvent;
+            head.flags |= FunctionFlags::Event;
             head.kindText = "event";
         } else if (isWord(word, Keyword::Static)) {
-            head.flags |= functionStatic;
+            head.flags |= FunctionFlags::Static;
             if (dynamic_cast<UState*>(node) && !dynamic_cast<UClass*>(node))
                 throwCompileError("Static functions cannot exist in a state");
         } else {
@@ -116,7 +116,7 @@ void ClassCompiler::compileFunctionDeclaration(const Token& first, bool& needSem
     }
     if (head.kindText.empty())
         throwCompileError("Missing 'function'");
-    const bool isOperator = head.flags & functionOperator;
+    const bool isOperator = head.flags & FunctionFlags::Operator;
 
     // A return type is a word not followed by '('.
     PropertyType returnType;
@@ -138,12 +138,12 @@ void ClassCompiler::compileFunctionDeclaration(const Token& first, bool& needSem
     if (!matchSymbol("("))
         throwCompileError("Bad " + head.kindText + " definition");
 
-    if ((head.flags & functionNative) && head.nativeIndex != 0 && !(head.flags & functionFinal))
+    if ((head.flags & FunctionFlags::Native) && head.nativeIndex != 0 && !(head.flags & FunctionFlags::Final))
         throwCompileError("Numbered native functions must be final");
-    if (!(head.flags & functionNative)) {
-        if (head.flags & functionLatent)
+    if (!(head.flags & FunctionFlags::Native)) {
+        if (head.flags & FunctionFlags::Latent)
             throwCompileError("Only native functions may use 'Latent'");
-        if (head.flags & functionIterator)
+        if (head.flags & FunctionFlags::Iterator)
             throwCompileError("Only native functions may use 'Iterator'");
     }
 
@@ -163,7 +163,8 @@ void ClassCompiler::compileFunctionDeclaration(const Token& first, bool& needSem
             requireSymbol(")", "parameter list");
         }
         restoreScriptPosition(afterParen, true, true);
-        objectName = operatorObjectName(nameToken.text, head.flags & functionPreOperator, parameterTypes);
+        objectName =
+            operatorObjectName(nameToken.text, head.flags & FunctionFlags::PreOperator, parameterTypes);
         if (objectName.empty())
             throwCompileError("Missing " + head.kindText + " name");
     }
@@ -175,7 +176,7 @@ void ClassCompiler::compileFunctionDeclaration(const Token& first, bool& needSem
     function->nativeIndex = static_cast<uint16_t>(head.nativeIndex);
     function->declaredName = Name(nameToken.text);
     // The nest was granted before the flags were known; a static function has no self.
-    if (head.flags & functionStatic)
+    if (head.flags & FunctionFlags::Static)
         topNest->permits &= ~PermitSelf;
 
     int count = 0;
@@ -185,19 +186,19 @@ void ClassCompiler::compileFunctionDeclaration(const Token& first, bool& needSem
             PropertyType type;
             uint32_t objectFlags = 0;
             compileVarType(function, type, objectFlags, parameterRefused, "Function parameter");
-            type.flags |= propertyParameter;
+            type.flags |= PropertyFlags::Parameter;
             UProperty* parameter =
                 compileVariable(function, type, objectFlags, false, nullptr, "Function parameter", Name(), false);
             ++count;
-            if (type.kind == TypeCode::Bool && (parameter->propertyFlags & propertyOut))
+            if (type.kind == TypeCode::Bool && (parameter->propertyFlags & PropertyFlags::OutParameter))
                 throwCompileError("Booleans may not be out parameters");
-            bool nativeOperator = (head.flags & (functionNative | functionOperator)) ==
-                                  (functionNative | functionOperator);
-            if ((parameter->propertyFlags & propertySkip) && !(nativeOperator && count == 2))
+            bool nativeOperator = (head.flags & (FunctionFlags::Native | FunctionFlags::Operator)) ==
+                                  (FunctionFlags::Native | FunctionFlags::Operator);
+            if ((parameter->propertyFlags & PropertyFlags::Skip) && !(nativeOperator && count == 2))
                 throwCompileError("Only parameter 2 of native operators may be 'Skip'");
             if (matchSymbol("="))
-                parameter->propertyFlags |= propertyOptional;
-            if (parameter->propertyFlags & propertyOptional)
+                parameter->propertyFlags |= PropertyFlags::Optional;
+            if (parameter->propertyFlags & PropertyFlags::Optional)
                 optionalSeen = true;
             else if (optionalSeen)
                 throwCompileError("After an optional parameters, all other parmeters must be optional");
@@ -206,7 +207,8 @@ void ClassCompiler::compileFunctionDeclaration(const Token& first, bool& needSem
     }
 
     if (hasReturn) {
-        returnType.flags |= propertyParameter | propertyOut | propertyReturnValue;
+        returnType.flags |=
+            PropertyFlags::Parameter | PropertyFlags::OutParameter | PropertyFlags::ReturnValue;
         compileVariable(function, returnType, returnFlags, true, "ReturnValue", "Function return type", Name(),
                         false);
         ++count;
@@ -218,14 +220,14 @@ void ClassCompiler::compileFunctionDeclaration(const Token& first, bool& needSem
             throwCompileError(head.kindText + " must have " + std::to_string(head.required - 1) + " parameters");
         if (!hasReturn)
             throwCompileError("Operator must have a return value");
-        if (!(head.flags & functionFinal))
+        if (!(head.flags & FunctionFlags::Final))
             throwCompileError("Operators must be declared as 'Final'");
     }
 
     const bool hasBody = !peekSymbol(";");
     if (hasBody) {
-        function->functionFlags |= functionDefined;
-        if (head.flags & functionNative)
+        function->functionFlags |= FunctionFlags::Defined;
+        if (head.flags & FunctionFlags::Native)
             throwCompileError("Native functions may only be declared, not defined");
         requireSymbol("{", head.kindText);
         needSemicolon = false;

@@ -10,17 +10,18 @@ namespace hv::compiler {
 
 namespace {
 
-constexpr uint32_t operatorKindFlags = functionOperator | functionPreOperator;
-// Final, iterator, latent, preoperator, exec and static must agree with the original.
-constexpr uint32_t comparedFlags = 0x221D;
+constexpr uint32_t operatorKindFlags = FunctionFlags::Operator | FunctionFlags::PreOperator;
+// These must agree with the original.
+constexpr uint32_t comparedFlags = FunctionFlags::Final | FunctionFlags::Iterator | FunctionFlags::Latent |
+                                   FunctionFlags::PreOperator | FunctionFlags::Exec | FunctionFlags::Static;
 // Exec and event are taken from the original, so an override need not repeat them.
-constexpr uint32_t originalFlags = functionExec | functionEvent;
+constexpr uint32_t originalFlags = FunctionFlags::Exec | FunctionFlags::Event;
 
 std::vector<UProperty*> parametersOf(const UFunction* function) {
     std::vector<UProperty*> parameters;
     for (UField* field : function->childFields()) {
         auto* property = dynamic_cast<UProperty*>(field);
-        if (property && (property->propertyFlags & propertyParameter))
+        if (property && (property->propertyFlags & PropertyFlags::Parameter))
             parameters.push_back(property);
     }
     return parameters;
@@ -32,7 +33,7 @@ void ClassCompiler::findOverriddenFunction(UFunction* function, const std::strin
                                            const ScriptPosition& specifierEnd) {
     const std::string shownName = kindText + " " + function->declaredName.str();
     const std::string differs = "Redefinition of '" + shownName + "' differs from original";
-    const bool isOperator = function->functionFlags & functionOperator;
+    const bool isOperator = function->functionFlags & FunctionFlags::Operator;
     const std::vector<UProperty*> parameters = parametersOf(function);
 
     // The scopes around the new function, nearest first; the global scope holds nothing.
@@ -57,7 +58,7 @@ void ClassCompiler::findOverriddenFunction(UFunction* function, const std::strin
             for (size_t i = 0; i < parameters.size() && matching; ++i) {
                 if (typeFromProperty(*original[i]).matches(typeFromProperty(*parameters[i]), true))
                     continue;
-                if (parameters[i]->propertyFlags & propertyReturnValue)
+                if (parameters[i]->propertyFlags & PropertyFlags::ReturnValue)
                     throwCompileError("Redefinition of " + shownName + " differs only by return type");
                 if (!isOperator)
                     throwCompileError(differs);
@@ -69,7 +70,7 @@ void ClassCompiler::findOverriddenFunction(UFunction* function, const std::strin
             uint32_t declared = (function->functionFlags & comparedFlags) | (candidate->functionFlags & originalFlags);
             if (declared != (candidate->functionFlags & (comparedFlags | originalFlags)))
                 throwCompileError("Function '" + candidate->name.str() + "' specifiers differ from original");
-            if (candidate->functionFlags & functionFinal) {
+            if (candidate->functionFlags & FunctionFlags::Final) {
                 restoreScriptPosition(specifierEnd, false, true);
                 throwCompileError(candidate->name.str() + ": Can't override a 'final' function");
             }

@@ -7,6 +7,7 @@
 #include "compiler/Fields.h"
 #include "compiler/ReservedWords.h"
 #include "core/ChainBounds.h"
+#include "core/ObjectFlags.h"
 #include "core/TokenCodes.h"
 #include "core/UClass.h"
 #include "core/UConst.h"
@@ -119,7 +120,7 @@ bool ClassCompiler::compileIdentifier(UStruct* scope, const PropertyType& requir
 
     if (auto* property = dynamic_cast<UProperty*>(field)) {
         UClass* owningClass = enclosingClass(property);
-        if (!(property->objectFlags & objectPublic) && owningClass != classObject) {
+        if (!(property->objectFlags & ObjectFlags::Public) && owningClass != classObject) {
             throwCompileError("Can't access private variable '" + property->name.str() + "' in '" +
                               (owningClass ? owningClass->name.str() : std::string("None")) + "'");
         }
@@ -154,15 +155,15 @@ bool ClassCompiler::compileIdentifier(UStruct* scope, const PropertyType& requir
     if (auto* function = dynamic_cast<UFunction*>(field); function && matchSymbol("(")) {
         hadEffect = 1;
         const std::string functionName = function->name.str();
-        if (function->functionFlags & functionLatent)
+        if (function->functionFlags & FunctionFlags::Latent)
             checkAllowedHere(functionName, PermitStateCode);
-        if (!(function->functionFlags & functionStatic)) {
+        if (!(function->functionFlags & FunctionFlags::Static)) {
             if (!instanceAllowed)
                 throwCompileError("Can't call instance functions from within static functions");
             if (staticCall)
                 throwCompileError("Function '" + functionName + "' is not static");
         }
-        if (function->functionFlags & functionIterator) {
+        if (function->functionFlags & FunctionFlags::Iterator) {
             checkAllowedHere(functionName, PermitIteratorCall);
             topNest->permits &= ~PermitIteratorCall;
         }

@@ -13,7 +13,9 @@ namespace hv::compiler {
 
 namespace {
 
-constexpr uint32_t inheritedFunctionFlags = 0x221D; // final, iterator, latent, preoperator, exec, static
+constexpr uint32_t inheritedFunctionFlags = FunctionFlags::Final | FunctionFlags::Iterator |
+                                            FunctionFlags::Latent | FunctionFlags::PreOperator |
+                                            FunctionFlags::Exec | FunctionFlags::Static;
 
 } // namespace
 
@@ -44,7 +46,7 @@ void ClassCompiler::compileIgnores() {
         }
         if (!found)
             throwCompileError("'Ignores': '" + token.text + "' is not a function");
-        if (found->functionFlags & functionFinal)
+        if (found->functionFlags & FunctionFlags::Final)
             throwCompileError("'" + token.text + "': Cannot ignore final functions");
         // Functions are made in the parse pass only; in the compile pass the state already has them.
         if (pass != 0)
@@ -57,7 +59,7 @@ void ClassCompiler::compileIgnores() {
         UField* last = nullptr;
         for (UField* field : found->childFields()) {
             auto* parameter = dynamic_cast<UProperty*>(field);
-            if (!parameter || !(parameter->propertyFlags & propertyParameter))
+            if (!parameter || !(parameter->propertyFlags & PropertyFlags::Parameter))
                 break;
             UProperty* copy = cloneProperty(*parameter, function);
             if (last)

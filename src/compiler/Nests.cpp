@@ -3,6 +3,7 @@
 #include "compiler/CompileError.h"
 #include "compiler/Fields.h"
 #include "compiler/ReservedWords.h"
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "package/IntrinsicClasses.h"
@@ -52,7 +53,7 @@ template <class T> T* newScopeStruct(Name name, UStruct* owner, const char* clas
     auto* object = new T();
     object->name = name;
     object->outer = owner;
-    object->objectFlags = 4;
+    object->objectFlags = ObjectFlags::Default;
     object->objectClass = intrinsicClass(Name(className));
     object->loaded = 1;
     registerObject(object);

@@ -15,8 +15,8 @@ namespace hv::compiler {
 
 namespace {
 
-constexpr uint32_t operatorPattern = functionOperator;
-constexpr uint32_t preOperatorPattern = functionOperator | functionPreOperator;
+constexpr uint32_t operatorPattern = FunctionFlags::Operator;
+constexpr uint32_t preOperatorPattern = FunctionFlags::Operator | FunctionFlags::PreOperator;
 
 std::vector<PropertyType> parameterTypes(const UFunction* function) {
     std::vector<PropertyType> types;
@@ -133,14 +133,14 @@ void ClassCompiler::compileOperators(Token& left, int32_t limit, const ScriptPos
         const std::vector<PropertyType> types = parameterTypes(best);
         if (hasRight) {
             const PropertyType& rightType = types[missing ? 0 : 1];
-            if (rightType.flags & propertyOut)
+            if (rightType.flags & PropertyFlags::OutParameter)
                 hadEffect = 1;
             if (right.type.kind != rightType.kind) {
                 const ScriptPosition conversion = saveScriptPosition();
                 emitByte(static_cast<uint8_t>(conversionEntry(rightType, right.type) & 0xFF));
                 moveCode(rightStart, conversion);
             }
-            if (rightType.flags & propertySkip) {
+            if (rightType.flags & PropertyFlags::Skip) {
                 // The VM can step over the right operand without evaluating it.
                 const ScriptPosition skip = saveScriptPosition();
                 emitByte(token::Skip);
@@ -150,7 +150,7 @@ void ClassCompiler::compileOperators(Token& left, int32_t limit, const ScriptPos
         }
         if (!missing) {
             const PropertyType& leftType = types[0];
-            if (leftType.flags & propertyOut)
+            if (leftType.flags & PropertyFlags::OutParameter)
                 hadEffect = 1;
             if (left.type.kind != leftType.kind) {
                 const ScriptPosition conversion = saveScriptPosition();

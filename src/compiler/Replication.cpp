@@ -11,8 +11,6 @@ namespace hv::compiler {
 
 namespace {
 
-constexpr uint32_t functionReplicated = 0x40;
-constexpr uint32_t functionReliable = 0x80;
 constexpr uint32_t propertyReplicated = 0x20;
 
 bool isBrace(const Token& token) {
@@ -23,7 +21,7 @@ bool isBrace(const Token& token) {
 
 void ClassCompiler::resetFunctionReplication(UStruct* structType) {
     if (auto* function = dynamic_cast<UFunction*>(structType)) {
-        function->functionFlags &= ~(functionReplicated | functionReliable);
+        function->functionFlags &= ~(FunctionFlags::Replicated | FunctionFlags::Reliable);
         function->replicationOffset = 0xFFFF;
     }
     for (UField* field : structType->childFields()) {
@@ -42,9 +40,9 @@ void ClassCompiler::compileReplication() {
             return;
         uint32_t flags = 0;
         if (read && word.kind == TokenKind::Identifier && word.name == keyword(Keyword::Reliable))
-            flags = functionReplicated | functionReliable;
+            flags = FunctionFlags::Replicated | FunctionFlags::Reliable;
         else if (read && word.kind == TokenKind::Identifier && word.name == keyword(Keyword::Unreliable))
-            flags = functionReplicated;
+            flags = FunctionFlags::Replicated;
         else
             throwCompileError("Missing 'Reliable' or 'Unreliable'");
         requireName(keyword(Keyword::If), "Replication statement");
@@ -84,9 +82,10 @@ void ClassCompiler::compileReplication() {
                 throwCompileError("Function '" + fieldName.str() + "' is defined in base class '" +
                                   (owner ? owner->name.str() : std::string("None")) + "'");
             }
-            if (function->functionFlags & functionReplicated)
+            if (function->functionFlags & FunctionFlags::Replicated)
                 throwCompileError("Function '" + fieldName.str() + "' already has a replication definition");
-            if ((function->functionFlags & functionNative) && (function->functionFlags & functionFinal))
+            if ((function->functionFlags & FunctionFlags::Native) &&
+                (function->functionFlags & FunctionFlags::Final))
                 throwCompileError("Native final functions may not be replicated");
             function->replicationOffset = offset;
             function->functionFlags |= flags;

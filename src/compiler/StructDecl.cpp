@@ -5,6 +5,8 @@
 #include "compiler/Fields.h"
 #include "compiler/PackageCompiler.h"
 #include "compiler/ReservedWords.h"
+#include "core/ObjectFlags.h"
+#include "core/UProperty.h"
 #include "core/UStruct.h"
 #include "package/ObjectSystem.h"
 
@@ -35,7 +37,7 @@ UStruct* ClassCompiler::compileStruct(UStruct* outer) {
     auto* structType = new UStruct();
     structType->name = Name(nameToken.text);
     structType->outer = outer;
-    structType->objectFlags = objectPublic;
+    structType->objectFlags = ObjectFlags::Public;
     structType->objectClass = classByName("Struct");
     structType->loaded = 1;
     structType->superField = parent;
@@ -64,7 +66,7 @@ UStruct* ClassCompiler::compileStruct(UStruct* outer) {
             compileVarType(structType, type, objectFlags, parameterModifiers, "'struct' member variable");
             Name category;
             if (editable) {
-                type.flags |= propertyEditable;
+                type.flags |= PropertyFlags::Editable;
                 category = structType->name;
             }
             do {

@@ -5,8 +5,10 @@
 #include "compiler/Declarations.h"
 #include "compiler/Fields.h"
 #include "compiler/ReservedWords.h"
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "core/UEnum.h"
+#include "core/UProperty.h"
 #include "package/ClassRegistry.h"
 #include "package/IntrinsicClasses.h"
 
@@ -18,21 +20,21 @@ namespace hv::compiler {
 namespace {
 
 constexpr std::array<std::pair<Keyword, uint32_t>, 15> modifierFlags{{
-    {Keyword::Const, 0x2},
-    {Keyword::Config, 0x4000},
-    {Keyword::GlobalConfig, 0x44000},
-    {Keyword::Localized, 0x8000},
-    {Keyword::Travel, 0x10000},
-    {Keyword::EditConst, 0x20000},
-    {Keyword::Input, 0x4},
-    {Keyword::Transient, 0x2000},
-    {Keyword::Intrinsic, 0x1000},
-    {Keyword::Native, 0x1000},
-    {Keyword::Out, 0x100},
-    {Keyword::Export, 0x8},
-    {Keyword::Skip, 0x200},
-    {Keyword::Coerce, 0x800},
-    {Keyword::Optional, 0x10},
+    {Keyword::Const, PropertyFlags::Const},
+    {Keyword::Config, PropertyFlags::Config},
+    {Keyword::GlobalConfig, PropertyFlags::GlobalConfig | PropertyFlags::Config},
+    {Keyword::Localized, PropertyFlags::Localized},
+    {Keyword::Travel, PropertyFlags::Travel},
+    {Keyword::EditConst, PropertyFlags::EditConst},
+    {Keyword::Input, PropertyFlags::Input},
+    {Keyword::Transient, PropertyFlags::Transient},
+    {Keyword::Intrinsic, PropertyFlags::Native},
+    {Keyword::Native, PropertyFlags::Native},
+    {Keyword::Out, PropertyFlags::OutParameter},
+    {Keyword::Export, PropertyFlags::Export},
+    {Keyword::Skip, PropertyFlags::Skip},
+    {Keyword::Coerce, PropertyFlags::Coerce},
+    {Keyword::Optional, PropertyFlags::Optional},
 }};
 
 // The flags of a modifier word; false when the token is none.
@@ -52,7 +54,7 @@ bool modifierOf(const Token& token, uint32_t* flags) {
 
 bool ClassCompiler::compileVarType(UStruct* scope, PropertyType& type, uint32_t& objectFlags, uint32_t refused,
                                    const char* where) {
-    objectFlags = objectPublic;
+    objectFlags = ObjectFlags::Public;
     uint32_t modifiers = 0;
     bool isPrivate = false;
     Token token;
@@ -145,7 +147,7 @@ bool ClassCompiler::compileVarType(UStruct* scope, PropertyType& type, uint32_t&
     type.flags |= modifiers;
     // Applied after the element type of an array, which starts its own object flags afresh.
     if (isPrivate)
-        objectFlags &= ~objectPublic;
+        objectFlags &= ~ObjectFlags::Public;
     if (type.flags & refused)
         throwCompileError("Specified type modifiers not allowed here");
     return true;

@@ -4,6 +4,7 @@
 #include "compiler/Declarations.h"
 #include "compiler/Fields.h"
 #include "compiler/ReservedWords.h"
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "core/UProperty.h"
 #include "package/IntrinsicClasses.h"
@@ -64,24 +65,24 @@ UProperty* newTypedProperty(const PropertyType& type, UObject* outer, Name name,
 bool structNeedsConstruction(const UStruct* structType) {
     for (UField* field : collectFields(structType)) {
         auto* property = dynamic_cast<UProperty*>(field);
-        if (property && (property->propertyFlags & propertyNeedsConstruction))
+        if (property && (property->propertyFlags & PropertyFlags::NeedsConstruction))
             return true;
     }
     return false;
 }
 
 void markNeedsConstruction(UProperty* property) {
-    if (property->propertyFlags & propertyNative)
+    if (property->propertyFlags & PropertyFlags::Native)
         return;
     switch (property->kind) {
     case PropertyKind::Str:
     case PropertyKind::String:
     case PropertyKind::Array:
-        property->propertyFlags |= propertyNeedsConstruction;
+        property->propertyFlags |= PropertyFlags::NeedsConstruction;
         break;
     case PropertyKind::Struct:
         if (property->structType && structNeedsConstruction(property->structType))
-            property->propertyFlags |= propertyNeedsConstruction;
+            property->propertyFlags |= PropertyFlags::NeedsConstruction;
         break;
     default:
         break;
@@ -158,7 +159,7 @@ UProperty* ClassCompiler::compileVariable(UStruct* scope, PropertyType& type, ui
         property->arrayDim = 1;
         property->propertyFlags = type.flags;
         property->category = category;
-        property->inner = newTypedProperty(type, property, propertyName, objectPublic);
+        property->inner = newTypedProperty(type, property, propertyName, ObjectFlags::Public);
         markNeedsConstruction(property);
         markNeedsConstruction(property->inner);
     }

@@ -4,6 +4,7 @@
 
 #include "assets/AssetFiles.h"
 #include "assets/MeshFiles.h"
+#include "core/ObjectFlags.h"
 #include "core/UObject.h"
 #include "extension/UConAudioList.h"
 #include "package/ObjectLookup.h"
@@ -18,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t namedFlags = 0x80004;
 constexpr uint64_t largestSound = std::numeric_limits<int32_t>::max();
 
 // A relative name that stays below the folder it is joined to: not absolute, no ".." element.
@@ -77,7 +77,7 @@ int32_t importSpeechAudio(ConImport& state, const std::string& relativeName) {
     const Name soundName("ConAudio" + state.audioName + "_" + std::to_string(id));
     UObject* found = findObjectInOuter(state.audioPackage, soundName, state.classes.sound);
     if (!found)
-        found = newObject(state.classes.sound, state.audioPackage, soundName, namedFlags);
+        found = newObject(state.classes.sound, state.audioPackage, soundName, ObjectFlags::Asset);
     auto* sound = dynamic_cast<USound*>(found);
     if (!sound) {
         state.context.message("ImportSpeechAudio Failed: " + resolved.string());

@@ -6,6 +6,7 @@
 #include "assets/CommandParams.h"
 #include "assets/MeshFiles.h"
 #include "assets/PackageSaving.h"
+#include "core/ObjectFlags.h"
 #include "core/UObject.h"
 #include "extension/UConAudioList.h"
 #include "package/ClassRegistry.h"
@@ -21,7 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t versionOffset = 26;
-constexpr uint32_t namedFlags = 0x80004;
 
 constexpr const char* eventClassNames[lastConEventType + 1] = {
     "ConEventSpeech",     "ConEventChoice",    "ConEventSetFlag",       "ConEventCheckFlag",
@@ -75,7 +75,7 @@ UObject* findOrMake(UObject* package, const std::string& name, UClass* cls) {
     const Name objectName(name);
     if (UObject* found = findObjectInOuter(package, objectName, cls))
         return found;
-    return newObject(cls, package, objectName, namedFlags);
+    return newObject(cls, package, objectName, ObjectFlags::Asset);
 }
 
 void importFile(const AssetCommandContext& context, std::string_view bytes, const fs::path& file, int32_t version) {

@@ -1,6 +1,7 @@
 #include "conversation/ConImport.h"
 #include "conversation/ConObjectProperties.h"
 
+#include "core/ObjectFlags.h"
 #include "core/UObject.h"
 #include "package/ObjectLookup.h"
 
@@ -11,12 +12,9 @@ namespace hv::compiler {
 
 namespace {
 
-constexpr uint32_t createdFlags = 0x4;
-constexpr uint32_t namedFlags = 0x80004;
-
 // A new item in front of the list the property starts.
 void pushItem(ConImport& state, UObject* owner, const char* listProperty, UObject* listed) {
-    UObject* item = newObject(state.classes.item, state.textPackage, Name(), createdFlags);
+    UObject* item = newObject(state.classes.item, state.textPackage, Name(), ObjectFlags::Default);
     setObjectProperty(item, "Next", getObjectProperty(owner, listProperty));
     setObjectProperty(item, "ConObject", listed);
     setObjectProperty(owner, listProperty, item);
@@ -34,7 +32,8 @@ UObject* missionConversations(ConImport& state, int32_t mission) {
     }
     char name[32];
     std::snprintf(name, sizeof name, "ConList_Mission%02d", mission);
-    UObject* list = newObject(state.classes.conversationList, state.textPackage, Name(name), namedFlags);
+    UObject* list =
+        newObject(state.classes.conversationList, state.textPackage, Name(name), ObjectFlags::Asset);
     setIntProperty(list, "missionNumber", mission);
     setTextProperty(list, "missionDescription", "Mission " + std::to_string(mission));
     pushItem(state, state.missionList, "missions", list);

@@ -1,6 +1,7 @@
 #include "conversation/ConImport.h"
 #include "conversation/ConObjectProperties.h"
 
+#include "core/ObjectFlags.h"
 #include "core/UObject.h"
 #include "package/ObjectLookup.h"
 
@@ -13,13 +14,10 @@ constexpr uint64_t conversationRecordSize = 4 * 20;
 constexpr uint64_t eventRecordSize = 16;
 constexpr uint64_t flagRefRecordSize = 16;
 
-// Objects the import creates get this flag; those it finds again by a fixed name also 0x80000.
-constexpr uint32_t createdFlags = 0x4;
-
 } // namespace
 
 UObject* ConImport::make(UClass* cls) {
-    return creating ? newObject(cls, textPackage, Name(), createdFlags) : nullptr;
+    return creating ? newObject(cls, textPackage, Name(), ObjectFlags::Default) : nullptr;
 }
 
 int32_t readConName(ConImport& state, UObject* object, const char* property) {

@@ -2,6 +2,7 @@
 
 #include "core/ChainBounds.h"
 #include "core/CodeChangeHooks.h"
+#include "core/ObjectFlags.h"
 #include "core/ObjectHooks.h"
 #include "core/UFunction.h"
 
@@ -90,7 +91,7 @@ uint8_t* UClass::initObjectBlock(UObject& object) const {
 void UClass::makeDefaultObject() {
     std::unique_ptr<UObject> object = constructThroughHooks(this);
     object->name = Name("Default__" + name.str());
-    object->objectFlags = defaultObjectFlags;
+    object->objectFlags = ObjectFlags::Default;
     object->objectClass = this;
     object->outer = outer;
     object->allocatePropertyBlock(size);

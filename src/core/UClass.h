@@ -12,6 +12,12 @@ namespace hv {
 
 class UFunction;
 
+// Class flags tested outside the compiler.
+namespace ClassFlags {
+inline constexpr uint32_t Abstract = 0x1;  // cannot be spawned; lists of classes to place leave it out
+inline constexpr uint32_t Transient = 0x8; // instances are left out of saved games and levels
+} // namespace ClassFlags
+
 // A class: its layout is the property block of its objects.
 class UClass : public UState {
 public:

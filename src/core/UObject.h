@@ -16,9 +16,6 @@ class UStruct;
 class Linker;
 class PackageReader;
 
-// Object flags of a class's default object, exactly.
-inline constexpr uint32_t defaultObjectFlags = 4;
-
 // Largest value the layout represents: a megabyte, hundreds of times the block of the game's largest
 // class. Sizes that would be larger (only malformed package data produces them: a stored element count
 // is any 32-bit number) saturate here, and no block of this size or more is ever allocated, so a small

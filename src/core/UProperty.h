@@ -14,17 +14,28 @@ class IniFile;
 class UEnum;
 class UStruct;
 
-// Property flags the runtime tests.
+// Property flags, as the compiler sets them and the runtime and the editor test them.
 namespace PropertyFlags {
+inline constexpr uint32_t Editable = 0x1; // shown and changed in the property panels
+inline constexpr uint32_t Const = 0x2;    // script code cannot assign it
+inline constexpr uint32_t Input = 0x4;    // fed by the input bindings
+inline constexpr uint32_t Export = 0x8;
+inline constexpr uint32_t Optional = 0x10;      // a parameter a call may leave out
 inline constexpr uint32_t Replicated = 0x20;    // a replication offset is stored
 inline constexpr uint32_t Parameter = 0x80;     // function parameter
 inline constexpr uint32_t OutParameter = 0x100; // copied back to the caller
+inline constexpr uint32_t Skip = 0x200;         // a parameter whose argument's code may be skipped
 inline constexpr uint32_t ReturnValue = 0x400;  // function return value
-inline constexpr uint32_t NotStored = 0x3000;   // either bit: left out of the stored forms
+inline constexpr uint32_t Coerce = 0x800;       // a parameter that takes any existing conversion
+inline constexpr uint32_t Native = 0x1000;
+inline constexpr uint32_t Transient = 0x2000;
+inline constexpr uint32_t NotStored = Native | Transient; // either bit: left out of the stored forms
 inline constexpr uint32_t Config = 0x4000;
 inline constexpr uint32_t Localized = 0x8000;
 inline constexpr uint32_t Travel = 0x10000;
+inline constexpr uint32_t EditConst = 0x20000;
 inline constexpr uint32_t GlobalConfig = 0x40000; // with Config: kept in the declaring class's section
+inline constexpr uint32_t NeedsConstruction = 0x400000;
 } // namespace PropertyFlags
 
 // A named, typed slot at a fixed byte offset inside the values of its owner (an object's property block,

@@ -9,6 +9,13 @@ namespace hv {
 
 class UFunction;
 
+// State flags.
+namespace StateFlags {
+inline constexpr uint32_t Editable = 0x1;
+inline constexpr uint32_t Auto = 0x2; // entered when its object starts
+inline constexpr uint32_t Simulated = 0x4;
+} // namespace StateFlags
+
 // A state: probe masks, label table and the functions visible in it.
 class UState : public UStruct {
 public:

@@ -21,35 +21,31 @@ enum class BindMatch { always, firstPersonOnly };
 
 struct ActorField {
     uint8_t eventType;
-    const int64_t* nameSlot;
-    const int64_t* actorSlot;
+    const uint64_t* nameSlot;
+    const uint64_t* actorSlot;
     BarkMatch bark;
     BindMatch bind;
 };
 
 const ActorField actorFields[] = {
-    {0, &off::ConEventSpeech_speakerName, &off::ConEventSpeech_speaker, BarkMatch::compared,
+    {0, &off::ConEventSpeech::speakerName, &off::ConEventSpeech::speaker, BarkMatch::compared,
      BindMatch::always},
-    {0, &off::ConEventSpeech_speakingToName, &off::ConEventSpeech_speakingTo, BarkMatch::compared,
+    {0, &off::ConEventSpeech::speakingToName, &off::ConEventSpeech::speakingTo, BarkMatch::compared,
      BindMatch::always},
-    {5, &off::ConEventTransferObject_fromName, &off::ConEventTransferObject_fromActor, BarkMatch::compared,
+    {5, &off::ConEventTransferObject::fromName, &off::ConEventTransferObject::fromActor, BarkMatch::compared,
      BindMatch::firstPersonOnly},
-    {5, &off::ConEventTransferObject_toName, &off::ConEventTransferObject_toActor, BarkMatch::compared,
+    {5, &off::ConEventTransferObject::toName, &off::ConEventTransferObject::toActor, BarkMatch::compared,
      BindMatch::firstPersonOnly},
-    {6, &off::ConEventMoveCamera_cameraActorName, &off::ConEventMoveCamera_cameraActor,
+    {6, &off::ConEventMoveCamera::cameraActorName, &off::ConEventMoveCamera::cameraActor,
      BarkMatch::notCompared, BindMatch::always},
-    {7, &off::ConEventAnimation_eventOwnerName, &off::ConEventAnimation_eventOwner, BarkMatch::compared,
+    {7, &off::ConEventAnimation::eventOwnerName, &off::ConEventAnimation::eventOwner, BarkMatch::compared,
      BindMatch::firstPersonOnly},
-    {8, &off::ConEventTrade_eventOwnerName, &off::ConEventTrade_eventOwner, BarkMatch::notCompared,
+    {8, &off::ConEventTrade::eventOwnerName, &off::ConEventTrade::eventOwner, BarkMatch::notCompared,
      BindMatch::always},
 };
 
-uint64_t at(int64_t slot) {
-    return static_cast<uint64_t>(slot);
-}
-
 uint8_t eventTypeOf(const UObject& event) {
-    return scriptValueAt<uint8_t>(event, at(off::ConEvent_eventType));
+    return scriptValueAt<uint8_t>(event, off::ConEvent::eventType);
 }
 
 } // namespace
@@ -57,11 +53,11 @@ uint8_t eventTypeOf(const UObject& event) {
 std::vector<UObject*> conversationEvents(UObject& conversation) {
     std::vector<UObject*> events;
     std::unordered_set<UObject*> seen;
-    UObject* event = scriptValueAt<UObject*>(conversation, at(off::Conversation_eventList));
+    UObject* event = scriptValueAt<UObject*>(conversation, off::Conversation::eventList);
     while (event && seen.insert(event).second) {
         preloadObject(event);
         events.push_back(event);
-        event = scriptValueAt<UObject*>(*event, at(off::ConEvent_nextEvent));
+        event = scriptValueAt<UObject*>(*event, off::ConEvent::nextEvent);
     }
     return events;
 }
@@ -81,12 +77,12 @@ void applyBindTable(UObject& event, const BindTable& table, bool clear) {
             continue;
         UObject* actor = nullptr;
         if (!clear) {
-            const std::string name = scriptStringValue(event, at(*field.nameSlot));
+            const std::string name = scriptStringValue(event, *field.nameSlot);
             const auto found = name.empty() ? table.end() : table.find(foldedCopy(name));
             if (found != table.end())
                 actor = found->second;
         }
-        setScriptValueAt(event, at(*field.actorSlot), actor);
+        setScriptValueAt(event, *field.actorSlot, actor);
     }
 }
 
@@ -97,14 +93,14 @@ void bindEventToActor(UObject& event, UObject& actor, bool firstPerson) {
     for (const ActorField& field : actorFields) {
         if (field.eventType != type)
             continue;
-        const std::string name = scriptStringValue(event, at(*field.nameSlot));
+        const std::string name = scriptStringValue(event, *field.nameSlot);
         if (name.empty())
             continue;
         const bool bark = field.bark == BarkMatch::compared && equalsIgnoreCase(name, barkBindName);
         const bool bind =
             !bark && equalsIgnoreCase(name, bindName) && (field.bind == BindMatch::always || firstPerson);
         if (bark || bind)
-            setScriptValueAt(event, at(*field.actorSlot), &actor);
+            setScriptValueAt(event, *field.actorSlot, &actor);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/AsciiCase.h"
 #include "core/Frame.h"
+#include "core/ObjectFlags.h"
 #include "extension/ConversationEvents.h"
 #include "extension/LabelChoice.h"
 #include "extension/SoundLength.h"
@@ -34,10 +35,6 @@ namespace off = offsets;
 using vm::readParameter;
 using vm::storeResult;
 
-uint64_t at(int64_t slot) {
-    return static_cast<uint64_t>(slot);
-}
-
 bool isConversation(const UObject* object) {
     return object && object->isA(Name("Conversation"));
 }
@@ -46,7 +43,7 @@ UObject* newTransient(const char* className) {
     UClass* cls = loadClassByName(className);
     if (!cls)
         return nullptr;
-    return newObject(cls, findOrCreatePackage(Name("Transient")), Name(), 0x4000);
+    return newObject(cls, findOrCreatePackage(Name("Transient")), Name(), ObjectFlags::Transient);
 }
 
 void newConFlagRef(UObject*, Frame& frame, void* result) {
@@ -55,8 +52,8 @@ void newConFlagRef(UObject*, Frame& frame, void* result) {
     frame.endParameters();
     UObject* flagRef = newTransient("RidAru.ConFlagRef");
     if (flagRef) {
-        setScriptValueAt(*flagRef, at(off::ConFlagRef_FlagName), flagName);
-        setScriptValueAt<uint32_t>(*flagRef, at(off::ConFlagRef_Value), value ? 1 : 0);
+        setScriptValueAt(*flagRef, off::ConFlagRef::FlagName, flagName);
+        setScriptValueAt<uint32_t>(*flagRef, off::ConFlagRef::Value, value ? 1 : 0);
     }
     storeResult(result, flagRef);
 }
@@ -86,7 +83,7 @@ void bindEventsToActor(UObject* object, Frame& frame, void*) {
     frame.endParameters();
     if (!isConversation(object) || !actor || !actor->propertyBlock || !actor->isA(Name("Actor")))
         return;
-    const bool firstPerson = scriptBoolAt(*object, at(off::Conversation_bFirstPerson));
+    const bool firstPerson = scriptBoolAt(*object, off::Conversation::bFirstPerson);
     for (UObject* event : conversationEvents(*object))
         bindEventToActor(*event, *actor, firstPerson);
 }
@@ -152,16 +149,16 @@ void pickLabel(UObject* object, Frame& frame, void* result) {
         return;
     }
     LabelCycle cycle;
-    cycle.cycleEvents = scriptBoolAt(*event, at(off::ConEventRandomLabel_bCycleEvents));
-    cycle.cycleOnce = scriptBoolAt(*event, at(off::ConEventRandomLabel_bCycleOnce));
-    cycle.cycleRandom = scriptBoolAt(*event, at(off::ConEventRandomLabel_bCycleRandom));
-    cycle.labelsCycled = scriptBoolAt(*event, at(off::ConEventRandomLabel_bLabelsCycled));
-    cycle.cycleIndex = scriptValueAt<int32_t>(*event, at(off::ConEventRandomLabel_cycleIndex));
+    cycle.cycleEvents = scriptBoolAt(*event, off::ConEventRandomLabel::bCycleEvents);
+    cycle.cycleOnce = scriptBoolAt(*event, off::ConEventRandomLabel::bCycleOnce);
+    cycle.cycleRandom = scriptBoolAt(*event, off::ConEventRandomLabel::bCycleRandom);
+    cycle.labelsCycled = scriptBoolAt(*event, off::ConEventRandomLabel::bLabelsCycled);
+    cycle.cycleIndex = scriptValueAt<int32_t>(*event, off::ConEventRandomLabel::cycleIndex);
     const uint32_t chosen = chooseLabel(cycle, static_cast<uint32_t>(event->labels.size()), labelGenerator());
     if (cycle.cycleEvents) {
-        setScriptValueAt<uint32_t>(*event, at(off::ConEventRandomLabel_bLabelsCycled),
+        setScriptValueAt<uint32_t>(*event, off::ConEventRandomLabel::bLabelsCycled,
                                    cycle.labelsCycled ? 1 : 0);
-        setScriptValueAt(*event, at(off::ConEventRandomLabel_cycleIndex), cycle.cycleIndex);
+        setScriptValueAt(*event, off::ConEventRandomLabel::cycleIndex, cycle.cycleIndex);
     }
     storeResult(result, event->labels[chosen]);
 }
@@ -170,10 +167,10 @@ void pickLabel(UObject* object, Frame& frame, void* result) {
 
 UObject* conAudioSound(UObject* conversation, int32_t index) {
     if (!conversation || index < 0 ||
-        !blockHolds<std::string>(*conversation, at(off::Conversation_audioPackageName)))
+        !blockHolds<std::string>(*conversation, off::Conversation::audioPackageName))
         return nullptr;
-    const std::string& audioName = *reinterpret_cast<const std::string*>(
-        conversation->propertyBlock + at(off::Conversation_audioPackageName));
+    const std::string& audioName = *reinterpret_cast<const std::string*>(conversation->propertyBlock +
+                                                                         off::Conversation::audioPackageName);
     if (audioName.empty())
         return nullptr;
     std::string package = conversation->outermost()->name.str();

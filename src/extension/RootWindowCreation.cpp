@@ -1,5 +1,6 @@
 #include "core/ConfigStore.h"
 #include "core/IniFile.h"
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "extension/ExtensionNatives.h"
 #include "extension/GuiState.h"
@@ -21,8 +22,6 @@ namespace hv::extension {
 
 namespace {
 
-constexpr uint32_t windowObjectFlags = 0x4000;
-
 void setBool(UObject& object, std::uint64_t offset) {
     setScriptValueAt(object, offset, uint32_t{1});
 }
@@ -42,7 +41,7 @@ void createRootWindow(UObject* pawn) {
     if (!cls)
         return;
     UObject* object =
-        newObject(cls, findOrCreatePackage(Name("Transient")), Name("RootWindow"), windowObjectFlags);
+        newObject(cls, findOrCreatePackage(Name("Transient")), Name("RootWindow"), ObjectFlags::Transient);
     flushLoadQueue();
     auto* root = dynamic_cast<URootWindow*>(object);
     if (!root) {

@@ -38,7 +38,7 @@ const std::string* openText(const UTextParser* parser) {
 }
 
 void setTextFlag(UTextParser& parser, bool open) {
-    setScriptValueAt<int32_t>(parser, static_cast<uint64_t>(offsets::HalvanTextParser_Text), open ? 1 : 0);
+    setScriptValueAt<int32_t>(parser, offsets::HalvanTextParser::Text, open ? 1 : 0);
 }
 
 UExtString* findText(Name textName, const std::string& packageName) {

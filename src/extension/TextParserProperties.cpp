@@ -13,38 +13,36 @@ namespace {
 
 namespace off = offsets;
 
-uint64_t at(int64_t slot) {
-    return static_cast<uint64_t>(slot);
+std::string stringAt(const UObject& parser, uint64_t slot) {
+    return scriptStringValue(parser, slot);
 }
 
-std::string stringAt(const UObject& parser, int64_t slot) { return scriptStringValue(parser, at(slot)); }
-
-void setStringAt(UObject& parser, int64_t slot, const std::string& value) {
-    if (std::string* text = scriptStringAt(parser, at(slot)))
+void setStringAt(UObject& parser, uint64_t slot, const std::string& value) {
+    if (std::string* text = scriptStringAt(parser, slot))
         *text = value;
 }
 
-const int64_t* const emailSlots[] = {&off::HalvanTextParser_lastEmailName,
-                                     &off::HalvanTextParser_lastEmailSubject,
-                                     &off::HalvanTextParser_lastEmailFrom, &off::HalvanTextParser_lastEmailTo,
-                                     &off::HalvanTextParser_lastEmailCC};
-const int64_t* const fileSlots[] = {&off::HalvanTextParser_lastFileName,
-                                    &off::HalvanTextParser_lastFileDescription};
+const uint64_t* const emailSlots[] = {
+    &off::HalvanTextParser::lastEmailName, &off::HalvanTextParser::lastEmailSubject,
+    &off::HalvanTextParser::lastEmailFrom, &off::HalvanTextParser::lastEmailTo,
+    &off::HalvanTextParser::lastEmailCC};
+const uint64_t* const fileSlots[] = {&off::HalvanTextParser::lastFileName,
+                                     &off::HalvanTextParser::lastFileDescription};
 
 } // namespace
 
 TextParserState readParserState(const UObject& parser) {
     TextParserState state;
-    state.textPos = scriptValueAt<int32_t>(parser, at(off::HalvanTextParser_textPos));
-    state.tagEndPos = scriptValueAt<int32_t>(parser, at(off::HalvanTextParser_tagEndPos));
-    state.lastText = stringAt(parser, off::HalvanTextParser_lastText);
-    state.lastTag = scriptValueAt<uint8_t>(parser, at(off::HalvanTextParser_lastTag));
-    state.lastName = scriptValueAt<Name>(parser, at(off::HalvanTextParser_lastName));
-    state.lastColor = scriptValueAt<TextColor>(parser, at(off::HalvanTextParser_lastColor));
-    state.defaultColor = scriptValueAt<TextColor>(parser, at(off::HalvanTextParser_DefaultColor));
-    state.paragraphStarted = scriptBoolAt(parser, at(off::HalvanTextParser_bParagraphStarted));
-    state.playerName = stringAt(parser, off::HalvanTextParser_PlayerName);
-    state.playerFirstName = stringAt(parser, off::HalvanTextParser_playerFirstName);
+    state.textPos = scriptValueAt<int32_t>(parser, off::HalvanTextParser::textPos);
+    state.tagEndPos = scriptValueAt<int32_t>(parser, off::HalvanTextParser::tagEndPos);
+    state.lastText = stringAt(parser, off::HalvanTextParser::lastText);
+    state.lastTag = scriptValueAt<uint8_t>(parser, off::HalvanTextParser::lastTag);
+    state.lastName = scriptValueAt<Name>(parser, off::HalvanTextParser::lastName);
+    state.lastColor = scriptValueAt<TextColor>(parser, off::HalvanTextParser::lastColor);
+    state.defaultColor = scriptValueAt<TextColor>(parser, off::HalvanTextParser::DefaultColor);
+    state.paragraphStarted = scriptBoolAt(parser, off::HalvanTextParser::bParagraphStarted);
+    state.playerName = stringAt(parser, off::HalvanTextParser::PlayerName);
+    state.playerFirstName = stringAt(parser, off::HalvanTextParser::playerFirstName);
     for (size_t i = 0; i < state.email.size(); ++i)
         state.email[i] = stringAt(parser, *emailSlots[i]);
     for (size_t i = 0; i < state.file.size(); ++i)
@@ -53,17 +51,17 @@ TextParserState readParserState(const UObject& parser) {
 }
 
 void writeParserState(UObject& parser, const TextParserState& state) {
-    setScriptValueAt(parser, at(off::HalvanTextParser_textPos), state.textPos);
-    setScriptValueAt(parser, at(off::HalvanTextParser_tagEndPos), state.tagEndPos);
-    setStringAt(parser, off::HalvanTextParser_lastText, state.lastText);
-    setScriptValueAt(parser, at(off::HalvanTextParser_lastTag), state.lastTag);
-    setScriptValueAt(parser, at(off::HalvanTextParser_lastName), state.lastName);
-    setScriptValueAt(parser, at(off::HalvanTextParser_lastColor), state.lastColor);
-    setScriptValueAt(parser, at(off::HalvanTextParser_DefaultColor), state.defaultColor);
-    setScriptValueAt<uint32_t>(parser, at(off::HalvanTextParser_bParagraphStarted),
+    setScriptValueAt(parser, off::HalvanTextParser::textPos, state.textPos);
+    setScriptValueAt(parser, off::HalvanTextParser::tagEndPos, state.tagEndPos);
+    setStringAt(parser, off::HalvanTextParser::lastText, state.lastText);
+    setScriptValueAt(parser, off::HalvanTextParser::lastTag, state.lastTag);
+    setScriptValueAt(parser, off::HalvanTextParser::lastName, state.lastName);
+    setScriptValueAt(parser, off::HalvanTextParser::lastColor, state.lastColor);
+    setScriptValueAt(parser, off::HalvanTextParser::DefaultColor, state.defaultColor);
+    setScriptValueAt<uint32_t>(parser, off::HalvanTextParser::bParagraphStarted,
                                state.paragraphStarted ? 1 : 0);
-    setStringAt(parser, off::HalvanTextParser_PlayerName, state.playerName);
-    setStringAt(parser, off::HalvanTextParser_playerFirstName, state.playerFirstName);
+    setStringAt(parser, off::HalvanTextParser::PlayerName, state.playerName);
+    setStringAt(parser, off::HalvanTextParser::playerFirstName, state.playerFirstName);
     for (size_t i = 0; i < state.email.size(); ++i)
         setStringAt(parser, *emailSlots[i], state.email[i]);
     for (size_t i = 0; i < state.file.size(); ++i)

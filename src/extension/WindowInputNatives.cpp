@@ -1,3 +1,4 @@
+#include "core/ObjectFlags.h"
 #include "core/Vector.h"
 #include "core/VectorMath.h"
 #include "extension/GuiState.h"
@@ -92,8 +93,8 @@ UGC* windowGC() {
     GuiState& state = guiState();
     if (!state.windowGC)
         if (UClass* cls = loadClassByName("Extension.GC"))
-            state.windowGC =
-                dynamic_cast<UGC*>(newObject(cls, findOrCreatePackage(Name("Transient")), Name("WindowGC"), 0x4000));
+            state.windowGC = dynamic_cast<UGC*>(newObject(cls, findOrCreatePackage(Name("Transient")),
+                                                          Name("WindowGC"), ObjectFlags::Transient));
     return state.windowGC;
 }
 

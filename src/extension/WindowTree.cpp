@@ -1,5 +1,6 @@
 #include "extension/WindowTree.h"
 
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "extension/GuiState.h"
 #include "extension/UWindow.h"
@@ -18,9 +19,6 @@ namespace hv::extension {
 namespace o = offsets::Window;
 
 namespace {
-
-// Flag of every object the window system makes.
-constexpr uint32_t windowObjectFlags = 0x4000;
 
 UObject* linkAt(const UWindow& window, std::uint64_t offset) {
     return scriptValueAt<UObject*>(window, offset);
@@ -144,7 +142,7 @@ void UWindow::unlinkFromParent(UWindow* window) {
 UWindow* UWindow::newChild(UWindow* parent, UClass* cls, bool show) {
     if (!cls || !parent)
         return nullptr;
-    UObject* object = newObject(cls, findOrCreatePackage(Name("Transient")), Name(), windowObjectFlags);
+    UObject* object = newObject(cls, findOrCreatePackage(Name("Transient")), Name(), ObjectFlags::Transient);
     flushLoadQueue();
     auto* window = dynamic_cast<UWindow*>(object);
     if (!window) {

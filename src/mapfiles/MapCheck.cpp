@@ -18,7 +18,6 @@ namespace hv {
 
 namespace {
 
-constexpr uint32_t abstractClassFlag = 0x1;
 constexpr uint8_t csgSubtract = 2;
 // A model's zone table never holds more entries than a zone mask has bits.
 constexpr size_t zoneTableSize = 64;
@@ -159,7 +158,7 @@ void checkActor(std::vector<MapCheckProblem>& problems, UObject& actor, const Le
     if (!names.insert(actor.name).second)
         error("Actor name " + actor.name.str() + " is used by more than one actor");
 
-    if (actor.objectClass != nullptr && (actor.objectClass->classFlags & abstractClassFlag) != 0)
+    if (actor.objectClass != nullptr && (actor.objectClass->classFlags & ClassFlags::Abstract) != 0)
         error("Actor class " + actor.objectClass->name.str() + " is abstract and cannot exist in a level");
 
     const bool isBrush = instanceOf(actor, classes.brush);

@@ -2,6 +2,7 @@
 
 #include "ai/AIEventSaveHooks.h"
 #include "assets/AssetHandler.h"
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "package/StoredForms.h"
 #include "package/resources/MapNativeData.h"
@@ -19,9 +20,9 @@ namespace hv::mapwriter {
 
 namespace {
 
-constexpr uint32_t keptFlags = 0x7F0005;
-constexpr uint32_t loadFlags = 0x70000; // the three bits that say where an export loads
-constexpr uint32_t levelFlag = 0x1;
+// Every load bit and the level save's own bits are kept.
+constexpr uint32_t keptFlags = ObjectFlags::KeptByLevelSave | ObjectFlags::LoadEverywhere |
+                               ObjectFlags::EditorOnly | ObjectFlags::NotForEdit;
 
 // Assets whose data lives in their native data only: stored without it they would load back empty.
 bool isAssetWithData(const UObject* object) {
@@ -41,10 +42,10 @@ bool mayImport(const UObject* package, const UObject* object) {
 
 uint32_t mapExportFlags(const ULevel& level, const UObject& object) {
     uint32_t flags = object.objectFlags & keptFlags;
-    if (!(object.objectFlags & loadFlags))
-        flags |= loadFlags;
+    if (!(object.objectFlags & ObjectFlags::LoadEverywhere))
+        flags |= ObjectFlags::LoadEverywhere;
     if (&object == &level)
-        flags |= levelFlag;
+        flags |= ObjectFlags::Transactional;
     return flags;
 }
 

@@ -1,6 +1,7 @@
 #include "mapfiles/T3DImport.h"
 
 #include "core/AsciiCase.h"
+#include "core/ObjectFlags.h"
 #include "core/PropertyReference.h"
 #include "core/UClass.h"
 #include "core/UProperty.h"
@@ -28,14 +29,10 @@ namespace hv {
 
 namespace {
 
-// Imported actors and their brushes load in the game as well as in the editor.
-constexpr uint32_t importedObjectFlags = 0x70001;
-constexpr uint32_t abstractClassFlag = 0x1;
-
 using NameMap = std::unordered_map<std::string, UObject*>;
 
 UObject* newImportedObject(UClass* cls, UObject* package) {
-    UObject* object = newObject(cls, package, Name(), importedObjectFlags);
+    UObject* object = newObject(cls, package, Name(), ObjectFlags::LevelObject);
     if (object != nullptr)
         object->loaded = 1;
     return object;
@@ -194,7 +191,7 @@ std::vector<UObject*> importT3D(ULevel& level, std::string_view text, T3DImportM
     for (const T3DActorBlock& block : blocks) {
         UClass* cls = block.actorClass;
         if (cls == nullptr || actorClass == nullptr || !cls->isChildOf(actorClass) ||
-            (cls->classFlags & abstractClassFlag) != 0)
+            (cls->classFlags & ClassFlags::Abstract) != 0)
             continue;
         if (mode == T3DImportMode::Merge && levelInfoClass != nullptr && cls->isChildOf(levelInfoClass))
             continue;

@@ -34,10 +34,6 @@ const Name nameDetectable("bDetectable");
 const Name nameIgnore("bIgnore");
 const Name nameCarcasses("Carcasses");
 
-uint64_t allianceSlot(int64_t offset) {
-    return static_cast<uint64_t>(offset);
-}
-
 // A field of an AlliancesEx element, read only when it lies inside the element.
 template <class T>
 bool readField(const uint8_t* element, int64_t elementSize, const UProperty* field, T& out) {
@@ -117,13 +113,13 @@ int32_t carcassSlotsOf(const UObject& pawn) {
 
 // NumCarcasses limited to those slots, so a script's stray count reads and writes nowhere else.
 int32_t carcassCount(const UObject& pawn) {
-    return std::clamp(scriptValueAt<int32_t>(pawn, allianceSlot(offsets::ScriptedPawn_NumCarcasses)), 0,
+    return std::clamp(scriptValueAt<int32_t>(pawn, offsets::ScriptedPawn::NumCarcasses), 0,
                       carcassSlotsOf(pawn));
 }
 
 bool remembersCarcass(const UObject& pawn, int32_t count, Name carcass) {
     for (int32_t i = 0; i < count; ++i) {
-        if (scriptValueAt<Name>(pawn, allianceSlot(offsets::ScriptedPawn_Carcasses) + i * sizeof(Name)) == carcass)
+        if (scriptValueAt<Name>(pawn, offsets::ScriptedPawn::Carcasses + i * sizeof(Name)) == carcass)
             return true;
     }
     return false;
@@ -133,9 +129,9 @@ bool remembersCarcass(const UObject& pawn, int32_t count, Name carcass) {
 
 uint8_t allianceAttitude(UObject& pawn, Name alliance) {
     uint8_t attitude = entryAttitude(pawn, alliance);
-    if (attitude == neutral && scriptBoolAt(pawn, allianceSlot(offsets::ScriptedPawn_bLikesNeutral)))
+    if (attitude == neutral && scriptBoolAt(pawn, offsets::ScriptedPawn::bLikesNeutral))
         attitude = friendly;
-    if (scriptBoolAt(pawn, allianceSlot(offsets::ScriptedPawn_bReverseAlliances)) && attitude != neutral)
+    if (scriptBoolAt(pawn, offsets::ScriptedPawn::bReverseAlliances) && attitude != neutral)
         attitude = attitude == friendly ? hostile : friendly;
     return attitude;
 }
@@ -187,14 +183,14 @@ void nativeAddCarcass(UObject* self, Frame& frame, void*) {
     const Name carcass = vm::readParameter<Name>(frame);
     frame.endParameters();
     const int32_t count = carcassCount(*self);
-    const int32_t stored = scriptValueAt<int32_t>(*self, allianceSlot(offsets::ScriptedPawn_NumCarcasses));
+    const int32_t stored = scriptValueAt<int32_t>(*self, offsets::ScriptedPawn::NumCarcasses);
     // A count above 3 keeps the memory as it is, a stray one included.
     if (stored > carcassSlots - 1 || remembersCarcass(*self, count, carcass))
         return;
     if (count >= carcassSlotsOf(*self))
         return;
-    setScriptValueAt(*self, allianceSlot(offsets::ScriptedPawn_Carcasses) + count * sizeof(Name), carcass);
-    setScriptValueAt(*self, allianceSlot(offsets::ScriptedPawn_NumCarcasses), count + 1);
+    setScriptValueAt(*self, offsets::ScriptedPawn::Carcasses + count * sizeof(Name), carcass);
+    setScriptValueAt(*self, offsets::ScriptedPawn::NumCarcasses, count + 1);
 }
 
 } // namespace natives

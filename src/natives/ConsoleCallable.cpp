@@ -16,8 +16,6 @@ namespace hv::console {
 
 namespace {
 
-constexpr uint32_t consoleCallableFlag = 0x200;
-
 // The objects that may answer a console word, in the order they are asked; null for those not there.
 std::array<UObject*, 6> candidates(UObject* caller) {
     const World* world = currentWorld;
@@ -68,7 +66,7 @@ std::optional<std::string> callConsoleFunction(UObject* caller, std::string_view
         if (!candidate || candidate->pendingKill)
             continue;
         UFunction* function = vm::findFunction(candidate, name, false);
-        if (!function || !(function->functionFlags & consoleCallableFlag))
+        if (!function || !(function->functionFlags & FunctionFlags::Exec))
             continue;
         vm::ScriptCall call;
         call.prepareFunction(candidate, function);

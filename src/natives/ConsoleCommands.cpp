@@ -32,8 +32,6 @@ using console::readInt;
 
 namespace {
 
-constexpr uint32_t configPropertyFlags = 0x44000;
-
 // "<width>x<height>", each number read as by strtol.
 bool readResolution(const std::string& text, int& width, int& height) {
     const char* at = text.c_str();
@@ -94,7 +92,8 @@ std::string setCommand(const std::string& arguments) {
             property->importText(object->propertyBlock + property->offset, value);
     }
     // The value is set either way; only the file is behind.
-    if (defaults && (property->propertyFlags & configPropertyFlags) && !saveObjectConfig(*defaults, cls))
+    if (defaults && (property->propertyFlags & (PropertyFlags::Config | PropertyFlags::GlobalConfig)) &&
+        !saveObjectConfig(*defaults, cls))
         return "Cannot save the configuration of " + className;
     return "";
 }

@@ -51,10 +51,6 @@ const bool resetStepAdded = [] {
     return true;
 }();
 
-uint64_t directorySlot(int64_t offset) {
-    return static_cast<uint64_t>(offset);
-}
-
 std::vector<std::string> saveSlotEntries() {
     std::vector<std::string> entries;
     for (const int32_t number : savegame::listSaveSlots())
@@ -122,16 +118,15 @@ void nativeSetDirectoryType(UObject* self, Frame& frame, void*) {
     const uint8_t type = vm::readParameter<uint8_t>(frame);
     frame.endParameters();
     stateOf(self).type = type;
-    setScriptValueAt(*self, directorySlot(offsets::GameDirectory_gameDirectoryType), type);
+    setScriptValueAt(*self, offsets::GameDirectory::gameDirectoryType, type);
 }
 
 void nativeSetDirectoryFilter(UObject* self, Frame& frame, void*) {
     const std::string filter = vm::readParameter<std::string>(frame);
     frame.endParameters();
     stateOf(self).filter = filter;
-    if (blockHolds<std::string>(*self, directorySlot(offsets::GameDirectory_currentFilter)))
-        *reinterpret_cast<std::string*>(self->propertyBlock + directorySlot(offsets::GameDirectory_currentFilter)) =
-            filter;
+    if (blockHolds<std::string>(*self, offsets::GameDirectory::currentFilter))
+        *reinterpret_cast<std::string*>(self->propertyBlock + offsets::GameDirectory::currentFilter) = filter;
 }
 
 void nativeDirectorySaveInfo(UObject* self, Frame& frame, void* result) {
@@ -148,7 +143,7 @@ void nativeDirectorySaveInfo(UObject* self, Frame& frame, void* result) {
 
 void nativeTempSaveInfo(UObject* self, Frame& frame, void* result) {
     frame.endParameters();
-    const uint64_t at = directorySlot(offsets::GameDirectory_tempSaveInfo);
+    const uint64_t at = offsets::GameDirectory::tempSaveInfo;
     UObject* info = scriptValueAt<UObject*>(*self, at);
     if (info == nullptr) {
         info = newGameObject("Halvan.HalvanSaveInfo", nullptr);

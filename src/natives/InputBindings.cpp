@@ -20,7 +20,6 @@ namespace hv {
 
 namespace {
 
-constexpr uint32_t inputPropertyFlag = 0x4;
 constexpr uint8_t actionPress = 1;
 constexpr uint8_t actionHold = 2;
 constexpr uint8_t actionRelease = 3;
@@ -38,7 +37,7 @@ UProperty* inputProperty(UObject* player, std::string_view name, PropertyKind ki
     if (found.isNone())
         return nullptr;
     UProperty* property = player->objectClass->findProperty(found);
-    if (!property || property->kind != kind || !(property->propertyFlags & inputPropertyFlag))
+    if (!property || property->kind != kind || !(property->propertyFlags & PropertyFlags::Input))
         return nullptr;
     if (property->offset < 0 || property->offset + property->elementSize() > player->propertyBlockSize)
         return nullptr;
@@ -64,7 +63,7 @@ void runAsEvent(const std::string& binding, uint8_t action, float value) {
 // The player's input properties of one kind, inherited ones included, that lie inside its block.
 template <typename Visit> void forEachInputProperty(UObject* player, PropertyKind kind, Visit visit) {
     for (UProperty* property : player->objectClass->properties) {
-        if (!property || property->kind != kind || !(property->propertyFlags & inputPropertyFlag))
+        if (!property || property->kind != kind || !(property->propertyFlags & PropertyFlags::Input))
             continue;
         if (!player->propertyBlock || property->offset < 0 ||
             property->offset + property->elementSize() > player->propertyBlockSize)

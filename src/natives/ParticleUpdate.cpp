@@ -16,14 +16,12 @@ namespace hv::natives {
 
 namespace {
 
-using particles::slot;
-
-float ownerFloat(const UObject& iterator, int64_t offset) {
-    return scriptValueAt<float>(iterator, slot(offset));
+float ownerFloat(const UObject& iterator, uint64_t offset) {
+    return scriptValueAt<float>(iterator, offset);
 }
 
-bool ownerFlag(const UObject& iterator, int64_t offset) {
-    return scriptBoolAt(iterator, slot(offset));
+bool ownerFlag(const UObject& iterator, uint64_t offset) {
+    return scriptBoolAt(iterator, offset);
 }
 
 } // namespace
@@ -42,14 +40,14 @@ void nativeUpdateParticles(UObject* self, Frame& frame, void*) {
             vm::scriptWarning(frame, "UpdateParticles: the Particles struct has no field " + std::string(missing));
         return;
     }
-    const float ownerLifeSpan = ownerFloat(it, offsets::ParticleIterator_OwnerLifeSpan);
-    const float ownerDrawScale = ownerFloat(it, offsets::ParticleIterator_OwnerDrawScale);
-    const float riseRate = ownerFloat(it, offsets::ParticleIterator_OwnerRiseRate);
+    const float ownerLifeSpan = ownerFloat(it, offsets::ParticleIterator::OwnerLifeSpan);
+    const float ownerDrawScale = ownerFloat(it, offsets::ParticleIterator::OwnerDrawScale);
+    const float riseRate = ownerFloat(it, offsets::ParticleIterator::OwnerRiseRate);
     // The zone's gravity is a vector; its first 32 bits, the X component, are what the particles fall by.
-    const float gravity = ownerFloat(it, offsets::ParticleIterator_OwnerZoneGravity);
-    const bool usesGravity = ownerFlag(it, offsets::ParticleIterator_bOwnerUsesGravity);
-    const bool scales = ownerFlag(it, offsets::ParticleIterator_bOwnerScales);
-    const bool fades = ownerFlag(it, offsets::ParticleIterator_bOwnerFades);
+    const float gravity = ownerFloat(it, offsets::ParticleIterator::OwnerZoneGravity);
+    const bool usesGravity = ownerFlag(it, offsets::ParticleIterator::bOwnerUsesGravity);
+    const bool scales = ownerFlag(it, offsets::ParticleIterator::bOwnerScales);
+    const bool fades = ownerFlag(it, offsets::ParticleIterator::bOwnerFades);
 
     bool hidden = true;
     for (int32_t i = 0; i < list.count(); ++i) {

@@ -15,16 +15,14 @@ inline const StructArrayBinding& binding(const UObject& iterator) {
     return structArrayBinding(iterator, "Particles");
 }
 
-inline uint64_t slot(int64_t offset) { return static_cast<uint64_t>(offset); }
-
 inline UObject* proxy(const UObject& iterator) {
-    return scriptValueAt<UObject*>(iterator, slot(offsets::ParticleIterator_proxy));
+    return scriptValueAt<UObject*>(iterator, offsets::ParticleIterator::proxy);
 }
 
 // The particle goes out and its slot is the next one free.
 inline void retire(UObject& iterator, const StructArrayBinding& particles, int32_t index) {
     particles.write<uint32_t>(iterator, index, "bActive", 0);
-    setScriptValueAt<int32_t>(iterator, slot(offsets::ParticleIterator_nextFreeParticle), index);
+    setScriptValueAt<int32_t>(iterator, offsets::ParticleIterator::nextFreeParticle, index);
 }
 
 } // namespace hv::particles

@@ -3,6 +3,7 @@
 #include "natives/Particles.h"
 #include "natives/RenderItemParts.h"
 
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "package/ObjectLookup.h"
 #include "package/ObjectSystem.h"
@@ -17,8 +18,6 @@ using namespace renderitems;
 
 // A frame draws no more items than this, whatever MaxItems says: a script int can ask for 2^31 - 1.
 constexpr int32_t maxItemsPerCall = 65536;
-// The flags a render iterator is made with.
-constexpr uint32_t iteratorFlags = 0x4000;
 
 const Name nameInit("Init");
 const Name nameObserver("Observer");
@@ -47,7 +46,7 @@ UObject* renderIterator(UObject& actor) {
         return nullptr;
     }
     if (iterator == nullptr && cls != nullptr) {
-        iterator = newObject(cls, &actor, Name(), iteratorFlags);
+        iterator = newObject(cls, &actor, Name(), ObjectFlags::Transient);
         setRenderInterface(actor, iterator);
     }
     return iterator;

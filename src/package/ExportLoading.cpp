@@ -1,6 +1,7 @@
 #include "package/ExportObjects.h"
 #include "package/StoredForms.h"
 
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "package/Linker.h"
 #include "package/LoadFailure.h"
@@ -80,7 +81,7 @@ bool loadExport(UObject& object, Linker& linker) {
         uint64_t start = linker.packageFile().serialStart(entry);
         PackageReader reader(bytes.data(), bytes.size(), start);
         StateFrameRecord frame;
-        if (entry.objectFlags & hasStateFrameFlag)
+        if (entry.objectFlags & ObjectFlags::HasStateFrame)
             frame = readStateFrameRecord(reader);
         if (!readExportData(object, reader, linker, start, entry.serialSize))
             return false;

@@ -1,6 +1,7 @@
 #include "package/IntrinsicClasses.h"
 
 #include "core/AsciiCase.h"
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "package/ClassRegistry.h"
 #include "package/IntrinsicClassTables.h"
@@ -12,8 +13,6 @@
 namespace hv {
 
 namespace {
-
-inline constexpr uint32_t kIntrinsicClassFlags = 0x4000004;
 
 UObject* intrinsicOuter(const std::string& lowerName) {
     if (isIntrinsicEngineClassName(lowerName))
@@ -60,7 +59,7 @@ UClass* intrinsicClass(Name name) {
 
     auto* cls = new UClass();
     cls->name = name;
-    cls->objectFlags = kIntrinsicClassFlags;
+    cls->objectFlags = ObjectFlags::IntrinsicClass;
     cls->loaded = 1;
     // Registered before its outer and super are found, so lookups of the same name on the way get it.
     system.classes.emplace(name, cls);

@@ -1,6 +1,7 @@
 #include "package/Linker.h"
 
 #include "core/AsciiCase.h"
+#include "core/ObjectFlags.h"
 #include "package/ExportObjects.h"
 #include "package/LoadFailure.h"
 #include "package/ObjectSystem.h"
@@ -93,7 +94,7 @@ UObject* Linker::objectAt(int32_t reference) {
     if (exports[slot])
         return liveOrNone(exports[slot]);
     // Editor-only exports are refused afresh on every use, so turning editor mode on later lets them in.
-    if (!isEditorMode() && (file->exports()[slot].objectFlags & kEditorOnlyExportFlags))
+    if (!isEditorMode() && (file->exports()[slot].objectFlags & ObjectFlags::EditorOnly))
         return nullptr;
     NestingGuard guard(package);
     return createExportObject(*this, reference);

@@ -14,9 +14,6 @@ namespace hv {
 class PackageReader;
 class UObject;
 
-// Export flags that keep an export out unless the object system is in editor mode.
-inline constexpr uint32_t kEditorOnlyExportFlags = 0x00100000 | 0x00200000;
-
 // One opened package: owns its file, holds its names interned, and turns the
 // file's object references into live objects. Exports are created on first
 // reference; imports are resolved across packages once and cached, a failed

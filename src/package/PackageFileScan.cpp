@@ -1,6 +1,7 @@
 #include "package/PackageFile.h"
 
 #include "core/AsciiCase.h"
+#include "core/ObjectFlags.h"
 #include "package/PackageReader.h"
 #include "package/RawProperties.h"
 #include "package/StateFrameRecord.h"
@@ -20,7 +21,7 @@ RawProperties PackageFile::scanProperties(int32_t reference) const {
         return RawProperties(this, {}, start);
 
     PackageReader reader(bytes_.data(), bytes_.size(), start);
-    if (entry.objectFlags & hasStateFrameFlag)
+    if (entry.objectFlags & ObjectFlags::HasStateFrame)
         readStateFrameRecord(reader);
     std::vector<RawTag> tags;
     // A class stores its defaults inside its own record, not as a stream after the frame.

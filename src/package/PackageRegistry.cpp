@@ -1,6 +1,7 @@
 #include "package/PackageRegistry.h"
 
 #include "core/AsciiCase.h"
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "core/UserData.h"
 #include "package/ClassRegistry.h"
@@ -147,7 +148,7 @@ UObject* findOrCreatePackage(Name package) {
         return it->second;
     auto* object = new UObject();
     object->name = package;
-    object->objectFlags = 4;
+    object->objectFlags = ObjectFlags::Default;
     system.packages.emplace(package, object);
     registerObject(object);
     if (Linker* linker = findLinker(package))

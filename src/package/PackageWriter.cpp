@@ -1,5 +1,6 @@
 #include "package/PackageWriter.h"
 
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "package/PackageFileOutput.h"
 #include "package/PackageFormat.h"
@@ -14,8 +15,6 @@ namespace hv {
 
 namespace {
 
-constexpr uint32_t kStoredFlagsMask = 0x00080001;
-constexpr uint32_t kStoredFlagsAdded = 0x00000004;
 constexpr uint32_t kWrittenFileVersion = 68;
 constexpr uint32_t kPackageFlags = 1;
 constexpr uint32_t kNameFlags = 0x00070010;
@@ -72,7 +71,7 @@ bool PackageWriter::write(const std::filesystem::path& target, std::string* erro
             UObject* object = exports_[i].object;
             currentExport_ = object;
             flags[i] = exportFlags_ ? exportFlags_(object)
-                                    : (object->objectFlags & kStoredFlagsMask) | kStoredFlagsAdded;
+                                    : (object->objectFlags & ObjectFlags::KeptBySave) | ObjectFlags::Public;
             writeExportData(data[i], object, flags[i]);
         }
         std::vector<uint8_t> file = buildFile(data, flags);

@@ -1,5 +1,6 @@
 #include "package/PackageWriter.h"
 
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "package/StateFrameRecord.h"
 
@@ -27,7 +28,7 @@ int32_t codeOffset(const StateFrame& frame) {
 void PackageWriter::writeExportData(Writer& writer, UObject* object, uint32_t& flags) {
     const StateFrame* frame = object->stateFrame.get();
     if (frame && (frame->state || frame->node)) {
-        flags |= hasStateFrameFlag;
+        flags |= ObjectFlags::HasStateFrame;
         int32_t node = objectRef(frame->node);
         writer.writeCompactIndex(node);
         writeObjectRef(writer, frame->state ? static_cast<UObject*>(frame->state) : object->objectClass);

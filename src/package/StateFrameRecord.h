@@ -8,9 +8,6 @@ class Linker;
 class PackageReader;
 class UObject;
 
-// Export flag: the export's data begins with a state-frame record.
-inline constexpr uint32_t hasStateFrameFlag = 0x02000000;
-
 // The state frame as an export stores it.
 struct StateFrameRecord {
     int32_t node = 0;           // object reference of the code node; 0 when none

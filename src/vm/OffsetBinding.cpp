@@ -73,8 +73,4 @@ bool isOffsetBound(std::uint64_t slot) {
     return slot != unboundOffset;
 }
 
-bool isOffsetBound(std::int64_t slot) {
-    return static_cast<std::uint64_t>(slot) != unboundOffset;
-}
-
 } // namespace hv

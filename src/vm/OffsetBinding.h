@@ -38,6 +38,5 @@ void bindGameOffsets(OffsetResolver& resolver);
 
 // True when the slot holds an offset rather than unboundOffset (vm/Offsets.h), whoever stored it.
 bool isOffsetBound(std::uint64_t slot);
-bool isOffsetBound(std::int64_t slot);
 
 } // namespace hv

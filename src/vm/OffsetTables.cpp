@@ -16,10 +16,6 @@ namespace offsets {
 #include "vm/OffsetTablesEngine.def"
 #include "vm/OffsetTablesExtension.def"
 #include "vm/OffsetTablesFire.def"
-#undef HV_OFFSET
-#undef HV_OFFSET_OPTIONAL
-#define HV_OFFSET(Cls, Prop) std::int64_t Cls##_##Prop = unboundOffset;
-#define HV_OFFSET_OPTIONAL(Cls, Prop) std::int64_t Cls##_##Prop = unboundOffset;
 #include "vm/OffsetTablesGame.def"
 #include "vm/OffsetTablesRidAru.def"
 #undef HV_OFFSET_CLASS
@@ -47,15 +43,6 @@ const OffsetEntry fireTable[] = {
 const OffsetEntry extensionTable[] = {
 #include "vm/OffsetTablesExtension.def"
 };
-
-#undef HV_OFFSET
-#undef HV_OFFSET_OPTIONAL
-// Signed and unsigned slots share the binder: a signed object may be written through its unsigned type.
-#define HV_OFFSET(Cls, Prop)                                                                                 \
-    {Kind::Required, #Prop, reinterpret_cast<std::uint64_t*>(&offsets::Cls##_##Prop)},
-#define HV_OFFSET_OPTIONAL(Cls, Prop)                                                                        \
-    {Kind::Optional, #Prop, reinterpret_cast<std::uint64_t*>(&offsets::Cls##_##Prop)},
-
 const OffsetEntry ridAruTable[] = {
 #include "vm/OffsetTablesRidAru.def"
 };

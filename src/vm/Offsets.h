@@ -3,19 +3,18 @@
 #include <cstdint>
 
 // Byte offsets of the script properties that native code reads and writes, one process-wide slot per
-// (class, property) pair. The Engine, Fire and Extension classes each have a namespace named after the
-// class without its package, holding an unsigned slot per property (hv::offsets::Actor::Location);
-// the conversation and game classes have signed slots named Class_Property
-// (hv::offsets::ConEvent_Label). A property's value lies at an object's property block plus its slot. Slots
-// hold unboundOffset until start-up binds them (vm/OffsetBinding.h) and keep it for a class that is missing
-// or a property it lacks; readers never test them, they read and write through the block checks of
-// vm/procedural/ScriptValues.h, which an unbound slot always fails.
+// (class, property) pair. Each class has a namespace named after the class without its package, holding an
+// unsigned slot per property (hv::offsets::Actor::Location, hv::offsets::ConEvent::Label). A property's
+// value lies at an object's property block plus its slot. Slots hold unboundOffset until start-up binds them
+// (vm/OffsetBinding.h) and keep it for a class that is missing or a property it lacks; readers never test
+// them, they read and write through the block checks of vm/procedural/ScriptValues.h, which an unbound slot
+// always fails.
 namespace hv {
 
 // The value of a slot that no binding filled: past the end of every property block, so that a read through
 // it gives zero and a write changes nothing. Byte 0 would be the first property of every object. It is the
-// largest offset a slot of either kind holds, and adding an element's place to it cannot wrap around to
-// the start of a block.
+// largest offset a slot holds, and adding an element's place to it cannot wrap around to the start of a
+// block.
 inline constexpr std::uint64_t unboundOffset = 0x7FFF'FFFF'FFFF'FFFF;
 
 } // namespace hv
@@ -32,10 +31,6 @@ namespace hv::offsets {
 #include "vm/OffsetTablesEngine.def"
 #include "vm/OffsetTablesExtension.def"
 #include "vm/OffsetTablesFire.def"
-#undef HV_OFFSET
-#undef HV_OFFSET_OPTIONAL
-#define HV_OFFSET(Cls, Prop) extern std::int64_t Cls##_##Prop;
-#define HV_OFFSET_OPTIONAL(Cls, Prop) extern std::int64_t Cls##_##Prop;
 #include "vm/OffsetTablesGame.def"
 #include "vm/OffsetTablesRidAru.def"
 #undef HV_OFFSET_CLASS

@@ -4,6 +4,7 @@
 #include "core/StateFrame.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
+#include "core/UState.h"
 #include "package/ExportObjects.h"
 #include "package/NativeFactories.h"
 #include "package/ObjectSystem.h"
@@ -21,7 +22,6 @@ const Name beginLabelName("Begin");
 
 namespace {
 
-constexpr uint32_t autoStateFlag = 0x2;
 // Looked up once: every state change compares it.
 const Name autoStateName("Auto");
 
@@ -38,7 +38,7 @@ UState* autoState(const UObject& object) {
             if (!state || dynamic_cast<UClass*>(field))
                 continue;
             preloadObject(state);
-            if (!(state->stateFlags & autoStateFlag))
+            if (!(state->stateFlags & StateFlags::Auto))
                 continue;
             if (UState* found = objectClass->findState(state->name))
                 return found;

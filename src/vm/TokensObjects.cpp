@@ -2,6 +2,7 @@
 
 #include "core/BytecodeError.h"
 #include "core/Frame.h"
+#include "core/ObjectFlags.h"
 #include "core/TokenCodes.h"
 #include "core/UClass.h"
 #include "package/ObjectLookup.h"
@@ -16,7 +17,9 @@ namespace hv::tokens {
 namespace {
 
 // Object flags a script may give a new object.
-constexpr uint32_t newObjectFlagMask = 0x704005;
+constexpr uint32_t newObjectFlagMask = ObjectFlags::NotForClient | ObjectFlags::NotForServer |
+                                       ObjectFlags::NotForEdit | ObjectFlags::Transient |
+                                       ObjectFlags::Public | ObjectFlags::Transactional;
 
 // A class operand: null for index 0, a fault for an object that is not a class.
 UClass* readClass(Frame& frame, uint8_t token) {

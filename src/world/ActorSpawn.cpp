@@ -21,7 +21,6 @@ namespace {
 
 using namespace offsets;
 
-constexpr uint32_t abstractClassFlag = 0x1;
 constexpr float neverRendered = -10.0f;
 
 bool deleted(const UObject& actor) {
@@ -72,8 +71,8 @@ UObject* World::spawnActor(UClass* cls, UObject* owner, Name tag, const Vector& 
     flushLoadQueue();
     cls->bind();
     const UClass* actorClass = engineClasses().actor;
-    if ((cls->classFlags & abstractClassFlag) != 0 || actorClass == nullptr || !cls->isChildOf(actorClass) ||
-        cls->defaultObject == nullptr) {
+    if ((cls->classFlags & ClassFlags::Abstract) != 0 || actorClass == nullptr ||
+        !cls->isChildOf(actorClass) || cls->defaultObject == nullptr) {
         std::fprintf(stderr, "spawn failed: class %s is abstract or not an actor\n", cls->name.c_str());
         return nullptr;
     }

@@ -1,5 +1,6 @@
 #include "world/GameSave.h"
 
+#include "core/ObjectFlags.h"
 #include "core/PropertyKind.h"
 #include "core/UClass.h"
 #include "core/UProperty.h"
@@ -29,7 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t saveInfoExportFlags = 0x70004;
 constexpr const char* saveInfoFileName = "SaveInfo.hvs";
 
 bool usable(const UObject* object) {
@@ -101,7 +101,7 @@ void fillSaveInfo(UObject& info, World& world, int32_t slot, const std::string& 
 bool writeSaveInfo(UObject& info, const fs::path& file, std::string* error) {
     PackageWriter writer(Name("SaveInfo"));
     writer.addExport(&info, nullptr);
-    writer.setExportFlags([](UObject*) { return saveInfoExportFlags; });
+    writer.setExportFlags([](UObject*) { return (ObjectFlags::LoadEverywhere | ObjectFlags::Public); });
     writer.setImportFilter([](UObject* object) {
         if (!object->outer || dynamic_cast<const UClass*>(object))
             return true;

@@ -2,6 +2,7 @@
 #include "world/LevelSaveSteps.h"
 
 #include "core/ChainBounds.h"
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "core/UField.h"
 #include "package/Linker.h"
@@ -21,11 +22,6 @@
 namespace hv::savegame {
 
 namespace {
-
-constexpr uint32_t transientClassFlag = 0x8;
-constexpr uint32_t actorExportFlags = 0x70001;
-constexpr uint32_t levelObjectFlagsKept = 0x80005;
-constexpr uint32_t loadFlags = 0x70000; // the three bits that say where an export loads
 
 const std::array<Name, 7>& transientClassNames() {
     static const std::array<Name, 7> names = {Name("GC"),           Name("Window"),  Name("Player"),
@@ -53,7 +49,7 @@ bool isTransientObject(const UObject* object) {
     const UStruct* cls = object ? object->objectClass : nullptr;
     for (int steps = 0; cls && steps < maxChainSteps; ++steps, cls = cls->superStruct()) {
         const auto* asClass = dynamic_cast<const UClass*>(cls);
-        if (asClass && (asClass->classFlags & transientClassFlag))
+        if (asClass && (asClass->classFlags & ClassFlags::Transient))
             return true;
         for (Name name : transientClassNames())
             if (cls->name == name)
@@ -64,10 +60,10 @@ bool isTransientObject(const UObject* object) {
 
 uint32_t savedExportFlags(const SavedLevel& save, const UObject& object) {
     if (isActor(&object))
-        return actorExportFlags;
+        return ObjectFlags::LevelObject;
     if (object.outermost() == save.levelPackage)
-        return (object.objectFlags & levelObjectFlagsKept) | loadFlags;
-    return loadFlags;
+        return (object.objectFlags & ObjectFlags::KeptByLevelSave) | ObjectFlags::LoadEverywhere;
+    return ObjectFlags::LoadEverywhere;
 }
 
 bool mayImportIntoSavedLevel(const UObject* object) {

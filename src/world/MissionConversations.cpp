@@ -6,6 +6,7 @@
 
 #include "core/AsciiCase.h"
 #include "core/Name.h"
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "package/ClassRegistry.h"
@@ -47,8 +48,6 @@ const Name nameConListItems("ConListItems");
 const Name nameCon("con");
 
 constexpr uint8_t commentEvent = 17;
-// Items made for an actor's list live only as long as the level.
-constexpr uint32_t transientItemFlags = 0x4000;
 
 // What the last binding chose; the mission list stays while the text package does.
 struct Binding {
@@ -85,16 +84,12 @@ bool isComment(UObject* event) {
     return namedByte(event, nameEventType) == commentEvent;
 }
 
-uint64_t slotOf(int64_t offset) {
-    return static_cast<uint64_t>(offset);
-}
-
 void setOwnerCount(UObject& conversation, int32_t count) {
-    setScriptValueAt(conversation, slotOf(offsets::Conversation_ownerRefCount), count);
+    setScriptValueAt(conversation, offsets::Conversation::ownerRefCount, count);
 }
 
 int32_t ownerCount(const UObject& conversation) {
-    return scriptValueAt<int32_t>(conversation, slotOf(offsets::Conversation_ownerRefCount));
+    return scriptValueAt<int32_t>(conversation, offsets::Conversation::ownerRefCount);
 }
 
 // "NK_" names stand for no class; any other name is a class of the game package.
@@ -130,7 +125,7 @@ void prepareEvents(UObject& conversation) {
 std::string textPackageName(UObject* levelInfo) {
     if (levelInfo != nullptr)
         if (const ScriptString* package =
-                scriptStringAt(*levelInfo, slotOf(offsets::HalvanLevelInfo_ConversationPackage));
+                scriptStringAt(*levelInfo, offsets::HalvanLevelInfo::ConversationPackage);
             package != nullptr && !package->empty() && !equalsIgnoreCase(*package, "HalvanConversations"))
             return *package + "Text";
     return "HalvanConText";
@@ -169,7 +164,7 @@ void World::bindMissionConversations() {
     if (bound.missionList == nullptr || bound.levelInfo == nullptr)
         return;
 
-    const auto mission = scriptValueAt<int32_t>(*bound.levelInfo, slotOf(offsets::HalvanLevelInfo_missionNumber));
+    const auto mission = scriptValueAt<int32_t>(*bound.levelInfo, offsets::HalvanLevelInfo::missionNumber);
     walkNodes(namedObject(bound.missionList, nameMissions), [&](UObject* listed) {
         preloadObject(listed);
         if (namedInt(listed, nameMissionNumber) != mission)
@@ -226,7 +221,7 @@ void rebindConListItems(UObject* actor) {
             if (!equalsIgnoreCase(namedString(conversation, nameConOwnerName).value_or(""), owner))
                 return false;
             setOwnerCount(*conversation, ownerCount(*conversation) + 1);
-            UObject* item = newObject(itemClass, transient, Name(), transientItemFlags);
+            UObject* item = newObject(itemClass, transient, Name(), ObjectFlags::Transient);
             setNamedObject(item, nameCon, conversation);
             setNamedObject(item, nameNext, head);
             head = item;

@@ -20,11 +20,6 @@ using namespace offsets;
 namespace A = offsets::Actor;
 namespace P = offsets::Pawn;
 
-// The game's slots are signed; every one bound or not lies at or past 0.
-uint64_t sp(int64_t slot) {
-    return static_cast<uint64_t>(slot);
-}
-
 const Name alliancesName("AlliancesEx");
 const Name allianceNameName("AllianceName");
 const Name agitationLevelName("AgitationLevel");
@@ -74,7 +69,7 @@ float decayAfterTimer(UObject& pawn, uint64_t timerOffset, float rate, float dt)
 
 // Lowers the agitation of each temporary alliance that has some; the flag stays set while one had any.
 void decayAlliances(UObject& pawn, float decay) {
-    actor::setFlag(pawn, sp(ScriptedPawn_bAlliancesChanged), false);
+    actor::setFlag(pawn, ScriptedPawn::bAlliancesChanged, false);
     const UProperty* alliances = pawn.objectClass->findProperty(alliancesName);
     if (alliances == nullptr || alliances->kind != PropertyKind::Struct || alliances->structType == nullptr)
         return;
@@ -95,82 +90,80 @@ void decayAlliances(UObject& pawn, float decay) {
         if (agitation <= 0.0f)
             continue;
         setF(pawn, levelAt, std::max(0.0f, agitation - decay));
-        actor::setFlag(pawn, sp(ScriptedPawn_bAlliancesChanged), true);
+        actor::setFlag(pawn, ScriptedPawn::bAlliancesChanged, true);
     }
 }
 
 void updateTimers(UObject& pawn, float dt) {
-    countDown(pawn, sp(ScriptedPawn_AlarmTimer), dt);
+    countDown(pawn, ScriptedPawn::AlarmTimer, dt);
     const bool armed = actor::ref(pawn, P::Weapon) != nullptr;
-    setF(pawn, sp(ScriptedPawn_WeaponTimer), armed ? getF(pawn, sp(ScriptedPawn_WeaponTimer)) + dt : 0.0f);
-    countDown(pawn, sp(ScriptedPawn_FireTimer), dt);
-    countDown(pawn, sp(ScriptedPawn_SpecialTimer), dt);
-    setF(pawn, sp(ScriptedPawn_ReloadTimer), armed ? getF(pawn, sp(ScriptedPawn_ReloadTimer)) - dt : 0.0f);
+    setF(pawn, ScriptedPawn::WeaponTimer, armed ? getF(pawn, ScriptedPawn::WeaponTimer) + dt : 0.0f);
+    countDown(pawn, ScriptedPawn::FireTimer, dt);
+    countDown(pawn, ScriptedPawn::SpecialTimer, dt);
+    setF(pawn, ScriptedPawn::ReloadTimer, armed ? getF(pawn, ScriptedPawn::ReloadTimer) - dt : 0.0f);
     for (const uint64_t timer :
-         {sp(ScriptedPawn_AvoidWallTimer), sp(ScriptedPawn_AvoidBumpTimer), sp(ScriptedPawn_ObstacleTimer),
-          sp(ScriptedPawn_CloakEMPTimer), sp(ScriptedPawn_TakeHitTimer), sp(ScriptedPawn_CarcassCheckTimer)})
+         {ScriptedPawn::AvoidWallTimer, ScriptedPawn::AvoidBumpTimer, ScriptedPawn::ObstacleTimer,
+          ScriptedPawn::CloakEMPTimer, ScriptedPawn::TakeHitTimer, ScriptedPawn::CarcassCheckTimer})
         countDown(pawn, timer, dt);
-    if (const float left = getF(pawn, sp(ScriptedPawn_PotentialEnemyTimer)) - dt; left <= 0.0f) {
-        setF(pawn, sp(ScriptedPawn_PotentialEnemyTimer), 0.0f);
-        setScriptValueAt<Name>(pawn, sp(ScriptedPawn_PotentialEnemyAlliance), Name());
+    if (const float left = getF(pawn, ScriptedPawn::PotentialEnemyTimer) - dt; left <= 0.0f) {
+        setF(pawn, ScriptedPawn::PotentialEnemyTimer, 0.0f);
+        setScriptValueAt<Name>(pawn, ScriptedPawn::PotentialEnemyAlliance, Name());
     } else {
-        setF(pawn, sp(ScriptedPawn_PotentialEnemyTimer), left);
+        setF(pawn, ScriptedPawn::PotentialEnemyTimer, left);
     }
     for (const uint64_t timer :
-         {sp(ScriptedPawn_BeamCheckTimer), sp(ScriptedPawn_FutzTimer), sp(ScriptedPawn_PlayerAgitationTimer)})
+         {ScriptedPawn::BeamCheckTimer, ScriptedPawn::FutzTimer, ScriptedPawn::PlayerAgitationTimer})
         countDown(pawn, timer, dt);
     // A negative distress timer is not running.
-    if (const float distress = getF(pawn, sp(ScriptedPawn_DistressTimer)); distress >= 0.0f) {
+    if (const float distress = getF(pawn, ScriptedPawn::DistressTimer); distress >= 0.0f) {
         const float next = distress + dt;
-        setF(pawn, sp(ScriptedPawn_DistressTimer),
-             next > getF(pawn, sp(ScriptedPawn_FearSustainTime)) ? -1.0f : next);
+        setF(pawn, ScriptedPawn::DistressTimer,
+             next > getF(pawn, ScriptedPawn::FearSustainTime) ? -1.0f : next);
     }
 }
 
 void dropTacticsWhenStalled(UObject& pawn) {
     if (!actor::flag(pawn, P::bAdvancedTactics))
         return;
-    const uint8_t turn = scriptValueAt<uint8_t>(pawn, sp(ScriptedPawn_TurnDirection));
+    const uint8_t turn = scriptValueAt<uint8_t>(pawn, ScriptedPawn::TurnDirection);
     if (scriptValueAt<Vector>(pawn, A::Acceleration) != Vector{} && actor::physics(pawn) == physicsWalking &&
         turn != 0)
         return;
     actor::setFlag(pawn, P::bAdvancedTactics, false);
     if (turn != 0)
         setF(pawn, P::MoveTimer, getF(pawn, P::MoveTimer) - droppedTurnPenalty);
-    setScriptValueAt<UObject*>(pawn, sp(ScriptedPawn_ActorAvoiding), nullptr);
-    setScriptValueAt<uint8_t>(pawn, sp(ScriptedPawn_NextDirection), 0);
-    setScriptValueAt<uint8_t>(pawn, sp(ScriptedPawn_TurnDirection), 0);
-    actor::setFlag(pawn, sp(ScriptedPawn_bClearedObstacle), true);
-    setF(pawn, sp(ScriptedPawn_ObstacleTimer), 0.0f);
+    setScriptValueAt<UObject*>(pawn, ScriptedPawn::ActorAvoiding, nullptr);
+    setScriptValueAt<uint8_t>(pawn, ScriptedPawn::NextDirection, 0);
+    setScriptValueAt<uint8_t>(pawn, ScriptedPawn::TurnDirection, 0);
+    actor::setFlag(pawn, ScriptedPawn::bClearedObstacle, true);
+    setF(pawn, ScriptedPawn::ObstacleTimer, 0.0f);
 }
 
 // True unless the pawn was destroyed by its own spurts.
 bool bleed(UObject& pawn, float dt) {
-    const float rate = getF(pawn, sp(ScriptedPawn_BleedRate));
-    if (rate <= 0.0f || !actor::flag(pawn, sp(ScriptedPawn_bCanBleed)))
+    const float rate = getF(pawn, ScriptedPawn::BleedRate);
+    if (rate <= 0.0f || !actor::flag(pawn, ScriptedPawn::bCanBleed))
         return true;
     const float speed = std::sqrt(sizeSquared(scriptValueAt<Vector>(pawn, A::Velocity)));
     const float factor = std::clamp(speed * inverseBleedSpeed, slowestBleedFactor, 1.0f);
     const float interval =
         (rate <= 1.0f ? shortestBleedInterval + (1.0f - rate) : shortestBleedInterval) / factor;
-    setF(pawn, sp(ScriptedPawn_DropCounter), getF(pawn, sp(ScriptedPawn_DropCounter)) + dt);
-    for (int spurts = 0; getF(pawn, sp(ScriptedPawn_DropCounter)) >= interval && pawn.pendingKill == 0;
+    setF(pawn, ScriptedPawn::DropCounter, getF(pawn, ScriptedPawn::DropCounter) + dt);
+    for (int spurts = 0; getF(pawn, ScriptedPawn::DropCounter) >= interval && pawn.pendingKill == 0;
          ++spurts) {
         if (spurts == maxSpurtsPerTick) {
-            setF(pawn, sp(ScriptedPawn_DropCounter),
-                 std::fmod(getF(pawn, sp(ScriptedPawn_DropCounter)), interval));
+            setF(pawn, ScriptedPawn::DropCounter, std::fmod(getF(pawn, ScriptedPawn::DropCounter), interval));
             break;
         }
         vm::callEvent(&pawn, spurtBloodEvent);
-        setF(pawn, sp(ScriptedPawn_DropCounter), getF(pawn, sp(ScriptedPawn_DropCounter)) - interval);
+        setF(pawn, ScriptedPawn::DropCounter, getF(pawn, ScriptedPawn::DropCounter) - interval);
     }
-    const float clotted =
-        getF(pawn, sp(ScriptedPawn_BleedRate)) - dt / getF(pawn, sp(ScriptedPawn_ClotPeriod));
+    const float clotted = getF(pawn, ScriptedPawn::BleedRate) - dt / getF(pawn, ScriptedPawn::ClotPeriod);
     if (clotted <= 0.0f) {
-        setF(pawn, sp(ScriptedPawn_DropCounter), 0.0f);
-        setF(pawn, sp(ScriptedPawn_BleedRate), 0.0f);
+        setF(pawn, ScriptedPawn::DropCounter, 0.0f);
+        setF(pawn, ScriptedPawn::BleedRate, 0.0f);
     } else {
-        setF(pawn, sp(ScriptedPawn_BleedRate), clotted);
+        setF(pawn, ScriptedPawn::BleedRate, clotted);
     }
     return pawn.pendingKill == 0;
 }
@@ -179,46 +172,46 @@ bool bleed(UObject& pawn, float dt) {
 
 bool updateScriptedPawn(World& world, UObject* pawn, float dt) {
     UObject& p = *pawn;
-    if (actor::flag(p, sp(ScriptedPawn_bDisappear)) &&
+    if (actor::flag(p, ScriptedPawn::bDisappear) &&
         world.timeSeconds - getF(p, A::LastRenderTime) > disappearSeconds) {
         world.destroyActor(pawn);
         return false;
     }
 
-    const float pivotTime = getF(p, sp(ScriptedPawn_PrePivotTime));
-    const Vector goal = scriptValueAt<Vector>(p, sp(ScriptedPawn_DesiredPrePivot));
+    const float pivotTime = getF(p, ScriptedPawn::PrePivotTime);
+    const Vector goal = scriptValueAt<Vector>(p, ScriptedPawn::DesiredPrePivot);
     if (pivotTime > 0.0f && pivotTime > dt) {
         const Vector pivot = scriptValueAt<Vector>(p, A::PrePivot);
         const Vector eased{pivot.x + (goal.x - pivot.x) * dt / pivotTime,
                            pivot.y + (goal.y - pivot.y) * dt / pivotTime,
                            pivot.z + (goal.z - pivot.z) * dt / pivotTime};
         setScriptValueAt<Vector>(p, A::PrePivot, eased);
-        setF(p, sp(ScriptedPawn_PrePivotTime), pivotTime - dt);
+        setF(p, ScriptedPawn::PrePivotTime, pivotTime - dt);
     } else {
         setScriptValueAt<Vector>(p, A::PrePivot, goal);
-        setF(p, sp(ScriptedPawn_PrePivotTime), 0.0f);
+        setF(p, ScriptedPawn::PrePivotTime, 0.0f);
     }
 
-    const bool visible = !actor::flag(p, sp(ScriptedPawn_bTickVisibleOnly)) ||
-                         getF(p, A::DistanceFromPlayer) <= visibleDistance;
-    countDown(p, sp(ScriptedPawn_AgitationCheckTimer), dt);
+    const bool visible =
+        !actor::flag(p, ScriptedPawn::bTickVisibleOnly) || getF(p, A::DistanceFromPlayer) <= visibleDistance;
+    countDown(p, ScriptedPawn::AgitationCheckTimer, dt);
 
     const float agitationDecay =
-        decayAfterTimer(p, sp(ScriptedPawn_AgitationTimer), getF(p, sp(ScriptedPawn_AgitationDecayRate)), dt);
-    if (actor::flag(p, sp(ScriptedPawn_bAlliancesChanged)) && agitationDecay > 0.0f)
+        decayAfterTimer(p, ScriptedPawn::AgitationTimer, getF(p, ScriptedPawn::AgitationDecayRate), dt);
+    if (actor::flag(p, ScriptedPawn::bAlliancesChanged) && agitationDecay > 0.0f)
         decayAlliances(p, agitationDecay);
     const float fearDecay =
-        decayAfterTimer(p, sp(ScriptedPawn_FearTimer), getF(p, sp(ScriptedPawn_FearDecayRate)), dt);
-    setF(p, sp(ScriptedPawn_FearLevel), std::max(0.0f, getF(p, sp(ScriptedPawn_FearLevel)) - fearDecay));
+        decayAfterTimer(p, ScriptedPawn::FearTimer, getF(p, ScriptedPawn::FearDecayRate), dt);
+    setF(p, ScriptedPawn::FearLevel, std::max(0.0f, getF(p, ScriptedPawn::FearLevel) - fearDecay));
 
     updateTimers(p, dt);
 
-    if (actor::flag(p, sp(ScriptedPawn_bHasCloak))) {
+    if (actor::flag(p, ScriptedPawn::bHasCloak)) {
         vm::ScriptCall call;
         call.prepareEvent(pawn, enableCloakEvent);
         if (call.isValid()) {
             call.pushBool(scriptValueAt<int32_t>(p, P::Health) <=
-                          scriptValueAt<int32_t>(p, sp(ScriptedPawn_CloakThreshold)));
+                          scriptValueAt<int32_t>(p, ScriptedPawn::CloakThreshold));
             call.invoke();
         }
     }
@@ -226,7 +219,7 @@ bool updateScriptedPawn(World& world, UObject* pawn, float dt) {
     if (actor::flag(p, P::bOnFire)) {
         const float burnt = getF(p, P::burnTimer) + dt;
         setF(p, P::burnTimer, burnt);
-        if (burnt >= getF(p, sp(ScriptedPawn_BurnPeriod)))
+        if (burnt >= getF(p, ScriptedPawn::BurnPeriod))
             vm::callEvent(pawn, extinguishFireEvent);
     }
 

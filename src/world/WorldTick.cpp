@@ -25,7 +25,6 @@ constexpr float shortestTick = 0.005f;
 // The most time one actor tick may cover; the level clock still takes the whole frame.
 constexpr float longestActorDelta = 0.4f;
 // Declared with the Input modifier: the player's input axes, which a paused tick zeroes after reading.
-constexpr uint32_t inputPropertyFlag = 0x4;
 
 std::tm systemLocalTime() {
     const std::time_t now = std::time(nullptr);
@@ -53,7 +52,7 @@ void zeroInputFloats(UObject& pawn) {
     if (pawn.objectClass == nullptr || pawn.propertyBlock == nullptr)
         return;
     for (const UProperty* property : pawn.objectClass->properties) {
-        if (property->kind != PropertyKind::Float || (property->propertyFlags & inputPropertyFlag) == 0)
+        if (property->kind != PropertyKind::Float || (property->propertyFlags & PropertyFlags::Input) == 0)
             continue;
         for (int32_t i = 0; i < property->arrayDim; ++i)
             setScriptValueAt<float>(

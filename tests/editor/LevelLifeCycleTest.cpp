@@ -239,7 +239,7 @@ TEST_F(LevelLifeCycle, SaveWritesFullRegionsThroughTheWriter) {
     ASSERT_TRUE(editor->newMap("T"));
     UObject* start = editor->document.level()->actors[3];
     UObject* zone = editor->document.level()->actors[0];
-    editor->document.restoreActorRegions(true);
+    editor->document.restoreActorRegions();
     Document::RegionValue region{};
     std::memcpy(region.data(), &zone, sizeof zone);
     region[8] = 7;  // leaf 7

@@ -13,6 +13,7 @@
 #include "compiler/CompileError.h"
 #include "compiler/Declarations.h"
 #include "compiler/PackageCompiler.h"
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "core/UProperty.h"
 #include "package/IntrinsicClasses.h"
@@ -30,7 +31,6 @@ namespace hv::test {
 namespace {
 
 namespace fs = std::filesystem;
-using compiler::objectNativeClass;
 
 const char* const packageOrder[] = {"Core", "Engine", "Fire", "Extension", "RidAru", "HalvanText", "Halvan"};
 
@@ -201,7 +201,7 @@ TEST_F(GameDataSources, MarkTheClassesWithFactoriesNative) {
         UClass* cls = sourceClass(name);
         ASSERT_NE(cls, nullptr) << name;
         for (; cls; cls = cls->superClass())
-            EXPECT_TRUE(cls->objectFlags & objectNativeClass) << name << ": " << cls->name.str();
+            EXPECT_TRUE(cls->objectFlags & ObjectFlags::Native) << name << ": " << cls->name.str();
     }
     EXPECT_TRUE(sourceClass("FireTexture")->isChildOf(sourceClass("Texture")));
 }

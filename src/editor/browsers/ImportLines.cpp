@@ -14,8 +14,6 @@ namespace hv::editor {
 
 namespace {
 
-constexpr uint32_t abstractClassFlag = 0x1;
-
 int32_t sizeAt(int32_t index) {
     return index >= 0 && static_cast<size_t>(index) < textureSizes.size()
                ? textureSizes[static_cast<size_t>(index)]
@@ -78,7 +76,7 @@ void listTextureClasses(ImportFields& fields) {
     fields.textureClasses.clear();
     for (UObject* object : allObjects()) {
         auto* cls = dynamic_cast<UClass*>(object);
-        if (!cls || cls->pendingKill || (cls->classFlags & abstractClassFlag) != 0 ||
+        if (!cls || cls->pendingKill || (cls->classFlags & ClassFlags::Abstract) != 0 ||
             (cls != texture && !cls->isChildOf(texture)))
             continue;
         fields.textureClasses.push_back(cls);

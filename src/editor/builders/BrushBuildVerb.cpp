@@ -60,10 +60,10 @@ bool isNativeLength(const std::string& builder, const std::string& parameter) {
 
 // A script builder's editable float parameters with the values they hold.
 std::vector<std::pair<const UProperty*, float>> scriptLengths(UClass* cls, UObject& parameters) {
-    constexpr uint32_t editableFlag = 0x1;
     std::vector<std::pair<const UProperty*, float>> lengths;
     for (const UProperty* property : cls->properties) {
-        if (property == nullptr || property->kind != PropertyKind::Float || (property->propertyFlags & editableFlag) == 0)
+        if (property == nullptr || property->kind != PropertyKind::Float ||
+            (property->propertyFlags & PropertyFlags::Editable) == 0)
             continue;
         float value = 0;
         std::memcpy(&value, propertyElement(parameters, *property, 0), sizeof value);

@@ -14,8 +14,6 @@ namespace hv::editor {
 
 namespace {
 
-constexpr uint32_t editableFlag = 0x1;
-
 // A parameter's integer field shows the value truncated, held to the int range.
 int integerShown(double value) {
     if (std::isnan(value))
@@ -62,7 +60,7 @@ void BuilderPanel::scriptParameters(UClass* cls) {
         return;
     if (ImGui::BeginTable("builderProperties", 2, ImGuiTableFlags_BordersInnerV)) {
         for (const UProperty* property : cls->properties) {
-            if (property != nullptr && (property->propertyFlags & editableFlag) != 0)
+            if (property != nullptr && (property->propertyFlags & PropertyFlags::Editable) != 0)
                 host_.propertyRow(parameters, property, 0);
         }
         ImGui::EndTable();

@@ -9,12 +9,6 @@
 
 namespace hv::editor {
 
-namespace {
-
-constexpr uint32_t abstractClassFlag = 0x1;
-
-} // namespace
-
 std::vector<UClass*> concreteSubclasses(const std::map<UClass*, std::vector<UClass*>>& tree, UClass* root) {
     std::vector<UClass*> found;
     if (root == nullptr)
@@ -28,7 +22,7 @@ std::vector<UClass*> concreteSubclasses(const std::map<UClass*, std::vector<UCla
         stack.pop_back();
         if (!seen.insert(cls).second)
             continue;
-        if ((cls->classFlags & abstractClassFlag) == 0)
+        if ((cls->classFlags & ClassFlags::Abstract) == 0)
             found.push_back(cls);
         const auto children = tree.find(cls);
         if (children != tree.end())

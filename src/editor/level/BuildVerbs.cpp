@@ -25,9 +25,7 @@ void report(Document& document, const std::string& text) {
 // the build throws.
 class RegionsDuringBuild {
 public:
-    explicit RegionsDuringBuild(Document& document) : document_(document) {
-        document_.restoreActorRegions(true);
-    }
+    explicit RegionsDuringBuild(Document& document) : document_(document) { document_.restoreActorRegions(); }
     ~RegionsDuringBuild() { document_.stashActorRegions(); }
     RegionsDuringBuild(const RegionsDuringBuild&) = delete;
     RegionsDuringBuild& operator=(const RegionsDuringBuild&) = delete;

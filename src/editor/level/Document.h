@@ -63,9 +63,12 @@ public:
     const std::filesystem::path& mapPath() const { return mapPath_; }
     void setMapPath(std::filesystem::path path) { mapPath_ = std::move(path); }
 
-    // The Region values go back into the actors for a save (`restore`) and out again afterwards.
+    // The actors' Region values are kept aside while the level is edited: stashing keeps and clears them,
+    // restoring puts the kept values back (for a save or a build) and clearing takes them out again, keeping
+    // the stash.
     void stashActorRegions();
-    void restoreActorRegions(bool restore);
+    void restoreActorRegions();
+    void clearActorRegions();
     const std::unordered_map<UObject*, RegionValue>& regionStash() const { return regionStash_; }
     std::unordered_map<UObject*, RegionValue>& regionStash() { return regionStash_; }
 

@@ -67,13 +67,16 @@ void Document::stashActorRegions() {
     }
 }
 
-void Document::restoreActorRegions(bool restore) {
+void Document::restoreActorRegions() {
     for (const auto& [actor, region] : regionStash_) {
-        if (actor->pendingKill != 0 || actor->propertyBlock == nullptr)
-            continue;
-        if (restore)
+        if (actor->pendingKill == 0 && actor->propertyBlock != nullptr)
             setScriptValueAt(*actor, offsets::Actor::Region, region);
-        else
+    }
+}
+
+void Document::clearActorRegions() {
+    for (const auto& [actor, region] : regionStash_) {
+        if (actor->pendingKill == 0 && actor->propertyBlock != nullptr)
             setScriptValueAt<UObject*>(*actor, offsets::Actor::Region, nullptr);
     }
 }

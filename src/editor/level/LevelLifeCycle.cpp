@@ -5,6 +5,7 @@
 
 #include "brush/AddBrush.h"
 #include "brush/PrimitiveBrushes.h"
+#include "core/ObjectFlags.h"
 #include "package/ClassRegistry.h"
 #include "package/EngineClass.h"
 #include "package/ExportObjects.h"
@@ -88,20 +89,21 @@ bool Editor::newMap(const std::string& name) {
         document.setStatus("missing engine classes");
         return false;
     }
-    auto* newLevel =
-        dynamic_cast<ULevel*>(newObject(findEngineClass("Level"), package, Name("MyLevel"), mapObjectFlags));
+    auto* newLevel = dynamic_cast<ULevel*>(
+        newObject(findEngineClass("Level"), package, Name("MyLevel"), ObjectFlags::LevelObject));
     if (newLevel == nullptr) {
         document.setStatus("missing engine classes");
         return false;
     }
     newLevel->loaded = 1;
     newLevel->model =
-        dynamic_cast<UModel*>(newLoadedObject(findEngineClass("Model"), package, mapObjectFlags));
-    UObject* info = newLoadedObject(levelInfoClass, package, mapObjectFlags);
-    UObject* brush = newLoadedObject(brushClass, package, editorOnlyObjectFlags);
-    auto* brushModel =
-        dynamic_cast<UModel*>(newLoadedObject(findEngineClass("Model"), package, editorOnlyObjectFlags));
-    auto* polys = dynamic_cast<UPolys*>(newLoadedObject(findEngineClass("Polys"), package, mapObjectFlags));
+        dynamic_cast<UModel*>(newLoadedObject(findEngineClass("Model"), package, ObjectFlags::LevelObject));
+    UObject* info = newLoadedObject(levelInfoClass, package, ObjectFlags::LevelObject);
+    UObject* brush = newLoadedObject(brushClass, package, ObjectFlags::EditorOnlyLevelObject);
+    auto* brushModel = dynamic_cast<UModel*>(
+        newLoadedObject(findEngineClass("Model"), package, ObjectFlags::EditorOnlyLevelObject));
+    auto* polys =
+        dynamic_cast<UPolys*>(newLoadedObject(findEngineClass("Polys"), package, ObjectFlags::LevelObject));
     if (brushModel != nullptr && polys != nullptr) {
         brushModel->polys = polys;
         // The default brush has no texture, whatever texture is current.
@@ -110,9 +112,9 @@ bool Editor::newMap(const std::string& name) {
     }
     setScriptValueAt<UObject*>(*brush, offsets::Actor::Brush, brushModel);
     setScriptValueAt<uint8_t>(*brush, offsets::Brush::CsgOper, 0);
-    UObject* playerStart = newLoadedObject(playerStartClass, package, mapObjectFlags);
+    UObject* playerStart = newLoadedObject(playerStartClass, package, ObjectFlags::LevelObject);
     setScriptValueAt(*playerStart, offsets::Actor::Location, Vector{});
-    UObject* gameInfo = newLoadedObject(gameInfoClass, package, mapObjectFlags);
+    UObject* gameInfo = newLoadedObject(gameInfoClass, package, ObjectFlags::LevelObject);
     newLevel->actors = {info, brush, gameInfo, playerStart};
     for (UObject* actor : newLevel->actors)
         setScriptValueAt<UObject*>(*actor, offsets::Actor::Level, info);

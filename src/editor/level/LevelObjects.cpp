@@ -12,8 +12,7 @@ bool isLiveActor(const UObject* object) {
 }
 
 bool isPlaceableClass(const UClass* cls, const UClass* actorClass) {
-    constexpr uint32_t abstractClassFlag = 0x1;
-    return cls != nullptr && (cls->classFlags & abstractClassFlag) == 0 && actorClass != nullptr &&
+    return cls != nullptr && (cls->classFlags & ClassFlags::Abstract) == 0 && actorClass != nullptr &&
            cls->isChildOf(actorClass);
 }
 

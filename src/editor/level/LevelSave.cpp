@@ -26,7 +26,7 @@ bool inUserMapsDirectory(const std::filesystem::path& path) {
 } // namespace
 
 bool Editor::saveMap(const std::filesystem::path& path) {
-    document.restoreActorRegions(true);
+    document.restoreActorRegions();
     std::string error;
     saveNotes = {};
     bool saved = false;
@@ -34,10 +34,10 @@ bool Editor::saveMap(const std::filesystem::path& path) {
         saved = mapWriter(document.level(), path, error);
     } catch (...) {
         // The zone references go back out of the actors however the writer ends.
-        document.restoreActorRegions(false);
+        document.clearActorRegions();
         throw;
     }
-    document.restoreActorRegions(false);
+    document.clearActorRegions();
     if (saved) {
         std::string status = "saved " + path.filename().string();
         if (!saveNotes.unsavedPackages.empty())

@@ -2,6 +2,7 @@
 #include "editor/level/LevelObjects.h"
 
 #include "brush/AddBrush.h"
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "package/EngineClass.h"
 #include "package/ExportObjects.h"
@@ -17,16 +18,15 @@ namespace hv::editor {
 
 namespace {
 
-// The state-frame bit of the package format: a spawned copy has no state frame of its own yet.
-constexpr uint32_t stateFrameFlag = 0x02000000;
-
 // Gives a spawned brush a model and polygon list of its own, copied from the template's.
 void giveOwnBrushModel(UObject& actor, const UObject& templateActor, UObject* package) {
     auto* templateModel =
         dynamic_cast<UModel*>(scriptValueAt<UObject*>(templateActor, offsets::Actor::Brush));
-    const uint32_t modelFlags = templateModel != nullptr ? templateModel->objectFlags : mapObjectFlags;
+    const uint32_t modelFlags =
+        templateModel != nullptr ? templateModel->objectFlags : ObjectFlags::LevelObject;
     auto* model = dynamic_cast<UModel*>(newLoadedObject(findEngineClass("Model"), package, modelFlags));
-    auto* polys = dynamic_cast<UPolys*>(newLoadedObject(findEngineClass("Polys"), package, mapObjectFlags));
+    auto* polys =
+        dynamic_cast<UPolys*>(newLoadedObject(findEngineClass("Polys"), package, ObjectFlags::LevelObject));
     if (model == nullptr || polys == nullptr)
         return;
     if (templateModel != nullptr) {
@@ -54,8 +54,8 @@ UObject* Document::spawnActor(UClass* cls, const Vector& location, const Rotator
     if (level_ == nullptr || cls == nullptr)
         return nullptr;
     UObject* package = level_->outermost();
-    const uint32_t flags =
-        templateActor != nullptr ? templateActor->objectFlags & ~stateFrameFlag : mapObjectFlags;
+    const uint32_t flags = templateActor != nullptr ? templateActor->objectFlags & ~ObjectFlags::HasStateFrame
+                                                    : ObjectFlags::LevelObject;
     UObject* actor = newLoadedObject(cls, package, flags);
     if (actor == nullptr || actor->propertyBlock == nullptr)
         return nullptr;

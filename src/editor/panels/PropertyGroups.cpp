@@ -11,18 +11,12 @@
 
 namespace hv::editor {
 
-namespace {
-
-constexpr uint32_t editableFlag = 0x1;
-
-} // namespace
-
 std::vector<std::pair<std::string, std::vector<UProperty*>>> propertyCategories(const UClass& cls,
                                                                                 bool editableOnly) {
     // std::string orders its bytes as unsigned, which is the order the groups are shown in.
     std::map<std::string, std::vector<UProperty*>> groups;
     for (UProperty* property : cls.properties) {
-        if (!property || (editableOnly && !(property->propertyFlags & editableFlag)))
+        if (!property || (editableOnly && !(property->propertyFlags & PropertyFlags::Editable)))
             continue;
         groups[property->category.isNone() ? "None" : property->category.str()].push_back(property);
     }

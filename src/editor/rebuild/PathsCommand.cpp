@@ -34,7 +34,7 @@ bool pathsCommand(Document& document, const PathOperations& operations, const st
     in >> word;
     const int32_t quality = readArgument<int32_t>(in, 1);
     // The navigation code reads the zones the actors are in.
-    document.restoreActorRegions(true);
+    document.restoreActorRegions();
     const PathsWord* known = nullptr;
     for (const PathsWord& entry : pathsWords)
         if (word == entry.word)

@@ -2,6 +2,7 @@
 #include "editor/scripts/ScriptWorkspace.h"
 
 #include "core/ChainBounds.h"
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "core/UProperty.h"
 #include "package/ObjectSystem.h"
@@ -12,8 +13,6 @@
 namespace hv::editor {
 
 namespace {
-
-constexpr uint32_t nativeClassFlag = 0x04000000;
 
 bool inOuterChain(const UObject* object, const UObject* target) {
     int steps = 0;
@@ -53,7 +52,7 @@ std::string deletionBlocker(const UObject* object, const UClass* cls) {
 
 bool ScriptWorkspace::deleteClass(UClass* cls) {
     results_.clear();
-    if (!cls || !cls->scriptText || (cls->objectFlags & nativeClassFlag)) {
+    if (!cls || !cls->scriptText || (cls->objectFlags & ObjectFlags::Native)) {
         addMessage("Error, cannot delete a built-in or native class", true);
         return false;
     }

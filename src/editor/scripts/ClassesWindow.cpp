@@ -3,6 +3,7 @@
 #include "editor/level/Document.h"
 #include "editor/scripts/ScriptEditor.h"
 
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 
 #include <imgui.h>
@@ -13,15 +14,13 @@ namespace hv::editor {
 
 namespace {
 
-constexpr uint32_t nativeClassFlag = 0x04000000;
-
 bool hasScript(const UClass* cls) {
     return cls->scriptText != nullptr;
 }
 
 // Built-in and native classes cannot be deleted: they offer no Delete.
 bool deletable(const UClass* cls) {
-    return hasScript(cls) && !(cls->objectFlags & nativeClassFlag);
+    return hasScript(cls) && !(cls->objectFlags & ObjectFlags::Native);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/AsciiCase.h"
 #include "core/ChainBounds.h"
+#include "core/ObjectFlags.h"
 #include "core/UProperty.h"
 #include "package/ObjectSystem.h"
 #include "package/PropertyBlock.h"
@@ -16,8 +17,6 @@
 namespace hv::editor {
 
 namespace {
-
-constexpr uint32_t nativeClassFlag = 0x04000000;
 
 bool sameStruct(const UStruct* a, const UStruct* b, int depth);
 
@@ -187,7 +186,7 @@ std::vector<std::string> migrateObjects(const std::vector<UClass*>& compiled, co
         }
         if (!layoutChanged(cls, snapshot))
             continue;
-        if (cls->objectFlags & nativeClassFlag)
+        if (cls->objectFlags & ObjectFlags::Native)
             warnings.push_back("Warning, native class " + cls->name.str() + " size mismatch (script " +
                                std::to_string(cls->size) + ", was " + std::to_string(snapshot.size) + ")");
         std::unordered_map<Name, const UProperty*> oldByName;

@@ -1,5 +1,6 @@
 #include "extension/flags/UFlagBase.h"
 
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "core/UProperty.h"
 #include "extension/WindowResources.h"
@@ -17,8 +18,6 @@ namespace hv::extension {
 namespace f = offsets::Flag;
 
 namespace {
-
-constexpr uint32_t flagObjectFlags = 0x4000;
 
 // Kept in statics, so interned before main runs.
 const Name flagClassName("Flag");
@@ -160,7 +159,7 @@ UObject* UFlagBase::setFlag(Name name, uint8_t type, bool create, bool expiratio
     UClass* cls = loadClassByName(flagClasses[type].className);
     if (!cls || !holdsValueOf(cls, type))
         return nullptr;
-    UObject* flag = asFlag(newObject(cls, this, Name(), flagObjectFlags));
+    UObject* flag = asFlag(newObject(cls, this, Name(), ObjectFlags::Transient));
     // Loading the class may have run code that changed the table; take its address again.
     heads = buckets();
     if (!flag || !heads)

@@ -1,3 +1,4 @@
+#include "core/ObjectFlags.h"
 #include "extension/GuiState.h"
 #include "extension/gc/UGC.h"
 #include "package/ObjectLookup.h"
@@ -10,8 +11,8 @@ UGC* rootGC() {
     if (!state.rootGC) {
         UClass* cls = loadClassByName("Extension.GC");
         if (cls)
-            state.rootGC = dynamic_cast<UGC*>(
-                newObject(cls, findOrCreatePackage(Name("Transient")), Name("RootGC"), 0x4000));
+            state.rootGC = dynamic_cast<UGC*>(newObject(cls, findOrCreatePackage(Name("Transient")),
+                                                        Name("RootGC"), ObjectFlags::Transient));
     }
     return state.rootGC;
 }

@@ -1,5 +1,6 @@
 #include "package/resources/ModelPolys.h"
 
+#include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "geometry/CoplanarMerge.h"
 #include "geometry/ModelTree.h"
@@ -14,9 +15,6 @@ namespace hv {
 
 namespace {
 
-// Object flags of a model's Polys object made in memory.
-constexpr uint32_t polysObjectFlags = 0x70001;
-
 std::vector<Poly>* polysOf(UModel& model) { return model.polys != nullptr ? &model.polys->polys : nullptr; }
 
 } // namespace
@@ -29,7 +27,7 @@ UPolys* ensurePolys(UModel& model) {
         polysClass = intrinsicClass(Name("Polys"));
     UPolys* made = nullptr;
     if (model.outer != nullptr && polysClass != nullptr) {
-        UObject* object = newObject(polysClass, model.outermost(), Name(), polysObjectFlags);
+        UObject* object = newObject(polysClass, model.outermost(), Name(), ObjectFlags::LevelObject);
         made = dynamic_cast<UPolys*>(object);
         if (made != nullptr)
             made->loaded = 1;

@@ -2,6 +2,7 @@
 // is the class Object.
 #include "Seeds.h"
 
+#include "core/ObjectFlags.h"
 #include "package/StateFrameRecord.h"
 #include "support/PackageBytes.h"
 
@@ -49,7 +50,7 @@ std::vector<uint8_t> shellsTagsFrames() {
     int32_t a = p.addExport(thing, "A");
     int32_t idle = p.addExport(stateClass, "Idle", thing);
     int32_t b = p.addExport(thing, "B", 0, {0});
-    int32_t group = p.addExport(thing, "Group", b, {}, hasStateFrameFlag);
+    int32_t group = p.addExport(thing, "Group", b, {}, ObjectFlags::HasStateFrame);
     p.exports[b - 1].packageRef = group;
     p.addExport(ghost, "Haunt", 0, {0, 1, 2});
 

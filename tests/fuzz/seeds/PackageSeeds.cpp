@@ -1,6 +1,7 @@
 // Seeds of fuzz_package_file and fuzz_linker: package tables, well formed and not.
 #include "Seeds.h"
 
+#include "core/ObjectFlags.h"
 #include "package/StateFrameRecord.h"
 #include "support/PackageBytes.h"
 
@@ -57,7 +58,7 @@ std::vector<uint8_t> smallPackage(uint16_t version) {
     p.addExport(core.textureClass, "Tex", group, texData.bytes(), writerExportFlags);
     PackageBytes frame;
     frame.compact(0).compact(0).u64(0).i32(0); // no node, no state, no probes, no latent action
-    p.addExport(0, "Texture", 0, frame.bytes(), writerExportFlags | hasStateFrameFlag);
+    p.addExport(0, "Texture", 0, frame.bytes(), writerExportFlags | ObjectFlags::HasStateFrame);
     p.addImport("Engine", "Texture", core.core, "Tex");
     return p.build();
 }
@@ -78,10 +79,10 @@ std::vector<uint8_t> taggedExports() {
     data.compact(n("N")).u8(0x06).compact(n("Texture"));
     data.compact(n("V")).u8(0x3A).compact(n("Vector")).f32(1).f32(2).f32(3);
     data.compact(n("NONE")).u32(0xFFFFFFFF);
-    p.addExport(core.textureClass, "Tex", 0, data.bytes(), writerExportFlags | hasStateFrameFlag);
+    p.addExport(core.textureClass, "Tex", 0, data.bytes(), writerExportFlags | ObjectFlags::HasStateFrame);
     PackageBytes frame;
     frame.compact(1).compact(0).u64(0).i32(0).compact(0);
-    p.addExport(0, "Texture", 0, frame.bytes(), writerExportFlags | hasStateFrameFlag);
+    p.addExport(0, "Texture", 0, frame.bytes(), writerExportFlags | ObjectFlags::HasStateFrame);
     return p.build();
 }
 

@@ -22,10 +22,6 @@ namespace {
 using test::Bytecode;
 using GameAlliances = test::GameNativeFixture;
 
-uint64_t slot(int64_t offset) {
-    return static_cast<uint64_t>(offset);
-}
-
 struct Entry {
     const char* name;
     float level;
@@ -46,8 +42,8 @@ void setEntry(UObject* pawn, int32_t i, const Entry& entry) {
 }
 
 void setFlags(UObject* pawn, bool likesNeutral, bool reverse) {
-    setScriptValueAt<uint32_t>(*pawn, slot(offsets::ScriptedPawn_bLikesNeutral), likesNeutral);
-    setScriptValueAt<uint32_t>(*pawn, slot(offsets::ScriptedPawn_bReverseAlliances), reverse);
+    setScriptValueAt<uint32_t>(*pawn, offsets::ScriptedPawn::bLikesNeutral, likesNeutral);
+    setScriptValueAt<uint32_t>(*pawn, offsets::ScriptedPawn::bReverseAlliances, reverse);
 }
 
 void setAlliance(UObject* pawn, const char* alliance) {
@@ -201,9 +197,9 @@ TEST_F(GameAlliances, HostileTargetsAreLiveDetectableUnignoredPawns) {
 
 TEST_F(GameAlliances, CarcassMemoryKeepsFourDistinctNamesWithinItsSlots) {
     UObject* pawn = make("Halvan.ScriptedPawn");
-    auto count = [&] { return scriptValueAt<int32_t>(*pawn, slot(offsets::ScriptedPawn_NumCarcasses)); };
+    auto count = [&] { return scriptValueAt<int32_t>(*pawn, offsets::ScriptedPawn::NumCarcasses); };
     auto carcass = [&](int i) {
-        return scriptValueAt<Name>(*pawn, slot(offsets::ScriptedPawn_Carcasses) + i * sizeof(Name));
+        return scriptValueAt<Name>(*pawn, offsets::ScriptedPawn::Carcasses + i * sizeof(Name));
     };
     auto add = [&](const char* name) { call(pawn, 2109, Bytecode().nameConst(Name(name)).end(), nullptr); };
     auto has = [&](const char* name) { return callWord(pawn, 2108, Bytecode().nameConst(Name(name)).end()); };
@@ -221,13 +217,13 @@ TEST_F(GameAlliances, CarcassMemoryKeepsFourDistinctNamesWithinItsSlots) {
 
     // Stray counts a script wrote: a negative one stores at entry 0, one past the slots stores nothing
     // and reads only the four.
-    setScriptValueAt<int32_t>(*pawn, slot(offsets::ScriptedPawn_NumCarcasses), -3);
+    setScriptValueAt<int32_t>(*pawn, offsets::ScriptedPawn::NumCarcasses, -3);
     EXPECT_EQ(has("A"), 0u);
     add("X");
     EXPECT_EQ(count(), 1);
     EXPECT_EQ(carcass(0), Name("X"));
     EXPECT_EQ(carcass(1), Name("B"));
-    setScriptValueAt<int32_t>(*pawn, slot(offsets::ScriptedPawn_NumCarcasses), 9);
+    setScriptValueAt<int32_t>(*pawn, offsets::ScriptedPawn::NumCarcasses, 9);
     add("Y");
     EXPECT_EQ(count(), 9);
     EXPECT_EQ(has("D"), 1u);

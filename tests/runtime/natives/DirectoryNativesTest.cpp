@@ -80,9 +80,7 @@ TEST_F(GameDirectories, MapsAreFilteredByTheTextBetweenStarsAndSortedByBytes) {
     EXPECT_EQ(list(255, "Notes"), std::vector<std::string>{"Notes.txt"});
     EXPECT_EQ(entry(-1), "");
     EXPECT_EQ(entry(1), "");
-    EXPECT_EQ(
-        scriptValueAt<uint8_t>(*directory, static_cast<uint64_t>(offsets::GameDirectory_gameDirectoryType)),
-        255);
+    EXPECT_EQ(scriptValueAt<uint8_t>(*directory, offsets::GameDirectory::gameDirectoryType), 255);
     EXPECT_EQ(test::valueOf<std::string>(directory, "currentFilter"), "Notes");
 
     fs::remove_all(dir.path() / "Game" / "Maps");

@@ -50,13 +50,12 @@ protected:
         GameNativeFixture::SetUp();
         it = make("Halvan.ParticleIterator");
         proxy = make("Engine.Actor");
-        setScriptValueAt<UObject*>(*it, slot(offsets::ParticleIterator_proxy), proxy);
-        setOwner(offsets::ParticleIterator_OwnerLifeSpan, 2.0f);
-        setOwner(offsets::ParticleIterator_OwnerDrawScale, 1.0f);
+        setScriptValueAt<UObject*>(*it, offsets::ParticleIterator::proxy, proxy);
+        setOwner(offsets::ParticleIterator::OwnerLifeSpan, 2.0f);
+        setOwner(offsets::ParticleIterator::OwnerDrawScale, 1.0f);
     }
 
-    static uint64_t slot(int64_t offset) { return static_cast<uint64_t>(offset); }
-    template <class T> void setOwner(int64_t offset, T value) { setScriptValueAt<T>(*it, slot(offset), value); }
+    template <class T> void setOwner(uint64_t offset, T value) { setScriptValueAt<T>(*it, offset, value); }
     void activate(int32_t i, float life, Vector at = {}) {
         particleField<uint32_t>(it, i, "bActive") = 1;
         particleField<float>(it, i, "LifeSpan") = life;
@@ -80,7 +79,7 @@ TEST_F(ParticleUpdate, ParticlesRunOutAndFreeTheirSlot) {
     EXPECT_EQ(particleField<float>(it, 5, "LifeSpan"), -0.5f);
     EXPECT_EQ(particleField<uint32_t>(it, 5, "bActive"), 0u);
     // The last retired slot is the next free one; a retired particle does not move.
-    EXPECT_EQ(scriptValueAt<int32_t>(*it, slot(offsets::ParticleIterator_nextFreeParticle)), 5);
+    EXPECT_EQ(scriptValueAt<int32_t>(*it, offsets::ParticleIterator::nextFreeParticle), 5);
     EXPECT_EQ(particleField<Vector>(it, 3, "Location").x, 1.0f);
     EXPECT_EQ(particleField<Vector>(it, 3, "Velocity").z, 9.0f);
     EXPECT_TRUE(proxyHidden());
@@ -90,8 +89,8 @@ TEST_F(ParticleUpdate, ParticlesRunOutAndFreeTheirSlot) {
 
 TEST_F(ParticleUpdate, AParticleMovesByItsNewVelocity) {
     // LifeSpan 0 never runs out; rising without gravity, the third draw scales the rise.
-    setOwner(offsets::ParticleIterator_OwnerRiseRate, 10.0f);
-    setOwner<uint32_t>(offsets::ParticleIterator_bOwnerFades, 1);
+    setOwner(offsets::ParticleIterator::OwnerRiseRate, 10.0f);
+    setOwner<uint32_t>(offsets::ParticleIterator::bOwnerFades, 1);
     activate(0, 0.0f, {100, 200, 300});
     particleField<Vector>(it, 0, "initVel") = {1, 2, 3};
     setScriptValueAt<uint32_t>(*proxy, offsets::Actor::bHidden, 1);
@@ -111,22 +110,22 @@ TEST_F(ParticleUpdate, AParticleMovesByItsNewVelocity) {
     EXPECT_FALSE(proxyHidden());
 
     // With gravity the vertical speed grows by the gravity vector's first component, X.
-    setOwner<uint32_t>(offsets::ParticleIterator_bOwnerUsesGravity, 1);
-    setOwner(offsets::ParticleIterator_OwnerZoneGravity, Vector{-100, 7, -950});
+    setOwner<uint32_t>(offsets::ParticleIterator::bOwnerUsesGravity, 1);
+    setOwner(offsets::ParticleIterator::OwnerZoneGravity, Vector{-100, 7, -950});
     particleField<Vector>(it, 0, "Velocity").z = 1.0f;
     tick(0.5f);
     EXPECT_EQ(particleField<Vector>(it, 0, "Velocity").z, 1.0f + 0.5f * -100.0f * 0.2f);
 }
 
 TEST_F(ParticleUpdate, ScalingFollowsTheAgeWithinItsLimits) {
-    setOwner<uint32_t>(offsets::ParticleIterator_bOwnerScales, 1);
+    setOwner<uint32_t>(offsets::ParticleIterator::bOwnerScales, 1);
     struct Case {
         float ownerLife, ownerScale, life, scale;
     };
     // Life after this tick's 0.25: 1.5, 0 (never runs out), 0.
     for (const Case& c : {Case{2, 1, 1.75f, 1.5f}, Case{5, 1, 0, 3.0f}, Case{2, 0, 0, 0.01f}}) {
-        setOwner(offsets::ParticleIterator_OwnerLifeSpan, c.ownerLife);
-        setOwner(offsets::ParticleIterator_OwnerDrawScale, c.ownerScale);
+        setOwner(offsets::ParticleIterator::OwnerLifeSpan, c.ownerLife);
+        setOwner(offsets::ParticleIterator::OwnerDrawScale, c.ownerScale);
         activate(0, c.life);
         tick(0.25f);
         EXPECT_EQ(particleField<float>(it, 0, "DrawScale"), c.scale) << c.life;

@@ -150,7 +150,7 @@ TEST_F(RenderItems, TheIteratorIsMadeFromTheClassAndDroppedWithIt) {
 
 TEST_F(RenderItems, ParticlesPlaceTheProxyOrGoOut) {
     UObject* it = iteratorFor(particleClass);
-    set<UObject*>(it, static_cast<uint64_t>(offsets::ParticleIterator_proxy), proxy);
+    set<UObject*>(it, offsets::ParticleIterator::proxy, proxy);
     element<uint32_t>(it, "Particles", 0, "bActive") = 1;
     element<Vector>(it, "Particles", 0, "Location") = {200, 100, 100};
     element<float>(it, "Particles", 0, "DrawScale") = 2.0f;
@@ -167,7 +167,7 @@ TEST_F(RenderItems, ParticlesPlaceTheProxyOrGoOut) {
     EXPECT_EQ(drawn[1].target, owner);
     EXPECT_EQ(drawn[2].target, owner);
     EXPECT_EQ(element<uint32_t>(it, "Particles", 2, "bActive"), 0u);
-    EXPECT_EQ(scriptValueAt<int32_t>(*it, static_cast<uint64_t>(offsets::ParticleIterator_nextFreeParticle)), 2);
+    EXPECT_EQ(scriptValueAt<int32_t>(*it, offsets::ParticleIterator::nextFreeParticle), 2);
     EXPECT_EQ(named<int32_t>(it, "Index"), 3);
     EXPECT_EQ(get<Vector>(proxy, Location).x, 200.0f);
 

@@ -2,6 +2,7 @@
 // streams and against positions worked out by hand.
 #include "package/RawProperties.h"
 
+#include "core/ObjectFlags.h"
 #include "package/PackageFile.h"
 #include "package/StateFrameRecord.h"
 #include "runtime/package/TaggedStreamFixture.h"
@@ -155,7 +156,7 @@ TEST_F(RawScan, ALookupStopsAtTheFirstTagOfThatNameAndIndex) {
 }
 
 TEST_F(RawScan, StateFramesClassesAndEndings) {
-    const uint32_t frameFlag = hasStateFrameFlag;
+    const uint32_t frameFlag = ObjectFlags::HasStateFrame;
     PackageBytes frameWithoutNode;
     frameWithoutNode.compact(0).compact(1).u64(0).i32(0); // 14 bytes
     PackageBytes frameWithNode;

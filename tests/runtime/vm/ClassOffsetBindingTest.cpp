@@ -118,14 +118,14 @@ TEST(ClassOffsetBinding, AnUnboundSlotReadsZeroAndWritesNothing) {
     EXPECT_EQ(scriptValueAt<uint32_t>(*actor, offsets::Actor::Region + 8), 0u);
     EXPECT_EQ(scriptValueAt<uint64_t>(*actor, offsets::Actor::MultiSkins + 7 * sizeof(UObject*)), 0u);
     EXPECT_FALSE(scriptBoolAt(*actor, offsets::Actor::bHidden));
-    EXPECT_EQ(scriptValueAt<uint32_t>(*actor, static_cast<uint64_t>(offsets::ConEvent_Label)), 0u);
+    EXPECT_EQ(scriptValueAt<uint32_t>(*actor, offsets::ConEvent::Label), 0u);
 
     setScriptValueAt<UObject*>(*actor, offsets::Actor::Region, nullptr);
     setScriptValueAt<int32_t>(*actor, offsets::Actor::Region + 8, -1);
     setScriptValueAt<uint8_t>(*actor, offsets::Actor::Region + 12, 9);
     setScriptValueAt(*actor, offsets::Actor::Location, std::array<float, 3>{1, 2, 3});
     setScriptValueAt<UObject*>(*actor, offsets::Actor::MultiSkins + 7 * sizeof(UObject*), actor);
-    setScriptValueAt<uint32_t>(*actor, static_cast<uint64_t>(offsets::ConEvent_Label), 5);
+    setScriptValueAt<uint32_t>(*actor, offsets::ConEvent::Label, 5);
     EXPECT_EQ(std::vector<uint8_t>(actor->propertyBlock, actor->propertyBlock + actor->propertyBlockSize),
               before);
 }

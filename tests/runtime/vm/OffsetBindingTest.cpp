@@ -96,19 +96,19 @@ TEST(OffsetBinding, SlotsHoldTheUnboundOffsetBeforeBinding) {
     ASSERT_NE(location, actor.end());
     EXPECT_EQ((*location)->slot, &offsets::Actor::Location);
     // The signed slots start from the same value.
-    EXPECT_EQ(offsets::ConEvent_Label, 0x7FFF'FFFF'FFFF'FFFF);
+    EXPECT_EQ(offsets::ConEvent::Label, 0x7FFF'FFFF'FFFF'FFFF);
 }
 
 // Boundness is the slot's value alone: a slot stored by hand is bound, zero included.
 TEST(OffsetBinding, ASlotStoredDirectlyIsBound) {
     offsets::Actor::Location = 0;
-    offsets::ConEvent_Label = 12;
+    offsets::ConEvent::Label = 12;
     EXPECT_TRUE(isOffsetBound(offsets::Actor::Location));
-    EXPECT_TRUE(isOffsetBound(offsets::ConEvent_Label));
+    EXPECT_TRUE(isOffsetBound(offsets::ConEvent::Label));
     offsets::Actor::Location = unboundOffset;
-    offsets::ConEvent_Label = static_cast<std::int64_t>(unboundOffset);
+    offsets::ConEvent::Label = unboundOffset;
     EXPECT_FALSE(isOffsetBound(offsets::Actor::Location));
-    EXPECT_FALSE(isOffsetBound(offsets::ConEvent_Label));
+    EXPECT_FALSE(isOffsetBound(offsets::ConEvent::Label));
 }
 
 TEST(OffsetBinding, EveryClassAndPropertyPresentBindsSilently) {
@@ -142,14 +142,14 @@ TEST(OffsetBinding, EveryClassAndPropertyPresentBindsSilently) {
     // A name shared by several classes has one slot per class, each with its class's offset.
     EXPECT_EQ(offsets::FireTexture::RenderTable, 16 * 4);
     EXPECT_EQ(offsets::WaterTexture::RenderTable, 13 * 4);
-    EXPECT_EQ(offsets::ConItem_Next, 1 * 4);
-    EXPECT_EQ(offsets::ConListItem_Next, 1 * 4);
-    EXPECT_EQ(offsets::ConHistory_Next, 6 * 4);
-    EXPECT_EQ(offsets::ConHistoryEvent_Next, 3 * 4);
-    EXPECT_NE(&offsets::ConItem_Next, &offsets::ConListItem_Next);
+    EXPECT_EQ(offsets::ConItem::Next, 1 * 4);
+    EXPECT_EQ(offsets::ConListItem::Next, 1 * 4);
+    EXPECT_EQ(offsets::ConHistory::Next, 6 * 4);
+    EXPECT_EQ(offsets::ConHistoryEvent::Next, 3 * 4);
+    EXPECT_NE(&offsets::ConItem::Next, &offsets::ConListItem::Next);
     EXPECT_EQ(offsets::Window::X, 21 * 4);
     EXPECT_EQ(offsets::Window::Y, 22 * 4);
-    EXPECT_EQ(offsets::HalvanPlayer_MaxRegenPoint, 127 * 4);
+    EXPECT_EQ(offsets::HalvanPlayer::MaxRegenPoint, 127 * 4);
 }
 
 TEST(OffsetBinding, InheritedPropertyBindsToTheSuperclassOffset) {
@@ -181,13 +181,13 @@ TEST(OffsetBinding, MissingOptionalPropertyIsSilentAndLeavesItsSlotAlone) {
     bindGameOffsets(classes);
     EXPECT_EQ(err.text(), "");
     EXPECT_EQ(offsets::Actor::RelevantRadius, 77);
-    EXPECT_EQ(offsets::HalvanPlayer_MaxRegenPoint, static_cast<std::int64_t>(unboundOffset));
-    EXPECT_FALSE(isOffsetBound(offsets::HalvanPlayer_MaxRegenPoint));
+    EXPECT_EQ(offsets::HalvanPlayer::MaxRegenPoint, unboundOffset);
+    EXPECT_FALSE(isOffsetBound(offsets::HalvanPlayer::MaxRegenPoint));
     // The rest of both classes is bound, the other optional ones included.
     EXPECT_TRUE(isOffsetBound(offsets::Actor::bVisionImportant));
     EXPECT_TRUE(isOffsetBound(offsets::Actor::RenderInterface));
-    EXPECT_TRUE(isOffsetBound(offsets::HalvanPlayer_RegenRate));
-    EXPECT_TRUE(isOffsetBound(offsets::HalvanPlayer_TruePlayerName));
+    EXPECT_TRUE(isOffsetBound(offsets::HalvanPlayer::RegenRate));
+    EXPECT_TRUE(isOffsetBound(offsets::HalvanPlayer::TruePlayerName));
 }
 
 TEST(OffsetBinding, MissingRequiredPropertyIsReportedAndLeftUnbound) {
@@ -204,11 +204,11 @@ TEST(OffsetBinding, MissingRequiredPropertyIsReportedAndLeftUnbound) {
                           "missing property HalvanText.HalvanTextParser.Text\n");
     EXPECT_EQ(offsets::Actor::Location, unboundOffset);
     EXPECT_FALSE(isOffsetBound(offsets::Actor::Location));
-    EXPECT_FALSE(isOffsetBound(offsets::HalvanTextParser_Text));
+    EXPECT_FALSE(isOffsetBound(offsets::HalvanTextParser::Text));
     // Binding goes on with the class's next property and the next class.
     EXPECT_EQ(offsets::Actor::Rotation, 80 * 4);
     EXPECT_TRUE(isOffsetBound(offsets::Pawn::bBehindView));
-    EXPECT_EQ(offsets::HalvanTextParser_textPos, 1 * 4);
+    EXPECT_EQ(offsets::HalvanTextParser::textPos, 1 * 4);
 }
 
 TEST(OffsetBinding, MissingClassIsReportedOnceAndItsSlotsStayUnbound) {

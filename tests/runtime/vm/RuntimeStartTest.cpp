@@ -76,10 +76,10 @@ TEST_F(RuntimeStart, ReportsTheClassesOfMissingPackagesInTableOrder) {
                               "missing class Halvan.HalvanMover\n"
                               "missing class HalvanText.HalvanTextParser\n");
     EXPECT_TRUE(isOffsetBound(offsets::Actor::Location));
-    EXPECT_TRUE(isOffsetBound(offsets::ConEvent_Label));
+    EXPECT_TRUE(isOffsetBound(offsets::ConEvent::Label));
     EXPECT_FALSE(isOffsetBound(offsets::FireTexture::SparksLimit));
     EXPECT_EQ(offsets::FireTexture::SparksLimit, unboundOffset);
-    EXPECT_FALSE(isOffsetBound(offsets::HalvanPlayer_Credits));
+    EXPECT_FALSE(isOffsetBound(offsets::HalvanPlayer::Credits));
 }
 
 TEST_F(RuntimeStart, ReadsTheConfigurationRegistersFactoriesAndNativesAndOpensThePackagesPresent) {

@@ -20,16 +20,12 @@ namespace {
 
 using namespace offsets;
 using test::spawnLog;
-uint64_t sp(int64_t slot) {
-    return static_cast<uint64_t>(slot);
-}
-
 class ScriptedPawnUpdate : public test::TickWorld {
 protected:
     UObject* pawn() {
         UObject* p = add(tickingClass("Halvan.ScriptedPawn", "TickScriptedPawn"));
-        set<float>(p, sp(ScriptedPawn_ClotPeriod), 100.0f);
-        set<float>(p, sp(ScriptedPawn_DistressTimer), -1.0f);
+        set<float>(p, ScriptedPawn::ClotPeriod, 100.0f);
+        set<float>(p, ScriptedPawn::DistressTimer, -1.0f);
         return p;
     }
     int spurts(UObject* p) const {
@@ -71,104 +67,104 @@ TEST_F(ScriptedPawnUpdate, EachStepFollowsItsRule) {
     const Row rows[] = {
         {"drawn 5.5 s ago it disappears", 0.1f,
          [&](UObject* p) {
-             set<uint32_t>(p, sp(ScriptedPawn_bDisappear), 1);
+             set<uint32_t>(p, ScriptedPawn::bDisappear, 1);
              set<float>(p, Actor::LastRenderTime, now - 5.5f);
          },
          [](UObject* p) { EXPECT_NE(p->pendingKill, 0); }},
         {"drawn 5.0 s ago it stays", 0.1f,
          [&](UObject* p) {
-             set<uint32_t>(p, sp(ScriptedPawn_bDisappear), 1);
+             set<uint32_t>(p, ScriptedPawn::bDisappear, 1);
              set<float>(p, Actor::LastRenderTime, now - 5.0f);
          },
          [](UObject* p) { EXPECT_EQ(p->pendingKill, 0); }},
         {"the pivot eases a fifth of the way", 0.1f,
          [](UObject* p) {
-             set<Vector>(p, sp(ScriptedPawn_DesiredPrePivot), Vector{10, 20, -5});
-             set<float>(p, sp(ScriptedPawn_PrePivotTime), 0.5f);
+             set<Vector>(p, ScriptedPawn::DesiredPrePivot, Vector{10, 20, -5});
+             set<float>(p, ScriptedPawn::PrePivotTime, 0.5f);
          },
          [](UObject* p) {
              const Vector pivot = get<Vector>(p, Actor::PrePivot);
              EXPECT_FLOAT_EQ(pivot.x, 2.0f);
              EXPECT_FLOAT_EQ(pivot.y, 4.0f);
              EXPECT_FLOAT_EQ(pivot.z, -1.0f);
-             EXPECT_FLOAT_EQ(get<float>(p, sp(ScriptedPawn_PrePivotTime)), 0.4f);
+             EXPECT_FLOAT_EQ(get<float>(p, ScriptedPawn::PrePivotTime), 0.4f);
          }},
         {"the pivot snaps when its time is up", 0.1f,
          [](UObject* p) {
-             set<Vector>(p, sp(ScriptedPawn_DesiredPrePivot), Vector{10, 20, -5});
-             set<float>(p, sp(ScriptedPawn_PrePivotTime), 0.1f);
+             set<Vector>(p, ScriptedPawn::DesiredPrePivot, Vector{10, 20, -5});
+             set<float>(p, ScriptedPawn::PrePivotTime, 0.1f);
          },
          [](UObject* p) {
              EXPECT_EQ(get<Vector>(p, Actor::PrePivot), (Vector{10, 20, -5}));
-             EXPECT_EQ(get<float>(p, sp(ScriptedPawn_PrePivotTime)), 0.0f);
+             EXPECT_EQ(get<float>(p, ScriptedPawn::PrePivotTime), 0.0f);
          }},
         {"the agitation check counts down", 0.1f,
-         [](UObject* p) { set<float>(p, sp(ScriptedPawn_AgitationCheckTimer), 0.3f); },
-         [](UObject* p) { EXPECT_FLOAT_EQ(get<float>(p, sp(ScriptedPawn_AgitationCheckTimer)), 0.2f); }},
+         [](UObject* p) { set<float>(p, ScriptedPawn::AgitationCheckTimer, 0.3f); },
+         [](UObject* p) { EXPECT_FLOAT_EQ(get<float>(p, ScriptedPawn::AgitationCheckTimer), 0.2f); }},
         {"the agitation check stops at 0", 0.1f,
-         [](UObject* p) { set<float>(p, sp(ScriptedPawn_AgitationCheckTimer), 0.05f); },
-         [](UObject* p) { EXPECT_EQ(get<float>(p, sp(ScriptedPawn_AgitationCheckTimer)), 0.0f); }},
+         [](UObject* p) { set<float>(p, ScriptedPawn::AgitationCheckTimer, 0.05f); },
+         [](UObject* p) { EXPECT_EQ(get<float>(p, ScriptedPawn::AgitationCheckTimer), 0.0f); }},
         {"fear decays for the part of the tick after its timer", 0.1f,
          [](UObject* p) {
-             set<float>(p, sp(ScriptedPawn_FearTimer), 0.05f);
-             set<float>(p, sp(ScriptedPawn_FearDecayRate), 2.0f);
-             set<float>(p, sp(ScriptedPawn_FearLevel), 1.0f);
+             set<float>(p, ScriptedPawn::FearTimer, 0.05f);
+             set<float>(p, ScriptedPawn::FearDecayRate, 2.0f);
+             set<float>(p, ScriptedPawn::FearLevel, 1.0f);
          },
          [](UObject* p) {
-             EXPECT_EQ(get<float>(p, sp(ScriptedPawn_FearTimer)), 0.0f);
-             EXPECT_FLOAT_EQ(get<float>(p, sp(ScriptedPawn_FearLevel)), 0.9f);
+             EXPECT_EQ(get<float>(p, ScriptedPawn::FearTimer), 0.0f);
+             EXPECT_FLOAT_EQ(get<float>(p, ScriptedPawn::FearLevel), 0.9f);
          }},
         {"a running fear timer holds the fear", 0.1f,
          [](UObject* p) {
-             set<float>(p, sp(ScriptedPawn_FearTimer), 0.3f);
-             set<float>(p, sp(ScriptedPawn_FearDecayRate), 2.0f);
-             set<float>(p, sp(ScriptedPawn_FearLevel), 1.0f);
+             set<float>(p, ScriptedPawn::FearTimer, 0.3f);
+             set<float>(p, ScriptedPawn::FearDecayRate, 2.0f);
+             set<float>(p, ScriptedPawn::FearLevel, 1.0f);
          },
          [](UObject* p) {
-             EXPECT_FLOAT_EQ(get<float>(p, sp(ScriptedPawn_FearTimer)), 0.2f);
-             EXPECT_EQ(get<float>(p, sp(ScriptedPawn_FearLevel)), 1.0f);
+             EXPECT_FLOAT_EQ(get<float>(p, ScriptedPawn::FearTimer), 0.2f);
+             EXPECT_EQ(get<float>(p, ScriptedPawn::FearLevel), 1.0f);
          }},
         {"a stopped distress timer stays stopped", 0.1f, [](UObject*) {},
-         [](UObject* p) { EXPECT_EQ(get<float>(p, sp(ScriptedPawn_DistressTimer)), -1.0f); }},
+         [](UObject* p) { EXPECT_EQ(get<float>(p, ScriptedPawn::DistressTimer), -1.0f); }},
         {"distress past its sustain time stops", 0.1f,
          [](UObject* p) {
-             set<float>(p, sp(ScriptedPawn_DistressTimer), 0.0f);
-             set<float>(p, sp(ScriptedPawn_FearSustainTime), 0.05f);
+             set<float>(p, ScriptedPawn::DistressTimer, 0.0f);
+             set<float>(p, ScriptedPawn::FearSustainTime, 0.05f);
          },
-         [](UObject* p) { EXPECT_EQ(get<float>(p, sp(ScriptedPawn_DistressTimer)), -1.0f); }},
+         [](UObject* p) { EXPECT_EQ(get<float>(p, ScriptedPawn::DistressTimer), -1.0f); }},
         {"distress within its sustain time counts up", 0.1f,
          [](UObject* p) {
-             set<float>(p, sp(ScriptedPawn_DistressTimer), 0.0f);
-             set<float>(p, sp(ScriptedPawn_FearSustainTime), 1.0f);
+             set<float>(p, ScriptedPawn::DistressTimer, 0.0f);
+             set<float>(p, ScriptedPawn::FearSustainTime, 1.0f);
          },
-         [](UObject* p) { EXPECT_FLOAT_EQ(get<float>(p, sp(ScriptedPawn_DistressTimer)), 0.1f); }},
+         [](UObject* p) { EXPECT_FLOAT_EQ(get<float>(p, ScriptedPawn::DistressTimer), 0.1f); }},
         {"the potential enemy is forgotten", 0.1f,
          [](UObject* p) {
-             set<float>(p, sp(ScriptedPawn_PotentialEnemyTimer), 0.05f);
-             set<Name>(p, sp(ScriptedPawn_PotentialEnemyAlliance), Name("Thugs"));
+             set<float>(p, ScriptedPawn::PotentialEnemyTimer, 0.05f);
+             set<Name>(p, ScriptedPawn::PotentialEnemyAlliance, Name("Thugs"));
          },
          [](UObject* p) {
-             EXPECT_EQ(get<float>(p, sp(ScriptedPawn_PotentialEnemyTimer)), 0.0f);
-             EXPECT_TRUE(get<Name>(p, sp(ScriptedPawn_PotentialEnemyAlliance)).isNone());
+             EXPECT_EQ(get<float>(p, ScriptedPawn::PotentialEnemyTimer), 0.0f);
+             EXPECT_TRUE(get<Name>(p, ScriptedPawn::PotentialEnemyAlliance).isNone());
          }},
         {"an armed pawn reloads below 0 and its weapon timer counts up", 0.1f,
          [](UObject* p) {
              set<UObject*>(p, Pawn::Weapon, p);
-             set<float>(p, sp(ScriptedPawn_ReloadTimer), 0.05f);
-             set<float>(p, sp(ScriptedPawn_WeaponTimer), 1.0f);
+             set<float>(p, ScriptedPawn::ReloadTimer, 0.05f);
+             set<float>(p, ScriptedPawn::WeaponTimer, 1.0f);
          },
          [](UObject* p) {
-             EXPECT_FLOAT_EQ(get<float>(p, sp(ScriptedPawn_ReloadTimer)), -0.05f);
-             EXPECT_FLOAT_EQ(get<float>(p, sp(ScriptedPawn_WeaponTimer)), 1.1f);
+             EXPECT_FLOAT_EQ(get<float>(p, ScriptedPawn::ReloadTimer), -0.05f);
+             EXPECT_FLOAT_EQ(get<float>(p, ScriptedPawn::WeaponTimer), 1.1f);
          }},
         {"an unarmed pawn's weapon timers are 0", 0.1f,
          [](UObject* p) {
-             set<float>(p, sp(ScriptedPawn_ReloadTimer), 0.05f);
-             set<float>(p, sp(ScriptedPawn_WeaponTimer), 1.0f);
+             set<float>(p, ScriptedPawn::ReloadTimer, 0.05f);
+             set<float>(p, ScriptedPawn::WeaponTimer, 1.0f);
          },
          [](UObject* p) {
-             EXPECT_EQ(get<float>(p, sp(ScriptedPawn_ReloadTimer)), 0.0f);
-             EXPECT_EQ(get<float>(p, sp(ScriptedPawn_WeaponTimer)), 0.0f);
+             EXPECT_EQ(get<float>(p, ScriptedPawn::ReloadTimer), 0.0f);
+             EXPECT_EQ(get<float>(p, ScriptedPawn::WeaponTimer), 0.0f);
          }},
         {"tactics without a turn are dropped at no cost", 0.1f,
          [](UObject* p) {
@@ -176,36 +172,36 @@ TEST_F(ScriptedPawnUpdate, EachStepFollowsItsRule) {
              set<Vector>(p, Actor::Acceleration, Vector{1, 0, 0});
              set<uint8_t>(p, Actor::Physics, 1);
              set<float>(p, Pawn::MoveTimer, 5.0f);
-             set<float>(p, sp(ScriptedPawn_ObstacleTimer), 3.0f);
+             set<float>(p, ScriptedPawn::ObstacleTimer, 3.0f);
          },
          [](UObject* p) {
              EXPECT_EQ(get<uint32_t>(p, Pawn::bAdvancedTactics), 0u);
              EXPECT_EQ(get<float>(p, Pawn::MoveTimer), 5.0f);
-             EXPECT_EQ(get<uint32_t>(p, sp(ScriptedPawn_bClearedObstacle)), 1u);
-             EXPECT_EQ(get<float>(p, sp(ScriptedPawn_ObstacleTimer)), 0.0f);
+             EXPECT_EQ(get<uint32_t>(p, ScriptedPawn::bClearedObstacle), 1u);
+             EXPECT_EQ(get<float>(p, ScriptedPawn::ObstacleTimer), 0.0f);
          }},
         {"tactics dropped mid-turn cost the move 4 s", 0.1f,
          [](UObject* p) {
              set<uint32_t>(p, Pawn::bAdvancedTactics, 1);
              set<uint8_t>(p, Actor::Physics, 1);
-             set<uint8_t>(p, sp(ScriptedPawn_TurnDirection), 2);
-             set<uint8_t>(p, sp(ScriptedPawn_NextDirection), 1);
-             set<UObject*>(p, sp(ScriptedPawn_ActorAvoiding), p);
+             set<uint8_t>(p, ScriptedPawn::TurnDirection, 2);
+             set<uint8_t>(p, ScriptedPawn::NextDirection, 1);
+             set<UObject*>(p, ScriptedPawn::ActorAvoiding, p);
              set<float>(p, Pawn::MoveTimer, 5.0f);
          },
          [](UObject* p) {
              EXPECT_EQ(get<uint32_t>(p, Pawn::bAdvancedTactics), 0u);
              EXPECT_EQ(get<float>(p, Pawn::MoveTimer), 1.0f);
-             EXPECT_EQ(get<uint8_t>(p, sp(ScriptedPawn_TurnDirection)), 0);
-             EXPECT_EQ(get<uint8_t>(p, sp(ScriptedPawn_NextDirection)), 0);
-             EXPECT_EQ(get<UObject*>(p, sp(ScriptedPawn_ActorAvoiding)), nullptr);
+             EXPECT_EQ(get<uint8_t>(p, ScriptedPawn::TurnDirection), 0);
+             EXPECT_EQ(get<uint8_t>(p, ScriptedPawn::NextDirection), 0);
+             EXPECT_EQ(get<UObject*>(p, ScriptedPawn::ActorAvoiding), nullptr);
          }},
         {"a walking, accelerating, turning pawn keeps its tactics", 0.1f,
          [](UObject* p) {
              set<uint32_t>(p, Pawn::bAdvancedTactics, 1);
              set<Vector>(p, Actor::Acceleration, Vector{0, 0, 1});
              set<uint8_t>(p, Actor::Physics, 1);
-             set<uint8_t>(p, sp(ScriptedPawn_TurnDirection), 2);
+             set<uint8_t>(p, ScriptedPawn::TurnDirection, 2);
              set<float>(p, Pawn::MoveTimer, 5.0f);
          },
          [](UObject* p) {
@@ -227,25 +223,25 @@ TEST_F(ScriptedPawnUpdate, EachStepFollowsItsRule) {
 TEST_F(ScriptedPawnUpdate, ARefusedDisappearanceStillEndsTheTick) {
     world->timeSeconds = 10.0f;
     UObject* p = pawn();
-    set<uint32_t>(p, sp(ScriptedPawn_bDisappear), 1);
+    set<uint32_t>(p, ScriptedPawn::bDisappear, 1);
     set<uint32_t>(p, Actor::bNoDelete, 1);
     set<float>(p, Actor::LastRenderTime, 0.0f);
-    set<float>(p, sp(ScriptedPawn_AgitationCheckTimer), 0.3f);
+    set<float>(p, ScriptedPawn::AgitationCheckTimer, 0.3f);
     EXPECT_FALSE(updateScriptedPawn(*world, p, 0.1f));
     EXPECT_EQ(p->pendingKill, 0);
-    EXPECT_EQ(get<float>(p, sp(ScriptedPawn_AgitationCheckTimer)), 0.3f) << "nothing else ran";
+    EXPECT_EQ(get<float>(p, ScriptedPawn::AgitationCheckTimer), 0.3f) << "nothing else ran";
 }
 
 TEST_F(ScriptedPawnUpdate, CloakAndFireCallTheirEventsWhenTheyHold) {
     UObject* cloaked = pawn();
-    set<uint32_t>(cloaked, sp(ScriptedPawn_bHasCloak), 1);
+    set<uint32_t>(cloaked, ScriptedPawn::bHasCloak, 1);
     UObject* burning = pawn();
     set<uint32_t>(burning, Pawn::bOnFire, 1);
     set<float>(burning, Pawn::burnTimer, 0.9f);
-    set<float>(burning, sp(ScriptedPawn_BurnPeriod), 1.0f);
+    set<float>(burning, ScriptedPawn::BurnPeriod, 1.0f);
     UObject* smouldering = pawn();
     set<uint32_t>(smouldering, Pawn::bOnFire, 1);
-    set<float>(smouldering, sp(ScriptedPawn_BurnPeriod), 1.0f);
+    set<float>(smouldering, ScriptedPawn::BurnPeriod, 1.0f);
     spawnLog.clear();
     for (UObject* p : {cloaked, burning, smouldering})
         EXPECT_TRUE(updateScriptedPawn(*world, p, 0.1f));
@@ -266,17 +262,17 @@ TEST_F(ScriptedPawnUpdate, AlliancesDecayOnlyAfterTheTimerWhileTheFlagIsSet) {
     setEntry(p, 1, "Guards", 0.5f);
     setEntry(p, 2, "Family", 0.5f, true);
     setEntry(p, 3, "None", 0.5f);
-    set<float>(p, sp(ScriptedPawn_AgitationDecayRate), 1.0f);
-    set<float>(p, sp(ScriptedPawn_AgitationTimer), 0.3f);
-    set<uint32_t>(p, sp(ScriptedPawn_bAlliancesChanged), 1);
+    set<float>(p, ScriptedPawn::AgitationDecayRate, 1.0f);
+    set<float>(p, ScriptedPawn::AgitationTimer, 0.3f);
+    set<uint32_t>(p, ScriptedPawn::bAlliancesChanged, 1);
 
     updateScriptedPawn(*world, p, 0.1f);
-    EXPECT_FLOAT_EQ(get<float>(p, sp(ScriptedPawn_AgitationTimer)), 0.2f);
+    EXPECT_FLOAT_EQ(get<float>(p, ScriptedPawn::AgitationTimer), 0.2f);
     EXPECT_EQ(get<float>(p, entry(p, 1).level), 0.5f) << "no decay while the timer runs";
 
-    set<float>(p, sp(ScriptedPawn_AgitationTimer), 0.05f);
+    set<float>(p, ScriptedPawn::AgitationTimer, 0.05f);
     updateScriptedPawn(*world, p, 0.1f);
-    EXPECT_EQ(get<float>(p, sp(ScriptedPawn_AgitationTimer)), 0.0f);
+    EXPECT_EQ(get<float>(p, ScriptedPawn::AgitationTimer), 0.0f);
     EXPECT_FLOAT_EQ(get<float>(p, entry(p, 1).level), 0.45f) << "decay 0.05 for the rest of the tick";
 
     updateScriptedPawn(*world, p, 0.1f);
@@ -284,16 +280,16 @@ TEST_F(ScriptedPawnUpdate, AlliancesDecayOnlyAfterTheTimerWhileTheFlagIsSet) {
     EXPECT_FLOAT_EQ(get<float>(p, entry(p, 1).level), 0.35f);
     EXPECT_EQ(get<float>(p, entry(p, 2).level), 0.5f) << "permanent";
     EXPECT_EQ(get<float>(p, entry(p, 3).level), 0.5f) << "no alliance";
-    EXPECT_EQ(get<uint32_t>(p, sp(ScriptedPawn_bAlliancesChanged)), 1u);
+    EXPECT_EQ(get<uint32_t>(p, ScriptedPawn::bAlliancesChanged), 1u);
 
-    set<uint32_t>(p, sp(ScriptedPawn_bAlliancesChanged), 0);
+    set<uint32_t>(p, ScriptedPawn::bAlliancesChanged, 0);
     updateScriptedPawn(*world, p, 0.1f);
     EXPECT_FLOAT_EQ(get<float>(p, entry(p, 1).level), 0.35f) << "the flag is off";
 
-    set<uint32_t>(p, sp(ScriptedPawn_bAlliancesChanged), 1);
+    set<uint32_t>(p, ScriptedPawn::bAlliancesChanged, 1);
     set<float>(p, entry(p, 1).level, 0.0f);
     updateScriptedPawn(*world, p, 0.1f);
-    EXPECT_EQ(get<uint32_t>(p, sp(ScriptedPawn_bAlliancesChanged)), 0u) << "no entry had agitation left";
+    EXPECT_EQ(get<uint32_t>(p, ScriptedPawn::bAlliancesChanged), 0u) << "no entry had agitation left";
 }
 
 TEST_F(ScriptedPawnUpdate, BleedingSpurtsByIntervalAndClots) {
@@ -317,33 +313,33 @@ TEST_F(ScriptedPawnUpdate, BleedingSpurtsByIntervalAndClots) {
     };
     for (const Row& row : rows) {
         UObject* p = pawn();
-        set<uint32_t>(p, sp(ScriptedPawn_bCanBleed), 1);
-        set<float>(p, sp(ScriptedPawn_BleedRate), row.bleedRate);
+        set<uint32_t>(p, ScriptedPawn::bCanBleed, 1);
+        set<float>(p, ScriptedPawn::BleedRate, row.bleedRate);
         set<Vector>(p, Actor::Velocity, row.velocity);
-        set<float>(p, sp(ScriptedPawn_DropCounter), row.dropCounter);
+        set<float>(p, ScriptedPawn::DropCounter, row.dropCounter);
         spawnLog.clear();
         EXPECT_TRUE(updateScriptedPawn(*world, p, row.dt)) << row.what;
         EXPECT_EQ(spurts(p), row.spurts) << row.what;
-        EXPECT_NEAR(get<float>(p, sp(ScriptedPawn_DropCounter)), row.dropAfter, 1e-4f) << row.what;
-        EXPECT_NEAR(get<float>(p, sp(ScriptedPawn_BleedRate)), row.bleedAfter, 1e-5f) << row.what;
+        EXPECT_NEAR(get<float>(p, ScriptedPawn::DropCounter), row.dropAfter, 1e-4f) << row.what;
+        EXPECT_NEAR(get<float>(p, ScriptedPawn::BleedRate), row.bleedAfter, 1e-5f) << row.what;
     }
 
     UObject* far = pawn();
-    set<uint32_t>(far, sp(ScriptedPawn_bCanBleed), 1);
-    set<float>(far, sp(ScriptedPawn_BleedRate), 2.0f);
-    set<uint32_t>(far, sp(ScriptedPawn_bTickVisibleOnly), 1);
+    set<uint32_t>(far, ScriptedPawn::bCanBleed, 1);
+    set<float>(far, ScriptedPawn::BleedRate, 2.0f);
+    set<uint32_t>(far, ScriptedPawn::bTickVisibleOnly, 1);
     set<float>(far, Actor::DistanceFromPlayer, 1500.0f);
     spawnLog.clear();
     EXPECT_TRUE(updateScriptedPawn(*world, far, 1.0f));
     EXPECT_EQ(spurts(far), 0);
-    EXPECT_EQ(get<float>(far, sp(ScriptedPawn_DropCounter)), 0.0f);
-    EXPECT_EQ(get<float>(far, sp(ScriptedPawn_BleedRate)), 2.0f);
+    EXPECT_EQ(get<float>(far, ScriptedPawn::DropCounter), 0.0f);
+    EXPECT_EQ(get<float>(far, ScriptedPawn::BleedRate), 2.0f);
 }
 
 TEST_F(ScriptedPawnUpdate, ASpurtThatDestroysEndsTheBleedingAndTheTick) {
     UObject* p = pawn();
-    set<uint32_t>(p, sp(ScriptedPawn_bCanBleed), 1);
-    set<float>(p, sp(ScriptedPawn_BleedRate), 2.0f);
+    set<uint32_t>(p, ScriptedPawn::bCanBleed, 1);
+    set<float>(p, ScriptedPawn::BleedRate, 2.0f);
     set<Vector>(p, Actor::Velocity, Vector{600, 0, 0});
     react("SpurtBlood", [&](UObject* self, UObject*) { return world->destroyActor(self); });
     spawnLog.clear();
@@ -353,26 +349,26 @@ TEST_F(ScriptedPawnUpdate, ASpurtThatDestroysEndsTheBleedingAndTheTick) {
 
 TEST_F(ScriptedPawnUpdate, AHugeDropCounterSpurtsAtMost64TimesATick) {
     UObject* p = pawn();
-    set<uint32_t>(p, sp(ScriptedPawn_bCanBleed), 1);
-    set<float>(p, sp(ScriptedPawn_BleedRate), 2.0f);
+    set<uint32_t>(p, ScriptedPawn::bCanBleed, 1);
+    set<float>(p, ScriptedPawn::BleedRate, 2.0f);
     set<Vector>(p, Actor::Velocity, Vector{600, 0, 0});
-    set<float>(p, sp(ScriptedPawn_DropCounter), 1e9f);
+    set<float>(p, ScriptedPawn::DropCounter, 1e9f);
     spawnLog.clear();
     EXPECT_TRUE(updateScriptedPawn(*world, p, 0.1f));
     EXPECT_EQ(spurts(p), 64);
-    const float left = get<float>(p, sp(ScriptedPawn_DropCounter));
+    const float left = get<float>(p, ScriptedPawn::DropCounter);
     EXPECT_GE(left, 0.0f);
     EXPECT_LT(left, 0.1f);
 }
 
 TEST_F(ScriptedPawnUpdate, TheTickRunsItBeforeTheTickEventAndEndsTheTickOnFalse) {
     UObject* p = pawn();
-    set<uint32_t>(p, sp(ScriptedPawn_bDisappear), 1);
+    set<uint32_t>(p, ScriptedPawn::bDisappear, 1);
     set<float>(p, Actor::LastRenderTime, 0.0f);
-    set<float>(p, sp(ScriptedPawn_AgitationCheckTimer), 0.3f);
+    set<float>(p, ScriptedPawn::AgitationCheckTimer, 0.3f);
     spawnLog.clear();
     world->tick(0.1f);
-    EXPECT_FLOAT_EQ(get<float>(p, sp(ScriptedPawn_AgitationCheckTimer)), 0.2f);
+    EXPECT_FLOAT_EQ(get<float>(p, ScriptedPawn::AgitationCheckTimer), 0.2f);
     EXPECT_TRUE(logged(p, "Tick"));
 
     world->timeSeconds = 10.0f;
