@@ -68,12 +68,15 @@ class BrushMenus : public SelectionFixture {
 protected:
     void SetUp() override {
         SelectionFixture::SetUp();
-        tools =
-            std::make_unique<BrushTools>(editor->document, BrushTools::Host{[this](const std::string& line) {
-                                                                                issued.push_back(line);
-                                                                                return true;
-                                                                            },
-                                                                            [](UObject*) {}});
+        tools = std::make_unique<BrushTools>(editor->document,
+                                             BrushTools::Host{
+                                                 .command =
+                                                     [this](const std::string& line) {
+                                                         issued.push_back(line);
+                                                         return true;
+                                                     },
+                                                 .forgetBrushEdges = [](UObject*) {},
+                                             });
         tools->registerVerbs(verbs);
     }
     void TearDown() override {

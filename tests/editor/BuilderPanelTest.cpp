@@ -20,15 +20,17 @@ protected:
         PropertyGuiFixture::SetUp();
         panel = std::make_unique<BuilderPanel>(
             editor->document, editor->specialPresets,
-            BuilderPanel::Host{[this](const std::string& line) {
-                                   log.push_back(line);
-                                   return true;
-                               },
-                               {},
-                               [this](UObject*, const UProperty* property, int32_t index) {
-                                   rows.push_back(property->name.str() + "[" + std::to_string(index) + "]");
-                               },
-                               {}});
+            BuilderPanel::Host{
+                .command =
+                    [this](const std::string& line) {
+                        log.push_back(line);
+                        return true;
+                    },
+                .propertyRow =
+                    [this](UObject*, const UProperty* property, int32_t index) {
+                        rows.push_back(property->name.str() + "[" + std::to_string(index) + "]");
+                    },
+            });
     }
 
     // Draws the section, then clicks the last item it drew.

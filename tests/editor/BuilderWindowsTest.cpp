@@ -26,15 +26,19 @@ protected:
         io->DeltaTime = 1.0f / 60.0f;
         tools = std::make_unique<BuilderTools>(
             editor->document, presets, selectedPreset,
-            BuilderTools::Host{[this](const std::string& label, const BuilderTools::BuildStep&) {
-                                   issued.push_back("build " + label);
-                                   return true;
-                               },
-                               [this](const std::string& line) {
-                                   issued.push_back(line);
-                                   return true;
-                               },
-                               nullptr});
+            BuilderTools::Host{
+                .buildFromBuilder =
+                    [this](const std::string& label, const BuilderTools::BuildStep&) {
+                        issued.push_back("build " + label);
+                        return true;
+                    },
+                .command =
+                    [this](const std::string& line) {
+                        issued.push_back(line);
+                        return true;
+                    },
+                .registerRegion = nullptr,
+            });
     }
     void TearDown() override {
         tools.reset();

@@ -429,15 +429,15 @@ protected:
     ToolWindows recordingTools(bool answer = true) {
         return ToolWindows(editor->document, editor->logCapture,
                            ToolWindows::Flags{results, log, search, levelProperties},
-                           ToolWindows::Host{{},
-                                             {},
-                                             [this, answer](UObject* object, const UProperty* property,
-                                                            int32_t index, const std::string& text) {
-                                                 calls.push_back({object, property->name.str(), index, text});
-                                                 return answer;
-                                             },
-                                             {},
-                                             [this] { return currentClass; }});
+                           ToolWindows::Host{
+                               .setProperty =
+                                   [this, answer](UObject* object, const UProperty* property, int32_t index,
+                                                  const std::string& text) {
+                                       calls.push_back({object, property->name.str(), index, text});
+                                       return answer;
+                                   },
+                               .currentClass = [this] { return currentClass; },
+                           });
     }
 
     bool results = false, log = false, search = false, levelProperties = false;

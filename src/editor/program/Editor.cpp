@@ -13,117 +13,146 @@ namespace hv::editor {
 Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem::path gameProgramPath)
     : window(window), options(options), gameProgramPath(std::move(gameProgramPath)),
       harness(document,
-              Harness::Host{[this](const std::string& line) { return command(line); },
-                            [this](const std::string& name) { return viewports.paneRegion(name); },
-                            [this] { return ui.shownTab(); }}),
-      brushTools(document, BrushTools::Host{[this](const std::string& line) { return command(line); },
-                                            [this](UObject* actor) { viewports.forgetBrushOutline(actor); }}),
+              Harness::Host{
+                  .command = [this](const std::string& line) { return command(line); },
+                  .paneRegion = [this](const std::string& name) { return viewports.paneRegion(name); },
+                  .shownTab = [this] { return ui.shownTab(); },
+              }),
+      brushTools(document,
+                 BrushTools::Host{
+                     .command = [this](const std::string& line) { return command(line); },
+                     .forgetBrushEdges = [this](UObject* actor) { viewports.forgetBrushOutline(actor); },
+                 }),
       viewports(document, brushTools, sceneRenderer, thumbnailCache,
-                Viewports::Host{[this](const std::string& line) { frameCalls.command(line); },
-                                [this] { return ui.surfaceMode(); },
-                                [this](const std::string& keyword) { ui.showTab(keyword); }}),
+                Viewports::Host{
+                    .command = [this](const std::string& line) { frameCalls.command(line); },
+                    .surfaceMode = [this] { return ui.surfaceMode(); },
+                    .showTab = [this](const std::string& keyword) { ui.showTab(keyword); },
+                }),
       ui(document, viewports, mapNames, thumbnailCache,
-         EditorUi::Host{[this](const std::string& line) { return command(line); },
-                        [this](std::string line) { deferredCommand = std::move(line); },
-                        [this] { running = false; },
-                        [this] { properties.actorPropertiesPanel(); },
-                        [this] {
-                            properties.texturePropertiesPanel();
-                            properties.classDefaultsWindow();
-                        },
-                        [this]() -> BrushTools& { return brushTools; },
-                        [this] {
-                            GuiMenuSink menu;
-                            brushTools.brushMenu(menu);
-                            builderTools.addSpecialMenu(menu);
-                        },
-                        [this] {
-                            GuiMenuSink menu;
-                            brushTools.moverMenu(menu);
-                        },
-                        [this] { brushTools.brushScaleDialog(); },
-                        [this] { builders.draw(); },
-                        [this] { browsers.classBrowser(); },
-                        [this] { tools.drawWindows(); },
-                        [this] { saveContentDialog(); },
-                        [this] { browsers.textureBrowser(); },
-                        [this] { browsers.actorBrowser(); },
-                        [this] {
-                            GuiMenuSink menu;
-                            builderTools.builderToolsMenu(menu);
-                        },
-                        [this] { browsers.soundBrowser(); },
-                        [this] { browsers.musicBrowser(); },
-                        [this] { browsers.meshBrowser(); },
-                        [this]() -> MeshView& { return browsers.viewer; },
-                        [this] { return conversations.conversationEditorWindow(); }}),
+         EditorUi::Host{
+             .command = [this](const std::string& line) { return command(line); },
+             .defer = [this](std::string line) { deferredCommand = std::move(line); },
+             .quit = [this] { running = false; },
+             .propertiesPanel = [this] { properties.actorPropertiesPanel(); },
+             .propertyWindows =
+                 [this] {
+                     properties.texturePropertiesPanel();
+                     properties.classDefaultsWindow();
+                 },
+             .brushTools = [this]() -> BrushTools& { return brushTools; },
+             .brushToolsMenu =
+                 [this] {
+                     GuiMenuSink menu;
+                     brushTools.brushMenu(menu);
+                     builderTools.addSpecialMenu(menu);
+                 },
+             .moverMenu =
+                 [this] {
+                     GuiMenuSink menu;
+                     brushTools.moverMenu(menu);
+                 },
+             .brushScaleDialog = [this] { brushTools.brushScaleDialog(); },
+             .brushPanel = [this] { builders.draw(); },
+             .classesTab = [this] { browsers.classBrowser(); },
+             .toolWindows = [this] { tools.drawWindows(); },
+             .saveContentMenu = [this] { saveContentDialog(); },
+             .texturesTab = [this] { browsers.textureBrowser(); },
+             .actorsTab = [this] { browsers.actorBrowser(); },
+             .builderToolsMenu =
+                 [this] {
+                     GuiMenuSink menu;
+                     builderTools.builderToolsMenu(menu);
+                 },
+             .soundsTab = [this] { browsers.soundBrowser(); },
+             .musicTab = [this] { browsers.musicBrowser(); },
+             .meshesTab = [this] { browsers.meshBrowser(); },
+             .meshViewer = [this]() -> MeshView& { return browsers.viewer; },
+             .conversationEditor = [this] { return conversations.conversationEditorWindow(); },
+         }),
       properties(document, sceneRenderer, thumbnailCache,
-                 PropertyEditor::Host{[this](const std::string& line) { return command(line); },
-                                      [this](const Vector& delta) { viewports.moveSelection(delta); },
-                                      [this](const Rotator& delta) { viewports.rotateSelection(delta); },
-                                      [this](UObject* actor) { viewports.forgetBrushOutline(actor); },
-                                      [this](UObject* actor) { viewports.storeMoverKeyIfMover(actor); },
-                                      [this]() -> UObject* { return document.currentClass(); },
-                                      [this](UClass* cls) { workspace.markChanged(cls); }}),
+                 PropertyEditor::Host{
+                     .command = [this](const std::string& line) { return command(line); },
+                     .moveSelection = [this](const Vector& delta) { viewports.moveSelection(delta); },
+                     .rotateSelection = [this](const Rotator& delta) { viewports.rotateSelection(delta); },
+                     .forgetBrushOutline = [this](UObject* actor) { viewports.forgetBrushOutline(actor); },
+                     .storeMoverKeyIfMover =
+                         [this](UObject* actor) { viewports.storeMoverKeyIfMover(actor); },
+                     .currentClass = [this]() -> UObject* { return document.currentClass(); },
+                     .markChanged = [this](UClass* cls) { workspace.markChanged(cls); },
+                 }),
       builders(document, specialPresets,
-               BuilderPanel::Host{[this](const std::string& line) { return command(line); },
-                                  [this](UObject* actor) { viewports.forgetBrushOutline(actor); },
-                                  [this](UObject* object, const UProperty* property, int32_t index) {
-                                      properties.objectPropertyRow(object, property, index, false);
-                                  },
-                                  [this] { ui.openRebuildPanel(); }}),
+               BuilderPanel::Host{
+                   .command = [this](const std::string& line) { return command(line); },
+                   .forgetBrushOutline = [this](UObject* actor) { viewports.forgetBrushOutline(actor); },
+                   .propertyRow =
+                       [this](UObject* object, const UProperty* property, int32_t index) {
+                           properties.objectPropertyRow(object, property, index, false);
+                       },
+                   .openRebuildPanel = [this] { ui.openRebuildPanel(); },
+               }),
       builderTools(document, specialPresets, builders.selectedSpecialPreset,
-                   BuilderTools::Host{[this](const std::string& label, const BuilderTools::BuildStep& step) {
-                                          return buildFromBuilder(label, step);
-                                      },
-                                      [this](const std::string& line) { return command(line); },
-                                      [this](const std::string& key, const PaneRegion& region) {
-                                          viewports.setPaneRegion(key, region);
-                                      }}),
+                   BuilderTools::Host{
+                       .buildFromBuilder = [this](const std::string& label,
+                                                  const BuilderTools::BuildStep& step) {
+                           return buildFromBuilder(label, step);
+                       },
+                       .command = [this](const std::string& line) { return command(line); },
+                       .registerRegion = [this](const std::string& key, const PaneRegion& region) {
+                           viewports.setPaneRegion(key, region);
+                       },
+                   }),
       scriptEditor(document, workspace,
-                   ScriptEditor::Host{[this](const std::string& line) { return command(line); },
-                                      [this](std::string line) { deferredCommand = std::move(line); },
-                                      [this] { return ui.scriptEditorOpen(); },
-                                      [this](bool open) { ui.setScriptEditorOpen(open); },
-                                      [this](const std::string& keyword) { ui.requestTab(keyword); },
-                                      [this] { return properties.classDefaultsClass(); },
-                                      [this] { return properties.classDefaultsShown(); },
-                                      [this](UClass* cls, bool shown) {
-                                          properties.setClassDefaults(cls, shown);
-                                      },
-                                      [this](const std::string& key, const PaneRegion& region) {
-                                          viewports.setPaneRegion(key, region);
-                                      }}),
+                   ScriptEditor::Host{
+                       .command = [this](const std::string& line) { return command(line); },
+                       .defer = [this](std::string line) { deferredCommand = std::move(line); },
+                       .isOpen = [this] { return ui.scriptEditorOpen(); },
+                       .setOpen = [this](bool open) { ui.setScriptEditorOpen(open); },
+                       .requestTab = [this](const std::string& keyword) { ui.requestTab(keyword); },
+                       .classDefaultsClass = [this] { return properties.classDefaultsClass(); },
+                       .classDefaultsShown = [this] { return properties.classDefaultsShown(); },
+                       .setClassDefaults =
+                           [this](UClass* cls, bool shown) { properties.setClassDefaults(cls, shown); },
+                       .registerRegion = [this](const std::string& key, const PaneRegion& region) {
+                           viewports.setPaneRegion(key, region);
+                       },
+                   }),
       tools(document, logCapture,
             ToolWindows::Flags{ui.resultsWindowOpen(), ui.logWindowOpen(), ui.searchWindowOpen(),
                                ui.levelPropertiesOpen()},
-            ToolWindows::Host{[this](const std::string& line) { return command(line); },
-                              [this] { viewports.focusSelection(); },
-                              [this](UObject* object, const UProperty* property, int32_t index,
-                                     const std::string& text) {
-                                  return properties.setPropertyCommand(object, property, index, text);
-                              },
-                              [this](bool& open) { properties.levelPropertiesWindow(open); },
-                              [this]() -> UObject* { return document.currentClass(); }}),
+            ToolWindows::Host{
+                .command = [this](const std::string& line) { return command(line); },
+                .focusSelection = [this] { viewports.focusSelection(); },
+                .setProperty = [this](UObject* object, const UProperty* property, int32_t index,
+                                      const std::string& text) {
+                    return properties.setPropertyCommand(object, property, index, text);
+                },
+                .levelPropertiesWindow = [this](bool& open) { properties.levelPropertiesWindow(open); },
+                .currentClass = [this]() -> UObject* { return document.currentClass(); },
+            }),
       browsers(document, content, texturePackageNames, thumbnailCache,
-               Browsers::Host{[this](const std::string& line) { return command(line); },
-                              [this] { scriptEditor.classesWindow(); },
-                              [this] { return scriptEditor.classMenuPopupId(); },
-                              [this](UClass* cls) { scriptEditor.setClassMenuClass(cls); },
-                              [this] { ui.requestActorsTab(); },
-                              [this](const std::string& key, const PaneRegion& region) {
-                                  viewports.setPaneRegion(key, region);
-                              },
-                              [this]() -> bool& { return ui.surfaceMode(); },
-                              [this] { viewports.focusSelection(); },
-                              [this](const std::string& keyword) { ui.requestTab(keyword); },
-                              [this](std::string line) { deferredCommand = std::move(line); },
-                              [this](const std::string& popup) { pendingPopup = popup; },
-                              [this](const std::string& popup) { openRequestedPopup(popup); },
-                              [this](UObject* sound) { return audio.soundDuration(sound); },
-                              [this] { return audio.musicStatus(); }}),
+               Browsers::Host{
+                   .command = [this](const std::string& line) { return command(line); },
+                   .classActionBar = [this] { scriptEditor.classesWindow(); },
+                   .classMenuPopupId = [this] { return scriptEditor.classMenuPopupId(); },
+                   .setClassMenuClass = [this](UClass* cls) { scriptEditor.setClassMenuClass(cls); },
+                   .requestActorsTab = [this] { ui.requestActorsTab(); },
+                   .registerRegion = [this](const std::string& key, const PaneRegion& region) {
+                       viewports.setPaneRegion(key, region);
+                   },
+                   .surfaceMode = [this]() -> bool& { return ui.surfaceMode(); },
+                   .focusSelection = [this] { viewports.focusSelection(); },
+                   .showTab = [this](const std::string& keyword) { ui.requestTab(keyword); },
+                   .defer = [this](std::string line) { deferredCommand = std::move(line); },
+                   .requestPopup = [this](const std::string& popup) { pendingPopup = popup; },
+                   .openRequestedPopup = [this](const std::string& popup) { openRequestedPopup(popup); },
+                   .soundDuration = [this](UObject* sound) { return audio.soundDuration(sound); },
+                   .musicStatus = [this] { return audio.musicStatus(); },
+               }),
       conversations(document, ui.conversationEditorOpen(),
-                    ConversationEditor::Host{[this](std::string line) { deferredCommand = std::move(line); }}) {
+                    ConversationEditor::Host{
+                        .defer = [this](std::string line) { deferredCommand = std::move(line); },
+                    }) {
     frameCalls.pollEvent = [](SDL_Event& event) { return SDL_PollEvent(&event) != 0; };
     frameCalls.swapWindow = [this] { SDL_GL_SwapWindow(this->window); };
     frameCalls.command = [this](const std::string& line) { command(line); };

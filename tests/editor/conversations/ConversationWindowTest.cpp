@@ -70,7 +70,9 @@ protected:
     bool open = false;
     std::vector<std::string> deferred;
     ConversationEditor part{document, open,
-                            ConversationEditor::Host{[this](std::string line) { deferred.push_back(line); }}};
+                            ConversationEditor::Host{
+                                .defer = [this](std::string line) { deferred.push_back(line); },
+                            }};
 };
 
 TEST_F(ConversationWindow, IdentityAndFirstPlacement) {
