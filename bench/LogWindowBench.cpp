@@ -18,7 +18,7 @@ void BM_LogWindowFrame(benchmark::State& state) {
     hv::editor::Editor editor(window.program.window, window.options, "halvan");
     for (int64_t line = 0; line < state.range(0); ++line)
         editor.logCapture.append("MapCheck: Warning: Actor" + std::to_string(line) + ": a line of the log");
-    editor.ui.logWindowOpen() = true;
+    editor.ui.setLogWindowOpen(true);
     auto frame = [&] {
         ImGui::NewFrame();
         editor.tools.logWindow();

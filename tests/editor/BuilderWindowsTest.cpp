@@ -25,7 +25,7 @@ protected:
         io->DisplaySize = ImVec2(1400, 1000);
         io->DeltaTime = 1.0f / 60.0f;
         tools = std::make_unique<BuilderTools>(
-            editor->document, presets, selectedPreset,
+            editor->document, presets,
             BuilderTools::Host{
                 .buildFromBuilder =
                     [this](const std::string& label, const BuilderTools::BuildStep&) {
@@ -38,6 +38,8 @@ protected:
                         return true;
                     },
                 .registerRegion = nullptr,
+                .specialPreset = [this] { return selectedPreset; },
+                .chooseSpecialPreset = [this](uint32_t preset) { selectedPreset = preset; },
             });
     }
     void TearDown() override {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,7 @@ TEST_F(ToolWindowsTest, MapCheckReportsEachProblemThenTheCounts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
-        editor->ui.resultsWindowOpen() = false;
+        editor->ui.setResultsWindowOpen(false);
         checkFinds(c.problems);
         std::string err;
         {
@@ -116,7 +117,7 @@ TEST_F(ToolWindowsTest, WithoutALevelTheMapCheckRunsNothing) {
     ASSERT_TRUE(editor->command("mapcheck"));
     editor->document.close();
     checks = 0;
-    editor->ui.resultsWindowOpen() = false;
+    editor->ui.setResultsWindowOpen(false);
     editor->document.setStatus("before");
     EXPECT_FALSE(editor->command("mapcheck"));
     EXPECT_FALSE(editor->tools.runMapCheck());
@@ -216,7 +217,7 @@ TEST_F(ToolWindowsTest, FindSetsTheFieldsFromItsWords) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);
         editor->command("find name=stale tag=stale");
-        editor->ui.searchWindowOpen() = false;
+        editor->ui.setSearchWindowOpen(false);
         editor->document.selection().select(levelInfo);
         EXPECT_EQ(editor->tools.toolCommand("find", c.argument), c.found != nullptr);
         for (size_t i = 0; i < 4; ++i)
@@ -285,7 +286,7 @@ TEST_F(ToolWindowsTest, SearchWindowFollowsTypingAndListsTheMatches) {
 
 TEST_F(ToolWindowsTest, CtrlFOpensTheSearchAndF3FindsNext) {
     ASSERT_TRUE(editor->command("find class=PlayerStart"));
-    editor->ui.searchWindowOpen() = false;
+    editor->ui.setSearchWindowOpen(false);
     editor->document.selection().select(levelInfo);
     pressKey(ImGuiKey_F3);
     EXPECT_EQ(editor->document.selection().primary(), playerStart);
@@ -428,7 +429,6 @@ protected:
     // A tool part of the editor's document whose property setting is recorded and answers `answer`.
     ToolWindows recordingTools(bool answer = true) {
         return ToolWindows(editor->document, editor->logCapture,
-                           ToolWindows::Flags{results, log, search, levelProperties},
                            ToolWindows::Host{
                                .setProperty =
                                    [this, answer](UObject* object, const UProperty* property, int32_t index,
@@ -436,11 +436,13 @@ protected:
                                        calls.push_back({object, property->name.str(), index, text});
                                        return answer;
                                    },
+                               .isOpen = [this](ToolWindows::Window window) { return open[window]; },
+                               .setOpen = [this](ToolWindows::Window window, bool on) { open[window] = on; },
                                .currentClass = [this] { return currentClass; },
                            });
     }
 
-    bool results = false, log = false, search = false, levelProperties = false;
+    std::map<ToolWindows::Window, bool> open;
     UObject* currentClass = nullptr;
     std::vector<Call> calls;
 };

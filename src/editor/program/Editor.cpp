@@ -10,6 +10,42 @@
 
 namespace hv::editor {
 
+namespace {
+
+// The tool windows' flags are the window's, whose menus toggle them.
+bool toolWindowOpen(const EditorUi& ui, ToolWindows::Window window) {
+    switch (window) {
+    case ToolWindows::Window::Results:
+        return ui.resultsWindowOpen();
+    case ToolWindows::Window::Log:
+        return ui.logWindowOpen();
+    case ToolWindows::Window::Search:
+        return ui.searchWindowOpen();
+    case ToolWindows::Window::LevelProperties:
+        return ui.levelPropertiesOpen();
+    }
+    return false;
+}
+
+void setToolWindowOpen(EditorUi& ui, ToolWindows::Window window, bool open) {
+    switch (window) {
+    case ToolWindows::Window::Results:
+        ui.setResultsWindowOpen(open);
+        return;
+    case ToolWindows::Window::Log:
+        ui.setLogWindowOpen(open);
+        return;
+    case ToolWindows::Window::Search:
+        ui.setSearchWindowOpen(open);
+        return;
+    case ToolWindows::Window::LevelProperties:
+        ui.setLevelPropertiesOpen(open);
+        return;
+    }
+}
+
+} // namespace
+
 Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem::path gameProgramPath)
     : window(window), options(options), gameProgramPath(std::move(gameProgramPath)),
       harness(document,
@@ -91,7 +127,7 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                        },
                    .openRebuildPanel = [this] { ui.openRebuildPanel(); },
                }),
-      builderTools(document, specialPresets, builders.selectedSpecialPreset,
+      builderTools(document, specialPresets,
                    BuilderTools::Host{
                        .buildFromBuilder = [this](const std::string& label,
                                                   const BuilderTools::BuildStep& step) {
@@ -101,6 +137,9 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                        .registerRegion = [this](const std::string& key, const PaneRegion& region) {
                            viewports.setPaneRegion(key, region);
                        },
+                       .specialPreset = [this] { return builders.specialPreset(); },
+                       .chooseSpecialPreset =
+                           [this](uint32_t preset) { builders.chooseSpecialPreset(preset); },
                    }),
       scriptEditor(document, workspace,
                    ScriptEditor::Host{
@@ -118,14 +157,16 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                        },
                    }),
       tools(document, logCapture,
-            ToolWindows::Flags{ui.resultsWindowOpen(), ui.logWindowOpen(), ui.searchWindowOpen(),
-                               ui.levelPropertiesOpen()},
             ToolWindows::Host{
                 .command = [this](const std::string& line) { return command(line); },
                 .focusSelection = [this] { viewports.focusSelection(); },
                 .setProperty = [this](UObject* object, const UProperty* property, int32_t index,
                                       const std::string& text) {
                     return properties.setPropertyCommand(object, property, index, text);
+                },
+                .isOpen = [this](ToolWindows::Window window) { return toolWindowOpen(ui, window); },
+                .setOpen = [this](ToolWindows::Window window, bool open) {
+                    setToolWindowOpen(ui, window, open);
                 },
                 .levelPropertiesWindow = [this](bool& open) { properties.levelPropertiesWindow(open); },
                 .currentClass = [this]() -> UObject* { return document.currentClass(); },
@@ -140,7 +181,8 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                    .registerRegion = [this](const std::string& key, const PaneRegion& region) {
                        viewports.setPaneRegion(key, region);
                    },
-                   .surfaceMode = [this]() -> bool& { return ui.surfaceMode(); },
+                   .surfaceMode = [this] { return ui.surfaceMode(); },
+                   .setSurfaceMode = [this](bool on) { ui.setSurfaceMode(on); },
                    .focusSelection = [this] { viewports.focusSelection(); },
                    .showTab = [this](const std::string& keyword) { ui.requestTab(keyword); },
                    .defer = [this](std::string line) { deferredCommand = std::move(line); },
@@ -149,9 +191,11 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
                    .soundDuration = [this](UObject* sound) { return audio.soundDuration(sound); },
                    .musicStatus = [this] { return audio.musicStatus(); },
                }),
-      conversations(document, ui.conversationEditorOpen(),
+      conversations(document,
                     ConversationEditor::Host{
                         .defer = [this](std::string line) { deferredCommand = std::move(line); },
+                        .isOpen = [this] { return ui.conversationEditorOpen(); },
+                        .setOpen = [this](bool open) { ui.setConversationEditorOpen(open); },
                     }) {
     frameCalls.pollEvent = [](SDL_Event& event) { return SDL_PollEvent(&event) != 0; };
     frameCalls.swapWindow = [this] { SDL_GL_SwapWindow(this->window); };

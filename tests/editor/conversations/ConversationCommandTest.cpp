@@ -33,7 +33,7 @@ protected:
         for (const Line& l : lines) {
             SCOPED_TRACE(l.line);
             editor->document.setStatus("before");
-            editor->ui.conversationEditorOpen() = false;
+            editor->ui.setConversationEditorOpen(false);
             EXPECT_EQ(editor->command(l.line), l.result);
             EXPECT_EQ(editor->document.status(), l.status);
             EXPECT_EQ(state().conModified, l.modified);

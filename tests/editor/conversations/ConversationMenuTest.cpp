@@ -113,7 +113,7 @@ TEST_F(ConversationMenu, ViewportKeysWaitWhileTheWindowHasTheFocus) {
     editor.frameCalls.command = [&](const std::string& line) { sent.push_back(line); };
     for (const bool windowOpen : {true, false}) {
         SCOPED_TRACE(windowOpen);
-        editor.ui.conversationEditorOpen() = windowOpen;
+        editor.ui.setConversationEditorOpen(windowOpen);
         sent.clear();
         int frame = 0;
         runFrames(editor, [&] {
