@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         PropertyGuiFixture::SetUp();
         panel = std::make_unique<BuilderPanel>(
-            editor->document, editor->specialPresets,
+            editor->document(), editor->specialPresets(),
             BuilderPanel::Host{
                 .command =
                     [this](const std::string& line) {
@@ -81,7 +81,7 @@ TEST_F(BuilderPanelGui, NothingIsBuiltPastTheList) {
 }
 
 TEST_F(BuilderPanelGui, AddMoverNamesTheClassOrNothingPastTheList) {
-    editor->document.buildClassList();
+    editor->document().buildClassList();
     const std::vector<UClass*> movers = panel->moverList();
     std::vector<std::string> names;
     for (const UClass* mover : movers)
