@@ -52,10 +52,10 @@ void BM_ClassDefaultsFrame(benchmark::State& state) {
         hv::startRuntime(HV_GAME_DATA_TREE);
         hv::editor::Editor editor(window.program.window, window.options, "halvan");
         hv::UClass* cls = wideClass();
-        editor.properties.showClassDefaults(cls);
+        editor.properties().showClassDefaults(cls);
         auto frame = [&] {
             ImGui::NewFrame();
-            editor.properties.classDefaultsWindow();
+            editor.properties().classDefaultsWindow();
             ImGui::Render();
         };
         frame();

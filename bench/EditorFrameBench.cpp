@@ -27,12 +27,12 @@ void BM_EditorFrame(benchmark::State& state) {
     {
         bench::MazeLevel maze(static_cast<int>(state.range(0)));
         hv::editor::Editor editor(window.program.window, window.options, "halvan");
-        editor.sceneRenderer = std::make_unique<hv::SceneRenderer>(std::make_unique<NullRenderDevice>());
-        editor.sceneRenderer->setFixedTime(1.0);
-        editor.document.adoptLevel(&maze.level, "Maze");
-        editor.viewports.rebuildLevelEdges();
-        editor.viewports.camera().location = {100, 50, 96};
-        editor.viewports.camera().rotation = {0, 3000, 0};
+        editor.setSceneRenderer(std::make_unique<hv::SceneRenderer>(std::make_unique<NullRenderDevice>()));
+        editor.sceneRenderer()->setFixedTime(1.0);
+        editor.document().adoptLevel(&maze.level, "Maze");
+        editor.viewports().rebuildLevelEdges();
+        editor.viewports().camera().location = {100, 50, 96};
+        editor.viewports().camera().rotation = {0, 3000, 0};
         auto frame = [&] {
             ImGui::NewFrame();
             editor.drawUi(frameWidth, frameHeight);
@@ -45,10 +45,10 @@ void BM_EditorFrame(benchmark::State& state) {
             frame();
             total += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         }
-        state.counters["levelEdges"] = static_cast<double>(editor.viewports.levelEdges().size());
+        state.counters["levelEdges"] = static_cast<double>(editor.viewports().levelEdges().size());
         if (state.iterations() > 0)
             state.counters["of_budget"] = total / static_cast<double>(state.iterations()) / budgetSeconds;
-        editor.document.close();
+        editor.document().close();
     }
 }
 BENCHMARK(BM_EditorFrame)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -17,11 +17,11 @@ void BM_LogWindowFrame(benchmark::State& state) {
         return;
     hv::editor::Editor editor(window.program.window, window.options, "halvan");
     for (int64_t line = 0; line < state.range(0); ++line)
-        editor.logCapture.append("MapCheck: Warning: Actor" + std::to_string(line) + ": a line of the log");
-    editor.ui.logWindowOpen() = true;
+        editor.logCapture().append("MapCheck: Warning: Actor" + std::to_string(line) + ": a line of the log");
+    editor.ui().setLogWindowOpen(true);
     auto frame = [&] {
         ImGui::NewFrame();
-        editor.tools.logWindow();
+        editor.tools().logWindow();
         ImGui::Render();
     };
     frame(); // the window's first placement

@@ -41,11 +41,11 @@ void BM_OrthoPaneLevelEdges(benchmark::State& state) {
             segment.a = {coordinate(random), coordinate(random), coordinate(random)};
             segment.b = {segment.a.x + length(random), segment.a.y + length(random), segment.a.z};
         }
-        editor.viewports.setLevelEdges(std::move(edges));
+        editor.viewports().setLevelEdges(std::move(edges));
         size_t commands = 0;
         for (auto _ : state) {
             ImGui::NewFrame();
-            editor.viewports.drawPane(0, ImVec2(0, 0), ImVec2(800, 800));
+            editor.viewports().drawPane(0, ImVec2(0, 0), ImVec2(800, 800));
             ImGui::Render();
             commands = static_cast<size_t>(ImGui::GetDrawData()->TotalVtxCount);
         }

@@ -27,15 +27,15 @@ int runEditor(const hv::editor::ProgramWindow& program, const hv::editor::Editor
         return 1;
     }
     // A stopped operation ends the run as the signal would have, had it not been caught.
-    if (editor->stoppedBySignal != 0)
-        return 128 + editor->stoppedBySignal;
-    const int passed = editor->harness.expectationsPassed();
-    const int failed = editor->harness.expectationsFailed();
+    if (editor->stoppedBySignal() != 0)
+        return 128 + editor->stoppedBySignal();
+    const int passed = editor->harness().expectationsPassed();
+    const int failed = editor->harness().expectationsFailed();
     if (passed + failed > 0)
         std::printf("expectations: %d passed, %d failed\n", passed, failed);
     // A frame that threw or a screenshot that could not be written counts as a failure, as an exception
     // reaching this point would.
-    return failed > 0 || editor->frameErrors > 0 || editor->harness.writeFailures() > 0 ? 1 : 0;
+    return failed > 0 || editor->frameErrors() > 0 || editor->harness().writeFailures() > 0 ? 1 : 0;
 }
 
 } // namespace

@@ -41,7 +41,7 @@ TEST_F(ActorFilters, HiddenAndVisible) {
 }
 
 TEST_F(ActorFilters, ClassMatchIsExact) {
-    UClass* navigation = editor->document.qualifyClassName("NavigationPoint");
+    UClass* navigation = editor->document().qualifyClassName("NavigationPoint");
     ASSERT_NE(navigation, nullptr);
     ASSERT_TRUE(node->isA(navigation));
     EXPECT_TRUE(actorsOfClass(list, navigation).empty());
@@ -115,7 +115,8 @@ TEST_F(ActorFilters, FindNextWalksRoundToTheCurrentActorLast) {
     EXPECT_EQ(findNextActor(all, nodes, node), second);
     EXPECT_EQ(findNextActor(all, nodes, second), node);
     EXPECT_EQ(findNextActor(all, nodes, nullptr), node);
-    EXPECT_EQ(findNextActor(all, nodes, editor->document.levelInfo()), node); // not in the list: from the start
+    EXPECT_EQ(findNextActor(all, nodes, editor->document().levelInfo()),
+              node);                                                 // not in the list: from the start
     EXPECT_EQ(findNextActor(list, nodes, node), node);               // the only match is itself
     EXPECT_EQ(findNextActor(all, {"", "light", "", ""}, node), nullptr);
     EXPECT_EQ(findNextActor({}, {}, nullptr), nullptr);

@@ -18,7 +18,7 @@ protected:
         savedGrid = *editorGrid();
         light = spawn("Light", {0, 0, 0});
         setScriptValueAt(*light, offsets::Actor::DrawScale, 1.0f);
-        editor->document.selection().select(light);
+        editor->document().selection().select(light);
     }
     void TearDown() override {
         *editorGrid() = savedGrid;
@@ -34,8 +34,8 @@ protected:
         return scriptValueAt<float>(*actor, offsets::Actor::DrawScale);
     }
 
-    Viewports& viewports() { return editor->viewports; }
-    EditorHistory& history() { return editor->document.history(); }
+    Viewports& viewports() { return editor->viewports(); }
+    EditorHistory& history() { return editor->document().history(); }
 
     EditorGrid savedGrid;
     UObject* light = nullptr;
@@ -45,7 +45,7 @@ TEST_F(ActorGizmo, MovesSnapToTheGridAndOneDragIsOneStep) {
     editorGrid()->snap = true;
     editorGrid()->gridSize = {16, 16, 16};
     UObject* other = spawn("PathNode", {5, 5, 5});
-    editor->document.selection().add(other);
+    editor->document().selection().add(other);
     viewports().beginGizmoDrag();
     EXPECT_TRUE(viewports().gizmoDragging());
     viewports().applyGizmoMatrix(at({20, -9, 7}), {1, 1, 1});
@@ -74,7 +74,7 @@ TEST_F(ActorGizmo, ADragBackToTheStartLeavesNoStep) {
 }
 
 TEST_F(ActorGizmo, ADragInsideAnOpenTransactionOpensNone) {
-    history().begin(editor->document.level(), {light}, "Outer");
+    history().begin(editor->document().level(), {light}, "Outer");
     viewports().beginGizmoDrag();
     viewports().applyGizmoMatrix(at({10, 0, 0}), {1, 1, 1});
     viewports().endGizmoDrag();
@@ -91,8 +91,8 @@ TEST_F(ActorGizmo, ADragInsideAnOpenTransactionOpensNone) {
 TEST_F(ActorGizmo, ScalingStretchesBrushesPerAxisAndOthersByTheFarthestRatio) {
     ASSERT_TRUE(editor->command("gizmo scale"));
     UObject* brush = spawnBrush({0, 0, 0});
-    editor->document.selection().select(brush);
-    editor->document.selection().add(light);
+    editor->document().selection().select(brush);
+    editor->document().selection().add(light);
     viewports().cachedBrushEdges(brush);
     viewports().beginGizmoDrag();
     viewports().applyGizmoMatrix(matrix({2, 0, 0}, {0, 1, 0}, {0, 0, 0.5f}, {0, 0, 0}), {1, 1, 1});
@@ -117,7 +117,7 @@ TEST_F(ActorGizmo, AQuarterTurnAboutZ) {
     ASSERT_TRUE(editor->command("gizmo rotate"));
     UObject* other = spawn("PathNode", {64, 0, 0});
     setScriptValueAt(*other, offsets::Actor::Rotation, Rotator{0, 1000, 0});
-    editor->document.selection().add(other);
+    editor->document().selection().add(other);
     viewports().beginGizmoDrag();
     viewports().applyGizmoMatrix(matrix({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, 0}), {1, 1, 1});
     EXPECT_EQ(viewports().gizmoReadout(), "pitch 0\xC2\xB0  yaw 90\xC2\xB0  roll 0\xC2\xB0");

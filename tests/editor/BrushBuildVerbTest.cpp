@@ -24,7 +24,7 @@ protected:
         LevelFixture::SetUp();
         ASSERT_TRUE(editor->newMap("T"));
     }
-    Document& document() { return editor->document; }
+    Document& document() { return editor->document(); }
     UModel* model() { return brushModelOf(*document().builderBrush()); }
     std::vector<Poly>& polys() { return model()->polys->polys; }
     size_t undoCount() { return document().history().undoCount(); }

@@ -29,15 +29,15 @@ protected:
     void SetUp() override {
         SelectionFixture::SetUp();
         brush = spawnBrush({0, 0, 0});
-        editor->document.selection().select(brush);
+        editor->document().selection().select(brush);
     }
     void TearDown() override {
         *editorGrid() = EditorGrid{};
         SelectionFixture::TearDown();
     }
     bool run(const std::string& line) { return editor->command(line); }
-    const std::string& status() const { return editor->document.status(); }
-    EditorHistory& history() { return editor->document.history(); }
+    const std::string& status() const { return editor->document().status(); }
+    EditorHistory& history() { return editor->document().history(); }
     Scale mainScale() const { return scaleProperty(*brush, offsets::Brush::MainScale); }
     Scale postScale() const { return scaleProperty(*brush, offsets::Brush::PostScale); }
     void setMainScale(const Scale& scale) { setScaleProperty(*brush, offsets::Brush::MainScale, scale); }
@@ -102,7 +102,7 @@ TEST_F(BrushCommands, ScaleMirrorAndResetLines) {
         setMainScale({{1, 1, 1}, 0.5f, 3});
         setScaleProperty(*brush, offsets::Brush::PostScale, {{3, 3, 3}, 0.0f, 0});
         const size_t steps = history().undoCount();
-        editor->document.setStatus("before");
+        editor->document().setStatus("before");
         EXPECT_EQ(run(c.line), c.result);
         EXPECT_EQ(status(), c.status);
         EXPECT_EQ(history().undoCount(), steps + (c.result ? 1 : 0));
@@ -247,7 +247,7 @@ TEST_F(BrushCommands, VertexMoveOnARotatedMirroredScaledBrushFollowsTheWorldOffs
 
 TEST_F(BrushCommands, MoverKeysOnTheSelectedMoverOnly) {
     UObject* mover = spawnMover(2);
-    editor->document.selection().select(mover);
+    editor->document().selection().select(mover);
     struct Case {
         const char* line;
         bool result;
@@ -272,11 +272,11 @@ TEST_F(BrushCommands, MoverKeysOnTheSelectedMoverOnly) {
         }
     }
     for (UObject* other : {spawn("Light", {0, 0, 0}), brush}) {
-        editor->document.selection().select(other);
+        editor->document().selection().select(other);
         EXPECT_FALSE(run("mover key 3"));
         EXPECT_EQ(status(), "select a mover to choose its key");
     }
-    editor->document.selection().select(nullptr);
+    editor->document().selection().select(nullptr);
     EXPECT_FALSE(run("mover key 3"));
     EXPECT_EQ(scriptValueAt<uint8_t>(*mover, offsets::Mover::KeyNum), 0);
 }
@@ -297,17 +297,17 @@ TEST_F(BrushCommands, VertexModeRunsTheEditModeLines) {
         SCOPED_TRACE(std::string(c.from) + ": " + c.line);
         ASSERT_TRUE(run(std::string("editmode ") + c.from));
         EXPECT_TRUE(run(c.line));
-        EXPECT_EQ(editor->brushTools.editMode(), c.mode);
+        EXPECT_EQ(editor->brushTools().editMode(), c.mode);
         EXPECT_EQ(status(), c.mode == EditMode::Vertex ? "Vertex mode" : "Object mode");
     }
 }
 
 // No brush at all: every brush edit says so and records nothing.
 TEST_F(BrushCommands, WithoutABrushEveryEditIsRefused) {
-    std::vector<UObject*>& actors = editor->document.level()->actors;
+    std::vector<UObject*>& actors = editor->document().level()->actors;
     std::erase(actors, brush);
-    std::erase(actors, editor->document.builderBrush());
-    editor->document.refreshActorList();
+    std::erase(actors, editor->document().builderBrush());
+    editor->document().refreshActorList();
     for (const char* line : {"brush scale 2", "brush mirror x", "brush reset", "brush pivot 1 2 3",
                              "brush applytransform", "brush snap", "vertexmove 0 0 0 1 1 1"}) {
         SCOPED_TRACE(line);
@@ -357,16 +357,16 @@ TEST_F(BrushCommands, ZeroScaleRefusesTheEditsThatNeedAnInverse) {
     }
     // The level's rebuild skips the flat brush; once applied, its flat polys carry no non-number either.
     const auto expectAllFinite = [this] {
-        for (UObject* actor : editor->document.actors()) {
+        for (UObject* actor : editor->document().actors()) {
             EXPECT_TRUE(isFinite(locationOf(actor)));
             EXPECT_TRUE(isFinite(scriptValueAt<Vector>(*actor, offsets::Actor::PrePivot)));
             if (UModel* model = brushModelOf(*actor); model != nullptr && model->polys != nullptr) {
                 EXPECT_TRUE(finitePolys(model->polys->polys)) << actor->name.str();
             }
         }
-        for (const Vector& p : editor->document.level()->model->points)
+        for (const Vector& p : editor->document().level()->model->points)
             EXPECT_TRUE(isFinite(p));
-        for (const Vector& v : editor->document.level()->model->vectors)
+        for (const Vector& v : editor->document().level()->model->vectors)
             EXPECT_TRUE(isFinite(v));
     };
     setScriptValueAt(*brush, offsets::Brush::CsgOper, uint8_t{1});

@@ -29,12 +29,12 @@ double volume(const std::vector<Poly>& polys) {
 
 class BrushEdits : public SelectionFixture {
 protected:
-    BrushTools& tools() { return editor->brushTools; }
-    EditorHistory& history() { return editor->document.history(); }
+    BrushTools& tools() { return editor->brushTools(); }
+    EditorHistory& history() { return editor->document().history(); }
     static std::vector<Poly>& polysOf(UObject* actor) { return brushModelOf(*actor)->polys->polys; }
-    UObject* builder() { return editor->document.builderBrush(); }
+    UObject* builder() { return editor->document().builderBrush(); }
     bool run(const std::string& line) { return editor->command(line); }
-    const std::string& status() { return editor->document.status(); }
+    const std::string& status() { return editor->document().status(); }
 };
 
 TEST_F(BrushEdits, ALightOrABrushWithoutModelSelectedEditsTheBuilderBrush) {
@@ -42,7 +42,7 @@ TEST_F(BrushEdits, ALightOrABrushWithoutModelSelectedEditsTheBuilderBrush) {
     UObject* bare = spawn("Brush", {0, 0, 0});
     ASSERT_NE(builder(), nullptr);
     for (UObject* selected : {light, bare}) {
-        editor->document.selection().select(selected);
+        editor->document().selection().select(selected);
         UObject* edited = nullptr;
         ASSERT_TRUE(tools().editBrushActor("Brush nudge", [&](UObject* actor) { edited = actor; }));
         EXPECT_EQ(edited, builder());
@@ -53,8 +53,8 @@ TEST_F(BrushEdits, ALightOrABrushWithoutModelSelectedEditsTheBuilderBrush) {
 }
 
 TEST_F(BrushEdits, WithoutAnyBrushNothingIsEditedOrRecorded) {
-    std::erase(editor->document.level()->actors, builder());
-    editor->document.refreshActorList();
+    std::erase(editor->document().level()->actors, builder());
+    editor->document().refreshActorList();
     ASSERT_EQ(builder(), nullptr);
     bool ran = false;
     EXPECT_FALSE(tools().editBrushActor("Brush nudge", [&](UObject*) { ran = true; }));
@@ -80,8 +80,8 @@ TEST_F(BrushEdits, AModelWithoutPolysIsRefusedBeforeAnyTransaction) {
 TEST_F(BrushEdits, AFailedModelEditIsUndoneAndLeavesNoEntry) {
     UObject* brush = builder();
     ASSERT_TRUE(tools().editBrushActor("First", [](UObject*) {}));
-    editor->viewports.cachedBrushEdges(brush);
-    ASSERT_TRUE(editor->viewports.brushEdgeCache().contains(brush));
+    editor->viewports().cachedBrushEdges(brush);
+    ASSERT_TRUE(editor->viewports().brushEdgeCache().contains(brush));
     const std::vector<Poly> before = polysOf(brush);
     EXPECT_FALSE(tools().editBrushModel("Brush scale", [](UObject*, UModel& model) {
         model.polys->polys.pop_back();
@@ -93,7 +93,7 @@ TEST_F(BrushEdits, AFailedModelEditIsUndoneAndLeavesNoEntry) {
     EXPECT_EQ(polysOf(brush).front().vertices, before.front().vertices);
     EXPECT_EQ(history().undoCount(), 1u);
     EXPECT_EQ(history().undoLabel(), "First");
-    EXPECT_FALSE(editor->viewports.brushEdgeCache().contains(brush));
+    EXPECT_FALSE(editor->viewports().brushEdgeCache().contains(brush));
 
     ASSERT_TRUE(tools().editBrushModel("Brush trim", [](UObject*, UModel& model) {
         model.polys->polys.pop_back();
@@ -110,7 +110,7 @@ protected:
     void SetUp() override {
         BrushEdits::SetUp();
         brush = spawnBrush({0, 0, 0});
-        editor->document.selection().select(brush);
+        editor->document().selection().select(brush);
     }
     // Markers in the top view: the plane at x, its normal −X, so the part beyond x stays.
     void markPlaneAtX(float x) {
@@ -121,7 +121,7 @@ protected:
 };
 
 TEST_F(ClipCommands, MarkersKeepTheLastThreeSetsAndTheAxisOfTheLastLine) {
-    editor->document.setStatus("before");
+    editor->document().setStatus("before");
     EXPECT_EQ(tools().clipAxis(), 2);
     for (int i = 1; i <= 4; ++i)
         ASSERT_TRUE(run("clipmarker " + std::to_string(i) + " 0 0 1"));
@@ -146,7 +146,7 @@ TEST_F(ClipCommands, MarkersKeepTheLastThreeSetsAndTheAxisOfTheLastLine) {
 TEST_F(ClipCommands, ClipModeTogglesAndTakesTheEditorToObjectMode) {
     ASSERT_TRUE(run("editmode face"));
     tools().selectComponent({{0, 0, 0}}, false);
-    editor->document.setStatus("before");
+    editor->document().setStatus("before");
     ASSERT_TRUE(run("clipmode"));
     EXPECT_TRUE(tools().clipMode());
     EXPECT_EQ(tools().editMode(), EditMode::Object);
@@ -181,7 +181,7 @@ TEST_F(ClipCommands, ClipKeepsTheBackHalfInOneUndoStepAndKeepsTheMarkers) {
     // The word is compared exactly: this clips.
     ASSERT_TRUE(run("clip SPLIT"));
     EXPECT_EQ(status(), "Brush clip");
-    EXPECT_EQ(editor->document.actors().size(), editor->document.level()->actors.size());
+    EXPECT_EQ(editor->document().actors().size(), editor->document().level()->actors.size());
 }
 
 TEST_F(ClipCommands, ABrushWhollyInFrontFailsUnchanged) {
@@ -196,9 +196,9 @@ TEST_F(ClipCommands, ABrushWhollyInFrontFailsUnchanged) {
 TEST_F(ClipCommands, SplitPutsTheFrontPartInACopyAfterTheBrushInOneStep) {
     UObject* after = spawn("PathNode", {0, 0, 0});
     markPlaneAtX(64);
-    const size_t actorCount = editor->document.level()->actors.size();
+    const size_t actorCount = editor->document().level()->actors.size();
     ASSERT_TRUE(run("clip split"));
-    const std::vector<UObject*>& actors = editor->document.level()->actors;
+    const std::vector<UObject*>& actors = editor->document().level()->actors;
     ASSERT_EQ(actors.size(), actorCount + 1);
     const auto at = std::find(actors.begin(), actors.end(), brush);
     ASSERT_NE(at + 1, actors.end());
@@ -210,32 +210,32 @@ TEST_F(ClipCommands, SplitPutsTheFrontPartInACopyAfterTheBrushInOneStep) {
     EXPECT_DOUBLE_EQ(volume(polysOf(brush)), 64.0 * 256 * 256);
     EXPECT_DOUBLE_EQ(volume(polysOf(copy)), 192.0 * 256 * 256);
     EXPECT_NE(brushModelOf(*copy), brushModelOf(*brush));
-    EXPECT_NE(std::find(editor->document.actors().begin(), editor->document.actors().end(), copy),
-              editor->document.actors().end());
+    EXPECT_NE(std::find(editor->document().actors().begin(), editor->document().actors().end(), copy),
+              editor->document().actors().end());
 
     const size_t entries = history().undoCount();
     ASSERT_TRUE(run("undo"));
     EXPECT_EQ(history().undoCount(), entries - 1);
-    EXPECT_EQ(editor->document.level()->actors.size(), actorCount);
+    EXPECT_EQ(editor->document().level()->actors.size(), actorCount);
     EXPECT_DOUBLE_EQ(volume(polysOf(brush)), 256.0 * 256 * 256);
 }
 
 TEST_F(ClipCommands, ACopyWithNothingInFrontIsWithdrawn) {
     markPlaneAtX(-500);
-    const size_t actorCount = editor->document.level()->actors.size();
+    const size_t actorCount = editor->document().level()->actors.size();
     ASSERT_TRUE(run("clip split"));
     EXPECT_EQ(status(), "Brush split");
-    EXPECT_EQ(editor->document.level()->actors.size(), actorCount);
+    EXPECT_EQ(editor->document().level()->actors.size(), actorCount);
     EXPECT_DOUBLE_EQ(volume(polysOf(brush)), 256.0 * 256 * 256);
 }
 
 TEST_F(ClipCommands, TheBuilderBrushIsNotSplit) {
-    editor->document.selection().select(nullptr);
+    editor->document().selection().select(nullptr);
     markPlaneAtX(0);
-    const size_t actorCount = editor->document.level()->actors.size();
+    const size_t actorCount = editor->document().level()->actors.size();
     EXPECT_FALSE(run("clip split"));
     EXPECT_EQ(status(), "the builder brush cannot be split");
-    EXPECT_EQ(editor->document.level()->actors.size(), actorCount);
+    EXPECT_EQ(editor->document().level()->actors.size(), actorCount);
 }
 
 } // namespace

@@ -28,9 +28,9 @@ class BrushFileVerbs : public SelectionFixture {
 protected:
     void SetUp() override {
         SelectionFixture::SetUp();
-        editor->document.buildClassList();
+        editor->document().buildClassList();
     }
-    Document& document() { return editor->document; }
+    Document& document() { return editor->document(); }
     std::vector<Poly>& builderPolys() { return brushModelOf(*document().builderBrush())->polys->polys; }
 };
 

@@ -68,12 +68,14 @@ class BrushMenus : public SelectionFixture {
 protected:
     void SetUp() override {
         SelectionFixture::SetUp();
-        tools =
-            std::make_unique<BrushTools>(editor->document, BrushTools::Host{[this](const std::string& line) {
-                                                                                issued.push_back(line);
-                                                                                return true;
-                                                                            },
-                                                                            [](UObject*) {}});
+        tools = std::make_unique<BrushTools>(editor->document(), BrushTools::Host{
+                                                                     .command =
+                                                                         [this](const std::string& line) {
+                                                                             issued.push_back(line);
+                                                                             return true;
+                                                                         },
+                                                                     .forgetBrushEdges = [](UObject*) {},
+                                                                 });
         tools->registerVerbs(verbs);
     }
     void TearDown() override {
@@ -105,9 +107,9 @@ protected:
 };
 
 TEST_F(BrushMenus, ItemsInOrderAndAllButEditModeAndClipOffWithoutABrush) {
-    std::erase(editor->document.level()->actors, editor->document.builderBrush());
-    editor->document.refreshActorList();
-    ASSERT_EQ(editor->document.editBrush(), nullptr);
+    std::erase(editor->document().level()->actors, editor->document().builderBrush());
+    editor->document().refreshActorList();
+    ASSERT_EQ(editor->document().editBrush(), nullptr);
     const MenuRecorder menu = brushMenu();
     std::vector<std::string> paths;
     for (const MenuEntry& entry : menu.entries)
@@ -170,7 +172,7 @@ TEST_F(BrushMenus, ClipItemsFollowTheMarkersAndTheEditedBrush) {
         ASSERT_TRUE(run("clip clear"));
         for (int i = 0; i < c.markers; ++i)
             ASSERT_TRUE(run("clipmarker " + std::to_string(i) + " 0 0 2"));
-        editor->document.selection().select(c.brushSelected ? brush : nullptr);
+        editor->document().selection().select(c.brushSelected ? brush : nullptr);
         std::vector<std::string> clip;
         for (const std::string& path : enabled(brushMenu()))
             if (path.rfind("Clip/", 0) == 0)
@@ -182,7 +184,7 @@ TEST_F(BrushMenus, ClipItemsFollowTheMarkersAndTheEditedBrush) {
 
 TEST_F(BrushMenus, EachChoiceIssuesItsLine) {
     UObject* brush = spawnBrush({0, 0, 0});
-    editor->document.selection().select(brush);
+    editor->document().selection().select(brush);
     ASSERT_TRUE(run("clipmarker 0 0 0 2"));
     ASSERT_TRUE(run("clipmarker 0 10 0 2"));
     struct Case {
@@ -221,7 +223,7 @@ TEST_F(BrushMenus, EachChoiceIssuesItsLine) {
 // "Scale..." opens the window with the brush's scale as it is then, and issues nothing.
 TEST_F(BrushMenus, ScaleOpensTheWindowWithTheBrushScale) {
     UObject* brush = spawnBrush({0, 0, 0});
-    editor->document.selection().select(brush);
+    editor->document().selection().select(brush);
     setScaleProperty(*brush, offsets::Brush::MainScale, {{2, 0.5f, -3}, 0, 0});
     EXPECT_FALSE(tools->scaleDialogOpen());
     brushMenu("Scale...");
@@ -245,12 +247,12 @@ TEST_F(BrushMenus, MoverMenuTicksTheKeyOfTheSelectedMover) {
     };
     for (UObject* other :
          {static_cast<UObject*>(nullptr), spawn("Light", {0, 0, 0}), spawnBrush({0, 0, 0})}) {
-        editor->document.selection().select(other);
+        editor->document().selection().select(other);
         EXPECT_FALSE(moverMenu().find("Mover/")->enabled);
     }
     UObject* mover = spawn("Mover", {0, 0, 0});
     setScriptValueAt(*mover, offsets::Mover::KeyNum, uint8_t{3});
-    editor->document.selection().select(mover);
+    editor->document().selection().select(mover);
     const MenuRecorder menu = moverMenu("Mover/Key 5");
     ASSERT_EQ(menu.entries.size(), 9u);
     EXPECT_EQ(menu.entries[0], (MenuEntry{"Mover/", true, false}));

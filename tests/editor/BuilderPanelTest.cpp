@@ -19,16 +19,18 @@ protected:
     void SetUp() override {
         PropertyGuiFixture::SetUp();
         panel = std::make_unique<BuilderPanel>(
-            editor->document, editor->specialPresets,
-            BuilderPanel::Host{[this](const std::string& line) {
-                                   log.push_back(line);
-                                   return true;
-                               },
-                               {},
-                               [this](UObject*, const UProperty* property, int32_t index) {
-                                   rows.push_back(property->name.str() + "[" + std::to_string(index) + "]");
-                               },
-                               {}});
+            editor->document(), editor->specialPresets(),
+            BuilderPanel::Host{
+                .command =
+                    [this](const std::string& line) {
+                        log.push_back(line);
+                        return true;
+                    },
+                .propertyRow =
+                    [this](UObject*, const UProperty* property, int32_t index) {
+                        rows.push_back(property->name.str() + "[" + std::to_string(index) + "]");
+                    },
+            });
     }
 
     // Draws the section, then clicks the last item it drew.
@@ -79,7 +81,7 @@ TEST_F(BuilderPanelGui, NothingIsBuiltPastTheList) {
 }
 
 TEST_F(BuilderPanelGui, AddMoverNamesTheClassOrNothingPastTheList) {
-    editor->document.buildClassList();
+    editor->document().buildClassList();
     const std::vector<UClass*> movers = panel->moverList();
     std::vector<std::string> names;
     for (const UClass* mover : movers)

@@ -93,7 +93,7 @@ TEST(BuilderPresets, FreshListsOnEveryCall) {
 class BuilderPresetsEditor : public test::LevelFixture {};
 
 TEST_F(BuilderPresetsEditor, ConstructorListsTheBrushPresets) {
-    EXPECT_EQ(editor->specialPresets, specialBrushPresets());
+    EXPECT_EQ(editor->specialPresets(), specialBrushPresets());
 }
 
 } // namespace

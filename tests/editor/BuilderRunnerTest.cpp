@@ -14,13 +14,13 @@ namespace {
 
 class BuilderRunner : public SelectionFixture {
 protected:
-    Document& document() { return editor->document; }
+    Document& document() { return editor->document(); }
     UObject* builder() { return document().builderBrush(); }
     std::vector<Poly>& builderPolys() { return brushModelOf(*builder())->polys->polys; }
     // Fills the viewports' cached outline of the builder brush, as drawing it would.
     void cacheOutline() {
-        editor->viewports.cachedBrushEdges(builder());
-        ASSERT_EQ(editor->viewports.brushEdgeCache().count(builder()), 1u);
+        editor->viewports().cachedBrushEdges(builder());
+        ASSERT_EQ(editor->viewports().brushEdgeCache().count(builder()), 1u);
     }
     float highestZ() {
         float z = -1e30f;
@@ -41,7 +41,7 @@ TEST_F(BuilderRunner, ASuccessfulStepIsOneUndoStep) {
     EXPECT_EQ(document().history().undoCount(), 1u);
     EXPECT_EQ(document().history().undoLabel(), "2D Extrude");
     EXPECT_FALSE(document().history().isRecording());
-    EXPECT_EQ(editor->viewports.brushEdgeCache().count(builder()), 0u);
+    EXPECT_EQ(editor->viewports().brushEdgeCache().count(builder()), 0u);
     EXPECT_EQ(highestZ(), 32);
     // The step covered the model's polys: undo brings the cube back.
     ASSERT_TRUE(document().history().undo());
@@ -73,7 +73,7 @@ TEST_F(BuilderRunner, FailingStepsLeaveNoUndoStep) {
         EXPECT_EQ(document().status(), c.status);
         EXPECT_EQ(document().history().undoCount(), 0u);
         EXPECT_FALSE(document().history().isRecording());
-        EXPECT_EQ(editor->viewports.brushEdgeCache().count(builder()), 0u);
+        EXPECT_EQ(editor->viewports().brushEdgeCache().count(builder()), 0u);
         EXPECT_EQ(builderPolys().size(), polys);
         EXPECT_EQ(highestZ(), 128);
     }
@@ -100,8 +100,8 @@ TEST_F(BuilderRunnerWithoutLevel, NoBuilderBrushNeverRunsTheStep) {
     bool ran = false;
     EXPECT_FALSE(editor->buildFromBuilder("Floor Lofter", [&](UObject*, std::string&) { return ran = true; }));
     EXPECT_FALSE(ran);
-    EXPECT_EQ(editor->document.status(), "no builder brush");
-    EXPECT_FALSE(editor->document.history().isRecording());
+    EXPECT_EQ(editor->document().status(), "no builder brush");
+    EXPECT_FALSE(editor->document().history().isRecording());
 }
 
 } // namespace

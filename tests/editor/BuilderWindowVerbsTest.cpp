@@ -10,9 +10,9 @@ namespace {
 
 class BuilderWindowVerbs : public SelectionFixture {
 protected:
-    BuilderTools& tools() { return editor->builderTools; }
+    BuilderTools& tools() { return editor->builderTools(); }
     bool run(const std::string& line) { return editor->command(line); }
-    const std::string& status() { return editor->document.status(); }
+    const std::string& status() { return editor->document().status(); }
 };
 
 // Only an argument of exactly "0" closes a window; none of the words touches the status.
@@ -29,7 +29,7 @@ TEST_F(BuilderWindowVerbs, WindowWordsOpenUnlessGivenExactlyZero) {
         bool open;
     } arguments[] = {{"0", false}, {"", true}, {"0", false}, {"1", true}, {"0", false}, {"00", true},
                      {"0", false}, {"no", true}, {"0 ", true}};
-    editor->document.setStatus("before");
+    editor->document().setStatus("before");
     for (const auto& window : windows) {
         for (const auto& argument : arguments) {
             const std::string line = std::string(window.verb) + " " + argument.argument;
@@ -44,10 +44,10 @@ TEST_F(BuilderWindowVerbs, WindowWordsOpenUnlessGivenExactlyZero) {
 
 // A zone is found in any letter case and added through "csgadd" with its flags; a partial name is not.
 TEST_F(BuilderWindowVerbs, AddZoneMatchesWholeNamesInAnyCase) {
-    UObject* builder = editor->document.builderBrush();
+    UObject* builder = editor->document().builderBrush();
     EXPECT_TRUE(run("addzone CUTAWAY ZONE"));
     EXPECT_EQ(status(), "Cutaway Zone added; it takes effect the next time geometry is rebuilt");
-    UObject* added = editor->document.selection().primary();
+    UObject* added = editor->document().selection().primary();
     ASSERT_NE(added, nullptr);
     EXPECT_NE(added, builder);
     EXPECT_EQ(scriptValueAt<uint32_t>(*added, offsets::Brush::PolyFlags), 0u);

@@ -25,16 +25,22 @@ protected:
         io->DisplaySize = ImVec2(1400, 1000);
         io->DeltaTime = 1.0f / 60.0f;
         tools = std::make_unique<BuilderTools>(
-            editor->document, presets, selectedPreset,
-            BuilderTools::Host{[this](const std::string& label, const BuilderTools::BuildStep&) {
-                                   issued.push_back("build " + label);
-                                   return true;
-                               },
-                               [this](const std::string& line) {
-                                   issued.push_back(line);
-                                   return true;
-                               },
-                               nullptr});
+            editor->document(), presets,
+            BuilderTools::Host{
+                .buildFromBuilder =
+                    [this](const std::string& label, const BuilderTools::BuildStep&) {
+                        issued.push_back("build " + label);
+                        return true;
+                    },
+                .command =
+                    [this](const std::string& line) {
+                        issued.push_back(line);
+                        return true;
+                    },
+                .registerRegion = nullptr,
+                .specialPreset = [this] { return selectedPreset; },
+                .chooseSpecialPreset = [this](uint32_t preset) { selectedPreset = preset; },
+            });
     }
     void TearDown() override {
         tools.reset();
@@ -226,7 +232,7 @@ TEST_F(ShapeCanvas, DragsSnapFromTheirStartAndGoOnOutside) {
     EXPECT_FALSE(tools->shapeDragging);
     moveTo(80, 80);
     EXPECT_EQ(points()[1].x, 288);
-    EXPECT_EQ(editor->document.history().undoLabel(), "");
+    EXPECT_EQ(editor->document().history().undoLabel(), "");
 
     // The origin alone moves in grid steps and leaves the points.
     click(208, 208);
@@ -312,7 +318,7 @@ TEST_F(FloorCanvas, DragsSetHeightsInStepsOfEightHalvesAwayFromZero) {
         EXPECT_EQ(tools->floorLofter.height(2, 0), c.height);
         EXPECT_EQ(tools->floorDragVertex, -1);
     }
-    EXPECT_EQ(editor->document.history().undoLabel(), "");
+    EXPECT_EQ(editor->document().history().undoLabel(), "");
 }
 
 TEST_F(FloorCanvas, HandlesArePickedUnderEightPixelsTheLastWinning) {

@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         SelectionFixture::SetUp();
         savedGrid = *editorGrid();
-        editor->document.buildClassList();
+        editor->document().buildClassList();
         first = spawn("Light", {10, 20, 30});
         second = spawn("Light", {50, 20, 30});
         ASSERT_NE(first, nullptr);
@@ -28,13 +28,13 @@ protected:
         *editorGrid() = savedGrid;
         SelectionFixture::TearDown();
     }
-    Document& document() { return editor->document; }
-    const std::string& status() const { return editor->document.status(); }
-    size_t undoCount() const { return editor->document.history().undoCount(); }
+    Document& document() { return editor->document(); }
+    const std::string& status() const { return editor->document().status(); }
+    size_t undoCount() const { return editor->document().history().undoCount(); }
     // Each actor's class and location, in the level's order.
     std::vector<std::pair<std::string, Vector>> classesAndPlaces() const {
         std::vector<std::pair<std::string, Vector>> out;
-        for (const UObject* actor : editor->document.actors())
+        for (const UObject* actor : editor->document().actors())
             out.emplace_back(actor->objectClass->name.str(), locationOf(actor));
         return out;
     }
@@ -87,7 +87,7 @@ TEST_F(ClipboardVerbs, CutCopiesThenDeletesInOneStep) {
 
 // A clipboard that cannot be set fails the command with SDL's words, and "cut" then deletes nothing.
 TEST_F(ClipboardVerbs, AFailedCopyReportsItAndCutDeletesNothing) {
-    editor->clipboard.setText = [](const std::string&, std::string& error) {
+    editor->clipboard().setText = [](const std::string&, std::string& error) {
         error = "no clipboard here";
         return false;
     };
@@ -108,11 +108,11 @@ TEST_F(ClipboardVerbs, NothingToCopyAndNoActorsToPaste) {
     EXPECT_EQ(status(), "nothing to copy");
     EXPECT_FALSE(editor->command("cut"));
     EXPECT_EQ(status(), "nothing to cut");
-    editor->clipboard.getText = [] { return std::string("plain words"); };
+    editor->clipboard().getText = [] { return std::string("plain words"); };
     EXPECT_FALSE(editor->command("paste 0 0 0"));
     EXPECT_EQ(status(), "clipboard has no T3D actors");
     // Actor blocks of no class that exists: the step opened for them is cancelled.
-    editor->clipboard.getText = [] {
+    editor->clipboard().getText = [] {
         return std::string("Begin Map\r\nBegin Actor Class=NoSuchClass Name=X\r\nEnd Actor\r\nEnd Map\r\n");
     };
     EXPECT_FALSE(editor->command("paste"));

@@ -28,14 +28,14 @@ protected:
         SelectionFixture::SetUp();
         savedGrid = *editorGrid();
         brush = spawnBrush({0, 0, 0});
-        editor->document.selection().select(brush);
+        editor->document().selection().select(brush);
     }
     void TearDown() override {
         *editorGrid() = savedGrid;
         SelectionFixture::TearDown();
     }
-    BrushTools& tools() { return editor->brushTools; }
-    EditorHistory& history() { return editor->document.history(); }
+    BrushTools& tools() { return editor->brushTools(); }
+    EditorHistory& history() { return editor->document().history(); }
     bool run(const std::string& line) { return editor->command(line); }
     std::vector<Poly>& polys() { return brushModelOf(*brush)->polys->polys; }
     Component face(const Vector& normal) {
@@ -98,7 +98,7 @@ TEST_F(ComponentGizmo, AMoveOfThreeSnappedVerticesIsOneStep) {
     EXPECT_EQ(tools().componentSelection().front().front(), (Vector{128, 128, 128}));
     tools().endGizmoDrag();
     EXPECT_FALSE(tools().gizmoDragging());
-    EXPECT_EQ(editor->document.status(), "edited 3 brush vertices");
+    EXPECT_EQ(editor->document().status(), "edited 3 brush vertices");
     EXPECT_EQ(history().undoCount(), 1u);
     EXPECT_EQ(history().undoLabel(), "Move vertexs");
     EXPECT_EQ(tools().componentSelection().front().front(), (Vector{144, 128, 128}));
@@ -125,7 +125,7 @@ TEST_F(ComponentGizmo, DragsThatEndWhereTheyBeganLeaveNothing) {
         tools().clearComponentSelection();
         tools().selectComponent(face(up), false);
         const std::vector<Poly> before = polys();
-        editor->document.setStatus("before");
+        editor->document().setStatus("before");
         ASSERT_TRUE(tools().placeComponentGizmo());
         ASSERT_TRUE(tools().beginGizmoDrag());
         dragBy({0, 0, 40});
@@ -133,7 +133,7 @@ TEST_F(ComponentGizmo, DragsThatEndWhereTheyBeganLeaveNothing) {
         tools().endGizmoDrag();
         EXPECT_FALSE(history().isRecording());
         EXPECT_EQ(history().undoCount(), 0u);
-        EXPECT_EQ(editor->document.status(), "before");
+        EXPECT_EQ(editor->document().status(), "before");
         ASSERT_EQ(polys().size(), before.size());
         for (size_t i = 0; i < before.size(); ++i)
             EXPECT_EQ(polys()[i].vertices, before[i].vertices);
@@ -147,7 +147,7 @@ TEST_F(ComponentGizmo, ExtrudingAFaceBy32KeepsItSelected) {
     ASSERT_TRUE(tools().placeComponentGizmo());
     EXPECT_EQ(tools().extrudeDirection(), up);
     drag({0, 0, 32});
-    EXPECT_EQ(editor->document.status(), "extruded 1 face");
+    EXPECT_EQ(editor->document().status(), "extruded 1 face");
     EXPECT_EQ(history().undoLabel(), "Extrude faces");
     const Component& moved = tools().componentSelection().front();
     EXPECT_TRUE(std::all_of(moved.begin(), moved.end(), [](const Vector& p) { return p.z == 160.0f; }));
@@ -198,7 +198,7 @@ TEST_F(ComponentGizmo, NoDragStartsWhileATransactionIsPending) {
     ASSERT_TRUE(run("editmode vertex"));
     selectVertices({{128, 128, 128}});
     ASSERT_TRUE(tools().placeComponentGizmo());
-    history().begin(editor->document.level(), {brush}, "Outer");
+    history().begin(editor->document().level(), {brush}, "Outer");
     EXPECT_FALSE(tools().beginGizmoDrag());
     EXPECT_FALSE(tools().gizmoDragging());
     dragBy({64, 0, 0});
@@ -253,11 +253,11 @@ TEST_F(ComponentGizmo, ADragWhoseSelectionOrBrushChangesPutsItsBrushBack) {
         {"Escape to Object mode", [&] { run("editmode object"); }},
         {"another edit mode", [&] { run("editmode edge"); }},
         {"the selection emptied", [&] { tools().clearComponentSelection(); }},
-        {"another brush selected", [&] { editor->document.selection().select(other); }},
+        {"another brush selected", [&] { editor->document().selection().select(other); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        editor->document.selection().select(brush);
+        editor->document().selection().select(brush);
         ASSERT_TRUE(run("editmode vertex"));
         tools().clearComponentSelection();
         selectVertices({{128, 128, 128}});
@@ -279,7 +279,7 @@ TEST_F(ComponentGizmo, ADragWhoseSelectionOrBrushChangesPutsItsBrushBack) {
             EXPECT_EQ(brushModelOf(*other)->polys->polys[i].vertices, otherBefore[i].vertices);
     }
     // A drag that still matches goes on.
-    editor->document.selection().select(brush);
+    editor->document().selection().select(brush);
     ASSERT_TRUE(run("editmode vertex"));
     selectVertices({{128, 128, 128}});
     ASSERT_TRUE(tools().placeComponentGizmo());
@@ -295,7 +295,7 @@ TEST_F(ComponentGizmo, ADragOutlivedByItsLevelEndsWithoutTouchingTheNewOne) {
     ASSERT_TRUE(tools().beginGizmoDrag());
     dragBy({64, 0, 0});
     ASSERT_TRUE(run("new"));
-    UObject* builder = editor->document.builderBrush();
+    UObject* builder = editor->document().builderBrush();
     ASSERT_NE(builder, nullptr);
     const std::vector<Poly> before = brushModelOf(*builder)->polys->polys;
     EXPECT_TRUE(tools().endStaleComponentDrag());

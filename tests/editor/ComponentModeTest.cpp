@@ -22,11 +22,11 @@ protected:
     void SetUp() override {
         SelectionFixture::SetUp();
         brush = spawnBrush({0, 0, 0});
-        editor->document.selection().select(brush);
+        editor->document().selection().select(brush);
     }
-    BrushTools& tools() { return editor->brushTools; }
+    BrushTools& tools() { return editor->brushTools(); }
     bool run(const std::string& line) { return editor->command(line); }
-    const std::string& status() { return editor->document.status(); }
+    const std::string& status() { return editor->document().status(); }
     std::vector<Poly>& polys() { return brushModelOf(*brush)->polys->polys; }
     // The cube's face whose brush-space normal is this one.
     Component face(const Vector& normal) {
@@ -72,7 +72,7 @@ TEST_F(ComponentMode, ARepeatedModeKeepsTheSelectionAnotherClearsIt) {
 }
 
 TEST_F(ComponentMode, GizmoModesAndExtrudeOnlyInFaceMode) {
-    editor->document.setStatus("before");
+    editor->document().setStatus("before");
     ASSERT_TRUE(run("gizmo rotate"));
     EXPECT_EQ(tools().gizmoMode(), GizmoMode::Rotate);
     ASSERT_TRUE(run("gizmo foo"));
@@ -139,7 +139,7 @@ TEST_F(ComponentMode, AnotherActorOrAnUndoEmptiesTheSelection) {
     ASSERT_TRUE(run("undo"));
     EXPECT_TRUE(tools().componentSelection().empty());
     tools().selectComponent(face({0, 0, 1}), false);
-    editor->document.selection().select(spawn("PathNode", {0, 0, 0}));
+    editor->document().selection().select(spawn("PathNode", {0, 0, 0}));
     EXPECT_TRUE(tools().componentSelection().empty());
 }
 
@@ -152,11 +152,11 @@ TEST_F(ComponentMode, ExtrudeMovesEachFaceInWorldUnitsAndTheSelectionFollows) {
     ASSERT_TRUE(run("editmode face"));
     tools().selectComponent(face({1, 0, 0}), true);
     tools().selectComponent(face({-1, 0, 0}), true);
-    const size_t entries = editor->document.history().undoCount();
+    const size_t entries = editor->document().history().undoCount();
     ASSERT_TRUE(run("extrude -32"));
     EXPECT_EQ(status(), "Extrude faces");
-    EXPECT_EQ(editor->document.history().undoCount(), entries + 1);
-    EXPECT_EQ(editor->document.history().undoLabel(), "Extrude faces");
+    EXPECT_EQ(editor->document().history().undoCount(), entries + 1);
+    EXPECT_EQ(editor->document().history().undoLabel(), "Extrude faces");
     ASSERT_EQ(tools().componentSelection().size(), 2u);
     for (const Vector& p : tools().componentSelection()[0])
         EXPECT_NEAR(p.x, 112.0f, 1e-3f);
@@ -184,14 +184,14 @@ TEST_F(ComponentMode, ExtrudeIsRefusedOutsideFaceModeAndFailsWithoutAnOffset) {
 
     tools().selectComponent(face({0, 0, 1}), false);
     const std::vector<Poly> before = polys();
-    const size_t entries = editor->document.history().undoCount();
+    const size_t entries = editor->document().history().undoCount();
     EXPECT_FALSE(run("extrude nan"));
     EXPECT_EQ(status(), "Extrude faces failed");
     // A frame without an inverse has no world normal to follow.
     setBrushScale(*brush, {1, 0, 1});
     EXPECT_FALSE(run("extrude 16"));
     EXPECT_EQ(status(), "Extrude faces failed");
-    EXPECT_EQ(editor->document.history().undoCount(), entries);
+    EXPECT_EQ(editor->document().history().undoCount(), entries);
     ASSERT_EQ(polys().size(), before.size());
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(polys()[i].vertices, before[i].vertices);
@@ -258,7 +258,7 @@ TEST_F(ModeKeys, EscapeClearsTheSelectionThenLeavesForObjectMode) {
     ASSERT_TRUE(run("editmode vertex"));
     tools().selectComponent({{128, 128, 128}}, true);
     tools().selectComponent({{-128, 128, 128}}, true);
-    editor->document.setStatus("before");
+    editor->document().setStatus("before");
     frame({ImGuiKey_Escape}, false, true);
     EXPECT_EQ(tools().componentSelection().size(), 2u);
     frame({});

@@ -21,21 +21,21 @@ protected:
     void SetUp() override {
         SelectionFixture::SetUp();
         brush = spawnBrush({0, 0, 0});
-        editor->document.selection().select(brush);
+        editor->document().selection().select(brush);
         io->DisplaySize = ImVec2(1024, 768);
         unsigned char* pixels = nullptr;
         int width = 0;
         int height = 0;
         io->Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
         ImGui::NewFrame();
-        editor->viewports.camera().location = {0, 0, 1000};
+        editor->viewports().camera().location = {0, 0, 1000};
     }
     void TearDown() override {
         ImGui::EndFrame();
         SelectionFixture::TearDown();
     }
     bool run(const std::string& line) { return editor->command(line); }
-    BrushTools& tools() { return editor->brushTools; }
+    BrushTools& tools() { return editor->brushTools(); }
     // The overlay drawn into a fresh list through the top-down projection at this zoom; its colours.
     std::vector<ImU32> overlay(int32_t flags, float zoom = 1.0f, const HoveredComponent& hovered = {}) {
         ImDrawList* list = ImGui::GetBackgroundDrawList();
@@ -45,7 +45,7 @@ protected:
             pixel = ImVec2(400 + p.x * zoom, 300 + p.y * zoom);
             return true;
         };
-        editor->viewports.dragComponents(list, project, hovered, flags);
+        editor->viewports().dragComponents(list, project, hovered, flags);
         return colourOf(list);
     }
     static size_t count(const std::vector<ImU32>& colours, ImU32 colour) {
@@ -163,7 +163,7 @@ TEST_F(ComponentOverlay, TheSelectionTurnsOrangeWhileADragRuns) {
 
 TEST_F(ComponentOverlay, ExtentsAreLabelledUnlessTheBoxIsSmallBothWays) {
     const size_t perLabel = labelVertices();
-    OrthoView top = editor->viewports.orthoViews()[0];
+    OrthoView top = editor->viewports().orthoViews()[0];
     top.centre = {0, 0};
     top.zoom = 1.0f;
     const struct {
@@ -184,16 +184,16 @@ TEST_F(ComponentOverlay, ExtentsAreLabelledUnlessTheBoxIsSmallBothWays) {
         ImDrawList* list = ImGui::GetBackgroundDrawList();
         list->_ResetForNewFrame();
         list->PushClipRectFullScreen();
-        editor->viewports.drawBrushExtents(list, top, {0, 0}, {800, 600});
+        editor->viewports().drawBrushExtents(list, top, {0, 0}, {800, 600});
         EXPECT_EQ(count(colourOf(list), labelBox), c.labels * perLabel);
     }
     // In Object mode only a selected brush has extents.
-    editor->document.selection().select(nullptr);
+    editor->document().selection().select(nullptr);
     ImDrawList* list = ImGui::GetBackgroundDrawList();
     list->_ResetForNewFrame();
     list->PushClipRectFullScreen();
     setBrushScale(*brush, {1, 1, 1});
-    editor->viewports.drawBrushExtents(list, top, {0, 0}, {800, 600});
+    editor->viewports().drawBrushExtents(list, top, {0, 0}, {800, 600});
     EXPECT_EQ(count(colourOf(list), labelBox), 0u);
 }
 

@@ -25,9 +25,9 @@ protected:
     void SetUp() override {
         SelectionFixture::SetUp();
         brush = spawnBrush({0, 0, 0});
-        editor->document.selection().select(brush);
+        editor->document().selection().select(brush);
     }
-    BrushTools& tools() { return editor->brushTools; }
+    BrushTools& tools() { return editor->brushTools(); }
     bool run(const std::string& line) { return editor->command(line); }
     std::vector<Poly>& polys() { return brushModelOf(*brush)->polys->polys; }
     // The brush made one poly with these corners.
@@ -140,7 +140,7 @@ TEST_F(ComponentPicking, TheCacheIsRebuiltOncePerChange) {
     ASSERT_TRUE(run("editmode vertex"));
     EXPECT_EQ(builds(), first + 4) << "the mode";
     UObject* other = spawnBrush({0, 0, 0});
-    editor->document.selection().select(other);
+    editor->document().selection().select(other);
     EXPECT_EQ(builds(), first + 5) << "the brush";
     EXPECT_EQ(tools().editComponents().brush, other);
 }
@@ -149,7 +149,7 @@ TEST_F(ComponentPicking, NoBrushModelEmptiesTheCache) {
     ASSERT_TRUE(run("editmode vertex"));
     ASSERT_FALSE(tools().editComponents().components.empty());
     // The builder brush stands in for a selection without a model, so every brush loses its model.
-    for (UObject* actor : editor->document.actors())
+    for (UObject* actor : editor->document().actors())
         if (actor != nullptr && actor->isA(Name("Brush")))
             setScriptValueAt(*actor, offsets::Actor::Brush, static_cast<UObject*>(nullptr));
     const ComponentCache& cache = tools().editComponents();

@@ -20,7 +20,7 @@ TEST_F(ContextMenuLists, ClassesOnceEachSortedByName) {
     spawn("Light", {0, 0, 0});
     spawn("PathNode", {0, 0, 0});
     std::vector<std::string> names;
-    for (const UClass* cls : actorClassesByName(editor->document.actors()))
+    for (const UClass* cls : actorClassesByName(editor->document().actors()))
         names.push_back(cls->name.str());
     ASSERT_FALSE(names.empty());
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << ::testing::PrintToString(names);
@@ -33,13 +33,13 @@ TEST_F(ContextMenuLists, HeadingNamesTheActorOrCountsTheSelection) {
     UObject* a = spawn("PathNode", {0, 0, 0});
     UObject* b = spawn("PathNode", {0, 0, 0});
     UObject* c = spawn("Light", {0, 0, 0});
-    Selection& selection = editor->document.selection();
+    Selection& selection = editor->document().selection();
     selection.select(a);
     selection.setContextActor(a);
-    EXPECT_EQ(contextHeading(editor->document), a->name.str());
+    EXPECT_EQ(contextHeading(editor->document()), a->name.str());
     selection.add(b);
     selection.add(c);
-    EXPECT_EQ(contextHeading(editor->document), "3 actors selected");
+    EXPECT_EQ(contextHeading(editor->document()), "3 actors selected");
 }
 
 } // namespace

@@ -29,9 +29,9 @@ class DemoMap : public LevelFixture {
 protected:
     void SetUp() override {
         LevelFixture::SetUp();
-        ASSERT_TRUE(editor->openMapByName(demoMap)) << editor->document.status();
+        ASSERT_TRUE(editor->openMapByName(demoMap)) << editor->document().status();
     }
-    ULevel& level() { return *editor->document.level(); }
+    ULevel& level() { return *editor->document().level(); }
     UModel& model() { return *level().model; }
     Counts counts() {
         return {model().nodes.size(), model().surfs.size(), model().lightMaps.size(), model().lightBits};
@@ -91,9 +91,9 @@ TEST_F(DemoMap, RebuildAndRelightAndASaveKeepWhatTheFileHeld) {
     EXPECT_EQ(counts(), opened);
 
     const std::filesystem::path copy = dir.path() / "Maps" / "Again.hv";
-    ASSERT_TRUE(editor->command("saveas " + copy.string())) << editor->document.status();
-    ASSERT_TRUE(editor->openMapFile(copy)) << editor->document.status();
-    EXPECT_EQ(editor->document.mapName(), "Again");
+    ASSERT_TRUE(editor->command("saveas " + copy.string())) << editor->document().status();
+    ASSERT_TRUE(editor->openMapFile(copy)) << editor->document().status();
+    EXPECT_EQ(editor->document().mapName(), "Again");
     EXPECT_EQ(counts(), opened);
 }
 
@@ -115,7 +115,7 @@ TEST_F(DemoMap, FirstRebuildAndLightBuildSaveThePinnedBytes) {
     ASSERT_TRUE(editor->command("rebuild"));
     ASSERT_TRUE(editor->command("light"));
     const std::filesystem::path copy = dir.path() / "Maps" / "Pinned.hv";
-    ASSERT_TRUE(editor->command("saveas " + copy.string())) << editor->document.status();
+    ASSERT_TRUE(editor->command("saveas " + copy.string())) << editor->document().status();
     EXPECT_EQ(demoBytesHash(hv::test::withoutGuid(hv::test::readFile(copy))), 0xf4296cd9238b391full);
 }
 

@@ -35,7 +35,7 @@ protected:
         ASSERT_TRUE(editor->newMap("T"));
     }
     UObject* actorOfClass(const char* cls) {
-        for (UObject* actor : editor->document.actors())
+        for (UObject* actor : editor->document().actors())
             if (actor->objectClass->name == Name(cls))
                 return actor;
         return nullptr;
@@ -78,68 +78,68 @@ TEST_F(Dispatcher, ResultsAndStatusTexts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        editor->document.setStatus("before");
+        editor->document().setStatus("before");
         EXPECT_EQ(editor->command(c.line), c.result);
-        EXPECT_EQ(editor->document.status(), c.status);
+        EXPECT_EQ(editor->document().status(), c.status);
     }
-    EXPECT_EQ(editor->ui.currentTab(), "textures");
-    EXPECT_EQ(editor->document.selection().primary(), editor->document.builderBrush());
-    EXPECT_EQ(editor->frameErrors, 0);
+    EXPECT_EQ(editor->ui().currentTab(), "textures");
+    EXPECT_EQ(editor->document().selection().primary(), editor->document().builderBrush());
+    EXPECT_EQ(editor->frameErrors(), 0);
 }
 
 TEST_F(Dispatcher, SelectFindsTheWholeNameInAnyCaseAndMovesTheCameras) {
     UObject* start = actorOfClass("PlayerStart");
     ASSERT_NE(start, nullptr);
     setScriptValueAt(*start, offsets::Actor::Location, Vector{100, 200, 300});
-    editor->document.setStatus("kept");
+    editor->document().setStatus("kept");
     std::string mixed = toLower(start->name.str());
     for (size_t i = 0; i < mixed.size(); i += 2)
         mixed[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(mixed[i])));
     ASSERT_NE(mixed, start->name.str());
     ASSERT_TRUE(editor->command("select   " + mixed)) << mixed;
-    EXPECT_EQ(editor->document.selection().primary(), start);
-    EXPECT_EQ(editor->document.selectedActors(), std::vector<UObject*>{start});
-    EXPECT_EQ(editor->document.status(), "kept");
+    EXPECT_EQ(editor->document().selection().primary(), start);
+    EXPECT_EQ(editor->document().selectedActors(), std::vector<UObject*>{start});
+    EXPECT_EQ(editor->document().status(), "kept");
     // The camera looks along +X, 256 units back; the ortho views centre on the actor.
-    EXPECT_FLOAT_EQ(editor->viewports.camera().location.x, 100 - 256);
-    EXPECT_FLOAT_EQ(editor->viewports.camera().location.y, 200);
-    EXPECT_FLOAT_EQ(editor->viewports.camera().location.z, 300);
-    EXPECT_EQ(editor->viewports.orthoViews()[0].centre, (std::array<float, 2>{100, 200}));
-    EXPECT_EQ(editor->viewports.orthoViews()[2].centre, (std::array<float, 2>{200, 300}));
+    EXPECT_FLOAT_EQ(editor->viewports().camera().location.x, 100 - 256);
+    EXPECT_FLOAT_EQ(editor->viewports().camera().location.y, 200);
+    EXPECT_FLOAT_EQ(editor->viewports().camera().location.z, 300);
+    EXPECT_EQ(editor->viewports().orthoViews()[0].centre, (std::array<float, 2>{100, 200}));
+    EXPECT_EQ(editor->viewports().orthoViews()[2].centre, (std::array<float, 2>{200, 300}));
 }
 
 TEST_F(Dispatcher, UndoRefreshesTheViewsWhateverItGives) {
-    editor->document.selection().surfaces() = {1, 2};
+    editor->document().selection().surfaces() = {1, 2};
     EXPECT_FALSE(editor->command("undo"));
-    EXPECT_EQ(editor->document.status(), "nothing to undo");
-    EXPECT_TRUE(editor->document.selection().surfaces().empty());
+    EXPECT_EQ(editor->document().status(), "nothing to undo");
+    EXPECT_TRUE(editor->document().selection().surfaces().empty());
     UObject* start = actorOfClass("PlayerStart");
-    editor->document.history().begin(editor->document.level(), {start}, "Move");
+    editor->document().history().begin(editor->document().level(), {start}, "Move");
     setScriptValueAt(*start, offsets::Actor::Location, Vector{5, 0, 0});
-    editor->document.history().commit();
-    editor->document.selection().surfaces() = {3};
+    editor->document().history().commit();
+    editor->document().selection().surfaces() = {3};
     EXPECT_TRUE(editor->command("undo"));
-    EXPECT_EQ(editor->document.status(), "undo done");
+    EXPECT_EQ(editor->document().status(), "undo done");
     EXPECT_EQ(scriptValueAt<Vector>(*start, offsets::Actor::Location).x, 0);
-    EXPECT_TRUE(editor->document.selection().surfaces().empty());
+    EXPECT_TRUE(editor->document().selection().surfaces().empty());
     EXPECT_TRUE(editor->command("redo"));
-    EXPECT_EQ(editor->document.status(), "redo done");
+    EXPECT_EQ(editor->document().status(), "redo done");
 }
 
 TEST_F(Dispatcher, SettingsVerbs) {
     ASSERT_TRUE(editor->command("bspoptions good 200"));
-    EXPECT_EQ(editor->document.bspOptions().mode, 1);
-    EXPECT_EQ(editor->document.bspOptions().balance, 100);
+    EXPECT_EQ(editor->document().bspOptions().mode, 1);
+    EXPECT_EQ(editor->document().bspOptions().balance, 100);
     ASSERT_TRUE(editor->command("bspoptions lame -5 0 0"));
-    EXPECT_EQ(editor->document.bspOptions().mode, 0);
-    EXPECT_EQ(editor->document.bspOptions().balance, 0);
-    EXPECT_FALSE(editor->document.bspOptions().zones);
-    EXPECT_FALSE(editor->document.bspOptions().optimize);
+    EXPECT_EQ(editor->document().bspOptions().mode, 0);
+    EXPECT_EQ(editor->document().bspOptions().balance, 0);
+    EXPECT_FALSE(editor->document().bspOptions().zones);
+    EXPECT_FALSE(editor->document().bspOptions().optimize);
     ASSERT_TRUE(editor->command("bspoptions fast"));
-    EXPECT_EQ(editor->document.bspOptions().mode, 2);
-    EXPECT_EQ(editor->document.bspOptions().balance, 15);
-    EXPECT_TRUE(editor->document.bspOptions().zones && editor->document.bspOptions().optimize);
-    EXPECT_TRUE(editor->document.bspOptions().csg && editor->document.bspOptions().bsp);
+    EXPECT_EQ(editor->document().bspOptions().mode, 2);
+    EXPECT_EQ(editor->document().bspOptions().balance, 15);
+    EXPECT_TRUE(editor->document().bspOptions().zones && editor->document().bspOptions().optimize);
+    EXPECT_TRUE(editor->document().bspOptions().csg && editor->document().bspOptions().bsp);
 
     editorGrid()->snap = false;
     ASSERT_TRUE(editor->command("grid 32"));
@@ -151,18 +151,18 @@ TEST_F(Dispatcher, SettingsVerbs) {
     EXPECT_EQ(editorGrid()->rotationGrid.roll, 4096);
     EXPECT_FALSE(editorGrid()->rotationSnap);
 
-    editor->viewports.camera().rotation = {7, 8, 9};
+    editor->viewports().camera().rotation = {7, 8, 9};
     ASSERT_TRUE(editor->command("camera 1 2 3"));
-    EXPECT_EQ(editor->viewports.camera().location, (Vector{1, 2, 3}));
-    EXPECT_EQ(editor->viewports.camera().rotation.pitch, 0);
-    EXPECT_EQ(editor->viewports.camera().rotation.yaw, 0);
-    EXPECT_EQ(editor->viewports.camera().rotation.roll, 0);
-    EXPECT_EQ(editor->viewports.orthoViews()[0].centre, (std::array<float, 2>{1, 2}));
-    EXPECT_EQ(editor->viewports.orthoViews()[1].centre, (std::array<float, 2>{1, 3}));
-    EXPECT_EQ(editor->viewports.orthoViews()[2].centre, (std::array<float, 2>{2, 3}));
+    EXPECT_EQ(editor->viewports().camera().location, (Vector{1, 2, 3}));
+    EXPECT_EQ(editor->viewports().camera().rotation.pitch, 0);
+    EXPECT_EQ(editor->viewports().camera().rotation.yaw, 0);
+    EXPECT_EQ(editor->viewports().camera().rotation.roll, 0);
+    EXPECT_EQ(editor->viewports().orthoViews()[0].centre, (std::array<float, 2>{1, 2}));
+    EXPECT_EQ(editor->viewports().orthoViews()[1].centre, (std::array<float, 2>{1, 3}));
+    EXPECT_EQ(editor->viewports().orthoViews()[2].centre, (std::array<float, 2>{2, 3}));
     ASSERT_TRUE(editor->command("camera 0 0 0 100 -200"));
-    EXPECT_EQ(editor->viewports.camera().rotation.pitch, 100);
-    EXPECT_EQ(editor->viewports.camera().rotation.yaw, -200);
+    EXPECT_EQ(editor->viewports().camera().rotation.pitch, 100);
+    EXPECT_EQ(editor->viewports().camera().rotation.yaw, -200);
 }
 
 // A grid size that is no number, infinite or beyond the world extent changes nothing and says so; 0,
@@ -188,9 +188,9 @@ TEST_F(Dispatcher, GridRefusesSizesNoSnapCanUse) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        editor->document.setStatus("before");
+        editor->document().setStatus("before");
         EXPECT_EQ(editor->command(c.line), c.result);
-        EXPECT_EQ(editor->document.status(), c.status);
+        EXPECT_EQ(editor->document().status(), c.status);
         EXPECT_EQ(editorGrid()->gridSize.x, c.size);
         EXPECT_EQ(editorGrid()->gridSize.z, c.size);
     }
@@ -209,35 +209,35 @@ TEST_F(Dispatcher, ZoomTakesOnlyPositiveFiniteValues) {
         {"zoom 0.5", true, 0.5f}, {"zoom 20", true, 20},   {"zoom -1", false, 20},    {"zoom 0", false, 20},
         {"zoom nan", false, 20},  {"zoom inf", false, 20}, {"zoom 1e300", false, 20}, {"zoom", false, 20},
     };
-    const Vector cameraBefore = editor->viewports.camera().location;
+    const Vector cameraBefore = editor->viewports().camera().location;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        editor->document.setStatus("before");
+        editor->document().setStatus("before");
         EXPECT_EQ(editor->command(c.line), c.result);
-        for (const OrthoView& view : editor->viewports.orthoViews())
+        for (const OrthoView& view : editor->viewports().orthoViews())
             EXPECT_EQ(view.zoom, c.zoom);
-        EXPECT_EQ(editor->document.status(), "before");
+        EXPECT_EQ(editor->document().status(), "before");
     }
-    EXPECT_EQ(editor->viewports.camera().location, cameraBefore);
+    EXPECT_EQ(editor->viewports().camera().location, cameraBefore);
 }
 
 TEST_F(Dispatcher, TextureVerbs) {
     UObject* package = findOrCreatePackage(Name("TestTex"));
     UObject* stone = newObject(findClass("Engine.Texture"), package, Name("Stone"), 0x70001);
     UObject* other = newObject(findClass("Engine.Texture"), package, Name("Other"), 0x70001);
-    editor->document.setCurrentTexture(other);
+    editor->document().setCurrentTexture(other);
     EXPECT_FALSE(editor->command("applytexture Missing.Tex"));
-    EXPECT_EQ(editor->document.status(), "no texture Missing.Tex");
-    EXPECT_EQ(editor->document.currentTexture(), other);
+    EXPECT_EQ(editor->document().status(), "no texture Missing.Tex");
+    EXPECT_EQ(editor->document().currentTexture(), other);
     EXPECT_FALSE(editor->command("texture TestTex.Nothing"));
-    EXPECT_EQ(editor->document.currentTexture(), other);
+    EXPECT_EQ(editor->document().currentTexture(), other);
     ASSERT_TRUE(editor->command("texture TestTex.Stone"));
-    EXPECT_EQ(editor->document.currentTexture(), stone);
+    EXPECT_EQ(editor->document().currentTexture(), stone);
     // The count is of the selection, whether or not a surface exists.
-    editor->document.selection().surfaces() = {0, 4};
+    editor->document().selection().surfaces() = {0, 4};
     ASSERT_TRUE(editor->command("applytexture TestTex.Other"));
-    EXPECT_EQ(editor->document.currentTexture(), other);
-    EXPECT_EQ(editor->document.status(), "applied Other to 2 surfaces");
+    EXPECT_EQ(editor->document().currentTexture(), other);
+    EXPECT_EQ(editor->document().status(), "applied Other to 2 surfaces");
 }
 
 // A brush added after "texture" is textured with it: the geometry's current texture is the document's.
@@ -246,7 +246,7 @@ TEST_F(Dispatcher, ABrushAddedAfterTheTextureVerbCarriesIt) {
     UObject* stone = newObject(findClass("Engine.Texture"), package, Name("Stone"), 0x70001);
     hv::setCurrentTexture(nullptr);
     ASSERT_TRUE(editor->command("texture TestTex.Stone"));
-    UObject* brush = addBrush(editor->document.level(), editor->document.builderBrush(), 1, 0);
+    UObject* brush = addBrush(editor->document().level(), editor->document().builderBrush(), 1, 0);
     ASSERT_NE(brush, nullptr);
     auto* model = dynamic_cast<UModel*>(scriptValueAt<UObject*>(*brush, offsets::Actor::Brush));
     ASSERT_TRUE(model != nullptr && model->polys != nullptr);
@@ -260,28 +260,28 @@ TEST_F(Dispatcher, ApplyTextureIsUndone) {
     UObject* package = findOrCreatePackage(Name("TestTex"));
     UObject* stone = newObject(findClass("Engine.Texture"), package, Name("Stone"), 0x70001);
     UObject* other = newObject(findClass("Engine.Texture"), package, Name("Other"), 0x70001);
-    UModel& model = *editor->document.level()->model;
+    UModel& model = *editor->document().level()->model;
     model.surfs.resize(3);
     model.surfs[0].texture = stone;
     model.surfs[2].texture = nullptr;
-    editor->document.selection().surfaces() = {0, 2};
+    editor->document().selection().surfaces() = {0, 2};
     ASSERT_TRUE(editor->command("applytexture TestTex.Other"));
     EXPECT_EQ(model.surfs[0].texture, other);
     EXPECT_EQ(model.surfs[2].texture, other);
-    EXPECT_EQ(editor->document.history().undoCount(), 1u);
+    EXPECT_EQ(editor->document().history().undoCount(), 1u);
     ASSERT_TRUE(editor->command("undo"));
     EXPECT_EQ(model.surfs[0].texture, stone);
     EXPECT_EQ(model.surfs[2].texture, nullptr);
     // An empty selection changes nothing and records nothing.
-    editor->document.selection().surfaces().clear();
+    editor->document().selection().surfaces().clear();
     ASSERT_TRUE(editor->command("applytexture"));
-    EXPECT_EQ(editor->document.history().undoCount(), 0u);
+    EXPECT_EQ(editor->document().history().undoCount(), 0u);
 }
 
 // Every verb the dispatcher knows, with the part that carries it out, in the order they are tried.
 TEST_F(Dispatcher, VerbTableListsEveryRegisteredVerbInOrder) {
     std::vector<std::string> listing;
-    for (const VerbRow& row : editor->commands.verbs().rows())
+    for (const VerbRow& row : editor->commands().verbs().rows())
         listing.push_back(row.verb + " " + row.owner);
     const std::vector<std::string> expected = {"shapeeditor builders",
                                                "shape builders",
@@ -453,7 +453,7 @@ std::vector<std::string> readmeReferenceVerbs() {
 // A verb added to the editor, or one gone, shows here until the user's manual says so.
 TEST_F(Dispatcher, ReadmeReferenceListsTheRegisteredVerbs) {
     std::vector<std::string> registered;
-    for (const VerbRow& row : editor->commands.verbs().rows())
+    for (const VerbRow& row : editor->commands().verbs().rows())
         registered.push_back(row.verb);
     const std::vector<std::string> documented = readmeReferenceVerbs();
     for (const std::string& verb : registered)
@@ -481,21 +481,21 @@ TEST_F(Dispatcher, ExceptionsAreCaughtAndTheirTransactionCancelled) {
     UObject* start = actorOfClass("PlayerStart");
     hv::test::StderrCapture errors;
     bool result = runGuarded(*editor, [&]() -> bool {
-        editor->document.history().begin(editor->document.level(), {start}, "Broken");
+        editor->document().history().begin(editor->document().level(), {start}, "Broken");
         throw std::runtime_error("boom");
     });
     EXPECT_FALSE(result);
-    EXPECT_FALSE(editor->document.history().isRecording());
-    EXPECT_EQ(editor->document.status(), "error: boom");
+    EXPECT_FALSE(editor->document().history().isRecording());
+    EXPECT_EQ(editor->document().status(), "error: boom");
     EXPECT_EQ(errors.text(), "error: boom\n");
-    EXPECT_EQ(editor->frameErrors, 1);
+    EXPECT_EQ(editor->frameErrors(), 1);
     // A transaction that was open before the command (a drag) is not the command's to cancel.
-    editor->document.history().begin(editor->document.level(), {start}, "Drag");
+    editor->document().history().begin(editor->document().level(), {start}, "Drag");
     EXPECT_FALSE(runGuarded(*editor, []() -> bool { throw std::runtime_error("again"); }));
-    EXPECT_TRUE(editor->document.history().isRecording());
-    EXPECT_EQ(editor->frameErrors, 2);
+    EXPECT_TRUE(editor->document().history().isRecording());
+    EXPECT_EQ(editor->frameErrors(), 2);
     EXPECT_TRUE(runGuarded(*editor, [] { return true; }));
-    EXPECT_EQ(editor->frameErrors, 2);
+    EXPECT_EQ(editor->frameErrors(), 2);
 }
 
 } // namespace

@@ -39,14 +39,15 @@ TEST_F(EditorDestruction, MembersGoInTheReverseOfTheirOrder) {
     std::vector<std::string> log;
     {
         Editor editor(program.window, options, "halvan");
-        ASSERT_TRUE(editor.logCapture.start());
+        ASSERT_TRUE(editor.logCapture().start());
         const ino_t captured = stderrInode();
         const auto probe = [&](const char* name) {
             return std::make_shared<Probe>(&log, std::string(name), captured);
         };
-        editor.document.selection().setPrimaryChangeHook([held = probe("document")] {});
-        editor.commands.setFallback([held = probe("commands")](const CommandLine&, bool&) { return false; });
-        editor.frameCalls.command = [held = probe("frame calls")](const std::string&) {};
+        editor.document().selection().setPrimaryChangeHook([held = probe("document")] {});
+        editor.commands().setFallback(
+            [held = probe("commands")](const CommandLine&, bool&) { return false; });
+        editor.frameCalls().command = [held = probe("frame calls")](const std::string&) {};
     }
     EXPECT_THAT(log, ElementsAre("frame calls captured", "commands captured", "document restored"));
 }

@@ -42,24 +42,26 @@ TEST_F(WindowFrames, ColumnsAroundTheViewportArea) {
 TEST_F(WindowFrames, F7AndTabRequests) {
     options.frames = 2;
     Editor editor(program.window, options, "halvan");
-    editor.harness.queueAtEntry(0, "keydown F7");
+    editor.harness().queueAtEntry(0, "keydown F7");
     ASSERT_TRUE(editor.command("tab textures"));
-    editor.ui.requestActorsTab();
-    ASSERT_TRUE(editor.ui.actorsTabRequested());
-    editor.frameCalls.command = [&](const std::string& line) { editor.document.setStatus("ran " + line); };
+    editor.ui().requestActorsTab();
+    ASSERT_TRUE(editor.ui().actorsTabRequested());
+    editor.frameCalls().command = [&](const std::string& line) {
+        editor.document().setStatus("ran " + line);
+    };
     editor.run();
-    EXPECT_EQ(editor.document.status(), "ran compilescripts changed");
-    EXPECT_TRUE(editor.ui.currentTab().empty());
-    EXPECT_FALSE(editor.ui.actorsTabRequested());
-    EXPECT_FALSE(editor.ui.actorsTabRequestedNow());
+    EXPECT_EQ(editor.document().status(), "ran compilescripts changed");
+    EXPECT_TRUE(editor.ui().currentTab().empty());
+    EXPECT_FALSE(editor.ui().actorsTabRequested());
+    EXPECT_FALSE(editor.ui().actorsTabRequestedNow());
 }
 
 TEST_F(WindowFrames, RebuildAllRunsEveryStep) {
     Editor editor(program.window, options, "halvan");
     rebuildAll([&](const std::string& line) { return editor.command(line); });
     // The last step, defining paths, ran over the empty level.
-    EXPECT_EQ(editor.document.status(), "paths define: 0");
-    EXPECT_EQ(editor.frameErrors, 0);
+    EXPECT_EQ(editor.document().status(), "paths define: 0");
+    EXPECT_EQ(editor.frameErrors(), 0);
 }
 
 } // namespace

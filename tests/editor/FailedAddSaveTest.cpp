@@ -47,7 +47,7 @@ TEST_F(FailedAddSave, NothingTheAddMadeIsSaved) {
     // 1: the brush's own Polys, after its model was made; 2: the level model's, during the CSG.
     for (int failing : {1, 2}) {
         ASSERT_TRUE(editor->newMap("T"));
-        ULevel* level = editor->document.level();
+        ULevel* level = editor->document().level();
         level->model->polys = nullptr;
         const size_t before = allObjects().size();
         failAtPolys(failing);
@@ -58,7 +58,7 @@ TEST_F(FailedAddSave, NothingTheAddMadeIsSaved) {
         EXPECT_EQ(made.size(), failing == 1 ? 1u : 3u);
 
         const std::filesystem::path path = dir.path() / "T.hv";
-        ASSERT_TRUE(editor->saveMap(path)) << editor->document.status();
+        ASSERT_TRUE(editor->saveMap(path)) << editor->document().status();
         const std::set<std::string> exports = exportNames(path);
         EXPECT_TRUE(exports.contains("MyLevel"));
         for (const std::string& name : made)

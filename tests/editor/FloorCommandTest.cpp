@@ -14,16 +14,16 @@ namespace {
 
 class FloorCommand : public SelectionFixture {
 protected:
-    BuilderTools& tools() { return editor->builderTools; }
+    BuilderTools& tools() { return editor->builderTools(); }
     FloorLofter& grid() { return tools().floorLofter; }
     bool run(const std::string& line) { return editor->command(line); }
-    const std::string& status() { return editor->document.status(); }
-    size_t builderPolys() { return brushModelOf(*editor->document.builderBrush())->polys->polys.size(); }
+    const std::string& status() { return editor->document().status(); }
+    size_t builderPolys() { return brushModelOf(*editor->document().builderBrush())->polys->polys.size(); }
     std::string heightMapPath() { return std::string(HV_TEST_DATA_DIR) + "/brush/heightmaps/rgb24.bmp"; }
 };
 
 TEST_F(FloorCommand, SubcommandsEditTheGridAndLeaveTheStatus) {
-    editor->document.setStatus("before");
+    editor->document().setStatus("before");
     EXPECT_TRUE(run("floor base 32"));
     EXPECT_TRUE(run("floor scale 2"));
     EXPECT_TRUE(run("floor new 40 0 16"));
@@ -69,7 +69,7 @@ TEST_F(FloorCommand, BuildRunsThroughTheRunner) {
     EXPECT_TRUE(run("floor build"));
     EXPECT_EQ(status(), "built Floor Lofter");
     EXPECT_EQ(builderPolys(), 33u);
-    EXPECT_EQ(editor->document.history().undoLabel(), "Floor Lofter");
+    EXPECT_EQ(editor->document().history().undoLabel(), "Floor Lofter");
     ASSERT_TRUE(run("floor base 0"));
     EXPECT_FALSE(run("floor build"));
     EXPECT_EQ(status(), "Every vertex must be above the base");
@@ -89,7 +89,7 @@ TEST_F(FloorCommand, BuildsPastThePolyBoundLeaveTheBrush) {
     EXPECT_FALSE(run("heightmap " + heightMapPath()));
     EXPECT_EQ(status(), "The brush would have more than 20 polygons");
     EXPECT_EQ(builderPolys(), polys);
-    EXPECT_EQ(editor->document.history().undoLabel(), "");
+    EXPECT_EQ(editor->document().history().undoLabel(), "");
 }
 
 TEST_F(FloorCommand, HeightMapsApplyToTheGridOrBuildTheirOwn) {

@@ -20,7 +20,7 @@ using Log = std::vector<std::string>;
 class FrameLoop : public HiddenWindow {
 protected:
     void record(Editor& editor) {
-        editor.frameCalls.pollEvent = [this](SDL_Event& event) {
+        editor.frameCalls().pollEvent = [this](SDL_Event& event) {
             if (quitEvents == 0)
                 return false;
             --quitEvents;
@@ -28,18 +28,18 @@ protected:
             event.type = SDL_QUIT;
             return true;
         };
-        editor.frameCalls.swapWindow = [this] { log.push_back("swap"); };
-        editor.frameCalls.command = [this](const std::string& line) { log.push_back("command " + line); };
-        editor.frameCalls.drawUi = [this](int, int) {
+        editor.frameCalls().swapWindow = [this] { log.push_back("swap"); };
+        editor.frameCalls().command = [this](const std::string& line) { log.push_back("command " + line); };
+        editor.frameCalls().drawUi = [this](int, int) {
             ImGui::Begin("Panel");
             ImGui::Text("hello");
             ImGui::End();
             log.push_back("draw");
         };
-        editor.frameCalls.frameActions = [this](int frame, int, int) {
+        editor.frameCalls().frameActions = [this](int frame, int, int) {
             log.push_back("actions " + std::to_string(frame));
         };
-        editor.frameCalls.screenshot = [this](const std::string& path) { log.push_back("shot " + path); };
+        editor.frameCalls().screenshot = [this](const std::string& path) { log.push_back("shot " + path); };
     }
 
     int quitEvents = 0;
@@ -50,10 +50,10 @@ TEST_F(FrameLoop, QuitStillFinishesTheFrame) {
     Editor editor(program.window, options, "halvan");
     record(editor);
     quitEvents = 1;
-    editor.deferredCommand = "open Deck";
+    editor.defer("open Deck");
     editor.run();
-    EXPECT_FALSE(editor.running);
-    EXPECT_TRUE(editor.deferredCommand.empty());
+    EXPECT_FALSE(editor.running());
+    EXPECT_TRUE(editor.deferredCommand().empty());
     EXPECT_THAT(log, ElementsAre("command open Deck", "draw", "actions 0", "swap"));
 }
 
@@ -65,19 +65,19 @@ TEST_F(FrameLoop, FrameLimitRunsExactlyThatManyFrames) {
     editor.run();
     EXPECT_THAT(log, ElementsAre("draw", "actions 0", "swap", "draw", "actions 1", "swap", "draw",
                                  "actions 2", "shot end.bmp", "swap"));
-    EXPECT_EQ(editor.frameErrors, 0);
+    EXPECT_EQ(editor.frameErrors(), 0);
 }
 
 TEST_F(FrameLoop, DeferredCommandQueuedByACommandRunsNextFrame) {
     options.frames = 2;
     Editor editor(program.window, options, "halvan");
     record(editor);
-    editor.frameCalls.command = [&](const std::string& line) {
+    editor.frameCalls().command = [&](const std::string& line) {
         log.push_back("command " + line);
         if (line == "first")
-            editor.deferredCommand = "second";
+            editor.defer("second");
     };
-    editor.deferredCommand = "first";
+    editor.defer("first");
     editor.run();
     EXPECT_THAT(log, ElementsAre("command first", "draw", "actions 0", "swap", "command second", "draw",
                                  "actions 1", "swap"));
@@ -86,7 +86,7 @@ TEST_F(FrameLoop, DeferredCommandQueuedByACommandRunsNextFrame) {
 TEST_F(FrameLoop, NotRunningReturnsAtOnce) {
     Editor editor(program.window, options, "halvan");
     record(editor);
-    editor.running = false;
+    editor.setRunning(false);
     editor.run();
     EXPECT_TRUE(log.empty());
 }
@@ -96,7 +96,7 @@ TEST_F(FrameLoop, ThrowingDrawIsCaughtPerFrame) {
     options.frames = 3;
     Editor editor(program.window, options, "halvan");
     record(editor);
-    editor.frameCalls.drawUi = [&](int, int) {
+    editor.frameCalls().drawUi = [&](int, int) {
         ImGui::Begin("Left open");
         ImGui::BeginChild("child");
         log.push_back("draw");
@@ -105,7 +105,7 @@ TEST_F(FrameLoop, ThrowingDrawIsCaughtPerFrame) {
     hv::test::StderrCapture errors;
     editor.run();
     EXPECT_EQ(errors.text(), "error: draw failed\nerror: draw failed\nerror: draw failed\n");
-    EXPECT_EQ(editor.frameErrors, 3);
+    EXPECT_EQ(editor.frameErrors(), 3);
     EXPECT_THAT(log, ElementsAre("draw", "swap", "draw", "swap", "draw", "swap"));
 }
 
@@ -113,7 +113,7 @@ TEST_F(FrameLoop, ThrowingActionLeavesTheNextFrameIntact) {
     options.frames = 2;
     Editor editor(program.window, options, "halvan");
     record(editor);
-    editor.frameCalls.frameActions = [&](int frame, int, int) {
+    editor.frameCalls().frameActions = [&](int frame, int, int) {
         log.push_back("actions " + std::to_string(frame));
         if (frame == 0)
             throw std::runtime_error("bad action");
@@ -121,7 +121,7 @@ TEST_F(FrameLoop, ThrowingActionLeavesTheNextFrameIntact) {
     hv::test::StderrCapture errors;
     editor.run();
     EXPECT_EQ(errors.text(), "error: bad action\n");
-    EXPECT_EQ(editor.frameErrors, 1);
+    EXPECT_EQ(editor.frameErrors(), 1);
     EXPECT_THAT(log, ElementsAre("draw", "actions 0", "swap", "draw", "actions 1", "swap"));
 }
 

@@ -25,11 +25,11 @@ protected:
     void SetUp() override {
         SelectionFixture::SetUp();
         // Start-up's class list, which names the actor class.
-        editor->document.buildClassList();
+        editor->document().buildClassList();
     }
-    Document& document() { return editor->document; }
-    std::string undoLabel() const { return editor->document.history().undoLabel(); }
-    size_t undoCount() const { return editor->document.history().undoCount(); }
+    Document& document() { return editor->document(); }
+    std::string undoLabel() const { return editor->document().history().undoLabel(); }
+    size_t undoCount() const { return editor->document().history().undoCount(); }
     Rotator rotationOf(const UObject* actor) const {
         return scriptValueAt<Rotator>(*actor, offsets::Actor::Rotation);
     }
@@ -96,8 +96,8 @@ TEST_F(LevelEditVerbs, RotateTruncatesAndWrapsItsAngles) {
 }
 
 TEST_F(LevelEditVerbs, AddPlacesANewActorInFrontOfTheCamera) {
-    editor->viewports.camera().location = {0, 0, 0};
-    editor->viewports.camera().rotation = {0, 16384, 0};
+    editor->viewports().camera().location = {0, 0, 0};
+    editor->viewports().camera().rotation = {0, 16384, 0};
     ASSERT_TRUE(editor->command("add Light"));
     UObject* light = document().selection().primary();
     ASSERT_NE(light, nullptr);
@@ -111,8 +111,8 @@ TEST_F(LevelEditVerbs, AddPlacesANewActorInFrontOfTheCamera) {
     EXPECT_EQ(document().actors().back(), light);
 
     // Pitched a quarter turn down (49152 = -16384): straight below the camera.
-    editor->viewports.camera().location = {10, 20, 30};
-    editor->viewports.camera().rotation = {-16384, 0, 0};
+    editor->viewports().camera().location = {10, 20, 30};
+    editor->viewports().camera().rotation = {-16384, 0, 0};
     ASSERT_TRUE(editor->command("add Light"));
     EXPECT_NEAR(locationOf(document().selection().primary()).z, 30 - 256, 1e-3);
 

@@ -35,8 +35,8 @@ using LevelLifeCycle = LevelFixture;
 
 TEST_F(LevelLifeCycle, NewMapMakesFourActorsAndAnUntexturedCube) {
     ASSERT_TRUE(editor->newMap("T"));
-    EXPECT_EQ(editor->document.status(), "opened T");
-    ULevel* level = editor->document.level();
+    EXPECT_EQ(editor->document().status(), "opened T");
+    ULevel* level = editor->document().level();
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->name.str(), "MyLevel");
     EXPECT_EQ(level->outer->name.str(), "T");
@@ -53,8 +53,8 @@ TEST_F(LevelLifeCycle, NewMapMakesFourActorsAndAnUntexturedCube) {
         EXPECT_EQ(actor->outer, level->outer);
         EXPECT_EQ(scriptValueAt<UObject*>(*actor, offsets::Actor::Level), level->actors[0]);
     }
-    EXPECT_EQ(editor->document.actors(), level->actors);
-    EXPECT_EQ(editor->document.levelInfo(), level->actors[0]);
+    EXPECT_EQ(editor->document().actors(), level->actors);
+    EXPECT_EQ(editor->document().levelInfo(), level->actors[0]);
 
     UModel* cube = brushOf(level->actors[1]);
     ASSERT_NE(cube, nullptr);
@@ -71,41 +71,41 @@ TEST_F(LevelLifeCycle, NewMapMakesFourActorsAndAnUntexturedCube) {
     EXPECT_EQ(cube->boundingBox.max.z, 128.0f);
     EXPECT_EQ(scriptValueAt<uint8_t>(*level->actors[1], offsets::Brush::CsgOper), 0);
 
-    EXPECT_EQ(editor->viewports.camera().location.x, 0.0f);
-    EXPECT_EQ(editor->viewports.camera().location.z, 40.0f);
-    for (const OrthoView& view : editor->viewports.orthoViews()) {
+    EXPECT_EQ(editor->viewports().camera().location.x, 0.0f);
+    EXPECT_EQ(editor->viewports().camera().location.z, 40.0f);
+    for (const OrthoView& view : editor->viewports().orthoViews()) {
         EXPECT_EQ(view.zoom, 0.08f);
         // Top centres on (x, y) = (0, 0); Front and Side take z = 40 on their vertical axis.
         EXPECT_EQ(view.centre[0], 0.0f);
         EXPECT_EQ(view.centre[1], view.verticalAxis == 2 ? 40.0f : 0.0f);
     }
-    EXPECT_TRUE(editor->document.mapPath().empty());
+    EXPECT_TRUE(editor->document().mapPath().empty());
 }
 
 TEST_F(LevelLifeCycle, CamerasFollowTheFirstPlayerStartAndTheSelection) {
     ASSERT_TRUE(editor->newMap("T"));
-    UObject* start = editor->document.level()->actors[3];
+    UObject* start = editor->document().level()->actors[3];
     setScriptValueAt(*start, offsets::Actor::Location, Vector{100, 200, 300});
     setScriptValueAt(*start, offsets::Actor::Rotation, Rotator{-2000, 16384, 500});
-    editor->viewports.orthoViews()[0].zoom = 3.0f;
-    editor->viewports.resetCameras();
-    EXPECT_EQ(editor->viewports.camera().location.z, 340.0f);
-    EXPECT_EQ(editor->viewports.camera().rotation.pitch, -2000);
-    EXPECT_EQ(editor->viewports.camera().rotation.yaw, 16384);
-    EXPECT_EQ(editor->viewports.camera().rotation.roll, 0);
-    EXPECT_EQ(editor->viewports.orthoViews()[0].zoom, 0.08f);
-    EXPECT_EQ(editor->viewports.orthoViews()[2].centre[0], 200.0f); // Side: Y across
-    EXPECT_EQ(editor->viewports.orthoViews()[2].centre[1], 340.0f);
+    editor->viewports().orthoViews()[0].zoom = 3.0f;
+    editor->viewports().resetCameras();
+    EXPECT_EQ(editor->viewports().camera().location.z, 340.0f);
+    EXPECT_EQ(editor->viewports().camera().rotation.pitch, -2000);
+    EXPECT_EQ(editor->viewports().camera().rotation.yaw, 16384);
+    EXPECT_EQ(editor->viewports().camera().rotation.roll, 0);
+    EXPECT_EQ(editor->viewports().orthoViews()[0].zoom, 0.08f);
+    EXPECT_EQ(editor->viewports().orthoViews()[2].centre[0], 200.0f); // Side: Y across
+    EXPECT_EQ(editor->viewports().orthoViews()[2].centre[1], 340.0f);
 
-    editor->viewports.camera().rotation = {0, 16384, 0}; // facing +Y
-    editor->viewports.orthoViews()[1].zoom = 2.0f;
-    editor->document.selection().select(start);
-    editor->viewports.focusSelection();
-    EXPECT_NEAR(editor->viewports.camera().location.x, 100.0f, 1e-3f);
-    EXPECT_NEAR(editor->viewports.camera().location.y, 200.0f - 256.0f, 1e-3f);
-    EXPECT_NEAR(editor->viewports.camera().location.z, 300.0f, 1e-3f);
-    EXPECT_EQ(editor->viewports.orthoViews()[1].centre[1], 300.0f);
-    EXPECT_EQ(editor->viewports.orthoViews()[1].zoom, 2.0f);
+    editor->viewports().camera().rotation = {0, 16384, 0}; // facing +Y
+    editor->viewports().orthoViews()[1].zoom = 2.0f;
+    editor->document().selection().select(start);
+    editor->viewports().focusSelection();
+    EXPECT_NEAR(editor->viewports().camera().location.x, 100.0f, 1e-3f);
+    EXPECT_NEAR(editor->viewports().camera().location.y, 200.0f - 256.0f, 1e-3f);
+    EXPECT_NEAR(editor->viewports().camera().location.z, 300.0f, 1e-3f);
+    EXPECT_EQ(editor->viewports().orthoViews()[1].centre[1], 300.0f);
+    EXPECT_EQ(editor->viewports().orthoViews()[1].zoom, 2.0f);
 }
 
 // The fixture's map whose PlayerStart's properties name a name outside the name table, registered as Deck.
@@ -137,9 +137,9 @@ TEST_F(LevelLifeCycle, AMapWithAnActorThatFailsToLoadSaysSo) {
     registerMapWithABrokenStart(dir);
     hv::test::StderrCapture capture;
     ASSERT_TRUE(editor->openMapByName("Deck"));
-    EXPECT_EQ(editor->document.status(), "opened Deck (1 objects failed to load)");
+    EXPECT_EQ(editor->document().status(), "opened Deck (1 objects failed to load)");
     EXPECT_THAT(capture.text(), HasSubstr("warning: failed loading PlayerStart Deck.PlayerStart0: "));
-    ULevel* level = editor->document.level();
+    ULevel* level = editor->document().level();
     ASSERT_NE(level, nullptr);
     ASSERT_EQ(level->actors.size(), 2u);
     EXPECT_EQ(level->actors[0]->name.str(), "LevelInfo0");
@@ -149,23 +149,23 @@ TEST_F(LevelLifeCycle, AMapWithAnActorThatFailsToLoadSaysSo) {
 TEST_F(LevelLifeCycle, OpenByNameAndByPath) {
     registerMap("Deck");
     ASSERT_TRUE(editor->openMapByName("Deck"));
-    EXPECT_EQ(editor->document.status(), "opened Deck");
-    EXPECT_EQ(editor->document.mapName(), "Deck");
-    EXPECT_TRUE(editor->document.mapPath().empty());
-    ASSERT_EQ(editor->document.actors().size(), 2u);
-    EXPECT_EQ(editor->viewports.camera().location.z, 40.0f);
+    EXPECT_EQ(editor->document().status(), "opened Deck");
+    EXPECT_EQ(editor->document().mapName(), "Deck");
+    EXPECT_TRUE(editor->document().mapPath().empty());
+    ASSERT_EQ(editor->document().actors().size(), 2u);
+    EXPECT_EQ(editor->viewports().camera().location.z, 40.0f);
 
     const std::filesystem::path other = writeMap("Other");
     ASSERT_TRUE(editor->openMapFile(other));
-    EXPECT_EQ(editor->document.mapName(), "Other");
-    EXPECT_EQ(editor->document.mapPath(), other);
+    EXPECT_EQ(editor->document().mapName(), "Other");
+    EXPECT_EQ(editor->document().mapPath(), other);
 
     {
         hv::test::StderrCapture capture;
         EXPECT_FALSE(editor->openMapByName("Nowhere"));
-        EXPECT_EQ(editor->document.status(), "map not found: Nowhere");
+        EXPECT_EQ(editor->document().status(), "map not found: Nowhere");
         EXPECT_FALSE(editor->openMapFile(dir.path() / "missing.hv"));
-        EXPECT_EQ(editor->document.status(), "cannot open " + (dir.path() / "missing.hv").string());
+        EXPECT_EQ(editor->document().status(), "cannot open " + (dir.path() / "missing.hv").string());
         // The reason of a failed open by path reaches standard error after the short status.
         const std::string prefix =
             "map not found: Nowhere\ncannot open " + (dir.path() / "missing.hv").string() + ": ";
@@ -174,7 +174,7 @@ TEST_F(LevelLifeCycle, OpenByNameAndByPath) {
         EXPECT_GT(text.size(), prefix.size() + 1) << "a reason follows";
         EXPECT_EQ(text.back(), '\n');
     }
-    EXPECT_EQ(editor->document.mapName(), "Other");
+    EXPECT_EQ(editor->document().mapName(), "Other");
 }
 
 // A failed or throwing open leaves the current level, its selection and its history as they were.
@@ -183,25 +183,25 @@ TEST_F(LevelLifeCycle, FailedOpensLeaveTheCurrentLevel) {
     registerMap("Empty", false);
     registerMap("Broken", true, true);
     ASSERT_TRUE(editor->openMapByName("Deck"));
-    ULevel* level = editor->document.level();
-    UObject* selected = editor->document.actors()[1];
-    editor->document.selection().select(selected);
-    editor->document.history().begin(level, {selected}, "Move");
-    editor->document.history().commit();
-    editor->document.regionStash()[selected][8] = 5;
+    ULevel* level = editor->document().level();
+    UObject* selected = editor->document().actors()[1];
+    editor->document().selection().select(selected);
+    editor->document().history().begin(level, {selected}, "Move");
+    editor->document().history().commit();
+    editor->document().regionStash()[selected][8] = 5;
 
     auto expectUnchanged = [&] {
-        EXPECT_EQ(editor->document.level(), level);
-        EXPECT_EQ(editor->document.mapName(), "Deck");
-        EXPECT_EQ(editor->document.selection().primary(), selected);
-        EXPECT_EQ(editor->document.selection().actors().size(), 1u);
-        EXPECT_EQ(editor->document.history().undoCount(), 1u);
-        EXPECT_EQ(editor->document.regionStash().at(selected)[8], 5);
+        EXPECT_EQ(editor->document().level(), level);
+        EXPECT_EQ(editor->document().mapName(), "Deck");
+        EXPECT_EQ(editor->document().selection().primary(), selected);
+        EXPECT_EQ(editor->document().selection().actors().size(), 1u);
+        EXPECT_EQ(editor->document().history().undoCount(), 1u);
+        EXPECT_EQ(editor->document().regionStash().at(selected)[8], 5);
     };
     {
         hv::test::StderrCapture capture;
         EXPECT_FALSE(editor->openMapByName("Empty"));
-        EXPECT_EQ(editor->document.status(), "no level in Empty");
+        EXPECT_EQ(editor->document().status(), "no level in Empty");
         EXPECT_EQ(capture.text(), "no level in Empty\n");
     }
     expectUnchanged();
@@ -222,39 +222,39 @@ TEST_F(LevelLifeCycle, ReopeningReadsTheFileAgain) {
     Linker* second = findLinker(Name("Deck"));
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
-    EXPECT_EQ(editor->document.level()->linker, second);
+    EXPECT_EQ(editor->document().level()->linker, second);
 
     // By name: the edited level is not handed back; the file is read again.
-    ULevel* edited = editor->document.level();
+    ULevel* edited = editor->document().level();
     edited->actors.push_back(nullptr);
     ASSERT_TRUE(editor->openMapByName("Deck"));
-    EXPECT_NE(editor->document.level(), edited);
-    EXPECT_EQ(editor->document.level()->actors.size(), 2u);
+    EXPECT_NE(editor->document().level(), edited);
+    EXPECT_EQ(editor->document().level()->actors.size(), 2u);
     EXPECT_NE(findLinker(Name("Deck")), nullptr);
-    EXPECT_TRUE(editor->document.mapPath().empty());
+    EXPECT_TRUE(editor->document().mapPath().empty());
 }
 
 // Regions go back into the actors for the writer and out again afterwards; the status reaches stderr.
 TEST_F(LevelLifeCycle, SaveWritesFullRegionsThroughTheWriter) {
     ASSERT_TRUE(editor->newMap("T"));
-    UObject* start = editor->document.level()->actors[3];
-    UObject* zone = editor->document.level()->actors[0];
-    editor->document.restoreActorRegions();
+    UObject* start = editor->document().level()->actors[3];
+    UObject* zone = editor->document().level()->actors[0];
+    editor->document().restoreActorRegions();
     Document::RegionValue region{};
     std::memcpy(region.data(), &zone, sizeof zone);
     region[8] = 7;  // leaf 7
     region[12] = 3; // zone 3
     setScriptValueAt(*start, offsets::Actor::Region, region);
-    editor->document.stashActorRegions();
+    editor->document().stashActorRegions();
     EXPECT_EQ(scriptValueAt<UObject*>(*start, offsets::Actor::Region), nullptr);
 
     Document::RegionValue written{};
     std::filesystem::path writtenTo;
-    editor->mapWriter = [&](ULevel* level, const std::filesystem::path& path, std::string&) {
+    editor->setMapWriter([&](ULevel* level, const std::filesystem::path& path, std::string&) {
         written = scriptValueAt<Document::RegionValue>(*level->actors[3], offsets::Actor::Region);
         writtenTo = path;
         return true;
-    };
+    });
     {
         hv::test::StderrCapture capture;
         EXPECT_TRUE(editor->saveMap(dir.path() / "Maps" / "T.hv"));
@@ -262,27 +262,27 @@ TEST_F(LevelLifeCycle, SaveWritesFullRegionsThroughTheWriter) {
     }
     EXPECT_EQ(written, region);
     EXPECT_EQ(writtenTo, dir.path() / "Maps" / "T.hv");
-    EXPECT_EQ(editor->document.mapPath(), dir.path() / "Maps" / "T.hv");
+    EXPECT_EQ(editor->document().mapPath(), dir.path() / "Maps" / "T.hv");
     const auto after = scriptValueAt<Document::RegionValue>(*start, offsets::Actor::Region);
     EXPECT_EQ(scriptValueAt<UObject*>(*start, offsets::Actor::Region), nullptr);
     EXPECT_EQ(after[8], 7);
 
-    editor->mapWriter = [](ULevel*, const std::filesystem::path&, std::string& error) {
+    editor->setMapWriter([](ULevel*, const std::filesystem::path&, std::string& error) {
         error = "disk full";
         return false;
-    };
+    });
     {
         hv::test::StderrCapture capture;
         EXPECT_FALSE(editor->saveMap(dir.path() / "Other.hv"));
         EXPECT_EQ(capture.text(), "save failed: disk full\n");
     }
-    EXPECT_EQ(editor->document.mapPath(), dir.path() / "Maps" / "T.hv");
+    EXPECT_EQ(editor->document().mapPath(), dir.path() / "Maps" / "T.hv");
     EXPECT_EQ(scriptValueAt<UObject*>(*start, offsets::Actor::Region), nullptr);
 
     // A writer that throws still has the zone references taken out again.
-    editor->mapWriter = [](ULevel*, const std::filesystem::path&, std::string&) -> bool {
+    editor->setMapWriter([](ULevel*, const std::filesystem::path&, std::string&) -> bool {
         throw std::runtime_error("writer broke");
-    };
+    });
     EXPECT_THROW(static_cast<void>(editor->saveMap(dir.path() / "T.hv")), std::runtime_error);
     EXPECT_EQ(scriptValueAt<UObject*>(*start, offsets::Actor::Region), nullptr);
 }
@@ -315,10 +315,10 @@ TEST_F(LevelLifeCycle, WithoutARegionSlotOpenAndSaveKeepEveryActorByte) {
     ASSERT_TRUE(editor->openLevel(level, "Deck"));
     EXPECT_EQ(blocks(), before);
 
-    editor->mapWriter = [&](ULevel*, const std::filesystem::path&, std::string&) {
+    editor->setMapWriter([&](ULevel*, const std::filesystem::path&, std::string&) {
         EXPECT_EQ(blocks(), before);
         return true;
-    };
+    });
     hv::test::StderrCapture capture;
     ASSERT_TRUE(editor->saveMap(dir.path() / "Deck.hv"));
     EXPECT_EQ(blocks(), before);
@@ -327,27 +327,27 @@ TEST_F(LevelLifeCycle, WithoutARegionSlotOpenAndSaveKeepEveryActorByte) {
 TEST_F(LevelLifeCycle, SaveWithoutALevelFails) {
     hv::test::StderrCapture capture;
     EXPECT_FALSE(editor->saveMap(dir.path() / "T.hv"));
-    EXPECT_EQ(editor->document.status(), "save failed: no level");
+    EXPECT_EQ(editor->document().status(), "save failed: no level");
     EXPECT_EQ(capture.text(), "save failed: no level\n");
-    EXPECT_TRUE(editor->document.mapPath().empty());
+    EXPECT_TRUE(editor->document().mapPath().empty());
 }
 
 TEST_F(LevelLifeCycle, SpawnedBrushesGetModelsOfTheirOwn) {
     ASSERT_TRUE(editor->newMap("T"));
-    UObject* builder = editor->document.level()->actors[1];
+    UObject* builder = editor->document().level()->actors[1];
     UClass* brushClass = findClass("Engine.Brush");
-    UObject* a = editor->document.spawnActor(brushClass, {10, 0, 0}, {0, 100, 0}, builder);
-    UObject* b = editor->document.spawnActor(brushClass, {20, 0, 0}, {}, builder);
+    UObject* a = editor->document().spawnActor(brushClass, {10, 0, 0}, {0, 100, 0}, builder);
+    UObject* b = editor->document().spawnActor(brushClass, {20, 0, 0}, {}, builder);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(editor->document.level()->actors.size(), 6u);
-    EXPECT_EQ(editor->document.level()->actors[4], a);
+    EXPECT_EQ(editor->document().level()->actors.size(), 6u);
+    EXPECT_EQ(editor->document().level()->actors[4], a);
     EXPECT_EQ(a->objectFlags, 0x370001u);
     EXPECT_EQ(a->name.str() == builder->name.str(), false);
-    EXPECT_EQ(a->outer, editor->document.level()->outer);
+    EXPECT_EQ(a->outer, editor->document().level()->outer);
     EXPECT_EQ(locationOf(a).x, 10.0f);
     EXPECT_EQ(scriptValueAt<Rotator>(*a, offsets::Actor::Rotation).yaw, 100);
-    EXPECT_EQ(scriptValueAt<UObject*>(*a, offsets::Actor::Level), editor->document.level()->actors[0]);
+    EXPECT_EQ(scriptValueAt<UObject*>(*a, offsets::Actor::Level), editor->document().level()->actors[0]);
     // The copied block keeps the new actor's own name and outer, not the template's.
     EXPECT_EQ(*reinterpret_cast<uint32_t*>(a->propertyValue(Name("Name"))), a->name.index());
     EXPECT_EQ(*reinterpret_cast<UObject**>(a->propertyValue(Name("Outer"))), a->outer);
@@ -367,60 +367,61 @@ TEST_F(LevelLifeCycle, SpawnedBrushesGetModelsOfTheirOwn) {
     EXPECT_EQ(modelB->polys->polys[0].vertices[0].z, builderModel->polys->polys[0].vertices[0].z);
 
     // Without a template: class defaults and map flags; actors is refreshed by the caller.
-    UObject* light = editor->document.spawnActor(editor->document.qualifyClassName("Light"), {1, 2, 3}, {});
+    UObject* light =
+        editor->document().spawnActor(editor->document().qualifyClassName("Light"), {1, 2, 3}, {});
     ASSERT_NE(light, nullptr);
     EXPECT_EQ(light->objectFlags, 0x70001u);
-    EXPECT_EQ(editor->document.actors().size(), 4u);
-    editor->document.refreshActorList();
-    EXPECT_EQ(editor->document.actors().size(), 7u);
+    EXPECT_EQ(editor->document().actors().size(), 4u);
+    editor->document().refreshActorList();
+    EXPECT_EQ(editor->document().actors().size(), 7u);
 
     // A template of an unrelated, smaller class is not read as a value of the larger class.
     UClass* infoClass = findClass("Engine.LevelInfo");
-    UObject* start = editor->document.level()->actors[3];
+    UObject* start = editor->document().level()->actors[3];
     ASSERT_GT(infoClass->size, start->propertyBlockSize);
-    UObject* info = editor->document.spawnActor(infoClass, {}, {}, start);
+    UObject* info = editor->document().spawnActor(infoClass, {}, {}, start);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->objectFlags, start->objectFlags);
 }
 
 TEST_F(LevelLifeCycle, ActorListAndSelectionFollowDeletes) {
     ASSERT_TRUE(editor->newMap("T"));
-    UObject* brush = editor->document.level()->actors[1];
-    UObject* start = editor->document.level()->actors[3];
-    editor->document.selection().select(start);
-    editor->document.selection().add(brush);
-    editor->document.selection().surfaces() = {1, 2};
-    editor->document.history().begin(editor->document.level(), {start}, "Delete");
+    UObject* brush = editor->document().level()->actors[1];
+    UObject* start = editor->document().level()->actors[3];
+    editor->document().selection().select(start);
+    editor->document().selection().add(brush);
+    editor->document().selection().surfaces() = {1, 2};
+    editor->document().history().begin(editor->document().level(), {start}, "Delete");
     start->pendingKill = 1;
-    editor->document.level()->actors.pop_back();
-    editor->document.history().commit();
+    editor->document().level()->actors.pop_back();
+    editor->document().history().commit();
     editor->refreshLevelViews();
-    EXPECT_EQ(editor->document.selection().primary(), nullptr);
-    EXPECT_EQ(editor->document.selection().actors().size(), 1u);
-    EXPECT_TRUE(editor->document.selection().surfaces().empty());
-    ASSERT_TRUE(editor->document.history().undo());
+    EXPECT_EQ(editor->document().selection().primary(), nullptr);
+    EXPECT_EQ(editor->document().selection().actors().size(), 1u);
+    EXPECT_TRUE(editor->document().selection().surfaces().empty());
+    ASSERT_TRUE(editor->document().history().undo());
     editor->refreshLevelViews();
-    EXPECT_EQ(editor->document.actors().size(), 4u);
+    EXPECT_EQ(editor->document().actors().size(), 4u);
     brush->pendingKill = 1;
-    editor->document.refreshActorList();
-    EXPECT_EQ(editor->document.actors().size(), 3u);
-    EXPECT_TRUE(editor->document.selection().actors().empty());
+    editor->document().refreshActorList();
+    EXPECT_EQ(editor->document().actors().size(), 3u);
+    EXPECT_TRUE(editor->document().selection().actors().empty());
 }
 
 TEST_F(LevelLifeCycle, ClassNamesAndTheClassTree) {
-    EXPECT_EQ(editor->document.qualifyClassName("Engine.Actor"), findClass("Engine.Actor"));
-    EXPECT_EQ(editor->document.qualifyClassName("PlayerStart"), findClass("Engine.PlayerStart"));
-    EXPECT_EQ(editor->document.qualifyClassName("HalvanLevelInfo"), findClass("Halvan.HalvanLevelInfo"));
-    EXPECT_EQ(editor->document.qualifyClassName("Halvan.PlayerStart"), nullptr);
-    EXPECT_EQ(editor->document.qualifyClassName("NoSuchClass"), nullptr);
+    EXPECT_EQ(editor->document().qualifyClassName("Engine.Actor"), findClass("Engine.Actor"));
+    EXPECT_EQ(editor->document().qualifyClassName("PlayerStart"), findClass("Engine.PlayerStart"));
+    EXPECT_EQ(editor->document().qualifyClassName("HalvanLevelInfo"), findClass("Halvan.HalvanLevelInfo"));
+    EXPECT_EQ(editor->document().qualifyClassName("Halvan.PlayerStart"), nullptr);
+    EXPECT_EQ(editor->document().qualifyClassName("NoSuchClass"), nullptr);
 
-    editor->document.buildClassList();
-    EXPECT_EQ(editor->document.actorClass(), findClass("Engine.Actor"));
+    editor->document().buildClassList();
+    EXPECT_EQ(editor->document().actorClass(), findClass("Engine.Actor"));
     UClass* gameInfo = findClass("Halvan.HalvanLevelInfo");
-    const std::vector<UClass*>& siblings = editor->document.classTree().at(gameInfo->superClass());
+    const std::vector<UClass*>& siblings = editor->document().classTree().at(gameInfo->superClass());
     EXPECT_NE(std::find(siblings.begin(), siblings.end(), gameInfo), siblings.end());
-    EXPECT_FALSE(editor->document.classTree().at(findClass("Engine.Actor")).empty());
-    for (const auto& [parent, children] : editor->document.classTree()) {
+    EXPECT_FALSE(editor->document().classTree().at(findClass("Engine.Actor")).empty());
+    for (const auto& [parent, children] : editor->document().classTree()) {
         for (size_t i = 1; i < children.size(); ++i)
             EXPECT_LT(children[i - 1]->name.str(), children[i]->name.str());
         for (UClass* child : children)
@@ -465,19 +466,19 @@ std::string fingerprint(ULevel* level, const std::vector<UObject*>& tracked) {
 
 TEST_F(LevelLifeCycle, RandomEditsUndoneAndRedone) {
     ASSERT_TRUE(editor->newMap("T"));
-    ULevel* level = editor->document.level();
+    ULevel* level = editor->document().level();
     UObject* builder = level->actors[1];
     const std::vector<UObject*> original = level->actors;
     const std::string start = fingerprint(level, original);
     UClass* brushClass = findClass("Engine.Brush");
-    UClass* lightClass = editor->document.qualifyClassName("Light");
+    UClass* lightClass = editor->document().qualifyClassName("Light");
     std::mt19937 random(11);
     std::vector<UObject*> spawned;
-    EditorHistory& history = editor->document.history();
+    EditorHistory& history = editor->document().history();
 
     for (int step = 0; step < 150; ++step) {
-        editor->document.refreshActorList();
-        const std::vector<UObject*>& live = editor->document.actors();
+        editor->document().refreshActorList();
+        const std::vector<UObject*>& live = editor->document().actors();
         UObject* actor = live[std::uniform_int_distribution<size_t>(1, live.size() - 1)(random)];
         switch (random() % 4) {
         case 0:
@@ -489,8 +490,9 @@ TEST_F(LevelLifeCycle, RandomEditsUndoneAndRedone) {
         case 1: {
             history.begin(level, {}, "Spawn");
             const bool brush = random() % 2 == 0;
-            spawned.push_back(brush ? editor->document.spawnActor(brushClass, {float(step), 0, 0}, {}, builder)
-                                    : editor->document.spawnActor(lightClass, {0, float(step), 0}, {}));
+            spawned.push_back(
+                brush ? editor->document().spawnActor(brushClass, {float(step), 0, 0}, {}, builder)
+                      : editor->document().spawnActor(lightClass, {0, float(step), 0}, {}));
             break;
         }
         case 2:

@@ -29,7 +29,7 @@ TEST_F(MeshMapProgram, TheProgramSavesTheMeshesOfTheMapItOpened) {
                            "' cube > /dev/null")
                               .c_str()),
               0);
-    ULevel* level = editor->document.level();
+    ULevel* level = editor->document().level();
     std::vector<std::string> messages;
     const compiler::AssetCommandContext context{level->outermost(), dir.path(),
                                                 [&](const std::string& line) { messages.push_back(line); }};

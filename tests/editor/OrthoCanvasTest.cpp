@@ -90,15 +90,15 @@ class OrthoPicking : public SelectionFixture {
 protected:
     void SetUp() override {
         SelectionFixture::SetUp();
-        for (UObject* actor : editor->document.actors())
+        for (UObject* actor : editor->document().actors())
             setScriptValueAt(*actor, offsets::Actor::Location, Vector{-5000, -5000, 0});
-        view = editor->viewports.orthoViews()[0];
+        view = editor->viewports().orthoViews()[0];
         view.centre = {0, 0};
         view.zoom = 1.0f;
     }
 
     UObject* pick(float x, float y) {
-        return nearestOrthoActor(editor->document, editor->viewports, view, {x, y}, {0, 0}, {200, 200});
+        return nearestOrthoActor(editor->document(), editor->viewports(), view, {x, y}, {0, 0}, {200, 200});
     }
 
     OrthoView view;
@@ -113,7 +113,7 @@ TEST_F(OrthoPicking, NearestUnderEightPixelsFirstOfEquals) {
     EXPECT_EQ(pick(106, 100), right);
     EXPECT_EQ(pick(100, 107.9f), first);
     EXPECT_EQ(pick(100, 108), nullptr); // 8 pixels away is too far
-    editor->viewports.setZClipEnabled(true);
+    editor->viewports().setZClipEnabled(true);
     setScriptValueAt(*first, offsets::Actor::Location, Vector{0, 0, 1000});
     EXPECT_EQ(pick(100, 100), second); // clipped actors are not picked
 }
@@ -121,9 +121,11 @@ TEST_F(OrthoPicking, NearestUnderEightPixelsFirstOfEquals) {
 TEST_F(OrthoPicking, PathLinesSkipBrokenAndPrunedSpecs) {
     UObject* a = spawn("PathNode", {0, 0, 0});
     UObject* b = spawn("PathNode", {64, 0, 0});
-    editor->document.level()->reachSpecs = {
-        {0, a, b, 17, 100, 0, 0}, {0, a, nullptr, 40, 40, 0, 0}, {0, a, b, 40, 40, 0, 1}, {0, b, a, 40, 40, 0, 0}};
-    const std::vector<PathLine> lines = pathLines(editor->document.level());
+    editor->document().level()->reachSpecs = {{0, a, b, 17, 100, 0, 0},
+                                              {0, a, nullptr, 40, 40, 0, 0},
+                                              {0, a, b, 40, 40, 0, 1},
+                                              {0, b, a, 40, 40, 0, 0}};
+    const std::vector<PathLine> lines = pathLines(editor->document().level());
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].end.x, 64.0f);
     EXPECT_FALSE(lines[0].passable);
@@ -134,7 +136,8 @@ TEST_F(OrthoPicking, PathLinesSkipBrokenAndPrunedSpecs) {
 
 // Sprites and the like show their Texture; meshes and everything else only when hidden in the game.
 TEST_F(OrthoPicking, IconTextureByDrawType) {
-    UObject* texture = newLoadedObject(editor->document.qualifyClassName("Texture"), editor->document.level()->outermost(), 0);
+    UObject* texture = newLoadedObject(editor->document().qualifyClassName("Texture"),
+                                       editor->document().level()->outermost(), 0);
     ASSERT_NE(dynamic_cast<UTexture*>(texture), nullptr);
     UObject* actor = spawn("PathNode", {0, 0, 0});
     struct Case {
@@ -155,7 +158,7 @@ TEST_F(OrthoPicking, IconTextureByDrawType) {
         setScriptValueAt<uint32_t>(*actor, offsets::Actor::bHidden, c.hidden ? 1 : 0);
         EXPECT_EQ(actorIconTexture(*actor), c.icon ? texture : nullptr);
     }
-    setScriptValueAt<UObject*>(*actor, offsets::Actor::Texture, editor->document.level());
+    setScriptValueAt<UObject*>(*actor, offsets::Actor::Texture, editor->document().level());
     EXPECT_EQ(actorIconTexture(*actor), nullptr);
     setScriptValueAt<UObject*>(*actor, offsets::Actor::Texture, nullptr);
     EXPECT_EQ(actorIconTexture(*actor), nullptr);

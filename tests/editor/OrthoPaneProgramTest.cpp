@@ -105,21 +105,21 @@ TEST_F(OrthoPaneFrames, CanvasesFilledAndTheGridWhereTheViewsPutIt) {
     hv::test::TempDir dir;
     options.frames = 2;
     Editor editor(program.window, options, "halvan");
-    editor.viewports.setLevelEdges({{{-64, 512, 0}, {64, 512, 0}}, {{-64, 0, 512}, {64, 0, 512}}});
-    editor.harness.queueAtEntry(1, "shot " + (dir.path() / "panes.bmp").string());
+    editor.viewports().setLevelEdges({{{-64, 512, 0}, {64, 512, 0}}, {{-64, 0, 512}, {64, 0, 512}}});
+    editor.harness().queueAtEntry(1, "shot " + (dir.path() / "panes.bmp").string());
     editor.run();
-    ASSERT_EQ(editor.frameErrors, 0);
+    ASSERT_EQ(editor.frameErrors(), 0);
     const std::filesystem::path shot = dir.path() / "panes.bmp";
     for (const char* pane : {"top", "front", "side"}) {
         SCOPED_TRACE(pane);
-        ASSERT_TRUE(editor.viewports.paneRegions().contains(pane));
-        const PaneRegion& r = editor.viewports.paneRegions().at(pane);
+        ASSERT_TRUE(editor.viewports().paneRegions().contains(pane));
+        const PaneRegion& r = editor.viewports().paneRegions().at(pane);
         EXPECT_EQ(pixelAt(shot, r.x + 0.5f * r.width + 10, r.y + 0.5f * r.height + 10), (std::vector<int>{20, 20, 24}));
     }
     // The edges lie 40.96 pixels from the centres, over a minor grid line: below the centre in the top view
     // and above it in the front view; the mirrored place shows only the dark grid line.
     const auto red = [&](const char* pane, float dy) {
-        const PaneRegion& r = editor.viewports.paneRegions().at(pane);
+        const PaneRegion& r = editor.viewports().paneRegions().at(pane);
         // The line is anti-aliased across the two rows around its centre; the brighter one counts.
         int brightest = -1;
         for (float row : {0.0f, 1.0f}) {

@@ -27,18 +27,18 @@ protected:
         SelectionFixture::SetUp();
         savedGrid = *editorGrid();
         brush = spawnBrush({0, 0, 0});
-        editor->document.selection().select(brush);
+        editor->document().selection().select(brush);
         ASSERT_TRUE(run("editmode vertex"));
     }
     void TearDown() override {
         *editorGrid() = savedGrid;
         SelectionFixture::TearDown();
     }
-    BrushTools& tools() { return editor->brushTools; }
-    EditorHistory& history() { return editor->document.history(); }
+    BrushTools& tools() { return editor->brushTools(); }
+    EditorHistory& history() { return editor->document().history(); }
     bool run(const std::string& line) { return editor->command(line); }
     std::vector<Poly>& polys() { return brushModelOf(*brush)->polys->polys; }
-    const std::string& status() { return editor->document.status(); }
+    const std::string& status() { return editor->document().status(); }
     bool hasWorldCorner(const Vector& p) {
         return std::any_of(polys().begin(), polys().end(), [&](const Poly& poly) {
             return std::any_of(poly.vertices.begin(), poly.vertices.end(), [&](const Vector& v) {
@@ -171,7 +171,7 @@ TEST_F(OrthoVertexDrag, ClicksThatStartNoDrag) {
     EXPECT_FALSE(tools().orthoComponentClick({}, false, topPane));
     EXPECT_TRUE(tools().componentSelection().empty());
     // A pending transaction: the click is ignored.
-    history().begin(editor->document.level(), {brush}, "Outer");
+    history().begin(editor->document().level(), {brush}, "Outer");
     EXPECT_FALSE(tools().orthoComponentClick({{{128, 128, 128}}}, false, topPane));
     EXPECT_TRUE(tools().componentSelection().empty());
     history().cancel();
@@ -200,14 +200,14 @@ TEST_F(OrthoVertexDrag, TheClipToolsLineSnapsThePanesAxesAndKeepsTheDepth) {
     editorGrid()->snap = true;
     editorGrid()->gridSize = {16, 16, 16};
     setScriptValueAt(*brush, offsets::Actor::Location, Vector{0, 0, 40});
-    OrthoView topView = editor->viewports.orthoViews()[0];
+    OrthoView topView = editor->viewports().orthoViews()[0];
     topView.centre = {0, 0};
     topView.zoom = 1.0f;
     // One pixel per unit over a 200 × 200 canvas at (0, 0): (13, 21) is the pixel (113, 121).
-    const Vector point = editor->viewports.orthoPanePoint(topView, {113, 121}, {0, 0}, {200, 200});
+    const Vector point = editor->viewports().orthoPanePoint(topView, {113, 121}, {0, 0}, {200, 200});
     EXPECT_EQ(point, (Vector{13, 21, 40}));
     EXPECT_EQ(Viewports::clipMarkerLine(topView, point), "clipmarker 16 16 40 2");
-    OrthoView side = editor->viewports.orthoViews()[2];
+    OrthoView side = editor->viewports().orthoViews()[2];
     EXPECT_EQ(Viewports::clipMarkerLine(side, {3, 13, 21}), "clipmarker 3 16 16 0");
 }
 

@@ -15,7 +15,7 @@ class PaneTargets : public LevelFixture {};
 
 std::string errorOf(Editor& editor, int width, int height) {
     try {
-        editor.viewports.ensurePaneTarget(width, height);
+        editor.viewports().ensurePaneTarget(width, height);
     } catch (const std::runtime_error& error) {
         return error.what();
     }
@@ -31,18 +31,18 @@ GLint drawBinding() {
 TEST_F(PaneTargets, ATargetThatCannotBeMadeThrowsAndIsMadeAgainNextTime) {
     const std::string incomplete = "cannot create framebuffer 0x0: GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT";
     EXPECT_EQ(errorOf(*editor, 0, 0), incomplete);
-    EXPECT_EQ(editor->viewports.paneTarget().framebuffer, 0u);
-    EXPECT_EQ(editor->viewports.paneTarget().colourTexture, 0u);
+    EXPECT_EQ(editor->viewports().paneTarget().framebuffer, 0u);
+    EXPECT_EQ(editor->viewports().paneTarget().colourTexture, 0u);
     EXPECT_EQ(drawBinding(), 0);
     EXPECT_EQ(errorOf(*editor, 0, 0), incomplete);
 
-    editor->viewports.ensurePaneTarget(32, 16);
-    ASSERT_NE(editor->viewports.paneTarget().framebuffer, 0u);
+    editor->viewports().ensurePaneTarget(32, 16);
+    ASSERT_NE(editor->viewports().paneTarget().framebuffer, 0u);
     EXPECT_EQ(drawBinding(), 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, editor->viewports.paneTarget().framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, editor->viewports().paneTarget().framebuffer);
     EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    editor->viewports.releasePaneTarget();
+    editor->viewports().releasePaneTarget();
 }
 
 } // namespace

@@ -27,16 +27,16 @@ protected:
     void SetUp() override {
         LevelFixture::SetUp();
         ASSERT_TRUE(editor->newMap("T"));
-        info = editor->document.levelInfo();
+        info = editor->document().levelInfo();
         ASSERT_NE(info, nullptr);
         // A region kept out of the level info while editing: no zone, leaf 5, zone number 7.
         region.fill(0);
         region[8] = 5;
         region[12] = 7;
-        editor->document.regionStash()[info] = region;
-        editor->pathOperations = [this](ULevel* level, PathOperation operation, int32_t quality,
-                                        int32_t& count, std::string& error) {
-            EXPECT_EQ(level, editor->document.level());
+        editor->document().regionStash()[info] = region;
+        editor->setPathOperations([this](ULevel* level, PathOperation operation, int32_t quality,
+                                         int32_t& count, std::string& error) {
+            EXPECT_EQ(level, editor->document().level());
             calls.push_back({operation, quality});
             regionsSeen.push_back(scriptValueAt<Document::RegionValue>(*info, offsets::Actor::Region) ==
                                   region);
@@ -46,7 +46,7 @@ protected:
                 return false;
             }
             return true;
-        };
+        });
     }
     bool run(const std::string& line) { return editor->command(line); }
     Document::RegionValue actorRegion() const {
@@ -88,38 +88,38 @@ TEST_F(PathsCommand, KnownWordsRunTheirOperationsAndReportTheCount) {
         hv::test::StderrCapture capture;
         EXPECT_TRUE(run(c.line));
         EXPECT_EQ(capture.text(), std::string(c.status) + "\n");
-        EXPECT_EQ(editor->document.status(), c.status);
+        EXPECT_EQ(editor->document().status(), c.status);
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(regionsSeen, std::vector<bool>(c.calls.size(), true));
         // The region is back in the stash and out of the actor.
-        EXPECT_EQ(editor->document.regionStash().at(info), region);
+        EXPECT_EQ(editor->document().regionStash().at(info), region);
         EXPECT_EQ(scriptValueAt<UObject*>(*info, offsets::Actor::Region), nullptr);
     }
-    EXPECT_EQ(editor->document.history().undoCount(), 0u);
+    EXPECT_EQ(editor->document().history().undoCount(), 0u);
 }
 
 // Path nodes come and go: a known word lists the level's actors again, an unknown one does not.
 TEST_F(PathsCommand, UnknownWordsRunNothingAndKeepTheRegionsStashed) {
-    const size_t listed = editor->document.actors().size();
-    UObject* added = editor->document.spawnActor(editor->document.qualifyClassName("Light"), {}, {});
+    const size_t listed = editor->document().actors().size();
+    UObject* added = editor->document().spawnActor(editor->document().qualifyClassName("Light"), {}, {});
     ASSERT_NE(added, nullptr);
-    ASSERT_EQ(editor->document.actors().size(), listed);
+    ASSERT_EQ(editor->document().actors().size(), listed);
     for (const char* line : {"paths", "paths SHOW", "paths Show", "paths defined", "paths  "}) {
         SCOPED_TRACE(line);
         hv::test::StderrCapture capture;
         EXPECT_FALSE(run(line));
         const std::string word = splitCommandLine(splitCommandLine(line).rest).verb;
-        EXPECT_EQ(editor->document.status(), "unknown paths command " + word);
+        EXPECT_EQ(editor->document().status(), "unknown paths command " + word);
         EXPECT_EQ(capture.text(), "");
-        EXPECT_EQ(editor->document.regionStash().at(info), region);
+        EXPECT_EQ(editor->document().regionStash().at(info), region);
         EXPECT_EQ(scriptValueAt<UObject*>(*info, offsets::Actor::Region), nullptr);
-        EXPECT_EQ(editor->document.actors().size(), listed);
+        EXPECT_EQ(editor->document().actors().size(), listed);
     }
     EXPECT_TRUE(calls.empty());
     EXPECT_FALSE(run("PATHS SHOW"));
-    EXPECT_EQ(editor->document.status(), "unknown command PATHS");
+    EXPECT_EQ(editor->document().status(), "unknown command PATHS");
     EXPECT_TRUE(run("paths show"));
-    EXPECT_EQ(editor->document.actors().size(), listed + 1);
+    EXPECT_EQ(editor->document().actors().size(), listed + 1);
 }
 
 // An operation that cannot run fails the line, and what came before it still ran.
@@ -127,15 +127,15 @@ TEST_F(PathsCommand, ARefusedOperationFailsTheLine) {
     refuse = Build;
     hv::test::StderrCapture capture;
     EXPECT_FALSE(run("paths build 2"));
-    EXPECT_EQ(editor->document.status(), "paths build failed: no scout");
+    EXPECT_EQ(editor->document().status(), "paths build failed: no scout");
     EXPECT_EQ(calls, (std::vector<Call>{{Remove, 2}, {Build, 2}}));
-    EXPECT_EQ(editor->document.regionStash().at(info), region);
+    EXPECT_EQ(editor->document().regionStash().at(info), region);
 
-    editor->pathOperations = noPathOperations;
+    editor->setPathOperations(noPathOperations);
     for (const char* word : {"define", "undefine", "build", "remove", "show", "hide"}) {
         SCOPED_TRACE(word);
         EXPECT_FALSE(run(std::string("paths ") + word));
-        EXPECT_EQ(editor->document.status(),
+        EXPECT_EQ(editor->document().status(),
                   std::string("paths ") + word + " failed: the navigation builder is not available");
     }
 }

@@ -22,13 +22,13 @@ protected:
         ASSERT_TRUE(editor->newMap("T"));
         for (const char* line : {"brushbuild CubeBuilder Breadth=4096 Width=512 Height=256", "builder",
                                  "moveto 0 0 128", "csgsubtract", "rebuild"})
-            ASSERT_TRUE(editor->command(line)) << line << ": " << editor->document.status();
+            ASSERT_TRUE(editor->command(line)) << line << ": " << editor->document().status();
         for (const Vector at : {Vector{1300, 0, 12}, Vector{1900, 0, 12}, Vector{1900, 200, 12}})
-            ASSERT_NE(editor->document.spawnActor(Document::qualifyClassName("PathNode"), at, {}), nullptr);
-        editor->document.refreshActorList();
+            ASSERT_NE(editor->document().spawnActor(Document::qualifyClassName("PathNode"), at, {}), nullptr);
+        editor->document().refreshActorList();
     }
     int32_t pathNodes() const {
-        const auto& actors = editor->document.level()->actors;
+        const auto& actors = editor->document().level()->actors;
         return static_cast<int32_t>(std::count_if(actors.begin(), actors.end(), [](UObject* a) {
             return a != nullptr && a->pendingKill == 0 && a->objectClass->name == Name("PathNode");
         }));
@@ -36,7 +36,7 @@ protected:
     // The links as "start>end distance radius height flags pruned".
     std::vector<std::string> links() const {
         std::vector<std::string> text;
-        for (const ReachSpec& s : editor->document.level()->reachSpecs)
+        for (const ReachSpec& s : editor->document().level()->reachSpecs)
             text.push_back(s.start->name.str() + ">" + s.end->name.str() + " " + std::to_string(s.distance) +
                            " " + std::to_string(s.collisionRadius) + " " + std::to_string(s.collisionHeight) +
                            " " + std::to_string(s.reachFlags) + " " + std::to_string(s.pruned));
@@ -47,11 +47,11 @@ protected:
 TEST_F(PathsDefine, DefineLinksTheNodesAndTheNodeCommandsCountThem) {
     hv::test::StderrCapture capture;
     ASSERT_TRUE(editor->command("paths define"));
-    const size_t count = editor->document.level()->reachSpecs.size();
+    const size_t count = editor->document().level()->reachSpecs.size();
     // Each pair of the three nodes sees the other and is closer than 1000; no detour through the third
     // node is within 1.2 times a direct link, so nothing is pruned.
     EXPECT_EQ(count, 6u);
-    EXPECT_EQ(editor->document.status(), "paths define: " + std::to_string(count));
+    EXPECT_EQ(editor->document().status(), "paths define: " + std::to_string(count));
     for (const std::string& link : links())
         EXPECT_EQ(link.back(), '0') << link;
     for (const auto& [line, status] :
@@ -61,9 +61,9 @@ TEST_F(PathsDefine, DefineLinksTheNodesAndTheNodeCommandsCountThem) {
                                                           {"paths remove", "paths remove: 3"},
                                                           {"paths remove", "paths remove: 0"}}) {
         EXPECT_TRUE(editor->command(line));
-        EXPECT_EQ(editor->document.status(), status);
+        EXPECT_EQ(editor->document().status(), status);
     }
-    EXPECT_TRUE(editor->document.level()->reachSpecs.empty());
+    EXPECT_TRUE(editor->document().level()->reachSpecs.empty());
     EXPECT_EQ(pathNodes(), 0);
 }
 
@@ -71,7 +71,7 @@ TEST_F(PathsDefine, DefineLinksTheNodesAndTheNodeCommandsCountThem) {
 // from wherever it walks, it needs none.
 TEST_F(PathsDefine, BuildReplacesThePathNodes) {
     EXPECT_TRUE(editor->command("paths build 2"));
-    EXPECT_EQ(editor->document.status(), "paths build: 0");
+    EXPECT_EQ(editor->document().status(), "paths build: 0");
     EXPECT_EQ(pathNodes(), 0);
 }
 
@@ -85,7 +85,7 @@ TEST_F(PathsDefine, TheLinksSurviveASaveAndAReopening) {
     EXPECT_EQ(links(), defined);
     EXPECT_EQ(pathNodes(), 3);
     // No Scout was saved with the level.
-    for (UObject* a : editor->document.level()->actors)
+    for (UObject* a : editor->document().level()->actors)
         EXPECT_TRUE(a == nullptr || a->objectClass->name != Name("Scout"));
 }
 

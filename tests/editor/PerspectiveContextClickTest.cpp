@@ -16,19 +16,19 @@ protected:
     void SetUp() override {
         SelectionFixture::SetUp();
         // Out of sight, all but the builder brush, which the box room is made from.
-        for (UObject* actor : editor->document.actors())
-            if (actor != editor->document.builderBrush())
+        for (UObject* actor : editor->document().actors())
+            if (actor != editor->document().builderBrush())
                 setScriptValueAt(*actor, offsets::Actor::Location, Vector{-5000, -5000, -5000});
-        PerspectiveCamera& camera = editor->viewports.camera();
+        PerspectiveCamera& camera = editor->viewports().camera();
         camera.location = {0, 0, 0};
         camera.rotation = {0, 0, 0}; // looking along +X
         camera.fov = 90.0f;
     }
 
     std::string pick(ImVec2 mouse) {
-        return editor->viewports.perspectiveContextPick(mouse, {0, 0}, paneSize);
+        return editor->viewports().perspectiveContextPick(mouse, {0, 0}, paneSize);
     }
-    UObject* context() const { return editor->document.selection().contextActor(); }
+    UObject* context() const { return editor->document().selection().contextActor(); }
     UObject* node(const Vector& at, float radius) {
         UObject* actor = spawn("PathNode", at);
         setScriptValueAt(*actor, offsets::Actor::CollisionRadius, radius);
@@ -37,11 +37,11 @@ protected:
 };
 
 TEST_F(PerspectiveContextClick, EmptySpacePutsHere256AlongTheRay) {
-    editor->viewports.camera().location = {10, 20, 30};
-    editor->document.selection().setContextActor(editor->document.actors().front());
+    editor->viewports().camera().location = {10, 20, 30};
+    editor->document().selection().setContextActor(editor->document().actors().front());
     EXPECT_EQ(pick(centre), "selectionContext");
     EXPECT_EQ(context(), nullptr);
-    const Vector here = editor->viewports.addHereLocation();
+    const Vector here = editor->viewports().addHereLocation();
     EXPECT_FLOAT_EQ(here.x, 266.0f);
     EXPECT_FLOAT_EQ(here.y, 20.0f);
     EXPECT_FLOAT_EQ(here.z, 30.0f);
@@ -62,7 +62,7 @@ TEST_F(PerspectiveContextClick, PickRadiusStaysWithin16And48Pixels) {
         EXPECT_EQ(pick({centre.x + c.offset, centre.y}), "selectionContext");
         EXPECT_EQ(context(), c.picked ? actor : nullptr) << c.radius << " " << c.offset;
         if (c.picked) {
-            EXPECT_EQ(editor->document.selection().primary(), actor);
+            EXPECT_EQ(editor->document().selection().primary(), actor);
         }
         setScriptValueAt<uint32_t>(*actor, offsets::Actor::bHiddenEd, 1);
     }
@@ -73,7 +73,7 @@ TEST_F(PerspectiveContextClick, TheNearestActorInFrontOfTheWall) {
     UObject* behind = node({300, 0, 0}, 40);
     EXPECT_EQ(pick(centre), "SurfacePopup");
     EXPECT_EQ(context(), nullptr);
-    EXPECT_FALSE(editor->document.selection().contains(behind));
+    EXPECT_FALSE(editor->document().selection().contains(behind));
 
     UObject* far = node({200, 0, 0}, 40);
     UObject* nearer = node({150, 0, 0}, 40);
@@ -82,20 +82,20 @@ TEST_F(PerspectiveContextClick, TheNearestActorInFrontOfTheWall) {
     EXPECT_EQ(pick(centre), "selectionContext");
     EXPECT_EQ(context(), nearer);
     // A selected actor keeps the selection.
-    editor->document.selection().select(far);
-    editor->document.selection().add(nearer);
+    editor->document().selection().select(far);
+    editor->document().selection().add(nearer);
     pick(centre);
-    EXPECT_EQ(editor->document.selection().primary(), far);
-    EXPECT_EQ(editor->document.selection().actors().size(), 2u);
+    EXPECT_EQ(editor->document().selection().primary(), far);
+    EXPECT_EQ(editor->document().selection().actors().size(), 2u);
 }
 
 TEST_F(PerspectiveContextClick, ASurfaceInTheSelectionKeepsItAnotherIsSelectedAlone) {
     buildBoxRoom();
-    std::set<int32_t>& surfaces = editor->document.selection().surfaces();
+    std::set<int32_t>& surfaces = editor->document().selection().surfaces();
     EXPECT_EQ(pick(centre), "SurfacePopup");
     ASSERT_EQ(surfaces.size(), 1u);
     const int32_t wall = *surfaces.begin();
-    const Vector here = editor->viewports.addHereLocation();
+    const Vector here = editor->viewports().addHereLocation();
     EXPECT_NEAR(here.x, 256.0f - 48.0f, 1e-3f);
     EXPECT_NEAR(here.y, 0.0f, 1e-3f);
     EXPECT_NEAR(here.z, 0.0f, 1e-3f);

@@ -40,15 +40,15 @@ TEST_F(PlayMap, StartsTheGameWithTheMapAloneAndReapsOnlyItsOwnChildren) {
         dir.write("halvan", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" >> \"$(dirname \"$0\")/argv.txt\"\n"
                             "echo \"stub on stderr\" >&2\n");
     std::filesystem::permissions(stub, std::filesystem::perms::owner_all);
-    editor->gameProgramPath = stub;
+    editor->setGameProgramPath(stub);
     const std::filesystem::path map = dir.path() / "Maps" / "Deck Two.hv";
 
     hv::test::StderrCapture terminal;
-    ASSERT_TRUE(editor->logCapture.start());
+    ASSERT_TRUE(editor->logCapture().start());
     EXPECT_TRUE(editor->playMap(map));
-    EXPECT_EQ(editor->document.status(), "playing Deck Two.hv");
-    ASSERT_EQ(editor->playChildren.size(), 1u);
-    const pid_t first = editor->playChildren[0];
+    EXPECT_EQ(editor->document().status(), "playing Deck Two.hv");
+    ASSERT_EQ(editor->playChildren().size(), 1u);
+    const pid_t first = editor->playChildren()[0];
     ASSERT_TRUE(ended(first));
 
     pid_t own = 0;
@@ -58,26 +58,26 @@ TEST_F(PlayMap, StartsTheGameWithTheMapAloneAndReapsOnlyItsOwnChildren) {
     ASSERT_TRUE(ended(own));
 
     ASSERT_TRUE(editor->playMap(map));
-    ASSERT_EQ(editor->playChildren.size(), 1u);
-    const pid_t second = editor->playChildren[0];
+    ASSERT_EQ(editor->playChildren().size(), 1u);
+    const pid_t second = editor->playChildren()[0];
     EXPECT_NE(second, first);
     EXPECT_EQ(waitpid(first, nullptr, WNOHANG), -1); // reaped by the second play
     EXPECT_EQ(waitpid(own, nullptr, 0), own);        // left for its owner
     ASSERT_TRUE(ended(second));
     EXPECT_EQ(waitpid(second, nullptr, 0), second);
 
-    editor->logCapture.stop();
+    editor->logCapture().stop();
     EXPECT_EQ(hv::test::readFile(dir.path() / "argv.txt"), "1|" + map.string() + "|1|" + map.string() + "|");
     EXPECT_THAT(terminal.text(), HasSubstr("stub on stderr\nstub on stderr\n"));
-    for (const std::string& line : editor->logCapture.lines())
+    for (const std::string& line : editor->logCapture().lines())
         EXPECT_THAT(line, Not(HasSubstr("stub")));
 }
 
 TEST_F(PlayMap, AMissingProgramCannotStart) {
-    editor->gameProgramPath = dir.path() / "no-such-game";
+    editor->setGameProgramPath(dir.path() / "no-such-game");
     EXPECT_FALSE(editor->playMap(dir.path() / "T.hv"));
-    EXPECT_EQ(editor->document.status(), "cannot start " + (dir.path() / "no-such-game").string());
-    EXPECT_TRUE(editor->playChildren.empty());
+    EXPECT_EQ(editor->document().status(), "cannot start " + (dir.path() / "no-such-game").string());
+    EXPECT_TRUE(editor->playChildren().empty());
 }
 
 } // namespace

@@ -27,18 +27,18 @@ protected:
         LevelFixture::SetUp();
         ASSERT_TRUE(editor->newMap("T"));
         start = actorOfClass("PlayerStart");
-        info = editor->document.levelInfo();
+        info = editor->document().levelInfo();
         ASSERT_TRUE(start && info);
     }
     UObject* actorOfClass(const char* cls) const {
-        for (UObject* actor : editor->document.actors())
+        for (UObject* actor : editor->document().actors())
             if (actor->objectClass->name == Name(cls))
                 return actor;
         return nullptr;
     }
     UObject* spawn(const char* cls) {
-        UObject* actor = editor->document.spawnActor(Document::qualifyClassName(cls), {}, {});
-        editor->document.refreshActorList();
+        UObject* actor = editor->document().spawnActor(Document::qualifyClassName(cls), {}, {});
+        editor->document().refreshActorList();
         return actor;
     }
     const UProperty& property(UObject* object, const char* name) const {
@@ -98,15 +98,15 @@ TEST_F(PropertyEdits, SetOnAllKeepsEachObjectWhoseImportFails) {
 }
 
 TEST_F(PropertyEdits, SetKeepsTheOldReferenceAndRecordsNothingWhenTheTextFails) {
-    editor->document.selection().select(start);
+    editor->document().selection().select(start);
     ASSERT_TRUE(editor->command("set Base " + referenceText(info)));
-    EXPECT_EQ(editor->document.status(), "set Base");
-    EXPECT_EQ(editor->document.history().undoCount(), 1u);
-    EXPECT_EQ(editor->document.history().undoLabel(), "Set Base");
+    EXPECT_EQ(editor->document().status(), "set Base");
+    EXPECT_EQ(editor->document().history().undoCount(), 1u);
+    EXPECT_EQ(editor->document().history().undoLabel(), "Set Base");
     EXPECT_FALSE(editor->command("set Base NoSuchThing"));
-    EXPECT_EQ(editor->document.status(), "cannot set Base to NoSuchThing");
-    EXPECT_EQ(editor->document.history().undoCount(), 1u);
-    EXPECT_FALSE(editor->document.history().isRecording());
+    EXPECT_EQ(editor->document().status(), "cannot set Base to NoSuchThing");
+    EXPECT_EQ(editor->document().history().undoCount(), 1u);
+    EXPECT_FALSE(editor->document().history().isRecording());
     EXPECT_EQ(scriptValueAt<UObject*>(*start, offsets::Actor::Base), info);
     ASSERT_TRUE(editor->command("undo"));
     EXPECT_EQ(scriptValueAt<UObject*>(*start, offsets::Actor::Base), nullptr);
@@ -114,21 +114,21 @@ TEST_F(PropertyEdits, SetKeepsTheOldReferenceAndRecordsNothingWhenTheTextFails) 
 
 // A struct text always imports: members before the missing reference change, the reference becomes None.
 TEST_F(PropertyEdits, AStructWithAMissingMemberReferenceIsSetAsOneStep) {
-    editor->document.selection().select(start);
+    editor->document().selection().select(start);
     const UProperty& region = property(start, "Region");
     ASSERT_TRUE(editor->command("set Region (Zone=" + referenceText(info) + ",iLeaf=3)"));
-    const size_t steps = editor->document.history().undoCount();
+    const size_t steps = editor->document().history().undoCount();
     ASSERT_TRUE(editor->command("set Region (iLeaf=7,Zone=ZoneInfo'NoSuch.Zone')"));
-    EXPECT_EQ(editor->document.status(), "set Region");
-    EXPECT_EQ(editor->document.history().undoCount(), steps + 1);
+    EXPECT_EQ(editor->document().status(), "set Region");
+    EXPECT_EQ(editor->document().history().undoCount(), steps + 1);
     EXPECT_EQ(region.exportText(propertyElement(*start, region, 0)), "(Zone=None,iLeaf=7,ZoneNumber=0)");
 }
 
 TEST_F(PropertyEdits, SetCommandChecksTheElementAgainstTheBlock) {
     const UProperty& scale = property(start, "DrawScale");
-    EXPECT_FALSE(editor->properties.setPropertyCommand(start, &scale, 1 << 20, "2"));
-    EXPECT_EQ(editor->document.status(), "cannot set DrawScale to 2");
-    EXPECT_EQ(editor->document.history().undoCount(), 0u);
+    EXPECT_FALSE(editor->properties().setPropertyCommand(start, &scale, 1 << 20, "2"));
+    EXPECT_EQ(editor->document().status(), "cannot set DrawScale to 2");
+    EXPECT_EQ(editor->document().history().undoCount(), 0u);
 }
 
 TEST_F(PropertyEdits, UseCandidatesSkipPendingKillAndTakeTheMetaClassOrBelow) {

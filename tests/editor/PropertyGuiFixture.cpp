@@ -60,7 +60,7 @@ void PropertyGuiFixture::type(const std::string& text, const std::function<void(
 }
 
 UObject* PropertyGuiFixture::actorOfClass(const char* className) const {
-    for (UObject* actor : editor->document.actors())
+    for (UObject* actor : editor->document().actors())
         if (actor && actor->objectClass && actor->objectClass->name == Name(className))
             return actor;
     return nullptr;

@@ -69,12 +69,12 @@ TEST_F(PropertyPanels, TextureWindowReportsOnlyARealChange) {
     builder.boolProperty("bFlag").flags(1).category("A").intProperty("Hidden");
     UClass* cls = builder.build();
     UObject* target = cls->defaultObject.get();
-    editor->properties.inspectTexture(target);
-    editor->document.setStatus("kept");
-    const auto body = [&] { editor->properties.texturePropertiesPanel(); };
+    editor->properties().inspectTexture(target);
+    editor->document().setStatus("kept");
+    const auto body = [&] { editor->properties().texturePropertiesPanel(); };
     for (int i = 0; i < 3; ++i)
         frame(body, false);
-    EXPECT_EQ(editor->document.status(), "kept");
+    EXPECT_EQ(editor->document().status(), "kept");
     ImGuiTable* table = anyTableIn("Texture Properties");
     ASSERT_NE(table, nullptr);
     const float checkRow = ImGui::GetFrameHeight() + 2 * ImGui::GetStyle().CellPadding.y;
@@ -84,32 +84,32 @@ TEST_F(PropertyPanels, TextureWindowReportsOnlyARealChange) {
     uint32_t flag = 0;
     std::memcpy(&flag, propertyElement(*target, *cls->findProperty(Name("bFlag")), 0), sizeof flag);
     EXPECT_EQ(flag, 1u);
-    EXPECT_EQ(editor->document.status(), "edited Default__TexThing");
-    EXPECT_EQ(editor->document.history().undoCount(), 0u);
-    editor->document.setStatus("kept");
+    EXPECT_EQ(editor->document().status(), "edited Default__TexThing");
+    EXPECT_EQ(editor->document().history().undoCount(), 0u);
+    editor->document().setStatus("kept");
     frame(body, false);
-    EXPECT_EQ(editor->document.status(), "kept");
+    EXPECT_EQ(editor->document().status(), "kept");
 }
 
 TEST_F(PropertyPanels, TexpropsOpensTheWindowForTheCurrentTexture) {
     UObject* texture =
         newObject(findClass("Engine.Texture"), findOrCreatePackage(Name("TestTex")), Name("Stone"), 0x70001);
-    editor->document.setStatus("kept");
+    editor->document().setStatus("kept");
     ASSERT_TRUE(editor->command("texprops TestTex.Stone"));
-    EXPECT_EQ(editor->properties.inspectedTexture(), texture);
-    EXPECT_TRUE(editor->properties.showTextureProperties());
-    EXPECT_EQ(editor->document.status(), "kept");
+    EXPECT_EQ(editor->properties().inspectedTexture(), texture);
+    EXPECT_TRUE(editor->properties().showTextureProperties());
+    EXPECT_EQ(editor->document().status(), "kept");
     // One whole interface frame with the window open.
     ImGui::NewFrame();
     editor->drawUi(900, 700);
     ImGui::Render();
     EXPECT_NE(ImGui::FindWindowByName("Texture Properties"), nullptr);
-    EXPECT_EQ(editor->frameErrors, 0);
+    EXPECT_EQ(editor->frameErrors(), 0);
 }
 
 TEST_F(PropertyPanels, LevelInfoActorsListTheFirstActorThenEveryHalvanLevelInfo) {
     EXPECT_TRUE(levelInfoActors(nullptr).empty());
-    ULevel* level = editor->document.level();
+    ULevel* level = editor->document().level();
     UObject* info = level->actors.front();
     auto halvanAt = std::find_if(level->actors.begin(), level->actors.end(), [](UObject* actor) {
         return actor && actor->objectClass->name == Name("HalvanLevelInfo");
@@ -128,7 +128,7 @@ TEST_F(PropertyPanels, LevelInfoActorsListTheFirstActorThenEveryHalvanLevelInfo)
     std::iter_swap(level->actors.begin(), level->actors.begin() + (halvanAt - level->actors.begin()));
     EXPECT_EQ(levelInfoActors(level), (std::vector<UObject*>{halvan, halvan}));
     bool open = true;
-    const auto body = [&] { editor->properties.levelPropertiesWindow(open); };
+    const auto body = [&] { editor->properties().levelPropertiesWindow(open); };
     frame(body, false);
     frame(body, false);
     EXPECT_NE(ImGui::FindWindowByName("Level Properties"), nullptr);
@@ -155,13 +155,13 @@ TEST_F(PropertyPanels, ClassDefaultsGroupsInByteOrderAndEditsEveryElement) {
     // Byte order puts the capitals first; the property without a category is under None.
     EXPECT_EQ(groups, (std::vector<std::string>{"None:1", "Zqdog:1", "zqcat:1"}));
 
-    editor->properties.showClassDefaults(cls);
-    editor->document.setStatus("kept");
-    const auto body = [&] { editor->properties.classDefaultsWindow(); };
+    editor->properties().showClassDefaults(cls);
+    editor->document().setStatus("kept");
+    const auto body = [&] { editor->properties().classDefaultsWindow(); };
     for (int i = 0; i < 3; ++i)
         frame(body, false);
-    EXPECT_EQ(editor->document.status(), "kept");
-    EXPECT_TRUE(editor->workspace.changedClasses.empty());
+    EXPECT_EQ(editor->document().status(), "kept");
+    EXPECT_TRUE(editor->workspace().changedClasses.empty());
     EXPECT_NE(ImGui::FindWindowByName("Default DefaultsThing Properties###ClassDefaults"), nullptr);
     // The group "zqcat" is the lowest table; its third row is Sizes[2].
     ImGuiTable* sizes = nullptr;
@@ -172,7 +172,7 @@ TEST_F(PropertyPanels, ClassDefaultsGroupsInByteOrderAndEditsEveryElement) {
             sizes = table;
     ASSERT_NE(sizes, nullptr);
     click(valueCell(*sizes, 2, textRow()), body, false);
-    ASSERT_NE(editor->properties.editValueId(), 0u);
+    ASSERT_NE(editor->properties().editValueId(), 0u);
     frame(body, false);
     frame(body, false);
     type("7", body, false); // the value "0" is selected whole when the input takes the focus
@@ -181,9 +181,9 @@ TEST_F(PropertyPanels, ClassDefaultsGroupsInByteOrderAndEditsEveryElement) {
         propertyElement(*cls->defaultObject, *cls->findProperty(Name("Sizes")), 0));
     EXPECT_EQ(values[0], 0);
     EXPECT_EQ(values[2], 7);
-    EXPECT_EQ(editor->document.status(), "changed default properties of DefaultsThing");
-    EXPECT_EQ(editor->document.history().undoCount(), 0u);
-    EXPECT_EQ(editor->workspace.changedClasses.count(cls), 1u);
+    EXPECT_EQ(editor->document().status(), "changed default properties of DefaultsThing");
+    EXPECT_EQ(editor->document().history().undoCount(), 0u);
+    EXPECT_EQ(editor->workspace().changedClasses.count(cls), 1u);
 }
 
 } // namespace

@@ -58,7 +58,7 @@ protected:
         std::vector<const char*> list(names);
         return [this, list] {
             for (const char* name : list) {
-                editor->properties.objectPropertyRow(object, property(name), 0, false);
+                editor->properties().objectPropertyRow(object, property(name), 0, false);
                 lastMin[name] = ImGui::GetItemRectMin();
                 lastMax[name] = ImGui::GetItemRectMax();
                 lastId[name] = ImGui::GetItemID();
@@ -145,15 +145,15 @@ TEST_F(PropertyRows, EnterAppliesEscapeDropsAndAClickElsewhereMovesTheEdit) {
     const auto body = rows({"Count", "Other", "Lookup"});
     frame(body);
     click(lastCentre("Count"), body);
-    const uint64_t first = editor->properties.editValueId();
+    const uint64_t first = editor->properties().editValueId();
     ASSERT_NE(first, 0u);
-    EXPECT_EQ(editor->properties.editObject(), object);
-    EXPECT_STREQ(editor->properties.editBuffer(), "0");
+    EXPECT_EQ(editor->properties().editObject(), object);
+    EXPECT_STREQ(editor->properties().editBuffer(), "0");
     frame(body);
     frame(body);
     replaceText("42", body);
     key(ImGuiKey_Escape, body);
-    EXPECT_EQ(editor->properties.editValueId(), 0u);
+    EXPECT_EQ(editor->properties().editValueId(), 0u);
     EXPECT_EQ(read<int32_t>("Count"), 0);
 
     click(lastCentre("Count"), body);
@@ -161,7 +161,7 @@ TEST_F(PropertyRows, EnterAppliesEscapeDropsAndAClickElsewhereMovesTheEdit) {
     frame(body);
     replaceText("42", body);
     key(ImGuiKey_Enter, body);
-    EXPECT_EQ(editor->properties.editValueId(), 0u);
+    EXPECT_EQ(editor->properties().editValueId(), 0u);
     EXPECT_EQ(read<int32_t>("Count"), 42);
 
     click(lastCentre("Count"), body);
@@ -169,7 +169,7 @@ TEST_F(PropertyRows, EnterAppliesEscapeDropsAndAClickElsewhereMovesTheEdit) {
     frame(body);
     replaceText("9", body);
     click(lastCentre("Other"), body);
-    const uint64_t second = editor->properties.editValueId();
+    const uint64_t second = editor->properties().editValueId();
     EXPECT_NE(second, 0u);
     EXPECT_NE(second, first);
     frame(body);
@@ -178,7 +178,7 @@ TEST_F(PropertyRows, EnterAppliesEscapeDropsAndAClickElsewhereMovesTheEdit) {
     // A map's text is grey and takes no edit.
     key(ImGuiKey_Escape, body);
     click(lastCentre("Lookup"), body);
-    EXPECT_EQ(editor->properties.editValueId(), 0u);
+    EXPECT_EQ(editor->properties().editValueId(), 0u);
 }
 
 // A member edit of an actor's struct is undoable under the holder's name and leaves the status alone.
@@ -188,7 +188,7 @@ TEST_F(PropertyRows, AMemberEditIsLabelledWithTheHoldingProperty) {
     const UProperty* location = start->objectClass->findProperty(Name("Location"));
     ImVec2 min, max;
     const auto body = [&] {
-        editor->properties.objectPropertyRow(start, location, 0, true);
+        editor->properties().objectPropertyRow(start, location, 0, true);
         min = ImGui::GetItemRectMin();
         max = ImGui::GetItemRectMax();
     };
@@ -199,9 +199,9 @@ TEST_F(PropertyRows, AMemberEditIsLabelledWithTheHoldingProperty) {
     frame(body);
     const float rowStep = (min.y - top) / 3.0f; // the last item is now the Z member's text
     ASSERT_GT(rowStep, 0.0f);
-    editor->document.setStatus("kept");
+    editor->document().setStatus("kept");
     click(ImVec2(closed.x, closed.y + rowStep), body);
-    ASSERT_NE(editor->properties.editValueId(), 0u);
+    ASSERT_NE(editor->properties().editValueId(), 0u);
     frame(body);
     frame(body);
     io->AddKeyEvent(ImGuiMod_Ctrl, true);
@@ -213,21 +213,21 @@ TEST_F(PropertyRows, AMemberEditIsLabelledWithTheHoldingProperty) {
     type("24", body);
     key(ImGuiKey_Enter, body);
     EXPECT_EQ(scriptValueAt<Vector>(*start, offsets::Actor::Location).x, 24.0f);
-    EXPECT_EQ(editor->document.history().undoCount(), 1u);
-    EXPECT_EQ(editor->document.history().undoLabel(), "Set Location");
-    EXPECT_EQ(editor->document.status(), "kept");
+    EXPECT_EQ(editor->document().history().undoCount(), 1u);
+    EXPECT_EQ(editor->document().history().undoLabel(), "Set Location");
+    EXPECT_EQ(editor->document().status(), "kept");
 }
 
 // A drag of the single actor's Location is one step back to the exact value.
 TEST_F(PropertyRows, ASingleActorDragIsOneStep) {
     UObject* start = actorOfClass("PlayerStart");
-    editor->document.selection().select(start);
+    editor->document().selection().select(start);
     const Vector original{1.2345f, -7.5f, 0.125f};
     setScriptValueAt(*start, offsets::Actor::Location, original);
     ImVec2 origin;
     const auto body = [&] {
         origin = ImGui::GetCursorScreenPos();
-        editor->properties.actorTransformRows();
+        editor->properties().actorTransformRows();
     };
     frame(body, false);
     const ImVec2 x(origin.x + 10, origin.y + ImGui::GetFrameHeight() * 0.5f);
@@ -242,8 +242,8 @@ TEST_F(PropertyRows, ASingleActorDragIsOneStep) {
     io->AddMouseButtonEvent(0, false);
     frame(body, false);
     EXPECT_NE(scriptValueAt<Vector>(*start, offsets::Actor::Location).x, original.x);
-    ASSERT_EQ(editor->document.history().undoCount(), 1u);
-    EXPECT_EQ(editor->document.history().undoLabel(), "Move PlayerStart0");
+    ASSERT_EQ(editor->document().history().undoCount(), 1u);
+    EXPECT_EQ(editor->document().history().undoLabel(), "Move PlayerStart0");
     ASSERT_TRUE(editor->command("undo"));
     const Vector back = scriptValueAt<Vector>(*start, offsets::Actor::Location);
     EXPECT_EQ(back.x, original.x);
@@ -253,13 +253,13 @@ TEST_F(PropertyRows, ASingleActorDragIsOneStep) {
 
 TEST_F(PropertyRows, AMultiActorDragMovesEveryActorAsOneStep) {
     UObject* start = actorOfClass("PlayerStart");
-    UObject* info = editor->document.levelInfo();
-    editor->document.selectActors({info, start});
-    ASSERT_EQ(editor->document.selectedActors().size(), 2u);
+    UObject* info = editor->document().levelInfo();
+    editor->document().selectActors({info, start});
+    ASSERT_EQ(editor->document().selectedActors().size(), 2u);
     ImVec2 origin;
     const auto body = [&] {
         origin = ImGui::GetCursorScreenPos();
-        editor->properties.multiActorPropertiesPanel();
+        editor->properties().multiActorPropertiesPanel();
     };
     frame(body, false);
     const ImVec2 x(origin.x + 10,
@@ -274,8 +274,8 @@ TEST_F(PropertyRows, AMultiActorDragMovesEveryActorAsOneStep) {
     frame(body, false);
     EXPECT_EQ(scriptValueAt<Vector>(*start, offsets::Actor::Location).x, 16.0f);
     EXPECT_EQ(scriptValueAt<Vector>(*info, offsets::Actor::Location).x, 16.0f);
-    ASSERT_EQ(editor->document.history().undoCount(), 1u);
-    EXPECT_EQ(editor->document.history().undoLabel(), "Move 2 actors");
+    ASSERT_EQ(editor->document().history().undoCount(), 1u);
+    EXPECT_EQ(editor->document().history().undoLabel(), "Move 2 actors");
     ASSERT_TRUE(editor->command("undo"));
     EXPECT_EQ(scriptValueAt<Vector>(*start, offsets::Actor::Location).x, 0.0f);
     EXPECT_EQ(scriptValueAt<Vector>(*info, offsets::Actor::Location).x, 0.0f);

@@ -18,7 +18,7 @@ TEST_F(RebuildItemNames, ASubtractedCylinderGivesTheLevelPolysItsWallAndCapNames
     ASSERT_TRUE(editor->newMap("T"));
     ASSERT_TRUE(editor->command("brushbuild CylinderBuilder"));
     ASSERT_TRUE(editor->command("csgsubtract"));
-    UObject* added = editor->document.level()->actors.back();
+    UObject* added = editor->document().level()->actors.back();
     const UModel* brush = brushModelOf(*added);
     ASSERT_NE(brush, nullptr);
     ASSERT_NE(brush->polys, nullptr);
@@ -26,7 +26,7 @@ TEST_F(RebuildItemNames, ASubtractedCylinderGivesTheLevelPolysItsWallAndCapNames
 
     // "rebuildgeometry" runs the CSG step alone, whose Polys list keeps the level's merged polygons.
     ASSERT_TRUE(editor->command("rebuildgeometry"));
-    const UModel& level = *editor->document.level()->model;
+    const UModel& level = *editor->document().level()->model;
     ASSERT_NE(level.polys, nullptr);
     std::set<std::string> names;
     size_t fromTheBrush = 0;

@@ -25,24 +25,25 @@ protected:
         LevelFixture::SetUp();
         ASSERT_TRUE(editor->newMap("T"));
         // The map's player start would be picked where the tests look: out of the way.
-        for (UObject* actor : editor->document.actors())
+        for (UObject* actor : editor->document().actors())
             setScriptValueAt(*actor, offsets::Actor::bHiddenEd, uint32_t{1});
-        editor->viewports.camera().location = {0, 0, 0};
-        editor->viewports.camera().rotation = {};
+        editor->viewports().camera().location = {0, 0, 0};
+        editor->viewports().camera().rotation = {};
     }
 
     UObject* spawn(const Vector& location, float radius, float height) {
-        UObject* actor = editor->document.spawnActor(editor->document.qualifyClassName("Light"), location, {});
+        UObject* actor =
+            editor->document().spawnActor(editor->document().qualifyClassName("Light"), location, {});
         setScriptValueAt(*actor, offsets::Actor::CollisionRadius, radius);
         setScriptValueAt(*actor, offsets::Actor::CollisionHeight, height);
         setScriptValueAt(*actor, offsets::Actor::bHiddenEd, uint32_t{0});
-        editor->document.refreshActorList();
+        editor->document().refreshActorList();
         return actor;
     }
 
     // The pane's middle pixel: the ray straight along the camera's forward axis.
     UObject* pickMiddle() {
-        return editor->viewports.pickActor(ImVec2(100, 50), ImVec2(0, 0), ImVec2(200, 100));
+        return editor->viewports().pickActor(ImVec2(100, 50), ImVec2(0, 0), ImVec2(200, 100));
     }
 };
 
@@ -54,7 +55,7 @@ TEST_F(PerspectivePane, PickActorTakesTheNearestCylinderWall) {
     EXPECT_EQ(pickMiddle(), far);
     // Looking straight down at an actor below: a ray without horizontal part meets no wall.
     spawn({0, 0, -200}, 20, 20);
-    editor->viewports.camera().rotation.pitch = -16384;
+    editor->viewports().camera().rotation.pitch = -16384;
     EXPECT_EQ(pickMiddle(), nullptr);
 }
 
@@ -123,16 +124,16 @@ void buildBoxRoom(UModel& model) {
 }
 
 TEST_F(PerspectivePane, LevelEdgesListEachCubeEdgeOnce) {
-    UModel& model = *editor->document.level()->model;
+    UModel& model = *editor->document().level()->model;
     buildBoxRoom(model);
-    editor->viewports.rebuildLevelEdges();
-    ASSERT_EQ(editor->viewports.levelEdges().size(), 12u);
+    editor->viewports().rebuildLevelEdges();
+    ASSERT_EQ(editor->viewports().levelEdges().size(), 12u);
     // In the direction of its first occurrence: node 0, corner 0 to corner 1.
     const Vector& a = model.points[static_cast<size_t>(model.verts[0].pointIndex)];
     const Vector& b = model.points[static_cast<size_t>(model.verts[1].pointIndex)];
-    EXPECT_EQ(editor->viewports.levelEdges()[0].a, a);
-    EXPECT_EQ(editor->viewports.levelEdges()[0].b, b);
-    for (const WorldSegment& s : editor->viewports.levelEdges()) {
+    EXPECT_EQ(editor->viewports().levelEdges()[0].a, a);
+    EXPECT_EQ(editor->viewports().levelEdges()[0].b, b);
+    for (const WorldSegment& s : editor->viewports().levelEdges()) {
         // Every cube edge joins two corners that differ in exactly one coordinate.
         const int same = (s.a.x == s.b.x) + (s.a.y == s.b.y) + (s.a.z == s.b.z);
         EXPECT_EQ(same, 2);
@@ -154,11 +155,11 @@ TEST_F(PerspectivePane, LevelEdgesListEachCubeEdgeOnce) {
     badPoints.firstVert = static_cast<int32_t>(model.verts.size()) - 3;
     badPoints.vertexCount = 3;
     model.nodes.push_back(badPoints);
-    editor->viewports.rebuildLevelEdges();
-    EXPECT_EQ(editor->viewports.levelEdges().size(), 12u);
-    editor->document.level()->model = nullptr;
-    editor->viewports.rebuildLevelEdges();
-    EXPECT_TRUE(editor->viewports.levelEdges().empty());
+    editor->viewports().rebuildLevelEdges();
+    EXPECT_EQ(editor->viewports().levelEdges().size(), 12u);
+    editor->document().level()->model = nullptr;
+    editor->viewports().rebuildLevelEdges();
+    EXPECT_TRUE(editor->viewports().levelEdges().empty());
 }
 
 struct SurfaceCase {
@@ -167,7 +168,7 @@ struct SurfaceCase {
 };
 
 TEST_F(PerspectivePane, PickSurfaceInABoxRoom) {
-    UModel& model = *editor->document.level()->model;
+    UModel& model = *editor->document().level()->model;
     buildBoxRoom(model);
     // A small panel at x = 100 facing the camera, 50 on each side, in front of the +X wall.
     for (const auto& [y, z] : {std::pair{-50.0f, -50.0f}, {-50.0f, 50.0f}, {50.0f, 50.0f}, {50.0f, -50.0f}}) {
@@ -193,19 +194,19 @@ TEST_F(PerspectivePane, PickSurfaceInABoxRoom) {
         SCOPED_TRACE(c.surface);
         const float length = std::sqrt(c.direction.x * c.direction.x + c.direction.y * c.direction.y +
                                        c.direction.z * c.direction.z);
-        EXPECT_EQ(editor->viewports.pickSurface(c.direction * (1.0f / length)), c.surface);
+        EXPECT_EQ(editor->viewports().pickSurface(c.direction * (1.0f / length)), c.surface);
     }
     // From outside the room the near wall shows its back and is skipped.
-    editor->viewports.camera().location = {-1000, 0, 0};
-    EXPECT_EQ(editor->viewports.pickSurface({1, 0, 0}), 99);
-    editor->viewports.camera().location = {1000, 0, 0};
-    EXPECT_EQ(editor->viewports.pickSurface({-1, 0, 0}), 10) << "every face between looks the other way";
+    editor->viewports().camera().location = {-1000, 0, 0};
+    EXPECT_EQ(editor->viewports().pickSurface({1, 0, 0}), 99);
+    editor->viewports().camera().location = {1000, 0, 0};
+    EXPECT_EQ(editor->viewports().pickSurface({-1, 0, 0}), 10) << "every face between looks the other way";
 }
 
 // The eight corners of the 256 cube through the brush's frame, worked out by hand:
 // (x, y, z) → Location + PostScale ∘ R_yaw90(MainScale ∘ ((x, y, z) − PrePivot)) = (1000 − y, 2(x − 64), 3z).
 TEST_F(PerspectivePane, BrushPolygonsInWorldSpace) {
-    UObject* brush = editor->document.builderBrush();
+    UObject* brush = editor->document().builderBrush();
     ASSERT_NE(brush, nullptr);
     setScriptValueAt(*brush, offsets::Actor::Location, Vector{1000, 0, 0});
     setScriptValueAt(*brush, offsets::Actor::PrePivot, Vector{64, 0, 0});
@@ -217,7 +218,7 @@ TEST_F(PerspectivePane, BrushPolygonsInWorldSpace) {
     setScaleProperty(*brush, offsets::Brush::MainScale, main);
     setScaleProperty(*brush, offsets::Brush::PostScale, post);
 
-    const std::vector<WorldSegment> segments = editor->viewports.brushPolygons(brush);
+    const std::vector<WorldSegment> segments = editor->viewports().brushPolygons(brush);
     ASSERT_EQ(segments.size(), 24u);
     auto expected = [](float x, float y, float z) { return Vector{1000 - y, 2 * (x - 64), 3 * z}; };
     auto isCorner = [&](const Vector& p) {
@@ -235,43 +236,45 @@ TEST_F(PerspectivePane, BrushPolygonsInWorldSpace) {
         const WorldSegment& next = segments[i % 4 == 3 ? i - 3 : i + 1];
         EXPECT_EQ(segments[i].b, next.a);
     }
-    EXPECT_TRUE(editor->viewports.brushPolygons(editor->document.level()->actors[3]).empty())
+    EXPECT_TRUE(editor->viewports().brushPolygons(editor->document().level()->actors[3]).empty())
         << "a player start has no brush";
 }
 
 TEST_F(PerspectivePane, CachedEdgesAndTheSelectedBrush) {
-    UObject* builder = editor->document.builderBrush();
-    UObject* brush = editor->document.spawnActor(editor->document.qualifyClassName("Brush"), {0, 0, 0}, {}, builder);
+    UObject* builder = editor->document().builderBrush();
+    UObject* brush =
+        editor->document().spawnActor(editor->document().qualifyClassName("Brush"), {0, 0, 0}, {}, builder);
     ASSERT_NE(brush, nullptr);
-    const Vector before = editor->viewports.cachedBrushEdges(brush)[0].a;
+    const Vector before = editor->viewports().cachedBrushEdges(brush)[0].a;
     setScriptValueAt(*brush, offsets::Actor::Location, Vector{500, 0, 0});
-    EXPECT_EQ(editor->viewports.cachedBrushEdges(brush)[0].a, before) << "served from the cache";
-    editor->document.selection().select(brush);
-    EXPECT_EQ(editor->viewports.cachedBrushEdges(brush)[0].a.x, before.x + 500)
+    EXPECT_EQ(editor->viewports().cachedBrushEdges(brush)[0].a, before) << "served from the cache";
+    editor->document().selection().select(brush);
+    EXPECT_EQ(editor->viewports().cachedBrushEdges(brush)[0].a.x, before.x + 500)
         << "the primary is recomputed";
-    editor->document.selection().select(nullptr);
-    EXPECT_EQ(editor->viewports.cachedBrushEdges(brush)[0].a.x, before.x + 500) << "and stored";
+    editor->document().selection().select(nullptr);
+    EXPECT_EQ(editor->viewports().cachedBrushEdges(brush)[0].a.x, before.x + 500) << "and stored";
 }
 
 TEST_F(PerspectivePane, BrushColoursInTableOrder) {
-    UObject* builder = editor->document.builderBrush();
-    UClass* brushClass = editor->document.qualifyClassName("Brush");
-    UObject* subtractive = editor->document.spawnActor(brushClass, {}, {}, builder);
-    UObject* additive = editor->document.spawnActor(brushClass, {}, {}, builder);
-    UObject* mover = editor->document.spawnActor(editor->document.qualifyClassName("Mover"), {}, {}, builder);
+    UObject* builder = editor->document().builderBrush();
+    UClass* brushClass = editor->document().qualifyClassName("Brush");
+    UObject* subtractive = editor->document().spawnActor(brushClass, {}, {}, builder);
+    UObject* additive = editor->document().spawnActor(brushClass, {}, {}, builder);
+    UObject* mover =
+        editor->document().spawnActor(editor->document().qualifyClassName("Mover"), {}, {}, builder);
     ASSERT_NE(mover, nullptr);
     setScriptValueAt(*subtractive, offsets::Brush::CsgOper, uint8_t{2});
     setScriptValueAt(*additive, offsets::Brush::CsgOper, uint8_t{1});
     setScriptValueAt(*mover, offsets::Brush::CsgOper, uint8_t{2});
-    editor->document.refreshActorList();
-    EXPECT_EQ(brushColour(editor->document, builder), 0xFF2828FFu);
-    EXPECT_EQ(brushColour(editor->document, subtractive), 0xFF28A0FFu);
-    EXPECT_EQ(brushColour(editor->document, additive), 0xFFFF8C50u);
-    EXPECT_EQ(brushColour(editor->document, mover), 0xFFFF50C8u) << "a mover before its CSG operation";
+    editor->document().refreshActorList();
+    EXPECT_EQ(brushColour(editor->document(), builder), 0xFF2828FFu);
+    EXPECT_EQ(brushColour(editor->document(), subtractive), 0xFF28A0FFu);
+    EXPECT_EQ(brushColour(editor->document(), additive), 0xFFFF8C50u);
+    EXPECT_EQ(brushColour(editor->document(), mover), 0xFFFF50C8u) << "a mover before its CSG operation";
     // A subtractive builder is still the builder brush when no plain Brush has operation 0.
     setScriptValueAt(*builder, offsets::Brush::CsgOper, uint8_t{2});
-    EXPECT_EQ(editor->document.builderBrush(), builder);
-    EXPECT_EQ(brushColour(editor->document, builder), 0xFF2828FFu);
+    EXPECT_EQ(editor->document().builderBrush(), builder);
+    EXPECT_EQ(brushColour(editor->document(), builder), 0xFF2828FFu);
 }
 
 // A device that notes what the sprites' bHidden words are while the frame is drawn, then throws as a
@@ -297,16 +300,16 @@ TEST_F(PerspectivePane, RenderShowsHiddenSpritesAndRestoresThemWhenItThrows) {
         setScriptValueAt(*actor, offsets::Actor::bHidden, uint32_t{1});
         setScriptValueAt(*actor, offsets::Actor::DrawType, uint8_t{1});
         // Any object stands for the texture: the frame never gets to draw it.
-        setScriptValueAt(*actor, offsets::Actor::Texture, static_cast<UObject*>(editor->document.level()));
+        setScriptValueAt(*actor, offsets::Actor::Texture, static_cast<UObject*>(editor->document().level()));
     }
     setScriptValueAt(*mesh, offsets::Actor::DrawType, uint8_t{2});
     setScriptValueAt(*bare, offsets::Actor::Texture, static_cast<UObject*>(nullptr));
     auto device = std::make_unique<ThrowingDevice>();
     ThrowingDevice* seenBy = device.get();
     seenBy->watched = {sprite, mesh, bare};
-    editor->sceneRenderer = std::make_unique<SceneRenderer>(std::move(device));
+    editor->setSceneRenderer(std::make_unique<SceneRenderer>(std::move(device)));
 
-    EXPECT_THROW(editor->viewports.renderPane(8, 8), std::runtime_error);
+    EXPECT_THROW(editor->viewports().renderPane(8, 8), std::runtime_error);
     EXPECT_EQ(seenBy->seen, (std::vector<uint32_t>{0, 1, 1})) << "only the textured sprite is shown";
     for (UObject* actor : {sprite, mesh, bare})
         EXPECT_EQ(scriptValueAt<uint32_t>(*actor, offsets::Actor::bHidden), 1u);
@@ -316,10 +319,10 @@ TEST_F(PerspectivePane, RenderShowsHiddenSpritesAndRestoresThemWhenItThrows) {
 
     seenBy->fail = false;
     seenBy->seen.clear();
-    editor->viewports.renderPane(8, 8);
+    editor->viewports().renderPane(8, 8);
     EXPECT_EQ(seenBy->seen, (std::vector<uint32_t>{0, 1, 1}));
     EXPECT_EQ(scriptValueAt<uint32_t>(*sprite, offsets::Actor::bHidden), 1u);
-    EXPECT_EQ(editor->viewports.paneTarget().width, 8u);
+    EXPECT_EQ(editor->viewports().paneTarget().width, 8u);
 }
 
 } // namespace

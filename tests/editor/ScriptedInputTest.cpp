@@ -55,7 +55,7 @@ protected:
         ImGuiContext& gui = *ImGui::GetCurrentContext();
         for (int frame = from; frame < to; ++frame) {
             const int before = gui.InputEventsQueue.Size;
-            editor.harness.injectInput(frame);
+            editor.harness().injectInput(frame);
             for (int i = before; i < gui.InputEventsQueue.Size; ++i)
                 perFrame[static_cast<size_t>(frame)].push_back(describe(gui.InputEventsQueue[i]));
         }
@@ -65,8 +65,8 @@ protected:
 
 TEST_F(ScriptedInput, ClickMovesPressesAndReleases) {
     Editor editor(program.window, options, "halvan");
-    editor.harness.queueAtEntry(5, "click 100 200");
-    editor.harness.queueAtEntry(5, "rclick 7 8");
+    editor.harness().queueAtEntry(5, "click 100 200");
+    editor.harness().queueAtEntry(5, "rclick 7 8");
     auto frames = inject(editor, 9);
     for (int frame = 0; frame < 5; ++frame)
         EXPECT_THAT(frames[frame], IsEmpty()) << frame;
@@ -75,13 +75,13 @@ TEST_F(ScriptedInput, ClickMovesPressesAndReleases) {
     EXPECT_THAT(frames[6], ElementsAre("move 100,200", "down 0", "move 7,8", "down 1"));
     EXPECT_THAT(frames[7], ElementsAre("move 100,200", "up 0", "move 7,8", "up 1"));
     EXPECT_THAT(frames[8], IsEmpty()); // the re-sent position repeats the last one
-    EXPECT_TRUE(editor.harness.pointerPlaced());
-    EXPECT_EQ(editor.harness.inputEvents().size(), 6u);
+    EXPECT_TRUE(editor.harness().pointerPlaced());
+    EXPECT_EQ(editor.harness().inputEvents().size(), 6u);
 }
 
 TEST_F(ScriptedInput, DragFollowsTheSchedule) {
     Editor editor(program.window, options, "halvan");
-    editor.harness.queueAtEntry(10, "drag 0 0 80 0");
+    editor.harness().queueAtEntry(10, "drag 0 0 80 0");
     auto frames = inject(editor, 22);
     EXPECT_THAT(frames[9], IsEmpty());
     EXPECT_THAT(frames[10], ElementsAre("move 0,0"));
@@ -94,15 +94,15 @@ TEST_F(ScriptedInput, DragFollowsTheSchedule) {
 
 TEST_F(ScriptedInput, WheelKeysAndText) {
     Editor editor(program.window, options, "halvan");
-    editor.harness.queueAtEntry(0, "wheel 5 6 -2");
-    editor.harness.queueAtEntry(2, "key LEFTCTRL");
-    editor.harness.queueAtEntry(4, "type hello world");
-    editor.harness.queueAtEntry(4, "type");
-    editor.harness.queueAtEntry(5, "type   two");
-    editor.harness.queueAtEntry(6, "keydown escape");
-    editor.harness.queueAtEntry(7, "keyup Escape");
-    editor.harness.queueAtEntry(6, "key RightAlt");
-    editor.harness.queueAtEntry(6, "key LeftSuper");
+    editor.harness().queueAtEntry(0, "wheel 5 6 -2");
+    editor.harness().queueAtEntry(2, "key LEFTCTRL");
+    editor.harness().queueAtEntry(4, "type hello world");
+    editor.harness().queueAtEntry(4, "type");
+    editor.harness().queueAtEntry(5, "type   two");
+    editor.harness().queueAtEntry(6, "keydown escape");
+    editor.harness().queueAtEntry(7, "keyup Escape");
+    editor.harness().queueAtEntry(6, "key RightAlt");
+    editor.harness().queueAtEntry(6, "key LeftSuper");
     auto frames = inject(editor, 8);
     EXPECT_THAT(frames[0], ElementsAre("move 5,6"));
     EXPECT_THAT(frames[1], ElementsAre("wheel 0,-2"));
@@ -177,34 +177,34 @@ TEST(WindowTitles, MatchTheVisibleTitle) {
 TEST_F(ScriptedInput, UnknownKeyQueuesNothing) {
     Editor editor(program.window, options, "halvan");
     hv::test::StderrCapture errors;
-    editor.harness.queueAtEntry(1, "key NoSuchKey");
-    editor.harness.queueAtEntry(1, "keydown");
+    editor.harness().queueAtEntry(1, "key NoSuchKey");
+    editor.harness().queueAtEntry(1, "keydown");
     EXPECT_EQ(errors.text(), "unknown key NoSuchKey\nunknown key \n");
-    EXPECT_TRUE(editor.harness.inputEvents().empty());
-    EXPECT_TRUE(editor.harness.frameActions().empty());
+    EXPECT_TRUE(editor.harness().inputEvents().empty());
+    EXPECT_TRUE(editor.harness().frameActions().empty());
 }
 
 // Other actions wait for their frame; pane-relative events need a pane the previous frame registered.
 TEST_F(ScriptedInput, ActionsAndPanes) {
     Editor editor(program.window, options, "halvan");
-    editor.harness.queueAtEntry(0, "clickview top 0.5 0.5");
-    editor.harness.queueAtEntry(3, "clickview Top 0.5 0.5");
-    editor.harness.queueAtEntry(9, "bogus  words");
-    editor.harness.queueAtEntry(2, "exec new T");
-    EXPECT_EQ(editor.harness.frameActions().size(), 2u);
-    EXPECT_EQ(editor.harness.frameActions()[0].frame, 9);
-    EXPECT_EQ(editor.harness.frameActions()[0].action, "bogus  words");
-    EXPECT_EQ(editor.harness.inputEvents()[0].view, "top");
+    editor.harness().queueAtEntry(0, "clickview top 0.5 0.5");
+    editor.harness().queueAtEntry(3, "clickview Top 0.5 0.5");
+    editor.harness().queueAtEntry(9, "bogus  words");
+    editor.harness().queueAtEntry(2, "exec new T");
+    EXPECT_EQ(editor.harness().frameActions().size(), 2u);
+    EXPECT_EQ(editor.harness().frameActions()[0].frame, 9);
+    EXPECT_EQ(editor.harness().frameActions()[0].action, "bogus  words");
+    EXPECT_EQ(editor.harness().inputEvents()[0].view, "top");
     auto first = inject(editor, 1);
     EXPECT_THAT(first[0], IsEmpty()); // no pane yet: the move is dropped
-    editor.viewports.setPaneRegion("top", PaneRegion{100, 50, 200, 100});
+    editor.viewports().setPaneRegion("top", PaneRegion{100, 50, 200, 100});
     auto frames = inject(editor, 6, 1);
     EXPECT_THAT(frames[1], ElementsAre("move 200,100", "down 0"));
     EXPECT_THAT(frames[2], ElementsAre("up 0"));
     // "Top" is no pane keyword.
     for (int frame = 3; frame < 6; ++frame)
         EXPECT_THAT(frames[frame], IsEmpty()) << frame;
-    EXPECT_FALSE(editor.harness.pointerPlaced());
+    EXPECT_FALSE(editor.harness().pointerPlaced());
 }
 
 } // namespace

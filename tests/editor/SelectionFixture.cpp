@@ -22,8 +22,9 @@ void SelectionFixture::TearDown() {
 }
 
 UObject* SelectionFixture::spawn(const std::string& className, const Vector& location) {
-    UObject* actor = editor->document.spawnActor(editor->document.qualifyClassName(className), location, {});
-    editor->document.refreshActorList();
+    UObject* actor =
+        editor->document().spawnActor(editor->document().qualifyClassName(className), location, {});
+    editor->document().refreshActorList();
     return actor;
 }
 
@@ -31,13 +32,14 @@ void SelectionFixture::buildBoxRoom() {
     ASSERT_TRUE(editor->command("cube 512 512 512"));
     ASSERT_TRUE(editor->command("csgsubtract"));
     ASSERT_TRUE(editor->command("rebuild"));
-    editor->document.history().clear();
-    ASSERT_EQ(editor->document.level()->model->surfs.size(), 6u);
+    editor->document().history().clear();
+    ASSERT_EQ(editor->document().level()->model->surfs.size(), 6u);
 }
 
 UObject* SelectionFixture::spawnBrush(const Vector& location) {
-    UObject* actor = editor->document.spawnActor(editor->document.qualifyClassName("Brush"), location, {}, editor->document.builderBrush());
-    editor->document.refreshActorList();
+    UObject* actor = editor->document().spawnActor(editor->document().qualifyClassName("Brush"), location, {},
+                                                   editor->document().builderBrush());
+    editor->document().refreshActorList();
     return actor;
 }
 

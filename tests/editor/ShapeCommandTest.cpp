@@ -28,14 +28,14 @@ std::vector<Points> all(const std::vector<Shape>& shapes) {
 
 class ShapeCommand : public SelectionFixture {
 protected:
-    BuilderTools& tools() { return editor->builderTools; }
+    BuilderTools& tools() { return editor->builderTools(); }
     const Shape& shape(size_t i = 0) { return tools().shapeEditor.shapes.at(i); }
     Points points(size_t i = 0) { return all(tools().shapeEditor.shapes).at(i); }
     bool run(const std::string& line) { return editor->command(line); }
-    const std::string& status() { return editor->document.status(); }
+    const std::string& status() { return editor->document().status(); }
     float highestZ() {
         float z = -1e30f;
-        for (const Poly& poly : brushModelOf(*editor->document.builderBrush())->polys->polys)
+        for (const Poly& poly : brushModelOf(*editor->document().builderBrush())->polys->polys)
             for (const Vector& v : poly.vertices)
                 z = std::max(z, v.z);
         return z;
@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(ShapeCommand, EditsSnapToTheGridAndLeaveTheStatus) {
-    editor->document.setStatus("before");
+    editor->document().setStatus("before");
     EXPECT_TRUE(run("shape move 0 0 10 10"));
     EXPECT_EQ(points(), (Points{{16, 16}, {-128, 128}, {128, 128}, {128, -128}}));
     EXPECT_TRUE(run("shape insert 0 3 0 -128"));
@@ -195,12 +195,12 @@ TEST_F(ShapeCommand, SaveAndLoadTakeTheRestOfTheLine) {
 }
 
 TEST_F(ShapeCommand, BuildsRunThroughTheRunnerAndKeepTheirSettings) {
-    editor->document.history().clear();
+    editor->document().history().clear();
     EXPECT_TRUE(run("shape extrude 512"));
     EXPECT_EQ(status(), "built 2D Extrude");
     EXPECT_EQ(tools().shapeExtrudeDepth, 512);
     EXPECT_EQ(highestZ(), 256);
-    EXPECT_EQ(editor->document.history().undoLabel(), "2D Extrude");
+    EXPECT_EQ(editor->document().history().undoLabel(), "2D Extrude");
     tools().shapeExtrudeDepth = 64;
     EXPECT_TRUE(run("shape extrude"));
     EXPECT_EQ(highestZ(), 32);
@@ -224,12 +224,12 @@ TEST_F(ShapeCommand, BuildsRunThroughTheRunnerAndKeepTheirSettings) {
     EXPECT_EQ(tools().shapeRevolveSides, 3);
 
     // A failing build keeps its setting and leaves no undo step.
-    const size_t steps = editor->document.history().undoCount();
+    const size_t steps = editor->document().history().undoCount();
     ASSERT_TRUE(run("shape deleteshape 0"));
     EXPECT_FALSE(run("shape extrude 100"));
     EXPECT_NE(status().rfind("built", 0), 0u);
     EXPECT_EQ(tools().shapeExtrudeDepth, 100);
-    EXPECT_EQ(editor->document.history().undoCount(), steps);
+    EXPECT_EQ(editor->document().history().undoCount(), steps);
 }
 
 } // namespace

@@ -23,8 +23,8 @@ protected:
         ASSERT_TRUE(editor->command("texture TestTex.Stone"));
         buildBoxRoom();
     }
-    UModel& model() { return *editor->document.level()->model; }
-    SurfaceSelection& selection() { return editor->document.selection().surfaces(); }
+    UModel& model() { return *editor->document().level()->model; }
+    SurfaceSelection& selection() { return editor->document().selection().surfaces(); }
     float normalZ(int32_t surface) {
         const BspSurf& surf = model().surfs[static_cast<size_t>(surface)];
         return model().vectors[static_cast<size_t>(surf.normalVector)].z;
@@ -35,7 +35,7 @@ protected:
                 return i;
         return -1;
     }
-    const std::string& status() const { return editor->document.status(); }
+    const std::string& status() const { return editor->document().status(); }
 
     UObject* stone = nullptr;
 };
@@ -109,7 +109,7 @@ TEST_F(SurfaceSelectVerbs, MemorySetNoneRecallAndCombine) {
 
 // A memory taken on a larger model gives back only the surfaces this one has, which an edit then takes.
 TEST_F(SurfaceSelectVerbs, StaleMemoryIndicesAreDropped) {
-    editor->document.selection().surfaceMemory().remember({2, 6, 40});
+    editor->document().selection().surfaceMemory().remember({2, 6, 40});
     ASSERT_TRUE(editor->command("polyselect memory recall"));
     EXPECT_EQ(selection(), (SurfaceSelection{2}));
     selection() = {0};
@@ -133,8 +133,8 @@ TEST_F(SurfaceSelectVerbs, TexUsersSelectsTheSurfacesOfTheCurrentTexture) {
     EXPECT_EQ(selection(), (SurfaceSelection{4}));
     EXPECT_EQ(status(), "selected 1 surfaces using Other");
 
-    editor->document.setCurrentTexture(nullptr);
-    editor->document.setStatus("kept");
+    editor->document().setCurrentTexture(nullptr);
+    editor->document().setStatus("kept");
     EXPECT_FALSE(editor->command("texusers"));
     EXPECT_EQ(status(), "kept");
     EXPECT_EQ(selection(), (SurfaceSelection{4}));

@@ -18,7 +18,7 @@ protected:
         SelectionFixture::SetUp();
         buildBoxRoom();
     }
-    UModel& model() { return *editor->document.level()->model; }
+    UModel& model() { return *editor->document().level()->model; }
     BspSurf& surf(int32_t i) { return model().surfs[static_cast<size_t>(i)]; }
     // The brush polygon a surface came from.
     Poly& brushPoly(int32_t i) {
@@ -26,9 +26,11 @@ protected:
         return brush->polys->polys[static_cast<size_t>(surf(i).brushPoly)];
     }
     Vector vectorAt(int32_t index) { return model().vectors[static_cast<size_t>(index)]; }
-    void select(std::set<int32_t> surfaces) { editor->document.selection().surfaces() = std::move(surfaces); }
-    std::string undoLabel() const { return editor->document.history().undoLabel(); }
-    size_t undoCount() const { return editor->document.history().undoCount(); }
+    void select(std::set<int32_t> surfaces) {
+        editor->document().selection().surfaces() = std::move(surfaces);
+    }
+    std::string undoLabel() const { return editor->document().history().undoLabel(); }
+    size_t undoCount() const { return editor->document().history().undoCount(); }
 };
 
 TEST_F(SurfaceVerbs, PansAddUpAsTwoStepsAndAbsolutePanSetsThem) {
@@ -40,7 +42,7 @@ TEST_F(SurfaceVerbs, PansAddUpAsTwoStepsAndAbsolutePanSetsThem) {
     EXPECT_EQ(surf(0).panU, static_cast<int16_t>(before + 32));
     EXPECT_EQ(surf(1).panU, untouched);
     EXPECT_EQ(brushPoly(0).panU, surf(0).panU);
-    EXPECT_EQ(editor->document.status(), "Pan surface on 2 surfaces");
+    EXPECT_EQ(editor->document().status(), "Pan surface on 2 surfaces");
     EXPECT_EQ(undoCount(), 2u);
     EXPECT_EQ(undoLabel(), "Pan surface");
     ASSERT_TRUE(editor->command("surfpanabs 0 -7"));
@@ -57,9 +59,9 @@ TEST_F(SurfaceVerbs, AnEditWithoutSelectedSurfacesRecordsNothing) {
     for (const char* line : {"surfpan 1 1", "surfscale", "surfrotate 90", "surfalign floor", "surfflags 1 0",
                              "surfdetail low"}) {
         SCOPED_TRACE(line);
-        editor->document.setStatus("before");
+        editor->document().setStatus("before");
         EXPECT_FALSE(editor->command(line));
-        EXPECT_EQ(editor->document.status(), "no surfaces selected");
+        EXPECT_EQ(editor->document().status(), "no surfaces selected");
     }
     EXPECT_EQ(undoCount(), 0u);
 }
@@ -78,7 +80,7 @@ TEST_F(SurfaceVerbs, EachEditCarriesItsLabel) {
         SCOPED_TRACE(c.line);
         ASSERT_TRUE(editor->command(c.line));
         EXPECT_EQ(undoLabel(), c.label);
-        EXPECT_EQ(editor->document.status(), std::string(c.label) + " on 3 surfaces");
+        EXPECT_EQ(editor->document().status(), std::string(c.label) + " on 3 surfaces");
     }
     EXPECT_EQ(undoCount(), 5u);
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ protected:
 
     // The map check reports this list in place of the level's own problems.
     void checkFinds(std::vector<MapCheckProblem> problems) {
-        editor->tools.mapChecker = [this, problems](const ULevel&) {
+        editor->tools().mapChecker = [this, problems](const ULevel&) {
             ++checks;
             return problems;
         };
@@ -40,7 +41,7 @@ protected:
     // One frame of the tool windows alone.
     void drawFrame() {
         ImGui::NewFrame();
-        editor->tools.drawWindows();
+        editor->tools().drawWindows();
         ImGui::EndFrame();
     }
     void clickAt(ImVec2 at) {
@@ -68,7 +69,7 @@ protected:
         return {700, tableTop + line * (static_cast<float>(row) + 1.5f)};
     }
 
-    const std::vector<std::string> logLines() const { return editor->logCapture.lines(); }
+    const std::vector<std::string> logLines() const { return editor->logCapture().lines(); }
 
     UObject* levelInfo = nullptr;
     UObject* playerStart = nullptr;
@@ -95,7 +96,7 @@ TEST_F(ToolWindowsTest, MapCheckReportsEachProblemThenTheCounts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
-        editor->ui.resultsWindowOpen() = false;
+        editor->ui().setResultsWindowOpen(false);
         checkFinds(c.problems);
         std::string err;
         {
@@ -104,9 +105,9 @@ TEST_F(ToolWindowsTest, MapCheckReportsEachProblemThenTheCounts) {
             err = capture.text();
         }
         EXPECT_EQ(err, c.lines);
-        EXPECT_EQ(editor->document.status(), c.status);
-        EXPECT_EQ(editor->tools.mapCheckResults().size(), c.problems.size());
-        EXPECT_TRUE(editor->ui.resultsWindowOpen());
+        EXPECT_EQ(editor->document().status(), c.status);
+        EXPECT_EQ(editor->tools().mapCheckResults().size(), c.problems.size());
+        EXPECT_TRUE(editor->ui().resultsWindowOpen());
     }
 }
 
@@ -114,27 +115,27 @@ TEST_F(ToolWindowsTest, MapCheckReportsEachProblemThenTheCounts) {
 TEST_F(ToolWindowsTest, WithoutALevelTheMapCheckRunsNothing) {
     checkFinds({{MapCheckSeverity::Error, brush, "open brush"}});
     ASSERT_TRUE(editor->command("mapcheck"));
-    editor->document.close();
+    editor->document().close();
     checks = 0;
-    editor->ui.resultsWindowOpen() = false;
-    editor->document.setStatus("before");
+    editor->ui().setResultsWindowOpen(false);
+    editor->document().setStatus("before");
     EXPECT_FALSE(editor->command("mapcheck"));
-    EXPECT_FALSE(editor->tools.runMapCheck());
+    EXPECT_FALSE(editor->tools().runMapCheck());
     EXPECT_EQ(checks, 0);
-    EXPECT_EQ(editor->document.status(), "before");
-    EXPECT_EQ(editor->tools.mapCheckResults().size(), 1u);
-    EXPECT_FALSE(editor->ui.resultsWindowOpen());
+    EXPECT_EQ(editor->document().status(), "before");
+    EXPECT_EQ(editor->tools().mapCheckResults().size(), 1u);
+    EXPECT_FALSE(editor->ui().resultsWindowOpen());
 }
 
 TEST_F(ToolWindowsTest, ResultSelectsTheProblemsActor) {
-    editor->document.setStatus("before");
-    EXPECT_FALSE(editor->tools.toolCommand("result", "0")); // no check yet
-    EXPECT_EQ(editor->document.status(), "before");
+    editor->document().setStatus("before");
+    EXPECT_FALSE(editor->tools().toolCommand("result", "0")); // no check yet
+    EXPECT_EQ(editor->document().status(), "before");
 
     checkFinds({{MapCheckSeverity::Error, brush, "open brush"},
                 {MapCheckSeverity::Warning, nullptr, "too big"},
                 {MapCheckSeverity::Warning, playerStart, "no path"}});
-    ASSERT_TRUE(editor->tools.runMapCheck());
+    ASSERT_TRUE(editor->tools().runMapCheck());
     struct Case {
         const char* argument;
         UObject* selected; // none: the verb fails
@@ -151,28 +152,28 @@ TEST_F(ToolWindowsTest, ResultSelectsTheProblemsActor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);
-        editor->document.selection().select(levelInfo);
-        editor->document.setStatus("before");
-        EXPECT_EQ(editor->tools.toolCommand("result", c.argument), c.selected != nullptr);
-        EXPECT_EQ(editor->document.selection().primary(), c.selected ? c.selected : levelInfo);
-        EXPECT_EQ(editor->document.selection().actors().size(), 1u);
-        EXPECT_EQ(editor->document.status(), c.status ? c.status : "before");
+        editor->document().selection().select(levelInfo);
+        editor->document().setStatus("before");
+        EXPECT_EQ(editor->tools().toolCommand("result", c.argument), c.selected != nullptr);
+        EXPECT_EQ(editor->document().selection().primary(), c.selected ? c.selected : levelInfo);
+        EXPECT_EQ(editor->document().selection().actors().size(), 1u);
+        EXPECT_EQ(editor->document().status(), c.status ? c.status : "before");
     }
 }
 
 // The list outlives the level it came from: "result" still names the earlier level's actor.
 TEST_F(ToolWindowsTest, ResultsSurviveANewLevel) {
     checkFinds({{MapCheckSeverity::Warning, playerStart, "no path"}});
-    ASSERT_TRUE(editor->tools.runMapCheck());
+    ASSERT_TRUE(editor->tools().runMapCheck());
     ASSERT_TRUE(editor->newMap("Other"));
     EXPECT_TRUE(editor->command("result 0"));
-    EXPECT_EQ(editor->document.status(), "PlayerStart0: no path");
+    EXPECT_EQ(editor->document().status(), "PlayerStart0: no path");
 }
 
 TEST_F(ToolWindowsTest, ResultsWindowRowsRunTheResultVerb) {
     checkFinds(
         {{MapCheckSeverity::Error, brush, "open brush"}, {MapCheckSeverity::Warning, nullptr, "too big"}});
-    ASSERT_TRUE(editor->tools.runMapCheck());
+    ASSERT_TRUE(editor->tools().runMapCheck());
     drawFrame();
     ImGuiWindow* window = ImGui::FindWindowByName("Results");
     ASSERT_NE(window, nullptr);
@@ -180,25 +181,25 @@ TEST_F(ToolWindowsTest, ResultsWindowRowsRunTheResultVerb) {
               (std::vector<float>{360, 560, 640, 280}));
 
     clickAt(resultRow(0));
-    EXPECT_EQ(editor->document.selection().primary(), brush);
-    EXPECT_EQ(editor->document.status(), "Brush0: open brush");
+    EXPECT_EQ(editor->document().selection().primary(), brush);
+    EXPECT_EQ(editor->document().status(), "Brush0: open brush");
     // The row of the level as a whole makes the verb fail and leaves the status.
     clickAt(resultRow(1));
-    EXPECT_EQ(editor->document.selection().primary(), brush);
-    EXPECT_EQ(editor->document.status(), "Brush0: open brush");
+    EXPECT_EQ(editor->document().selection().primary(), brush);
+    EXPECT_EQ(editor->document().status(), "Brush0: open brush");
 
     // The close box clears the flag; the window keeps the place it had.
     const ImVec2 close(window->Pos.x + window->Size.x - ImGui::GetFrameHeight() * 0.5f - 2,
                        window->Pos.y + ImGui::GetFrameHeight() * 0.5f);
     clickAt(close);
-    EXPECT_FALSE(editor->ui.resultsWindowOpen());
+    EXPECT_FALSE(editor->ui().resultsWindowOpen());
 }
 
 // ---- Actor search ----
 
 TEST_F(ToolWindowsTest, FindSetsTheFieldsFromItsWords) {
-    ASSERT_EQ(editor->document.actors().front(), levelInfo);
-    UObject* afterInfo = editor->document.actors()[1];
+    ASSERT_EQ(editor->document().actors().front(), levelInfo);
+    UObject* afterInfo = editor->document().actors()[1];
     const std::string long70(70, 'q');
     struct Case {
         std::string argument;
@@ -216,34 +217,35 @@ TEST_F(ToolWindowsTest, FindSetsTheFieldsFromItsWords) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);
         editor->command("find name=stale tag=stale");
-        editor->ui.searchWindowOpen() = false;
-        editor->document.selection().select(levelInfo);
-        EXPECT_EQ(editor->tools.toolCommand("find", c.argument), c.found != nullptr);
+        editor->ui().setSearchWindowOpen(false);
+        editor->document().selection().select(levelInfo);
+        EXPECT_EQ(editor->tools().toolCommand("find", c.argument), c.found != nullptr);
         for (size_t i = 0; i < 4; ++i)
-            EXPECT_EQ(editor->tools.searchField(i), c.fields[i]) << ToolWindows::searchKeys[i];
-        const SearchFilter& filter = editor->tools.searchFilter();
+            EXPECT_EQ(editor->tools().searchField(i), c.fields[i]) << ToolWindows::searchKeys[i];
+        const SearchFilter& filter = editor->tools().searchFilter();
         EXPECT_EQ((std::vector<std::string>{filter.name, filter.className, filter.tag, filter.event}),
                   c.fields);
-        EXPECT_TRUE(editor->ui.searchWindowOpen());
-        EXPECT_EQ(editor->document.selection().primary(), c.found ? c.found : levelInfo);
-        EXPECT_EQ(editor->document.status(), c.found ? "found " + c.found->name.str() : "no matching actor");
+        EXPECT_TRUE(editor->ui().searchWindowOpen());
+        EXPECT_EQ(editor->document().selection().primary(), c.found ? c.found : levelInfo);
+        EXPECT_EQ(editor->document().status(),
+                  c.found ? "found " + c.found->name.str() : "no matching actor");
     }
 }
 
 // Find next walks the actor list from the primary on and comes round again; hidden actors are found too.
 TEST_F(ToolWindowsTest, FindNextMovesOnAndWraps) {
-    const std::vector<UObject*>& actors = editor->document.actors();
+    const std::vector<UObject*>& actors = editor->document().actors();
     ASSERT_GE(actors.size(), 3u);
-    editor->document.selection().select(actors.back());
+    editor->document().selection().select(actors.back());
     ASSERT_TRUE(editor->command("hide"));
-    editor->document.selection().select(actors[actors.size() - 3]);
+    editor->document().selection().select(actors[actors.size() - 3]);
     ASSERT_TRUE(editor->command("find"));
-    EXPECT_EQ(editor->document.selection().primary(), actors[actors.size() - 2]);
+    EXPECT_EQ(editor->document().selection().primary(), actors[actors.size() - 2]);
     ASSERT_TRUE(editor->command("findnext"));
-    EXPECT_EQ(editor->document.selection().primary(), actors.back());
+    EXPECT_EQ(editor->document().selection().primary(), actors.back());
     ASSERT_TRUE(editor->command("findnext"));
-    EXPECT_EQ(editor->document.selection().primary(), actors.front());
-    EXPECT_EQ(editor->document.status(), "found " + actors.front()->name.str());
+    EXPECT_EQ(editor->document().selection().primary(), actors.front());
+    EXPECT_EQ(editor->document().status(), "found " + actors.front()->name.str());
 }
 
 TEST_F(ToolWindowsTest, SearchWindowFollowsTypingAndListsTheMatches) {
@@ -266,36 +268,36 @@ TEST_F(ToolWindowsTest, SearchWindowFollowsTypingAndListsTheMatches) {
     io->AddInputCharactersUTF8("playerst");
     drawFrame();
     drawFrame();
-    EXPECT_EQ(editor->tools.searchFilter().className, "playerst");
-    EXPECT_EQ(editor->tools.searchField(1), std::string("playerst"));
+    EXPECT_EQ(editor->tools().searchFilter().className, "playerst");
+    EXPECT_EQ(editor->tools().searchField(1), std::string("playerst"));
 
     // Ctrl+F and F3 leave the keys to the field that has them.
-    editor->document.selection().select(levelInfo);
+    editor->document().selection().select(levelInfo);
     pressKey(ImGuiKey_F3);
-    EXPECT_EQ(editor->document.selection().primary(), levelInfo);
+    EXPECT_EQ(editor->document().selection().primary(), levelInfo);
 
     // The list under the button: its one row selects and frames the actor, the status stays.
-    editor->document.setStatus("before");
+    editor->document().setStatus("before");
     const float list =
         top + 4 * field + ImGui::GetFrameHeight() + style.ItemSpacing.y + style.WindowPadding.y;
     clickAt({500, list + ImGui::GetTextLineHeight() * 0.5f});
-    EXPECT_EQ(editor->document.selection().primary(), playerStart);
-    EXPECT_EQ(editor->document.status(), "before");
+    EXPECT_EQ(editor->document().selection().primary(), playerStart);
+    EXPECT_EQ(editor->document().status(), "before");
 }
 
 TEST_F(ToolWindowsTest, CtrlFOpensTheSearchAndF3FindsNext) {
     ASSERT_TRUE(editor->command("find class=PlayerStart"));
-    editor->ui.searchWindowOpen() = false;
-    editor->document.selection().select(levelInfo);
+    editor->ui().setSearchWindowOpen(false);
+    editor->document().selection().select(levelInfo);
     pressKey(ImGuiKey_F3);
-    EXPECT_EQ(editor->document.selection().primary(), playerStart);
+    EXPECT_EQ(editor->document().selection().primary(), playerStart);
     io->AddKeyEvent(ImGuiMod_Ctrl, true);
     io->AddKeyEvent(ImGuiKey_LeftCtrl, true);
     drawFrame();
     pressKey(ImGuiKey_F);
-    EXPECT_TRUE(editor->ui.searchWindowOpen());
+    EXPECT_TRUE(editor->ui().searchWindowOpen());
     pressKey(ImGuiKey_F);
-    EXPECT_TRUE(editor->ui.searchWindowOpen()); // set, not toggled
+    EXPECT_TRUE(editor->ui().searchWindowOpen()); // set, not toggled
 }
 
 // ---- Window flags ----
@@ -319,35 +321,36 @@ TEST_F(ToolWindowsTest, LevelPropsAndLogShowAndHide) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.verb) + " " + c.argument);
-        editor->document.setStatus("before");
-        EXPECT_TRUE(editor->tools.toolCommand(c.verb, c.argument));
-        EXPECT_EQ(editor->ui.levelPropertiesOpen(), c.levelProperties);
-        EXPECT_EQ(editor->ui.logWindowOpen(), c.log);
-        EXPECT_EQ(editor->document.status(), "before");
+        editor->document().setStatus("before");
+        EXPECT_TRUE(editor->tools().toolCommand(c.verb, c.argument));
+        EXPECT_EQ(editor->ui().levelPropertiesOpen(), c.levelProperties);
+        EXPECT_EQ(editor->ui().logWindowOpen(), c.log);
+        EXPECT_EQ(editor->document().status(), "before");
     }
     // "close" hides without emptying; "clear" empties and shows.
-    editor->logCapture.append("kept");
+    editor->logCapture().append("kept");
     ASSERT_TRUE(editor->command("log close"));
     EXPECT_EQ(logLines(), std::vector<std::string>{"kept"});
     ASSERT_TRUE(editor->command("log clear"));
     EXPECT_TRUE(logLines().empty());
-    EXPECT_TRUE(editor->ui.logWindowOpen());
+    EXPECT_TRUE(editor->ui().logWindowOpen());
     // Other cases of the verbs are not tool verbs.
-    EXPECT_FALSE(editor->tools.toolCommand("Log", ""));
-    EXPECT_FALSE(editor->tools.toolCommand("mapCheck", ""));
+    EXPECT_FALSE(editor->tools().toolCommand("Log", ""));
+    EXPECT_FALSE(editor->tools().toolCommand("mapCheck", ""));
 }
 
 // ---- Log window ----
 
 TEST_F(ToolWindowsTest, LogCommandLineAppendsTheLineAndItsOutcome) {
-    std::snprintf(editor->tools.commandLine(), ToolWindows::commandLineSize, "%s", "undo");
-    EXPECT_TRUE(editor->tools.submitCommandLine());
-    std::snprintf(editor->tools.commandLine(), ToolWindows::commandLineSize, "%s", "find class=PlayerStart");
-    EXPECT_TRUE(editor->tools.submitCommandLine());
-    EXPECT_FALSE(editor->tools.submitCommandLine());
+    std::snprintf(editor->tools().commandLine(), ToolWindows::commandLineSize, "%s", "undo");
+    EXPECT_TRUE(editor->tools().submitCommandLine());
+    std::snprintf(editor->tools().commandLine(), ToolWindows::commandLineSize, "%s",
+                  "find class=PlayerStart");
+    EXPECT_TRUE(editor->tools().submitCommandLine());
+    EXPECT_FALSE(editor->tools().submitCommandLine());
     EXPECT_EQ(logLines(), (std::vector<std::string>{"> undo", "failed: nothing to undo",
                                                     "> find class=PlayerStart", "found PlayerStart0"}));
-    EXPECT_STREQ(editor->tools.commandLine(), "");
+    EXPECT_STREQ(editor->tools().commandLine(), "");
 }
 
 // Typed into the window's command line and entered; the field keeps the keyboard for the next command.
@@ -375,7 +378,7 @@ TEST_F(ToolWindowsTest, LogWindowRunsWhatIsTypedOnEnter) {
 TEST_F(ToolWindowsTest, LogFollowsNewLinesOnlyFromTheBottom) {
     const auto appendLines = [this](int count) {
         for (int i = 0; i < count; ++i)
-            editor->logCapture.append("line " + std::to_string(i));
+            editor->logCapture().append("line " + std::to_string(i));
         drawFrame();
         drawFrame();
     };
@@ -401,10 +404,10 @@ TEST_F(ToolWindowsTest, LogFollowsNewLinesOnlyFromTheBottom) {
 // What goes to standard error while the capture runs, the map check's report among it, reaches the log.
 TEST_F(ToolWindowsTest, CapturedStandardErrorReachesTheLog) {
     checkFinds({{MapCheckSeverity::Error, brush, "open brush"}});
-    ASSERT_TRUE(editor->logCapture.start());
+    ASSERT_TRUE(editor->logCapture().start());
     std::fprintf(stderr, "a line of our own\n");
     const bool checked = editor->command("mapcheck");
-    editor->logCapture.stop();
+    editor->logCapture().stop();
     ASSERT_TRUE(checked);
     const std::vector<std::string> lines = logLines();
     const auto at = std::find(lines.begin(), lines.end(), "a line of our own");
@@ -427,20 +430,21 @@ protected:
 
     // A tool part of the editor's document whose property setting is recorded and answers `answer`.
     ToolWindows recordingTools(bool answer = true) {
-        return ToolWindows(editor->document, editor->logCapture,
-                           ToolWindows::Flags{results, log, search, levelProperties},
-                           ToolWindows::Host{{},
-                                             {},
-                                             [this, answer](UObject* object, const UProperty* property,
-                                                            int32_t index, const std::string& text) {
-                                                 calls.push_back({object, property->name.str(), index, text});
-                                                 return answer;
-                                             },
-                                             {},
-                                             [this] { return currentClass; }});
+        return ToolWindows(editor->document(), editor->logCapture(),
+                           ToolWindows::Host{
+                               .setProperty =
+                                   [this, answer](UObject* object, const UProperty* property, int32_t index,
+                                                  const std::string& text) {
+                                       calls.push_back({object, property->name.str(), index, text});
+                                       return answer;
+                                   },
+                               .isOpen = [this](ToolWindows::Window window) { return open[window]; },
+                               .setOpen = [this](ToolWindows::Window window, bool on) { open[window] = on; },
+                               .currentClass = [this] { return currentClass; },
+                           });
     }
 
-    bool results = false, log = false, search = false, levelProperties = false;
+    std::map<ToolWindows::Window, bool> open;
     UObject* currentClass = nullptr;
     std::vector<Call> calls;
 };
@@ -464,34 +468,34 @@ TEST_F(LevelInfoVerbsTest, SetInfoGivesTheRestOfTheLineToTheFirstInfoActorWithTh
 
     calls.clear();
     EXPECT_FALSE(tools.toolCommand("setinfo", "NoSuchThing 1"));
-    EXPECT_EQ(editor->document.status(), "no level property NoSuchThing");
+    EXPECT_EQ(editor->document().status(), "no level property NoSuchThing");
     EXPECT_FALSE(tools.toolCommand("setinfo", ""));
-    EXPECT_EQ(editor->document.status(), "no level property ");
-    editor->document.close();
+    EXPECT_EQ(editor->document().status(), "no level property ");
+    editor->document().close();
     EXPECT_FALSE(tools.toolCommand("setinfo", "Title x"));
-    EXPECT_EQ(editor->document.status(), "no level property Title");
+    EXPECT_EQ(editor->document().status(), "no level property Title");
     EXPECT_TRUE(calls.empty());
 }
 
 // Through the editor the value lands in the level info as one undo step.
 TEST_F(LevelInfoVerbsTest, SetInfoSetsTheValue) {
     ASSERT_TRUE(editor->command("setinfo Title  My Level"));
-    EXPECT_EQ(editor->document.status(), "set Title");
+    EXPECT_EQ(editor->document().status(), "set Title");
     const UProperty* title = levelInfo->objectClass->findProperty(Name("Title"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->exportText(levelInfo->propertyBlock + title->offset), "My Level");
-    EXPECT_EQ(editor->document.history().undoCount(), 1u);
+    EXPECT_EQ(editor->document().history().undoCount(), 1u);
 }
 
 TEST_F(LevelInfoVerbsTest, UseOffersTheSelectedActorToAnActorReference) {
     ToolWindows tools = recordingTools(false);
     EXPECT_FALSE(tools.toolCommand("use", "Base")); // no selection
-    EXPECT_EQ(editor->document.status(), "nothing to use for Base");
-    editor->document.selection().select(playerStart);
+    EXPECT_EQ(editor->document().status(), "nothing to use for Base");
+    editor->document().selection().select(playerStart);
     EXPECT_FALSE(tools.toolCommand("use", "NoSuchThing"));
-    EXPECT_EQ(editor->document.status(), "nothing to use for NoSuchThing");
+    EXPECT_EQ(editor->document().status(), "nothing to use for NoSuchThing");
     EXPECT_FALSE(tools.toolCommand("use", "DrawScale")); // a float takes no object
-    EXPECT_EQ(editor->document.status(), "nothing to use for DrawScale");
+    EXPECT_EQ(editor->document().status(), "nothing to use for DrawScale");
     EXPECT_TRUE(calls.empty());
 
     // The current class is not an actor, so the actor itself is the first candidate Base takes; the
@@ -506,9 +510,9 @@ TEST_F(LevelInfoVerbsTest, UseOffersTheSelectedActorToAnActorReference) {
 }
 
 TEST_F(LevelInfoVerbsTest, UseSetsTheReference) {
-    editor->document.selection().select(playerStart);
+    editor->document().selection().select(playerStart);
     ASSERT_TRUE(editor->command("use Owner"));
-    EXPECT_EQ(editor->document.status(), "set Owner");
+    EXPECT_EQ(editor->document().status(), "set Owner");
     const UProperty* owner = playerStart->objectClass->findProperty(Name("Owner"));
     ASSERT_NE(owner, nullptr);
     UObject* value = nullptr;

@@ -19,7 +19,7 @@ class UnsavedChanges : public LevelFixture {
 protected:
     void SetUp() override {
         LevelFixture::SetUp();
-        editor->document.buildClassList();
+        editor->document().buildClassList();
     }
 };
 
@@ -43,10 +43,10 @@ TEST_F(UnsavedChanges, EditsAndBuildsChangeTheLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines.back());
         ASSERT_TRUE(editor->newMap("T" + std::to_string(map++)));
-        EXPECT_FALSE(editor->document.changed());
+        EXPECT_FALSE(editor->document().changed());
         for (const std::string& line : c.lines)
-            ASSERT_TRUE(editor->command(line)) << editor->document.status();
-        EXPECT_EQ(editor->document.changed(), c.changes);
+            ASSERT_TRUE(editor->command(line)) << editor->document().status();
+        EXPECT_EQ(editor->document().changed(), c.changes);
     }
 }
 
@@ -55,30 +55,30 @@ TEST_F(UnsavedChanges, SavingAndOpeningLeaveTheLevelUnchanged) {
     registerMap("Other");
     ASSERT_TRUE(editor->newMap("T"));
     ASSERT_TRUE(editor->command("add Light"));
-    const Editor::MapWriter writer = editor->mapWriter;
-    editor->mapWriter = [](ULevel*, const std::filesystem::path&, std::string& error) {
+    const Editor::MapWriter writer = editor->mapWriter();
+    editor->setMapWriter([](ULevel*, const std::filesystem::path&, std::string& error) {
         error = "disk full";
         return false;
-    };
+    });
     EXPECT_FALSE(editor->command("save"));
-    EXPECT_TRUE(editor->document.changed());
-    editor->mapWriter = writer;
+    EXPECT_TRUE(editor->document().changed());
+    editor->setMapWriter(writer);
     ASSERT_TRUE(editor->command("saveas " + (dir.path() / "T.hv").string()));
-    EXPECT_FALSE(editor->document.changed());
+    EXPECT_FALSE(editor->document().changed());
     // An undo back to what was saved counts, and so does an edit the history has since forgotten.
     ASSERT_TRUE(editor->command("undo"));
-    EXPECT_TRUE(editor->document.changed());
+    EXPECT_TRUE(editor->document().changed());
     ASSERT_TRUE(editor->command("save"));
-    EXPECT_FALSE(editor->document.changed());
+    EXPECT_FALSE(editor->document().changed());
     ASSERT_TRUE(editor->command("add Light"));
-    editor->document.history().clear();
-    EXPECT_TRUE(editor->document.changed());
+    editor->document().history().clear();
+    EXPECT_TRUE(editor->document().changed());
 
     ASSERT_TRUE(editor->command("open Other"));
-    EXPECT_FALSE(editor->document.changed());
+    EXPECT_FALSE(editor->document().changed());
     ASSERT_TRUE(editor->command("add Light"));
     ASSERT_TRUE(editor->command("new"));
-    EXPECT_FALSE(editor->document.changed());
+    EXPECT_FALSE(editor->document().changed());
 }
 
 // Points of the 1000 by 600 window, read off a screenshot: the File menu's title, its first item (the Open
@@ -99,13 +99,13 @@ protected:
         LevelFixture::SetUp();
         SDL_SetWindowSize(program.window, 1000, 600);
         setUpGui(program);
-        editor->document.buildClassList();
+        editor->document().buildClassList();
         registerMap("Other");
-        editor->mapNames = {"Other"};
+        editor->mapNames() = {"Other"};
         ASSERT_TRUE(editor->newMap("T"));
-        editor->options.frames = frameLimit;
-        const auto actions = editor->frameCalls.frameActions;
-        editor->frameCalls.frameActions = [this, actions](int frame, int width, int height) {
+        editor->options().frames = frameLimit;
+        const auto actions = editor->frameCalls().frameActions;
+        editor->frameCalls().frameActions = [this, actions](int frame, int width, int height) {
             actions(frame, width, height);
             framesRun = frame + 1;
             const ImGuiWindow* question = ImGui::FindWindowByName("Unsaved Changes");
@@ -124,7 +124,7 @@ protected:
     // Runs the frames with the actions queued, each at its frame.
     void run(const std::vector<std::pair<int, std::string>>& actions) {
         for (const auto& [frame, action] : actions)
-            editor->harness.queueAtEntry(frame, action);
+            editor->harness().queueAtEntry(frame, action);
         hv::test::StderrCapture errors;
         editor->run();
     }
@@ -136,10 +136,10 @@ protected:
 };
 
 void failSaves(Editor& editor) {
-    editor.mapWriter = [](ULevel*, const std::filesystem::path&, std::string& error) {
+    editor.setMapWriter([](ULevel*, const std::filesystem::path&, std::string& error) {
         error = "disk full";
         return false;
-    };
+    });
 }
 
 // File → Quit after an edit asks. Cancel keeps the editor running on the same level; Don't Save ends it
@@ -155,18 +155,18 @@ class QuitAnswers : public Question, public ::testing::WithParamInterface<QuitCa
 
 TEST_P(QuitAnswers, QuitAfterAnEditAsks) {
     const QuitCase& c = GetParam();
-    ULevel* level = editor->document.level();
+    ULevel* level = editor->document().level();
     ASSERT_TRUE(editor->command("add Light"));
     if (c.saveFails)
         failSaves(*editor);
     run({{1, clickFile}, {5, clickQuit}, {9, "expect window Unsaved Changes"}, {10, c.answer}});
     EXPECT_TRUE(asked);
-    EXPECT_EQ(editor->harness.expectationsFailed(), 0);
+    EXPECT_EQ(editor->harness().expectationsFailed(), 0);
     EXPECT_EQ(framesRun < frameLimit, c.ends) << framesRun;
     EXPECT_EQ(std::filesystem::exists(userMapsDirectory() / "T.hv"), c.written);
-    EXPECT_EQ(editor->document.level(), level);
-    EXPECT_EQ(editor->document.changed(), !c.written);
-    EXPECT_FALSE(editor->ui.askingToSave());
+    EXPECT_EQ(editor->document().level(), level);
+    EXPECT_EQ(editor->document().changed(), !c.written);
+    EXPECT_FALSE(editor->ui().askingToSave());
     EXPECT_TRUE(c.ends || !shownLast);
 }
 
@@ -199,11 +199,11 @@ TEST_P(OpenAnswers, OpenMapAfterAnEditAsks) {
     run({{1, clickFile}, {5, clickOpenMap}, {9, clickFirstMap}, {13, "expect window Unsaved Changes"},
          {14, c.answer}});
     EXPECT_TRUE(asked);
-    EXPECT_EQ(editor->harness.expectationsFailed(), 0);
+    EXPECT_EQ(editor->harness().expectationsFailed(), 0);
     EXPECT_EQ(framesRun, frameLimit);
-    EXPECT_EQ(editor->document.mapName(), c.mapAfter);
-    EXPECT_TRUE(editor->deferredCommand.empty());
-    EXPECT_FALSE(editor->ui.askingToSave());
+    EXPECT_EQ(editor->document().mapName(), c.mapAfter);
+    EXPECT_TRUE(editor->deferredCommand().empty());
+    EXPECT_FALSE(editor->ui().askingToSave());
     EXPECT_FALSE(shownLast);
 }
 
@@ -219,7 +219,7 @@ TEST_F(Question, CloseButtonAsksOnlyWhenTheLevelChanged) {
             ASSERT_TRUE(editor->command("add Light"));
         }
         bool quitSent = false;
-        editor->frameCalls.pollEvent = [&quitSent](SDL_Event& event) {
+        editor->frameCalls().pollEvent = [&quitSent](SDL_Event& event) {
             if (quitSent)
                 return false;
             quitSent = true;
@@ -227,7 +227,7 @@ TEST_F(Question, CloseButtonAsksOnlyWhenTheLevelChanged) {
             event.type = SDL_QUIT;
             return true;
         };
-        editor->running = true;
+        editor->setRunning(true);
         run({});
         EXPECT_EQ(asked, edited);
         EXPECT_EQ(framesRun, edited ? frameLimit : 1);

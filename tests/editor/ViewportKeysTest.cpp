@@ -14,8 +14,8 @@ protected:
         io->Fonts->Build();
         io->DisplaySize = ImVec2(200, 200);
         io->DeltaTime = 1.0f / 60.0f;
-        editor->frameCalls.command = [this](const std::string& line) { sent.push_back(line); };
-        editor->document.selection().select(editor->document.actors().back());
+        editor->frameCalls().command = [this](const std::string& line) { sent.push_back(line); };
+        editor->document().selection().select(editor->document().actors().back());
     }
 
     // One frame with exactly these keys held (pressed in this frame when they were up before); with
@@ -39,7 +39,7 @@ protected:
             ImGui::InputText("field", text, sizeof text);
         }
         ImGui::End();
-        editor->viewports.keyboardShortcuts();
+        editor->viewports().keyboardShortcuts();
         ImGui::EndFrame();
         return sent;
     }
@@ -64,7 +64,7 @@ TEST_F(ViewportKeys, ArrowsAndPagesSumIntoOneMove) {
     EXPECT_EQ(frame({ImGuiKey_PageUp, ImGuiKey_RightArrow}), Lines{"move 16 0 16"});
     EXPECT_EQ(frame({ImGuiKey_LeftBracket}), Lines{"rotate 0 -2048 0"});
     EXPECT_EQ(frame({ImGuiKey_RightBracket}), Lines{"rotate 0 2048 0"});
-    editor->document.selection().select(nullptr);
+    editor->document().selection().select(nullptr);
     EXPECT_EQ(frame({ImGuiKey_DownArrow, ImGuiKey_LeftBracket, ImGuiKey_Delete}), Lines{"delete"});
 }
 

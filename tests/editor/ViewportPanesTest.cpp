@@ -54,8 +54,8 @@ protected:
     // Runs `frames` frames with the editor's real interface, the given commands run after frame 0.
     void runFrames(Editor& editor, int frames, const std::vector<std::string>& commands) {
         for (const std::string& line : commands)
-            editor.harness.queueAtEntry(0, "exec " + line);
-        editor.options.frames = frames;
+            editor.harness().queueAtEntry(0, "exec " + line);
+        editor.options().frames = frames;
         editor.run();
     }
 };
@@ -64,13 +64,13 @@ TEST_F(Panes, StartAsTopFrontSidePerspective) {
     Editor editor(program.window, options, "halvan");
     for (int32_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(editor.viewports.pane(i).kind, i);
-        EXPECT_TRUE(editor.viewports.pane(i).home);
-        EXPECT_EQ(editor.viewports.pane(i).view.zoom, 0.08f);
+        EXPECT_EQ(editor.viewports().pane(i).kind, i);
+        EXPECT_TRUE(editor.viewports().pane(i).home);
+        EXPECT_EQ(editor.viewports().pane(i).view.zoom, 0.08f);
     }
-    EXPECT_EQ(editor.viewports.maximisedPane(), -1);
-    EXPECT_FALSE(editor.viewports.showLinks());
-    EXPECT_TRUE(editor.viewports.showActorIcons());
+    EXPECT_EQ(editor.viewports().maximisedPane(), -1);
+    EXPECT_FALSE(editor.viewports().showLinks());
+    EXPECT_TRUE(editor.viewports().showActorIcons());
 }
 
 struct VerbCase {
@@ -95,18 +95,18 @@ TEST_F(Panes, ViewVerbs) {
     for (const VerbCase& c : cases) {
         SCOPED_TRACE(c.line);
         Editor editor(program.window, options, "halvan");
-        editor.document.setStatus("before");
+        editor.document().setStatus("before");
         EXPECT_EQ(editor.command(c.line), c.result);
-        EXPECT_EQ(editor.document.status(), std::string(c.status) == "-" ? "before" : c.status);
+        EXPECT_EQ(editor.document().status(), std::string(c.status) == "-" ? "before" : c.status);
     }
     Editor editor(program.window, options, "halvan");
     ASSERT_TRUE(editor.command("viewmode 3 WIREFRAME"));
-    EXPECT_EQ(editor.viewports.pane(3).renderMode, 1);
+    EXPECT_EQ(editor.viewports().pane(3).renderMode, 1);
     ASSERT_TRUE(editor.command("viewmode 0 unlit"));
-    EXPECT_EQ(editor.viewports.pane(0).renderMode, 5) << "kept for when the pane shows Perspective";
+    EXPECT_EQ(editor.viewports().pane(0).renderMode, 5) << "kept for when the pane shows Perspective";
     ASSERT_TRUE(editor.command("viewkind 2 PERSPECTIVE"));
-    EXPECT_EQ(editor.viewports.pane(2).kind, PanePerspective);
-    EXPECT_FALSE(editor.viewports.pane(2).home);
+    EXPECT_EQ(editor.viewports().pane(2).kind, PanePerspective);
+    EXPECT_FALSE(editor.viewports().pane(2).home);
 }
 
 TEST_F(Panes, MaximiseAndOverlayFlags) {
@@ -117,91 +117,91 @@ TEST_F(Panes, MaximiseAndOverlayFlags) {
     for (const auto& [line, pane] : maximise) {
         SCOPED_TRACE(line);
         EXPECT_TRUE(editor.command(line));
-        EXPECT_EQ(editor.viewports.maximisedPane(), pane);
+        EXPECT_EQ(editor.viewports().maximisedPane(), pane);
     }
-    editor.viewports.setShowLinks(true);
+    editor.viewports().setShowLinks(true);
     EXPECT_TRUE(editor.command("showpaths 0"));
-    EXPECT_FALSE(editor.viewports.showLinks());
+    EXPECT_FALSE(editor.viewports().showLinks());
     EXPECT_TRUE(editor.command("showpaths"));
-    EXPECT_TRUE(editor.viewports.showLinks());
-    editor.viewports.setShowActorIcons(false);
+    EXPECT_TRUE(editor.viewports().showLinks());
+    editor.viewports().setShowActorIcons(false);
     EXPECT_TRUE(editor.command("showicons"));
-    EXPECT_TRUE(editor.viewports.showActorIcons());
+    EXPECT_TRUE(editor.viewports().showActorIcons());
     EXPECT_TRUE(editor.command("showicons 0"));
-    EXPECT_FALSE(editor.viewports.showActorIcons());
+    EXPECT_FALSE(editor.viewports().showActorIcons());
 }
 
 // A pane showing another kind works on a copy seeded from the shared view; a home pane on the shared one.
 TEST_F(Panes, ForeignKindsSeedPrivateViews) {
     Editor editor(program.window, options, "halvan");
-    editor.viewports.camera().location = {1, 2, 3};
-    editor.viewports.camera().rotation = {10, 20, 30};
-    editor.viewports.orthoViews()[1].centre = {50, 60};
-    editor.viewports.orthoViews()[1].zoom = 0.5f;
+    editor.viewports().camera().location = {1, 2, 3};
+    editor.viewports().camera().rotation = {10, 20, 30};
+    editor.viewports().orthoViews()[1].centre = {50, 60};
+    editor.viewports().orthoViews()[1].zoom = 0.5f;
     ASSERT_TRUE(editor.command("viewkind 0 perspective"));
     ASSERT_TRUE(editor.command("viewkind 2 front"));
-    EXPECT_EQ(editor.viewports.pane(0).cameraLocation, (Vector{1, 2, 3}));
-    EXPECT_EQ(editor.viewports.pane(0).cameraRotation.yaw, 20);
-    EXPECT_EQ(editor.viewports.pane(2).view.centre, (std::array<float, 2>{50, 60}));
-    EXPECT_EQ(editor.viewports.pane(2).view.zoom, 0.5f);
-    EXPECT_EQ(editor.viewports.pane(2).view.verticalAxis, editor.viewports.orthoViews()[1].verticalAxis);
+    EXPECT_EQ(editor.viewports().pane(0).cameraLocation, (Vector{1, 2, 3}));
+    EXPECT_EQ(editor.viewports().pane(0).cameraRotation.yaw, 20);
+    EXPECT_EQ(editor.viewports().pane(2).view.centre, (std::array<float, 2>{50, 60}));
+    EXPECT_EQ(editor.viewports().pane(2).view.zoom, 0.5f);
+    EXPECT_EQ(editor.viewports().pane(2).view.verticalAxis, editor.viewports().orthoViews()[1].verticalAxis);
 
     // Later moves of the shared views reach the copies only through syncPaneViews.
-    editor.viewports.camera().location = {7, 7, 7};
-    editor.viewports.orthoViews()[1].centre = {0, 0};
-    editor.viewports.pane(1).view.centre = {99, 99}; // home: never re-seeded
-    EXPECT_EQ(editor.viewports.pane(0).cameraLocation, (Vector{1, 2, 3}));
-    editor.viewports.syncPaneViews();
-    EXPECT_EQ(editor.viewports.pane(0).cameraLocation, (Vector{7, 7, 7}));
-    EXPECT_EQ(editor.viewports.pane(2).view.centre, (std::array<float, 2>{0, 0}));
-    EXPECT_EQ(editor.viewports.pane(1).view.centre, (std::array<float, 2>{99, 99}));
+    editor.viewports().camera().location = {7, 7, 7};
+    editor.viewports().orthoViews()[1].centre = {0, 0};
+    editor.viewports().pane(1).view.centre = {99, 99}; // home: never re-seeded
+    EXPECT_EQ(editor.viewports().pane(0).cameraLocation, (Vector{1, 2, 3}));
+    editor.viewports().syncPaneViews();
+    EXPECT_EQ(editor.viewports().pane(0).cameraLocation, (Vector{7, 7, 7}));
+    EXPECT_EQ(editor.viewports().pane(2).view.centre, (std::array<float, 2>{0, 0}));
+    EXPECT_EQ(editor.viewports().pane(1).view.centre, (std::array<float, 2>{99, 99}));
 
     // Swapping a foreign perspective pane in gives the editor its camera; twice restores everything.
-    editor.viewports.pane(0).cameraLocation = {5, 5, 5};
-    editor.viewports.pane(0).target.framebuffer = 42;
-    editor.viewports.swapPaneState(editor.viewports.pane(0));
-    EXPECT_EQ(editor.viewports.camera().location, (Vector{5, 5, 5}));
-    EXPECT_EQ(editor.viewports.paneTarget().framebuffer, 42u);
-    editor.viewports.swapPaneState(editor.viewports.pane(0));
-    EXPECT_EQ(editor.viewports.camera().location, (Vector{7, 7, 7}));
-    EXPECT_EQ(editor.viewports.pane(0).cameraLocation, (Vector{5, 5, 5}));
-    EXPECT_EQ(editor.viewports.paneTarget().framebuffer, 0u);
+    editor.viewports().pane(0).cameraLocation = {5, 5, 5};
+    editor.viewports().pane(0).target.framebuffer = 42;
+    editor.viewports().swapPaneState(editor.viewports().pane(0));
+    EXPECT_EQ(editor.viewports().camera().location, (Vector{5, 5, 5}));
+    EXPECT_EQ(editor.viewports().paneTarget().framebuffer, 42u);
+    editor.viewports().swapPaneState(editor.viewports().pane(0));
+    EXPECT_EQ(editor.viewports().camera().location, (Vector{7, 7, 7}));
+    EXPECT_EQ(editor.viewports().pane(0).cameraLocation, (Vector{5, 5, 5}));
+    EXPECT_EQ(editor.viewports().paneTarget().framebuffer, 0u);
     // A home pane swaps only its target.
-    editor.viewports.swapPaneState(editor.viewports.pane(3));
-    EXPECT_EQ(editor.viewports.camera().location, (Vector{7, 7, 7}));
-    editor.viewports.swapPaneState(editor.viewports.pane(3));
-    editor.viewports.pane(0).target.framebuffer = 0;
+    editor.viewports().swapPaneState(editor.viewports().pane(3));
+    EXPECT_EQ(editor.viewports().camera().location, (Vector{7, 7, 7}));
+    editor.viewports().swapPaneState(editor.viewports().pane(3));
+    editor.viewports().pane(0).target.framebuffer = 0;
 }
 
 // The region table after a frame: kind keywords only for home panes, "pane" digits for every drawn pane.
 TEST_F(Panes, RegionsFollowKindsAndHomes) {
     Editor editor(program.window, options, "halvan");
     runFrames(editor, 2, {"viewkind 0 perspective", "viewkind 3 top"});
-    EXPECT_TRUE(editor.viewports.paneRegions().count("pane0"));
-    EXPECT_FALSE(editor.viewports.paneRegions().count("perspective")) << "pane 3 no longer shows it";
+    EXPECT_TRUE(editor.viewports().paneRegions().count("pane0"));
+    EXPECT_FALSE(editor.viewports().paneRegions().count("perspective")) << "pane 3 no longer shows it";
 
     Editor second(program.window, options, "halvan");
     runFrames(second, 2, {"viewkind 1 Perspective"});
-    EXPECT_TRUE(second.viewports.paneRegions().count("pane1"));
-    EXPECT_FALSE(second.viewports.paneRegions().count("front"));
-    EXPECT_TRUE(second.viewports.paneRegions().count("perspective"));
-    EXPECT_TRUE(second.viewports.paneRegions().count("pane3"));
-    EXPECT_EQ(flat(second.viewports.paneRegions().at("pane3")),
-              flat(second.viewports.paneRegions().at("perspective")));
+    EXPECT_TRUE(second.viewports().paneRegions().count("pane1"));
+    EXPECT_FALSE(second.viewports().paneRegions().count("front"));
+    EXPECT_TRUE(second.viewports().paneRegions().count("perspective"));
+    EXPECT_TRUE(second.viewports().paneRegions().count("pane3"));
+    EXPECT_EQ(flat(second.viewports().paneRegions().at("pane3")),
+              flat(second.viewports().paneRegions().at("perspective")));
     // A foreign pane puts back the home pane's canvas, which picking outside the drawing reads.
-    const PaneRegion& home = second.viewports.paneRegions().at("perspective");
-    EXPECT_EQ(second.viewports.perspectivePaneOrigin().x, home.x);
-    EXPECT_EQ(second.viewports.perspectivePaneOrigin().y, home.y);
-    EXPECT_EQ(second.viewports.perspectivePaneSize().x, home.width);
+    const PaneRegion& home = second.viewports().paneRegions().at("perspective");
+    EXPECT_EQ(second.viewports().perspectivePaneOrigin().x, home.x);
+    EXPECT_EQ(second.viewports().perspectivePaneOrigin().y, home.y);
+    EXPECT_EQ(second.viewports().perspectivePaneSize().x, home.width);
 
     Editor third(program.window, options, "halvan");
     runFrames(third, 2, {"viewkind 1 Perspective", "viewkind 1 front"});
-    EXPECT_TRUE(third.viewports.pane(1).home);
-    ASSERT_TRUE(third.viewports.paneRegions().count("front"));
-    EXPECT_EQ(flat(third.viewports.paneRegions().at("front")),
-              flat(third.viewports.paneRegions().at("pane1")));
+    EXPECT_TRUE(third.viewports().pane(1).home);
+    ASSERT_TRUE(third.viewports().paneRegions().count("front"));
+    EXPECT_EQ(flat(third.viewports().paneRegions().at("front")),
+              flat(third.viewports().paneRegions().at("pane1")));
     for (const char* name : {"top", "side", "perspective", "pane0", "pane2", "pane3"})
-        EXPECT_TRUE(third.viewports.paneRegions().count(name)) << name;
+        EXPECT_TRUE(third.viewports().paneRegions().count(name)) << name;
 }
 
 // A device that paints what a render would: the upper half of its output (rows h/2 and up, GL counts from
@@ -231,12 +231,12 @@ public:
 TEST_F(Panes, PerspectiveImageIsUpright) {
     hv::test::TempDir dir;
     Editor editor(program.window, options, "halvan");
-    editor.sceneRenderer = std::make_unique<SceneRenderer>(std::make_unique<HalvesDevice>());
-    editor.harness.queueAtEntry(0, "exec viewkind 0 perspective");
-    editor.harness.queueAtEntry(2, "shot " + (dir.path() / "panes.bmp").string());
-    editor.options.frames = 3;
+    editor.setSceneRenderer(std::make_unique<SceneRenderer>(std::make_unique<HalvesDevice>()));
+    editor.harness().queueAtEntry(0, "exec viewkind 0 perspective");
+    editor.harness().queueAtEntry(2, "shot " + (dir.path() / "panes.bmp").string());
+    editor.options().frames = 3;
     editor.run();
-    ASSERT_EQ(editor.frameErrors, 0);
+    ASSERT_EQ(editor.frameErrors(), 0);
     SDL_Surface* loaded = SDL_LoadBMP((dir.path() / "panes.bmp").string().c_str());
     ASSERT_NE(loaded, nullptr) << SDL_GetError();
     SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
@@ -249,8 +249,8 @@ TEST_F(Panes, PerspectiveImageIsUpright) {
     };
     for (const char* pane : {"perspective", "pane0"}) {
         SCOPED_TRACE(pane);
-        ASSERT_TRUE(editor.viewports.paneRegions().count(pane));
-        const PaneRegion r = editor.viewports.paneRegions().at(pane);
+        ASSERT_TRUE(editor.viewports().paneRegions().count(pane));
+        const PaneRegion r = editor.viewports().paneRegions().at(pane);
         EXPECT_EQ(rgb(r.x + r.width * 0.5f, r.y + r.height * 0.3f), (std::vector<int>{255, 0, 0}));
         EXPECT_EQ(rgb(r.x + r.width * 0.5f, r.y + r.height * 0.7f), (std::vector<int>{0, 255, 0}));
     }
@@ -269,8 +269,8 @@ TEST_F(Panes, MaximisedPaneFillsTheArea) {
     EXPECT_EQ(window->Size.y, 600 - menu);
     EXPECT_EQ(window->Flags & 0x42E, 0x42E);
     // The canvas lies below the title and menu bars, from edge to edge (no window padding).
-    ASSERT_TRUE(editor.viewports.paneRegions().count("pane2"));
-    const PaneRegion canvas = editor.viewports.paneRegions().at("pane2");
+    ASSERT_TRUE(editor.viewports().paneRegions().count("pane2"));
+    const PaneRegion canvas = editor.viewports().paneRegions().at("pane2");
     EXPECT_EQ(canvas.x, 200);
     EXPECT_EQ(canvas.width, 1000 - 200 - 240);
     EXPECT_EQ(canvas.y + canvas.height, 600);
@@ -278,7 +278,7 @@ TEST_F(Panes, MaximisedPaneFillsTheArea) {
     ImGuiWindow* perspective = ImGui::FindWindowByName("Perspective##pane3");
     ASSERT_NE(perspective, nullptr);
     EXPECT_FALSE(perspective->Active);
-    EXPECT_FALSE(editor.viewports.paneRegions().count("perspective"));
+    EXPECT_FALSE(editor.viewports().paneRegions().count("perspective"));
 }
 
 // W flies the camera along its forward axis while the mouse is over the perspective pane, not with Ctrl.
@@ -286,20 +286,20 @@ TEST_F(Panes, FlightKeysOverThePerspectivePane) {
     for (bool ctrl : {false, true}) {
         SCOPED_TRACE(ctrl);
         Editor editor(program.window, options, "halvan");
-        editor.harness.queueAtEntry(0, "clickview perspective 0.5 0.5");
+        editor.harness().queueAtEntry(0, "clickview perspective 0.5 0.5");
         if (ctrl)
-            editor.harness.queueAtEntry(3, "keydown LeftCtrl");
-        editor.harness.queueAtEntry(4, "keydown W");
+            editor.harness().queueAtEntry(3, "keydown LeftCtrl");
+        editor.harness().queueAtEntry(4, "keydown W");
         // The GUI's key state outlives the editor: released for the next round.
-        editor.harness.queueAtEntry(7, "keyup W");
-        editor.harness.queueAtEntry(7, "keyup LeftCtrl");
-        editor.options.frames = 8;
+        editor.harness().queueAtEntry(7, "keyup W");
+        editor.harness().queueAtEntry(7, "keyup LeftCtrl");
+        editor.options().frames = 8;
         editor.run();
-        EXPECT_EQ(editor.viewports.camera().location.y, 0.0f);
+        EXPECT_EQ(editor.viewports().camera().location.y, 0.0f);
         if (ctrl)
-            EXPECT_EQ(editor.viewports.camera().location.x, 0.0f);
+            EXPECT_EQ(editor.viewports().camera().location.x, 0.0f);
         else
-            EXPECT_GT(editor.viewports.camera().location.x, 0.0f);
+            EXPECT_GT(editor.viewports().camera().location.x, 0.0f);
     }
 }
 
@@ -319,8 +319,8 @@ GLint renderbufferParameter(GLuint renderbuffer, GLenum name) {
 
 TEST_F(Panes, RenderTargetsAllocatedResizedAndReleased) {
     Editor editor(program.window, options, "halvan");
-    editor.viewports.ensurePaneTarget(64, 32);
-    const PaneTarget first = editor.viewports.paneTarget();
+    editor.viewports().ensurePaneTarget(64, 32);
+    const PaneTarget first = editor.viewports().paneTarget();
     ASSERT_NE(first.framebuffer, 0u);
     EXPECT_TRUE(glIsFramebuffer(first.framebuffer));
     EXPECT_EQ(textureLevelParameter(first.colourTexture, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA8);
@@ -332,27 +332,28 @@ TEST_F(Panes, RenderTargetsAllocatedResizedAndReleased) {
     GLint bound = -1;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-    editor.viewports.ensurePaneTarget(64, 32); // same size: kept
-    EXPECT_EQ(editor.viewports.paneTarget().framebuffer, first.framebuffer);
-    EXPECT_EQ(editor.viewports.paneTarget().colourTexture, first.colourTexture);
+    editor.viewports().ensurePaneTarget(64, 32); // same size: kept
+    EXPECT_EQ(editor.viewports().paneTarget().framebuffer, first.framebuffer);
+    EXPECT_EQ(editor.viewports().paneTarget().colourTexture, first.colourTexture);
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(bound, 0);
 
-    editor.viewports.ensurePaneTarget(40, 48);
-    EXPECT_EQ(editor.viewports.paneTarget().width, 40u);
-    EXPECT_EQ(editor.viewports.paneTarget().height, 48u);
-    EXPECT_EQ(textureLevelParameter(editor.viewports.paneTarget().colourTexture, GL_TEXTURE_WIDTH), 40);
-    EXPECT_EQ(renderbufferParameter(editor.viewports.paneTarget().depthStencil, GL_RENDERBUFFER_HEIGHT), 48);
+    editor.viewports().ensurePaneTarget(40, 48);
+    EXPECT_EQ(editor.viewports().paneTarget().width, 40u);
+    EXPECT_EQ(editor.viewports().paneTarget().height, 48u);
+    EXPECT_EQ(textureLevelParameter(editor.viewports().paneTarget().colourTexture, GL_TEXTURE_WIDTH), 40);
+    EXPECT_EQ(renderbufferParameter(editor.viewports().paneTarget().depthStencil, GL_RENDERBUFFER_HEIGHT),
+              48);
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(bound, 0) << "the default framebuffer is bound again";
 
-    const PaneTarget second = editor.viewports.paneTarget();
-    editor.viewports.releasePaneTarget();
+    const PaneTarget second = editor.viewports().paneTarget();
+    editor.viewports().releasePaneTarget();
     EXPECT_FALSE(glIsFramebuffer(second.framebuffer));
     EXPECT_FALSE(glIsTexture(second.colourTexture));
     EXPECT_FALSE(glIsRenderbuffer(second.depthStencil));
-    EXPECT_EQ(editor.viewports.paneTarget().framebuffer, 0u);
-    EXPECT_EQ(editor.viewports.paneTarget().width, 40u) << "the size of the last allocation stays";
+    EXPECT_EQ(editor.viewports().paneTarget().framebuffer, 0u);
+    EXPECT_EQ(editor.viewports().paneTarget().width, 40u) << "the size of the last allocation stays";
 }
 
 // Every pane's target is made in the frame and deleted with the editor, a foreign perspective pane's too.
@@ -362,16 +363,16 @@ TEST_F(Panes, EditorReleasesEveryPaneTarget) {
         Editor editor(program.window, options, "halvan");
         runFrames(editor, 1, {});
         editor.command("viewkind 0 perspective");
-        editor.options.frames = 2;
-        editor.running = true;
+        editor.options().frames = 2;
+        editor.setRunning(true);
         editor.run();
         for (int32_t i = 0; i < 4; ++i)
-            if (editor.viewports.pane(i).target.colourTexture)
-                textures.push_back(editor.viewports.pane(i).target.colourTexture);
+            if (editor.viewports().pane(i).target.colourTexture)
+                textures.push_back(editor.viewports().pane(i).target.colourTexture);
         ASSERT_EQ(textures.size(), 2u);
-        EXPECT_EQ(editor.viewports.pane(0).target.width,
-                  static_cast<uint32_t>(editor.viewports.paneRegions().at("pane0").width));
-        EXPECT_EQ(editor.viewports.paneTarget().framebuffer, 0u) << "swapped out after drawing";
+        EXPECT_EQ(editor.viewports().pane(0).target.width,
+                  static_cast<uint32_t>(editor.viewports().paneRegions().at("pane0").width));
+        EXPECT_EQ(editor.viewports().paneTarget().framebuffer, 0u) << "swapped out after drawing";
     }
     for (GLuint texture : textures)
         EXPECT_FALSE(glIsTexture(texture));

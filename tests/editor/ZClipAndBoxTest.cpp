@@ -13,7 +13,7 @@ protected:
     void SetUp() override {
         SelectionFixture::SetUp();
         // The new map's own actors out of every box below.
-        for (UObject* actor : editor->document.actors())
+        for (UObject* actor : editor->document().actors())
             setScriptValueAt(*actor, offsets::Actor::Location, Vector{-5000, -5000, -5000});
         low = spawn("PathNode", {-50, -50, 0});
         high = spawn("PathNode", {50, 50, 1000});
@@ -22,16 +22,16 @@ protected:
         tall = spawnBrush({0, 0, 5000});
         // Views centred on the origin at one pixel per unit over a 200 × 200 canvas at (0, 0): pixel =
         // world + 100 across; down the top view +Y, down the front view −Z.
-        for (OrthoView& view : editor->viewports.orthoViews()) {
+        for (OrthoView& view : editor->viewports().orthoViews()) {
             view.centre = {0, 0};
             view.zoom = 1.0f;
         }
-        editor->viewports.setZClipEnabled(true);
+        editor->viewports().setZClipEnabled(true);
     }
 
     std::vector<std::string> boxed(int viewIndex, ImVec2 start, ImVec2 end, bool ctrl = false) {
-        return names(boxSelection(editor->document, editor->viewports,
-                                  editor->viewports.orthoViews()[viewIndex], {0, 0}, {200, 200}, start, end,
+        return names(boxSelection(editor->document(), editor->viewports(),
+                                  editor->viewports().orthoViews()[viewIndex], {0, 0}, {200, 200}, start, end,
                                   ctrl));
     }
 
@@ -42,33 +42,33 @@ protected:
 };
 
 TEST_F(ZClipAndBox, ActorsClippedOnlyInTheTopView) {
-    const OrthoView& top = editor->viewports.orthoViews()[0];
-    const OrthoView& front = editor->viewports.orthoViews()[1];
-    EXPECT_FALSE(editor->viewports.actorZClipped(low, top));
-    EXPECT_TRUE(editor->viewports.actorZClipped(high, top));
-    EXPECT_FALSE(editor->viewports.actorZClipped(high, front));
-    EXPECT_FALSE(editor->viewports.actorZClipped(tall, top)); // brushes are cut edge by edge
-    EXPECT_TRUE(editor->viewports.actorZClipped(hidden, front));
-    editor->viewports.setZClipEnabled(false);
-    EXPECT_FALSE(editor->viewports.actorZClipped(high, top));
-    EXPECT_TRUE(editor->viewports.actorZClipped(hidden, top));
+    const OrthoView& top = editor->viewports().orthoViews()[0];
+    const OrthoView& front = editor->viewports().orthoViews()[1];
+    EXPECT_FALSE(editor->viewports().actorZClipped(low, top));
+    EXPECT_TRUE(editor->viewports().actorZClipped(high, top));
+    EXPECT_FALSE(editor->viewports().actorZClipped(high, front));
+    EXPECT_FALSE(editor->viewports().actorZClipped(tall, top)); // brushes are cut edge by edge
+    EXPECT_TRUE(editor->viewports().actorZClipped(hidden, front));
+    editor->viewports().setZClipEnabled(false);
+    EXPECT_FALSE(editor->viewports().actorZClipped(high, top));
+    EXPECT_TRUE(editor->viewports().actorZClipped(hidden, top));
     // The range is inclusive.
-    editor->viewports.setZClipEnabled(true);
+    editor->viewports().setZClipEnabled(true);
     setScriptValueAt(*high, offsets::Actor::Location, Vector{50, 50, 256});
-    EXPECT_FALSE(editor->viewports.actorZClipped(high, top));
+    EXPECT_FALSE(editor->viewports().actorZClipped(high, top));
 }
 
 TEST_F(ZClipAndBox, EdgesCutToTheRangeInTheTopView) {
-    const OrthoView& top = editor->viewports.orthoViews()[0];
+    const OrthoView& top = editor->viewports().orthoViews()[0];
     WorldSegment crossing{{0, 0, -512}, {0, 64, 512}};
-    ASSERT_TRUE(editor->viewports.segmentInZClip(top, crossing));
+    ASSERT_TRUE(editor->viewports().segmentInZClip(top, crossing));
     EXPECT_EQ(crossing.a.z, -256.0f);
     EXPECT_EQ(crossing.a.y, 16.0f);
     EXPECT_EQ(crossing.b.z, 256.0f);
     EXPECT_EQ(crossing.b.y, 48.0f);
     WorldSegment above{{0, 0, 300}, {0, 0, 900}};
-    EXPECT_FALSE(editor->viewports.segmentInZClip(top, above));
-    EXPECT_TRUE(editor->viewports.segmentInZClip(editor->viewports.orthoViews()[2], above));
+    EXPECT_FALSE(editor->viewports().segmentInZClip(top, above));
+    EXPECT_TRUE(editor->viewports().segmentInZClip(editor->viewports().orthoViews()[2], above));
     EXPECT_EQ(above.b.z, 900.0f);
 }
 
@@ -99,7 +99,7 @@ TEST_F(ZClipAndBox, BoxSelection) {
 }
 
 TEST_F(ZClipAndBox, CtrlAppendsTheOldSelection) {
-    editor->document.selection().select(high);
+    editor->document().selection().select(high);
     EXPECT_EQ(boxed(0, {40, 40}, {60, 60}, true), (std::vector<std::string>{low->name.str(), high->name.str()}));
 }
 

@@ -46,7 +46,8 @@ public:
         // Gives the harness a widget's screen rectangle under a key for "clickview".
         std::function<void(const std::string& key, const PaneRegion& region)> registerRegion;
         // The editor's surface mode, which the Textures tab's check box sets.
-        std::function<bool&()> surfaceMode;
+        std::function<bool()> surfaceMode;
+        std::function<void(bool on)> setSurfaceMode;
         // Moves the cameras to the selection.
         std::function<void()> focusSelection;
         // Brings a browser tab to the front in the next frame, by keyword.

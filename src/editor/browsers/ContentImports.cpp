@@ -29,12 +29,12 @@ void selectImportedTexture(Editor& editor, const std::string& arguments, bool in
         name = std::filesystem::path(file).stem().string();
     }
     const std::string wanted = toLower(name);
-    for (UObject* texture : editor.browsers.textures) {
+    for (UObject* texture : editor.browsers().textures) {
         if (toLower(texture->name.str()) != wanted)
             continue;
-        editor.document.setCurrentTexture(texture);
+        editor.document().setCurrentTexture(texture);
         if (inspect)
-            editor.properties.inspectTexture(texture);
+            editor.properties().inspectTexture(texture);
     }
 }
 
@@ -42,8 +42,8 @@ bool textureVerb(Editor& editor, const CommandLine& line, const char* command, b
     std::string package;
     if (!importFromArguments(editor, line.rest, command + line.rest, package))
         return false;
-    editor.browsers.browseTexturePackage(package);
-    editor.ui.requestTab("textures");
+    editor.browsers().browseTexturePackage(package);
+    editor.ui().requestTab("textures");
     selectImportedTexture(editor, line.rest, inspect);
     return true;
 }
@@ -51,7 +51,7 @@ bool textureVerb(Editor& editor, const CommandLine& line, const char* command, b
 // Runs a follow-up line of an import; what it reports is not the import's outcome.
 void runQuietly(Editor& editor, UObject* package, const std::string& line) {
     std::vector<std::string> ignored;
-    static_cast<void>(editor.assetRunner(package, {}, line, ignored));
+    static_cast<void>(editor.assetRunner()(package, {}, line, ignored));
 }
 
 } // namespace
@@ -67,20 +67,21 @@ std::string assetLineHead(const std::string& line) {
 bool importFromArguments(Editor& editor, const std::string& arguments, const std::string& assetLine,
                          std::string& package) {
     if (!compiler::parseStringParam(arguments, "PACKAGE=", package) || package.empty()) {
-        editor.document.setStatus("missing PACKAGE=");
+        editor.document().setStatus("missing PACKAGE=");
         return false;
     }
     UObject* packageObject = findOrCreatePackage(Name(package));
     std::vector<std::string> messages;
-    const bool imported = editor.assetRunner(packageObject, std::filesystem::current_path(), assetLine, messages);
+    const bool imported =
+        editor.assetRunner()(packageObject, std::filesystem::current_path(), assetLine, messages);
     for (const std::string& message : messages)
         std::fprintf(stderr, "%s\n", message.c_str());
     if (!imported) {
-        editor.document.setStatus(messages.empty() ? "import failed" : messages.front());
+        editor.document().setStatus(messages.empty() ? "import failed" : messages.front());
         return false;
     }
-    addUnique(editor.content.modified, package);
-    editor.document.setStatus(assetLineHead(assetLine) + " into " + package);
+    addUnique(editor.content().modified, package);
+    editor.document().setStatus(assetLineHead(assetLine) + " into " + package);
     return true;
 }
 
@@ -96,8 +97,8 @@ bool audioImportVerb(Editor& editor, const CommandLine& line) {
     std::string package;
     if (!importFromArguments(editor, line.rest, "AUDIO IMPORT " + line.rest, package))
         return false;
-    editor.browsers.browseSoundPackage(package);
-    editor.ui.requestTab("sounds");
+    editor.browsers().browseSoundPackage(package);
+    editor.ui().requestTab("sounds");
     return true;
 }
 
@@ -125,9 +126,9 @@ bool meshImportVerb(Editor& editor, const CommandLine& line) {
     const size_t tail = line.rest.find("X=");
     if (compiler::findParam(line.rest, "X=", rest) && tail != std::string::npos)
         runQuietly(editor, packageObject, "MESHMAP SCALE MESHMAP=" + name + " " + line.rest.substr(tail));
-    editor.browsers.browseMeshPackage(package);
-    editor.ui.requestTab("meshes");
-    editor.browsers.openMeshViewer(mesh);
+    editor.browsers().browseMeshPackage(package);
+    editor.ui().requestTab("meshes");
+    editor.browsers().openMeshViewer(mesh);
     return true;
 }
 

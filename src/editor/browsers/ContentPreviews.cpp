@@ -23,14 +23,14 @@ template <class T> T* loadedAs(const std::string& path) {
 }
 
 bool cannotPlay(Editor& editor, const std::string& path) {
-    editor.document.setStatus("cannot play " + path);
+    editor.document().setStatus("cannot play " + path);
     return false;
 }
 
 } // namespace
 
 bool playSoundVerb(Editor& editor, const CommandLine& line) {
-    Browsers& browsers = editor.browsers;
+    Browsers& browsers = editor.browsers();
     auto* sound = loadedAs<USound>(line.rest);
     if (!sound) {
         browsers.previewVoice = 0;
@@ -38,25 +38,25 @@ bool playSoundVerb(Editor& editor, const CommandLine& line) {
     }
     browsers.previewSound = sound;
     if (browsers.previewVoice != 0)
-        editor.audio.stopSound(browsers.previewVoice);
+        editor.audio().stopSound(browsers.previewVoice);
     if (!editor.ensureAudio()) {
         browsers.previewVoice = 0;
         return cannotPlay(editor, line.rest);
     }
     SoundStart start;
     start.sound = sound;
-    start.location = editor.viewports.camera().location;
-    browsers.previewVoice = editor.audio.playSound(start);
+    start.location = editor.viewports().camera().location;
+    browsers.previewVoice = editor.audio().playSound(start);
     if (browsers.previewVoice == 0)
         return cannotPlay(editor, line.rest);
-    editor.document.setStatus("playing " + sound->name.str());
+    editor.document().setStatus("playing " + sound->name.str());
     return true;
 }
 
 bool stopSoundVerb(Editor& editor, const CommandLine&) {
-    if (editor.browsers.previewVoice != 0)
-        editor.audio.stopSound(editor.browsers.previewVoice);
-    editor.browsers.previewVoice = 0;
+    if (editor.browsers().previewVoice != 0)
+        editor.audio().stopSound(editor.browsers().previewVoice);
+    editor.browsers().previewVoice = 0;
     return true;
 }
 
@@ -64,15 +64,15 @@ bool playMusicVerb(Editor& editor, const CommandLine& line) {
     auto* music = loadedAs<UMusic>(line.rest);
     if (!music || !editor.ensureAudio())
         return cannotPlay(editor, line.rest);
-    editor.browsers.currentMusic = music;
-    editor.audio.playMusic(music, 0, 0);
-    editor.document.setStatus("playing " + music->name.str());
+    editor.browsers().currentMusic = music;
+    editor.audio().playMusic(music, 0, 0);
+    editor.document().setStatus("playing " + music->name.str());
     return true;
 }
 
 bool stopMusicVerb(Editor& editor, const CommandLine&) {
-    if (editor.audioStarted)
-        editor.audio.playMusic(nullptr, 0, 0);
+    if (editor.audioStarted())
+        editor.audio().playMusic(nullptr, 0, 0);
     return true;
 }
 

@@ -26,7 +26,7 @@ bool validPackageName(const std::string& name) {
 }
 
 bool finish(Editor& editor, bool saved, const std::string& status) {
-    editor.document.setStatus(status);
+    editor.document().setStatus(status);
     std::fprintf(stderr, "%s\n", status.c_str());
     return saved;
 }
@@ -52,7 +52,7 @@ bool saveContentVerb(Editor& editor, const CommandLine& line) {
     std::string error;
     if (!compiler::saveContentPackage(package, target, &error))
         return finish(editor, false, "save failed: " + error);
-    std::erase(editor.content.modified, name);
+    std::erase(editor.content().modified, name);
     return finish(editor, true, "saved " + target.string());
 }
 

@@ -11,8 +11,8 @@ using Browse = void (Browsers::*)(const std::string& package);
 
 VerbHandler browseVerb(Editor& editor, Browse browse, const char* tab) {
     return [&editor, browse, tab](const CommandLine& line) {
-        (editor.browsers.*browse)(line.rest);
-        editor.ui.requestTab(tab);
+        (editor.browsers().*browse)(line.rest);
+        editor.ui().requestTab(tab);
         return true;
     };
 }

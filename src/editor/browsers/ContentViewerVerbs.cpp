@@ -56,28 +56,28 @@ bool showMeshVerb(Editor& editor, const CommandLine& line) {
     } catch (const std::exception&) {
         object = nullptr; // a package that cannot be read shows nothing
     }
-    editor.browsers.openMeshViewer(object);
-    return object && editor.browsers.viewer.mesh == object;
+    editor.browsers().openMeshViewer(object);
+    return object && editor.browsers().viewer.mesh == object;
 }
 
 bool meshSequenceVerb(Editor& editor, const CommandLine& line) {
-    editor.browsers.viewer.sequence = Name(line.rest);
-    editor.browsers.viewer.position = 0.0f;
-    return editor.browsers.viewer.mesh != nullptr;
+    editor.browsers().viewer.sequence = Name(line.rest);
+    editor.browsers().viewer.position = 0.0f;
+    return editor.browsers().viewer.mesh != nullptr;
 }
 
 bool meshFrameVerb(Editor& editor, const CommandLine& line) {
-    readNumbers(line.rest, {&editor.browsers.viewer.position});
-    return editor.browsers.viewer.mesh != nullptr;
+    readNumbers(line.rest, {&editor.browsers().viewer.position});
+    return editor.browsers().viewer.mesh != nullptr;
 }
 
 bool meshPlayVerb(Editor& editor, const CommandLine& line) {
-    editor.browsers.viewer.playing = line.rest != "0";
-    return editor.browsers.viewer.mesh != nullptr;
+    editor.browsers().viewer.playing = line.rest != "0";
+    return editor.browsers().viewer.mesh != nullptr;
 }
 
 bool meshViewVerb(Editor& editor, const CommandLine& line) {
-    MeshView& view = editor.browsers.viewer;
+    MeshView& view = editor.browsers().viewer;
     readNumbers(line.rest, {&view.yaw, &view.pitch, &view.zoom});
     return view.mesh != nullptr;
 }
@@ -89,7 +89,7 @@ bool paintFractalVerb(Editor& editor, const CommandLine& line) {
     const bool right = readArgument<std::string>(in, "") == "right";
     const auto x2 = readArgument<int32_t>(in, -1);
     const auto y2 = readArgument<int32_t>(in, -1);
-    Browsers& browsers = editor.browsers;
+    Browsers& browsers = editor.browsers();
     bool ok = browsers.paintAt(x, y, !right, right);
     if (x2 >= 0 && y2 >= 0 && browsers.paintAt(x2, y2, !right, right))
         ok = true;
@@ -101,13 +101,13 @@ bool contentDialogVerb(Editor& editor, const CommandLine& line) {
     for (const DialogRow& row : dialogRows) {
         if (line.rest != row.argument)
             continue;
-        editor.pendingPopup = row.popup;
-        editor.ui.requestTab(row.tab);
-        const std::string& package = editor.content.*row.package;
-        std::snprintf(editor.browsers.importFields.package, sizeof editor.browsers.importFields.package, "%s",
-                      package.empty() ? "MyPackage" : package.c_str());
+        editor.requestPopup(row.popup);
+        editor.ui().requestTab(row.tab);
+        const std::string& package = editor.content().*row.package;
+        std::snprintf(editor.browsers().importFields.package, sizeof editor.browsers().importFields.package,
+                      "%s", package.empty() ? "MyPackage" : package.c_str());
     }
-    return !editor.pendingPopup.empty();
+    return !editor.pendingPopup().empty();
 }
 
 } // namespace hv::editor

@@ -3,17 +3,17 @@
 namespace hv::editor {
 
 void Editor::saveContentDialog() {
-    saveContentMenu(content, [this](std::string line) { deferredCommand = std::move(line); });
+    saveContentMenu(content_, [this](std::string line) { deferredCommand_ = std::move(line); });
 }
 
 void Editor::openRequestedPopup(const std::string& popup) {
-    hv::editor::openRequestedPopup(pendingPopup, popup);
+    hv::editor::openRequestedPopup(pendingPopup_, popup);
 }
 
 bool Editor::ensureAudio() {
-    if (!audioStarted)
-        audioStarted = audio.init && audio.init();
-    return audioStarted;
+    if (!audioStarted_)
+        audioStarted_ = audio_.init && audio_.init();
+    return audioStarted_;
 }
 
 } // namespace hv::editor

@@ -53,8 +53,11 @@ void Browsers::textureBrowser() {
         }
         ImGui::EndCombo();
     }
-    if (host_.surfaceMode)
-        ImGui::Checkbox("Surface mode", &host_.surfaceMode());
+    if (host_.surfaceMode) {
+        bool surfaceMode = host_.surfaceMode();
+        if (ImGui::Checkbox("Surface mode", &surfaceMode))
+            host_.setSurfaceMode(surfaceMode);
+    }
     const size_t surfaces = document_.selection().surfaces().size();
     ImGui::Text("%zu surfaces selected", surfaces);
     if (UObject* current = document_.currentTexture()) {

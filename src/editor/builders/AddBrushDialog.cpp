@@ -17,11 +17,12 @@ void BuilderTools::addSpecialDialog() {
     }
     SpecialSettings& settings = specialBrushSettings;
     // The combo keeps naming the preset last chosen, whatever the controls were changed to since.
-    const char* preview = selectedSpecialPreset < presets_.size() ? presets_[selectedSpecialPreset].name.c_str() : "";
+    const uint32_t chosen = host_.specialPreset();
+    const char* preview = chosen < presets_.size() ? presets_[chosen].name.c_str() : "";
     if (ImGui::BeginCombo("Predefined", preview)) {
         for (size_t i = 0; i < presets_.size(); ++i) {
-            if (ImGui::Selectable(presets_[i].name.c_str(), i == selectedSpecialPreset)) {
-                selectedSpecialPreset = static_cast<uint32_t>(i);
+            if (ImGui::Selectable(presets_[i].name.c_str(), i == host_.specialPreset())) {
+                host_.chooseSpecialPreset(static_cast<uint32_t>(i));
                 settings = presets_[i].settings;
             }
         }

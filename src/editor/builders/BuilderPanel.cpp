@@ -114,11 +114,11 @@ void BuilderPanel::addSection() {
         host_.command("deintersect");
 
     // The preset list is fixed, so the selection always names a preset.
-    const std::string presetName = presets_.at(selectedSpecialPreset).name;
+    const std::string presetName = presets_.at(selectedSpecialPreset_).name;
     if (ImGui::BeginCombo("Special", presetName.c_str())) {
         for (size_t i = 0; i < presets_.size(); ++i) {
-            if (ImGui::Selectable(presets_[i].name.c_str(), i == selectedSpecialPreset))
-                selectedSpecialPreset = static_cast<uint32_t>(i);
+            if (ImGui::Selectable(presets_[i].name.c_str(), i == selectedSpecialPreset_))
+                selectedSpecialPreset_ = static_cast<uint32_t>(i);
         }
         ImGui::EndCombo();
     }

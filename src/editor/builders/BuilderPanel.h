@@ -58,8 +58,11 @@ public:
 
     uint32_t selectedBuilder = 0;
     std::vector<NativeBuilderRecord> specialBuilders;
-    uint32_t selectedSpecialPreset = 0;
     uint32_t selectedMoverClass = 0;
+
+    // The preset the "Special" combo shows; the Add Special dialog chooses it too.
+    uint32_t specialPreset() const { return selectedSpecialPreset_; }
+    void chooseSpecialPreset(uint32_t preset) { selectedSpecialPreset_ = preset; }
 
 private:
     void nativeParameters(NativeBuilderRecord& record);
@@ -71,6 +74,7 @@ private:
     Document& document_;
     const std::vector<SpecialPreset>& presets_;
     Host host_;
+    uint32_t selectedSpecialPreset_ = 0;
 };
 
 // The command line "Build brush" issues for a native builder: its name, then " name=value" for every

@@ -8,9 +8,9 @@
 namespace hv::editor {
 
 bool Editor::buildFromBuilder(const std::string& label, const BuilderStep& step) {
-    UObject* brush = document.builderBrush();
+    UObject* brush = document_.builderBrush();
     if (brush == nullptr) {
-        document.setStatus("no builder brush");
+        document_.setStatus("no builder brush");
         return false;
     }
     // A brush without a model still gets its transaction: the step reports the missing model itself.
@@ -25,15 +25,15 @@ bool Editor::buildFromBuilder(const std::string& label, const BuilderStep& step)
             flushLoadQueue();
         }
     }
-    document.history().begin(document.level(), {brush, model, polys}, label);
+    document_.history().begin(document_.level(), {brush, model, polys}, label);
     std::string error;
     const bool built = step(brush, error);
     if (built)
-        document.history().commit();
+        document_.history().commit();
     else
-        document.history().cancel();
-    viewports.forgetBrushOutline(brush);
-    document.setStatus(built ? "built " + label : error);
+        document_.history().cancel();
+    viewports_.forgetBrushOutline(brush);
+    document_.setStatus(built ? "built " + label : error);
     return built;
 }
 

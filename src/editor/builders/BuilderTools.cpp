@@ -6,10 +6,8 @@
 
 namespace hv::editor {
 
-BuilderTools::BuilderTools(Document& document, const std::vector<SpecialPreset>& presets,
-                           uint32_t& selectedSpecialPreset, Host host)
-    : selectedSpecialPreset(selectedSpecialPreset), document_(document), presets_(presets),
-      host_(std::move(host)) {}
+BuilderTools::BuilderTools(Document& document, const std::vector<SpecialPreset>& presets, Host host)
+    : document_(document), presets_(presets), host_(std::move(host)) {}
 
 void BuilderTools::registerVerbs(VerbTable& verbs) {
     // A window word opens its window unless its argument is exactly "0"; the status stays.

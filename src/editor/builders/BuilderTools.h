@@ -39,11 +39,13 @@ public:
         std::function<bool(const std::string& line)> command;
         // Where a canvas was drawn this frame, by key, for scripted clicks.
         std::function<void(const std::string& key, const PaneRegion& region)> registerRegion;
+        // The chosen preset, which the Brush tab's combo shows and chooses too.
+        std::function<uint32_t()> specialPreset;
+        std::function<void(uint32_t preset)> chooseSpecialPreset;
     };
 
-    // The presets are the Add Special dialog's list; the chosen one is shared with the Brush tab's combo.
-    BuilderTools(Document& document, const std::vector<SpecialPreset>& presets, uint32_t& selectedSpecialPreset,
-                 Host host);
+    // The presets are the Add Special dialog's list.
+    BuilderTools(Document& document, const std::vector<SpecialPreset>& presets, Host host);
 
     // "shapeeditor", "shape", "floorlofter", "floor", "heightmap", "heightmapdialog", "addspecialdialog"
     // and "addzone".
@@ -141,7 +143,6 @@ public:
 
     // The Add Special dialog's settings; choosing a preset copies its settings in.
     SpecialSettings specialBrushSettings;
-    uint32_t& selectedSpecialPreset;
 
 private:
     Document& document_;

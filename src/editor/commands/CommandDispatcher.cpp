@@ -23,29 +23,29 @@ bool CommandDispatcher::dispatch(const CommandLine& line, Document& document) co
 // and ends the run without saving. A handler's exception must not leave the transaction it opened pending: a later edit would commit it
 // under its own label. It ends here as a failed command, reported in the status and on standard error.
 bool runGuarded(Editor& editor, const std::function<bool()>& body) {
-    const bool wasRecording = editor.document.history().isRecording();
+    const bool wasRecording = editor.document().history().isRecording();
     try {
         return body();
     } catch (const OperationStopped& stop) {
-        if (!wasRecording && editor.document.history().isRecording())
-            editor.document.history().abandon();
+        if (!wasRecording && editor.document().history().isRecording())
+            editor.document().history().abandon();
         editor.stopFor(stop);
         return false;
     } catch (const std::exception& error) {
-        if (!wasRecording && editor.document.history().isRecording())
-            editor.document.history().cancel();
-        editor.document.setStatus(std::string("error: ") + error.what());
-        std::fprintf(stderr, "%s\n", editor.document.status().c_str());
-        ++editor.frameErrors;
+        if (!wasRecording && editor.document().history().isRecording())
+            editor.document().history().cancel();
+        editor.document().setStatus(std::string("error: ") + error.what());
+        std::fprintf(stderr, "%s\n", editor.document().status().c_str());
+        editor.countFrameError();
         return false;
     }
 }
 
 // Once an operation was stopped nothing runs any more: the run ends without saving.
 bool Editor::command(const std::string& line) {
-    if (stoppedBySignal != 0)
+    if (stoppedBySignal_ != 0)
         return false;
-    return runGuarded(*this, [&] { return commands.dispatch(splitCommandLine(line), document); });
+    return runGuarded(*this, [&] { return commands_.dispatch(splitCommandLine(line), document_); });
 }
 
 } // namespace hv::editor

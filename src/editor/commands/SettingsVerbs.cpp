@@ -59,10 +59,11 @@ bool bspOptionsVerb(BspOptions& options, const CommandLine& line) {
 } // namespace
 
 void registerSettingsVerbs(VerbTable& verbs, Editor& editor) {
-    verbs.add("commands", {"grid"}, [&editor](const CommandLine& line) { return gridVerb(editor.document, line); });
+    verbs.add("commands", {"grid"},
+              [&editor](const CommandLine& line) { return gridVerb(editor.document(), line); });
     verbs.add("commands", {"rotgrid"}, rotGridVerb);
     verbs.add("commands", {"bspoptions"}, [&editor](const CommandLine& line) {
-        return bspOptionsVerb(editor.document.bspOptions(), line);
+        return bspOptionsVerb(editor.document().bspOptions(), line);
     });
 }
 

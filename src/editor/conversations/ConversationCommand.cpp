@@ -37,8 +37,8 @@ std::string restOfLine(std::istream& in) {
     return start == std::string::npos ? std::string() : line.substr(start);
 }
 
-ConversationEditor::ConversationEditor(Document& document, bool& open, Host host)
-    : document_(document), open_(open), host_(std::move(host)) {}
+ConversationEditor::ConversationEditor(Document& document, Host host)
+    : document_(document), host_(std::move(host)) {}
 
 void ConversationEditor::registerVerbs(VerbTable& verbs) {
     verbs.add("conversations", {"davizoz"},
@@ -72,7 +72,7 @@ void ConversationEditor::selectConversation(int32_t conversation, int32_t event)
 }
 
 bool ConversationEditor::davIzozCommand(const std::string& rest) {
-    open_ = true;
+    host_.setOpen(true);
     std::istringstream in(rest);
     const std::string word = readWord(in);
     if (word.empty() || word == "show")

@@ -57,10 +57,12 @@ public:
     struct Host {
         // Leaves a command for the start of the next frame, in place of any left before.
         std::function<void(std::string line)> defer;
+        // The window's flag, which the Tools menu toggles too.
+        std::function<bool()> isOpen;
+        std::function<void(bool open)> setOpen;
     };
 
-    // `open` is the window's flag, which the Tools menu toggles too.
-    ConversationEditor(Document& document, bool& open, Host host);
+    ConversationEditor(Document& document, Host host);
 
     // "davizoz".
     void registerVerbs(VerbTable& verbs);
@@ -82,7 +84,6 @@ public:
     // Draws the window while it is open; true while it or one of its children has the keyboard focus.
     bool conversationEditorWindow();
 
-    bool& davIzozorOpen() { return open_; }
     ConEditorState& state() { return state_; }
     const ConEditorState& state() const { return state_; }
 
@@ -108,7 +109,6 @@ private:
     void conCheckPanel();
 
     Document& document_;
-    bool& open_;
     Host host_;
     ConEditorState state_;
 };

@@ -48,7 +48,7 @@ bool ConversationEditor::loadConversations(const fs::path& path) {
     s.conProblems.clear();
     s.conTranscript.clear();
     s.conPreview = compiler::ConPreviewState();
-    open_ = true;
+    host_.setOpen(true);
     selectConversation(s.conFile.conversations.empty() ? -1 : 0, -1);
     const std::string loaded = "loaded " + std::to_string(s.conFile.conversations.size()) +
                                " conversations from " + path.filename().string();

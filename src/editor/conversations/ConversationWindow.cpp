@@ -24,7 +24,7 @@ constexpr TabEntry tabs[] = {{"Event", "event"}, {"Preview", "preview"}, {"Check
 } // namespace
 
 bool ConversationEditor::conversationEditorWindow() {
-    if (!open_)
+    if (!host_.isOpen())
         return false;
     ConEditorState& s = state_;
     // The part from "###" on is the window's identity, so a new file name keeps its place and size.
@@ -35,7 +35,11 @@ bool ConversationEditor::conversationEditorWindow() {
     ImGui::SetNextWindowPos(ImVec2(200, 90), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(1180, 680), ImGuiCond_FirstUseEver);
     bool focused = false;
-    if (ImGui::Begin(title.c_str(), &open_)) {
+    bool open = true;
+    const bool shown = ImGui::Begin(title.c_str(), &open);
+    if (!open)
+        host_.setOpen(false);
+    if (shown) {
         focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
         if (s.conPackageText[0] == '\0')
             std::snprintf(s.conPackageText.data(), s.conPackageText.size(), "%s", "HalvanConversations");

@@ -43,7 +43,7 @@ Vector locationOf(const UObject& actor) {
 
 // The whole selection moves or turns with the primary one; movers keep their current key in step.
 bool transformVerb(Editor& editor, const CommandLine& line) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     UObject* primary = document.selection().primary();
     if (primary == nullptr)
         return false;
@@ -53,16 +53,16 @@ bool transformVerb(Editor& editor, const CommandLine& line) {
     document.history().begin(document.level(), actors,
                              (rotating ? "Rotate " : "Move ") + primary->name.str());
     if (rotating) {
-        editor.viewports.rotateSelection(
+        editor.viewports().rotateSelection(
             Rotator{floatToIntWrapped(n.a), floatToIntWrapped(n.b), floatToIntWrapped(n.c)});
     } else {
         Vector delta{n.a, n.b, n.c};
         if (line.verb == "moveto")
             delta = delta - locationOf(*primary);
-        editor.viewports.moveSelection(delta);
+        editor.viewports().moveSelection(delta);
     }
     for (UObject* actor : actors)
-        editor.viewports.storeMoverKeyIfMover(actor);
+        editor.viewports().storeMoverKeyIfMover(actor);
     document.history().commit();
     return true;
 }
@@ -73,14 +73,14 @@ double componentRadians(int32_t units) {
 }
 
 bool addVerb(Editor& editor, const CommandLine& line) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     UClass* cls = Document::qualifyClassName(line.rest);
     if (!isPlaceableClass(cls, document.actorClass())) {
         document.setStatus("cannot add " + line.rest);
         return false;
     }
     document.history().begin(document.level(), {}, "Add " + cls->name.str());
-    const PerspectiveCamera& camera = editor.viewports.camera();
+    const PerspectiveCamera& camera = editor.viewports().camera();
     const double pitch = componentRadians(camera.rotation.pitch);
     const double yaw = componentRadians(camera.rotation.yaw);
     const Vector ahead{static_cast<float>(std::cos(pitch) * std::cos(yaw)),
@@ -93,7 +93,7 @@ bool addVerb(Editor& editor, const CommandLine& line) {
 
 // Copies of the selection (the level's info left out), offset and selected instead of their originals.
 bool duplicateVerb(Editor& editor, const CommandLine&) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     UObject* primary = document.selection().primary();
     UObject* info = document.levelInfo();
     if (primary == nullptr || primary == info)
@@ -123,7 +123,7 @@ bool duplicateVerb(Editor& editor, const CommandLine&) {
 }
 
 bool deleteVerb(Editor& editor, const CommandLine&) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     const std::vector<UObject*> doomed = document.deletableSelection();
     if (doomed.empty()) {
         document.setStatus("cannot delete this actor");

@@ -28,7 +28,7 @@ UModel* builderModel(const Document& document) {
 
 // The file is replaced whole, so a failed write leaves the one that was there.
 bool brushExportVerb(Editor& editor, const CommandLine& line) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     UModel* model = builderModel(document);
     if (model == nullptr || line.rest.empty()) {
         document.setStatus("brushexport needs a file");
@@ -48,7 +48,7 @@ bool brushExportVerb(Editor& editor, const CommandLine& line) {
 
 // Path, merge flag and poly flags as three words; the flags read as a decimal number.
 bool brushImportVerb(Editor& editor, const CommandLine& line) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     std::istringstream in(line.rest);
     const std::string path = readArgument<std::string>(in, "");
     const int32_t merge = readArgument<int32_t>(in, 0);
@@ -81,7 +81,7 @@ bool brushImportVerb(Editor& editor, const CommandLine& line) {
         linkCoplanarPolys(*model, true);
     }
     document.history().commit();
-    editor.viewports.forgetBrushOutline(builder);
+    editor.viewports().forgetBrushOutline(builder);
     document.setStatus("imported " + std::to_string(polys->polys.size()) + " brush polygons");
     return true;
 }

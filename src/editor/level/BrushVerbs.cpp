@@ -46,7 +46,7 @@ std::string sizeRefusal(const std::string& verb, std::initializer_list<double> s
 // Reshapes the builder brush; not an undo step. A model without a Polys list gets one first. Sizes that are
 // not numbers, not above 0 or beyond the world extent, and side counts above 1,024, change nothing.
 bool primitiveVerb(Editor& editor, const CommandLine& line) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     UObject* builder = document.builderBrush();
     UModel* model = builder != nullptr ? brushModelOf(*builder) : nullptr;
     if (model == nullptr) {
@@ -89,7 +89,7 @@ bool primitiveVerb(Editor& editor, const CommandLine& line) {
     else
         makeSheetBrush(*polys, texture, x, y);
     refreshBounds(*model);
-    editor.viewports.forgetBrushOutline(builder);
+    editor.viewports().forgetBrushOutline(builder);
     document.setStatus("builder brush is a " + line.verb);
     return true;
 }
@@ -107,7 +107,7 @@ bool refusedOutsideWorld(Document& document, UObject* builder, const std::string
 }
 
 bool csgVerb(Editor& editor, const CommandLine& line) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     UObject* builder = document.builderBrush();
     if (builder == nullptr || document.level() == nullptr)
         return false;
@@ -133,16 +133,16 @@ bool csgVerb(Editor& editor, const CommandLine& line) {
 // The preset named in any case, added by "csgadd" with its poly flags; that command's result stands.
 bool addSpecialVerb(Editor& editor, const CommandLine& line) {
     const std::string wanted = toLower(line.rest);
-    for (const SpecialPreset& preset : editor.specialPresets) {
+    for (const SpecialPreset& preset : editor.specialPresets()) {
         if (toLower(preset.name) == wanted)
             return editor.command("csgadd " + std::to_string(preset.polyFlags));
     }
-    editor.document.setStatus("no special brush preset " + line.rest);
+    editor.document().setStatus("no special brush preset " + line.rest);
     return false;
 }
 
 bool intersectVerb(Editor& editor, const CommandLine& line) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     UObject* builder = document.builderBrush();
     if (builder == nullptr || refusedOutsideWorld(document, builder, line.verb))
         return false;
@@ -154,13 +154,13 @@ bool intersectVerb(Editor& editor, const CommandLine& line) {
         document.history().commit();
     else
         document.history().cancel();
-    editor.viewports.forgetBrushOutline(builder);
+    editor.viewports().forgetBrushOutline(builder);
     document.setStatus(line.verb + (done ? " done" : " failed"));
     return done;
 }
 
 bool addMoverVerb(Editor& editor, const CommandLine& line) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     UClass* moverClass =
         line.rest.empty() ? findClass("Engine.Mover") : Document::qualifyClassName(line.rest);
     UObject* builder = document.builderBrush();

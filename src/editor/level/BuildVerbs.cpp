@@ -47,7 +47,7 @@ RebuildOptions rebuildOptionsFor(const std::string& verb, const BspOptions& stor
 }
 
 bool rebuildVerb(Editor& editor, const CommandLine& line) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     const RebuildOptions options = rebuildOptionsFor(line.verb, document.bspOptions());
     BuildContext build = levelBuildContext();
     RebuildResult result;
@@ -67,7 +67,7 @@ bool rebuildVerb(Editor& editor, const CommandLine& line) {
 // "light selected" lights with the primary selection only, or with no light at all when nothing is
 // selected: an empty set, which is not the same as every light.
 bool lightVerb(Editor& editor, const CommandLine& line) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     std::unordered_set<const UObject*> chosen;
     const bool selectedOnly = line.rest == "selected";
     if (selectedOnly && document.selection().primary() != nullptr)
@@ -78,8 +78,8 @@ bool lightVerb(Editor& editor, const CommandLine& line) {
         RegionsDuringBuild regions(document);
         stats = buildLighting(document.level(), selectedOnly ? &chosen : nullptr);
     }
-    if (editor.sceneRenderer)
-        editor.sceneRenderer->releaseLevel();
+    if (editor.sceneRenderer())
+        editor.sceneRenderer()->releaseLevel();
     report(document, "lighting: " + std::to_string(stats.lights) + " lights, " +
                          std::to_string(stats.lightMaps) + " lightmaps");
     return true;

@@ -9,10 +9,10 @@ namespace {
 // The views are refreshed and the component selection emptied whatever the history did.
 bool historyVerb(Editor& editor, const CommandLine& line) {
     const bool done =
-        line.verb == "undo" ? editor.document.history().undo() : editor.document.history().redo();
+        line.verb == "undo" ? editor.document().history().undo() : editor.document().history().redo();
     editor.refreshLevelViews();
-    editor.brushTools.clearComponentSelection();
-    editor.document.setStatus(done ? line.verb + " done" : "nothing to " + line.verb);
+    editor.brushTools().clearComponentSelection();
+    editor.document().setStatus(done ? line.verb + " done" : "nothing to " + line.verb);
     return done;
 }
 

@@ -49,7 +49,7 @@ bool openLoadedMap(Editor& editor, const std::string& name) {
     std::string failure;
     ULevel* found = mapLevel(name, failure);
     if (found == nullptr) {
-        editor.document.setStatus(failure);
+        editor.document().setStatus(failure);
         std::fprintf(stderr, "%s\n", failure.c_str());
         return false;
     }
@@ -76,7 +76,7 @@ void loadNow(UObject* object) {
 bool Editor::newMap(const std::string& name) {
     // A map may not take the name of another package: its objects would mix with the package's, and the
     // name would load one of the two in place of the other.
-    if (refuseClashingMapName(document, name))
+    if (refuseClashingMapName(document_, name))
         return false;
     UObject* package = findOrCreatePackage(Name(name));
     UClass* levelInfoClass = findClass("Engine.LevelInfo");
@@ -86,13 +86,13 @@ bool Editor::newMap(const std::string& name) {
     flushLoadQueue();
     if (levelInfoClass == nullptr || gameInfoClass == nullptr || brushClass == nullptr ||
         playerStartClass == nullptr) {
-        document.setStatus("missing engine classes");
+        document_.setStatus("missing engine classes");
         return false;
     }
     auto* newLevel = dynamic_cast<ULevel*>(
         newObject(findEngineClass("Level"), package, Name("MyLevel"), ObjectFlags::LevelObject));
     if (newLevel == nullptr) {
-        document.setStatus("missing engine classes");
+        document_.setStatus("missing engine classes");
         return false;
     }
     newLevel->loaded = 1;
@@ -124,14 +124,14 @@ bool Editor::newMap(const std::string& name) {
 bool Editor::openMapByName(const std::string& name) {
     // Reopening the current map reads its file again instead of handing back the edited level. Should
     // that fail, the edited level stays current: its objects outlive the retired linker.
-    if (document.level() != nullptr && document.level()->outermost()->name == Name(name))
+    if (document_.level() != nullptr && document_.level()->outermost()->name == Name(name))
         unloadPackage(Name(name));
     return openLoadedMap(*this, name);
 }
 
 bool Editor::openMapFile(const std::filesystem::path& path) {
     const std::string name = path.stem().string();
-    if (refuseClashingMapName(document, name, path))
+    if (refuseClashingMapName(document_, name, path))
         return false;
     Linker* linker = nullptr;
     std::string reason = "not a package";
@@ -142,14 +142,14 @@ bool Editor::openMapFile(const std::filesystem::path& path) {
     }
     if (linker == nullptr) {
         // The status keeps its short form; the reason reaches the terminal and the Log window.
-        document.setStatus("cannot open " + path.string());
+        document_.setStatus("cannot open " + path.string());
         std::fprintf(stderr, "cannot open %s: %s\n", path.string().c_str(), reason.c_str());
         return false;
     }
     // The package just registered under the name is the one to read, even when the current map has it.
     if (!openLoadedMap(*this, name))
         return false;
-    document.setMapPath(path);
+    document_.setMapPath(path);
     return true;
 }
 
@@ -170,20 +170,21 @@ bool Editor::openLevel(ULevel* newLevel, const std::string& name) {
             actor = nullptr;
     const size_t failed = failedObjectsOf(newLevel->linker);
 
-    if (sceneRenderer)
-        sceneRenderer->releaseLevel();
-    if (document.level() != nullptr && document.level() != newLevel) {
+    if (sceneRenderer_)
+        sceneRenderer_->releaseLevel();
+    if (document_.level() != nullptr && document_.level() != newLevel) {
         // A package of the same name is the new level's own (reopened by path or by name): its linker
         // was just registered and must stay.
-        const Name previous = document.level()->outermost()->name;
+        const Name previous = document_.level()->outermost()->name;
         if (!(previous == newLevel->outermost()->name))
             unloadPackage(previous);
     }
-    document.adoptLevel(newLevel, name);
-    viewports.refreshLevel();
-    viewports.resetCameras();
-    document.setStatus(failed == 0 ? "opened " + name
-                                    : "opened " + name + " (" + std::to_string(failed) + " objects failed to load)");
+    document_.adoptLevel(newLevel, name);
+    viewports_.refreshLevel();
+    viewports_.resetCameras();
+    document_.setStatus(failed == 0
+                            ? "opened " + name
+                            : "opened " + name + " (" + std::to_string(failed) + " objects failed to load)");
     return true;
 }
 

@@ -26,36 +26,36 @@ bool inUserMapsDirectory(const std::filesystem::path& path) {
 } // namespace
 
 bool Editor::saveMap(const std::filesystem::path& path) {
-    document.restoreActorRegions();
+    document_.restoreActorRegions();
     std::string error;
-    saveNotes = {};
+    saveNotes_ = {};
     bool saved = false;
     try {
-        saved = mapWriter(document.level(), path, error);
+        saved = mapWriter_(document_.level(), path, error);
     } catch (...) {
         // The zone references go back out of the actors however the writer ends.
-        document.clearActorRegions();
+        document_.clearActorRegions();
         throw;
     }
-    document.clearActorRegions();
+    document_.clearActorRegions();
     if (saved) {
         std::string status = "saved " + path.filename().string();
-        if (!saveNotes.unsavedPackages.empty())
-            status += "; not saved yet: " + joined(saveNotes.unsavedPackages);
-        document.setStatus(status);
-        document.setMapPath(path);
-        document.markSaved();
+        if (!saveNotes_.unsavedPackages.empty())
+            status += "; not saved yet: " + joined(saveNotes_.unsavedPackages);
+        document_.setStatus(status);
+        document_.setMapPath(path);
+        document_.markSaved();
         // Opening the map by name in this run finds what was just written, as the next run will.
         if (inUserMapsDirectory(path))
             registerUserMapFile(path);
     } else {
-        document.setStatus("save failed: " + error);
+        document_.setStatus("save failed: " + error);
     }
-    std::fprintf(stderr, "%s\n", document.status().c_str());
+    std::fprintf(stderr, "%s\n", document_.status().c_str());
     if (saved) {
-        for (const std::string& warning : saveNotes.warnings)
+        for (const std::string& warning : saveNotes_.warnings)
             std::fprintf(stderr, "Warning: %s\n", warning.c_str());
-        for (const std::string& package : saveNotes.unsavedPackages)
+        for (const std::string& package : saveNotes_.unsavedPackages)
             std::fprintf(stderr, "warning: %s refers to package %s, which has no file yet: save %s too\n",
                          path.filename().c_str(), package.c_str(), package.c_str());
     }

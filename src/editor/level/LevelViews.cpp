@@ -7,11 +7,11 @@
 namespace hv::editor {
 
 void Editor::refreshLevelViews() {
-    if (sceneRenderer)
-        sceneRenderer->releaseLevel();
-    document.refreshActorList();
-    viewports.refreshLevel();
-    document.selection().surfaces().clear();
+    if (sceneRenderer_)
+        sceneRenderer_->releaseLevel();
+    document_.refreshActorList();
+    viewports_.refreshLevel();
+    document_.selection().surfaces().clear();
 }
 
 } // namespace hv::editor

@@ -20,9 +20,9 @@ bool newVerb(Editor& editor, const CommandLine& line) {
 }
 
 bool saveVerb(Editor& editor, const CommandLine&) {
-    std::filesystem::path target = editor.document.mapPath().empty()
-                                       ? userMapsDirectory() / (editor.document.mapName() + ".hv")
-                                       : std::filesystem::path(editor.document.mapPath());
+    std::filesystem::path target = editor.document().mapPath().empty()
+                                       ? userMapsDirectory() / (editor.document().mapName() + ".hv")
+                                       : std::filesystem::path(editor.document().mapPath());
     return editor.saveMap(target);
 }
 
@@ -32,14 +32,14 @@ bool saveAsVerb(Editor& editor, const CommandLine& line) {
                                        ? std::filesystem::path(line.rest)
                                        : userMapsDirectory() / (line.rest + ".hv");
     if (line.rest.empty() || target.stem().empty()) {
-        editor.document.setStatus("saveas needs a map name or path");
+        editor.document().setStatus("saveas needs a map name or path");
         return false;
     }
-    if (refuseClashingMapName(editor.document, target.stem().string()))
+    if (refuseClashingMapName(editor.document(), target.stem().string()))
         return false;
     if (!editor.saveMap(target))
         return false;
-    editor.document.setMapName(target.stem().string());
+    editor.document().setMapName(target.stem().string());
     return true;
 }
 
@@ -47,7 +47,7 @@ bool saveAsVerb(Editor& editor, const CommandLine& line) {
 bool playVerb(Editor& editor, const CommandLine&) {
     if (!editor.command("save"))
         return false;
-    return editor.playMap(editor.document.mapPath());
+    return editor.playMap(editor.document().mapPath());
 }
 
 } // namespace

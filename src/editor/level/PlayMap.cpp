@@ -23,25 +23,25 @@ void reapEnded(std::vector<pid_t>& children) {
 } // namespace
 
 bool Editor::playMap(const std::filesystem::path& path) {
-    reapEnded(playChildren);
-    std::string program = gameProgramPath.string();
+    reapEnded(playChildren_);
+    std::string program = gameProgramPath_.string();
     std::string map = path.string();
     char* argv[] = {program.data(), map.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // The game writes to the terminal the editor was started from, not into the Log window.
-    const int terminal = logCapture.writeFd();
+    const int terminal = logCapture_.writeFd();
     if (terminal >= 0)
         posix_spawn_file_actions_adddup2(&actions, terminal, 2);
     pid_t pid = 0;
     const int result = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (result != 0) {
-        document.setStatus("cannot start " + program);
+        document_.setStatus("cannot start " + program);
         return false;
     }
-    playChildren.push_back(pid);
-    document.setStatus("playing " + path.filename().string());
+    playChildren_.push_back(pid);
+    document_.setStatus("playing " + path.filename().string());
     return true;
 }
 

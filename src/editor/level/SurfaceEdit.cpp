@@ -25,7 +25,7 @@ std::vector<UObject*> surfaceEditObjects(UModel& model, const SurfaceSelection& 
 
 bool surfaceEdit(Editor& editor, const std::string& label,
                  const std::function<void(UModel& model, const SurfaceSelection& selection)>& edit) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     const SurfaceSelection& selection = document.selection().surfaces();
     if (document.level() == nullptr || document.level()->model == nullptr || selection.empty()) {
         document.setStatus("no surfaces selected");
@@ -35,8 +35,8 @@ bool surfaceEdit(Editor& editor, const std::string& label,
     document.history().begin(document.level(), surfaceEditObjects(model, selection), label);
     edit(model, selection);
     document.history().commit();
-    if (editor.sceneRenderer)
-        editor.sceneRenderer->releaseLevel();
+    if (editor.sceneRenderer())
+        editor.sceneRenderer()->releaseLevel();
     document.setStatus(label + " on " + std::to_string(selection.size()) + " surfaces");
     return true;
 }

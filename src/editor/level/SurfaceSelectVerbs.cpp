@@ -79,7 +79,7 @@ bool applyRule(const UModel& model, Selection& selection, const std::string& fir
 
 // The first two words choose the rule in any case; the status repeats the text as it was typed.
 bool polySelectVerb(Editor& editor, const CommandLine& line) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     if (document.level() == nullptr || document.level()->model == nullptr)
         return false;
     std::istringstream in(toLower(line.rest));
@@ -95,7 +95,7 @@ bool polySelectVerb(Editor& editor, const CommandLine& line) {
 }
 
 bool texUsersVerb(Editor& editor, const CommandLine&) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     UObject* texture = document.currentTexture();
     if (document.level() == nullptr || document.level()->model == nullptr || texture == nullptr)
         return false;

@@ -18,10 +18,10 @@ bool textureVerb(Editor& editor, const CommandLine& line) {
     UObject* object = loadObject(line.rest, nullptr);
     flushLoadQueue();
     if (!object || !object->isA(Name("Texture"))) {
-        editor.document.setStatus("no texture " + line.rest);
+        editor.document().setStatus("no texture " + line.rest);
         return false;
     }
-    editor.document.setCurrentTexture(object);
+    editor.document().setCurrentTexture(object);
     return true;
 }
 
@@ -29,22 +29,24 @@ bool textureVerb(Editor& editor, const CommandLine& line) {
 bool applyTextureVerb(Editor& editor, const CommandLine& line) {
     if (!line.rest.empty() && !editor.command("texture " + line.rest))
         return false;
-    if (!editor.document.currentTexture() || !editor.document.level() || !editor.document.level()->model)
+    if (!editor.document().currentTexture() || !editor.document().level() ||
+        !editor.document().level()->model)
         return false;
-    UModel& model = *editor.document.level()->model;
+    UModel& model = *editor.document().level()->model;
     const bool undoable =
-        !editor.document.selection().surfaces().empty() && !editor.document.history().isRecording();
+        !editor.document().selection().surfaces().empty() && !editor.document().history().isRecording();
     if (undoable)
-        editor.document.history().begin(editor.document.level(),
-                                        surfaceEditObjects(model, editor.document.selection().surfaces()),
-                                        "Apply Texture");
-    setSurfsTexture(model, editor.document.selection().surfaces(), editor.document.currentTexture());
+        editor.document().history().begin(editor.document().level(),
+                                          surfaceEditObjects(model, editor.document().selection().surfaces()),
+                                          "Apply Texture");
+    setSurfsTexture(model, editor.document().selection().surfaces(), editor.document().currentTexture());
     if (undoable)
-        editor.document.history().commit();
-    if (editor.sceneRenderer)
-        editor.sceneRenderer->releaseLevel();
-    editor.document.setStatus("applied " + editor.document.currentTexture()->name.str() + " to " +
-                              std::to_string(editor.document.selection().surfaces().size()) + " surfaces");
+        editor.document().history().commit();
+    if (editor.sceneRenderer())
+        editor.sceneRenderer()->releaseLevel();
+    editor.document().setStatus("applied " + editor.document().currentTexture()->name.str() + " to " +
+                                std::to_string(editor.document().selection().surfaces().size()) +
+                                " surfaces");
     return true;
 }
 

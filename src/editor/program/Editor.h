@@ -95,67 +95,74 @@ public:
     bool command(const std::string& line);
     void drawUi(int width, int height);
 
-    SDL_Window* window;
-    EditorOptions options;
-    std::filesystem::path gameProgramPath;
-    // Made by start-up; declared early so that it goes after everything that draws through it.
-    std::unique_ptr<SceneRenderer> sceneRenderer;
+    SDL_Window* window() const { return window_; }
+    EditorOptions& options() { return options_; }
+    // The game program "play" starts.
+    const std::filesystem::path& gameProgramPath() const { return gameProgramPath_; }
+    void setGameProgramPath(std::filesystem::path path) { gameProgramPath_ = std::move(path); }
+    // Null until start-up made it.
+    SceneRenderer* sceneRenderer() const { return sceneRenderer_.get(); }
+    void setSceneRenderer(std::unique_ptr<SceneRenderer> renderer) { sceneRenderer_ = std::move(renderer); }
 
     // The open level, its selection, history and status: every part reads it.
-    Document document;
+    Document& document() { return document_; }
 
-    std::vector<std::string> mapNames;
-    std::vector<std::string> texturePackageNames;
+    // The map names start-up listed, which the File menu offers, and the texture packages browsing adds to.
+    std::vector<std::string>& mapNames() { return mapNames_; }
+    const std::vector<std::string>& texturePackageNames() const { return texturePackageNames_; }
 
-    std::string deferredCommand;
+    // The command left for the start of the next frame, in place of any left before; empty when none.
+    const std::string& deferredCommand() const { return deferredCommand_; }
+    void defer(std::string line) { deferredCommand_ = std::move(line); }
 
-    bool running = true;
+    // False once the run is to end after this frame.
+    bool running() const { return running_; }
+    void setRunning(bool on) { running_ = on; }
 
-    GLTextureCache thumbnailCache;
-
+    GLTextureCache& thumbnailCache() { return thumbnailCache_; }
     // The Add Special dialog's predefined brushes, listed once.
-    std::vector<SpecialPreset> specialPresets = specialBrushPresets();
-
-    LogCapture logCapture;
+    const std::vector<SpecialPreset>& specialPresets() const { return specialPresets_; }
+    LogCapture& logCapture() { return logCapture_; }
 
     // ---- The parts (commands/, harness/, brushtools/, viewports/, ui/, panels/, scripts/, tools/) ----
 
     // The dispatcher and the verbs its modules registered at construction.
-    CommandDispatcher commands;
+    CommandDispatcher& commands() { return commands_; }
     // Automated runs: the --at actions and the expectation counts.
-    Harness harness;
+    Harness& harness() { return harness_; }
     // The edited brush's undoable edits, the component edit mode and the clip tool.
-    BrushTools brushTools;
+    BrushTools& brushTools() { return brushTools_; }
     // The panes, their cameras and views, and what they draw the level with.
-    Viewports viewports;
+    Viewports& viewports() { return viewports_; }
     // The window: menus, columns, the viewport area and the Grid window.
-    EditorUi ui;
+    EditorUi& ui() { return ui_; }
     // The property panels and windows, and the one inline value edit.
-    PropertyEditor properties;
+    PropertyEditor& properties() { return properties_; }
     // The script classes: compiling, class sources and script packages.
-    ScriptWorkspace workspace;
+    ScriptWorkspace& workspace() { return workspace_; }
     // The Brush tab's builders and "brushbuild".
-    BuilderPanel builders;
+    BuilderPanel& builders() { return builders_; }
     // The 2D shape editor's document and settings, and the "shape" command.
-    BuilderTools builderTools;
+    BuilderTools& builderTools() { return builderTools_; }
     // The script editor's tabs and window, the class words and the Classes action bar.
-    ScriptEditor scriptEditor;
+    ScriptEditor& scriptEditor() { return scriptEditor_; }
     // The map check, the actor search, the Log window and the tool verbs.
-    ToolWindows tools;
+    ToolWindows& tools() { return tools_; }
     // The Classes, Textures and Actors tabs.
-    Browsers browsers;
+    Browsers& browsers() { return browsers_; }
     // The Conversation Editor and "davizoz".
-    ConversationEditor conversations;
+    ConversationEditor& conversations() { return conversations_; }
 
     // Frames and commands that ended in an exception; any makes the exit status 1.
-    int frameErrors = 0;
+    int frameErrors() const { return frameErrors_; }
+    void countFrameError() { ++frameErrors_; }
     // The signal that stopped an operation, 0 while none did; the run then ends without saving, with the
     // exit status 128 + the signal's number. A signal that finds nothing running ends the run as a quit
     // event does.
-    int stoppedBySignal = 0;
+    int stoppedBySignal() const { return stoppedBySignal_; }
     // Says on standard error that the operation was stopped, and ends the run after this frame.
     void stopFor(const OperationStopped& stop);
-    EditorFrameCalls frameCalls;
+    EditorFrameCalls& frameCalls() { return frameCalls_; }
 
     // ---- Level life cycle (LevelLifeCycle.cpp, LevelViews.cpp, LevelSave.cpp, PlayMap.cpp): the
     // document, the viewports and the renderer change together ----
@@ -174,32 +181,32 @@ public:
     void refreshLevelViews();
 
     // What saveMap writes with: a level as a map package, else false with the error text filled. What a
-    // written map lacks goes to saveNotes, which saveMap empties first and reports.
+    // written map lacks goes to the save notes, which saveMap empties first and reports.
     using MapWriter = std::function<bool(ULevel* level, const std::filesystem::path& path, std::string& error)>;
-    MapWriter mapWriter = [this](ULevel* level, const std::filesystem::path& path, std::string& error) {
-        return mapwriter::saveMap(level, path, &error, &saveNotes);
-    };
-    mapwriter::SaveNotes saveNotes;
+    const MapWriter& mapWriter() const { return mapWriter_; }
+    void setMapWriter(MapWriter writer) { mapWriter_ = std::move(writer); }
     // The builder tools' way to the builder brush (BuilderRunner.cpp): runs `step` on it inside one undo
     // transaction labelled `label`, committed when the step succeeds and dropped when it fails; the status
     // reads "built " + label, or the step's error text. False with "no builder brush" when there is none.
     using BuilderStep = std::function<bool(UObject* brush, std::string& error)>;
     bool buildFromBuilder(const std::string& label, const BuilderStep& step);
     // What "paths" runs the navigation operations with.
-    PathOperations pathOperations = levelPathOperations;
+    const PathOperations& pathOperations() const { return pathOperations_; }
+    void setPathOperations(PathOperations operations) { pathOperations_ = std::move(operations); }
     // Where "copy", "cut" and "paste" put and find their T3D text.
-    Clipboard clipboard;
+    Clipboard& clipboard() { return clipboard_; }
     // Game program children this editor started and has not reaped yet.
-    std::vector<pid_t> playChildren;
+    const std::vector<pid_t>& playChildren() const { return playChildren_; }
 
     // ---- Content browsers (browsers/) ----
 
-    ContentPackages content;
+    ContentPackages& content() { return content_; }
     // The name of a popup to open the next time its owner draws it; empty when none.
-    std::string pendingPopup;
+    const std::string& pendingPopup() const { return pendingPopup_; }
+    void requestPopup(std::string popup) { pendingPopup_ = std::move(popup); }
     // The playback device for previews, opened on first use; tests put a recorder here.
-    EditorAudio audio;
-    bool audioStarted = false;
+    EditorAudio& audio() { return audio_; }
+    bool audioStarted() const { return audioStarted_; }
     // The File menu's "Save Content Package" submenu.
     void saveContentDialog();
     // Opens the popup when it is the pending one; called where its owner begins it.
@@ -210,14 +217,76 @@ public:
     // true when it ran cleanly.
     using AssetRunner = std::function<bool(UObject* package, const std::filesystem::path& baseDirectory,
                                            const std::string& line, std::vector<std::string>& messages)>;
-    AssetRunner assetRunner = [](UObject* package, const std::filesystem::path& baseDirectory,
-                                 const std::string& line, std::vector<std::string>& messages) {
-        return compiler::runAssetCommand(package, baseDirectory, line, messages);
-    };
+    const AssetRunner& assetRunner() const { return assetRunner_; }
+    void setAssetRunner(AssetRunner runner) { assetRunner_ = std::move(runner); }
 
 private:
     void runFrame(int frame);
     void openFirstMap();
+
+    // Members are destroyed in the reverse of this order, and the order matters:
+    // - the parts come after what they keep references to (the document, the scene renderer, the
+    //   thumbnail cache, the name lists, the presets, the log capture), and each part after the parts it
+    //   was given (the viewports after the brush tools, the window after the viewports, the script editor
+    //   after the workspace), so that none outlives what it reads; the browsers are given the content
+    //   packages declared after them, and touch them only while drawing and in their verbs;
+    // - the scene renderer is declared early so that it goes after everything that draws through it;
+    // - the log capture gives descriptor 2 back before the thumbnail textures are deleted.
+    // The destructor releases the pane targets and shuts the audio down before any member goes.
+    SDL_Window* window_;
+    EditorOptions options_;
+    std::filesystem::path gameProgramPath_;
+    std::unique_ptr<SceneRenderer> sceneRenderer_;
+
+    Document document_;
+
+    std::vector<std::string> mapNames_;
+    std::vector<std::string> texturePackageNames_;
+
+    std::string deferredCommand_;
+
+    bool running_ = true;
+
+    GLTextureCache thumbnailCache_;
+
+    std::vector<SpecialPreset> specialPresets_ = specialBrushPresets();
+
+    LogCapture logCapture_;
+
+    CommandDispatcher commands_;
+    Harness harness_;
+    BrushTools brushTools_;
+    Viewports viewports_;
+    EditorUi ui_;
+    PropertyEditor properties_;
+    ScriptWorkspace workspace_;
+    BuilderPanel builders_;
+    BuilderTools builderTools_;
+    ScriptEditor scriptEditor_;
+    ToolWindows tools_;
+    Browsers browsers_;
+    ConversationEditor conversations_;
+
+    int frameErrors_ = 0;
+    int stoppedBySignal_ = 0;
+    EditorFrameCalls frameCalls_;
+
+    MapWriter mapWriter_ = [this](ULevel* level, const std::filesystem::path& path, std::string& error) {
+        return mapwriter::saveMap(level, path, &error, &saveNotes_);
+    };
+    mapwriter::SaveNotes saveNotes_;
+    PathOperations pathOperations_ = levelPathOperations;
+    Clipboard clipboard_;
+    std::vector<pid_t> playChildren_;
+
+    ContentPackages content_;
+    std::string pendingPopup_;
+    EditorAudio audio_;
+    bool audioStarted_ = false;
+    AssetRunner assetRunner_ = [](UObject* package, const std::filesystem::path& baseDirectory,
+                                  const std::string& line, std::vector<std::string>& messages) {
+        return compiler::runAssetCommand(package, baseDirectory, line, messages);
+    };
 };
 
 } // namespace hv::editor

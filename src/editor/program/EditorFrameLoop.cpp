@@ -27,22 +27,22 @@ void endInterruptedGuiFrame() {
 } // namespace
 
 void Editor::stopFor(const OperationStopped& stop) {
-    if (stoppedBySignal == 0)
+    if (stoppedBySignal_ == 0)
         std::fprintf(stderr, "%s: the operation is abandoned, quitting without saving\n", stop.what());
-    stoppedBySignal = stop.signal;
-    running = false;
+    stoppedBySignal_ = stop.signal;
+    running_ = false;
 }
 
 void Editor::run() {
     int frame = 0;
-    while (running) {
+    while (running_) {
         SDL_Event event;
-        while (frameCalls.pollEvent(event)) {
+        while (frameCalls_.pollEvent(event)) {
             ImGui_ImplSDL2_ProcessEvent(&event);
             // The window's close button asks first when the level has unsaved changes. The rest of the
             // frame is still done: a pending command and the frame's actions are not lost.
             if (event.type == SDL_QUIT)
-                ui.requestQuit();
+                ui_.requestQuit();
         }
         try {
             runFrame(frame);
@@ -51,42 +51,42 @@ void Editor::run() {
             endInterruptedGuiFrame();
         } catch (const std::exception& error) {
             std::fprintf(stderr, "error: %s\n", error.what());
-            ++frameErrors;
+            ++frameErrors_;
             endInterruptedGuiFrame();
         }
         // SIGINT and SIGTERM end the run here when they found no operation to stop.
         if (stopSignal() != 0)
-            running = false;
+            running_ = false;
         ++frame;
-        if (options.frames > 0 && frame >= options.frames) {
-            if (!options.screenshot.empty())
-                frameCalls.screenshot(options.screenshot);
-            running = false;
+        if (options_.frames > 0 && frame >= options_.frames) {
+            if (!options_.screenshot.empty())
+                frameCalls_.screenshot(options_.screenshot);
+            running_ = false;
         }
-        frameCalls.swapWindow();
+        frameCalls_.swapWindow();
     }
 }
 
 void Editor::runFrame(int frame) {
-    if (!deferredCommand.empty()) {
-        std::string line = std::move(deferredCommand);
-        deferredCommand.clear();
-        frameCalls.command(line);
+    if (!deferredCommand_.empty()) {
+        std::string line = std::move(deferredCommand_);
+        deferredCommand_.clear();
+        frameCalls_.command(line);
     }
     int width = 0;
     int height = 0;
-    SDL_GL_GetDrawableSize(window, &width, &height);
+    SDL_GL_GetDrawableSize(window_, &width, &height);
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     // Injected after the back end's own input, which would otherwise overwrite the scripted mouse.
-    harness.injectInput(frame);
+    harness_.injectInput(frame);
     ImGui::NewFrame();
     // The home camera hears; the panes swap their own cameras in only while they draw.
-    if (audioStarted)
-        audio.update(viewports.camera().location, viewports.camera().rotation, ImGui::GetIO().DeltaTime);
+    if (audioStarted_)
+        audio_.update(viewports_.camera().location, viewports_.camera().rotation, ImGui::GetIO().DeltaTime);
 
-    frameCalls.drawUi(width, height);
+    frameCalls_.drawUi(width, height);
     ImGui::Render();
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -95,7 +95,7 @@ void Editor::runFrame(int frame) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
-    frameCalls.frameActions(frame, width, height);
+    frameCalls_.frameActions(frame, width, height);
 }
 
 } // namespace hv::editor

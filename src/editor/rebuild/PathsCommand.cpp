@@ -66,7 +66,7 @@ bool pathsCommand(Document& document, const PathOperations& operations, const st
 
 void registerPathsVerbs(VerbTable& verbs, Editor& editor) {
     verbs.add("rebuild", {"paths"}, [&editor](const CommandLine& line) {
-        return pathsCommand(editor.document, editor.pathOperations, line.rest);
+        return pathsCommand(editor.document(), editor.pathOperations(), line.rest);
     });
 }
 

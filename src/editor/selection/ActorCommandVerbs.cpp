@@ -17,17 +17,17 @@ namespace hv::editor {
 namespace {
 
 bool selectAllVerb(Editor& editor, const CommandLine&) {
-    editor.document.selectActors(visibleActors(editor.document.actors()));
+    editor.document().selectActors(visibleActors(editor.document().actors()));
     return true;
 }
 
 bool selectNoneVerb(Editor& editor, const CommandLine&) {
-    editor.document.selectActors({});
+    editor.document().selectActors({});
     return true;
 }
 
 bool selectInvertVerb(Editor& editor, const CommandLine&) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     document.selectActors(
         unselectedActors(document.actors(), document.selection().actors(), document.builderBrush()));
     return true;
@@ -35,7 +35,7 @@ bool selectInvertVerb(Editor& editor, const CommandLine&) {
 
 // The class named, or the primary selection's with no name.
 bool selectClassVerb(Editor& editor, const CommandLine& line) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     const UClass* cls = nullptr;
     if (!line.rest.empty())
         cls = Document::qualifyClassName(line.rest);
@@ -51,7 +51,7 @@ bool selectClassVerb(Editor& editor, const CommandLine& line) {
 
 // The first actor whose whole name equals the rest in any case; "selectadd" keeps a selected one selected.
 bool selectByNameVerb(Editor& editor, const CommandLine& line) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     const std::string wanted = toLower(line.rest);
     UObject* found = nullptr;
     for (UObject* actor : document.actors()) {
@@ -84,12 +84,12 @@ bool boxSelectVerb(Editor& editor, const CommandLine& line) {
         j = 1;
     else if (view == "side")
         i = 1;
-    editor.document.selectActors(actorsInBox(editor.document.actors(), i, j, a1, b1, a2, b2));
+    editor.document().selectActors(actorsInBox(editor.document().actors(), i, j, a1, b1, a2, b2));
     return true;
 }
 
 bool addAtVerb(Editor& editor, const CommandLine& line) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     std::istringstream in(line.rest);
     const std::string word = readArgument<std::string>(in, "");
     Vector at;
@@ -103,7 +103,7 @@ bool addAtVerb(Editor& editor, const CommandLine& line) {
     }
     document.history().begin(document.level(), {}, "Add " + cls->name.str());
     UObject* actor =
-        document.spawnActor(cls, snapToGrid(at), Rotator{0, editor.viewports.camera().rotation.yaw, 0});
+        document.spawnActor(cls, snapToGrid(at), Rotator{0, editor.viewports().camera().rotation.yaw, 0});
     return finishAddStep(document, actor, word);
 }
 
@@ -113,7 +113,7 @@ void setHiddenInEditor(UObject& actor, bool hidden) {
 
 // The selected actors, or with "unselected" the others; the builder brush and hidden actors never.
 bool hideVerb(Editor& editor, const CommandLine& line) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     const bool unselected = line.rest == "unselected";
     const UObject* builder = document.builderBrush();
     std::vector<UObject*> hiding;
@@ -135,7 +135,7 @@ bool hideVerb(Editor& editor, const CommandLine& line) {
 }
 
 bool unhideVerb(Editor& editor, const CommandLine&) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     const std::vector<UObject*> showing = hiddenActors(document.actors());
     if (showing.empty()) {
         document.setStatus("no hidden actors");

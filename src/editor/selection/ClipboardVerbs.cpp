@@ -22,14 +22,14 @@ namespace {
 
 // "cut" deletes only what reached the clipboard, by running "delete", whose step and status it takes.
 bool copyVerb(Editor& editor, const CommandLine& line) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     const std::vector<UObject*> actors = document.deletableSelection();
     if (actors.empty()) {
         document.setStatus("nothing to " + line.verb);
         return false;
     }
     std::string error;
-    if (!editor.clipboard.setText(exportT3DMap(actors), error)) {
+    if (!editor.clipboard().setText(exportT3DMap(actors), error)) {
         document.setStatus("cannot copy: " + error);
         return false;
     }
@@ -42,8 +42,8 @@ bool copyVerb(Editor& editor, const CommandLine& line) {
 // With three numbers the first pasted actor lands on the snapped point and the rest keep their offsets to
 // it; otherwise every actor stays where the text puts it.
 bool pasteVerb(Editor& editor, const CommandLine& line) {
-    Document& document = editor.document;
-    const std::string text = editor.clipboard.getText();
+    Document& document = editor.document();
+    const std::string text = editor.clipboard().getText();
     if (text.find("Begin Actor") == std::string::npos || document.level() == nullptr) {
         document.setStatus("clipboard has no T3D actors");
         return false;
@@ -76,7 +76,7 @@ bool pasteVerb(Editor& editor, const CommandLine& line) {
 // Every actor of the level, or with "selected" the selected ones; the file is replaced whole, so a failed
 // write leaves the one that was there.
 bool exportT3DVerb(Editor& editor, const CommandLine& line) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     std::istringstream in(line.rest);
     const std::string path = readArgument<std::string>(in, "");
     const bool selectedOnly = readArgument<std::string>(in, "") == "selected";
@@ -91,7 +91,7 @@ bool exportT3DVerb(Editor& editor, const CommandLine& line) {
 
 // A new map named after the file, unless that name is the open map's or a loaded package's.
 bool importT3DVerb(Editor& editor, const CommandLine& line) {
-    Document& document = editor.document;
+    Document& document = editor.document();
     std::ifstream file(line.rest, std::ios::binary);
     if (!file) {
         document.setStatus("cannot read " + line.rest);
@@ -105,7 +105,7 @@ bool importT3DVerb(Editor& editor, const CommandLine& line) {
         return false;
     const std::vector<UObject*> imported = importT3D(*document.level(), text, T3DImportMode::Replace);
     document.refreshActorList();
-    editor.viewports.resetCameras();
+    editor.viewports().resetCameras();
     editor.command("rebuild");
     document.setStatus("imported " + std::to_string(imported.size()) + " actors from " + line.rest);
     return !imported.empty();

@@ -11,32 +11,32 @@ namespace {
 // The first actor whose name matches the whole rest without regard to case; the cameras move to it.
 bool selectVerb(Editor& editor, const CommandLine& line) {
     const std::string wanted = toLower(line.rest);
-    for (UObject* actor : editor.document.actors()) {
+    for (UObject* actor : editor.document().actors()) {
         if (actor && toLower(actor->name.str()) == wanted) {
-            editor.document.selection().select(actor);
-            editor.viewports.focusSelection();
+            editor.document().selection().select(actor);
+            editor.viewports().focusSelection();
             return true;
         }
     }
-    editor.document.setStatus("no actor " + line.rest);
+    editor.document().setStatus("no actor " + line.rest);
     return false;
 }
 
 bool builderVerb(Editor& editor, const CommandLine&) {
-    editor.document.selection().select(editor.document.builderBrush());
-    return editor.document.selection().primary() != nullptr;
+    editor.document().selection().select(editor.document().builderBrush());
+    return editor.document().selection().primary() != nullptr;
 }
 
 // "set <property> <value>" on the primary selection; the value may hold spaces.
 bool setVerb(Editor& editor, const CommandLine& line) {
-    UObject* actor = editor.document.selection().primary();
+    UObject* actor = editor.document().selection().primary();
     if (!actor || !actor->objectClass)
         return false;
     const CommandLine assignment = splitCommandLine(line.rest);
     UProperty* property = actor->objectClass->findProperty(Name(assignment.verb));
     if (!property)
         return false;
-    return editor.properties.setPropertyCommand(actor, property, 0, assignment.rest);
+    return editor.properties().setPropertyCommand(actor, property, 0, assignment.rest);
 }
 
 } // namespace

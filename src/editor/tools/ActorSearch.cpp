@@ -54,16 +54,16 @@ bool ToolWindows::find(const std::string& argument) {
     }
     searchFilter_ = {searchFields_[0].data(), searchFields_[1].data(), searchFields_[2].data(),
                      searchFields_[3].data()};
-    flags_.searchOpen = true;
+    host_.setOpen(Window::Search, true);
     return findNext();
 }
 
 void ToolWindows::searchActorsWindow() {
-    if (!flags_.searchOpen)
+    if (!host_.isOpen(Window::Search))
         return;
     ImGui::SetNextWindowPos(ImVec2(400, 160), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(360, 420), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin("Search for Actors", &flags_.searchOpen)) {
+    if (beginWindow("Search for Actors", Window::Search)) {
         for (size_t i = 0; i < searchKeys.size(); ++i)
             ImGui::InputText(searchKeys[i], searchFields_[i].data(), searchFields_[i].size());
         // The filter follows what is typed, also over the fields a "find" set.

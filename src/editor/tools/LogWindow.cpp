@@ -20,11 +20,11 @@ bool ToolWindows::submitCommandLine() {
 }
 
 void ToolWindows::logWindow() {
-    if (!flags_.logOpen)
+    if (!host_.isOpen(Window::Log))
         return;
     ImGui::SetNextWindowPos(ImVec2(360, 120), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(640, 300), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin("Log", &flags_.logOpen)) {
+    if (beginWindow("Log", Window::Log)) {
         if (ImGui::Button("Clear"))
             log_.clear();
         ImGui::SameLine();

@@ -53,7 +53,7 @@ bool ToolWindows::runMapCheck() {
     document_.setStatus("map check: " + std::to_string(errors) + " errors, " + std::to_string(warnings) +
                         " warnings");
     std::fprintf(stderr, "%s\n", document_.status().c_str());
-    flags_.resultsOpen = true;
+    host_.setOpen(Window::Results, true);
     return true;
 }
 
@@ -70,11 +70,11 @@ bool ToolWindows::showResult(const std::string& argument) {
 }
 
 void ToolWindows::resultsWindow() {
-    if (!flags_.resultsOpen)
+    if (!host_.isOpen(Window::Results))
         return;
     ImGui::SetNextWindowPos(ImVec2(360, 560), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(640, 280), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin("Results", &flags_.resultsOpen)) {
+    if (beginWindow("Results", Window::Results)) {
         if (ImGui::Button("Validate Level"))
             runMapCheck();
         ImGui::SameLine();

@@ -8,8 +8,8 @@
 
 namespace hv::editor {
 
-ToolWindows::ToolWindows(Document& document, LogCapture& log, Flags flags, Host host)
-    : document_(document), log_(log), flags_(flags), host_(std::move(host)) {}
+ToolWindows::ToolWindows(Document& document, LogCapture& log, Host host)
+    : document_(document), log_(log), host_(std::move(host)) {}
 
 void ToolWindows::registerVerbs(VerbTable& verbs) {
     verbs.add("tools", {"mapcheck", "result", "find", "findnext", "levelprops", "setinfo", "use", "log"},
@@ -26,7 +26,7 @@ bool ToolWindows::toolCommand(const std::string& verb, const std::string& argume
     if (verb == "findnext")
         return findNext();
     if (verb == "levelprops") {
-        flags_.levelPropertiesOpen = argument != "close";
+        host_.setOpen(Window::LevelProperties, argument != "close");
         return true;
     }
     if (verb == "setinfo")
@@ -36,7 +36,7 @@ bool ToolWindows::toolCommand(const std::string& verb, const std::string& argume
     if (verb == "log") {
         if (argument == "clear")
             log_.clear();
-        flags_.logOpen = argument != "close";
+        host_.setOpen(Window::Log, argument != "close");
         return true;
     }
     return false;
@@ -46,15 +46,27 @@ void ToolWindows::drawWindows() {
     resultsWindow();
     logWindow();
     searchActorsWindow();
-    if (host_.levelPropertiesWindow)
-        host_.levelPropertiesWindow(flags_.levelPropertiesOpen);
+    if (host_.levelPropertiesWindow) {
+        bool open = host_.isOpen(Window::LevelProperties);
+        host_.levelPropertiesWindow(open);
+        if (!open)
+            host_.setOpen(Window::LevelProperties, false);
+    }
     // The shortcuts leave the keys to a text field that has the keyboard.
     if (ImGui::GetIO().WantTextInput)
         return;
     if (ImGui::IsKeyChordPressed(ImGuiMod_Ctrl | ImGuiKey_F))
-        flags_.searchOpen = true;
+        host_.setOpen(Window::Search, true);
     if (ImGui::IsKeyPressed(ImGuiKey_F3, false))
         findNext();
+}
+
+bool ToolWindows::beginWindow(const char* name, Window window) {
+    bool open = true;
+    const bool shown = ImGui::Begin(name, &open);
+    if (!open)
+        host_.setOpen(window, false);
+    return shown;
 }
 
 } // namespace hv::editor

@@ -25,10 +25,13 @@ class VerbTable;
 
 // The editor's tool windows and tool verbs: the map check with its Results window, the actor search
 // with its window, the Log window with its command line, and the verbs that set level properties and
-// show these windows. The window flags belong to the window whose menus toggle them; this part sets and
-// clears them through the references it is given.
+// show these windows. The window flags belong to the window whose menus toggle them; this part reads,
+// sets and clears them through its host.
 class ToolWindows {
 public:
+    // The windows whose flags the menus toggle.
+    enum class Window { Results, Log, Search, LevelProperties };
+
     // What the tool windows use of the rest of the editor.
     struct Host {
         // Runs one editor command now; false when it failed.
@@ -39,18 +42,13 @@ public:
         std::function<bool(UObject* object, const UProperty* property, int32_t index,
                            const std::string& text)>
             setProperty;
-        // The Level Properties window, drawn while the flag is set; its close box clears it.
+        // Whether a window's flag is set, and setting or clearing it.
+        std::function<bool(Window window)> isOpen;
+        std::function<void(Window window, bool open)> setOpen;
+        // The Level Properties window, drawn while its flag is set; its close box clears `open`.
         std::function<void(bool& open)> levelPropertiesWindow;
         // The current class (the class browser's), offered by "use"; unset while there is none.
         std::function<UObject*()> currentClass;
-    };
-
-    // The window flags the menus toggle.
-    struct Flags {
-        bool& resultsOpen;
-        bool& logOpen;
-        bool& searchOpen;
-        bool& levelPropertiesOpen;
     };
 
     // What the map check runs; tests give it a list of their own.
@@ -61,7 +59,7 @@ public:
     static constexpr size_t searchFieldSize = 64;
     static constexpr size_t commandLineSize = 256;
 
-    ToolWindows(Document& document, LogCapture& log, Flags flags, Host host);
+    ToolWindows(Document& document, LogCapture& log, Host host);
 
     // "mapcheck", "result", "find", "findnext", "levelprops", "setinfo", "use" and "log", each through
     // toolCommand.
@@ -109,9 +107,11 @@ public:
     bool useObject(const std::string& argument);
 
 private:
+    // ImGui::Begin for a window drawn while its flag is set; a click on its close box clears the flag.
+    bool beginWindow(const char* name, Window window);
+
     Document& document_;
     LogCapture& log_;
-    Flags flags_;
     Host host_;
 
     std::vector<MapCheckProblem> mapCheckResults_;

@@ -96,17 +96,22 @@ public:
     void openRebuildPanel() { rebuildPanelOpen_ = true; }
     // Surface mode: a left click in the perspective pane picks surfaces.
     bool surfaceMode() const { return surfaceMode_; }
-    bool& surfaceMode() { return surfaceMode_; }
+    void setSurfaceMode(bool on) { surfaceMode_ = on; }
     // The keyword of the browser tab the last frame drew open; empty before the first.
     const std::string& shownTab() const { return shownTab_; }
     // The tool windows' flags: the menus toggle them, the tool verbs and the windows' close boxes set and
     // clear them.
-    bool& resultsWindowOpen() { return resultsWindowOpen_; }
-    bool& logWindowOpen() { return logWindowOpen_; }
-    bool& searchWindowOpen() { return searchWindowOpen_; }
-    bool& levelPropertiesOpen() { return levelPropertiesOpen_; }
+    bool resultsWindowOpen() const { return resultsWindowOpen_; }
+    void setResultsWindowOpen(bool open) { resultsWindowOpen_ = open; }
+    bool logWindowOpen() const { return logWindowOpen_; }
+    void setLogWindowOpen(bool open) { logWindowOpen_ = open; }
+    bool searchWindowOpen() const { return searchWindowOpen_; }
+    void setSearchWindowOpen(bool open) { searchWindowOpen_ = open; }
+    bool levelPropertiesOpen() const { return levelPropertiesOpen_; }
+    void setLevelPropertiesOpen(bool open) { levelPropertiesOpen_ = open; }
     // The Conversation Editor's flag: the Tools menu toggles it, "davizoz" and the window's close box too.
-    bool& conversationEditorOpen() { return conversationEditorOpen_; }
+    bool conversationEditorOpen() const { return conversationEditorOpen_; }
+    void setConversationEditorOpen(bool open) { conversationEditorOpen_ = open; }
 
     // What the user asks for that leaves the level (UnsavedChanges.cpp): ending the program, or a command
     // line that replaces the level, left for the next frame. With unsaved changes the window first asks

@@ -374,7 +374,7 @@ struct VerifiedOp {
     // goes on from a statement that ended there without looking the op up.
     const uint8_t* statementEnd = nullptr;
     const VerifiedOp* endOp = nullptr;
-    // A jump: the op at its target (null outside the code).
+    // A jump: the op at its target (null outside the code); a loop statement's is its test.
     const VerifiedOp* targetOp = nullptr;
     // A body's first statement, an int test both of whose ends are returns (a guard clause): the foreign run
     // count when it and both returns were last found as verified while a statement loop ran; 0 for never.

@@ -150,7 +150,7 @@ void specialiseIntTests(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>
     for (VerifiedOp& op : ops) {
         if (op.run != verified::loopStep)
             continue;
-        const VerifiedOp& test = *op.b;
+        const VerifiedOp& test = *op.targetOp;
         if (test.run == verified::intJumpIfNot && test.spanLoad[0] && op.spanLoad[0] && !op.longSpan &&
             op.a->offset <= INT32_MAX) {
             const OperatorPayload& step = op.fused();
@@ -190,7 +190,7 @@ void combineLoopSteps(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>& 
     const uint8_t* start = code.data();
     for (size_t offset = 0; offset < ops.size(); ++offset) {
         VerifiedOp& step = ops[offset];
-        // A step by an operand that runs its handler keeps it as its second operand.
+        // A step by an operand that runs its handler stays a statement of its own.
         if (!statementStart[offset] || step.run != verified::fusedStep || !step.next ||
             (step.b && step.fused().bSource == RunOperand))
             continue;
@@ -214,7 +214,8 @@ void combineLoopSteps(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>& 
         step.run = verified::loopStep;
         step.target = testAt;
         step.holdTest().loopJumps = untilTest ? 1 : 2;
-        step.b = &test;
+        // The test is its target (VerifiedOp::targetOp); its second operand stays the step's own.
+        step.targetOp = &test;
         // The step and the test are statements of their own, each at the statement's level.
         step.levels = std::max(step.levels, test.levels);
         step.longSpan = false;

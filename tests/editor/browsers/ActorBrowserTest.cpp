@@ -21,30 +21,30 @@ class ActorBrowser : public PropertyGuiFixture {
 protected:
     void SetUp() override {
         PropertyGuiFixture::SetUp();
-        editor->document.buildClassList();
-        ASSERT_TRUE(editor->command("add Engine.Light")) << editor->document.status();
-        light = editor->document.actors().back();
-        ASSERT_TRUE(editor->command("add Engine.Light")) << editor->document.status();
-        secondLight = editor->document.actors().back();
-        editor->document.selection().select(nullptr);
-        editor->document.selection().markShown();
+        editor->document().buildClassList();
+        ASSERT_TRUE(editor->command("add Engine.Light")) << editor->document().status();
+        light = editor->document().actors().back();
+        ASSERT_TRUE(editor->command("add Engine.Light")) << editor->document().status();
+        secondLight = editor->document().actors().back();
+        editor->document().selection().select(nullptr);
+        editor->document().selection().markShown();
     }
     void draw() {
         for (const std::string& key : keys())
-            editor->viewports.setPaneRegion(key, PaneRegion{-1, -1, 0, 0});
-        frame([&] { editor->browsers.actorBrowser(); }, false);
-        editor->document.selection().markShown();
+            editor->viewports().setPaneRegion(key, PaneRegion{-1, -1, 0, 0});
+        frame([&] { editor->browsers().actorBrowser(); }, false);
+        editor->document().selection().markShown();
     }
     std::vector<std::string> keys() const {
         std::vector<std::string> all;
-        for (UObject* actor : editor->document.actors()) {
+        for (UObject* actor : editor->document().actors()) {
             all.push_back("actor:" + actor->name.str());
             all.push_back("actorclass:" + actor->objectClass->name.str());
         }
         return all;
     }
     bool drawn(const std::string& key) const {
-        const PaneRegion* region = editor->viewports.paneRegion(key);
+        const PaneRegion* region = editor->viewports().paneRegion(key);
         return region && region->x >= 0.0f;
     }
     // The keys of the rows and groups the last frame drew, in the order of the level's actors.
@@ -56,13 +56,13 @@ protected:
         return shown;
     }
     void clickOn(const std::string& key, bool ctrl = false) {
-        const PaneRegion* region = editor->viewports.paneRegion(key);
+        const PaneRegion* region = editor->viewports().paneRegion(key);
         ASSERT_TRUE(region && region->x >= 0.0f) << key;
         const ImVec2 at(region->x + region->width * 0.5f, region->y + region->height * 0.5f);
         if (ctrl)
             io->AddKeyEvent(ImGuiMod_Ctrl, true);
         click(
-            at, [&] { editor->browsers.actorBrowser(); }, false);
+            at, [&] { editor->browsers().actorBrowser(); }, false);
         if (ctrl)
             io->AddKeyEvent(ImGuiMod_Ctrl, false);
         draw();
@@ -86,21 +86,21 @@ TEST_F(ActorBrowser, TheFilterMatchesClassOrActorNamesInAnyCase) {
         {"zzz", {}},
     };
     for (const Case& c : cases) {
-        std::snprintf(editor->browsers.actorFilter, sizeof editor->browsers.actorFilter, "%s", c.filter);
+        std::snprintf(editor->browsers().actorFilter, sizeof editor->browsers().actorFilter, "%s", c.filter);
         draw();
         EXPECT_EQ(drawnKeys(), c.groups) << c.filter;
-        EXPECT_STREQ(editor->browsers.actorFilter, c.filter);
+        EXPECT_STREQ(editor->browsers().actorFilter, c.filter);
     }
     // An actor of another class is kept by its own name.
-    UObject* start = editor->document.actors().front();
-    for (UObject* actor : editor->document.actors())
+    UObject* start = editor->document().actors().front();
+    for (UObject* actor : editor->document().actors())
         if (actor->objectClass->name.str() == "PlayerStart")
             start = actor;
-    std::snprintf(editor->browsers.actorFilter, sizeof editor->browsers.actorFilter, "%s",
+    std::snprintf(editor->browsers().actorFilter, sizeof editor->browsers().actorFilter, "%s",
                   start->name.str().c_str());
     draw();
     EXPECT_TRUE(drawn("actorclass:PlayerStart"));
-    std::memset(editor->browsers.actorFilter, 0, sizeof editor->browsers.actorFilter);
+    std::memset(editor->browsers().actorFilter, 0, sizeof editor->browsers().actorFilter);
     draw();
     EXPECT_GE(drawnKeys().size(), 3u);
 }
@@ -109,22 +109,22 @@ TEST_F(ActorBrowser, ASelectionChangeOpensTheGroupAndRowsSelect) {
     draw();
     EXPECT_TRUE(drawn("actorclass:Light"));
     EXPECT_FALSE(drawn("actor:" + light->name.str()));
-    editor->document.selection().select(light);
+    editor->document().selection().select(light);
     draw();
     ASSERT_TRUE(drawn("actor:" + secondLight->name.str()));
 
     // The lights were added ahead of the camera; away from there the focus shows.
-    editor->viewports.camera().location = Vector{5000.0f, 0.0f, 0.0f};
-    const Vector before = editor->viewports.camera().location;
+    editor->viewports().camera().location = Vector{5000.0f, 0.0f, 0.0f};
+    const Vector before = editor->viewports().camera().location;
     clickOn("actor:" + secondLight->name.str());
-    EXPECT_EQ(editor->document.selection().primary(), secondLight);
-    EXPECT_EQ(editor->document.selectedActors(), std::vector<UObject*>{secondLight});
-    EXPECT_NE(editor->viewports.camera().location, before);
+    EXPECT_EQ(editor->document().selection().primary(), secondLight);
+    EXPECT_EQ(editor->document().selectedActors(), std::vector<UObject*>{secondLight});
+    EXPECT_NE(editor->viewports().camera().location, before);
 
     clickOn("actor:" + light->name.str(), true);
-    EXPECT_EQ(editor->document.selectedActors(), (std::vector<UObject*>{light, secondLight}));
+    EXPECT_EQ(editor->document().selectedActors(), (std::vector<UObject*>{light, secondLight}));
     clickOn("actor:" + light->name.str(), true);
-    EXPECT_EQ(editor->document.selectedActors(), std::vector<UObject*>{secondLight});
+    EXPECT_EQ(editor->document().selectedActors(), std::vector<UObject*>{secondLight});
 }
 
 } // namespace

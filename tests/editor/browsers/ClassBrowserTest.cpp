@@ -20,15 +20,15 @@ class ClassBrowser : public PropertyGuiFixture {
 protected:
     void SetUp() override {
         PropertyGuiFixture::SetUp();
-        editor->document.buildClassList();
-        ASSERT_NE(editor->document.actorClass(), nullptr);
+        editor->document().buildClassList();
+        ASSERT_NE(editor->document().actorClass(), nullptr);
     }
     void draw() {
-        frame([&] { editor->browsers.classBrowser(); }, false);
+        frame([&] { editor->browsers().classBrowser(); }, false);
     }
     // The centre of a region the tab registered in the last frame.
     ImVec2 at(const std::string& key) {
-        const PaneRegion* region = editor->viewports.paneRegion(key);
+        const PaneRegion* region = editor->viewports().paneRegion(key);
         EXPECT_NE(region, nullptr) << key;
         return region ? ImVec2(region->x + region->width * 0.5f, region->y + region->height * 0.5f)
                       : ImVec2();
@@ -48,7 +48,7 @@ protected:
     void clickOn(const std::string& key) {
         draw();
         click(
-            at(key), [&] { editor->browsers.classBrowser(); }, false);
+            at(key), [&] { editor->browsers().classBrowser(); }, false);
     }
 };
 
@@ -56,16 +56,16 @@ TEST_F(ClassBrowser, AClickedActorClassIsAddedAndShown) {
     UClass* light = findClass("Engine.Light");
     ASSERT_NE(light, nullptr);
     clickOn("class:Light");
-    EXPECT_EQ(editor->document.currentClass(), light);
-    const size_t before = editor->document.actors().size();
+    EXPECT_EQ(editor->document().currentClass(), light);
+    const size_t before = editor->document().actors().size();
     clickOn("classadd");
-    EXPECT_EQ(editor->document.actors().size(), before + 1);
-    EXPECT_EQ(editor->document.actors().back()->objectClass, light);
+    EXPECT_EQ(editor->document().actors().size(), before + 1);
+    EXPECT_EQ(editor->document().actors().back()->objectClass, light);
 
-    std::memset(editor->browsers.actorFilter, 'x', sizeof editor->browsers.actorFilter - 1);
+    std::memset(editor->browsers().actorFilter, 'x', sizeof editor->browsers().actorFilter - 1);
     clickOn("classshow");
-    EXPECT_STREQ(editor->browsers.actorFilter, "Light");
-    EXPECT_TRUE(editor->ui.actorsTabRequested());
+    EXPECT_STREQ(editor->browsers().actorFilter, "Light");
+    EXPECT_TRUE(editor->ui().actorsTabRequested());
 }
 
 TEST_F(ClassBrowser, ARightClickOpensTheClassMenuForTheClass) {
@@ -78,9 +78,9 @@ TEST_F(ClassBrowser, ARightClickOpensTheClassMenuForTheClass) {
     draw();
     io->AddMouseButtonEvent(ImGuiMouseButton_Right, false);
     draw();
-    EXPECT_EQ(editor->document.currentClass(), light);
-    EXPECT_EQ(editor->scriptEditor.classMenuClass(), light);
-    EXPECT_TRUE(ImGui::IsPopupOpen(editor->scriptEditor.classMenuPopupId(), ImGuiPopupFlags_AnyPopupLevel));
+    EXPECT_EQ(editor->document().currentClass(), light);
+    EXPECT_EQ(editor->scriptEditor().classMenuClass(), light);
+    EXPECT_TRUE(ImGui::IsPopupOpen(editor->scriptEditor().classMenuPopupId(), ImGuiPopupFlags_AnyPopupLevel));
 }
 
 // Only a class with script text opens in the script editor.
@@ -89,26 +89,26 @@ TEST_F(ClassBrowser, ADoubleClickOpensTheScriptOfAScriptedClassOnly) {
     ASSERT_NE(light->scriptText, nullptr);
     UTextBuffer* text = light->scriptText;
     // Current from the start, so that the Add row above the tree does not appear between the clicks.
-    editor->document.setCurrentClass(light);
-    const size_t before = editor->scriptEditor.tabs().size();
+    editor->document().setCurrentClass(light);
+    const size_t before = editor->scriptEditor().tabs().size();
     light->scriptText = nullptr;
     doubleClickOn("class:Light");
-    EXPECT_EQ(editor->scriptEditor.tabs().size(), before);
+    EXPECT_EQ(editor->scriptEditor().tabs().size(), before);
     light->scriptText = text;
     doubleClickOn("class:Light");
-    ASSERT_EQ(editor->scriptEditor.tabs().size(), before + 1) << editor->document.status();
-    EXPECT_EQ(editor->scriptEditor.tabs().back().scriptClass, light);
-    EXPECT_EQ(editor->document.currentClass(), light);
+    ASSERT_EQ(editor->scriptEditor().tabs().size(), before + 1) << editor->document().status();
+    EXPECT_EQ(editor->scriptEditor().tabs().back().scriptClass, light);
+    EXPECT_EQ(editor->document().currentClass(), light);
 }
 
 TEST_F(ClassBrowser, AddIsOfferedOnlyForActorClasses) {
-    editor->browsers.showAllClasses = true;
-    editor->document.setCurrentClass(findClass("Core.Object"));
-    editor->viewports.setPaneRegion("classadd", PaneRegion{-1, -1, 0, 0});
+    editor->browsers().showAllClasses = true;
+    editor->document().setCurrentClass(findClass("Core.Object"));
+    editor->viewports().setPaneRegion("classadd", PaneRegion{-1, -1, 0, 0});
     draw();
-    EXPECT_EQ(editor->viewports.paneRegion("classadd")->x, -1.0f);
+    EXPECT_EQ(editor->viewports().paneRegion("classadd")->x, -1.0f);
     // The whole tree is drawn from the root object class.
-    EXPECT_NE(editor->viewports.paneRegion("class:Object"), nullptr);
+    EXPECT_NE(editor->viewports().paneRegion("class:Object"), nullptr);
 }
 
 } // namespace

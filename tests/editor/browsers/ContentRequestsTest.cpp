@@ -13,30 +13,30 @@ using ContentRequests = PropertyGuiFixture;
 
 TEST_F(ContentRequests, AudioIsOpenedOnceAndAFailureIsTriedAgain) {
     int attempts = 0;
-    editor->audio.init = [&] { return ++attempts == 2; };
+    editor->audio().init = [&] { return ++attempts == 2; };
     EXPECT_FALSE(editor->ensureAudio());
     EXPECT_TRUE(editor->ensureAudio());
     EXPECT_TRUE(editor->ensureAudio());
     EXPECT_EQ(attempts, 2);
-    EXPECT_TRUE(editor->audioStarted);
+    EXPECT_TRUE(editor->audioStarted());
 }
 
 TEST_F(ContentRequests, APopupOpensOnlyWhereItsOwnerAsksForIt) {
-    editor->pendingPopup = "Import Texture";
+    editor->requestPopup("Import Texture");
     bool wrongOpened = true;
     bool rightOpened = false;
     frame(
         [&] {
             editor->openRequestedPopup("Import texture"); // differs in case: not this one
             wrongOpened = ImGui::IsPopupOpen("Import texture");
-            EXPECT_EQ(editor->pendingPopup, "Import Texture");
+            EXPECT_EQ(editor->pendingPopup(), "Import Texture");
             editor->openRequestedPopup("Import Texture");
             rightOpened = ImGui::IsPopupOpen("Import Texture");
         },
         false);
     EXPECT_FALSE(wrongOpened);
     EXPECT_TRUE(rightOpened);
-    EXPECT_TRUE(editor->pendingPopup.empty());
+    EXPECT_TRUE(editor->pendingPopup().empty());
 }
 
 } // namespace

@@ -21,12 +21,12 @@ TEST_F(EditorAudioFrames, CameraIsTheListenerOnceAudioIsOpen) {
     {
         Editor editor(program.window, options, "halvan");
         int updates = 0;
-        const auto realUpdate = editor.audio.update;
-        editor.audio.update = [&](const Vector& location, const Rotator& rotation, float frameTime) {
+        const auto realUpdate = editor.audio().update;
+        editor.audio().update = [&](const Vector& location, const Rotator& rotation, float frameTime) {
             ++updates;
             realUpdate(location, rotation, frameTime);
         };
-        editor.options.frames = 1;
+        editor.options().frames = 1;
         editor.run();
         EXPECT_EQ(updates, 0); // not opened: nothing to hear
 
@@ -35,10 +35,10 @@ TEST_F(EditorAudioFrames, CameraIsTheListenerOnceAudioIsOpen) {
         const uint32_t id = system.playSound(&sound, nullptr, 0, Vector{-1000, 0, 0}, true, false, 1, 4096, 1);
         ASSERT_NE(id, 0u);
         ASSERT_EQ(system.activeVoices().at(0).pan, 16383);
-        editor.viewports.camera().location = {};
-        editor.viewports.camera().rotation = {0, 0x4000, 0};
-        editor.options.frames = 1;
-        editor.running = true;
+        editor.viewports().camera().location = {};
+        editor.viewports().camera().rotation = {0, 0x4000, 0};
+        editor.options().frames = 1;
+        editor.setRunning(true);
         editor.run();
         EXPECT_EQ(updates, 1);
         ASSERT_TRUE(system.isPlaying(id));

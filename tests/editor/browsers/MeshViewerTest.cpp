@@ -43,8 +43,8 @@ UMesh* twoTriangleMesh() {
 TEST_F(MeshViewerDrawing, EachTriangleIsOneCommandInTheWarmColour) {
     UMesh* mesh = twoTriangleMesh();
     ASSERT_NE(mesh, nullptr);
-    editor->browsers.openMeshViewer(mesh);
-    editor->browsers.viewer.pitch = 0.0f;
+    editor->browsers().openMeshViewer(mesh);
+    editor->browsers().viewer.pitch = 0.0f;
     int commands = 0;
     std::vector<ImU32> colours;
     frame(
@@ -52,11 +52,11 @@ TEST_F(MeshViewerDrawing, EachTriangleIsOneCommandInTheWarmColour) {
             ImDrawList* list = ImGui::GetWindowDrawList();
             const int firstVertex = list->VtxBuffer.Size;
             const int firstCommand = list->CmdBuffer.Size;
-            editor->browsers.drawMeshPreview(list, ImVec2(0, 0), ImVec2(200, 200));
+            editor->browsers().drawMeshPreview(list, ImVec2(0, 0), ImVec2(200, 200));
             for (int i = firstCommand - 1; i < list->CmdBuffer.Size; ++i)
                 if (i >= 0 && list->CmdBuffer[i].ElemCount == 3 &&
-                    list->CmdBuffer[i].GetTexID() ==
-                        reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(editor->thumbnailCache.defaultTexture())))
+                    list->CmdBuffer[i].GetTexID() == reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(
+                                                         editor->thumbnailCache().defaultTexture())))
                     ++commands;
             for (int i = firstVertex; i < list->VtxBuffer.Size; ++i)
                 colours.push_back(list->VtxBuffer[i].col);
@@ -72,18 +72,18 @@ TEST_F(MeshViewerDrawing, TheWindowShowsWhileOpenWithAMesh) {
     UMesh* mesh = twoTriangleMesh();
     bool drawn = true;
     const auto draw = [&] {
-        editor->browsers.meshViewer();
+        editor->browsers().meshViewer();
         const ImGuiWindow* window = ImGui::FindWindowByName("Mesh Viewer");
         drawn = window && window->LastFrameActive == ImGui::GetFrameCount();
     };
     frame(draw, false);
     EXPECT_FALSE(drawn);
-    editor->browsers.openMeshViewer(mesh);
-    editor->browsers.viewer.wireframe = true;
+    editor->browsers().openMeshViewer(mesh);
+    editor->browsers().viewer.wireframe = true;
     frame(draw, false);
     EXPECT_TRUE(drawn);
     EXPECT_EQ(ImGui::FindWindowByName("Mesh Viewer")->Pos.x, 360.0f);
-    editor->browsers.viewer.shown = false;
+    editor->browsers().viewer.shown = false;
     frame(draw, false);
     EXPECT_FALSE(drawn);
 }
@@ -105,9 +105,9 @@ TEST_F(MeshViewerDrawing, SkinsComeFromTheActorClassUsingTheMesh) {
     setScriptValueAt<UObject*>(defaults, offsets::Actor::Skin, skin);
     setScriptValueAt<UObject*>(defaults, slot2, multi);
 
-    editor->document.buildClassList(); // start-up's: the Actor class
-    editor->browsers.openMeshViewer(mesh);
-    const std::vector<UObject*> skins = editor->browsers.viewer.skins;
+    editor->document().buildClassList(); // start-up's: the Actor class
+    editor->browsers().openMeshViewer(mesh);
+    const std::vector<UObject*> skins = editor->browsers().viewer.skins;
     setScriptValueAt<UObject*>(defaults, offsets::Actor::Mesh, oldMesh);
     setScriptValueAt<UObject*>(defaults, offsets::Actor::Skin, oldSkin);
     setScriptValueAt<UObject*>(defaults, slot2, oldMulti);
@@ -117,7 +117,8 @@ TEST_F(MeshViewerDrawing, SkinsComeFromTheActorClassUsingTheMesh) {
 
     // The mesh has no textures of its own: skin 2 textures the near triangle, slot 5 the far one.
     mesh->triangles[0].textureIndex = 2;
-    const auto drawn = previewTriangles(*mesh, skins, editor->browsers.viewer, ImVec2(0, 0), ImVec2(100, 100));
+    const auto drawn =
+        previewTriangles(*mesh, skins, editor->browsers().viewer, ImVec2(0, 0), ImVec2(100, 100));
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[1].texture, multi);
     EXPECT_EQ(drawn[0].texture, skin);

@@ -38,36 +38,36 @@ protected:
         setScriptValueAt(*flames, offsets::FireTexture::SparkType, uint8_t{5});
         setScriptValueAt(*flames, offsets::FireTexture::SparksLimit, int32_t{64});
         setScriptValueAt(*flames, offsets::FireTexture::NumSparks, int32_t{0});
-        editor->document.setCurrentTexture(flames);
+        editor->document().setCurrentTexture(flames);
     }
     int32_t numSparks() const { return scriptValueAt<int32_t>(*flames, offsets::FireTexture::NumSparks); }
     void draw() {
-        frame([&] { editor->browsers.textureBrowser(); }, false);
+        frame([&] { editor->browsers().textureBrowser(); }, false);
     }
 
     UFireTexture* flames = nullptr;
 };
 
 TEST_F(PaintPanel, AChangeMarksThePackageAndACountOrRecordChangeIsOne) {
-    Browsers& browsers = editor->browsers;
+    Browsers& browsers = editor->browsers();
     EXPECT_TRUE(browsers.paintAt(3, 3, true, false));
-    EXPECT_THAT(editor->content.modified, ElementsAre("PaintedFire"));
+    EXPECT_THAT(editor->content().modified, ElementsAre("PaintedFire"));
     EXPECT_FALSE(browsers.paintAt(3, 3, true, false));
     EXPECT_FALSE(browsers.paintAt(3, 3, false, false));
     EXPECT_TRUE(browsers.paintAt(3, 3, false, true));
     EXPECT_EQ(numSparks(), 0);
-    EXPECT_THAT(editor->content.modified, ElementsAre("PaintedFire"));
+    EXPECT_THAT(editor->content().modified, ElementsAre("PaintedFire"));
 
     // Two stored sparks the list does not hold: an erase that finds none only lengthens the list.
     setScriptValueAt(*flames, offsets::FireTexture::NumSparks, int32_t{2});
-    editor->content.modified.clear();
+    editor->content().modified.clear();
     EXPECT_FALSE(browsers.paintAt(15, 7, false, false));
     EXPECT_FALSE(browsers.paintAt(15, 7, false, true));
     EXPECT_EQ(flames->sparks.size(), 2u);
-    EXPECT_TRUE(editor->content.modified.empty());
+    EXPECT_TRUE(editor->content().modified.empty());
 
     // Not a fire or water texture: nothing is painted.
-    editor->document.setCurrentTexture(nullptr);
+    editor->document().setCurrentTexture(nullptr);
     EXPECT_FALSE(browsers.paintAt(3, 3, true, false));
 }
 
@@ -82,19 +82,19 @@ TEST_F(PaintPanel, PaintFractalIsOneStrokeEndedByARelease) {
     EXPECT_EQ(numSparks(), 2);
     EXPECT_TRUE(editor->command("paintfractal 2 2 up 5 -1")); // the left button, and no drag
     EXPECT_EQ(numSparks(), 3);
-    editor->document.setCurrentTexture(nullptr);
+    editor->document().setCurrentTexture(nullptr);
     EXPECT_FALSE(editor->command("paintfractal 3 3 left"));
 }
 
 // The canvas is 256 wide in the 900-pixel panel and 128 high for 16 × 8 texels: its middle is texel (8, 4).
 TEST_F(PaintPanel, AClickOnTheCanvasPaintsTheTexelUnderThePointer) {
     draw();
-    const PaneRegion* canvas = editor->viewports.paneRegion("paintcanvas");
+    const PaneRegion* canvas = editor->viewports().paneRegion("paintcanvas");
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->width, 256.0f);
     EXPECT_EQ(canvas->height, 128.0f);
     click(
-        ImVec2(canvas->x + 128.5f, canvas->y + 64.5f), [&] { editor->browsers.textureBrowser(); }, false);
+        ImVec2(canvas->x + 128.5f, canvas->y + 64.5f), [&] { editor->browsers().textureBrowser(); }, false);
     ASSERT_EQ(numSparks(), 1);
     EXPECT_EQ(flames->sparks[0].x, 8);
     EXPECT_EQ(flames->sparks[0].y, 4);

@@ -52,54 +52,54 @@ class SoundMeshBrowsers : public PropertyGuiFixture {
 protected:
     void clickOn(const std::string& key, const std::function<void()>& tab) {
         frame(tab, false);
-        const PaneRegion* region = editor->viewports.paneRegion(key);
+        const PaneRegion* region = editor->viewports().paneRegion(key);
         ASSERT_NE(region, nullptr) << key;
         click(ImVec2(region->x + region->width * 0.5f, region->y + region->height * 0.5f), tab, false);
     }
     bool shown(const std::string& key, const std::function<void()>& tab) {
-        editor->viewports.setPaneRegion(key, PaneRegion{});
+        editor->viewports().setPaneRegion(key, PaneRegion{});
         frame(tab, false);
-        const PaneRegion* region = editor->viewports.paneRegion(key);
+        const PaneRegion* region = editor->viewports().paneRegion(key);
         return region && region->width > 0.0f;
     }
 };
 
 TEST_F(SoundMeshBrowsers, ImportButtonsFillThePackageField) {
-    const auto sounds = [&] { editor->browsers.soundBrowser(); };
-    const auto meshes = [&] { editor->browsers.meshBrowser(); };
+    const auto sounds = [&] { editor->browsers().soundBrowser(); };
+    const auto meshes = [&] { editor->browsers().meshBrowser(); };
     clickOn("soundimport", sounds);
-    EXPECT_STREQ(editor->browsers.importFields.package, "MySounds");
+    EXPECT_STREQ(editor->browsers().importFields.package, "MySounds");
     frame(sounds, false);
-    EXPECT_TRUE(editor->pendingPopup.empty());
+    EXPECT_TRUE(editor->pendingPopup().empty());
     click(ImVec2(890, 690), sounds, false); // beside the popup: closes it
     clickOn("meshimport", meshes);
-    EXPECT_STREQ(editor->browsers.importFields.package, "MyMeshes");
+    EXPECT_STREQ(editor->browsers().importFields.package, "MyMeshes");
 }
 
 TEST_F(SoundMeshBrowsers, RowsPickSoundsAndMeshesAndViewNeedsAMesh) {
     UObject* beep = newObject(findClass("Engine.Sound"), findOrCreatePackage(Name("S")), Name("Beep"), 0);
     UObject* box = newObject(findClass("Engine.Mesh"), findOrCreatePackage(Name("M")), Name("Box"), 0);
-    editor->browsers.browseSoundPackage("S");
-    editor->browsers.browseMeshPackage("M");
+    editor->browsers().browseSoundPackage("S");
+    editor->browsers().browseMeshPackage("M");
     std::vector<std::string> played;
-    editor->audio.init = [] { return true; };
-    editor->audio.playSound = [&](const SoundStart& start) {
+    editor->audio().init = [] { return true; };
+    editor->audio().playSound = [&](const SoundStart& start) {
         played.push_back(start.sound->name.str());
         return 1u;
     };
-    const auto sounds = [&] { editor->browsers.soundBrowser(); };
-    const auto meshes = [&] { editor->browsers.meshBrowser(); };
+    const auto sounds = [&] { editor->browsers().soundBrowser(); };
+    const auto meshes = [&] { editor->browsers().meshBrowser(); };
 
     clickOn("sound:Beep", sounds); // a single click only picks it
-    EXPECT_EQ(editor->browsers.previewSound, beep);
+    EXPECT_EQ(editor->browsers().previewSound, beep);
     EXPECT_TRUE(played.empty());
 
     EXPECT_FALSE(shown("meshviewbutton", meshes));
     clickOn("mesh:Box", meshes);
-    EXPECT_EQ(editor->browsers.viewer.mesh, box);
-    editor->browsers.viewer.shown = false;
+    EXPECT_EQ(editor->browsers().viewer.mesh, box);
+    editor->browsers().viewer.shown = false;
     clickOn("meshviewbutton", meshes);
-    EXPECT_TRUE(editor->browsers.viewer.shown);
+    EXPECT_TRUE(editor->browsers().viewer.shown);
 }
 
 } // namespace

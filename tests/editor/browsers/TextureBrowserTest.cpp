@@ -69,24 +69,24 @@ protected:
         PropertyGuiFixture::TearDown();
     }
     void draw() {
-        frame([&] { editor->browsers.textureBrowser(); }, false);
+        frame([&] { editor->browsers().textureBrowser(); }, false);
     }
     // Whether the grid drew the texture's cell in the last frame.
     bool drawn(const std::string& texture) {
-        const PaneRegion* region = editor->viewports.paneRegion("texture:" + texture);
+        const PaneRegion* region = editor->viewports().paneRegion("texture:" + texture);
         return region && region->x >= 0.0f;
     }
     void forgetCells() {
-        for (UObject* texture : editor->browsers.textures)
-            editor->viewports.setPaneRegion("texture:" + texture->name.str(), PaneRegion{-1, -1, 0, 0});
+        for (UObject* texture : editor->browsers().textures)
+            editor->viewports().setPaneRegion("texture:" + texture->name.str(), PaneRegion{-1, -1, 0, 0});
     }
     void clickOn(const std::string& key) {
         draw();
-        const PaneRegion* region = editor->viewports.paneRegion(key);
+        const PaneRegion* region = editor->viewports().paneRegion(key);
         ASSERT_NE(region, nullptr) << key;
         click(
             ImVec2(region->x + region->width * 0.5f, region->y + region->height * 0.5f),
-            [&] { editor->browsers.textureBrowser(); }, false);
+            [&] { editor->browsers().textureBrowser(); }, false);
     }
     // A texture object made in memory inside the outer.
     UObject* memoryTexture(const char* name, UObject* outer) {
@@ -110,16 +110,16 @@ TEST_F(TextureBrowser, MemoryTexturesListedByNameWithTheirGroups) {
     UObject* wall = memoryTexture("ZqWall", walls);
     UObject* deep = memoryTexture("bqDeep", inner);
     hv::test::makeObject("NotATexture", package, findClass("Engine.Actor"));
-    editor->browsers.textureGroup = 1;
-    editor->browsers.browseTexturePackage("BrowsedInMemory");
-    editor->browsers.browseTexturePackage("BrowsedInMemory");
-    EXPECT_EQ(
-        std::count(editor->texturePackageNames.begin(), editor->texturePackageNames.end(), "BrowsedInMemory"),
-        1);
-    EXPECT_EQ(editor->content.texturePackage, "BrowsedInMemory");
-    EXPECT_THAT(editor->browsers.textures, ElementsAre(wall, loose, deep));
-    EXPECT_THAT(editor->browsers.textureGroups, ElementsAre("", "Walls", "Walls.Inner"));
-    EXPECT_EQ(editor->browsers.textureGroup, -1);
+    editor->browsers().textureGroup = 1;
+    editor->browsers().browseTexturePackage("BrowsedInMemory");
+    editor->browsers().browseTexturePackage("BrowsedInMemory");
+    EXPECT_EQ(std::count(editor->texturePackageNames().begin(), editor->texturePackageNames().end(),
+                         "BrowsedInMemory"),
+              1);
+    EXPECT_EQ(editor->content().texturePackage, "BrowsedInMemory");
+    EXPECT_THAT(editor->browsers().textures, ElementsAre(wall, loose, deep));
+    EXPECT_THAT(editor->browsers().textureGroups, ElementsAre("", "Walls", "Walls.Inner"));
+    EXPECT_EQ(editor->browsers().textureGroup, -1);
 
     struct Case {
         const char* argument;
@@ -136,9 +136,9 @@ TEST_F(TextureBrowser, MemoryTexturesListedByNameWithTheirGroups) {
         {"", 0, {"aqLoose"}},
     };
     for (const Case& c : cases) {
-        editor->browsers.textureGroup = 1;
+        editor->browsers().textureGroup = 1;
         ASSERT_TRUE(editor->command(std::string("texgroup ") + c.argument));
-        EXPECT_EQ(editor->browsers.textureGroup, c.group) << c.argument;
+        EXPECT_EQ(editor->browsers().textureGroup, c.group) << c.argument;
         forgetCells();
         draw();
         std::vector<std::string> shown;
@@ -153,21 +153,21 @@ TEST_F(TextureBrowser, AClickedThumbnailBecomesAndStaysCurrent) {
     UObject* package = findOrCreatePackage(Name("ClickedInMemory"));
     memoryTexture("First", package);
     UObject* second = memoryTexture("Second", package);
-    editor->browsers.browseTexturePackage("ClickedInMemory");
+    editor->browsers().browseTexturePackage("ClickedInMemory");
     for (int i = 0; i < 2; ++i) {
         clickOn("texture:Second");
-        EXPECT_EQ(editor->document.currentTexture(), second);
+        EXPECT_EQ(editor->document().currentTexture(), second);
     }
 }
 
 TEST_F(TextureBrowser, APackageFileListsItsExportedTexturesOnly) {
     registerPackage("BrowserFileTextures", twoTexturePackage());
-    editor->browsers.packageTextures("BrowserFileTextures");
-    ASSERT_EQ(editor->browsers.textures.size(), 2u);
-    EXPECT_EQ(editor->browsers.textures[0]->name.str(), "Loose");
-    EXPECT_EQ(editor->browsers.textures[1]->pathName(), "BrowserFileTextures.Stone.Tex");
-    EXPECT_THAT(editor->browsers.textureGroups, ElementsAre("", "Stone"));
-    EXPECT_EQ(editor->content.texturePackage, "BrowserFileTextures");
+    editor->browsers().packageTextures("BrowserFileTextures");
+    ASSERT_EQ(editor->browsers().textures.size(), 2u);
+    EXPECT_EQ(editor->browsers().textures[0]->name.str(), "Loose");
+    EXPECT_EQ(editor->browsers().textures[1]->pathName(), "BrowserFileTextures.Stone.Tex");
+    EXPECT_THAT(editor->browsers().textureGroups, ElementsAre("", "Stone"));
+    EXPECT_EQ(editor->content().texturePackage, "BrowserFileTextures");
 }
 
 // A package file the reader rejects is a package that cannot be loaded: the grid empties, the name and
@@ -175,17 +175,17 @@ TEST_F(TextureBrowser, APackageFileListsItsExportedTexturesOnly) {
 TEST_F(TextureBrowser, ARejectedOrMissingPackageEmptiesTheGridOnly) {
     UObject* package = findOrCreatePackage(Name("KeptInMemory"));
     memoryTexture("Kept", hv::test::makeObject("Group", package));
-    editor->browsers.browseTexturePackage("KeptInMemory");
-    editor->browsers.textureGroup = 0;
+    editor->browsers().browseTexturePackage("KeptInMemory");
+    editor->browsers().textureGroup = 0;
     std::vector<uint8_t> bad = twoTexturePackage();
     bad[0] ^= 0xFF;
     registerPackage("RejectedTextures", bad);
     for (const char* name : {"RejectedTextures", "NoSuchTextures"}) {
-        editor->browsers.packageTextures(name);
-        EXPECT_TRUE(editor->browsers.textures.empty()) << name;
-        EXPECT_EQ(editor->content.texturePackage, "KeptInMemory") << name;
-        EXPECT_THAT(editor->browsers.textureGroups, ElementsAre("Group")) << name;
-        EXPECT_EQ(editor->browsers.textureGroup, 0) << name;
+        editor->browsers().packageTextures(name);
+        EXPECT_TRUE(editor->browsers().textures.empty()) << name;
+        EXPECT_EQ(editor->content().texturePackage, "KeptInMemory") << name;
+        EXPECT_THAT(editor->browsers().textureGroups, ElementsAre("Group")) << name;
+        EXPECT_EQ(editor->browsers().textureGroup, 0) << name;
     }
     draw();
 }
@@ -196,29 +196,29 @@ TEST_F(TextureBrowser, FindTextureShowsTheSurfaceTextureInItsPackageAndGroup) {
     ASSERT_NE(linker, nullptr);
     UObject* tex = linker->objectAt(2);
     ASSERT_NE(tex, nullptr);
-    UModel& model = *editor->document.level()->model;
-    editor->browsers.browseTexturePackage("KeptInMemory");
+    UModel& model = *editor->document().level()->model;
+    editor->browsers().browseTexturePackage("KeptInMemory");
 
     EXPECT_FALSE(editor->command("findtexture"));
     model.surfs.resize(model.surfs.size() + 2);
     const auto last = static_cast<int32_t>(model.surfs.size()) - 1;
     model.surfs[static_cast<size_t>(last)].texture = tex;
-    editor->document.selection().surfaces() = {last - 1, last};
-    editor->document.setStatus("before");
+    editor->document().selection().surfaces() = {last - 1, last};
+    editor->document().setStatus("before");
     EXPECT_FALSE(editor->command("findtexture"));
-    EXPECT_EQ(editor->document.status(), "surface has no texture");
-    EXPECT_EQ(editor->content.texturePackage, "KeptInMemory");
+    EXPECT_EQ(editor->document().status(), "surface has no texture");
+    EXPECT_EQ(editor->content().texturePackage, "KeptInMemory");
 
-    editor->document.selection().surfaces() = {last};
+    editor->document().selection().surfaces() = {last};
     ASSERT_TRUE(editor->command("findtexture"));
-    EXPECT_EQ(editor->document.status(), "found FoundTextures.Stone.Tex");
-    EXPECT_EQ(editor->content.texturePackage, "FoundTextures");
-    EXPECT_EQ(editor->browsers.textureGroup, 1);
-    EXPECT_EQ(editor->document.currentTexture(), tex);
-    EXPECT_EQ(editor->ui.currentTab(), "textures");
-    EXPECT_TRUE(editor->browsers.revealCurrentTexture);
+    EXPECT_EQ(editor->document().status(), "found FoundTextures.Stone.Tex");
+    EXPECT_EQ(editor->content().texturePackage, "FoundTextures");
+    EXPECT_EQ(editor->browsers().textureGroup, 1);
+    EXPECT_EQ(editor->document().currentTexture(), tex);
+    EXPECT_EQ(editor->ui().currentTab(), "textures");
+    EXPECT_TRUE(editor->browsers().revealCurrentTexture);
     draw();
-    EXPECT_FALSE(editor->browsers.revealCurrentTexture);
+    EXPECT_FALSE(editor->browsers().revealCurrentTexture);
 }
 
 } // namespace

@@ -69,14 +69,14 @@ TEST(TextureDialogLines, ThePackageFieldIsRefilledFromTheShownPackage) {
 class TextureDialogs : public PropertyGuiFixture {
 protected:
     void draw() {
-        frame([&] { editor->browsers.textureBrowser(); }, false);
+        frame([&] { editor->browsers().textureBrowser(); }, false);
     }
     // Whether the popup is open after a frame of the tab.
     bool popupOpen(const char* popup) {
         bool open = false;
         frame(
             [&] {
-                editor->browsers.textureBrowser();
+                editor->browsers().textureBrowser();
                 open = ImGui::IsPopupOpen(popup);
             },
             false);
@@ -84,18 +84,18 @@ protected:
     }
     void clickOn(const std::string& key) {
         draw();
-        const PaneRegion* region = editor->viewports.paneRegion(key);
+        const PaneRegion* region = editor->viewports().paneRegion(key);
         ASSERT_NE(region, nullptr) << key;
         click(
             ImVec2(region->x + region->width * 0.5f, region->y + region->height * 0.5f),
-            [&] { editor->browsers.textureBrowser(); }, false);
+            [&] { editor->browsers().textureBrowser(); }, false);
     }
 };
 
 // The class list of the game data: the texture classes that are not abstract, by name, Engine.Texture
 // chosen; the defaults make a 256 × 256 Engine.Texture.
 TEST_F(TextureDialogs, NewTextureClassesAndTheDefaultLine) {
-    ImportFields& fields = editor->browsers.importFields;
+    ImportFields& fields = editor->browsers().importFields;
     listTextureClasses(fields);
     UClass* texture = findClass("Engine.Texture");
     ASSERT_NE(texture, nullptr);
@@ -127,19 +127,19 @@ TEST_F(TextureDialogs, NewTextureClassesAndTheDefaultLine) {
 }
 
 TEST_F(TextureDialogs, ImportAndNewAskForTheirPopupsWithThePackageRefilled) {
-    ImportFields& fields = editor->browsers.importFields;
+    ImportFields& fields = editor->browsers().importFields;
     setField(fields.package, sizeof fields.package, "Typed");
     EXPECT_FALSE(popupOpen("Import Texture"));
     clickOn("teximport");
     EXPECT_STREQ(fields.package, "MyTextures");
     EXPECT_TRUE(popupOpen("Import Texture"));
-    EXPECT_TRUE(editor->pendingPopup.empty());
+    EXPECT_TRUE(editor->pendingPopup().empty());
 
     // A click beside the popup closes it.
     click(
-        ImVec2(890, 690), [&] { editor->browsers.textureBrowser(); }, false);
+        ImVec2(890, 690), [&] { editor->browsers().textureBrowser(); }, false);
     EXPECT_FALSE(popupOpen("Import Texture"));
-    editor->content.texturePackage = "Shown";
+    editor->content().texturePackage = "Shown";
     clickOn("texnew");
     EXPECT_STREQ(fields.package, "Shown");
     EXPECT_TRUE(popupOpen("New Texture"));

@@ -15,7 +15,7 @@ using compiler::ConEventType;
 
 class ConversationCommand : public LevelFixture {
 protected:
-    ConEditorState& state() { return editor->conversations.state(); }
+    ConEditorState& state() { return editor->conversations().state(); }
     const compiler::ConConversation& conversation(size_t index = 0) {
         return state().conFile.conversations.at(index);
     }
@@ -32,13 +32,13 @@ protected:
     void run(std::initializer_list<Line> lines) {
         for (const Line& l : lines) {
             SCOPED_TRACE(l.line);
-            editor->document.setStatus("before");
-            editor->ui.conversationEditorOpen() = false;
+            editor->document().setStatus("before");
+            editor->ui().setConversationEditorOpen(false);
             EXPECT_EQ(editor->command(l.line), l.result);
-            EXPECT_EQ(editor->document.status(), l.status);
+            EXPECT_EQ(editor->document().status(), l.status);
             EXPECT_EQ(state().conModified, l.modified);
             // Every davizoz line shows the window, a failing one too.
-            EXPECT_TRUE(editor->ui.conversationEditorOpen());
+            EXPECT_TRUE(editor->ui().conversationEditorOpen());
         }
     }
 };
@@ -243,23 +243,23 @@ TEST_F(ConversationCommand, CompileFailsWhenThePackageCannotBeSaved) {
     ASSERT_TRUE(editor->command("davizoz new"));
     // A folder where the text package goes makes its save fail.
     fs::create_directories(userDataHome() / "System" / "MyModText.q");
-    editor->document.setStatus("before");
+    editor->document().setStatus("before");
     EXPECT_FALSE(editor->command("davizoz compile MyMod"));
-    EXPECT_TRUE(editor->document.status().starts_with("compiled -1 conversations"))
-        << editor->document.status();
+    EXPECT_TRUE(editor->document().status().starts_with("compiled -1 conversations"))
+        << editor->document().status();
 }
 
 TEST_F(ConversationCommand, FailedLoadsAndSavesAreLogged) {
     const std::string missing = (dir.path() / "missing.con").string();
-    editor->document.setStatus("before");
+    editor->document().setStatus("before");
     EXPECT_FALSE(editor->command("davizoz open " + missing));
-    EXPECT_NE(editor->document.status(), "before");
-    EXPECT_EQ(state().conLog, std::vector<std::string>{editor->document.status()});
+    EXPECT_NE(editor->document().status(), "before");
+    EXPECT_EQ(state().conLog, std::vector<std::string>{editor->document().status()});
     run({{"davizoz save", false, "no file name", false}});
     EXPECT_EQ(state().conLog.size(), 2u);
-    editor->document.setStatus("before");
+    editor->document().setStatus("before");
     EXPECT_FALSE(editor->command("davizoz package NoSuchMod a.con"));
-    EXPECT_EQ(editor->document.status(), "cannot export a.con from NoSuchMod");
+    EXPECT_EQ(editor->document().status(), "cannot export a.con from NoSuchMod");
     EXPECT_EQ(state().conLog.back(), "cannot export a.con from NoSuchMod");
 }
 

@@ -27,11 +27,11 @@ protected:
 
     // Runs the frame loop with `step` after each frame's interface; the loop ends when it returns false.
     void runFrames(Editor& editor, const std::function<bool()>& step) {
-        editor.frameCalls.frameActions = [&](int, int, int) {
+        editor.frameCalls().frameActions = [&](int, int, int) {
             if (!step())
-                editor.running = false;
+                editor.setRunning(false);
         };
-        editor.running = true;
+        editor.setRunning(true);
         editor.run();
     }
 };
@@ -64,7 +64,7 @@ TEST_F(ConversationMenu, ToolsItemTogglesTheWindow) {
             return true;
         // A click takes three frames: move, press, release.
         const auto click = [&](float x, float y) {
-            editor.harness.queueAtEntry(frame + 1, "click " + std::to_string(x) + " " + std::to_string(y));
+            editor.harness().queueAtEntry(frame + 1, "click " + std::to_string(x) + " " + std::to_string(y));
             waitUntil = frame + 4;
         };
         switch (stage) {
@@ -89,7 +89,7 @@ TEST_F(ConversationMenu, ToolsItemTogglesTheWindow) {
             return true;
         }
         case Stage::check: {
-            shown.push_back(editor.ui.conversationEditorOpen());
+            shown.push_back(editor.ui().conversationEditorOpen());
             ImGuiWindow* window = ImGui::FindWindowByName("###davizoz");
             if (window && window->Active)
                 places.push_back({window->Pos.x, window->Pos.y, window->Size.x, window->Size.y});
@@ -110,10 +110,10 @@ TEST_F(ConversationMenu, ToolsItemTogglesTheWindow) {
 TEST_F(ConversationMenu, ViewportKeysWaitWhileTheWindowHasTheFocus) {
     Editor editor(program.window, options, "halvan");
     std::vector<std::string> sent;
-    editor.frameCalls.command = [&](const std::string& line) { sent.push_back(line); };
+    editor.frameCalls().command = [&](const std::string& line) { sent.push_back(line); };
     for (const bool windowOpen : {true, false}) {
         SCOPED_TRACE(windowOpen);
-        editor.ui.conversationEditorOpen() = windowOpen;
+        editor.ui().setConversationEditorOpen(windowOpen);
         sent.clear();
         int frame = 0;
         runFrames(editor, [&] {

@@ -69,8 +69,11 @@ protected:
     Document document;
     bool open = false;
     std::vector<std::string> deferred;
-    ConversationEditor part{document, open,
-                            ConversationEditor::Host{[this](std::string line) { deferred.push_back(line); }}};
+    ConversationEditor part{document, ConversationEditor::Host{
+                                          .defer = [this](std::string line) { deferred.push_back(line); },
+                                          .isOpen = [this] { return open; },
+                                          .setOpen = [this](bool on) { open = on; },
+                                      }};
 };
 
 TEST_F(ConversationWindow, IdentityAndFirstPlacement) {

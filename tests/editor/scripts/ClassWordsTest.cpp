@@ -17,8 +17,8 @@ namespace {
 class ClassWords : public LevelFixture {
 protected:
     bool run(const std::string& line) { return editor->command(line); }
-    std::string status() const { return editor->document.status(); }
-    ScriptEditor& scripts() { return editor->scriptEditor; }
+    std::string status() const { return editor->document().status(); }
+    ScriptEditor& scripts() { return editor->scriptEditor(); }
     std::string pathOf(const UClass* cls) const { return cls ? cls->pathName() : std::string(); }
     // The class's source file, written with the given text.
     std::filesystem::path writeSource(const std::string& package, const std::string& name,
@@ -54,21 +54,21 @@ TEST_F(ClassWords, WordsWithoutSideEffectsOnTabs) {
         {"editscript NoSuchClass", false, "no script for NoSuchClass", "", false, ""},
     };
     for (const Case& c : cases) {
-        editor->document.setStatus("before");
-        editor->ui.requestTab("");
+        editor->document().setStatus("before");
+        editor->ui().requestTab("");
         EXPECT_EQ(run(c.line), c.result) << c.line;
         EXPECT_EQ(status(), c.status) << c.line;
-        EXPECT_EQ(pathOf(editor->properties.classDefaultsClass()), c.defaultsClass) << c.line;
-        EXPECT_EQ(editor->properties.classDefaultsShown(), c.defaultsShown) << c.line;
+        EXPECT_EQ(pathOf(editor->properties().classDefaultsClass()), c.defaultsClass) << c.line;
+        EXPECT_EQ(editor->properties().classDefaultsShown(), c.defaultsShown) << c.line;
         EXPECT_EQ(pathOf(scripts().classMenuClass()), c.menuClass) << c.line;
         if (c.line.starts_with("classmenu")) {
-            EXPECT_EQ(editor->ui.currentTab(), "classes") << c.line;
+            EXPECT_EQ(editor->ui().currentTab(), "classes") << c.line;
             if (c.result) {
                 EXPECT_TRUE(scripts().openClassMenuRequested()) << c.line;
             }
         }
     }
-    EXPECT_EQ(pathOf(editor->document.currentClass()), "Engine.Light");
+    EXPECT_EQ(pathOf(editor->document().currentClass()), "Engine.Light");
     EXPECT_TRUE(scripts().tabs().empty());
     EXPECT_TRUE(
         std::filesystem::is_regular_file(home.dataHome() / "halvan" / "Engine" / "Classes" / "Light.qc"));
@@ -82,8 +82,8 @@ TEST_F(ClassWords, ClassWithoutDefaultObject) {
     std::unique_ptr<UObject> defaults = std::move(bare->defaultObject);
     EXPECT_FALSE(run("classdefaults MyMod.Bare"));
     EXPECT_EQ(status(), "Bare has no default properties");
-    EXPECT_EQ(editor->properties.classDefaultsClass(), bare);
-    EXPECT_FALSE(editor->properties.classDefaultsShown());
+    EXPECT_EQ(editor->properties().classDefaultsClass(), bare);
+    EXPECT_FALSE(editor->properties().classDefaultsShown());
     bare->defaultObject = std::move(defaults);
 }
 
@@ -93,7 +93,7 @@ TEST_F(ClassWords, EditScriptOpensOneTabPerClass) {
     ASSERT_TRUE(run("editscript Engine.Light"));
     ASSERT_EQ(scripts().tabs().size(), 2u);
     EXPECT_EQ(scripts().requestedTab(), 0);
-    EXPECT_TRUE(editor->ui.scriptEditorOpen());
+    EXPECT_TRUE(editor->ui().scriptEditorOpen());
     const ScriptTab& light = scripts().tabs()[0];
     EXPECT_EQ(light.text, stripCarriageReturns(findClass("Engine.Light")->scriptText->text));
     EXPECT_EQ(light.text.find('\r'), std::string::npos);
@@ -139,11 +139,11 @@ TEST_F(ClassWords, DeleteClearsEveryReference) {
     EXPECT_EQ(status(), "Deleted MyMod.MyLight");
     ASSERT_EQ(scripts().tabs().size(), 1u);
     EXPECT_EQ(pathOf(scripts().tabs()[0].scriptClass), "Engine.Light");
-    EXPECT_EQ(pathOf(editor->document.currentClass()), "Engine.Light");
-    EXPECT_EQ(editor->properties.classDefaultsClass(), nullptr);
-    EXPECT_TRUE(editor->properties.classDefaultsShown());
+    EXPECT_EQ(pathOf(editor->document().currentClass()), "Engine.Light");
+    EXPECT_EQ(editor->properties().classDefaultsClass(), nullptr);
+    EXPECT_TRUE(editor->properties().classDefaultsShown());
     EXPECT_EQ(scripts().classMenuClass(), nullptr);
-    for (const auto& [parent, children] : editor->document.classTree())
+    for (const auto& [parent, children] : editor->document().classTree())
         for (const UClass* child : children)
             EXPECT_NE(child->name.str(), "MyLight");
 }
@@ -160,7 +160,7 @@ TEST_F(ClassWords, ModifiedTabKeptAcrossNewAndLoadedClasses) {
     EXPECT_TRUE(scripts().tabs()[0].modified());
     EXPECT_EQ(pathOf(scripts().tabs()[2].scriptClass), "MyMod.MyLight");
     EXPECT_EQ(scripts().requestedTab(), 2);
-    EXPECT_EQ(pathOf(editor->document.currentClass()), "MyMod.MyLight");
+    EXPECT_EQ(pathOf(editor->document().currentClass()), "MyMod.MyLight");
 
     const auto loose = writeSource("MyMod", "Extra", "class Extra expands Actor;\r\n");
     ASSERT_TRUE(run("loadclass " + loose.string())) << status();
@@ -181,7 +181,7 @@ TEST_F(ClassWords, BrokenNewClassOpensNoTab) {
     EXPECT_EQ(status(), "Failure: " + path.string() + " was not loaded");
     EXPECT_TRUE(scripts().tabs().empty());
     bool namesDeadClass = false;
-    for (const auto& result : editor->workspace.results())
+    for (const auto& result : editor->workspace().results())
         namesDeadClass = namesDeadClass || (result.sourceClass && result.sourceClass->pendingKill);
     EXPECT_TRUE(namesDeadClass) << "the fault this guards needs a result naming the discarded class";
 }

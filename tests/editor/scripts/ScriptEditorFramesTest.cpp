@@ -17,7 +17,7 @@ namespace {
 
 class ScriptFrames : public PropertyGuiFixture {
 protected:
-    ScriptEditor& scripts() { return editor->scriptEditor; }
+    ScriptEditor& scripts() { return editor->scriptEditor(); }
     void bar() {
         popupScope = ImGui::GetCurrentWindow()->IDStack.back();
         scripts().classesWindow();
@@ -55,8 +55,8 @@ TEST_F(ScriptFrames, ClassMenuOpensOnRequestAndRunsItsItems) {
                       menu->Pos.y + style.WindowPadding.y + textRow() + ImGui::GetFontSize() / 2);
     click(
         item, [&] { bar(); }, false);
-    EXPECT_EQ(editor->properties.classDefaultsClass(), findClass("Engine.Light"));
-    EXPECT_TRUE(editor->properties.classDefaultsShown());
+    EXPECT_EQ(editor->properties().classDefaultsClass(), findClass("Engine.Light"));
+    EXPECT_TRUE(editor->properties().classDefaultsShown());
     EXPECT_FALSE(isOpen("Class Menu"));
 }
 
@@ -68,18 +68,18 @@ TEST_F(ScriptFrames, LoadNeedsAPath) {
     const ImVec2 loadButton = buttonAt(load, textRow() + inputRow());
     click(
         loadButton, [&] { bar(); }, false);
-    EXPECT_TRUE(editor->deferredCommand.empty());
+    EXPECT_TRUE(editor->deferredCommand().empty());
     ASSERT_TRUE(isOpen("Load Class"));
 
     std::strcpy(scripts().loadClassPath(), "/tmp/Foo.qc");
     click(
         loadButton, [&] { bar(); }, false);
-    EXPECT_EQ(editor->deferredCommand, "loadclass /tmp/Foo.qc");
+    EXPECT_EQ(editor->deferredCommand(), "loadclass /tmp/Foo.qc");
     EXPECT_FALSE(isOpen("Load Class"));
 }
 
 TEST_F(ScriptFrames, CreateNeedsANameAndFillsFromTheClass) {
-    editor->document.setCurrentClass(findClass("Engine.Light"));
+    editor->document().setCurrentClass(findClass("Engine.Light"));
     scripts().requestNewClass();
     frame([&] { bar(); }, false);
     EXPECT_STREQ(scripts().newClassPackage(), "Engine");
@@ -91,13 +91,13 @@ TEST_F(ScriptFrames, CreateNeedsANameAndFillsFromTheClass) {
     scripts().newClassName()[0] = '\0';
     click(
         create, [&] { bar(); }, false);
-    EXPECT_TRUE(editor->deferredCommand.empty());
+    EXPECT_TRUE(editor->deferredCommand().empty());
     ASSERT_TRUE(isOpen("New Class"));
 
     std::strcpy(scripts().newClassName(), "MyLight2");
     click(
         create, [&] { bar(); }, false);
-    EXPECT_EQ(editor->deferredCommand, "newclass Engine MyLight2 Engine.Light");
+    EXPECT_EQ(editor->deferredCommand(), "newclass Engine MyLight2 Engine.Light");
     EXPECT_FALSE(isOpen("New Class"));
 }
 
@@ -108,7 +108,7 @@ TEST_F(ScriptFrames, OpeningAtALinePlacesTheCursor) {
     frame([&] { scripts().scriptEditorWindow(); }, false);
     EXPECT_EQ(scripts().activeTab(), 0);
     EXPECT_EQ(scripts().requestedTab(), -1);
-    const PaneRegion* view = editor->viewports.paneRegion("scriptview");
+    const PaneRegion* view = editor->viewports().paneRegion("scriptview");
     ASSERT_NE(view, nullptr);
     click(
         ImVec2(view->x + view->width / 2, view->y + view->height / 2),
@@ -138,9 +138,9 @@ TEST_F(ScriptFrames, ResultOfADiscardedClassOpensNothing) {
                                        "class Foo expands Actor;\r\nvar int;\r\n");
     EXPECT_FALSE(editor->command("loadclass " + path.string()));
     size_t dead = 0;
-    while (dead < editor->workspace.results().size() && !editor->workspace.results()[dead].sourceClass)
+    while (dead < editor->workspace().results().size() && !editor->workspace().results()[dead].sourceClass)
         ++dead;
-    ASSERT_LT(dead, editor->workspace.results().size());
+    ASSERT_LT(dead, editor->workspace().results().size());
     frame([&] { scripts().scriptEditorWindow(); }, false);
     ImGuiWindow* results = nullptr;
     for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
