@@ -22,7 +22,9 @@ void BM_ConversationWindowFrame(benchmark::State& state) {
     {
         hv::editor::Document document;
         bool open = false;
-        hv::editor::ConversationEditor part(document, open, {[](std::string) {}});
+        hv::editor::ConversationEditor part(document, {.defer = [](std::string) {},
+                                                       .isOpen = [&open] { return open; },
+                                                       .setOpen = [&open](bool to) { open = to; }});
         part.davIzozCommand("new");
         hv::compiler::ConConversation& conversation = part.state().conFile.conversations[0];
         for (int64_t i = 0; i < state.range(0); ++i) {

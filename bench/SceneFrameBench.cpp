@@ -19,7 +19,7 @@ constexpr int frameHeight = 900;
 // One view's CPU work: visibility, the volumetric list, both surface calls into a device that draws
 // nothing. Argument 1 picks the camera: 0 inside the maze, 1 high above it looking down over most walls.
 void BM_SceneFrame(benchmark::State& state) {
-    bench::MazeLevel maze(static_cast<int>(state.range(0)));
+    ::bench::MazeLevel maze(static_cast<int>(state.range(0)));
     hv::SceneRenderer renderer(std::make_unique<NullRenderDevice>());
     renderer.buildLevelGeometry(&maze.level, {});
     renderer.setFixedTime(1.0);
@@ -51,7 +51,7 @@ BENCHMARK(BM_SceneFrame)->Args({20000, 0})->Args({20000, 1})->Unit(benchmark::kM
 // The process CPU time per frame is reported against a 60 Hz frame of 16.7 ms.
 void BM_FourPaneFrame(benchmark::State& state) {
     constexpr double frameBudgetMs = 16.7;
-    bench::MazeLevel maze(10000);
+    ::bench::MazeLevel maze(10000);
     hv::SceneRenderer renderer(std::make_unique<NullRenderDevice>());
     renderer.setFixedTime(1.0);
     hv::SceneRendererProbe probe(renderer);
