@@ -44,7 +44,7 @@ hv::UClass* wideClass() {
 }
 
 void BM_ClassDefaultsFrame(benchmark::State& state) {
-    bench::GuiBenchWindow window(state, frameWidth, frameHeight);
+    ::bench::GuiBenchWindow window(state, frameWidth, frameHeight);
     if (!window.isOpen())
         return;
     {

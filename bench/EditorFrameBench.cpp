@@ -21,11 +21,11 @@ constexpr int frameHeight = 900;
 constexpr double budgetSeconds = 0.003;
 
 void BM_EditorFrame(benchmark::State& state) {
-    bench::GuiBenchWindow window(state, frameWidth, frameHeight);
+    ::bench::GuiBenchWindow window(state, frameWidth, frameHeight);
     if (!window.isOpen())
         return;
     {
-        bench::MazeLevel maze(static_cast<int>(state.range(0)));
+        ::bench::MazeLevel maze(static_cast<int>(state.range(0)));
         hv::editor::Editor editor(window.program.window, window.options, "halvan");
         editor.setSceneRenderer(std::make_unique<hv::SceneRenderer>(std::make_unique<NullRenderDevice>()));
         editor.sceneRenderer()->setFixedTime(1.0);

@@ -12,7 +12,7 @@
 namespace {
 
 void BM_LogWindowFrame(benchmark::State& state) {
-    bench::GuiBenchWindow window(state, 1280, 720);
+    ::bench::GuiBenchWindow window(state, 1280, 720);
     if (!window.isOpen())
         return;
     hv::editor::Editor editor(window.program.window, window.options, "halvan");

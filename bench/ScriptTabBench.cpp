@@ -42,7 +42,7 @@ std::string largeSource() {
 }
 
 void BM_ScriptTabReindex(benchmark::State& state) {
-    bench::GuiBenchWindow window(state, 1280, 800);
+    ::bench::GuiBenchWindow window(state, 1280, 800);
     if (!window.isOpen())
         return;
     hv::editor::ScriptTab tab;
@@ -59,7 +59,7 @@ BENCHMARK(BM_ScriptTabReindex)->Unit(benchmark::kMillisecond);
 
 // One frame of the source view with the view scrolled to line `range(0)`.
 void BM_ScriptSourceViewFrame(benchmark::State& state) {
-    bench::GuiBenchWindow window(state, 1280, 800);
+    ::bench::GuiBenchWindow window(state, 1280, 800);
     if (!window.isOpen())
         return;
     hv::editor::Document document;
