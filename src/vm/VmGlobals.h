@@ -25,6 +25,7 @@ struct VmGlobals {
     std::array<UFunction*, nativeSlotCount> nativeFunctions{}; // the function last resolved per index
     UFunction* currentNative = nullptr; // written just before every native is entered
     Frame* currentFrame = nullptr;      // the innermost frame whose code runs; null when no script runs
+    void* world = nullptr;              // the world the host runs code for now (opaque); null outside one
     int32_t callDepth = 0;              // script function bodies running
     int32_t assertionFailureCount = 0;
     int32_t runawayCount = 0; // jumps since the counter was last set to 0

@@ -7,6 +7,7 @@
 #include "world/ActorRelations.h"
 #include "world/ActorState.h"
 #include "world/WorldHooks.h"
+#include "world/WorldOf.h"
 
 #include <algorithm>
 #include <vector>
@@ -42,6 +43,7 @@ public:
 } // namespace
 
 bool World::destroyActor(UObject* actor) {
+    const WorldRunScope run(*this);
     if (actor == nullptr || actor::flag(*actor, Actor::bStatic) || actor::flag(*actor, Actor::bNoDelete))
         return false;
     if (actor::flag(*actor, Actor::bDeleteMe) || actor->pendingKill != 0 || isBeingDestroyed(actor))

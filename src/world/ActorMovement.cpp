@@ -7,6 +7,7 @@
 #include "world/ActorState.h"
 #include "world/PhysicsSupport.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <cmath>
 #include <numbers>
@@ -80,6 +81,7 @@ void carryBased(World& world, UObject* mover, const Vector& moved, const Rotator
 
 bool World::moveActor(UObject* mover, const Vector& delta, const Rotator& rotation, TraceHit& hit, bool bTest,
                       bool bIgnorePawns, bool bIgnoreBases, bool bNoFail) {
+    const WorldRunScope run(*this);
     if (!actor::live(mover) || actor::flag(*mover, bStatic) || !actor::flag(*mover, bMovable))
         return false;
     hit = TraceHit{};
@@ -208,7 +210,7 @@ bool World::moveActor(UObject* mover, const Vector& delta, const Rotator& rotati
 }
 
 bool moveSmooth(UObject* actor, const Vector& delta) {
-    World* world = currentWorld;
+    World* world = worldOf(actor);
     if (world == nullptr)
         return false;
     TraceHit first;

@@ -5,6 +5,7 @@
 #include "vm/procedural/ScriptValues.h"
 #include "world/EngineClasses.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 namespace hv {
 
@@ -19,7 +20,8 @@ bool isPlayer(UObject* actor) { return playerPawnWithPlayer(actor) == actor; }
 bool flag(const UObject& actor, uint64_t offset) { return scriptBoolAt(actor, offset); }
 
 bool isLevelInfo(const UObject* actor) {
-    return currentWorld != nullptr && currentWorld->levelInfo != nullptr && actor == currentWorld->levelInfo;
+    const World* world = worldOf(actor);
+    return world != nullptr && world->levelInfo != nullptr && actor == world->levelInfo;
 }
 
 // What a brush (or mover) does to the actor meeting it: its blocking of players or of other actors.

@@ -6,6 +6,7 @@
 #include "world/ActorRelationTests.h"
 #include "world/ActorState.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 namespace hv {
 
@@ -17,7 +18,11 @@ constexpr int touchSlots = 4;
 constexpr uint32_t floorTraceFlags = 0x97;
 constexpr float floorProbe = 8;
 
-UObject* levelInfoOrNull() { return currentWorld != nullptr ? currentWorld->levelInfo : nullptr; }
+// The LevelInfo of the actor's world; null without one.
+UObject* levelInfoOf(const UObject* actor) {
+    const World* world = worldOf(actor);
+    return world != nullptr ? world->levelInfo : nullptr;
+}
 
 void addStanding(UObject& actor, int change) {
     setScriptValueAt<uint8_t>(actor, StandingCount, static_cast<uint8_t>(actor::standingCount(actor) + change));
@@ -59,7 +64,7 @@ void setBase(UObject* actor, UObject* base, bool notify) {
     UObject* old = actor::base(*actor);
     if (base == old)
         return;
-    UObject* levelActor = levelInfoOrNull();
+    UObject* levelActor = levelInfoOf(actor);
     if (old != nullptr && old != levelActor) {
         addStanding(*old, -1);
         sendActorEvent(old, "Detach", actor);
@@ -138,8 +143,8 @@ void setCollision(UObject* actor, bool collideActors, bool blockActors, bool blo
     actor::setFlag(*actor, bCollideActors, collideActors);
     actor::setFlag(*actor, bBlockActors, blockActors);
     actor::setFlag(*actor, bBlockPlayers, blockPlayers);
-    if (currentWorld != nullptr)
-        currentWorld->collisionHash.update(actor);
+    if (World* world = worldOf(actor))
+        world->collisionHash.update(actor);
 }
 
 void contactFloor(UObject* actor, UObject* floor) {
@@ -150,12 +155,13 @@ void contactFloor(UObject* actor, UObject* floor) {
 }
 
 void findFloor(UObject* actor) {
-    if (currentWorld == nullptr)
+    World* world = worldOf(actor);
+    if (world == nullptr)
         return;
     const Vector from = actor::location(*actor);
     TraceHit hit;
-    currentWorld->singleLineCheck(hit, from, from - Vector{0, 0, floorProbe}, actor::cylinderExtent(*actor), actor,
-                                  floorTraceFlags);
+    world->singleLineCheck(hit, from, from - Vector{0, 0, floorProbe}, actor::cylinderExtent(*actor), actor,
+                           floorTraceFlags);
     UObject* floor = hit.actor;
     if (floor == actor::base(*actor))
         return;

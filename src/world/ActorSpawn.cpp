@@ -12,6 +12,7 @@
 #include "world/ActorRegion.h"
 #include "world/ActorRelations.h"
 #include "world/ActorState.h"
+#include "world/WorldOf.h"
 
 #include <cstdio>
 
@@ -65,6 +66,7 @@ bool isFloorBound(const UObject& actor) {
 UObject* World::spawnActor(UClass* cls, UObject* owner, Name tag, const Vector& location,
                            const Rotator& rotation, UObject* templateActor, bool bNoCollisionFail,
                            UObject* instigator) {
+    const WorldRunScope run(*this);
     if (cls == nullptr)
         return nullptr;
     preloadObject(cls);

@@ -12,6 +12,7 @@
 #include "world/ScriptedPawnUpdate.h"
 #include "world/TickEvents.h"
 #include "world/WorldHooks.h"
+#include "world/WorldOf.h"
 
 #include <cmath>
 
@@ -54,6 +55,7 @@ void countPawnTimer(UObject& pawn, uint64_t offset, Name event, float delta) {
 } // namespace
 
 bool World::tickActor(UObject* a, float delta) {
+    const WorldRunScope run(*this);
     if (a == nullptr || gone(a))
         return true;
     if (UObject* owner = actor::ref(*a, A::Owner);

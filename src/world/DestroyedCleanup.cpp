@@ -6,6 +6,7 @@
 #include "world/ActorState.h"
 #include "world/ObjectReferenceOffsets.h"
 #include "world/WorldHooks.h"
+#include "world/WorldOf.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,6 +35,7 @@ void clearDeletedReferences(UObject& object) {
 } // namespace
 
 void World::cleanupDestroyed() {
+    const WorldRunScope run(*this);
     hasDestroyed = false;
     UObject* manager =
         levelInfo != nullptr ? actor::ref(*levelInfo, offsets::LevelInfo::EventManager) : nullptr;

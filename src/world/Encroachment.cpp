@@ -9,6 +9,7 @@
 #include "world/BrushCoords.h"
 #include "world/BrushPlacement.h"
 #include "world/CollisionHulls.h"
+#include "world/WorldOf.h"
 
 #include <cmath>
 #include <optional>
@@ -44,6 +45,7 @@ bool cylindersOverlap(const Vector& a, const Vector& aExtent, const Vector& b, c
 } // namespace
 
 bool World::encroachCheck(UObject* actor, const Vector& testLocation, bool touchPass) {
+    const WorldRunScope run(*this);
     const bool isMover = actor::isMover(actor);
     if (!isMover && !actor::flag(*actor, bCollideActors) && !actor::flag(*actor, bBlockActors) &&
         !actor::flag(*actor, bBlockPlayers))

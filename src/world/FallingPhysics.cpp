@@ -8,6 +8,7 @@
 #include "world/PhysicsSupport.h"
 #include "world/PhysicsZone.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,7 +114,7 @@ Vector fallingVelocity(UObject* a, const Vector& oldVel, float tick) {
 }
 
 void physFalling(UObject* a, float time, int iterations) {
-    World* world = currentWorld;
+    World* world = worldOf(a);
     if (world == nullptr || gone(a))
         return;
     // Outside the level.
@@ -214,7 +215,7 @@ void physFalling(UObject* a, float time, int iterations) {
 }
 
 void processLanded(UObject* a, const Vector& hitNormal, UObject* hitActor, int iterations, float remaining) {
-    World* world = currentWorld;
+    World* world = worldOf(a);
     if (world == nullptr || gone(a))
         return;
     const bool pawn = isPawnClass(a);

@@ -5,6 +5,7 @@
 #include "world/PhysicsModes.h"
 #include "world/PhysicsSupport.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <algorithm>
 #include <bit>
@@ -86,11 +87,12 @@ void physInterpolating(UObject* actor, float time) {
         const float a = a0 + h * rate * remaining;
         const float v = std::clamp(a, 0.0f, 1.0f);
         setFloat(*actor, offsets::Actor::PhysAlpha, v);
-        if (next != nullptr && currentWorld != nullptr) {
+        World* world = next != nullptr ? worldOf(actor) : nullptr;
+        if (world != nullptr) {
             const Pose pose = poseAt(prev, target, next, linkOf(next, "Next"), v);
             TraceHit hit;
-            currentWorld->moveActor(actor, pose.location - actor::location(*actor), pose.rotation, hit, false, false,
-                                    false, false);
+            world->moveActor(actor, pose.location - actor::location(*actor), pose.rotation, hit, false, false,
+                             false, false);
             if (gone(actor))
                 return;
             if (isPawnClass(actor))

@@ -5,6 +5,7 @@
 #include "package/resources/UTexture.h"
 #include "world/PhysicsSupport.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <cmath>
 
@@ -24,7 +25,8 @@ bool isLadderTexture(const UTexture* texture) {
 
 bool checkLadder(UObject* a, const Vector& dir) {
     using namespace physics;
-    if (currentWorld == nullptr || !isPlayerPawn(a) || dir == Vector{} || dir.x * dir.x + dir.y * dir.y < 0.01f)
+    World* world = worldOf(a);
+    if (world == nullptr || !isPlayerPawn(a) || dir == Vector{} || dir.x * dir.x + dir.y * dir.y < 0.01f)
         return false;
     const float radius = floatAt(*a, offsets::Actor::CollisionRadius);
     const float h = (floatAt(*a, offsets::Actor::CollisionHeight) - 4) * 0.5f;
@@ -32,7 +34,7 @@ bool checkLadder(UObject* a, const Vector& dir) {
     const Vector at = actor::location(*a);
     const Vector start{at.x, at.y, at.z - h};
     TraceHit hit;
-    if (!currentWorld->singleLineCheck(hit, start, start + hdir * (16 + radius), {1, 1, h}, a, levelAndMovers))
+    if (!world->singleLineCheck(hit, start, start + hdir * (16 + radius), {1, 1, h}, a, levelAndMovers))
         return false;
     return hit.texture != nullptr && std::fabs(hit.normal.z) <= 0.3f && dot(hit.normal, hdir) <= -0.3f &&
            isLadderTexture(hit.texture);

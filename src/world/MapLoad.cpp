@@ -20,6 +20,7 @@
 #include "world/SavedLevels.h"
 #include "world/ScriptStrings.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <unistd.h>
 
@@ -147,6 +148,7 @@ void beginPlay(World& world, const std::string& options) {
 } // namespace
 
 bool World::loadMap(const std::string& urlText) {
+    const WorldRunScope run(*this);
     MapUrl parsed = parseMapUrl(urlText);
     addDefaultPlayerOptions(parsed, ConfigStore::userIni().section("DefaultPlayer"));
 

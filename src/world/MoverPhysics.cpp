@@ -6,6 +6,7 @@
 #include "world/MoverKeys.h"
 #include "world/PhysicsSupport.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <cmath>
 #include <numbers>
@@ -34,7 +35,8 @@ int32_t angleOf(double radians) {
 
 void movingBrushStep(UObject* actor, float time) {
     setVector(*actor, offsets::Actor::OldLocation, actor::location(*actor));
-    if (actor::isMover(actor) && actor::flag(*actor, offsets::Actor::bInterpolating) && currentWorld != nullptr) {
+    World* world = worldOf(actor);
+    if (actor::isMover(actor) && actor::flag(*actor, offsets::Actor::bInterpolating) && world != nullptr) {
         UObject& mover = *actor;
         const uint8_t key = clampMoverKey(scriptValueAt<uint8_t>(mover, offsets::Mover::KeyNum));
         const Vector keyPos = vectorAt(mover, offsets::Mover::KeyPos + key * sizeof(Vector));
@@ -62,8 +64,8 @@ void movingBrushStep(UObject* actor, float time) {
             const Rotator turned{rotationPart(oldRot.pitch, toRot.pitch, f), rotationPart(oldRot.yaw, toRot.yaw, f),
                                  rotationPart(oldRot.roll, toRot.roll, f)};
             TraceHit hit;
-            if (!currentWorld->moveActor(actor, place - actor::location(mover), turned, hit, false, false, false,
-                                         false))
+            if (!world->moveActor(actor, place - actor::location(mover), turned, hit, false, false, false,
+                                  false))
                 continue;
             if (gone(actor))
                 return;
@@ -81,9 +83,10 @@ void movingBrushStep(UObject* actor, float time) {
 
 void trailerStep(UObject* actor, float /*time*/) {
     UObject* owner = actor::ref(*actor, offsets::Actor::Owner);
-    if (owner == nullptr || currentWorld == nullptr)
+    World* world = worldOf(actor);
+    if (owner == nullptr || world == nullptr)
         return;
-    currentWorld->farMoveActor(actor, actor::location(*owner), false, true);
+    world->farMoveActor(actor, actor::location(*owner), false, true);
     if (gone(actor))
         return;
     // The trailer faces away from its owner's motion.

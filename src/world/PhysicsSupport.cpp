@@ -3,6 +3,7 @@
 #include "core/Name.h"
 #include "vm/ScriptCall.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 namespace hv::physics {
 
@@ -11,18 +12,20 @@ bool hasHandler(UObject* actor, const char* event) { return vm::findEventFunctio
 void sendEvent(UObject* actor, const char* event) { vm::callEvent(actor, Name(event)); }
 
 bool move(UObject* actor, const Vector& delta, TraceHit& hit) {
-    if (currentWorld == nullptr) {
+    World* world = worldOf(actor);
+    if (world == nullptr) {
         hit = TraceHit{};
         return false;
     }
-    return currentWorld->moveActor(actor, delta, actor::rotation(*actor), hit, false, false, false, false);
+    return world->moveActor(actor, delta, actor::rotation(*actor), hit, false, false, false, false);
 }
 
 void turnTo(UObject* actor, const Rotator& rotation) {
-    if (currentWorld == nullptr)
+    World* world = worldOf(actor);
+    if (world == nullptr)
         return;
     TraceHit hit;
-    currentWorld->moveActor(actor, Vector{}, rotation, hit, false, false, false, false);
+    world->moveActor(actor, Vector{}, rotation, hit, false, false, false, false);
 }
 
 void velocityFromMove(UObject& actor, float time) {

@@ -4,6 +4,7 @@
 #include "core/UProperty.h"
 #include "vm/ScriptCall.h"
 #include "world/ActorState.h"
+#include "world/WorldOf.h"
 
 #include <cstring>
 
@@ -23,6 +24,7 @@ template <class T> void readBack(const vm::ScriptCall& call, uint64_t i, T& valu
 } // namespace
 
 bool World::playerCalcView(Vector& location, Rotator& rotation, float& fieldOfView) {
+    const WorldRunScope run(*this);
     UObject* pawn = player_;
     if (!actor::live(pawn))
         return false;

@@ -6,6 +6,7 @@
 #include "world/PhysicsSupport.h"
 #include "world/PhysicsZone.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 namespace hv {
 
@@ -22,8 +23,8 @@ constexpr int maxPasses = 3;
 void projectileStep(UObject* actor, float time) {
     if (zoneNumber(*actor) == 0) {
         // Outside the level. An actor that may not be destroyed just skips its move.
-        if (currentWorld != nullptr)
-            currentWorld->destroyActor(actor);
+        if (World* world = worldOf(actor))
+            world->destroyActor(actor);
         return;
     }
     setVector(*actor, offsets::Actor::OldLocation, actor::location(*actor));

@@ -6,6 +6,7 @@
 #include "world/PhysicsSupport.h"
 #include "world/PhysicsZone.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,7 @@ float horizontalDistance(const Vector& a, const Vector& b) {
 } // namespace
 
 void physRolling(UObject* actor, float time) {
-    if (currentWorld == nullptr)
+    if (worldOf(actor) == nullptr)
         return;
     UObject& a = *actor;
     const UObject* zone = zoneOf(a);

@@ -9,6 +9,7 @@
 #include "world/ActorState.h"
 #include "world/SaveDirectories.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <climits>
 #include <cstdio>
@@ -70,6 +71,7 @@ Linker* loadSavedLevel(const std::string& url) {
 namespace hv {
 
 void World::sendConBindEvents() {
+    const WorldRunScope run(*this);
     if (level != nullptr)
         timeSeconds = level->timeSeconds;
     const Name conBindEvents("ConBindEvents");

@@ -6,6 +6,7 @@
 #include "world/PhysicsSupport.h"
 #include "world/PhysicsZone.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,8 +40,8 @@ Vector stickOf(const UObject& pawn) {
 bool traceSurface(UObject* pawn, const Vector& delta) {
     TraceHit hit;
     const Vector from = actor::location(*pawn);
-    return currentWorld->singleLineCheck(hit, from, from + delta, actor::cylinderExtent(*pawn), nullptr,
-                                         surfaceTraceFlags) &&
+    return worldOf(pawn)->singleLineCheck(hit, from, from + delta, actor::cylinderExtent(*pawn), nullptr,
+                                          surfaceTraceFlags) &&
            hit.time != 1.0f;
 }
 
@@ -76,11 +77,12 @@ bool letGo(UObject* pawn) {
 bool findSpiderSurface(UObject* pawn, const Vector& oldLocation, int iterations, float time, float remaining) {
     static constexpr Vector directions[] = {{0, 0, 1}, {0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}};
     const float depth = floatAt(*pawn, offsets::Pawn::MaxStepHeight);
+    World& world = *worldOf(pawn);
     for (const Vector& d : directions) {
         TraceHit hit;
         const Vector from = actor::location(*pawn);
-        if (currentWorld->singleLineCheck(hit, from, from - d * depth, actor::cylinderExtent(*pawn), nullptr,
-                                          surfaceTraceFlags)) {
+        if (world.singleLineCheck(hit, from, from - d * depth, actor::cylinderExtent(*pawn), nullptr,
+                                  surfaceTraceFlags)) {
             setFloor(*pawn, hit.normal);
             return true;
         }
@@ -95,7 +97,8 @@ bool findSpiderSurface(UObject* pawn, const Vector& oldLocation, int iterations,
 }
 
 void physSpider(UObject* pawn, float time) {
-    if (currentWorld == nullptr)
+    World* world = worldOf(pawn);
+    if (world == nullptr)
         return;
     UObject& p = *pawn;
     const UObject* zone = zoneOf(p);
@@ -165,8 +168,8 @@ void physSpider(UObject* pawn, float time) {
         const Vector delta = dir * (moveSpeed * tick);
         TraceHit hit;
         if (!isNone(delta)) {
-            currentWorld->moveActor(pawn, delta, scriptValueAt<Rotator>(p, offsets::Actor::DesiredRotation), hit, false,
-                                    false, false, false);
+            world->moveActor(pawn, delta, scriptValueAt<Rotator>(p, offsets::Actor::DesiredRotation), hit,
+                             false, false, false, false);
             if (gone(pawn))
                 return;
         }

@@ -4,6 +4,7 @@
 #include "package/ObjectSystem.h"
 #include "world/ActorRelations.h"
 #include "world/ActorState.h"
+#include "world/WorldOf.h"
 
 #include <cmath>
 #include <vector>
@@ -68,6 +69,7 @@ bool World::findSpot(const Vector& extent, Vector& location, bool checkActors, b
 }
 
 bool World::farMoveActor(UObject* actor, const Vector& destination, bool bTest, bool bNoCheck) {
+    const WorldRunScope run(*this);
     if (actor::flag(*actor, bStatic) || !actor::flag(*actor, bMovable))
         return false;
     Vector spot = destination;

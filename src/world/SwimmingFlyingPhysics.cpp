@@ -6,6 +6,7 @@
 #include "world/PhysicsSupport.h"
 #include "world/PhysicsZone.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <cmath>
 
@@ -80,7 +81,7 @@ void startStep(UObject* a) {
 } // namespace
 
 void physSwimming(UObject* a, float time) {
-    if (currentWorld == nullptr || gone(a) || !(time > 0))
+    if (worldOf(a) == nullptr || gone(a) || !(time > 0))
         return;
     if (!isWaterZone(zoneOf(*a, offsets::Pawn::HeadRegion))) {
         // The head is out of the water: rising fast is damped.
@@ -109,7 +110,7 @@ void physSwimming(UObject* a, float time) {
 }
 
 void physFlying(UObject* a, float time) {
-    World* world = currentWorld;
+    World* world = worldOf(a);
     if (world == nullptr || gone(a))
         return;
     if (zoneNumber(*a) == 0) {

@@ -6,6 +6,7 @@
 #include "package/ObjectSystem.h"
 #include "world/ActorState.h"
 #include "world/EngineClasses.h"
+#include "world/WorldOf.h"
 
 #include <cstring>
 #include <unordered_map>
@@ -38,6 +39,7 @@ uint8_t* destinationOf(UObject& target, const TravelValue& value) {
 } // namespace
 
 std::vector<UObject*> World::spawnTravelActors(UObject* pawn) {
+    const WorldRunScope run(*this);
     std::vector<UObject*> spawned;
     if (pawn == nullptr) {
         clearTravelActors();

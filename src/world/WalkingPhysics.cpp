@@ -6,6 +6,7 @@
 #include "world/PhysicsSupport.h"
 #include "world/PhysicsZone.h"
 #include "world/WalkingStep.h"
+#include "world/WorldOf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -308,10 +309,11 @@ void Walk::end() {
 } // namespace
 
 void physWalking(UObject* pawn, float time, int iterations) {
-    if (currentWorld == nullptr || gone(pawn))
+    World* world = worldOf(pawn);
+    if (world == nullptr || gone(pawn))
         return;
     UObject& p = *pawn;
-    Walk walk(*currentWorld, pawn);
+    Walk walk(*world, pawn);
     walk.player = isPlayerPawn(pawn);
     walk.radius = floatAt(p, CollisionRadius);
     walk.height = floatAt(p, CollisionHeight);

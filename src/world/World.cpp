@@ -1,14 +1,24 @@
 #include "world/World.h"
 
+#include "package/resources/ULevel.h"
 #include "vm/RuntimeStartHooks.h"
 #include "world/ObjectReferenceOffsets.h"
 #include "world/WorldHooks.h"
+#include "world/WorldOf.h"
+
+#include <vector>
 
 namespace hv {
 
 World* currentWorld = nullptr;
 
 namespace {
+
+// The worlds that exist, oldest first: the constructor adds a world and the destructor takes it out.
+std::vector<World*>& existingWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
 
 // A reset frees the classes the offset lists are keyed by and the objects a world points to.
 const bool resetStepAdded = [] {
@@ -21,6 +31,14 @@ const bool resetStepAdded = [] {
 
 } // namespace
 
+World* worldPlaying(const UObject* level) {
+    const std::vector<World*>& worlds = existingWorlds();
+    for (auto at = worlds.rbegin(); at != worlds.rend(); ++at)
+        if (level != nullptr && static_cast<const UObject*>((*at)->level) == level)
+            return *at;
+    return nullptr;
+}
+
 WorldHooks& worldHooks() {
     static WorldHooks hooks;
     return hooks;
@@ -28,6 +46,7 @@ WorldHooks& worldHooks() {
 
 World::World()
 {
+    existingWorlds().push_back(this);
     currentWorld = this;
 }
 
@@ -36,6 +55,7 @@ World::~World()
     // The path builder puts the previous world back before it destroys its temporary one.
     if (currentWorld == this)
         currentWorld = nullptr;
+    std::erase(existingWorlds(), this);
 }
 
 } // namespace hv

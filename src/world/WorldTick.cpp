@@ -8,6 +8,7 @@
 #include "world/ActorState.h"
 #include "world/TickEvents.h"
 #include "world/WorldHooks.h"
+#include "world/WorldOf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +64,7 @@ void zeroInputFloats(UObject& pawn) {
 } // namespace
 
 void World::tick(float frameSeconds) {
+    const WorldRunScope run(*this);
     if (levelInfo == nullptr)
         return;
     vm::resetTickCounters();

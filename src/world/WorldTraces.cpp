@@ -40,8 +40,6 @@ bool ownsSource(const UObject* a, const UObject* source) {
     return false;
 }
 
-bool isCurrentLevelInfo(const UObject* a) { return currentWorld != nullptr && a == currentWorld->levelInfo; }
-
 // The class filter: what of `a` the trace flags ask for (movers and other brushes are handled apart).
 bool selected(UObject* a, UObject* source, uint32_t traceFlags) {
     if (actor::isPawn(*a))
@@ -132,7 +130,7 @@ std::vector<TraceHit> World::multiLineCheck(const Vector& start, const Vector& e
             if (boxesApart(c - e, c + e, queryMin, queryMax))
                 continue;
         }
-        if (a == source || isCurrentLevelInfo(a) || ownsSource(a, source))
+        if (a == source || a == levelInfo || ownsSource(a, source))
             continue;
         if (mover ? (traceFlags & traceMovers) == 0 : brush || !selected(a, source, traceFlags))
             continue;
@@ -208,7 +206,7 @@ bool World::pointCheck(TraceHit& hit, const Vector& point, const Vector& extent,
     } else if (checkActors) {
         for (UObject* a : collisionHash.boxQuery(point - extent, point + extent)) {
             if (a == nullptr || a == source || !actor::live(a) || !actor::flag(*a, bCollideActors) ||
-                isCurrentLevelInfo(a) || ownsSource(a, source))
+                a == levelInfo || ownsSource(a, source))
                 continue;
             if (actor::isMover(a)) {
                 if (!brushPointCheck(*a, point, extent))

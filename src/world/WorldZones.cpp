@@ -8,6 +8,7 @@
 #include "vm/procedural/ScriptValues.h"
 #include "world/ActorEvents.h"
 #include "world/ActorRegion.h"
+#include "world/WorldOf.h"
 
 namespace hv {
 
@@ -55,6 +56,7 @@ int32_t World::pointLeaf(const Vector& point) const {
 }
 
 void World::updateZones(UObject* actor, const Vector& point, bool quiet) {
+    const WorldRunScope run(*this);
     if (actor == nullptr || actor->pendingKill != 0)
         return;
     if (actor == levelInfo) {
