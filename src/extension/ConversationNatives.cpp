@@ -23,6 +23,7 @@
 #include "vm/procedural/ScriptValues.h"
 #include "vm/system/NativeParameters.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <exception>
 #include <string>
@@ -70,8 +71,8 @@ void bindEventsByName(UObject* object, Frame& frame, void*) {
     if (!isConversation(object))
         return;
     BindTable table;
-    if (currentWorld)
-        for (UObject* worldActor : currentWorld->actors)
+    if (const World* world = worldOf(actor))
+        for (UObject* worldActor : world->actors)
             addToBindTable(table, worldActor);
     addToBindTable(table, actor);
     for (UObject* event : conversationEvents(*object))

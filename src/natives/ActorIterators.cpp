@@ -7,6 +7,7 @@
 #include "vm/FrameOperations.h"
 #include "world/ActorState.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <algorithm>
 #include <vector>
@@ -27,8 +28,7 @@ bool hidden(const UObject& actor) {
     return actor::flag(actor, offsets::Actor::bHidden);
 }
 
-bool clearLine(const Vector& a, const Vector& b) {
-    const World* world = currentWorld;
+bool clearLine(const World* world, const Vector& a, const Vector& b) {
     return world == nullptr || world->fastLineCheck(a, b);
 }
 
@@ -101,7 +101,7 @@ void nativeVisibleActors(UObject* self, Frame& frame, void*) {
     liveIterator(frame, out, [&](const UObject* actor) {
         const Vector at = actor::location(*actor);
         return !hidden(*actor) && passesClass(actor, cls) &&
-               (radius == 0.0f || withinRadius(radius, at, centre)) && clearLine(at, centre);
+               (radius == 0.0f || withinRadius(radius, at, centre)) && clearLine(worldOf(frame), at, centre);
     });
 }
 
@@ -115,7 +115,7 @@ void nativeVisibleCollidingActors(UObject* self, Frame& frame, void*) {
     frame.endParameters();
 
     std::vector<UObject*> kept;
-    if (World* world = currentWorld) {
+    if (World* world = worldOf(frame)) {
         if (radius == 0.0f)
             radius = 1000.0f;
         const Vector reach{radius, radius, radius};
@@ -132,7 +132,7 @@ void nativeVisibleCollidingActors(UObject* self, Frame& frame, void*) {
             UObject* actor = kept[cursor++];
             if (actor->pendingKill != 0 || !passesClass(actor, cls) || (ignoreHidden && hidden(*actor)))
                 continue;
-            if (clearLine(actor::location(*actor), centre)) {
+            if (clearLine(worldOf(frame), actor::location(*actor), centre)) {
                 *out = actor;
                 return true;
             }
@@ -150,13 +150,13 @@ void nativeCycleActors(UObject*, Frame& frame, void*) {
     int32_t* index = readInPlace<int32_t>(frame);
     frame.endParameters();
 
-    const World* start = currentWorld;
+    const World* start = worldOf(frame);
     size_t count = start != nullptr ? start->actors.size() : 0;
     size_t cursor = *index >= 0 && static_cast<size_t>(*index) < count ? static_cast<size_t>(*index) : 0;
     size_t visited = 0;
     runIterator(frame, [&]() {
         *out = nullptr;
-        const World* world = currentWorld;
+        const World* world = worldOf(frame);
         count = world != nullptr ? std::min(count, world->actors.size()) : 0;
         bool found = false;
         while (!found && visited < count) {

@@ -7,6 +7,7 @@
 #include "core/UObject.h"
 #include "vm/system/NativeParameters.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -77,7 +78,7 @@ void nativeScriptError(UObject* self, Frame& frame, void*) {
 
 void nativeMapName(UObject*, Frame& frame, void* result) {
     frame.endParameters();
-    const World* world = currentWorld;
+    const World* world = worldOf(frame);
     vm::storeResult(result, world ? mapNameOfUrl(world->url) : std::string());
 }
 

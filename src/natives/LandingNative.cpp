@@ -3,6 +3,7 @@
 
 #include "vm/system/NativeParameters.h"
 #include "world/ActorState.h"
+#include "world/WorldOf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,8 +28,8 @@ void nativePredictLanding(UObject* self, Frame& frame, void* result) {
     frame.endParameters();
 
     float seconds = 0.0f;
-    if (currentWorld != nullptr)
-        seconds = predictLanding(*currentWorld, self, q, *rest);
+    if (World* world = worldOf(frame))
+        seconds = predictLanding(*world, self, q, *rest);
     else
         *rest = q.start;
     vm::storeResult(result, seconds);

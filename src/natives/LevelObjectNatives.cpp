@@ -11,6 +11,7 @@
 #include "world/ActorRegion.h"
 #include "world/ActorState.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 namespace hv::natives {
 
@@ -36,7 +37,7 @@ void nativeDescribeReachLink(UObject*, Frame& frame, void*) {
     *end = nullptr;
     *reachFlags = 0;
     *distance = 0;
-    const World* world = currentWorld;
+    const World* world = worldOf(frame);
     if (!world || !world->level || index < 0 || static_cast<size_t>(index) >= world->level->reachSpecs.size())
         return;
     const ReachSpec& link = world->level->reachSpecs[static_cast<size_t>(index)];
@@ -52,9 +53,10 @@ void nativeZoneActors(UObject* self, Frame& frame, void*) {
     const UClass* cls = readClassFilter(frame);
     UObject** out = vm::readInPlace<UObject*>(frame);
     frame.endParameters();
+    const World* world = worldOf(frame);
     liveIterator(frame, out, [&](const UObject* actor) {
         const UObject* zone = regionAt(*actor, offsets::Actor::Region).zone;
-        return passesClass(actor, cls) && (zone == self || zone == currentWorld->levelInfo);
+        return passesClass(actor, cls) && (zone == self || zone == world->levelInfo);
     });
 }
 

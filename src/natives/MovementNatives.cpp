@@ -8,6 +8,7 @@
 #include "world/ActorState.h"
 #include "world/PhysicsDispatch.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <algorithm>
 
@@ -25,7 +26,7 @@ TraceHit freshHit() {
 }
 
 bool moveBy(UObject* self, const Vector& delta, const Rotator& rotation) {
-    World* world = currentWorld;
+    World* world = worldOf(self);
     if (world == nullptr)
         return false;
     TraceHit hit = freshHit();
@@ -53,7 +54,7 @@ void nativeMove(UObject* self, Frame& frame, void* result) {
 void nativeSetLocation(UObject* self, Frame& frame, void* result) {
     const Vector location = readParameter<Vector>(frame);
     frame.endParameters();
-    World* world = currentWorld;
+    World* world = worldOf(frame);
     storeResult(result, world != nullptr && world->farMoveActor(self, location, false, false));
 }
 
@@ -65,7 +66,7 @@ void nativeSetOwner(UObject* self, Frame& frame, void*) {
 
 void nativeDestroy(UObject* self, Frame& frame, void* result) {
     frame.endParameters();
-    World* world = currentWorld;
+    World* world = worldOf(frame);
     storeResult(result, world != nullptr && world->destroyActor(self));
 }
 
@@ -86,7 +87,7 @@ void nativeSetCollisionSize(UObject* self, Frame& frame, void* result) {
     frame.endParameters();
     setScriptValueAt(*self, offsets::Actor::CollisionRadius, radius);
     setScriptValueAt(*self, offsets::Actor::CollisionHeight, height);
-    if (World* world = currentWorld)
+    if (World* world = worldOf(frame))
         world->collisionHash.update(self);
     storeResult(result, true);
 }
@@ -111,13 +112,13 @@ void nativeIsOverlapping(UObject* self, Frame& frame, void* result) {
 
 void nativePlayerPawn(UObject*, Frame& frame, void* result) {
     frame.endParameters();
-    const World* world = currentWorld;
+    const World* world = worldOf(frame);
     storeResult(result, world != nullptr ? world->player() : nullptr);
 }
 
 void nativeInStasis(UObject* self, Frame& frame, void* result) {
     frame.endParameters();
-    const World* world = currentWorld;
+    const World* world = worldOf(frame);
     storeResult(result, world != nullptr && world->isInStasis(*self));
 }
 
@@ -125,7 +126,7 @@ void nativeInStasis(UObject* self, Frame& frame, void* result) {
 void nativeTimeSinceRendered(UObject* self, Frame& frame, void* result) {
     frame.endParameters();
     float since = 0.0f;
-    const World* world = currentWorld;
+    const World* world = worldOf(frame);
     const uint8_t* rendered = self->propertyValue(Name("LastRenderTime"));
     if (world != nullptr && rendered != nullptr) {
         float last = 0.0f;
@@ -139,7 +140,7 @@ void nativeMoveSmooth(UObject* self, Frame& frame, void* result) {
     const Vector delta = readParameter<Vector>(frame);
     frame.endParameters();
     actor::setFlag(*self, offsets::Actor::bJustTeleported, false);
-    storeResult(result, currentWorld != nullptr && moveSmooth(self, delta));
+    storeResult(result, worldOf(frame) != nullptr && moveSmooth(self, delta));
 }
 
 void nativeSetPhysics(UObject* self, Frame& frame, void*) {
@@ -149,11 +150,11 @@ void nativeSetPhysics(UObject* self, Frame& frame, void*) {
     setPhysics(self, mode, floor);
 }
 
-// Physics moves the actor in the current world: without one nothing happens.
+// Physics moves the actor in its world: without one nothing happens.
 void nativeAutonomousPhysics(UObject* self, Frame& frame, void*) {
     const float deltaSeconds = readParameter<float>(frame);
     frame.endParameters();
-    if (currentWorld != nullptr)
+    if (worldOf(frame) != nullptr)
         performPhysics(self, deltaSeconds);
 }
 

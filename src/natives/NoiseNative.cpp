@@ -9,6 +9,7 @@
 #include "vm/system/NativeParameters.h"
 #include "world/ActorState.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <algorithm>
 
@@ -110,7 +111,7 @@ void hearNoise(UObject& hearer, float loudness, UObject* maker) {
 void nativeMakeNoise(UObject* self, Frame& frame, void*) {
     const float loudness = vm::readParameter<float>(frame);
     frame.endParameters();
-    World* world = currentWorld;
+    World* world = worldOf(frame);
     UObject* instigator = actor::ref(*self, offsets::Actor::Instigator);
     if (world == nullptr || instigator == nullptr)
         return;

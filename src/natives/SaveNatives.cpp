@@ -7,6 +7,7 @@
 #include "world/GameSave.h"
 #include "world/SaveDirectories.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -59,8 +60,8 @@ void nativeSaveGame(UObject*, Frame& frame, void*) {
     const int32_t slot = vm::readParameter<int32_t>(frame);
     const std::string description = vm::readOptionalParameter(frame, std::string());
     frame.endParameters();
-    if (currentWorld != nullptr)
-        savegame::saveGame(*currentWorld, slot, description);
+    if (World* world = worldOf(frame))
+        savegame::saveGame(*world, slot, description);
 }
 
 void nativeDeleteSaveDirectory(UObject*, Frame& frame, void*) {

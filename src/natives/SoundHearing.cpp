@@ -2,6 +2,7 @@
 
 #include "world/ActorState.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 namespace hv::natives {
 
@@ -29,7 +30,7 @@ int32_t soundId(const UObject& actor, uint8_t slot, bool noOverride) {
 }
 
 std::optional<HeardSound> hearSound(UObject& actor, const SoundRequest& request, float rangeSquared) {
-    const World* world = currentWorld;
+    const World* world = worldOf(&actor);
     UObject* player = world != nullptr ? world->player() : nullptr;
     if (player == nullptr || player->pendingKill != 0)
         return std::nullopt;

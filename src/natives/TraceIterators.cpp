@@ -9,6 +9,7 @@
 #include "world/ActorState.h"
 #include "world/EngineClasses.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <vector>
 
@@ -37,7 +38,7 @@ std::vector<TraceHit> readSegmentAndTrace(UObject* self, Frame& frame, uint32_t 
     const Vector start = readOptionalParameter(frame, actor::location(*self));
     const Vector extent = readOptionalParameter(frame, Vector{});
     frame.endParameters();
-    World* world = currentWorld;
+    World* world = worldOf(frame);
     if (world == nullptr)
         return {};
     return world->multiLineCheck(start, end, extent, nullptr, traceEverything, levelOption);
@@ -76,7 +77,7 @@ void traceActors(UObject* self, Frame& frame, uint32_t levelOption) {
 
 // The model a hit's node index refers to: the level's for a LevelInfo, else the actor's brush.
 const UModel* hitModel(const UObject& actor) {
-    const World* world = currentWorld;
+    const World* world = worldOf(&actor);
     if (actor::isOf(&actor, engineClasses().levelInfo))
         return world != nullptr && world->level != nullptr ? world->level->model : nullptr;
     return dynamic_cast<const UModel*>(actor::ref(actor, offsets::Actor::Brush));

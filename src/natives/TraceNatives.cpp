@@ -7,6 +7,7 @@
 #include "vm/system/NativeParameters.h"
 #include "world/ActorState.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 namespace hv::natives {
 
@@ -40,7 +41,7 @@ void nativeTrace(UObject* self, Frame& frame, void* result) {
     const Vector extent = readOptionalParameter(frame, Vector{});
     frame.endParameters();
     TraceHit hit;
-    World* world = currentWorld;
+    World* world = worldOf(frame);
     const uint32_t flags = traceActors ? traceWithActors : traceWithoutActors;
     if (world != nullptr && world->singleLineCheck(hit, start, end, extent, self, flags)) {
         *hitLocation = hit.location;
@@ -64,7 +65,7 @@ void nativeSpawn(UObject* self, Frame& frame, void* result) {
     const Rotator rotation = readOptionalParameter(frame, actor::rotation(*self));
     frame.endParameters();
     UObject* spawned = nullptr;
-    if (World* world = currentWorld; world != nullptr && cls != nullptr) {
+    if (World* world = worldOf(frame); world != nullptr && cls != nullptr) {
         UObject* instigator = actor::ref(*self, offsets::Actor::Instigator);
         spawned = world->spawnActor(cls, owner, Name(), location, rotation, nullptr, false, instigator);
     }
@@ -77,13 +78,13 @@ void nativeFastTrace(UObject* self, Frame& frame, void* result) {
     const Vector end = readParameter<Vector>(frame);
     const Vector start = readOptionalParameter(frame, actor::location(*self));
     frame.endParameters();
-    const World* world = currentWorld;
+    const World* world = worldOf(frame);
     storeResult(result, world == nullptr || world->fastLineCheck(end, start));
 }
 
 void nativePlayerCanSeeMe(UObject* self, Frame& frame, void* result) {
     frame.endParameters();
-    const World* world = currentWorld;
+    const World* world = worldOf(frame);
     UObject* player = world != nullptr ? world->player() : nullptr;
     if (player == nullptr) {
         storeResult(result, false);

@@ -9,6 +9,7 @@
 #include "vm/procedural/ScriptValues.h"
 #include "vm/system/NativeParameters.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ void nativeClientTravel(UObject* self, Frame& frame, void*) {
     const auto travelType = vm::readParameter<uint8_t>(frame);
     const bool keepItems = vm::readParameter<bool>(frame);
     frame.endParameters();
-    World* world = currentWorld;
+    World* world = worldOf(frame);
     if (world == nullptr || self == nullptr || scriptValueAt<UObject*>(*self, offsets::PlayerPawn::Player) == nullptr)
         return;
     vm::callEvent(self, namePreClientTravel);

@@ -6,6 +6,7 @@
 #include "core/Frame.h"
 #include "vm/system/NativeParameters.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <cstdlib>
 #include <string>
@@ -50,8 +51,8 @@ void nativeSetUrlOption(UObject*, Frame& frame, void*) {
     const std::string value = vm::readParameter<std::string>(frame);
     const bool saveAsDefault = vm::readParameter<bool>(frame);
     frame.endParameters();
-    if (currentWorld)
-        currentWorld->url = withUrlOption(currentWorld->url, key, value);
+    if (World* world = worldOf(frame))
+        world->url = withUrlOption(world->url, key, value);
     // In memory; the configuration is written out by whoever saves it.
     if (saveAsDefault)
         ConfigStore::userIni().set(defaultPlayerSection, key, value);
@@ -59,7 +60,8 @@ void nativeSetUrlOption(UObject*, Frame& frame, void*) {
 
 void nativeGetLocalURL(UObject*, Frame& frame, void* result) {
     frame.endParameters();
-    vm::storeResult(result, currentWorld ? currentWorld->url : std::string());
+    const World* world = worldOf(frame);
+    vm::storeResult(result, world ? world->url : std::string());
 }
 
 void nativeGetAddressURL(UObject*, Frame& frame, void* result) {
@@ -78,7 +80,8 @@ void nativeGetDefaultURL(UObject*, Frame& frame, void* result) {
 
 void nativeGetEntryLevel(UObject*, Frame& frame, void* result) {
     frame.endParameters();
-    vm::storeResult(result, currentWorld ? currentWorld->levelInfo : nullptr);
+    const World* world = worldOf(frame);
+    vm::storeResult(result, world ? world->levelInfo : nullptr);
 }
 
 } // namespace hv::natives
