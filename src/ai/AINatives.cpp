@@ -12,6 +12,7 @@
 #include "vm/procedural/ScriptValues.h"
 #include "vm/system/NativeParameters.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <memory>
 
@@ -134,7 +135,7 @@ template <class T> void registerZeroFilled(const char* className) {
 } // namespace
 
 UEventManager* currentEventManager() {
-    const World* world = currentWorld;
+    const World* world = runningWorld();
     if (world == nullptr || world->levelInfo == nullptr)
         return nullptr;
     return dynamic_cast<UEventManager*>(scriptValueAt<UObject*>(*world->levelInfo, offsets::LevelInfo::EventManager));

@@ -15,6 +15,7 @@
 #include "vm/procedural/ScriptValues.h"
 #include "world/EngineClasses.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,7 +134,7 @@ bool perceiveBest(UAIReceiverEvent& receiver, UObject& actor, int count, int man
             return a->score < b->score;
         return std::less<>()(a, b);
     });
-    World* world = currentWorld;
+    World* world = worldOf(&actor);
     const bool pawn = scriptBoolAt(actor, offsets::Actor::bIsPawn);
     for (int i = 0; i < count; ++i) {
         UAISenderEvent& sender = *candidateTable[static_cast<size_t>(i)];
@@ -240,7 +241,6 @@ void UEventManager::cycle() {
     const int64_t start = aiEventClockNow();
     historySlot &= kHistorySlots - 1;
     const int newSlot = (historySlot + 1) & (kHistorySlots - 1);
-    World* world = currentWorld;
 
     std::vector<UAIReceiverEvent*> handled;
     forEachInRing(receiverCursor, [&](UAIReceiverEvent* receiver) {
@@ -257,7 +257,7 @@ void UEventManager::cycle() {
         receiver->perception = Perception{};
         int count = 0;
         if (receiver->type != nullptr && receiver->type->senders != nullptr)
-            count = scoreSenders(*receiver, *actor, isNear(world, *actor));
+            count = scoreSenders(*receiver, *actor, isNear(worldOf(actor), *actor));
         if (count == 0 || !perceiveBest(*receiver, *actor, count, historySlot))
             perceiveNothing(*receiver);
         return count == 0 || aiEventClockNow() - start <= kCycleBudgetNs;

@@ -5,6 +5,7 @@
 
 #include "vm/system/NativeParameters.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 namespace hv::pawnnatives {
 
@@ -15,8 +16,11 @@ using vm::storeResult;
 
 namespace {
 
-// The world the probes need: current and holding a level.
-World* levelWorld() { return currentWorld != nullptr && currentWorld->level != nullptr ? currentWorld : nullptr; }
+// The world the probes need: the frame's, holding a level.
+World* levelWorld(const Frame& frame) {
+    World* world = worldOf(frame);
+    return world != nullptr && world->level != nullptr ? world : nullptr;
+}
 
 } // namespace
 
@@ -28,17 +32,18 @@ void nativeStairPitch(UObject* self, Frame& frame, void* result) {
         storeResult<int32_t>(result, 0);
         return;
     }
-    if (currentWorld == nullptr) {
+    World* world = worldOf(frame);
+    if (world == nullptr) {
         storeResult<int32_t>(result, scriptValueAt<Rotator>(*self, Pawn::ViewRotation).pitch);
         return;
     }
-    storeResult<int32_t>(result, stairPitch(*currentWorld, *self, deltaSeconds));
+    storeResult<int32_t>(result, stairPitch(*world, *self, deltaSeconds));
 }
 
 // 526
 void nativeWallAdjust(UObject* self, Frame& frame, void* result) {
     frame.endParameters();
-    World* world = levelWorld();
+    World* world = levelWorld(frame);
     storeResult(result, world != nullptr && isPawnObject(self) && wallAdjust(*world, *self));
 }
 
@@ -51,7 +56,7 @@ void nativeProbeDirection(UObject* self, Frame& frame, void* result) {
     const float maxDistance = readParameter<float>(frame);
     Vector* spot = readInPlace<Vector>(frame);
     frame.endParameters();
-    World* world = levelWorld();
+    World* world = levelWorld(frame);
     storeResult(result, world != nullptr && isPawnObject(self) &&
                             probeAlong(*world, *self, point, yaw, pitch, *spot, minDistance, maxDistance));
 }
@@ -69,7 +74,7 @@ void nativeRandomBiasedMove(UObject* self, Frame& frame, void* result) {
     move.fraction = readParameter<float>(frame);
     Vector* spot = readInPlace<Vector>(frame);
     frame.endParameters();
-    World* world = levelWorld();
+    World* world = levelWorld(frame);
     storeResult(result, world != nullptr && isPawnObject(self) && randomBiasedMove(*world, *self, move, *spot));
 }
 

@@ -6,6 +6,7 @@
 #include "vm/ScriptCall.h"
 #include "vm/system/NativeParameters.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 namespace hv::pawnnatives {
 
@@ -47,8 +48,9 @@ void nativeJumpVelocity(UObject* self, Frame& frame, void* result) {
     if (!isPawnObject(self))
         return;
     const Vector launch = velocity(*self);
-    storeResult(result,
-                currentWorld != nullptr ? jumpVelocityTo(*self, launch, getV(*self, Pawn::Destination)) : launch);
+    storeResult(result, worldOf(frame) != nullptr
+                            ? jumpVelocityTo(*self, launch, getV(*self, Pawn::Destination))
+                            : launch);
 }
 
 } // namespace hv::pawnnatives

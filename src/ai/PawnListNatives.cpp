@@ -10,6 +10,7 @@
 #include "vm/system/NativeParameters.h"
 #include "world/ActorState.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <cmath>
 
@@ -28,8 +29,9 @@ namespace L = offsets::LevelInfo;
 // Targets this far away or farther are out of aim.
 constexpr float aimRangeSquared = 2000.0f * 2000.0f;
 
-UObject* currentLevelInfo() {
-    return currentWorld != nullptr ? currentWorld->levelInfo : nullptr;
+UObject* levelInfoOf(const Frame& frame) {
+    const World* world = worldOf(frame);
+    return world != nullptr ? world->levelInfo : nullptr;
 }
 
 bool isListed(UObject& info, const UObject* pawn) {
@@ -41,7 +43,7 @@ bool isListed(UObject& info, const UObject* pawn) {
 // 529. Pushing a listed pawn again would close the list into a loop, so a listed pawn stays where it is.
 void nativeAddToPawnList(UObject* self, Frame& frame, void*) {
     frame.endParameters();
-    UObject* info = currentLevelInfo();
+    UObject* info = levelInfoOf(frame);
     if (info == nullptr || isListed(*info, self))
         return;
     setScriptValueAt<UObject*>(*self, P::nextPawn, actor::ref(*info, L::PawnList));
@@ -51,7 +53,7 @@ void nativeAddToPawnList(UObject* self, Frame& frame, void*) {
 // 530
 void nativeRemoveFromPawnList(UObject* self, Frame& frame, void*) {
     frame.endParameters();
-    UObject* info = currentLevelInfo();
+    UObject* info = levelInfoOf(frame);
     if (info == nullptr)
         return;
     UObject* previous = nullptr;
@@ -77,7 +79,7 @@ void nativeRemoveFromPawnList(UObject* self, Frame& frame, void*) {
 void nativeCanSeeActor(UObject* self, Frame& frame, void* result) {
     UObject* other = readParameter<UObject*>(frame);
     frame.endParameters();
-    storeResult(result, currentWorld != nullptr && pawnCanSee(self, other, true, false));
+    storeResult(result, worldOf(frame) != nullptr && pawnCanSee(self, other, true, false));
 }
 
 // 514
@@ -85,7 +87,7 @@ void nativeHasLineOfSight(UObject* self, Frame& frame, void* result) {
     UObject* other = readParameter<UObject*>(frame);
     const bool ignoreDistance = readOptionalParameter(frame, false);
     frame.endParameters();
-    storeResult(result, currentWorld != nullptr && pawnCanSee(self, other, false, ignoreDistance));
+    storeResult(result, worldOf(frame) != nullptr && pawnCanSee(self, other, false, ignoreDistance));
 }
 
 struct AimQuery {
@@ -116,7 +118,7 @@ bool sameTeam(UObject& pawn, UObject& other) {
 // 531
 void nativePickPawnTarget(UObject* self, Frame& frame, void* result) {
     const AimQuery query = readAimQuery(frame);
-    UObject* info = currentLevelInfo();
+    UObject* info = levelInfoOf(frame);
     UObject* game = info != nullptr ? actor::ref(*info, L::Game) : nullptr;
     UObject* best = nullptr;
     if (game != nullptr) {
@@ -140,10 +142,10 @@ void nativePickPawnTarget(UObject* self, Frame& frame, void* result) {
 void nativePickOtherTarget(UObject* self, Frame& frame, void* result) {
     const AimQuery query = readAimQuery(frame);
     UObject* best = nullptr;
-    if (currentWorld != nullptr) {
+    if (World* world = worldOf(frame)) {
         float aim = *query.bestAim;
         float distance = *query.bestDistance;
-        const auto snapshot = currentWorld->liveActors();
+        const auto snapshot = world->liveActors();
         for (UObject* a : *snapshot) {
             if (!actor::live(a) || !actor::flag(*a, offsets::Actor::bProjTarget) || actor::isPawn(*a))
                 continue;

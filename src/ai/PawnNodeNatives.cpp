@@ -9,6 +9,7 @@
 #include "vm/FrameOperations.h"
 #include "vm/system/NativeParameters.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <cstddef>
 #include <vector>
@@ -27,7 +28,7 @@ void nativeReachablePathnodes(UObject* self, Frame& frame, void*) {
     float* distance = readInPlace<float>(frame);
     const bool includePruned = readOptionalParameter<bool>(frame, false);
     frame.endParameters();
-    World* world = currentWorld;
+    World* world = worldOf(frame);
     std::vector<ReachableNode> nodes;
     if (world != nullptr && world->level != nullptr && isPawnObject(self))
         nodes = collectReachableNodes(*world, *self, start, includePruned, true);
@@ -48,7 +49,7 @@ void nativeReachablePathnodes(UObject* self, Frame& frame, void*) {
 void nativeSpreadPathWeights(UObject* self, Frame& frame, void*) {
     UObject* start = readOptionalParameter<UObject*>(frame, nullptr);
     frame.endParameters();
-    World* world = currentWorld;
+    World* world = worldOf(frame);
     if (world == nullptr || world->level == nullptr || !isPawnObject(self))
         return;
     resetPathMarks(*world, *self);

@@ -8,6 +8,7 @@
 #include "package/resources/ULevel.h"
 #include "vm/system/NativeParameters.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +67,7 @@ using vm::storeResult;
 void nativeCanReachActor(UObject* self, Frame& frame, void* result) {
     UObject* target = readParameter<UObject*>(frame);
     frame.endParameters();
-    World* world = currentWorld;
+    World* world = worldOf(frame);
     if (target == nullptr || world == nullptr || world->level == nullptr || !isPawnObject(self)) {
         storeResult(result, false);
         return;
@@ -88,7 +89,7 @@ void nativeCanReachActor(UObject* self, Frame& frame, void* result) {
 void nativeCanReachPoint(UObject* self, Frame& frame, void* result) {
     const Vector point = readParameter<Vector>(frame);
     frame.endParameters();
-    World* world = currentWorld;
+    World* world = worldOf(frame);
     storeResult(result, world != nullptr && world->level != nullptr && isPawnObject(self) &&
                             canReachPoint(*world, *self, false, point) != 0);
 }

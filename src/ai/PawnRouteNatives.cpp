@@ -5,6 +5,7 @@
 
 #include "vm/system/NativeParameters.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 namespace hv::pawnnatives {
 
@@ -40,7 +41,7 @@ UObject* handedOver(World& world, UObject& pawn, bool routed, UObject* waypoint)
 void nativeRouteToActor(UObject* self, Frame& frame, void* result) {
     UObject* target = readParameter<UObject*>(frame);
     const RouteOptions options = readRouteOptions(frame);
-    World* world = currentWorld;
+    World* world = worldOf(frame);
     UObject* answer = nullptr;
     if (world != nullptr && target != nullptr && isPawnObject(self)) {
         UObject* waypoint = nullptr;
@@ -54,7 +55,7 @@ void nativeRouteToActor(UObject* self, Frame& frame, void* result) {
 void nativeRouteToPoint(UObject* self, Frame& frame, void* result) {
     const Vector point = readParameter<Vector>(frame);
     const RouteOptions options = readRouteOptions(frame);
-    World* world = currentWorld;
+    World* world = worldOf(frame);
     UObject* answer = nullptr;
     if (world != nullptr && isPawnObject(self)) {
         UObject* waypoint = nullptr;
@@ -67,16 +68,16 @@ void nativeRouteToPoint(UObject* self, Frame& frame, void* result) {
 // 522
 void nativeResetPathMarks(UObject* self, Frame& frame, void*) {
     frame.endParameters();
-    if (currentWorld != nullptr && isPawnObject(self))
-        resetPathMarks(*currentWorld, *self);
+    if (World* world = worldOf(frame); world != nullptr && isPawnObject(self))
+        resetPathMarks(*world, *self);
 }
 
 // 525
 void nativeResetPathMarksOptional(UObject* self, Frame& frame, void*) {
     const bool reset = readOptionalParameter<bool>(frame, true);
     frame.endParameters();
-    if (reset && currentWorld != nullptr && isPawnObject(self))
-        resetPathMarks(*currentWorld, *self);
+    if (World* world = worldOf(frame); reset && world != nullptr && isPawnObject(self))
+        resetPathMarks(*world, *self);
 }
 
 // 540
@@ -84,7 +85,7 @@ void nativeBestInventoryRoute(UObject* self, Frame& frame, void* result) {
     float* minimum = readInPlace<float>(frame);
     const bool includeReturning = readParameter<bool>(frame);
     frame.endParameters();
-    World* world = currentWorld;
+    World* world = worldOf(frame);
     UObject* answer = nullptr;
     if (world != nullptr && world->level != nullptr && isPawnObject(self)) {
         UObject* waypoint = nullptr;

@@ -5,6 +5,7 @@
 
 #include "vm/ScriptCall.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <cmath>
 #include <random>
@@ -89,7 +90,7 @@ void resetPawnSightRandom() {
 }
 
 bool pawnCanSee(UObject* pawn, UObject* actor, bool sightMode, bool ignore) {
-    World* world = currentWorld;
+    World* world = worldOf(pawn);
     if (pawn == nullptr || actor == nullptr || actor->pendingKill != 0 || world == nullptr)
         return false;
     UObject& p = *pawn;
@@ -181,7 +182,7 @@ void updatePawnSight(UObject* pawn, float deltaTime) {
         counter += 0.2f;
     counter -= deltaTime;
     setF(p, offsets::Pawn::SightCounter, counter);
-    World* world = currentWorld;
+    World* world = worldOf(pawn);
     if (world == nullptr)
         return;
     if (flag(p, offsets::Pawn::bIsPlayer) && !flag(p, offsets::Actor::bHidden) && world->levelInfo != nullptr) {

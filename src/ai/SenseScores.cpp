@@ -5,6 +5,7 @@
 
 #include "world/EngineClasses.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,7 +92,7 @@ float directionFactor(UObject& p, const Vector& d, double w, float r2, float h2,
 float lightLevelAt(UObject* actor, const Vector& location) {
     if (actor == nullptr)
         return 0.0f;
-    World* world = currentWorld;
+    World* world = worldOf(actor);
     float b = 1.0f;
     if (!flag(*actor, offsets::Actor::bUnlit)) {
         b = 0.0f;
@@ -129,7 +130,7 @@ float actorVisibility(UObject* actor, bool includeVelocity) {
     if (actor == nullptr)
         return 0.0f;
     UObject& x = *actor;
-    World* world = currentWorld;
+    World* world = worldOf(actor);
     const float t = world != nullptr && world->levelInfo != nullptr
                         ? f(*world->levelInfo, offsets::LevelInfo::TimeSeconds)
                         : 0.0f;
@@ -157,7 +158,7 @@ float actorVisibility(UObject* actor, bool includeVelocity) {
 }
 
 bool sightLineClear(UObject* pawn, UObject* target, const Vector& point, const Vector& eye) {
-    World* world = currentWorld;
+    World* world = worldOf(pawn);
     if (world == nullptr)
         return true;
     for (const TraceHit& hit : world->multiLineCheck(point, eye, Vector{}, nullptr, 0x97, 0)) {
