@@ -37,7 +37,7 @@ void mixVoices(benchmark::State& state) {
                                  {hv::audio::chunk("smpl", hv::audio::smplBody(1, 0, 22049))});
     for (int64_t i = 0; i < voices; ++i)
         audio.playSound(&sound, nullptr, 0, {}, false, false, 1.0f, 4096, 1.0f + float(i) * 0.01f);
-    audio.update({}, {}, 0.0f);
+    audio.update({}, {}, 0.0f, nullptr);
     std::vector<float> out(2 * 512);
     audio.render(out.data(), 512); // grows the send bus once
     for (auto _ : state) {

@@ -92,10 +92,12 @@ public:
     std::shared_ptr<const ItModule> itModule(UMusic* music);
 
     ReverbParams reverbParams();
-    // The per-frame listener update of a host: places and releases the voices and sets the reverb. With a
-    // running world it also takes the player pawn's song request, hears from its view, runs the actors'
-    // ambient sounds, occlusion, Doppler and lip-sync, and takes the reverb of the zone heard from.
-    void update(const Vector& listenerLocation, const Rotator& listenerRotation, float frameTime);
+    // The per-frame listener update of a host: places and releases the voices and sets the reverb. With the
+    // world it runs (null when none) it also takes the player pawn's song request, hears from its view, runs
+    // the actors' ambient sounds, occlusion, Doppler and lip-sync, and takes the reverb of the zone heard
+    // from.
+    void update(const Vector& listenerLocation, const Rotator& listenerRotation, float frameTime,
+                World* world);
     // The flicker light's random source for ambient sounds: given a byte of the actor's object index, a
     // value in 0..1; none leaves flickering sounds steady.
     void setRandomSource(std::function<float(uint8_t)> source);

@@ -83,7 +83,8 @@ ZoneReverb zoneReverb(const UObject* zone) {
 
 void AudioSystem::setRandomSource(std::function<float(uint8_t)> source) { randomSource = std::move(source); }
 
-void AudioSystem::update(const Vector& listenerLocation, const Rotator& listenerRotation, float frameTime) {
+void AudioSystem::update(const Vector& listenerLocation, const Rotator& listenerRotation, float frameTime,
+                         World* world) {
     if (!initialised_)
         return;
     const float dt = std::isnan(frameTime) ? 0.0f : std::clamp(frameTime, 0.0f, 1.0f);
@@ -92,7 +93,6 @@ void AudioSystem::update(const Vector& listenerLocation, const Rotator& listener
     eyeLocation_ = listenerLocation;
     listenerRotation_ = listenerRotation;
 
-    World* world = currentWorld;
     const UObject* zone = nullptr;
     std::unordered_set<const UObject*> actors;
     bool paused = false;

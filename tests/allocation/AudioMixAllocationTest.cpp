@@ -39,7 +39,7 @@ TEST(AudioMixAllocation, AWarmMixAllocatesNothing) {
             ASSERT_NE(audio.playSound(i % 2 ? &looping : &shortSound, nullptr, 0, {}, false, false, 1.0f,
                                       4096, 1.0f + float(i) * 0.01f),
                       0u);
-        audio.update({}, {}, 0.0f);
+        audio.update({}, {}, 0.0f, nullptr);
         std::vector<float> out(2 * 512);
         audio.render(out.data(), 512);
         const long before = allocationCount.load();

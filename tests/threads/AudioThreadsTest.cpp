@@ -50,7 +50,7 @@ TEST(AudioThreads, VoicesChangeWhileTheNullDeviceMixes) {
         ASSERT_NE(ids.back(), 0u) << i;
     }
     for (int frame = 0; frame < 20; ++frame) {
-        audio.update({}, {0, frame * 1000, 0}, 0.016f);
+        audio.update({}, {0, frame * 1000, 0}, 0.016f, nullptr);
         if (frame % 4 == 0)
             audio.stopSound(ids[size_t(frame / 4)]);
         audio.setVolumes(0.5f + 0.02f * float(frame), 1.0f, 0.25f);

@@ -3,13 +3,15 @@
 #include "audio/AudioSystem.h"
 #include "package/resources/UMusic.h"
 #include "package/resources/USound.h"
+#include "world/World.h"
 
 namespace hv::editor {
 
 EditorAudio::EditorAudio()
     : init([] { return audio::AudioSystem::instance().init(); }),
       update([](const Vector& location, const Rotator& rotation, float frameTime) {
-          audio::AudioSystem::instance().update(location, rotation, frameTime);
+          // The editor plays no world of its own: it hears the one running, if any.
+          audio::AudioSystem::instance().update(location, rotation, frameTime, currentWorld);
       }),
       shutdown([] { audio::AudioSystem::instance().shutdown(); }),
       playSound([](const SoundStart& start) {

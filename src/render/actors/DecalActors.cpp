@@ -9,6 +9,7 @@
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 #include "world/World.h"
+#include "world/WorldOf.h"
 
 #include <iterator>
 
@@ -32,10 +33,11 @@ WorldVertex decalVertex(const Vector& p, float u, float v) {
 
 void SceneRenderer::drawDecal(UObject* actor, const View& view) {
     const UModel* model = levelGeometry.model;
-    if (!actor || !currentWorld || !model || currentWorld->level != levelGeometry.level)
+    const World* world = worldOf(actor);
+    if (!actor || !world || !model || world->level != levelGeometry.level)
         return;
-    const auto attached = currentWorld->decalAttachments.find(actor);
-    if (attached == currentWorld->decalAttachments.end())
+    const auto attached = world->decalAttachments.find(actor);
+    if (attached == world->decalAttachments.end())
         return;
 
     UObject* levelInfo = levelGeometry.levelInfo;

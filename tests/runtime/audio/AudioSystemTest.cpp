@@ -60,7 +60,7 @@ TEST_F(AudioSystemTest, ConstantSampleMixesScaledByGain) {
     setSound(sound, std::vector<int16_t>(100, 16384));
     ASSERT_NE(play(sound), 0u);
     EXPECT_EQ(render(4), std::vector<float>(8, 0.0f)); // silent until the update
-    audio.update({}, {}, 0.016f);
+    audio.update({}, {}, 0.016f, nullptr);
     const std::vector<float> out = render(4);
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(out[2 * i], centredLeft(16384)) << i;
@@ -81,7 +81,7 @@ TEST_F(AudioSystemTest, VoiceStoppedBeforeTheUpdateIsNeverHeard) {
     ASSERT_TRUE(audio.isPlaying(id));
     audio.stopSound(id);
     EXPECT_FALSE(audio.isPlaying(id));
-    audio.update({}, {}, 0.016f);
+    audio.update({}, {}, 0.016f, nullptr);
     EXPECT_EQ(render(4), std::vector<float>(8, 0.0f));
     EXPECT_TRUE(audio.activeVoices().empty());
 }
@@ -93,7 +93,7 @@ TEST_F(AudioSystemTest, FileLoopLoopsWithoutTheVoiceFlag) {
     setSound(sound, ramp, 44100, {chunk("smpl", smplBody(1, 100, 599))});
     // Pitch 1000: a thousand frames per output frame, so frame 1 reads position 1000, wrapped to 500.
     ASSERT_NE(play(sound, 1.0f, nullptr, 0, false, 1000.0f), 0u);
-    audio.update({}, {}, 0.0f);
+    audio.update({}, {}, 0.0f, nullptr);
     const std::vector<float> out = render(3);
     EXPECT_FLOAT_EQ(out[0], centredLeft(1));
     EXPECT_FLOAT_EQ(out[2], centredLeft(501));
@@ -105,7 +105,7 @@ TEST_F(AudioSystemTest, SoundEndsAndIsRemoved) {
     USound sound;
     setSound(sound, {100, 200, 300});
     const uint32_t id = play(sound);
-    audio.update({}, {}, 0.0f);
+    audio.update({}, {}, 0.0f, nullptr);
     const std::vector<float> out = render(5);
     EXPECT_FLOAT_EQ(out[4], centredLeft(300));
     EXPECT_EQ(out[6], 0.0f);
@@ -120,13 +120,13 @@ TEST_F(AudioSystemTest, LowestStepBitIsDropped) {
     setSound(exact, ramp, 44100);
     setSound(slightlyFast, ramp, 44101); // step 0x10001 at 44100
     play(exact);
-    audio.update({}, {}, 0.0f);
+    audio.update({}, {}, 0.0f, nullptr);
     ASSERT_DOUBLE_EQ(audio.activeVoices()[0].rate, 1.0);
     const std::vector<float> expected = render(150);
     audio.shutdown();
     audio.reset(44100);
     play(slightlyFast);
-    audio.update({}, {}, 0.0f);
+    audio.update({}, {}, 0.0f, nullptr);
     ASSERT_DOUBLE_EQ(audio.activeVoices()[0].rate, double(0x10001) / 65536);
     EXPECT_EQ(render(150), expected);
 }
@@ -210,7 +210,7 @@ TEST_F(AudioSystemTest, ReplacedBytesDecodeAgainWhilePlayingVoicesKeepTheOld) {
     const auto first = audio.decodedSound(&sound);
     EXPECT_EQ(audio.decodedSound(&sound), first); // decoded once
     const uint32_t id = play(sound);
-    audio.update({}, {}, 0.0f);
+    audio.update({}, {}, 0.0f, nullptr);
     render(5);
     setSound(sound, std::vector<int16_t>(441, 2000)); // as an import replaces them
     EXPECT_FLOAT_EQ(audio.soundDuration(&sound), 0.01f);
@@ -257,7 +257,7 @@ TEST_F(AudioSystemTest, NullDeviceOpensUnderTheDummyDriver) {
     setSound(sound, std::vector<int16_t>(100000, 1));
     const uint32_t id = play(sound);
     EXPECT_NE(id, 0u);
-    audio.update({}, {}, 0.0f);
+    audio.update({}, {}, 0.0f, nullptr);
     audio.shutdown();
     audio.shutdown();
     EXPECT_FALSE(audio.isPlaying(id));

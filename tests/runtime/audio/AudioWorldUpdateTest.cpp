@@ -102,7 +102,7 @@ protected:
         return audio.playSound(s ? s : &sound, from, slot, at, true, false, 1.0f, 4096.0f, 1.0f);
     }
 
-    void update(float dt = 0.1f) { audio.update({}, {}, dt); }
+    void update(float dt = 0.1f) { audio.update({}, {}, dt, world.get()); }
 
     static ScriptString& stringAt(UObject& object, uint64_t offset) {
         return *reinterpret_cast<ScriptString*>(object.propertyBlock + offset);
