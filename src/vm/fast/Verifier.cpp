@@ -1074,14 +1074,14 @@ void Verifier::foldConstant(VerifiedOp& op, const ConversionTypes& types) {
     const auto number = [](ValueType type) {
         return type == ValueType::Byte || type == ValueType::Int || type == ValueType::Float;
     };
-    if (!op.a || op.a->run != verified::constant || !number(types.from) ||
-        (types.to != ValueType::Int && types.to != ValueType::Float))
+    if (!op.a || op.a->run != verified::constant || !number(types.from) || !number(types.to))
         return;
     // As the conversion handler reads its operand: into zeroed storage.
     alignas(8) uint8_t value[16] = {};
     std::memcpy(value, op.a->constant, op.a->copySize);
     vm::convertValue(op.token, value, op.constant);
-    op.copySize = 4;
+    // A byte (`Composite[J] = 1`) is stored as its one byte.
+    op.copySize = types.to == ValueType::Byte ? 1 : 4;
 }
 
 } // namespace hv::vm

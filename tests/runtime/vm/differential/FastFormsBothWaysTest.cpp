@@ -237,6 +237,9 @@ function int Elements(int N)
 		if (Values[I + 1] > Bytes[I * 2])
 			S++;
 		S += Bytes[N * 2 - I];
+		Bytes[(I + 5) & 15] = 1;
+		Bytes[(I + 6) & 15] = byte(2.75);
+		Values[I & 7] = float(I) * 0.5;
 	}
 	return S;
 }
