@@ -159,10 +159,14 @@ enum class OpPayload : uint8_t {
     None,
     Member,    // an instance or default variable (MemberPayload)
     Call,      // a final, virtual or global call (CallPayload)
-    Operator,  // a fused native, a step, a conversion or a converted assignment (OperatorPayload)
+    Operator,  // a native, fused or not, a step, a conversion or a converted assignment (OperatorPayload)
     Tree,      // a fused operator that is a word or rotator tree (TreePayload)
     Test,      // a conditional jump on an int test, or a loop statement (TestPayload)
     GotoState, // GotoState (StatePayload)
+    Jump,      // a jump or a conditional jump that tests no int (JumpPayload)
+    Element,   // an element of an array (ElementPayload)
+    Context,   // a context (ContextPayload)
+    AssignedCall, // an assignment of a call's value to a local (AssignedCallPayload)
     Switch,    // a switch run by the value of its labels (SwitchPayload)
 };
 
@@ -172,8 +176,8 @@ constexpr bool holdsOperands(OpPayload kind) {
            kind == OpPayload::GotoState;
 }
 
-// What a fused native (an operator, a step, a vector, string or rotator native, GotoState), a conversion or a
-// converted assignment reads besides its sub-expressions.
+// What a native (an operator, a step, a vector, string or rotator native, GotoState, or one that runs as it
+// is), a conversion or a converted assignment reads besides its sub-expressions.
 struct OperatorPayload {
     uint8_t operation = 0; // the arithmetic of a fused operator native; a conversion's LocalConversion
     // Operands of a fused operator that are 32-bit locals or constants, read without a call
@@ -201,6 +205,11 @@ struct OperatorPayload {
     int32_t intDivisor = 0;
     // A fused operator with an operand of no fixed end: after the end-of-parameters token it ends with.
     const uint8_t* looseEnd = nullptr;
+    // A native, fused or not: its number and code as verified (its function is VerifiedOp::function), and the
+    // native table's count when the table last held them (CodeGeneration.h).
+    uint32_t nativeIndex = 0;
+    NativeFunction native = nullptr;
+    mutable uint64_t nativeSeen = 0;
 };
 
 // A fused operator, step or conversion with nothing more.
@@ -208,9 +217,34 @@ struct FusedPayload {
     OperatorPayload operands;
 };
 
-// An instance or default variable: the class that laid it out, and what memberBlock last found.
+// A jump, a conditional jump or a loop statement: where it leads (null: the code ends), and the op there (null
+// outside the code); a loop statement's is its test.
+struct JumpPayload {
+    const uint8_t* target = nullptr;
+    const VerifiedOp* targetOp = nullptr;
+};
+
+// An element of an array: the bytes of one element.
+struct ElementPayload {
+    int64_t extent = 0;
+};
+
+// A context: its own comparison reaches over its member's, so that the member runs without comparing its own.
+struct ContextPayload {
+    bool memberCovered = false;
+};
+
+// An assignment to a local whose value is a final, virtual or global call whose token and function (or name)
+// lie in the assignment's own comparison: the call, run without a dispatch.
+struct AssignedCallPayload {
+    const VerifiedOp* call = nullptr;
+};
+
+// An instance or default variable: the class that laid it out, the bytes of all the property's elements, and
+// what memberBlock last found.
 struct MemberPayload {
     const UClass* owner = nullptr;
+    int64_t extent = 0;
     // The class of the object last found to hold it (the owner or one that extends it).
     mutable const UClass* holderClass = nullptr;
     // The holder whose property block last held it as verified while a statement loop ran, and the foreign
@@ -252,13 +286,19 @@ struct CallPayload {
 // intLoopStep): a loop statement's step keeps its operands.
 struct TestPayload {
     OperatorPayload operands;
+    JumpPayload jump;
     IntTest test;
     // A loop statement: the jumps it counts after its step, 2 for a jump back to the test, 1 for a test
     // right after the step (`do ... until`).
     uint8_t loopJumps = 0;
+    // A body's first statement whose both ends are returns (a guard clause): the foreign run count when it
+    // and both returns were last found as verified while a statement loop ran; 0 for never.
+    mutable uint64_t headSeen = 0;
 };
 
-// A word tree (VerifiedOp::wordTree) or a rotator tree (VerifiedOp::rotatorTree).
+// A word tree (VerifiedOp::wordTree), or a rotator tree: a fused rotator operator whose operands are leaves of
+// that kind (rotator and float variables, elements, members, constants) or such rotator operators keeps its
+// tree the same way, each step's result a rotator (a fused rotator operator holds this payload only then).
 struct TreePayload {
     OperatorPayload operands;
     // Its operators, flat, in the order their results are needed (the last is the tree's own), and the native
@@ -311,16 +351,15 @@ struct SwitchPayload {
 // running it reads nothing from the code and looks nothing up. Each handler sets the frame's position
 // itself and leaves it where the checked interpreter would.
 // A head that every kind reads (its handler, its place in the code, its sub-expressions, a variable's place,
-// a constant, a native, the bytes it compares, the statement loop's notes), and a payload that only some
-// kinds hold, tagged by `payload` (OpPayload): read through the accessor of its kind, which the test build
-// checks, and made through the matching `hold...`.
+// a constant, the function it calls, the bytes it compares, the statement loop's notes), and a payload that
+// only some kinds hold, tagged by `payload` (OpPayload): read through the accessor of its kind, which the
+// test build checks, and made through the matching `hold...`.
 struct VerifiedOp {
     VerifiedHandler run = nullptr; // null: the expression at this offset runs the checked way
     uint8_t token = 0;
     const uint8_t* at = nullptr;     // the token
     const uint8_t* args = nullptr;   // after the token and its fixed operands
     const uint8_t* next = nullptr;   // after the whole expression when that is fixed; else null
-    const uint8_t* target = nullptr; // jumps: where they lead (null: the code ends)
     ResultType valueType = ResultType::any(); // what it writes to its result
     // It writes no value of its own: the checked way does not check the result's type for it.
     bool writesNothing = false;
@@ -337,16 +376,10 @@ struct VerifiedOp {
     ResultType bType = ResultType::any();
     UProperty* property = nullptr; // variables; the return value of a return
     int64_t offset = 0;
-    // Instance and default variables: the bytes of all the property's elements; an array element: of one.
-    int64_t extent = 0;
     uint8_t copySize = 0; // plain values copied byte by byte; 0 copies through the property
     // A constant, or the converted value of a conversion of one (copySize bytes).
     alignas(8) uint8_t constant[12] = {};
-    UFunction* function = nullptr;
-    NativeFunction native = nullptr;
-    uint32_t nativeIndex = 0;
-    // The native table's count when the table last held the op's native and function (CodeGeneration.h).
-    mutable uint64_t nativeSeen = 0;
+    UFunction* function = nullptr; // a call's or a native's
     // A fused operator both of whose operands are 32-bit locals or constants, read without a call
     // (OperatorPayload::aSource).
     bool wordOperands = false;
@@ -356,19 +389,10 @@ struct VerifiedOp {
     // (evalWordTree; its steps in TreePayload). A step of an int or float local by an instance variable or an
     // element of that kind: its operand is read as such a leaf.
     bool wordTree = false;
-    // A fused rotator operator whose operands are leaves of that kind (rotator and float variables, elements,
-    // members, constants) or such rotator operators keeps its tree the same way, each step's result a rotator.
-    bool rotatorTree = false;
     // The fixed operand bytes after the token (0, 1, 2 or 4 of them, little-endian).
-    uint8_t operandSize = 0;
     uint32_t operand = 0;
-    // A context whose own comparison reaches over its member's: the member runs without comparing its own.
-    bool memberCovered = false;
     // Sub-expressions the handler runs itself, without a dispatch that would compare theirs.
     const VerifiedOp* direct[2] = {nullptr, nullptr};
-    // An assignment's value that is a final, virtual or global call whose token and function (or name) lie in
-    // the assignment's own comparison: run without a dispatch.
-    const VerifiedOp* directCall = nullptr;
     // The bytes the op reads without a dispatch (its token, its fixed operands and those of its direct
     // sub-expressions), the first 16 of them kept as verified (keepSpan): compared before the op runs, so
     // that code changed in place runs the checked way. Longer spans compare their direct sub-expressions
@@ -399,11 +423,6 @@ struct VerifiedOp {
     // goes on from a statement that ended there without looking the op up.
     const uint8_t* statementEnd = nullptr;
     const VerifiedOp* endOp = nullptr;
-    // A jump: the op at its target (null outside the code); a loop statement's is its test.
-    const VerifiedOp* targetOp = nullptr;
-    // A body's first statement, an int test both of whose ends are returns (a guard clause): the foreign run
-    // count when it and both returns were last found as verified while a statement loop ran; 0 for never.
-    mutable uint64_t headSeen = 0;
 
     OpPayload payload = OpPayload::None;
 
@@ -415,9 +434,26 @@ struct VerifiedOp {
     const IntTest& test() const { return checked(OpPayload::Test).test_.test; }
     IntTest& test() { return checked(OpPayload::Test).test_.test; }
     uint8_t loopJumps() const { return checked(OpPayload::Test).test_.loopJumps; }
+    uint64_t& headSeen() const { return checked(OpPayload::Test).test_.headSeen; }
     const TreePayload& tree() const { return checked(OpPayload::Tree).tree_; }
     TreePayload& tree() { return checked(OpPayload::Tree).tree_; }
     QuietRoute& route() const { return checked(OpPayload::GotoState).state_.route; }
+    const ElementPayload& element() const { return checked(OpPayload::Element).element_; }
+    const ContextPayload& context() const { return checked(OpPayload::Context).context_; }
+    // Jumps, conditional jumps (those on an int test among them) and loop statements lead elsewhere.
+    bool leads() const { return payload == OpPayload::Jump || payload == OpPayload::Test; }
+    const JumpPayload& jump() const {
+        assert(leads());
+        return payload == OpPayload::Test ? payload_.test_.jump : payload_.jump_;
+    }
+    JumpPayload& jump() {
+        assert(leads());
+        return payload == OpPayload::Test ? payload_.test_.jump : payload_.jump_;
+    }
+    // An assignment's call run without a dispatch; null for any other op.
+    const VerifiedOp* assignedCall() const {
+        return payload == OpPayload::AssignedCall ? payload_.assigned_.call : nullptr;
+    }
     const SwitchPayload& switchLabels() const { return checked(OpPayload::Switch).switch_; }
     // The operands of an op whose payload begins with them (holdsOperands): read through the sequence every
     // such payload begins with.
@@ -433,6 +469,10 @@ struct VerifiedOp {
     TestPayload& holdTest() { return hold(OpPayload::Test).test_; }
     TreePayload& holdTree() { return hold(OpPayload::Tree).tree_; }
     QuietRoute& holdRoute() { return hold(OpPayload::GotoState).state_.route; }
+    JumpPayload& holdJump() { return hold(OpPayload::Jump).jump_; }
+    ElementPayload& holdElement() { return hold(OpPayload::Element).element_; }
+    ContextPayload& holdContext() { return hold(OpPayload::Context).context_; }
+    AssignedCallPayload& holdAssignedCall() { return hold(OpPayload::AssignedCall).assigned_; }
     SwitchPayload& holdSwitch() { return hold(OpPayload::Switch).switch_; }
     // The operands of an op that holds them already, else as new of a plain fused op.
     OperatorPayload& holdFused() {
@@ -449,6 +489,10 @@ private:
         TreePayload tree_;
         TestPayload test_;
         StatePayload state_;
+        JumpPayload jump_;
+        ElementPayload element_;
+        ContextPayload context_;
+        AssignedCallPayload assigned_;
         SwitchPayload switch_;
     } payload_;
 
@@ -477,11 +521,13 @@ inline OperatorPayload& VerifiedOp::fused() {
     }
 }
 
-// A fused op that becomes a tree, a loop statement or GotoState keeps its operands.
+// A fused op that becomes a tree, a loop statement or GotoState keeps its operands; a conditional jump that
+// becomes an int test keeps where it leads.
 inline VerifiedOp::Payload& VerifiedOp::hold(OpPayload kind) {
     if (payload == kind)
         return payload_;
     const OperatorPayload operands = holdsOperands(payload) ? fused() : OperatorPayload{};
+    const JumpPayload leadsTo = leads() ? jump() : JumpPayload{};
     switch (kind) {
     case OpPayload::None:
         break;
@@ -501,10 +547,23 @@ inline VerifiedOp::Payload& VerifiedOp::hold(OpPayload kind) {
     case OpPayload::Test:
         std::construct_at(&payload_.test_);
         payload_.test_.operands = operands;
+        payload_.test_.jump = leadsTo;
         break;
     case OpPayload::GotoState:
         std::construct_at(&payload_.state_);
         payload_.state_.operands = operands;
+        break;
+    case OpPayload::Jump:
+        std::construct_at(&payload_.jump_, leadsTo);
+        break;
+    case OpPayload::Element:
+        std::construct_at(&payload_.element_);
+        break;
+    case OpPayload::Context:
+        std::construct_at(&payload_.context_);
+        break;
+    case OpPayload::AssignedCall:
+        std::construct_at(&payload_.assigned_);
         break;
     case OpPayload::Switch:
         std::construct_at(&payload_.switch_);

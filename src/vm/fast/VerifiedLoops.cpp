@@ -119,12 +119,12 @@ void specialiseTest(VerifiedOp& jump, std::vector<VerifiedOp>& ops, const uint8_
     };
     test.intOperators = test.extended && !test.floats && intOperator(test.arithmetic[0]) &&
                         intOperator(test.arithmetic[1]);
-    test.nativeIndex = fused->nativeIndex;
-    test.native = fused->native;
+    test.nativeIndex = fused->fused().nativeIndex;
+    test.native = fused->fused().native;
     test.function = fused->function;
-    test.nativeSeen = fused->nativeSeen;
+    test.nativeSeen = fused->fused().nativeSeen;
     test.pass = fused->next;
-    test.fail = jump.target;
+    test.fail = jump.jump().target;
     const auto opAt = [&](const uint8_t* at) {
         return at && at >= start && at < start + ops.size() ? &ops[static_cast<size_t>(at - start)] : nullptr;
     };
@@ -150,7 +150,7 @@ void specialiseIntTests(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>
     for (VerifiedOp& op : ops) {
         if (op.run != verified::loopStep)
             continue;
-        const VerifiedOp& test = *op.targetOp;
+        const VerifiedOp& test = *op.jump().targetOp;
         if (test.run == verified::intJumpIfNot && test.spanLoad[0] && op.spanLoad[0] && !op.longSpan &&
             op.a->offset <= INT32_MAX) {
             const OperatorPayload& step = op.fused();
@@ -202,7 +202,7 @@ void combineLoopSteps(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>& 
         const bool untilTest = jump.run == verified::jumpIfNot;
         if (!untilTest && jump.run != verified::jump)
             continue;
-        const uint8_t* testAt = untilTest ? jump.at : jump.target;
+        const uint8_t* testAt = untilTest ? jump.at : jump.jump().target;
         if (!testAt || testAt < start || testAt >= start + ops.size())
             continue;
         const VerifiedOp& test = ops[static_cast<size_t>(testAt - start)];
@@ -212,10 +212,11 @@ void combineLoopSteps(std::vector<VerifiedOp>& ops, const std::vector<uint8_t>& 
         if (test.run != verified::jumpIfNot || span > 16)
             continue;
         step.run = verified::loopStep;
-        step.target = testAt;
-        step.holdTest().loopJumps = untilTest ? 1 : 2;
-        // The test is its target (VerifiedOp::targetOp); its second operand stays the step's own.
-        step.targetOp = &test;
+        TestPayload& loop = step.holdTest();
+        loop.jump.target = testAt;
+        loop.loopJumps = untilTest ? 1 : 2;
+        // The test is its target (JumpPayload::targetOp); its second operand stays the step's own.
+        loop.jump.targetOp = &test;
         // The step and the test are statements of their own, each at the statement's level.
         step.levels = std::max(step.levels, test.levels);
         step.longSpan = false;

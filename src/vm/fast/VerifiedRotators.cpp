@@ -127,7 +127,7 @@ bool floatSecond(uint8_t operation) {
     return address;
 }
 
-// A rotator tree (VerifiedOp::rotatorTree) through its flat steps, while no trace line is due: each native it
+// A rotator tree (TreePayload) through its flat steps, while no trace line is due: each native it
 // enters and each leaf that names itself leave the VM record and the frame's lvalue as the dispatching way
 // leaves them, the position after the op. False, with nothing observable done, where the dispatching way
 // would do more (a native replaced, a holder that does not hold a variable, an index out of bounds).
@@ -256,7 +256,7 @@ namespace {
 // The operator with its operands read one by one, as their handlers read them.
 [[gnu::noinline]] void runRotatorOperands(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
                                           const ResultType& type) {
-    if (op.nativeSeen != vm::codeGeneration.natives && !nativeStillHolds(op)) {
+    if (op.fused().nativeSeen != vm::codeGeneration.natives && !nativeStillHolds(op)) {
         runOpChecked(op, frame, object, result, type);
         return;
     }
@@ -298,7 +298,7 @@ namespace {
 } // namespace
 
 void fusedRotator(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
-    if (op.rotatorTree && vm::traceSwitch == 0 && op.layoutCount == structLayoutCount) {
+    if (op.holds(OpPayload::Tree) && vm::traceSwitch == 0 && op.layoutCount == structLayoutCount) {
         if (op.tree().wordStepCount == 1)
             runRotatorTree<true>(op, frame, object, result, type);
         else

@@ -53,11 +53,12 @@ namespace {
 // gotoStateCall past its quiet route: the native and the names checked, the change made, and the route kept.
 [[gnu::noinline]] void gotoStateAtLarge(const VerifiedOp& op, Frame& frame, UObject* object, void* result,
                                         const ResultType& type) {
-    const auto state = static_cast<uint32_t>(op.fused().aWord);
-    const auto label = static_cast<uint32_t>(op.fused().bWord);
+    const OperatorPayload& operands = op.fused();
+    const auto state = static_cast<uint32_t>(operands.aWord);
+    const auto label = static_cast<uint32_t>(operands.bWord);
     const size_t names = Name::tableSize();
-    if ((op.nativeSeen != codeGeneration.natives &&
-         !nativeConfirmed(op.nativeIndex, op.native, op.function, op.nativeSeen)) ||
+    if ((operands.nativeSeen != codeGeneration.natives &&
+         !nativeConfirmed(operands.nativeIndex, operands.native, op.function, operands.nativeSeen)) ||
         state >= names || label >= names) [[unlikely]] {
         frame.code = op.at;
         stepFrameChecked(frame, object, result, type);

@@ -324,7 +324,7 @@ void fuseString(VerifiedOp& op, const std::vector<uint8_t>& code, size_t args, u
 }
 
 void fusedString(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type) {
-    if (op.nativeSeen != vm::codeGeneration.natives && !nativeStillHolds(op)) {
+    if (op.fused().nativeSeen != vm::codeGeneration.natives && !nativeStillHolds(op)) {
         runOpChecked(op, frame, object, result, type);
         return;
     }

@@ -163,7 +163,7 @@ const VerifiedOp& lastEntered(const VerifiedOp& op, bool rotators) {
 }
 
 bool laidOut(const VerifiedOp& op) {
-    return (op.run == fusedBinary && op.wordTree) || (op.run == fusedRotator && op.rotatorTree);
+    return (op.run == fusedBinary && op.wordTree) || (op.run == fusedRotator && op.holds(OpPayload::Tree));
 }
 
 // The count of operators of a tree headed by `op`, its operands nodes of their own counts or leaves; 0 past
@@ -193,7 +193,7 @@ void markRotatorTree(VerifiedOp& op) {
         const VerifiedOp& operand = side ? *op.b : *op.a;
         if (operand.run == fusedRotator) {
             // A nested operator gives a rotator value: no comparison, nothing changed in place.
-            if (!operand.rotatorTree || operand.fused().operation < RotatorScale ||
+            if (!operand.holds(OpPayload::Tree) || operand.fused().operation < RotatorScale ||
                 operand.fused().operation > RotatorSubtract)
                 return;
             continue;
@@ -205,8 +205,7 @@ void markRotatorTree(VerifiedOp& op) {
             return;
     }
     const uint8_t count = stepsWith(op, true);
-    op.rotatorTree = count != 0;
-    if (op.rotatorTree)
+    if (count != 0)
         op.holdTree().wordStepCount = count;
 }
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// Word trees (VerifiedOp::wordTree) and rotator trees (VerifiedOp::rotatorTree) laid out flat once their code
+// Word trees (VerifiedOp::wordTree) and rotator trees (TreePayload) laid out flat once their code
 // is verified, run by evalWordTree and fusedRotator.
 namespace hv::verified {
 
@@ -15,7 +15,7 @@ inline constexpr uint8_t maxWordSteps = 32;
 // leaves or such operators (TreePayload::wordStepCount of each).
 uint8_t wordStepsOf(const VerifiedOp& op);
 
-// Marks a fused rotator operator as the head of a rotator tree (VerifiedOp::rotatorTree) when its operands
+// Marks a fused rotator operator as the head of a rotator tree (it holds a TreePayload) when its operands
 // are leaves a flat tree reads in place or such rotator operators giving a rotator, and an operand it changes
 // in place is a local or instance variable that holds a rotator.
 void markRotatorTree(VerifiedOp& op);

@@ -149,8 +149,8 @@ bool Verifier::run() {
     combineLoopSteps(ops_, code_, statementStart);
     specialiseIntTests(ops_, code_);
     for (VerifiedOp& op : ops_) {
-        if (op.run && op.target && op.target < code_.data() + code_.size())
-            op.targetOp = &ops_[offsetOf(op.target)];
+        if (op.run && op.leads() && op.jump().target && op.jump().target < code_.data() + code_.size())
+            op.jump().targetOp = &ops_[offsetOf(op.jump().target)];
     }
     return true;
 }
@@ -295,22 +295,23 @@ size_t Verifier::callCheckedEnd(const VerifiedOp& call) const {
 
 bool Verifier::keepOperand(VerifiedOp& op, size_t offset) const {
     const uint8_t t = op.token;
+    uint8_t operandSize = 0;
     if (t == token::LocalVariable || t == token::NativeParameter || t == token::InstanceVariable ||
         t == token::DefaultVariable || t == token::StructMember || t == token::IntConstant ||
         t == token::FloatConstant || t == token::NameConstant || t == token::FinalFunction || t == token::VirtualFunction ||
         t == token::GlobalFunction)
-        op.operandSize = 4;
+        operandSize = 4;
     else if (t == token::Jump || t == token::JumpIfNot)
-        op.operandSize = 2;
+        operandSize = 2;
     else if (t == token::ByteConstant || t == token::IntConstantByte ||
              (t >= token::ExtendedNative && t < token::FirstNative))
-        op.operandSize = 1;
-    if (!has(offset + 1, op.operandSize))
+        operandSize = 1;
+    if (!has(offset + 1, operandSize))
         return false;
     op.operand = 0;
-    for (uint8_t i = 0; i < op.operandSize; ++i)
+    for (uint8_t i = 0; i < operandSize; ++i)
         op.operand |= static_cast<uint32_t>(code_[offset + 1 + i]) << (8 * i);
-    size_t end = offset + 1 + op.operandSize;
+    size_t end = offset + 1 + operandSize;
     if (op.next)
         end = std::max(end, offsetOf(op.next));
     for (const VerifiedOp* sub : op.direct) {
@@ -324,8 +325,8 @@ bool Verifier::keepOperand(VerifiedOp& op, size_t offset) const {
         op.call().argumentsCovered = true;
     }
     // An assignment runs its call without the call's own comparison, so it compares what that one would.
-    if (op.directCall)
-        end = std::max(end, callCheckedEnd(*op.directCall));
+    if (const VerifiedOp* call = op.assignedCall())
+        end = std::max(end, callCheckedEnd(*call));
     // A context takes in the bytes its member compares where the two fit one comparison.
     const VerifiedOp* member = op.run == verified::context ? op.b : nullptr;
     if (member && member->comparedEnd && offsetOf(member->comparedEnd) > end &&
@@ -336,13 +337,13 @@ bool Verifier::keepOperand(VerifiedOp& op, size_t offset) const {
     } else {
         keepSpanTo(op, offset, end);
     }
-    op.memberCovered =
-        member && member->comparedEnd && op.comparedEnd && op.comparedEnd >= member->comparedEnd;
-    // On None the member is passed over by the size before it: an end fixed from that size holds only while
-    // the op's comparison covers it.
-    if (op.run == verified::context && op.next) {
+    if (op.run == verified::context) {
+        op.holdContext().memberCovered =
+            member && member->comparedEnd && op.comparedEnd && op.comparedEnd >= member->comparedEnd;
+        // On None the member is passed over by the size before it: an end fixed from that size holds only
+        // while the op's comparison covers it.
         const uint8_t* sizeEnd = op.bAt;
-        if (sizeEnd > op.at + op.spanSize && (!op.comparedEnd || op.comparedEnd < sizeEnd))
+        if (op.next && sizeEnd > op.at + op.spanSize && (!op.comparedEnd || op.comparedEnd < sizeEnd))
             op.next = nullptr;
     }
     return true;
@@ -526,8 +527,9 @@ bool Verifier::buildMember(VerifiedOp& op, size_t offset) {
         return false;
     op.property = property;
     op.offset = property->offset;
-    op.extent = extent;
-    op.holdMember().owner = owner;
+    MemberPayload& member = op.holdMember();
+    member.owner = owner;
+    member.extent = extent;
     op.copySize = plainCopySize(property);
     op.valueType = storageType(property);
     op.next = at(offset + 5);
@@ -577,7 +579,7 @@ bool Verifier::buildArrayElement(VerifiedOp& op, size_t offset, int depth) {
     op.bAt = array->at;
     op.aType = ResultType::bytes(4);
     op.property = array->property;
-    op.extent = array->property->elementSize();
+    op.holdElement().extent = array->property->elementSize();
     op.copySize = array->copySize;
     op.valueType = array->valueType;
     op.next = array->next;
@@ -633,7 +635,7 @@ bool Verifier::buildAssignment(VerifiedOp& op, size_t offset, int depth) {
     setChild(op, false, offsetOf(target->next), storageType(target->property), depth);
     if (op.b && (op.b->run == verified::finalCall || op.b->run == verified::namedCall) &&
         offsetOf(op.b->args) - offset <= 16) {
-        op.directCall = op.b;
+        op.holdAssignedCall().call = op.b;
         // The call's own comparison does not run from here: arguments past the assignment's bytes
         // compare themselves.
         if (callCheckedEnd(*op.b) - offset > 16)
@@ -664,7 +666,7 @@ bool Verifier::buildJump(VerifiedOp& op, size_t offset, int depth) {
         return false;
     const uint16_t target = u16(offset + 1);
     // As Frame::jumpTo: a target at or past the end leaves the position at the end.
-    op.target = code_.empty() ? nullptr : at(std::min<size_t>(target, code_.size()));
+    op.holdJump().target = code_.empty() ? nullptr : at(std::min<size_t>(target, code_.size()));
     op.writesNothing = true;
     if (code_[offset] == token::Jump) {
         op.run = verified::jump;
@@ -757,10 +759,11 @@ bool Verifier::buildNative(VerifiedOp& op, uint32_t index, size_t args, int dept
     const VmGlobals& vm = vmGlobals();
     if (index >= vm.natives.size() || !vm.natives[index] || !vm.nativeFunctions[index])
         return false;
-    op.nativeIndex = index;
-    op.native = vm.natives[index];
+    OperatorPayload& native = op.holdFused();
+    native.nativeIndex = index;
+    native.native = vm.natives[index];
+    native.nativeSeen = codeGeneration.natives;
     op.function = vm.nativeFunctions[index];
-    op.nativeSeen = codeGeneration.natives;
     op.args = at(args);
     const UProperty* returned = op.function->returnProperty;
     if (returned)
@@ -770,17 +773,17 @@ bool Verifier::buildNative(VerifiedOp& op, uint32_t index, size_t args, int dept
     op.run = verified::nativeCall;
     if (returned && storageType(returned).form() == ResultType::Form::Bytes && storageType(returned).size() == 4)
         fuse(op, args, depth);
-    if (const uint8_t operation = verified::vectorOperation(index, op.native); operation && returned)
+    if (const uint8_t operation = verified::vectorOperation(index, vm.natives[index]); operation && returned)
         fuseVector(op, args, depth, operation);
-    if (verified::isGotoState(index, op.native))
+    if (verified::isGotoState(index, vm.natives[index]))
         fuseGotoState(op, args, depth);
-    if (const uint8_t operation = verified::shortCircuitOperation(index, op.native); operation && returned)
+    if (const uint8_t operation = verified::shortCircuitOperation(index, vm.natives[index]); operation && returned)
         fuseShortCircuit(op, args, depth, operation);
     const verified::OperandAt operandAt = [&](size_t at, const ResultType& type) { return child(at, type, depth); };
-    if (const uint8_t operation = verified::stringOperation(index, op.native); operation && returned)
+    if (const uint8_t operation = verified::stringOperation(index, vm.natives[index]); operation && returned)
         verified::fuseString(op, code_, args, operation, operandAt,
                              [&](size_t at) { return expressionEnd(at, depth + 1); });
-    if (const uint8_t operation = verified::rotatorOperation(index, op.native); operation && returned)
+    if (const uint8_t operation = verified::rotatorOperation(index, vm.natives[index]); operation && returned)
         verified::fuseRotator(op, code_, args, operation, operandAt);
     return true;
 }
@@ -848,7 +851,7 @@ void Verifier::fuseVector(VerifiedOp& op, size_t args, int depth, uint8_t operat
 }
 
 void Verifier::fuse(VerifiedOp& op, size_t args, int depth) {
-    const uint8_t operation = verified::fusedOperation(op.nativeIndex, op.native);
+    const uint8_t operation = verified::fusedOperation(op.fused().nativeIndex, op.fused().native);
     if (!operation)
         return;
     if (operation >= verified::PreIncrement) {

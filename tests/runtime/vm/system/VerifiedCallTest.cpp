@@ -218,9 +218,10 @@ TEST_F(VerifiedCall, AnAssignedCallsArgumentChangedInPlaceRunsTheNewArgument) {
         return prepared && prepared->verified ? &prepared->verified->ops[0] : nullptr;
     };
     ASSERT_TRUE(assignmentOf(nearCall) && assignmentOf(farCall));
-    ASSERT_TRUE(assignmentOf(nearCall)->directCall && assignmentOf(nearCall)->directCall->call().argumentsCovered);
-    ASSERT_TRUE(assignmentOf(farCall)->directCall);
-    EXPECT_FALSE(assignmentOf(farCall)->directCall->call().argumentsCovered);
+    ASSERT_TRUE(assignmentOf(nearCall)->assignedCall() &&
+                assignmentOf(nearCall)->assignedCall()->call().argumentsCovered);
+    ASSERT_TRUE(assignmentOf(farCall)->assignedCall());
+    EXPECT_FALSE(assignmentOf(farCall)->assignedCall()->call().argumentsCovered);
 
     // Let, local N (1-5), call and Inc (6-10), the argument from 11: Near's 1, Far's subtraction, local N and
     // its 1 at 17, past the first 16 bytes.
@@ -505,8 +506,8 @@ TEST_F(VerifiedCall, AnAssignedNamedCallRunsWhatTheNameRunsNow) {
         EXPECT_EQ(both(caller, 5).value, 6);
         const PreparedCode* prepared = vm::preparedCode(caller);
         ASSERT_TRUE(prepared && prepared->verified);
-        ASSERT_TRUE(prepared->verified->ops[0].directCall);
-        EXPECT_EQ(prepared->verified->ops[0].directCall->run, verified::namedCall);
+        ASSERT_TRUE(prepared->verified->ops[0].assignedCall());
+        EXPECT_EQ(prepared->verified->ops[0].assignedCall()->run, verified::namedCall);
 
         // Let, local N (1-5), the call's token (6) and name (7-10).
         const uint32_t byTwo = Name("IncByTwo").index();

@@ -552,7 +552,7 @@ TEST_F(VerifiedCode, ACallRewrittenInPlaceInsideItsLoopCallsTheNewFunction) {
     }
     const PreparedCode* prepared = vm::preparedCode(calls);
     ASSERT_TRUE(prepared && prepared->verified);
-    EXPECT_TRUE(prepared->verified->ops[assignment].directCall) << "the call runs from the assignment";
+    EXPECT_TRUE(prepared->verified->ops[assignment].assignedCall()) << "the call runs from the assignment";
 }
 
 TEST_F(VerifiedCode, TheRunawayErrorNamesTheSamePlace) {

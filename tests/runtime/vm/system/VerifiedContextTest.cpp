@@ -130,7 +130,7 @@ TEST_F(VerifiedContext, AnArgumentChangedPastTheContextsFirstBytesRunsTheChecked
     EXPECT_EQ(both(child, 5).value, 15);
     const PreparedCode* prepared = vm::preparedCode(probe);
     ASSERT_TRUE(prepared && prepared->verified);
-    EXPECT_TRUE(prepared->verified->ops[contextAt].memberCovered);
+    EXPECT_TRUE(prepared->verified->ops[contextAt].context().memberCovered);
     // The argument's token and its operand: after the context's token, its local, the member's size and
     // byte, and the call's token and name.
     const size_t argumentAt = contextAt + 1 + 5 + 3 + 5;

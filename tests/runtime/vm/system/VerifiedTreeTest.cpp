@@ -329,7 +329,7 @@ TEST_F(VerifiedTree, RotatorTreesGiveTheCheckedValues) {
     for (const size_t at : trees) {
         const VerifiedOp* op = opAt(spins, at);
         ASSERT_NE(op, nullptr);
-        EXPECT_TRUE(op->run == verified::fusedRotator && op->rotatorTree) << at;
+        EXPECT_TRUE(op->run == verified::fusedRotator && op->holds(OpPayload::Tree)) << at;
     }
 
     // Sums past the int range wrap around as the natives' do.
@@ -401,7 +401,7 @@ TEST_F(VerifiedTree, ARotatorChangedInPlaceByItselfGivesTheCheckedValue) {
     for (const size_t at : trees) {
         const VerifiedOp* op = opAt(doubles, at);
         ASSERT_NE(op, nullptr);
-        EXPECT_TRUE(op->run == verified::fusedRotator && op->rotatorTree) << at;
+        EXPECT_TRUE(op->run == verified::fusedRotator && op->holds(OpPayload::Tree)) << at;
     }
 }
 
@@ -443,7 +443,7 @@ TEST_F(VerifiedTree, AnOutParameterTakesTheLastVariableOfARotatorTree) {
     for (const size_t at : {first, second}) {
         const VerifiedOp* op = opAt(nudges, at);
         ASSERT_NE(op, nullptr);
-        EXPECT_TRUE(op->run == verified::fusedRotator && op->rotatorTree) << at;
+        EXPECT_TRUE(op->run == verified::fusedRotator && op->holds(OpPayload::Tree)) << at;
     }
 }
 
