@@ -90,7 +90,7 @@ bool computedInline(const UFunction* function, NativeFunction native) {
     const uint32_t index = function->nativeIndex;
     return verified::fusedOperation(index, native) || verified::vectorOperation(index, native) ||
            verified::stringOperation(index, native) || verified::rotatorOperation(index, native) ||
-           verified::isGotoState(index, native);
+           verified::isGotoState(index, native) || verified::shortCircuitOperation(index, native);
 }
 
 // Natives whose results come from outside the object system.

@@ -167,6 +167,7 @@ enum class OpPayload : uint8_t {
     Element,   // an element of an array (ElementPayload)
     Context,   // a context (ContextPayload)
     AssignedCall, // an assignment of a call's value to a local (AssignedCallPayload)
+    Switch,    // a switch run by the value of its labels (SwitchPayload)
 };
 
 // Those whose payload begins with an operator's operands (VerifiedOp::fused).
@@ -321,6 +322,30 @@ struct StatePayload {
     mutable QuietRoute route;
 };
 
+// A case label of a switch run by value: the value the checked way compares (the label's constant in eight
+// zeroed bytes), where the statements after the label begin, and the label's bytes (its token, its link and
+// its constant) as verified.
+struct SwitchCase {
+    uint64_t value = 0;
+    const uint8_t* target = nullptr;
+    const uint8_t* at = nullptr;
+    uint8_t size = 0;
+    uint8_t bytes[8] = {};
+};
+
+// A switch on a value of at most eight bytes whose labels are all constants: its labels in the order of their
+// chain, the default one (the explicit one, or the one the compiler puts last) after them, so that the value
+// picks its label without a label's constant being run or compared byte by byte (verified::switchByValue).
+struct SwitchPayload {
+    const SwitchCase* cases = nullptr;
+    uint16_t caseCount = 0; // the labels with a value; the default one follows them
+    // The highest name table index a label names, plus one (0: none).
+    uint32_t nameLimit = 0;
+    // The foreign run count at which every label's bytes were last found as verified while a statement loop
+    // ran (0: not yet).
+    mutable uint64_t labelsSeen = 0;
+};
+
 // One expression of a function's code that passed verification: its operands resolved (properties to
 // offsets, functions and natives to pointers, jump targets to positions) and its checks done once, so that
 // running it reads nothing from the code and looks nothing up. Each handler sets the frame's position
@@ -429,6 +454,7 @@ struct VerifiedOp {
     const VerifiedOp* assignedCall() const {
         return payload == OpPayload::AssignedCall ? payload_.assigned_.call : nullptr;
     }
+    const SwitchPayload& switchLabels() const { return checked(OpPayload::Switch).switch_; }
     // The operands of an op whose payload begins with them (holdsOperands): read through the sequence every
     // such payload begins with.
     const OperatorPayload& fused() const {
@@ -447,6 +473,7 @@ struct VerifiedOp {
     ElementPayload& holdElement() { return hold(OpPayload::Element).element_; }
     ContextPayload& holdContext() { return hold(OpPayload::Context).context_; }
     AssignedCallPayload& holdAssignedCall() { return hold(OpPayload::AssignedCall).assigned_; }
+    SwitchPayload& holdSwitch() { return hold(OpPayload::Switch).switch_; }
     // The operands of an op that holds them already, else as new of a plain fused op.
     OperatorPayload& holdFused() {
         return holdsOperands(payload) ? fused() : hold(OpPayload::Operator).fused_.operands;
@@ -466,6 +493,7 @@ private:
         ElementPayload element_;
         ContextPayload context_;
         AssignedCallPayload assigned_;
+        SwitchPayload switch_;
     } payload_;
 
     const Payload& checked([[maybe_unused]] OpPayload kind) const {
@@ -537,6 +565,9 @@ inline VerifiedOp::Payload& VerifiedOp::hold(OpPayload kind) {
     case OpPayload::AssignedCall:
         std::construct_at(&payload_.assigned_);
         break;
+    case OpPayload::Switch:
+        std::construct_at(&payload_.switch_);
+        break;
     }
     payload = kind;
     return payload_;
@@ -573,6 +604,8 @@ struct VerifiedCode {
     std::vector<CallSite> sites;
     // The flat steps of every word tree of the code (TreePayload::wordSteps).
     std::vector<WordStep> wordSteps;
+    // The labels of each switch run by value (SwitchPayload::cases).
+    std::vector<std::unique_ptr<SwitchCase[]>> switchCases;
     // Function bodies running on this form; a form renewed while some run is kept until they end.
     mutable int users = 0;
 };

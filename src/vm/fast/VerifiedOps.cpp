@@ -15,6 +15,7 @@
 //   VerifiedOpsLoops.inc       jumps, steps, int and float tests, loops of no other statement
 //   VerifiedOpsValues.inc      handlers of variables, contexts, constants, assignments, returns, fused operators
 //   VerifiedOpsSteps.inc       handlers of steps, loop statements, vectors, conversions; what other files share
+//   VerifiedOpsBranches.inc    switch statements run by value, case labels, `&&` and `||`
 //   VerifiedOpsStatements.inc  the statement loop
 //   VerifiedOpsCalls.inc       calls, leaf bodies and runBody
 
@@ -66,5 +67,6 @@
 #include "vm/fast/VerifiedOpsLoops.inc"
 #include "vm/fast/VerifiedOpsValues.inc"
 #include "vm/fast/VerifiedOpsSteps.inc"
+#include "vm/fast/VerifiedOpsBranches.inc"
 #include "vm/fast/VerifiedOpsStatements.inc"
 #include "vm/fast/VerifiedOpsCalls.inc"

@@ -47,6 +47,12 @@ enum Operation : uint8_t {
     FloatDivideAssign,
 };
 
+// The short-circuit natives run fused (shortCircuit).
+enum ShortCircuit : uint8_t {
+    ShortCircuitAnd = 1,
+    ShortCircuitOr,
+};
+
 // The arithmetic of the fused vector natives (fusedVector).
 enum VectorOperation : uint8_t {
     VectorScale = 1, // vector * float
@@ -86,6 +92,15 @@ void storageAssignment(const VerifiedOp&, Frame&, UObject*, void*, const ResultT
 void jump(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void jumpIfNot(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 void returnValue(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+// A switch on a value of at most eight bytes whose labels are constants (SwitchPayload): the value compared
+// with each label's as a word, in the labels' order; the checked way while a label's bytes or its name are
+// not as verified.
+void switchByValue(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+// A case label the statements before it run into: its constant run, as the checked way runs it.
+void caseLabel(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
+// `&&` or `||` (OperatorPayload::operation a ShortCircuit): the left operand, then the right one unless the
+// skip passes it over, read as the native reads them, the native entered as its call would.
+void shortCircuit(const VerifiedOp&, Frame&, UObject*, void*, const ResultType&);
 // A return of a fused operator on two calls' results (`return Fib(N - 1) + Fib(N - 2);`) whose own comparison
 // covers the operator and the first call: both calls made directly, the operator's value written into the
 // return value.
@@ -183,5 +198,7 @@ uint8_t fusedOperation(uint32_t nativeIndex, NativeFunction native);
 // The VectorOperation of the system native with that number, when `native` is that system native; 0
 // otherwise.
 uint8_t vectorOperation(uint32_t nativeIndex, NativeFunction native);
+// The ShortCircuit of the system native with that number, when `native` is that system native; 0 otherwise.
+uint8_t shortCircuitOperation(uint32_t nativeIndex, NativeFunction native);
 
 } // namespace hv::verified

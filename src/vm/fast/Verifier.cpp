@@ -118,7 +118,8 @@ uint8_t levelsOf(const VerifiedOp& op) {
 } // namespace
 
 Verifier::Verifier(UFunction* function, VerifiedCode& verified)
-    : function_(function), code_(function->code), ops_(verified.ops), seen_(code_.size()) {}
+    : function_(function), code_(function->code), ops_(verified.ops), switchCases_(verified.switchCases),
+      seen_(code_.size()) {}
 
 bool Verifier::run() {
     std::vector<uint8_t> statementStart(code_.size() + 1, 0);
@@ -336,9 +337,15 @@ bool Verifier::keepOperand(VerifiedOp& op, size_t offset) const {
     } else {
         keepSpanTo(op, offset, end);
     }
-    if (op.run == verified::context)
+    if (op.run == verified::context) {
         op.holdContext().memberCovered =
             member && member->comparedEnd && op.comparedEnd && op.comparedEnd >= member->comparedEnd;
+        // On None the member is passed over by the size before it: an end fixed from that size holds only
+        // while the op's comparison covers it.
+        const uint8_t* sizeEnd = op.bAt;
+        if (op.next && sizeEnd > op.at + op.spanSize && (!op.comparedEnd || op.comparedEnd < sizeEnd))
+            op.next = nullptr;
+    }
     return true;
 }
 
@@ -468,6 +475,10 @@ bool Verifier::build(VerifiedOp& op, size_t offset, int depth) {
         return buildJump(op, offset, depth);
     case token::Return:
         return buildReturn(op, offset, depth);
+    case token::Switch:
+        return buildSwitch(op, offset, depth);
+    case token::Case:
+        return buildCase(op, offset, depth);
     case token::FinalFunction:
         return buildCall(op, offset, depth);
     case token::VirtualFunction:
@@ -578,9 +589,9 @@ bool Verifier::buildArrayElement(VerifiedOp& op, size_t offset, int depth) {
 
 bool Verifier::buildContext(VerifiedOp& op, size_t offset, int depth) {
     const VerifiedOp* context = child(offset + 1, ResultType::reference(), depth);
-    // The member's size lies among the first 16 bytes, which the op's comparison covers.
-    if (!context || !context->next || context->writesNothing || !has(offsetOf(context->next), 3) ||
-        offsetOf(context->next) + 3 - offset > 16)
+    // A chain of any depth: the end is fixed only where the op's comparison covers the member's size
+    // (keepOperand).
+    if (!context || !context->next || context->writesNothing || !has(offsetOf(context->next), 3))
         return false;
     const size_t memberAt = offsetOf(context->next) + 3;
     // A call of the member is verified against the class the object variable holds.
@@ -766,6 +777,8 @@ bool Verifier::buildNative(VerifiedOp& op, uint32_t index, size_t args, int dept
         fuseVector(op, args, depth, operation);
     if (verified::isGotoState(index, vm.natives[index]))
         fuseGotoState(op, args, depth);
+    if (const uint8_t operation = verified::shortCircuitOperation(index, vm.natives[index]); operation && returned)
+        fuseShortCircuit(op, args, depth, operation);
     const verified::OperandAt operandAt = [&](size_t at, const ResultType& type) { return child(at, type, depth); };
     if (const uint8_t operation = verified::stringOperation(index, vm.natives[index]); operation && returned)
         verified::fuseString(op, code_, args, operation, operandAt,
@@ -1064,14 +1077,14 @@ void Verifier::foldConstant(VerifiedOp& op, const ConversionTypes& types) {
     const auto number = [](ValueType type) {
         return type == ValueType::Byte || type == ValueType::Int || type == ValueType::Float;
     };
-    if (!op.a || op.a->run != verified::constant || !number(types.from) ||
-        (types.to != ValueType::Int && types.to != ValueType::Float))
+    if (!op.a || op.a->run != verified::constant || !number(types.from) || !number(types.to))
         return;
     // As the conversion handler reads its operand: into zeroed storage.
     alignas(8) uint8_t value[16] = {};
     std::memcpy(value, op.a->constant, op.a->copySize);
     vm::convertValue(op.token, value, op.constant);
-    op.copySize = 4;
+    // A byte (`Composite[J] = 1`) is stored as its one byte.
+    op.copySize = types.to == ValueType::Byte ? 1 : 4;
 }
 
 } // namespace hv::vm

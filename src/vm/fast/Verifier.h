@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,7 @@ private:
     UFunction* function_;
     const std::vector<uint8_t>& code_;
     std::vector<VerifiedOp>& ops_;
+    std::vector<std::unique_ptr<SwitchCase[]>>& switchCases_;
     // Per offset: whether its expression is verified (0 not seen, 1 being verified, 2 done), and the end
     // its verifying walk found at the depth it was verified at, so that the walks of the expressions
     // around it need not walk it again: each expression is walked once, not once per enclosing level.
@@ -106,6 +108,15 @@ private:
     bool buildJump(VerifiedOp& op, size_t offset, int depth);
     bool buildReturn(VerifiedOp& op, size_t offset, int depth);
 
+    // A switch statement on a value of at most eight bytes with a fixed end whose labels are all constants,
+    // run by the value (verified::switchByValue; VerifierBranches.cpp).
+    bool buildSwitch(VerifiedOp& op, size_t offset, int depth);
+    // A case label reached from the statements before it: passed over, its constant run as the checked way
+    // runs it (verified::caseLabel).
+    bool buildCase(VerifiedOp& op, size_t offset, int depth);
+    // The constant of a case label at `offset`, verified, with a fixed end; else null.
+    const VerifiedOp* caseConstant(size_t offset, int depth);
+
     // A first sub-expression with a fixed end that writes a value is compared with the op and run without
     // a dispatch.
     static void directValue(VerifiedOp& op);
@@ -127,6 +138,9 @@ private:
     // GotoState with a name constant for the state and maybe one for the label, all within the op's own
     // comparison (verified::gotoStateCall).
     void fuseGotoState(VerifiedOp& op, size_t args, int depth);
+
+    // `&&` or `||` (a ShortCircuit) on operands with a fixed end (verified::shortCircuit).
+    void fuseShortCircuit(VerifiedOp& op, size_t args, int depth, uint8_t operation);
 
     // A vector native whose arithmetic the handlers know, on operands with a fixed end.
     void fuseVector(VerifiedOp& op, size_t args, int depth, uint8_t operation);

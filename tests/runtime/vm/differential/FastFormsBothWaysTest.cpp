@@ -1,0 +1,333 @@
+// The general fast forms run both ways (support/DifferentialRun.h) on a package of their own, compiled here:
+// switches on ints, bytes and names in every loop form, with labels run into, defaults and none; `&&` and
+// `||` tests whose right operands have effects; member chains through other objects for reads, compares,
+// compound assignment and steps, a None in the middle of a chain; elements by any index, out of range and
+// of byte arrays. Each function runs with arguments that reach its edges (none, below zero, past the ends).
+#include "BuildPaths.h"
+#include "support/DifferentialRun.h"
+#include "support/StderrCapture.h"
+#include "support/TempDir.h"
+
+#include "core/TokenCodes.h"
+#include "core/UClass.h"
+#include "core/UFunction.h"
+#include "package/ObjectLookup.h"
+#include "package/PackageRegistry.h"
+#include "vm/Runtime.h"
+#include "vm/ScriptCall.h"
+#include "vm/VmGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace hv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* formsSource = R"(// What the fast forms run over: values, bytes and names in fixed
+// arrays, and other boxes to reach through.
+class FormsBox expands Object;
+
+var int Values[8];
+var byte Bytes[16];
+var name Names[4];
+var FormsBox Next, Other;
+var int Health, Calls;
+var byte Level;
+
+function Setup()
+{
+	local int J;
+
+	for (J = 0; J < 8; J++)
+		Values[J] = (J * 37) & 15;
+	for (J = 0; J < 16; J++)
+		Bytes[J] = J * 19;
+	Names[0] = 'Idle';
+	Names[1] = 'Chase';
+	Names[2] = 'Flee';
+	Names[3] = 'None';
+	Next = new class'FormsBox';
+	Next.Next = new class'FormsBox';
+	Next.Next.Other = Next;
+	Next.Health = 10;
+	Next.Next.Health = 20;
+	Next.Level = 250;
+}
+
+// A test operand with an effect, so that the order and the short circuit show.
+function bool Bump(int N)
+{
+	Calls += N;
+	return (Calls & 1) == 0;
+}
+
+function int SwitchInt(int N)
+{
+	local int I, S;
+
+	for (I = 0; I < N; I++)
+	{
+		switch (I & 7)
+		{
+			case 0:
+				S += 1;
+			case 1:
+			case 2:
+				S += 10;
+				break;
+			case 5:
+				switch (S & 3)
+				{
+					case 3:
+						S += 1000;
+						break;
+				}
+				S += 100;
+				break;
+			default:
+				S *= 3;
+				break;
+		}
+		S = S & 0xFFFFF;
+	}
+	switch (N)
+	{
+		case -1:
+			return S - 1;
+		case 0x7FFFFFFF:
+			return S + 7;
+		case 0x80000000:
+			return S + 8;
+	}
+	return S;
+}
+
+function int SwitchByte(int N)
+{
+	local int I, S;
+	local byte B;
+
+	I = 0;
+	while (I < N)
+	{
+		B = Bytes[I & 15];
+		switch (B)
+		{
+			case 0:
+				S++;
+				break;
+			case 19:
+			case 38:
+				S += B;
+				break;
+			case 255:
+				S--;
+				break;
+		}
+		switch (Bytes[(I * 3) & 15])
+		{
+			case 57:
+				S += 2;
+			default:
+				S += 1;
+		}
+		I++;
+	}
+	return S;
+}
+
+function int SwitchName(int N)
+{
+	local int I, S;
+	local name Now;
+
+	I = 0;
+	do
+	{
+		Now = Names[I & 3];
+		switch (Now)
+		{
+			case 'Idle':
+				S += 1;
+				break;
+			case 'Chase':
+				switch (I & 3)
+				{
+					case 1:
+						S += 5;
+						break;
+					default:
+						S += 7;
+				}
+				break;
+			case 'None':
+				S += 100;
+				break;
+			default:
+				S += 1000;
+		}
+		I++;
+	} until (I >= N);
+	return S;
+}
+
+function int AndOr(int N)
+{
+	local int J, V, S;
+
+	Calls = 0;
+	for (J = 0; J < N; J++)
+	{
+		if (J > 2 && Bump(J))
+			S += 1;
+		if (J < 2 || Bump(1))
+			S += 10;
+		if ((J & 1) == 0 && (J & 2) == 0 || Bump(2) && J > 4)
+			S += 100;
+	}
+	V = N;
+	J = 7;
+	while (J > 0 && Values[J - 1] > V)
+		J--;
+	while (J < 12 && (Values[J & 7] < 20 || Bump(3)))
+		J++;
+	return S + J * 1000 + Calls * 100000;
+}
+
+function int Chains(int N)
+{
+	local int I, S;
+	local FormsBox B;
+
+	for (I = 0; I < N; I++)
+	{
+		B = Next;
+		if ((I & 3) == 3)
+			B = Next.Next;
+		if (B.Next.Health > 5)
+			B.Next.Health -= 3;
+		else
+			B.Next.Health += 9;
+		B.Next.Other.Health++;
+		Next.Next.Other.Next.Level += 3;
+		S += B.Next.Other.Health + Next.Next.Other.Next.Level + B.Next.Health;
+	}
+	return S;
+}
+
+function int Elements(int N)
+{
+	local int I, S;
+
+	for (I = 0; I < 8; I++)
+	{
+		S += Values[N - I];
+		Values[(I + N) & 7] += Values[Values[I] & 7];
+		Bytes[I * 3] += 77;
+		Bytes[N + I]--;
+		if (Values[I + 1] > Bytes[I * 2])
+			S++;
+		S += Bytes[N * 2 - I];
+		Bytes[(I + 5) & 15] = 1;
+		Bytes[(I + 6) & 15] = byte(2.75);
+		Values[I & 7] = float(I) * 0.5;
+	}
+	return S;
+}
+)";
+
+TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
+    test::FakeHome home;
+    test::TempDir dir;
+    const fs::path tree = dir.path() / "tree";
+    fs::create_directories(tree / "System");
+    fs::copy_file(fs::path(HV_GAME_DATA_TREE) / "System" / "Core.q", tree / "System" / "Core.q");
+    const fs::path classes = dir.path() / "source" / "Forms" / "Classes";
+    fs::create_directories(classes);
+    std::ofstream(classes / "FormsBox.qc") << formsSource;
+    const std::string log = (dir.path() / "compile.log").string();
+    const std::string command = "XDG_DATA_HOME='" + (dir.path() / "data").string() + "' '" HV_GAMEDATA_COMPILE "' '" +
+                                tree.string() + "' '" + (dir.path() / "source").string() + "' Forms > '" + log +
+                                "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << test::readFile(log);
+
+    UObject* box = nullptr;
+    {
+        test::StderrCapture quiet;
+        initRuntime(tree);
+        ASSERT_NE(loadPackage(Name("Forms")), nullptr);
+        auto* cls = dynamic_cast<UClass*>(loadObject("Forms.FormsBox", nullptr));
+        ASSERT_NE(cls, nullptr);
+        box = newObject(cls, cls->outer, Name("FormsBox0"), 0);
+        ASSERT_NE(box, nullptr);
+        vm::ScriptCall setup;
+        UFunction* setupFunction = vm::findFunction(box, Name("Setup"), false);
+        ASSERT_NE(setupFunction, nullptr);
+        setup.prepareFunction(box, setupFunction);
+        setup.invoke();
+    }
+    test::DifferentialRun run;
+    const auto both = [&](UFunction* function, int32_t argument) {
+        vm::resetTickCounters();
+        const auto difference = run.call(box, function, [&](vm::ScriptCall& call) { call.pushInt(argument); });
+        EXPECT_FALSE(difference) << function->name.str() << "(" << argument << "): " << test::describe(*difference);
+    };
+    const int32_t arguments[] = {0, 1, 3, 8, 9, 21, -1, -9, INT_MAX, INT_MIN};
+    for (const char* name : {"SwitchInt", "SwitchByte", "SwitchName", "AndOr", "Chains", "Elements"}) {
+        UFunction* function = vm::findFunction(box, Name(name), false);
+        ASSERT_NE(function, nullptr) << name;
+        // The loops over the argument run a bounded count of rounds.
+        const bool loops = std::string(name) != "Elements";
+        for (const int32_t argument : arguments)
+            both(function, loops ? std::min(argument, 40) : argument);
+    }
+
+    // The runs met a None in the middle of a chain and indices out of range, each with its warning.
+    {
+        test::StderrCapture warnings;
+        for (const char* name : {"Chains", "Elements"}) {
+            vm::resetTickCounters();
+            vm::ScriptCall call;
+            call.prepareFunction(box, vm::findFunction(box, Name(name), false));
+            call.pushInt(9);
+            call.invoke();
+        }
+        EXPECT_NE(warnings.text().find("accessed None"), std::string::npos) << warnings.text();
+        EXPECT_NE(warnings.text().find("array index out of bounds"), std::string::npos) << warnings.text();
+    }
+
+    // A case label changed in place between runs (`case 5` becomes `case 6`): the switch picks by the new one.
+    UFunction* switchInt = vm::findFunction(box, Name("SwitchInt"), false);
+    size_t label = 0;
+    for (size_t i = 0; i + 4 < switchInt->code.size() && !label; ++i) {
+        if (switchInt->code[i] == token::Case && switchInt->code[i + 3] == token::IntConstantByte &&
+            switchInt->code[i + 4] == 5)
+            label = i + 4;
+    }
+    ASSERT_NE(label, 0u);
+    int32_t before = 0;
+    int32_t after = 0;
+    for (int32_t* value : {&before, &after}) {
+        both(switchInt, 30);
+        vm::ScriptCall call;
+        call.prepareFunction(box, switchInt);
+        call.pushInt(30);
+        call.invoke();
+        std::memcpy(value, call.returnValue(), sizeof *value);
+        switchInt->code[label] = 6;
+    }
+    switchInt->code[label] = 5;
+    EXPECT_NE(before, after);
+}
+
+} // namespace
+} // namespace hv
