@@ -3,7 +3,6 @@
 #include "ai/AIEvents.h"
 #include "ai/PawnSenses.h"
 
-#include "vm/RuntimeStartHooks.h"
 #include "world/WorldHooks.h"
 
 namespace hv {
@@ -20,7 +19,6 @@ const bool hooksInstalled = [] {
             events->tick();
     };
     worldHooks().updatePawnSight = &updatePawnSight;
-    addWorldResetStep(&resetPawnSightRandom);
     return true;
 }();
 

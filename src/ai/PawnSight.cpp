@@ -1,5 +1,6 @@
 // The sight test of pawns and the periodic sight events.
 #include "ai/PawnSenses.h"
+#include "ai/AiState.h"
 #include "ai/PawnList.h"
 #include "ai/SenseProperties.h"
 
@@ -19,8 +20,7 @@ namespace {
 constexpr float kRotationToRadians = 9.58738e-5f;
 
 std::mt19937& sightRandom() {
-    static std::mt19937 generator(777);
-    return generator;
+    return aiState().sightRandom;
 }
 
 float draw() {
@@ -86,7 +86,7 @@ bool cornersVisible(const World& world, UObject& p, UObject& a, bool alternating
 } // namespace
 
 void resetPawnSightRandom() {
-    sightRandom().seed(777);
+    sightRandom() = AiState().sightRandom;
 }
 
 bool pawnCanSee(UObject* pawn, UObject* actor, bool sightMode, bool ignore) {

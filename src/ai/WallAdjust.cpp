@@ -1,9 +1,9 @@
 // Native 526's way past an obstacle: a vertical detour for flyers and swimmers, a step to either side, or a
 // jump over it.
+#include "ai/AiState.h"
 #include "ai/MoveProperties.h"
 #include "ai/ObstacleMoves.h"
 
-#include "vm/RuntimeStartHooks.h"
 #include "world/ActorRelations.h"
 #include "world/World.h"
 
@@ -23,11 +23,8 @@ constexpr float jumpRise = 48;
 constexpr float aheadStep = 14;
 
 std::mt19937& generator() {
-    static std::mt19937 engine(31337);
-    return engine;
+    return aiState().obstacleRandom;
 }
-
-[[maybe_unused]] const bool reseededOnReset = (addWorldResetStep([] { generator().seed(31337); }), true);
 
 struct Obstacle {
     World& world;

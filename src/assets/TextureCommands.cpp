@@ -1,5 +1,6 @@
 // The texture handler's dispatch, its pending records and the step after a batch of commands.
 #include "assets/TextureCommands.h"
+#include "assets/AssetsState.h"
 
 #include "assets/CommandParams.h"
 #include "assets/FontCommands.h"
@@ -7,7 +8,6 @@
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "core/UProperty.h"
-#include "package/ObjectSystemClear.h"
 #include "package/PropertyBlock.h"
 
 #include <cstddef>
@@ -83,14 +83,8 @@ bool takeFactoryVisibility(std::string_view& cursor) {
 }
 
 std::vector<PendingTextureRecord>& pendingTextureRecords() {
-    // Records name objects: a cleared object system (tests and fuzzing only) takes them along.
-    static std::vector<PendingTextureRecord> records;
-    static uint64_t generation = objectSystemGeneration();
-    if (generation != objectSystemGeneration()) {
-        records.clear();
-        generation = objectSystemGeneration();
-    }
-    return records;
+    // Records name objects: the runtime reset (tests and fuzzing only) takes them along.
+    return assetsState().pendingTextures;
 }
 
 bool runTextureCommand(const AssetCommandContext& context, const std::string& line) {

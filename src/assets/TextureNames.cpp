@@ -1,5 +1,6 @@
 // The automatic-name counters and their seeding from a package's stored file.
 #include "assets/TextureNames.h"
+#include "assets/AssetsState.h"
 #include "assets/TextureLookups.h"
 
 #include "core/AsciiCase.h"
@@ -7,7 +8,6 @@
 #include "package/IntrinsicClasses.h"
 #include "package/ObjectLookup.h"
 #include "package/ObjectSystem.h"
-#include "package/ObjectSystemClear.h"
 #include "package/PackageFile.h"
 #include "package/resources/UPalette.h"
 
@@ -21,19 +21,10 @@ namespace hv::compiler {
 
 namespace {
 
-// The counters and the seeded package names of one life of the object system: a cleared object system
-// (tests and fuzzing only) starts them again.
-struct NameCounters {
-    std::unordered_map<std::string, uint32_t> next; // base, case-sensitive, to the number tried next
-    std::unordered_set<std::string> seeded;         // lower-cased package names
-    uint64_t generation = 0;
-};
-
-NameCounters& nameCounters() {
-    static NameCounters counters;
-    if (counters.generation != objectSystemGeneration())
-        counters = NameCounters{.generation = objectSystemGeneration()};
-    return counters;
+// The counters and the seeded package names of one life of the object system: the runtime reset (tests
+// and fuzzing only) starts them again.
+TextureNameCounters& nameCounters() {
+    return assetsState().textureNames;
 }
 
 // The number after the word when the name is the word (any case) followed by digits only; names whose
@@ -78,7 +69,7 @@ UPalette* newPalette(UObject* outer, uint32_t objectFlags) {
 void seedNameCounters(const UObject* package) {
     if (!package)
         return;
-    NameCounters& counters = nameCounters();
+    TextureNameCounters& counters = nameCounters();
     const std::string packageName = package->name.str();
     if (!counters.seeded.insert(foldedCopy(packageName)).second)
         return;

@@ -9,7 +9,7 @@
 #include "package/Linker.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
-#include "vm/RuntimeStartHooks.h"
+#include "vm/LayerResets.h"
 #include "vm/ScriptCall.h"
 
 #include <cstdio>
@@ -37,17 +37,17 @@ BuilderRegistry& registry() {
     return instance;
 }
 
-// The maps are keyed by objects, whose addresses a later object system may reuse: the reset empties
-// them (the package load count stays). Installed wherever the builders are linked in.
-const bool resetHookInstalled = [] {
-    runtimeStartHooks().clearBrushBuilders = [] {
-        BuilderRegistry& r = registry();
-        const size_t loads = r.packageLoads;
-        r = BuilderRegistry();
-        r.packageLoads = loads;
-    };
-    return true;
-}();
+// The brush layer's process-wide state is this registry. The maps are keyed by objects, whose addresses a
+// later object system may reuse: the reset empties them (the package load count stays).
+void resetBrushBuilders() {
+    BuilderRegistry& r = registry();
+    const size_t loads = r.packageLoads;
+    r = BuilderRegistry();
+    r.packageLoads = loads;
+}
+
+// Added wherever the builders are linked in.
+const bool brushResetAdded = (addLayerReset(ResetLayer::Brush, &resetBrushBuilders), true);
 
 constexpr const char* builderClassNames[] = {"CubeBuilder", "CylinderBuilder", "ConeBuilder", "SheetBuilder",
                                              "TetrahedronBuilder"};

@@ -2,7 +2,7 @@
 
 #include "core/UClass.h"
 #include "core/UTextBuffer.h"
-#include "package/ObjectSystemClear.h"
+#include "vm/LayerResets.h"
 
 #include <array>
 #include <unordered_map>
@@ -10,6 +10,20 @@
 namespace hv::compiler {
 
 namespace {
+
+// The script compiler's process-wide state: the CRC of each script text seen, keyed by address, which a
+// later text may reuse.
+std::unordered_map<const UTextBuffer*, uint32_t>& textCrcs() {
+    static std::unordered_map<const UTextBuffer*, uint32_t> crcs;
+    return crcs;
+}
+
+void forgetTextCrcs() {
+    textCrcs().clear();
+}
+
+// Added wherever the CRCs are linked in.
+const bool compilerResetAdded = (addLayerReset(ResetLayer::Tools, &forgetTextCrcs), true);
 
 const std::array<uint32_t, 256>& crcTable() {
     static const std::array<uint32_t, 256> table = [] {
@@ -42,13 +56,8 @@ uint32_t textCrc(std::string_view text) {
 
 uint32_t scriptTextCrc(const UClass* cls) {
     // Dependency records compare against the first value seen in this process, so it is never recomputed
-    // (until a reset of the object system frees the texts).
-    static std::unordered_map<const UTextBuffer*, uint32_t> cache;
-    static uint64_t generation = objectSystemGeneration();
-    if (generation != objectSystemGeneration()) {
-        cache.clear();
-        generation = objectSystemGeneration();
-    }
+    // (until the runtime reset frees the texts).
+    std::unordered_map<const UTextBuffer*, uint32_t>& cache = textCrcs();
     const UTextBuffer* text = cls ? cls->scriptText : nullptr;
     if (!text)
         return 0;

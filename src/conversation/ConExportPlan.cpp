@@ -9,7 +9,7 @@
 #include "package/Linker.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
-#include "vm/RuntimeStartHooks.h"
+#include "vm/LayerResets.h"
 
 #include <algorithm>
 #include <exception>
@@ -24,11 +24,9 @@ std::unordered_map<const UObject*, ConExportPlan>& planCache() {
     return plans;
 }
 
-// A plan names objects: the reset empties the cache before they are freed.
-const bool resetHookInstalled = [] {
-    runtimeStartHooks().clearConversationExports = &clearConExportPlans;
-    return true;
-}();
+// A plan names objects: the reset empties the cache before they are freed. The conversation files are
+// linked whole, so the reset is added in every program that has them.
+const bool conExportResetAdded = (addLayerReset(ResetLayer::Tools, &clearConExportPlans), true);
 
 bool isValid(const ConExportPlan& plan) {
     const Linker* linker = findLinker(Name(conPackagePrefix(plan.package) + "Text"));

@@ -2,21 +2,18 @@
 
 #include "core/Steam.h"
 
-#include <SDL.h>
 #include <cstdlib>
 
 namespace hv {
 
-std::vector<std::filesystem::path> gameDataCandidates() {
+std::vector<std::filesystem::path> gameDataCandidates(const std::filesystem::path& programDir) {
     std::vector<std::filesystem::path> candidates;
     if (const char* explicitRoot = std::getenv("HALVAN_GAME_DATA"))
         candidates.emplace_back(explicitRoot);
     if (const char* appImage = std::getenv("APPIMAGE"))
         candidates.push_back(std::filesystem::path(appImage).parent_path() / "game-data");
-    if (char* base = SDL_GetBasePath()) {
-        candidates.push_back(std::filesystem::path(base) / "game-data");
-        SDL_free(base);
-    }
+    if (!programDir.empty())
+        candidates.push_back(programDir / "game-data");
     for (const std::filesystem::path& root : steamRoots()) {
         for (const std::filesystem::path& library : steamLibraryFolders(root))
             candidates.push_back(library / "steamapps" / "common" / "Halvane");
@@ -29,8 +26,9 @@ bool holdsGameData(const std::filesystem::path& dir) {
     return std::filesystem::is_regular_file(dir / "System" / "Halvan.q", ec);
 }
 
-std::filesystem::path findGameData(const std::filesystem::path& fallback) {
-    for (const std::filesystem::path& candidate : gameDataCandidates()) {
+std::filesystem::path findGameData(const std::filesystem::path& programDir,
+                                   const std::filesystem::path& fallback) {
+    for (const std::filesystem::path& candidate : gameDataCandidates(programDir)) {
         if (holdsGameData(candidate))
             return candidate;
     }

@@ -1,7 +1,5 @@
 #include "extension/LabelChoice.h"
 
-#include "vm/RuntimeStartHooks.h"
-
 #include <optional>
 
 namespace hv::extension {
@@ -50,12 +48,5 @@ std::mt19937& labelGenerator() {
 void resetLabelGenerator() {
     sharedGenerator().reset();
 }
-
-namespace {
-
-// The object system reset starts the labels' draws again from the seed.
-const bool reseedOnReset = (addWorldResetStep(&resetLabelGenerator), true);
-
-} // namespace
 
 } // namespace hv::extension

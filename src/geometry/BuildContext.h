@@ -3,6 +3,7 @@
 #include "geometry/Poly.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace hv {
@@ -24,6 +25,15 @@ struct CsgFilterContext {
 // properties; the layer that binds them fills it in.
 using BrushPolysLookup = const std::vector<Poly>* (*)(const UObject* actor);
 
+// The points of a build that its caller may watch, or stop the build at by throwing from its observer.
+enum class BuildStage : uint8_t {
+    ZonesBuilt,       // a CSG rebuild: the zones are built, the semi-solid brushes not yet added
+    LevelSurfacesLit, // a light build: the level's surfaces are lit, the movers' polys not yet
+};
+
+// Called at each stage a build reaches; empty: nobody watches.
+using BuildObserver = std::function<void(BuildStage)>;
+
 // The state one geometry build shares between its stages (CSG, BSP build, zones, optimisation). The caller
 // of a build owns it and passes it down; builds with contexts of their own share nothing, so they may run
 // side by side.
@@ -36,6 +46,13 @@ struct BuildContext {
     CsgFilterContext csgFilter;
     // Gives node polygons the item names of the brush polys they came from; null: no item names.
     BrushPolysLookup brushPolys = nullptr;
+    BuildObserver observer;
+
+    // Tells the observer, when there is one, that the build reached `stage`.
+    void reached(BuildStage stage) const {
+        if (observer)
+            observer(stage);
+    }
 
     // The Polys list of the actor's brush model, or null (no actor, no lookup, no list).
     const std::vector<Poly>* brushPolysOf(const UObject* actor) const {

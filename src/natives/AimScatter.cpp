@@ -1,6 +1,6 @@
 #include "natives/AimScatter.h"
 
-#include "vm/RuntimeStartHooks.h"
+#include "natives/NativesState.h"
 
 #include <cmath>
 #include <optional>
@@ -11,12 +11,8 @@ namespace hv {
 namespace {
 
 std::optional<std::mt19937>& aimGenerator() {
-    static std::optional<std::mt19937> shared;
-    return shared;
+    return nativesState().aimRandom;
 }
-
-// Reseeded with every object system reset, so that runs in one process repeat.
-[[maybe_unused]] const bool reseededOnReset = (addWorldResetStep(resetAimRandom), true);
 
 uint32_t drawAim() {
     std::optional<std::mt19937>& shared = aimGenerator();

@@ -1,12 +1,12 @@
 // Halvan.GameDirectory: the lists of maps and save slots the game's menus show.
 #include "natives/GameNatives.h"
 #include "natives/GameObjects.h"
+#include "natives/NativesState.h"
 
 #include "core/Frame.h"
 #include "core/UObject.h"
 #include "package/ObjectSystem.h"
 #include "vm/Offsets.h"
-#include "vm/RuntimeStartHooks.h"
 #include "vm/procedural/ScriptValues.h"
 #include "vm/system/NativeParameters.h"
 #include "world/GameSave.h"
@@ -29,27 +29,10 @@ namespace {
 
 constexpr uint8_t saveSlotListing = 1;
 
-struct GameDirectoryState {
-    uint8_t type = 0;
-    std::string filter;
-    std::vector<std::string> entries;
-};
-
-std::unordered_map<const UObject*, GameDirectoryState>& gameDirectoryStates() {
-    static std::unordered_map<const UObject*, GameDirectoryState> states;
-    return states;
-}
-
 // A directory object's record, made on first use.
 GameDirectoryState& stateOf(const UObject* directory) {
-    return gameDirectoryStates()[directory];
+    return nativesState().gameDirectories[directory];
 }
-
-// The records are keyed by address, and an object made after a reset may take a forgotten one's.
-const bool resetStepAdded = [] {
-    addWorldResetStep([] { gameDirectoryStates().clear(); });
-    return true;
-}();
 
 std::vector<std::string> saveSlotEntries() {
     std::vector<std::string> entries;

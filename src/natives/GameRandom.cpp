@@ -1,26 +1,12 @@
 #include "natives/GameRandom.h"
 
-#include "vm/RuntimeStartHooks.h"
+#include "natives/NativesState.h"
 #include "vm/system/RandomSource.h"
-
-#include <optional>
-#include <random>
 
 namespace hv {
 
-namespace {
-
-std::optional<std::mt19937>& gameGenerator() {
-    static std::optional<std::mt19937> shared;
-    return shared;
-}
-
-[[maybe_unused]] const bool reseededOnReset = (addWorldResetStep([] { gameGenerator().reset(); }), true);
-
-} // namespace
-
 float gameRandomFloat() {
-    std::optional<std::mt19937>& shared = gameGenerator();
+    std::optional<std::mt19937>& shared = nativesState().gameRandom;
     if (!shared)
         shared.emplace(4242u);
     return vm::unitFloatOf(*shared);

@@ -8,6 +8,7 @@
 #include "core/UObject.h"
 #include "core/UProperty.h"
 #include "natives/ConsoleCommands.h"
+#include "natives/NativesState.h"
 #include "package/Linker.h"
 #include "package/PackageRegistry.h"
 #include "vm/RuntimeStartHooks.h"
@@ -107,8 +108,7 @@ bool parseAlias(std::string_view value, InputTables::Alias& alias) {
 } // namespace
 
 InputTables& inputTables() {
-    static InputTables tables;
-    return tables;
+    return nativesState().input;
 }
 
 std::string splitFirstWord(std::string_view text, std::string& rest) {
@@ -322,7 +322,6 @@ namespace {
 // The runtime links this layer whole, so the bindings are read in every program that starts a runtime.
 const bool inputHooksInstalled = [] {
     runtimeStartHooks().loadInputBindings = &loadInputBindings;
-    runtimeStartHooks().clearInputBindings = [] { inputTables() = InputTables(); };
     return true;
 }();
 

@@ -1,10 +1,10 @@
 #include "natives/StructArrayBinding.h"
+#include "natives/NativesState.h"
 
 #include "core/PropertyKind.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "core/UProperty.h"
-#include "vm/RuntimeStartHooks.h"
 
 #include <stdexcept>
 
@@ -12,15 +12,10 @@ namespace hv {
 
 namespace {
 
-using ClassBindings = std::unordered_map<std::string, StructArrayBinding>;
-
-std::unordered_map<const UClass*, ClassBindings>& bindingCache() {
-    static std::unordered_map<const UClass*, ClassBindings> cache;
-    return cache;
-}
-
 // The reset frees the classes the cache is keyed by; a later class may reuse an address.
-[[maybe_unused]] const bool clearedOnReset = (addWorldResetStep([] { bindingCache().clear(); }), true);
+std::unordered_map<const UClass*, std::unordered_map<std::string, StructArrayBinding>>& bindingCache() {
+    return nativesState().structArrays;
+}
 
 StructArrayBinding makeBinding(const UClass* cls, std::string_view propertyName) {
     StructArrayBinding binding;
@@ -71,7 +66,7 @@ uint8_t* StructArrayBinding::typedAddress(UObject& object, int32_t index, std::s
 }
 
 const StructArrayBinding& structArrayBinding(const UObject& object, std::string_view propertyName) {
-    ClassBindings& bindings = bindingCache()[object.objectClass];
+    auto& bindings = bindingCache()[object.objectClass];
     auto found = bindings.find(std::string(propertyName));
     if (found == bindings.end())
         found = bindings.emplace(std::string(propertyName), makeBinding(object.objectClass, propertyName)).first;

@@ -6,10 +6,10 @@
 
 namespace hv {
 
-std::filesystem::path startProgramRuntime(RuntimeRole role) {
+std::filesystem::path startProgramRuntime(RuntimeRole role, const std::filesystem::path& programDir) {
     setEditorMode(role == RuntimeRole::Editor);
     // The fallback, set by the build, is the game-data tree the build makes: installed data comes first.
-    std::filesystem::path root = findGameData(HV_GAME_DATA_FALLBACK);
+    std::filesystem::path root = findGameData(programDir, HV_GAME_DATA_FALLBACK);
     startRuntime(root);
     return root;
 }

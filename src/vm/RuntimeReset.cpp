@@ -1,11 +1,10 @@
 #include "vm/RuntimeReset.h"
 
-#include "core/ConfigStore.h"
-#include "core/ObjectConfig.h"
+#include "core/CoreState.h"
 #include "geometry/GeometryState.h"
 #include "package/ObjectSystemClear.h"
+#include "vm/LayerResets.h"
 #include "vm/RuntimeResetParts.h"
-#include "vm/RuntimeStartHooks.h"
 #include "vm/VmGlobals.h"
 #include "vm/fast/PreparedCode.h"
 #include "vm/procedural/ProceduralTables.h"
@@ -13,34 +12,28 @@
 
 namespace hv {
 
-void resetObjectSystem() {
-    // The caches that name objects go before the objects do: a later object may reuse an address.
-    if (runtimeStartHooks().clearEngineClasses)
-        runtimeStartHooks().clearEngineClasses();
-    if (runtimeStartHooks().clearBrushBuilders)
-        runtimeStartHooks().clearBrushBuilders();
-    if (runtimeStartHooks().clearConversationExports)
-        runtimeStartHooks().clearConversationExports();
-    if (runtimeStartHooks().clearInputBindings)
-        runtimeStartHooks().clearInputBindings();
-    runWorldResetSteps();
+void resetVmState() {
     vm::preparedTable().clear();
     vm::preparedFormsChanged();
     clearStorageTypes();
     vmGlobals() = VmGlobals();
     nativeTableChanged();
     vmNameRecords() = VmNameRecords();
-    resetGeometryState();
-
-    clearObjectSystem();
-
-    ConfigStore::clear();
-    setLoadClassConfig(true);
     unbindOffsets();
     vm::resetErrorReporting();
     forgetRuntimeStart();
     vm::randomSource().seed(vm::randomSeed);
     resetProceduralNoise();
+}
+
+void resetObjectSystem() {
+    // Layer by layer from the top: a cache of a higher layer may name what a lower one frees, and the
+    // caches that name objects go before the objects do (a later object may reuse an address).
+    runLayerResets();
+    resetVmState();
+    resetGeometryState();
+    clearObjectSystem();
+    resetCoreState();
 }
 
 } // namespace hv

@@ -17,26 +17,10 @@ struct RuntimeStartHooks {
     // Fills the engine class cache; runs after the core packages are loaded, the offsets bound and the
     // load queue flushed.
     void (*fillEngineClasses)() = nullptr;
-    // Empties the engine class cache; the object system reset runs it before the objects go.
-    void (*clearEngineClasses)() = nullptr;
-    // Forgets the script brush builders' states, parameter objects and target; the reset runs it before
-    // the objects go.
-    void (*clearBrushBuilders)() = nullptr;
-    // Forgets the conversation export's cached plans; the reset runs it before the objects go.
-    void (*clearConversationExports)() = nullptr;
     // Reads the key names and the user's key bindings; runs last, once the packages are loaded.
     void (*loadInputBindings)() = nullptr;
-    // Forgets the key names, bindings, aliases and held keys; the reset runs it before the objects go.
-    void (*clearInputBindings)() = nullptr;
 };
 
 RuntimeStartHooks& runtimeStartHooks();
-
-// The world reset slot: steps the object system reset runs before the objects go, in the order they were
-// added. Layers above the VM add theirs at static initialisation: caches keyed by object or class
-// pointers (a later object may reuse an address) and generators that must start again from their seeds,
-// so one-process runs repeat. A step added twice runs once.
-void addWorldResetStep(void (*step)());
-void runWorldResetSteps();
 
 } // namespace hv

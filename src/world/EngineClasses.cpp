@@ -3,6 +3,7 @@
 #include "package/ClassRegistry.h"
 #include "package/ExportObjects.h"
 #include "vm/RuntimeStartHooks.h"
+#include "world/WorldLayerState.h"
 
 namespace hv {
 
@@ -43,19 +44,18 @@ constexpr CacheEntry cacheEntries[] = {
     {&EngineClasses::gamePlayer, "Halvan.HalvanPlayer"},
 };
 
-// Start-up lives below this layer; it fills the cache through its hook (and a reset empties it). Installed wherever the cache is
-// linked in, since reading the cache is what pulls this file into a program.
+// Start-up lives below this layer; it fills the cache through its hook (the world state's reset empties
+// it). Installed wherever the cache is linked in, since reading the cache is what pulls this file into a
+// program.
 const bool startHookInstalled = [] {
     runtimeStartHooks().fillEngineClasses = &fillEngineClasses;
-    runtimeStartHooks().clearEngineClasses = [] { engineClasses() = EngineClasses(); };
     return true;
 }();
 
 } // namespace
 
 EngineClasses& engineClasses() {
-    static EngineClasses cache;
-    return cache;
+    return worldLayerState().engineClasses;
 }
 
 void fillEngineClasses() {

@@ -1,7 +1,7 @@
 #include "world/LatentActions.h"
 
 #include "core/UObject.h"
-#include "vm/RuntimeStartHooks.h"
+#include "world/WorldLayerState.h"
 
 #include <unordered_map>
 
@@ -9,19 +9,9 @@ namespace hv {
 
 namespace {
 
-void forgetLatentPolls();
-
-std::unordered_map<int32_t, LatentPoll>& latentPolls() {
-    static std::unordered_map<int32_t, LatentPoll> polls = [] {
-        addWorldResetStep(&forgetLatentPolls);
-        return std::unordered_map<int32_t, LatentPoll>();
-    }();
-    return polls;
-}
-
 // The reset empties the table with the native tables; the registrars fill both again.
-void forgetLatentPolls() {
-    latentPolls().clear();
+std::unordered_map<int32_t, LatentPoll>& latentPolls() {
+    return worldLayerState().latentPolls;
 }
 
 } // namespace

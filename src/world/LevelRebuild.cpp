@@ -33,8 +33,6 @@ namespace {
 constexpr int32_t levelBalance = 12;
 constexpr int32_t brushBalance = 15;
 
-CsgRebuildProbe csgRebuildProbe = nullptr;
-
 // Sets the build's fastPointMode for the life of a rebuild and clears it however the rebuild ends.
 struct FastPointScope {
     explicit FastPointScope(BuildContext& build) : build(build) { build.fastPointMode = true; }
@@ -95,8 +93,6 @@ void rebuildTree(BuildContext& build, UModel& model, BspSplitMode mode, int32_t 
 
 } // namespace
 
-void setCsgRebuildProbe(CsgRebuildProbe probe) { csgRebuildProbe = probe; }
-
 RebuildResult rebuildGeometry(BuildContext& build, ULevel* level, const RebuildOptions& options) {
     RebuildResult result;
     if (level == nullptr || level->model == nullptr)
@@ -149,8 +145,7 @@ RebuildResult csgRebuild(BuildContext& build, ULevel* level) {
     rebuildTree(build, model, Good, levelBalance);
     refresh(model, true);
     buildZones(build, level, model);
-    if (csgRebuildProbe != nullptr)
-        csgRebuildProbe();
+    build.reached(BuildStage::ZonesBuilt);
 
     std::vector<int32_t> noFront;
     std::vector<int32_t> noBack;

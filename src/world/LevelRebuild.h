@@ -36,7 +36,7 @@ RebuildResult rebuildGeometry(BuildContext& build, ULevel* level, const RebuildO
 
 // Rebuilds the level's model from its static brush actors (the builder brush, actor 1, excluded): solid
 // and subtractive brushes and zone portals (whose PolyFlags are written back as not solid), then a tree
-// rebuild and the zones, then the semi-solid additive brushes into the zoned tree, the geometry
+// rebuild and the zones (the build's observer told BuildStage::ZonesBuilt), then the semi-solid additive brushes into the zoned tree, the geometry
 // optimisation and the bounds. Leaves the build's discard count at the discards of the brushes' CSG; the
 // build's fastPointMode is set while it runs and cleared on every way out. Without a Polys object the
 // model is left alone.
@@ -50,9 +50,5 @@ RebuildResult bspRebuild(BuildContext& build, ULevel* level, BspSplitMode splitM
 
 // Rebuilds the BSP of a brush actor's own model from its Polys list, with its bounds, as a build of its own.
 void rebuildBrushBsp(UObject* brushActor);
-
-// Called by csgRebuild once the zones are built, for tests that need it to fail half-way; null for none.
-using CsgRebuildProbe = void (*)();
-void setCsgRebuildProbe(CsgRebuildProbe probe);
 
 } // namespace hv

@@ -27,8 +27,6 @@
 
 namespace hv {
 
-void (*lightBuildCheckpoint)() = nullptr;
-
 namespace {
 
 // A mover's WorldRaytraceKey of this value leaves it where it stands while the level is lit.
@@ -100,8 +98,9 @@ void prepareMover(UObject& mover) {
 
 class LightBuild {
 public:
-    LightBuild(ULevel& level, UModel& model, const std::unordered_set<const UObject*>* selected)
-        : level_(level), model_(model), selected_(selected), movers_(moversOf(level)) {}
+    LightBuild(ULevel& level, UModel& model, const std::unordered_set<const UObject*>* selected,
+               const BuildObserver& observer)
+        : level_(level), model_(model), selected_(selected), observer_(observer), movers_(moversOf(level)) {}
 
     LightingStats run() {
         try {
@@ -141,8 +140,8 @@ private:
         for (LightMapIndex& record : model_.lightMaps)
             record.firstLight = -1;
         lightLevelSurfaces(world, lights);
-        if (lightBuildCheckpoint != nullptr)
-            lightBuildCheckpoint();
+        if (observer_)
+            observer_(BuildStage::LevelSurfacesLit);
         for (UObject* mover : movers_)
             lightMoverPolys(*mover, world, lights);
     }
@@ -219,13 +218,15 @@ private:
     ULevel& level_;
     UModel& model_;
     const std::unordered_set<const UObject*>* selected_;
+    const BuildObserver& observer_;
     std::vector<UObject*> movers_;
     LightingStats stats_;
 };
 
 } // namespace
 
-LightingStats buildLighting(ULevel* level, const std::unordered_set<const UObject*>* selected) {
+LightingStats buildLighting(ULevel* level, const std::unordered_set<const UObject*>* selected,
+                            const BuildObserver& observer) {
     if (level == nullptr || level->model == nullptr)
         return {};
     for (UObject* actor : level->actors)
@@ -233,7 +234,7 @@ LightingStats buildLighting(ULevel* level, const std::unordered_set<const UObjec
     flushLoadQueue();
     if (level->model->nodes.empty())
         return {};
-    return LightBuild(*level, *level->model, selected).run();
+    return LightBuild(*level, *level->model, selected, observer).run();
 }
 
 } // namespace hv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geometry/BuildContext.h"
 #include "geometry/LightingStats.h"
 
 #include <unordered_set>
@@ -14,11 +15,9 @@ class UObject;
 // every mover at its WorldRaytraceKey, each mover's polys with it at its BrushRaytraceKey; afterwards every
 // mover stands at its KeyNum again, also when the build fails. `selected` null takes every static light;
 // otherwise only those in the set or in a zone in it. A null level, a level without a model or a model
-// without nodes gives zero counts.
-LightingStats buildLighting(ULevel* level, const std::unordered_set<const UObject*>* selected);
-
-// Called, when set, once the level's surfaces are lit and before the mover passes; a caller may watch or
-// abort (by throwing) a build in progress there.
-extern void (*lightBuildCheckpoint)();
+// without nodes gives zero counts. The observer, when given, is told BuildStage::LevelSurfacesLit once the
+// level's surfaces are lit and before the mover passes; it may watch or stop (by throwing) the build there.
+LightingStats buildLighting(ULevel* level, const std::unordered_set<const UObject*>* selected,
+                            const BuildObserver& observer = {});
 
 } // namespace hv

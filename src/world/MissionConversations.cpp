@@ -15,7 +15,7 @@
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
 #include "vm/Offsets.h"
-#include "vm/RuntimeStartHooks.h"
+#include "world/WorldLayerState.h"
 #include "vm/procedural/ScriptValues.h"
 #include "world/NamedProperty.h"
 #include "world/ScriptStrings.h"
@@ -49,20 +49,10 @@ const Name nameCon("con");
 
 constexpr uint8_t commentEvent = 17;
 
-// What the last binding chose; the mission list stays while the text package does.
-struct Binding {
-    UObject* missionList = nullptr;
-    UObject* missionConversations = nullptr;
-    UObject* levelInfo = nullptr;
-};
-
-Binding& binding() {
-    static Binding shared;
-    return shared;
+// The reset forgets it: it frees the objects these point to.
+MissionConversationBinding& binding() {
+    return worldLayerState().missionBinding;
 }
-
-// A reset frees the objects these point to.
-[[maybe_unused]] const bool forgottenOnReset = (addWorldResetStep([] { binding() = {}; }), true);
 
 // No list of distinct objects is longer than the object list; a longer walk is going round a loop.
 // Signed, so that an inner walk that spends it leaves the outer one at or below zero.
@@ -147,7 +137,7 @@ UObject* loadMissionList(const std::string& package) {
 } // namespace
 
 void World::bindMissionConversations() {
-    Binding& bound = binding();
+    MissionConversationBinding& bound = binding();
     bound.missionConversations = nullptr;
     bound.levelInfo = nullptr;
     if (UClass* levelInfoClass = findClass("Halvan.HalvanLevelInfo"))

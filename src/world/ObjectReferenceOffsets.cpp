@@ -3,6 +3,7 @@
 #include "core/Name.h"
 #include "core/UClass.h"
 #include "core/UProperty.h"
+#include "world/WorldLayerState.h"
 
 #include <unordered_map>
 
@@ -11,8 +12,7 @@ namespace hv {
 namespace {
 
 std::unordered_map<const UClass*, std::vector<uint64_t>>& cache() {
-    static std::unordered_map<const UClass*, std::vector<uint64_t>> lists;
-    return lists;
+    return worldLayerState().referenceOffsets;
 }
 
 std::vector<uint64_t> referenceOffsets(const UClass& cls) {
@@ -40,10 +40,6 @@ const std::vector<uint64_t>& objectReferenceOffsets(const UClass* cls) {
     if (found == cache().end())
         found = cache().emplace(cls, referenceOffsets(*cls)).first;
     return found->second;
-}
-
-void clearObjectReferenceOffsets() {
-    cache().clear();
 }
 
 } // namespace hv

@@ -1,27 +1,13 @@
 #include "world/PhysicsRandom.h"
 
-#include "vm/RuntimeStartHooks.h"
+#include "world/WorldLayerState.h"
 
 #include <cstdint>
-#include <optional>
-#include <random>
 
 namespace hv {
 
-namespace {
-
-std::optional<std::mt19937>& generator() {
-    static std::optional<std::mt19937> shared;
-    return shared;
-}
-
-// The object system reset seeds the generator afresh, so that runs in one process repeat.
-[[maybe_unused]] const bool reseededOnReset = (addWorldResetStep(resetPhysicsRandom), true);
-
-} // namespace
-
 float physicsRandom() {
-    std::optional<std::mt19937>& shared = generator();
+    std::optional<std::mt19937>& shared = worldLayerState().physicsRandom;
     if (!shared)
         shared.emplace(12345u);
     const auto x = static_cast<uint32_t>((*shared)());
@@ -29,6 +15,6 @@ float physicsRandom() {
     return r < 1.0f ? r : 0.99999994f;
 }
 
-void resetPhysicsRandom() { generator().reset(); }
+void resetPhysicsRandom() { worldLayerState().physicsRandom.reset(); }
 
 } // namespace hv

@@ -2,6 +2,7 @@
 
 #include "core/UserData.h"
 #include "world/SaveFileSystem.h"
+#include "world/WorldLayerState.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,16 +13,6 @@ namespace hv::savegame {
 namespace fs = std::filesystem;
 
 namespace {
-
-struct SavePaths {
-    fs::path root;
-    fs::path pendingLevel;
-};
-
-SavePaths& savePaths() {
-    static SavePaths paths;
-    return paths;
-}
 
 constexpr int32_t quickSaveSlot = -1;
 // "Save" and at most 10 digits: the longest text of a slot that fits an int.
@@ -46,16 +37,16 @@ bool fail(std::string* error, const std::string& what) {
 } // namespace
 
 fs::path saveRootDirectory() {
-    SavePaths& paths = savePaths();
-    if (paths.root.empty())
-        paths.root = userDataHome() / "Save";
+    fs::path& root = worldLayerState().saveRoot;
+    if (root.empty())
+        root = userDataHome() / "Save";
     std::error_code ignored;
-    fs::create_directories(paths.root, ignored);
-    return paths.root;
+    fs::create_directories(root, ignored);
+    return root;
 }
 
 void setSaveRootDirectory(const fs::path& root) {
-    savePaths().root = root;
+    worldLayerState().saveRoot = root;
 }
 
 fs::path currentSaveDirectory() {
@@ -67,11 +58,11 @@ fs::path saveSlotDirectory(int32_t slot) {
 }
 
 const fs::path& pendingLevelFile() {
-    return savePaths().pendingLevel;
+    return worldLayerState().pendingLevel;
 }
 
 void setPendingLevelFile(const fs::path& file) {
-    savePaths().pendingLevel = file;
+    worldLayerState().pendingLevel = file;
 }
 
 std::string mapBaseName(const std::string& url) {

@@ -1,8 +1,6 @@
 #include "world/World.h"
 
 #include "package/resources/ULevel.h"
-#include "vm/RuntimeStartHooks.h"
-#include "world/ObjectReferenceOffsets.h"
 #include "world/WorldHooks.h"
 #include "world/WorldOf.h"
 
@@ -19,15 +17,6 @@ std::vector<World*>& existingWorlds() {
     static std::vector<World*> worlds;
     return worlds;
 }
-
-// A reset frees the classes the offset lists are keyed by and the objects a world points to.
-const bool resetStepAdded = [] {
-    addWorldResetStep([] {
-        clearObjectReferenceOffsets();
-        currentWorld = nullptr;
-    });
-    return true;
-}();
 
 } // namespace
 

@@ -13,6 +13,8 @@
 #include "vm/ProgramStart.h"
 #include "world/World.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -52,9 +54,19 @@ std::optional<std::string> openMap(const std::string& map) {
     return stem;
 }
 
+// The runner's own directory, where game data beside it is looked for; empty when SDL knows none.
+fs::path runnerDirectory() {
+    char* base = SDL_GetBasePath();
+    if (base == nullptr)
+        return {};
+    fs::path directory(base);
+    SDL_free(base);
+    return directory;
+}
+
 // The host's calls in their order; the world goes when this returns.
 int runMap(const worldrun::WorldRunOptions& options) {
-    startProgramRuntime(RuntimeRole::Game);
+    startProgramRuntime(RuntimeRole::Game, runnerDirectory());
     World world;
     const std::optional<std::string> mapName = openMap(options.map);
     if (!mapName || !world.loadMap(*mapName))

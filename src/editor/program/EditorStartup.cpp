@@ -1,4 +1,5 @@
 #include "editor/program/Editor.h"
+#include "editor/program/ProgramSetup.h"
 #include "editor/program/StartupLists.h"
 
 #include "vm/ProgramStart.h"
@@ -12,7 +13,7 @@ void Editor::startup() {
     // None of these failures ends the program: each is told on standard error and the editor runs on.
     if (!logCapture_.start())
         std::fprintf(stderr, "warning: the log window cannot capture standard error\n");
-    const std::filesystem::path root = startProgramRuntime(RuntimeRole::Editor);
+    const std::filesystem::path root = startProgramRuntime(RuntimeRole::Editor, programDirectory());
     sceneRenderer_ = std::make_unique<SceneRenderer>();
     mapNames_ = listMapNames(root / "Maps");
     texturePackageNames_ = listTexturePackageNames(root / "Textures");

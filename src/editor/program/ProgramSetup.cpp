@@ -80,13 +80,18 @@ void closeProgramWindow(const ProgramWindow& program) {
     SDL_Quit();
 }
 
-std::filesystem::path gameProgramPath() {
+std::filesystem::path programDirectory() {
     char* base = SDL_GetBasePath();
     if (!base)
-        return "halvan";
-    std::filesystem::path path = std::string(base) + "halvan";
+        return {};
+    std::filesystem::path path(base);
     SDL_free(base);
     return path;
+}
+
+std::filesystem::path gameProgramPath() {
+    const std::filesystem::path directory = programDirectory();
+    return directory.empty() ? std::filesystem::path("halvan") : directory / "halvan";
 }
 
 } // namespace hv::editor

@@ -27,6 +27,9 @@ void setUpGui(const ProgramWindow& program);
 void shutDownGui();
 void closeProgramWindow(const ProgramWindow& program);
 
+// The program's own directory, as SDL finds it; empty when SDL knows no such directory.
+std::filesystem::path programDirectory();
+
 // "halvan" in the program's own directory, or the bare "halvan" when SDL knows no such directory.
 std::filesystem::path gameProgramPath();
 

@@ -1,10 +1,10 @@
 #include "core/UClass.h"
+#include "extension/ExtensionState.h"
 #include "extension/GuiState.h"
 #include "extension/UWindow.h"
 #include "extension/VirtualScreen.h"
 #include "extension/gc/UGC.h"
 #include "package/ObjectSystem.h"
-#include "vm/RuntimeStartHooks.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 
@@ -32,22 +32,19 @@ const UStruct* sharedLayout(const UObject& target, const UObject& source) {
     return nullptr;
 }
 
+} // namespace
+
 // Before the objects go: saved states hold values that their classes destroy, and the GUI state names
 // objects by address.
-const bool resetStepAdded = [] {
-    addWorldResetStep([] {
-        for (UObject* object : allObjects())
-            if (auto* gc = dynamic_cast<UGC*>(object))
-                gc->savedStates.clear();
-        GuiState& state = guiState();
-        state.root = nullptr;
-        state.rootGC = nullptr;
-        state.windowGC = nullptr;
-    });
-    return true;
-}();
-
-} // namespace
+void forgetWindowObjects() {
+    for (UObject* object : allObjects())
+        if (auto* gc = dynamic_cast<UGC*>(object))
+            gc->savedStates.clear();
+    GuiState& state = guiState();
+    state.root = nullptr;
+    state.rootGC = nullptr;
+    state.windowGC = nullptr;
+}
 
 UGC::SavedState::SavedState(SavedState&&) noexcept = default;
 UGC::SavedState& UGC::SavedState::operator=(SavedState&&) noexcept = default;

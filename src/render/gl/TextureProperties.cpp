@@ -1,10 +1,10 @@
 #include "render/gl/TextureProperties.h"
 
 #include "package/LoadFailure.h"
+#include "render/RenderState.h"
 
 #include <cstdio>
 #include <exception>
-#include <unordered_set>
 
 namespace hv {
 
@@ -19,8 +19,7 @@ bool preloadForDrawing(UObject* object) {
 
 void reportBrokenTexture(const UObject* texture, const std::string& reason) {
     // Process-wide: a texture drawn by several caches (or again after a flush) is told once.
-    static std::unordered_set<const UObject*> reported;
-    if (reported.insert(texture).second)
+    if (renderState().reportedTextures.insert(texture).second)
         std::fprintf(stderr, "warning: texture %s: %s\n", texture->fullName().c_str(), reason.c_str());
 }
 

@@ -5,6 +5,7 @@
 #include "package/resources/UPalette.h"
 #include "package/resources/UTexture.h"
 #include "render/lighting/LightTables.h"
+#include "render/RenderState.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 
@@ -38,13 +39,12 @@ float pulse(double x, float swing, float base) {
 
 // All strobe lights share one toggle that flips once for every new time value.
 bool strobeDark(float t) {
-    static bool toggle = false;
-    static float lastTime = NAN;
-    if (t != lastTime || std::isnan(t)) {
-        toggle = !toggle;
-        lastTime = t;
+    RenderState& state = renderState();
+    if (t != state.strobeTime || std::isnan(t)) {
+        state.strobeDark = !state.strobeDark;
+        state.strobeTime = t;
     }
-    return toggle;
+    return state.strobeDark;
 }
 
 // How far a one-shot palette light has burnt: 1 − LifeSpan / the class default's LifeSpan, as a palette

@@ -10,7 +10,7 @@ namespace {
 namespace fs = std::filesystem;
 using Paths = std::vector<fs::path>;
 
-// The executable's own directory, worked out without SDL.
+// game-data in the executable's own directory, the program directory the search is given.
 fs::path besideBinary() {
     return fs::read_symlink("/proc/self/exe").parent_path() / "game-data";
 }
@@ -44,7 +44,7 @@ TEST(GameDataCandidates, InSearchOrder) {
 
     const fs::path h = home.home();
     const fs::path tail = fs::path("steamapps") / "common" / "Halvane";
-    EXPECT_EQ(gameDataCandidates(), (Paths{
+    EXPECT_EQ(gameDataCandidates(besideBinary().parent_path()), (Paths{
                                         "/explicit/root",
                                         "/opt/app/game-data",
                                         besideBinary(),
@@ -61,7 +61,7 @@ TEST(GameDataCandidates, WithoutHomeOnlyTheBinaryDirectory) {
     test::ScopedEnv home("HOME", nullptr);
     test::ScopedEnv explicitRoot("HALVAN_GAME_DATA", nullptr);
     test::ScopedEnv appImage("APPIMAGE", nullptr);
-    EXPECT_EQ(gameDataCandidates(), Paths{besideBinary()});
+    EXPECT_EQ(gameDataCandidates(besideBinary().parent_path()), Paths{besideBinary()});
 }
 
 TEST(HoldsGameData, OnlyARegularFileFollowingLinks) {
@@ -83,8 +83,8 @@ TEST(HoldsGameData, OnlyARegularFileFollowingLinks) {
 }
 
 TEST_F(GameDataSearch, NothingFoundGivesTheFallbackUnchanged) {
-    EXPECT_EQ(findGameData("relative/../fallback/"), fs::path("relative/../fallback/"));
-    EXPECT_EQ(findGameData(""), fs::path());
+    EXPECT_EQ(findGameData(besideBinary().parent_path(), "relative/../fallback/"), fs::path("relative/../fallback/"));
+    EXPECT_EQ(findGameData(besideBinary().parent_path(), ""), fs::path());
 }
 
 TEST_F(GameDataSearch, ExplicitRootWithoutPackageIsPassedOverForASteamLibrary) {
@@ -94,11 +94,11 @@ TEST_F(GameDataSearch, ExplicitRootWithoutPackageIsPassedOverForASteamLibrary) {
     home.dir().write(".local/share/Steam/steamapps/libraryfolders.vdf",
                      "\t\t\"path\"\t\t\"" + (elsewhere.path() / "Library").string() + "\"\n");
     plantGameData(elsewhere, "Library/steamapps/common/Halvane");
-    EXPECT_EQ(findGameData("/fallback"), elsewhere.path() / "Library/steamapps/common/Halvane");
+    EXPECT_EQ(findGameData(besideBinary().parent_path(), "/fallback"), elsewhere.path() / "Library/steamapps/common/Halvane");
 
     // A Steam root's own steamapps comes before the libraries it lists.
     plantGameData(home.dir(), ".local/share/Steam/steamapps/common/Halvane");
-    EXPECT_EQ(findGameData("/fallback"), home.home() / ".local/share/Steam/steamapps/common/Halvane");
+    EXPECT_EQ(findGameData(besideBinary().parent_path(), "/fallback"), home.home() / ".local/share/Steam/steamapps/common/Halvane");
 }
 
 TEST_F(GameDataSearch, EarlierCandidatesWin) {
@@ -108,10 +108,10 @@ TEST_F(GameDataSearch, EarlierCandidatesWin) {
     plantGameData(dir, "explicit");
 
     test::ScopedEnv appImage("APPIMAGE", (dir.path() / "app" / "Tool.AppImage").c_str());
-    EXPECT_EQ(findGameData("/fallback"), dir.path() / "app" / "game-data");
+    EXPECT_EQ(findGameData(besideBinary().parent_path(), "/fallback"), dir.path() / "app" / "game-data");
 
     test::ScopedEnv explicitRoot("HALVAN_GAME_DATA", (dir.path() / "explicit").c_str());
-    EXPECT_EQ(findGameData("/fallback"), dir.path() / "explicit");
+    EXPECT_EQ(findGameData(besideBinary().parent_path(), "/fallback"), dir.path() / "explicit");
 }
 
 TEST_F(GameDataSearch, EmptyExplicitRootMeansTheCurrentDirectory) {
@@ -120,7 +120,7 @@ TEST_F(GameDataSearch, EmptyExplicitRootMeansTheCurrentDirectory) {
     const fs::path saved = fs::current_path();
     fs::current_path(dir.path());
     test::ScopedEnv explicitRoot("HALVAN_GAME_DATA", "");
-    const fs::path found = findGameData("/fallback");
+    const fs::path found = findGameData(besideBinary().parent_path(), "/fallback");
     fs::current_path(saved);
     EXPECT_EQ(found, fs::path());
 }

@@ -11,7 +11,7 @@
 #include "support/ScriptClasses.h"
 #include "support/StderrCapture.h"
 #include "vm/Offsets.h"
-#include "vm/RuntimeStartHooks.h"
+#include "vm/LayerResets.h"
 #include "vm/procedural/ScriptValues.h"
 
 #include <cstring>
@@ -33,7 +33,7 @@ float draw(int i) {
 TEST(GameRandom, DrawsTheSeededSequenceAgainAfterAReset) {
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(gameRandomFloat(), draw(i));
-    runWorldResetSteps();
+    runLayerResets();
     EXPECT_EQ(gameRandomFloat(), draw(0));
 }
 

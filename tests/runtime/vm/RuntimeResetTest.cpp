@@ -3,8 +3,13 @@
 // in a fresh process.
 #include "runtime/package/PackageFixture.h"
 
+#include "ai/AiState.h"
 #include "core/ConfigStore.h"
 #include "core/NameTableTrim.h"
+#include "extension/GuiState.h"
+#include "extension/LabelChoice.h"
+#include "geometry/CurrentTexture.h"
+#include "natives/NativesState.h"
 #include "package/ExportObjects.h"
 #include "package/Linker.h"
 #include "package/NativeFactories.h"
@@ -18,7 +23,9 @@
 #include "vm/RuntimeReset.h"
 #include "vm/VmGlobals.h"
 #include "world/ObjectReferenceOffsets.h"
+#include "world/SaveDirectories.h"
 #include "world/World.h"
+#include "world/WorldLayerState.h"
 
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
@@ -28,7 +35,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -217,6 +226,56 @@ TEST(RuntimeReset, TheResetLeavesNoCurrentWorldAndForgetsTheReferenceLists) {
     EXPECT_EQ(objectReferenceOffsets(holder),
               (std::vector<uint64_t>{static_cast<uint64_t>(holder->findProperty(Name("First"))->offset),
                                      static_cast<uint64_t>(holder->findProperty(Name("Second"))->offset)}));
+}
+
+// State of each layer, set, then put back by the one reset: each row sets something its layer keeps for the
+// process and tells whether it is as before start-up.
+TEST(RuntimeReset, EveryLayersStateIsPutBack) {
+    struct Row {
+        const char* layer;
+        std::function<void(UObject* object)> set;
+        std::function<bool()> fresh;
+    };
+    const std::mt19937 seededSight = AiState().sightRandom;
+    std::unique_ptr<World> world;
+    const std::vector<Row> rows{
+        {"core", [](UObject*) { ConfigStore::systemIni().set("Engine.Engine", "GameRenderDevice", "Fake"); },
+         [] { return !ConfigStore::systemIni().get("Engine.Engine", "GameRenderDevice").has_value(); }},
+        {"geometry", [](UObject* object) { setCurrentTexture(object); },
+         [] { return currentTexture() == nullptr; }},
+        {"package", [](UObject*) {}, [] { return allObjects().empty(); }},
+        {"vm", [](UObject*) { vmNameRecords().reportedUnimplemented.insert("Thing.Missing"); },
+         [] { return vmNameRecords().reportedUnimplemented.empty(); }},
+        {"world", [](UObject* object) { worldLayerState().missionBinding.levelInfo = object; },
+         [] { return worldLayerState().missionBinding.levelInfo == nullptr; }},
+        {"world", [](UObject*) { savegame::setSaveRootDirectory("/elsewhere/Save"); },
+         [] { return worldLayerState().saveRoot.empty(); }},
+        {"world", [&](UObject*) { world = std::make_unique<World>(); },
+         [] { return currentWorld == nullptr; }},
+        {"ai", [](UObject*) { aiState().sightRandom.discard(3); },
+         [&] { return aiState().sightRandom == seededSight; }},
+        {"natives", [](UObject* object) { nativesState().gameDirectories[object].filter = "*.q"; },
+         [] { return nativesState().gameDirectories.empty(); }},
+        {"natives", [](UObject*) { inputTables().bindings[32] = "Jump"; },
+         [] { return inputTables().bindings[32].empty(); }},
+        {"extension", [](UObject*) { extension::labelGenerator().discard(3); },
+         [] { return extension::labelGenerator() == std::mt19937(12345u); }},
+        {"extension",
+         [](UObject* object) {
+             extension::guiState().root = reinterpret_cast<extension::URootWindow*>(object);
+         },
+         [] { return extension::guiState().root == nullptr; }},
+    };
+    UObject* object = test::makeObject<UObject>("Kept", test::package("Test"));
+    for (const Row& row : rows) {
+        row.set(object);
+        EXPECT_FALSE(row.fresh()) << row.layer << ": the state was not set";
+    }
+
+    resetObjectSystem();
+
+    for (const Row& row : rows)
+        EXPECT_TRUE(row.fresh()) << row.layer << ": the reset left the state";
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "core/UObject.h"
 #include "vm/Offsets.h"
-#include "vm/RuntimeStartHooks.h"
+#include "vm/LayerResets.h"
 #include "vm/procedural/ScriptValues.h"
 #include "world/ActorAnimation.h"
 #include "world/LatentActions.h"
@@ -39,7 +39,7 @@ TEST_F(LatentActions, ANumberWithoutPollEndsAtTheNextPoll) {
     // The reset forgets the registered polls with the natives: a timed wait then ends at once.
     a->stateFrame->latentAction = 384;
     setScriptValueAt(*a, LatentFloat, 5.0f);
-    runWorldResetSteps();
+    runLayerResets();
     pollLatentAction(a, 0.1f);
     EXPECT_EQ(a->stateFrame->latentAction, 0);
     EXPECT_EQ(scriptValueAt<float>(*a, LatentFloat), 5.0f);

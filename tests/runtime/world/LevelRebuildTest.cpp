@@ -163,14 +163,19 @@ TEST_F(LevelRebuild, FastPointModeIsClearedHoweverTheRebuildEnds) {
     addBox({0, 0, 0}, {256, 256, 256}, CsgSubtract);
     BuildContext build = levelBuildContext();
     probedBuild = &build;
-    setCsgRebuildProbe([] { fastPointsSeen = probedBuild->fastPointMode; });
+    build.observer = [](BuildStage stage) {
+        if (stage == BuildStage::ZonesBuilt)
+            fastPointsSeen = probedBuild->fastPointMode;
+    };
     csgRebuild(build, level);
     EXPECT_TRUE(fastPointsSeen);
     EXPECT_FALSE(build.fastPointMode);
-    setCsgRebuildProbe([] { throw std::bad_alloc(); });
+    build.observer = [](BuildStage stage) {
+        if (stage == BuildStage::ZonesBuilt)
+            throw std::bad_alloc();
+    };
     EXPECT_THROW(csgRebuild(build, level), std::bad_alloc);
     EXPECT_FALSE(build.fastPointMode);
-    setCsgRebuildProbe(nullptr);
 }
 
 // With both steps the brushes come from the CSG step and the rest from the BSP step, which ends with an

@@ -76,9 +76,6 @@ void LightBuildFixture::SetUp() {
     bindEngineOffsets(resolver);
 }
 
-void LightBuildFixture::TearDown() {
-    lightBuildCheckpoint = nullptr;
-}
 
 ULevel* LightBuildFixture::roomLevel(const std::vector<Box3>& solids) {
     BuildContext build;

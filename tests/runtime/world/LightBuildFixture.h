@@ -25,7 +25,6 @@ struct Box3 {
 class LightBuildFixture : public ::testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // The room [0, 480]³ carved out of solid space, `solids` added back in; the level's first actor is
     // its LevelInfo.

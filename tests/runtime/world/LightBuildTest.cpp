@@ -102,11 +102,13 @@ TEST_F(LightBuild, MoversShadowTheLevelAtTheirWorldKeysAndEndAtKeyNum) {
     static UObject *doorActor, *liftActor;
     doorActor = door;
     liftActor = lift;
-    lightBuildCheckpoint = [] {
+    const BuildObserver atLevelSurfacesLit = [](BuildStage stage) {
+        if (stage != BuildStage::LevelSurfacesLit)
+            return;
         doorDuringBuild = property<Vector>(doorActor, offsets::Actor::Location);
         liftDuringBuild = property<Vector>(liftActor, offsets::Actor::Location);
     };
-    const LightingStats stats = buildLighting(level, nullptr);
+    const LightingStats stats = buildLighting(level, nullptr, atLevelSurfacesLit);
     EXPECT_EQ(doorDuringBuild, (Vector{200, 200, 100}));
     EXPECT_EQ(liftDuringBuild, (Vector{300, 100, 200}));
 
@@ -153,8 +155,11 @@ TEST_F(LightBuild, AFailedBuildStillPutsMoversBackAtKeyNum) {
     setProperty(door, offsets::Mover::KeyPos + 2 * sizeof(Vector), Vector{0, 0, 64});
     setProperty(door, offsets::Mover::KeyPos + 5 * sizeof(Vector), Vector{0, 0, -64});
     setProperty(door, offsets::Mover::SavedPos, Vector{1, 2, 3});
-    lightBuildCheckpoint = [] { throw std::runtime_error("stop"); };
-    EXPECT_THROW(buildLighting(level, nullptr), std::runtime_error);
+    const BuildObserver stopAtLevelSurfacesLit = [](BuildStage stage) {
+        if (stage == BuildStage::LevelSurfacesLit)
+            throw std::runtime_error("stop");
+    };
+    EXPECT_THROW(buildLighting(level, nullptr, stopAtLevelSurfacesLit), std::runtime_error);
     EXPECT_EQ(property<Vector>(door, offsets::Actor::Location), (Vector{200, 200, 164}));
     EXPECT_EQ(property<Vector>(door, offsets::Mover::SavedPos), Vector{});
 }

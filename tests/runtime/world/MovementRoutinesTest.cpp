@@ -3,7 +3,7 @@
 #include "PhysicsWorld.h"
 
 #include "core/UObject.h"
-#include "vm/RuntimeStartHooks.h"
+#include "vm/LayerResets.h"
 #include "world/MovementRoutines.h"
 #include "world/PhysicsRandom.h"
 
@@ -161,7 +161,7 @@ TEST_F(MovementRoutines, PhysicsRandomStartsAtSeed12345AndTheResetSlotReseedsIt)
         EXPECT_GE(r, 0.0f);
         EXPECT_LT(r, 1.0f);
     }
-    runWorldResetSteps();
+    runLayerResets();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(physicsRandom(), first[static_cast<size_t>(i)]) << i;
 }

@@ -1,0 +1,23 @@
+#include "ai/AiState.h"
+
+#include "vm/LayerResets.h"
+
+namespace hv {
+
+namespace {
+
+// The runtime links the layer whole: the reset is added in every program that has the AI.
+const bool aiResetAdded = (addLayerReset(ResetLayer::Ai, &resetAiState), true);
+
+} // namespace
+
+AiState& aiState() {
+    static AiState state;
+    return state;
+}
+
+void resetAiState() {
+    aiState() = AiState();
+}
+
+} // namespace hv

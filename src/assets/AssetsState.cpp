@@ -1,0 +1,23 @@
+#include "assets/AssetsState.h"
+
+#include "vm/LayerResets.h"
+
+namespace hv::compiler {
+
+namespace {
+
+// Every user of the record links this file, and with it the reset.
+const bool assetsResetAdded = (addLayerReset(ResetLayer::Tools, &resetAssetsState), true);
+
+} // namespace
+
+AssetsState& assetsState() {
+    static AssetsState state;
+    return state;
+}
+
+void resetAssetsState() {
+    assetsState() = AssetsState();
+}
+
+} // namespace hv::compiler

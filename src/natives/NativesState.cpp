@@ -1,0 +1,23 @@
+#include "natives/NativesState.h"
+
+#include "vm/LayerResets.h"
+
+namespace hv {
+
+namespace {
+
+// The runtime links the layer whole: the reset is added in every program that has the natives.
+const bool nativesResetAdded = (addLayerReset(ResetLayer::Natives, &resetNativesState), true);
+
+} // namespace
+
+NativesState& nativesState() {
+    static NativesState state;
+    return state;
+}
+
+void resetNativesState() {
+    nativesState() = NativesState();
+}
+
+} // namespace hv

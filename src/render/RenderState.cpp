@@ -1,0 +1,25 @@
+#include "render/RenderState.h"
+
+#include "render/lighting/LightTables.h"
+#include "vm/LayerResets.h"
+
+namespace hv {
+
+namespace {
+
+// Every user of the record links this file, and with it the reset.
+const bool renderResetAdded = (addLayerReset(ResetLayer::Render, &resetRenderState), true);
+
+} // namespace
+
+RenderState& renderState() {
+    static RenderState state;
+    return state;
+}
+
+void resetRenderState() {
+    renderState() = RenderState();
+    LightNoise::instance().restart();
+}
+
+} // namespace hv
