@@ -91,7 +91,7 @@ void SceneRenderer::drawActors(const std::vector<UObject*>& actors, View& view, 
     for (UObject* actor : actors) {
         if (!passesOwnerRules(actor, viewActor, behindView))
             continue;
-        if (options.actorDrawHook && options.actorDrawHook(actor, drawFromHook))
+        if (actorDrawHook && actorDrawHook(actor, drawFromHook))
             continue;
         if (inViewVolume(*this, actor, view))
             visibleActors.push_back(actor);

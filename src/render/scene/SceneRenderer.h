@@ -42,11 +42,7 @@ enum class RenderMode : uint8_t { Textured = 0, Wireframe, ZonePortal, BspCuts, 
 // What the frame's light list keeps of a light: its position, reach and effect words.
 using LightRecord = LightSource;
 
-// Offered an actor of the actor pass with the default drawer; true when the host drew it itself.
-using ActorDrawHook = std::function<bool(UObject*, const std::function<void(UObject*)>&)>;
-
 struct RenderOptions {
-    ActorDrawHook actorDrawHook; // empty: every actor is drawn the default way
     float anisotropy = 1.0f;
     bool trilinear = false;
     int32_t samples = 0; // multisample count asked of the device
@@ -111,6 +107,10 @@ public:
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Offered every actor of the actor pass with the default drawer; true when the host drew it. The
+    // host installs it; nothing here does.
+    std::function<bool(UObject*, const std::function<void(UObject*)>&)> actorDrawHook;
 
     // ---- Frames (SceneRenderer.cpp) ----
     // Freezes `time` at the given value; the clock is no longer read.

@@ -252,8 +252,7 @@ TEST_F(ActorDrawing, HookDecidesAndItsCallbackDraws) {
     UObject* decal = decalActor();
 
     std::vector<UObject*> offered;
-    RenderOptions options;
-    options.actorDrawHook = [&](UObject* a, const std::function<void(UObject*)>& draw) {
+    scene->actorDrawHook = [&](UObject* a, const std::function<void(UObject*)>& draw) {
         offered.push_back(a);
         if (a == kept)
             return false;
@@ -261,7 +260,6 @@ TEST_F(ActorDrawing, HookDecidesAndItsCallbackDraws) {
             draw(a);
         return true;
     };
-    scene->setRenderOptions(options);
     SceneRenderer::View v = view();
     scene->drawActors({kept, handled, drawnByHook, hidden, far, decal}, v, nullptr, true);
     EXPECT_EQ(offered, (std::vector<UObject*>{kept, handled, drawnByHook, far, decal}));
