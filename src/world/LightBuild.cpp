@@ -101,6 +101,12 @@ void prepareMover(UObject& mover) {
     }
 }
 
+// One worker's ray context, on cache lines of its own: the workers write theirs for every ray, and a line
+// shared between two would pass back and forth between their cores.
+struct alignas(64) WorkerRay {
+    LightRayContext context;
+};
+
 // A surface whose bitmaps are to be traced: its record is laid out, its lights gathered.
 struct TracedSurface {
     const BspModel* rays;
@@ -167,7 +173,7 @@ private:
         pool_.run(surfaces.size(), [&](size_t item, size_t worker) {
             throwIfStopRequested();
             const TracedSurface& s = surfaces[item];
-            traced[item] = traceShadowBitmaps(rays_[worker], *s.rays, *s.record, s.polyFlags, *s.lights, s.frame);
+            traced[item] = traceShadowBitmaps(rays_[worker].context, *s.rays, *s.record, s.polyFlags, *s.lights, s.frame);
         });
         for (size_t item = 0; item < surfaces.size(); ++item)
             storeShadowBitmaps(store, *surfaces[item].record, traced[item], stats_);
@@ -251,7 +257,7 @@ private:
     const std::unordered_set<const UObject*>* selected_;
     std::vector<UObject*> movers_;
     WorkerPool& pool_;
-    std::vector<LightRayContext> rays_; // one a worker
+    std::vector<WorkerRay> rays_; // one a worker
     LightingStats stats_;
 };
 

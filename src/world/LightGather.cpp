@@ -47,8 +47,9 @@ struct GatheredLight {
     bool special;
 };
 
-// The scratch of one thread gathering lights.
-struct GatherScratch {
+// The scratch of one thread gathering lights, on cache lines of its own: the threads write theirs for
+// every ray, and a line shared between two would pass back and forth between their cores.
+struct alignas(64) GatherScratch {
     LightRayContext ray;
     std::vector<Vector> corners; // the corners of the node being tried
 };
