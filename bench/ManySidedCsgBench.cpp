@@ -1,8 +1,8 @@
 // A cylinder of many sides added to the level, as the editor's "add" command does it (the CSG with bounds,
 // points searched in the whole pool), at 4,096 and 16,384 sides in one run. The level holds the demo map's
-// rooms: its cube brushes as Maps/Demo.txt carves and adds them. The counters give each size's median and
-// their ratio; a sound CSG grows about linearly, so four times the sides should take about four times
-// as long.
+// rooms: its cube brushes as Maps/Demo.txt carves and adds them. The counters give each size's median
+// processor time and their ratio; a sound CSG grows about linearly, so four times the sides should take
+// about four times as long.
 #include "SideBySide.h"
 #include "support/ModelDigest.h"
 
@@ -64,7 +64,8 @@ void BM_ManySidedCsgAdd(benchmark::State& state) {
     const hv::BspModel rooms = demoRooms();
     const std::vector<hv::Poly> smaller = column(static_cast<int32_t>(state.range(0)));
     const std::vector<hv::Poly> larger = column(static_cast<int32_t>(state.range(1)));
-    ::bench::SideBySide sides;
+    // The add runs on this thread alone: its processor time is what a loaded machine stretches least.
+    ::bench::SideBySide sides(::bench::SideBySide::Clock::ThreadCpu);
     uint64_t smallerDigest = 0;
     uint64_t largerDigest = 0;
     const auto add = [&](const std::vector<hv::Poly>& polys, uint64_t& digest) {
@@ -80,6 +81,6 @@ void BM_ManySidedCsgAdd(benchmark::State& state) {
     state.counters["smaller_digest"] = static_cast<double>(smallerDigest & 0xFFFFFFFFu);
     state.counters["larger_digest"] = static_cast<double>(largerDigest & 0xFFFFFFFFu);
 }
-BENCHMARK(BM_ManySidedCsgAdd)->Args({4096, 16384})->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManySidedCsgAdd)->Args({4096, 16384})->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
