@@ -21,6 +21,13 @@ constexpr size_t maxNodeVertices = 16;
 // A point index for p: the tree's nearest point within `tolerance`, else the pool (unless the build's
 // fastPointMode), else a new point.
 int32_t sharedPoint(const BuildContext& build, BspModel& model, const Vector& p, float tolerance) {
+    // The tree offers only points of the pool, and only those nearer than `tolerance`, which lie inside the
+    // box the grid searches: with none there, both searches come back empty.
+    if (build.poolSearch != nullptr &&
+        build.poolSearch->firstMatch(model.points, p, tolerance, PointGrid::pointCell) < 0) {
+        model.points.push_back(p);
+        return static_cast<int32_t>(model.points.size() - 1);
+    }
     if (!model.nodes.empty()) {
         Vector found;
         int32_t index = -1;

@@ -105,7 +105,7 @@ NodeBoxes& PoolSearch::nodeBoxesOf(const BspModel& model) {
     return *boxes_.back().second;
 }
 
-int32_t PoolSearch::findOrAppend(std::vector<Vector>& pool, const Vector& p, float tolerance, float cell) {
+int32_t PoolSearch::firstMatch(const std::vector<Vector>& pool, const Vector& p, float tolerance, float cell) {
     PointGrid* grid = nullptr;
     for (auto& [of, made] : grids_)
         if (of == &pool)
@@ -114,7 +114,11 @@ int32_t PoolSearch::findOrAppend(std::vector<Vector>& pool, const Vector& p, flo
         grids_.emplace_back(&pool, std::make_unique<PointGrid>(cell));
         grid = grids_.back().second.get();
     }
-    const int32_t found = grid->firstMatch(pool, p, tolerance);
+    return grid->firstMatch(pool, p, tolerance);
+}
+
+int32_t PoolSearch::findOrAppend(std::vector<Vector>& pool, const Vector& p, float tolerance, float cell) {
+    const int32_t found = firstMatch(pool, p, tolerance, cell);
     if (found >= 0)
         return found;
     pool.push_back(p);

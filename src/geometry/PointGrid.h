@@ -60,8 +60,10 @@ class PoolSearch {
 public:
     NodeBoxes& nodeBoxesOf(const BspModel& model);
 
-    // The first index of `pool` within `tolerance` of p; otherwise p is appended and its index returned.
-    // `cell` is the grid's cell size for the pool (PointGrid::pointCell or vectorCell).
+    // The first index of `pool` within `tolerance` of p, or -1. `cell` is the grid's cell size for the
+    // pool (PointGrid::pointCell or vectorCell).
+    int32_t firstMatch(const std::vector<Vector>& pool, const Vector& p, float tolerance, float cell);
+    // firstMatch, or else p appended and its index.
     int32_t findOrAppend(std::vector<Vector>& pool, const Vector& p, float tolerance, float cell);
 
 private:
