@@ -1,4 +1,7 @@
+#include "SideBySide.h"
 #include "runtime/world/BrushActors.h"
+
+#include "core/WorkerPool.h"
 
 #include "geometry/BuildContext.h"
 #include "geometry/Csg.h"
@@ -17,6 +20,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -89,5 +93,37 @@ void BM_LightBuild(benchmark::State& state) {
     state.counters["texels"] = static_cast<double>(stats.texels);
 }
 BENCHMARK(BM_LightBuild)->Args({300, 40})->Unit(benchmark::kMillisecond);
+
+// The same build on the caller alone and on the editor's pool (one worker a core, at most four), round
+// after round. Counters: the two medians, ratio = pool over one thread, speedup = its inverse, threads = N.
+// A build whose light bits or light list differ between the two ends the benchmark with an error.
+void BM_LightBuildThreads(benchmark::State& state) {
+    hv::ULevel* level = pillarHall(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    hv::WorkerPool pool(hv::WorkerPool::defaultThreadCount());
+    ::bench::SideBySide sides;
+    struct Output {
+        std::vector<uint8_t> bits;
+        std::vector<hv::UObject*> lights;
+    } single, pooled;
+    // Both sides copy what they made, so that the copy weighs on both alike.
+    const auto build = [&](hv::WorkerPool* with, Output& output) {
+        level->model->lights.clear();
+        hv::buildLighting(level, nullptr, with);
+        output.bits = level->model->lightBits;
+        output.lights = level->model->lights;
+    };
+    for (auto _ : state) {
+        sides.round([&] { build(nullptr, single); }, [&] { build(&pool, pooled); });
+        if (single.bits != pooled.bits || single.lights != pooled.lights) {
+            state.SkipWithError("the pool's build differs from the single-threaded one");
+            break;
+        }
+    }
+    sides.report(state, "one_thread", "pool");
+    const double ratio = state.counters["ratio"];
+    state.counters["speedup"] = ratio > 0 ? 1 / ratio : 0;
+    state.counters["threads"] = static_cast<double>(pool.size());
+}
+BENCHMARK(BM_LightBuildThreads)->Args({300, 40})->Iterations(9)->Unit(benchmark::kMillisecond);
 
 } // namespace

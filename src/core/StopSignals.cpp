@@ -1,5 +1,6 @@
 #include "core/StopSignals.h"
 
+#include <atomic>
 #include <csignal>
 #include <string>
 
@@ -7,11 +8,13 @@ namespace hv {
 
 namespace {
 
-// Written by the handler: a lock-free store of a plain integer is all a handler may do.
-volatile std::sig_atomic_t requestedStop = 0;
+// Written by the handler and read by the build's worker threads as well: a lock-free atomic is both safe
+// in a handler and free of a data race between threads.
+std::atomic<int> requestedStop{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void storeStopSignal(int signal) {
-    requestedStop = signal;
+    requestedStop.store(signal, std::memory_order_relaxed);
 }
 
 } // namespace
@@ -25,18 +28,18 @@ void installStopSignalHandlers() {
 }
 
 int stopSignal() {
-    return requestedStop;
+    return requestedStop.load(std::memory_order_relaxed);
 }
 
 void clearStopSignal() {
-    requestedStop = 0;
+    requestedStop.store(0, std::memory_order_relaxed);
 }
 
 OperationStopped::OperationStopped(int signal)
     : std::runtime_error("stopped by signal " + std::to_string(signal)), signal(signal) {}
 
 void throwIfStopRequested() {
-    if (const int signal = requestedStop; signal != 0)
+    if (const int signal = requestedStop.load(std::memory_order_relaxed); signal != 0)
         throw OperationStopped(signal);
 }
 

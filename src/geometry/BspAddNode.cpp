@@ -3,9 +3,13 @@
 #include "geometry/BuildContext.h"
 #include "geometry/ModelQueries.h"
 #include "geometry/NodeWalk.h"
+#include "geometry/PointGrid.h"
 #include "geometry/PointPool.h"
 #include "geometry/PolyFlags.h"
 #include "geometry/Tolerances.h"
+
+#include <algorithm>
+#include <cstddef>
 
 namespace hv {
 
@@ -17,22 +21,39 @@ constexpr size_t maxNodeVertices = 16;
 // A point index for p: the tree's nearest point within `tolerance`, else the pool (unless the build's
 // fastPointMode), else a new point.
 int32_t sharedPoint(const BuildContext& build, BspModel& model, const Vector& p, float tolerance) {
+    // The tree offers only points of the pool, and only those nearer than `tolerance`, which lie inside the
+    // box the grid searches: with none there, both searches come back empty.
+    if (build.poolSearch != nullptr &&
+        build.poolSearch->firstMatch(model.points, p, tolerance, PointGrid::pointCell) < 0) {
+        model.points.push_back(p);
+        return static_cast<int32_t>(model.points.size() - 1);
+    }
     if (!model.nodes.empty()) {
         Vector found;
         int32_t index = -1;
-        const float d = nearestVertex(model, p, found, 0, index, tolerance);
+        NodeBoxes* boxes = build.poolSearch != nullptr ? &build.poolSearch->nodeBoxesOf(model) : nullptr;
+        const float d = nearestVertex(model, p, found, 0, index, tolerance, boxes);
         if (d >= 0.0f && d <= tolerance)
             return index;
     }
+    if (build.poolSearch != nullptr && !build.fastPointMode)
+        return build.poolSearch->findOrAppend(model.points, p, tolerance, PointGrid::pointCell);
     return PointPool::find(model.points, p, !build.fastPointMode, tolerance);
+}
+
+int32_t sharedVector(const BuildContext& build, BspModel& model, const Vector& v, bool exact) {
+    if (build.poolSearch == nullptr)
+        return addVector(model, v, exact);
+    return build.poolSearch->findOrAppend(model.vectors, v, exact ? tolerance::exactVector : tolerance::nearVector,
+                                          PointGrid::vectorCell);
 }
 
 int32_t appendSurface(const BuildContext& build, BspModel& model, const Poly& poly) {
     BspSurf surf;
     surf.basePoint = sharedPoint(build, model, poly.base, tolerance::exactPoint);
-    surf.normalVector = addVector(model, poly.normal, true);
-    surf.textureUVector = addVector(model, poly.textureU, false);
-    surf.textureVVector = addVector(model, poly.textureV, false);
+    surf.normalVector = sharedVector(build, model, poly.normal, true);
+    surf.textureUVector = sharedVector(build, model, poly.textureU, false);
+    surf.textureVVector = sharedVector(build, model, poly.textureV, false);
     surf.texture = poly.texture;
     surf.brushPoly = poly.brushPoly;
     surf.panU = poly.panU;
@@ -76,16 +97,26 @@ int32_t addNode(BuildContext& build, BspModel& model, int32_t parent, BspNodePla
 
     const size_t n = poly.vertices.size();
     if (n > maxNodeVertices) {
-        Poly first = poly;
-        first.link = surf;
-        first.vertices.resize(maxNodeVertices);
-        Poly second = first;
-        second.vertices.assign(1, poly.vertices[0]);
-        second.vertices.insert(second.vertices.end(), poly.vertices.begin() + (maxNodeVertices - 1),
-                               poly.vertices.end());
-        const int32_t index = addNode(build, model, parent, place, flags, first);
-        addNode(build, model, index, Coplanar, flags, second);
-        return index;
+        // A fan of nodes: the first takes the first maxNodeVertices corners, each further one corner 0 and
+        // the next corners from the last one taken, coplanar after the one before it, until the rest fits
+        // one node. Built piece by piece: a copy of the remaining corners per piece would cost the square
+        // of the corner count.
+        Poly piece = poly;
+        piece.link = surf;
+        piece.vertices.assign(poly.vertices.begin(), poly.vertices.begin() + maxNodeVertices);
+        const int32_t index = addNode(build, model, parent, place, flags, piece);
+        int32_t last = index;
+        for (size_t from = maxNodeVertices - 1;;) {
+            const size_t left = n - from;
+            const size_t taken = std::min(left, maxNodeVertices - 1);
+            piece.vertices.assign(1, poly.vertices[0]);
+            piece.vertices.insert(piece.vertices.end(), poly.vertices.begin() + static_cast<ptrdiff_t>(from),
+                                  poly.vertices.begin() + static_cast<ptrdiff_t>(from + taken));
+            last = addNode(build, model, last, Coplanar, flags, piece);
+            if (taken == left)
+                return index;
+            from += taken - 1;
+        }
     }
 
     BspNode node;

@@ -9,6 +9,7 @@
 namespace hv {
 
 struct BspModel;
+class PoolSearch;
 class UObject;
 
 // What the CSG filter callbacks share; overwritten by every level-node filtering and by the intersect path.
@@ -44,6 +45,9 @@ struct BuildContext {
     // Set only by the full rebuild: new points are then not searched for in the whole point pool.
     bool fastPointMode = false;
     CsgFilterContext csgFilter;
+    // While a CSG step runs: the grids that spare its point and vector searches a scan of the whole pool.
+    // Null otherwise; the searches then scan.
+    PoolSearch* poolSearch = nullptr;
     // Gives node polygons the item names of the brush polys they came from; null: no item names.
     BrushPolysLookup brushPolys = nullptr;
     BuildObserver observer;

@@ -5,6 +5,7 @@
 #include "geometry/BspModel.h"
 #include "geometry/CoplanarMerge.h"
 #include "geometry/ModelTree.h"
+#include "geometry/PointGrid.h"
 #include "geometry/PolyBounds.h"
 #include "geometry/PolyFlags.h"
 #include "geometry/WorldExtent.h"
@@ -73,6 +74,23 @@ void renumberLinks(std::vector<Poly>& polys, size_t from, size_t to) {
     }
     polys[from].link = static_cast<int32_t>(from);
 }
+
+// Gives the build's point and vector searches their grids for one CSG step: the step only appends to its
+// pools (the level's and its brush tree's), and the grids go with it.
+class CsgPoolSearchScope {
+public:
+    explicit CsgPoolSearchScope(BuildContext& build) : build_(build), outer_(build.poolSearch) {
+        build_.poolSearch = &search_;
+    }
+    ~CsgPoolSearchScope() { build_.poolSearch = outer_; }
+    CsgPoolSearchScope(const CsgPoolSearchScope&) = delete;
+    CsgPoolSearchScope& operator=(const CsgPoolSearchScope&) = delete;
+
+private:
+    BuildContext& build_;
+    PoolSearch* outer_;
+    PoolSearch search_;
+};
 
 int32_t addOrSubtract(BuildContext& build, std::vector<Poly>& temp, BspModel& level, uint32_t polyFlags,
                       int32_t operation, bool buildBounds) {
@@ -179,6 +197,7 @@ int32_t csgBrushPolys(BuildContext& build, const CsgBrushInput& brush, BspModel&
     std::vector<Poly> temp = csgPrepareBrush(brush, polyFlags, operation);
     if (!csgInsideWorld(temp))
         return 0;
+    const CsgPoolSearchScope grids(build);
     if (intersecting)
         return intersect(build, brush, temp, level, polyFlags, operation, brushModel);
     return addOrSubtract(build, temp, level, polyFlags, operation, buildBounds);

@@ -3,22 +3,12 @@
 #include "geometry/BspModel.h"
 #include "geometry/NodeWalk.h"
 
-#include <vector>
-
 namespace hv {
 
 namespace {
 
 // Planes closer than this to both ends count as lying on the side named first (front, then back).
 constexpr float onPlane = 0.001f;
-
-// A piece of the segment still to walk: [from, to] below `node`.
-struct RayPiece {
-    int32_t node;
-    bool outside;
-    Vector from;
-    Vector to;
-};
 
 // Where the segment crosses the plane, reckoned from its `to` end.
 Vector crossing(const Vector& from, const Vector& to, float dS, float dE) {
@@ -43,12 +33,10 @@ bool leafClear(LightRayContext& context, bool outside, uint8_t flags) {
 bool lightRayClear(LightRayContext& context, const BspModel& model, int32_t node, bool outside, uint8_t flags,
                    const Vector& from, const Vector& to) {
     const uint8_t transparent = flags & static_cast<uint8_t>(~LightRayFlags::ToleratesSolid);
-    // The pieces on the `from` side of each crossing wait here while the piece nearer `to` is walked
-    // first; a sound tree enters every node at most once per ray. Kept between rays: a build traces
-    // millions of them.
-    thread_local std::vector<RayPiece> pending;
+    // A sound tree enters every node at most once per ray, which bounds the pieces waiting.
+    std::vector<LightRayPiece>& pending = context.pending;
     pending.clear();
-    RayPiece piece{node, outside, from, to};
+    LightRayPiece piece{node, outside, from, to};
     NodeWalk walk(model);
     for (;;) {
         while (piece.node >= 0) {

@@ -3,6 +3,7 @@
 #include "core/Vector.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace hv {
 
@@ -14,11 +15,23 @@ inline constexpr uint8_t Passable = 0x04;       // invisible and zone-portal nod
 inline constexpr uint8_t ToleratesSolid = 0x10; // a start in solid space is tolerated until open space
 } // namespace LightRayFlags
 
-// The state one traced ray shares across its walk; each light build owns its own, so two can run at once.
+// A piece of a segment still to walk: [from, to] below `node`, `outside` the state above it.
+struct LightRayPiece {
+    int32_t node;
+    bool outside;
+    Vector from;
+    Vector to;
+};
+
+// The state one traced ray shares across its walk, and the walk's scratch. Each thread tracing rays owns
+// one and uses it for ray after ray, so builds and their worker threads share nothing.
 struct LightRayContext {
     // Set once the ray has reached a leaf of open space. Callers clear it before each top-level
     // lightRayClear.
     bool reachedOpenSpace = false;
+    // The pieces on the `from` side of each crossing, waiting while the piece nearer `to` is walked first.
+    // Kept from ray to ray: a build traces millions of them.
+    std::vector<LightRayPiece> pending;
 };
 
 // True when the segment from `from` to `to` is clear through the subtree of `node`, `outside` telling the

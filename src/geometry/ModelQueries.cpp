@@ -1,6 +1,7 @@
 #include "geometry/ModelQueries.h"
 
 #include "geometry/BspModel.h"
+#include "geometry/NodeBoxes.h"
 #include "geometry/NodeWalk.h"
 #include "geometry/Tolerances.h"
 
@@ -16,6 +17,7 @@ struct NearestSearch {
     Vector& found;
     int32_t& foundIndex;
     NodeWalk walk;
+    NodeBoxes* boxes;
 
     // Takes the point at `index` when it is closer than r, shrinking r.
     void consider(int32_t index, float& r, float& result) {
@@ -32,10 +34,18 @@ struct NearestSearch {
     }
 
     void considerChain(int32_t start, float& r, float& result) {
+        Vector low;
+        Vector high;
+        if (boxes != nullptr && boxes->chainBoxOf(model, start, low, high) && fartherThan(low, high, r))
+            return;
         for (int32_t c = start; isNode(model, c) && walk.step();) {
             const BspNode& node = model.nodes[static_cast<size_t>(c)];
             if (node.surf >= 0 && static_cast<size_t>(node.surf) < model.surfs.size())
                 consider(model.surfs[static_cast<size_t>(node.surf)].basePoint, r, result);
+            if (fartherThanBest(c, r)) {
+                c = node.nextCoplanar;
+                continue;
+            }
             for (int32_t k = 0; k < node.vertexCount; ++k) {
                 const size_t slot = static_cast<size_t>(node.firstVert) + static_cast<size_t>(k);
                 if (node.firstVert < 0 || slot >= model.verts.size())
@@ -44,6 +54,22 @@ struct NearestSearch {
             }
             c = node.nextCoplanar;
         }
+    }
+
+    // True when no point in the box can be taken: its squared distance from p, reckoned with the same
+    // roundings as a point's, is not below r².
+    bool fartherThan(const Vector& low, const Vector& high, float r) const {
+        const Vector gap{p.x < low.x ? low.x - p.x : p.x > high.x ? p.x - high.x : 0.0f,
+                         p.y < low.y ? low.y - p.y : p.y > high.y ? p.y - high.y : 0.0f,
+                         p.z < low.z ? low.z - p.z : p.z > high.z ? p.z - high.z : 0.0f};
+        return !(r * r > sizeSquared(gap));
+    }
+
+    // True when no corner of node c's polygon can be taken. Never with boxes off.
+    bool fartherThanBest(int32_t c, float r) {
+        Vector low;
+        Vector high;
+        return boxes != nullptr && boxes->boxOf(model, c, low, high) && fartherThan(low, high, r);
     }
 
     float search(int32_t a, float r) {
@@ -117,8 +143,8 @@ struct LineWalk {
 } // namespace
 
 float nearestVertex(const BspModel& model, const Vector& p, Vector& found, int32_t startNode, int32_t& foundIndex,
-                    float radius) {
-    NearestSearch search{model, p, found, foundIndex, NodeWalk(model)};
+                    float radius, NodeBoxes* boxes) {
+    NearestSearch search{model, p, found, foundIndex, NodeWalk(model), boxes};
     return search.search(startNode, radius);
 }
 

@@ -8,12 +8,14 @@
 namespace hv {
 
 struct BspModel;
+class NodeBoxes;
 
 // The closest surface base point or node polygon vertex to p within `radius`, searched from `startNode`:
 // its distance (ties keep the first found), with the point and its index in `points` written to `found`
-// and `foundIndex`; −1 when nothing lies within the radius.
+// and `foundIndex`; −1 when nothing lies within the radius. With `boxes` (kept for the model), a polygon
+// whose box lies no nearer than the best distance so far is passed over: the answer is the same.
 float nearestVertex(const BspModel& model, const Vector& p, Vector& found, int32_t startNode, int32_t& foundIndex,
-                    float radius);
+                    float radius, NodeBoxes* boxes = nullptr);
 
 // Follows the segment from `start` to `end` through the subtree of `node`, starting outside when
 // `outside` is set. True when it stays in empty space; otherwise false with the point where it enters

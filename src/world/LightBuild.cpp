@@ -1,7 +1,9 @@
 #include "world/LightBuild.h"
 
 #include "core/StopSignals.h"
+#include "core/WorkerPool.h"
 #include "geometry/LightMapAssign.h"
+#include "geometry/LightRay.h"
 #include "geometry/LightingModel.h"
 #include "geometry/LightmapGrid.h"
 #include "geometry/PolyFlags.h"
@@ -15,6 +17,7 @@
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 #include "world/BrushCoords.h"
+#include "world/LightBuildSnapshot.h"
 #include "world/LightGather.h"
 #include "world/LightingMovers.h"
 #include "world/MoverKeys.h"
@@ -96,19 +99,34 @@ void prepareMover(UObject& mover) {
     }
 }
 
+// One worker's ray context, on cache lines of its own: the workers write theirs for every ray, and a line
+// shared between two would pass back and forth between their cores.
+struct alignas(64) WorkerRay {
+    LightRayContext context;
+};
+
+// A surface whose bitmaps are to be traced: its record is laid out, its lights gathered.
+struct TracedSurface {
+    const BspModel* rays;
+    LightMapIndex* record;
+    uint32_t polyFlags;
+    const std::vector<UObject*>* lights;
+    SurfaceFrame frame;
+};
+
 class LightBuild {
 public:
     LightBuild(ULevel& level, UModel& model, const std::unordered_set<const UObject*>* selected,
-               const BuildObserver& observer)
-        : level_(level), model_(model), selected_(selected), observer_(observer), movers_(moversOf(level)) {}
+               WorkerPool& pool, const BuildObserver& observer)
+        : level_(level), model_(model), selected_(selected), observer_(observer), movers_(moversOf(level)),
+          pool_(pool), rays_(pool.size()) {}
 
     LightingStats run() {
+        const LightBuildSnapshot before(level_, model_, movers_);
         try {
             build();
         } catch (...) {
-            // Movers left at their raytrace keys would be saved there with the map.
-            for (UObject* mover : movers_)
-                restoreMoverToKeyNum(*mover);
+            before.restore();
             throw;
         }
         for (UObject* actor : level_.actors)
@@ -135,7 +153,7 @@ private:
         assignLightMaps(model_, 0);
         for (size_t s = 0; s < model_.surfs.size(); ++s)
             world.surfs[s].lightMap = model_.surfs[s].lightMap;
-        const SurfaceLights lights = gatherLights(level_, world, selected_, stats_);
+        const SurfaceLights lights = gatherLights(level_, world, selected_, stats_, pool_);
 
         for (LightMapIndex& record : model_.lightMaps)
             record.firstLight = -1;
@@ -146,9 +164,23 @@ private:
             lightMoverPolys(*mover, world, lights);
     }
 
+    // Traces the surfaces' bitmaps on the pool, each surface on one thread, and stores them in the
+    // surfaces' order, as tracing and storing one surface after the other would.
+    void traceAndStore(const std::vector<TracedSurface>& surfaces, BspModel& store) {
+        std::vector<SurfaceBitmaps> traced(surfaces.size());
+        pool_.run(surfaces.size(), [&](size_t item, size_t worker) {
+            throwIfStopRequested();
+            const TracedSurface& s = surfaces[item];
+            traced[item] = traceShadowBitmaps(rays_[worker].context, *s.rays, *s.record, s.polyFlags, *s.lights, s.frame);
+        });
+        for (size_t item = 0; item < surfaces.size(); ++item)
+            storeShadowBitmaps(store, *surfaces[item].record, traced[item], stats_);
+    }
+
     void lightLevelSurfaces(const LightingModel& world, const SurfaceLights& lights) {
         const SurfaceNodes nodesOfSurface(model_);
         std::vector<Vector> corners;
+        std::vector<TracedSurface> surfaces;
         for (size_t i = 0; i < model_.surfs.size(); ++i) {
             throwIfStopRequested();
             const BspSurf& surf = model_.surfs[i];
@@ -166,8 +198,9 @@ private:
             ++stats_.lightMaps;
             stats_.texels += static_cast<uint64_t>(record.samplesU) * static_cast<uint64_t>(record.samplesV);
             if (!lights[i].empty())
-                buildShadowBitmaps(world, model_, record, surf.polyFlags, lights[i], stats_, frame);
+                surfaces.push_back({&world, &record, surf.polyFlags, &lights[i], frame});
         }
+        traceAndStore(surfaces, model_);
     }
 
     // Lays out the records of the mover's lit polys in its brush model, lighting them with the mover at
@@ -190,6 +223,7 @@ private:
                 surfaceInWorld.emplace(ref.polyIndex, ref.surfIndex);
 
         const std::vector<Poly>& polys = brush->polys->polys;
+        std::vector<TracedSurface> surfaces;
         for (const LightingPolyRef& ref : rays.polyMap) {
             if (ref.actor != &mover)
                 continue;
@@ -210,9 +244,10 @@ private:
             if (found == surfaceInWorld.end() || lights[static_cast<size_t>(found->second)].empty())
                 continue;
             const BspSurf& surf = rays.surfs[static_cast<size_t>(ref.surfIndex)];
-            buildShadowBitmaps(rays, *brush, record, surf.polyFlags,
-                               lights[static_cast<size_t>(found->second)], stats_, surfaceFrame(rays, surf));
+            surfaces.push_back(
+                {&rays, &record, surf.polyFlags, &lights[static_cast<size_t>(found->second)], surfaceFrame(rays, surf)});
         }
+        traceAndStore(surfaces, *brush);
     }
 
     ULevel& level_;
@@ -220,13 +255,15 @@ private:
     const std::unordered_set<const UObject*>* selected_;
     const BuildObserver& observer_;
     std::vector<UObject*> movers_;
+    WorkerPool& pool_;
+    std::vector<WorkerRay> rays_; // one a worker
     LightingStats stats_;
 };
 
 } // namespace
 
 LightingStats buildLighting(ULevel* level, const std::unordered_set<const UObject*>* selected,
-                            const BuildObserver& observer) {
+                            WorkerPool* pool, const BuildObserver& observer) {
     if (level == nullptr || level->model == nullptr)
         return {};
     for (UObject* actor : level->actors)
@@ -234,7 +271,10 @@ LightingStats buildLighting(ULevel* level, const std::unordered_set<const UObjec
     flushLoadQueue();
     if (level->model->nodes.empty())
         return {};
-    return LightBuild(*level, *level->model, selected, observer).run();
+    if (pool != nullptr)
+        return LightBuild(*level, *level->model, selected, *pool, observer).run();
+    WorkerPool callerOnly(1);
+    return LightBuild(*level, *level->model, selected, callerOnly, observer).run();
 }
 
 } // namespace hv

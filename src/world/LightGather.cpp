@@ -1,6 +1,7 @@
 #include "world/LightGather.h"
 
 #include "core/StopSignals.h"
+#include "core/WorkerPool.h"
 #include "geometry/LightRay.h"
 #include "geometry/LightingModel.h"
 #include "geometry/PolyFlags.h"
@@ -38,64 +39,81 @@ bool isSelected(const ULevel& level, const UObject& actor,
            selected.contains(zone);
 }
 
+// A light taken by the build, read once before the surfaces are shared out.
+struct GatheredLight {
+    UObject* actor;
+    Vector location;
+    float reach;
+    bool special;
+};
+
+// The scratch of one thread gathering lights, on cache lines of its own: the threads write theirs for
+// every ray, and a line shared between two would pass back and forth between their cores.
+struct alignas(64) GatherScratch {
+    LightRayContext ray;
+    std::vector<Vector> corners; // the corners of the node being tried
+};
+
 class Gatherer {
 public:
-    explicit Gatherer(const LightingModel& model) : model_(model), nodesOfSurface_(model) {}
+    Gatherer(const LightingModel& model, const SurfaceNodes& nodesOfSurface)
+        : model_(model), nodesOfSurface_(nodesOfSurface) {}
 
-    // True when the light at `location` lights surface `s` from some node of it.
-    bool reaches(const Vector& location, float reach, bool specialLight, int32_t s) {
+    // True when the light lights surface `s` from some node of it.
+    bool reaches(GatherScratch& scratch, const GatheredLight& light, int32_t s) const {
         const BspSurf& surf = model_.surfs[static_cast<size_t>(s)];
         if (surf.lightMap == -1)
             return false;
-        if (((surf.polyFlags & PolyFlags::SpecialLit) != 0) != specialLight)
+        if (((surf.polyFlags & PolyFlags::SpecialLit) != 0) != light.special)
             return false;
         const SurfaceFrame frame = surfaceFrame(model_, surf);
-        const float d = dot(location - frame.base, frame.normal);
-        if (std::fabs(d) > reach)
+        const float d = dot(light.location - frame.base, frame.normal);
+        if (std::fabs(d) > light.reach)
             return false;
         if (d < -behindTolerance && (surf.polyFlags & (PolyFlags::TwoSided | PolyFlags::ZonePortal)) == 0)
             return false;
         for (const int32_t node : nodesOfSurface_.of(s))
-            if (nodeSeesLight(model_.nodes[static_cast<size_t>(node)], location, frame.normal))
+            if (nodeSeesLight(scratch, model_.nodes[static_cast<size_t>(node)], light.location, frame.normal))
                 return true;
         return false;
     }
 
 private:
-    bool clearRay(const Vector& location, const Vector& target) const {
-        LightRayContext ray;
+    bool clearRay(LightRayContext& ray, const Vector& location, const Vector& target) const {
+        ray.reachedOpenSpace = false;
         return lightRayClear(ray, model_, 0, model_.rootOutside != 0, LightRayFlags::Passable, location,
                              target);
     }
 
-    bool nodeSeesLight(const BspNode& node, const Vector& location, const Vector& normal) {
-        if (node.vertexCount <= 2 || !nodeCorners(model_, node, corners_))
+    bool nodeSeesLight(GatherScratch& scratch, const BspNode& node, const Vector& location,
+                       const Vector& normal) const {
+        std::vector<Vector>& corners = scratch.corners;
+        if (node.vertexCount <= 2 || !nodeCorners(model_, node, corners))
             return false;
         Vector sum;
-        for (const Vector& v : corners_)
+        for (const Vector& v : corners)
             sum = sum + v;
-        const float count = static_cast<float>(corners_.size());
+        const float count = static_cast<float>(corners.size());
         const Vector middle{sum.x / count, sum.y / count, sum.z / count};
         const Vector side = dot(location - middle, normal) >= 0.0f ? normal : -normal;
-        if (clearRay(location, middle + side))
+        if (clearRay(scratch.ray, location, middle + side))
             return true;
-        for (const Vector& v : corners_)
-            if (clearRay(location, v + (middle - v) * cornerInset + side))
+        for (const Vector& v : corners)
+            if (clearRay(scratch.ray, location, v + (middle - v) * cornerInset + side))
                 return true;
         return false;
     }
 
     const LightingModel& model_;
-    SurfaceNodes nodesOfSurface_;
-    std::vector<Vector> corners_; // scratch: the corners of the node being tried
+    const SurfaceNodes& nodesOfSurface_;
 };
 
 } // namespace
 
 SurfaceLights gatherLights(const ULevel& level, const LightingModel& model,
-                           const std::unordered_set<const UObject*>* selected, LightingStats& stats) {
-    SurfaceLights lights(model.surfs.size());
-    Gatherer gatherer(model);
+                           const std::unordered_set<const UObject*>* selected, LightingStats& stats,
+                           WorkerPool& pool) {
+    std::vector<GatheredLight> taken;
     for (UObject* actor : level.actors) {
         if (actor == nullptr || actor->propertyBlock == nullptr)
             continue;
@@ -104,15 +122,22 @@ SurfaceLights gatherLights(const ULevel& level, const LightingModel& model,
             continue;
         setScriptValueAt<uint32_t>(*actor, offsets::Actor::bNoDelete, 1);
         ++stats.lights;
-        const Vector location = scriptValueAt<Vector>(*actor, offsets::Actor::Location);
-        const float reach = lightReach(*actor);
-        const bool special = scriptBoolAt(*actor, offsets::Actor::bSpecialLit);
-        for (size_t s = 0; s < model.surfs.size(); ++s) {
-            throwIfStopRequested();
-            if (gatherer.reaches(location, reach, special, static_cast<int32_t>(s)))
-                lights[s].push_back(actor);
-        }
+        taken.push_back({actor, scriptValueAt<Vector>(*actor, offsets::Actor::Location), lightReach(*actor),
+                         scriptBoolAt(*actor, offsets::Actor::bSpecialLit)});
     }
+
+    SurfaceLights lights(model.surfs.size());
+    const SurfaceNodes nodesOfSurface(model);
+    const Gatherer gatherer(model, nodesOfSurface);
+    std::vector<GatherScratch> scratch(pool.size());
+    // Each surface's list is made by one thread, visiting the lights in actor order.
+    pool.run(model.surfs.size(), [&](size_t s, size_t worker) {
+        for (const GatheredLight& light : taken) {
+            throwIfStopRequested();
+            if (gatherer.reaches(scratch[worker], light, static_cast<int32_t>(s)))
+                lights[s].push_back(light.actor);
+        }
+    });
     return lights;
 }
 

@@ -10,6 +10,7 @@ namespace hv {
 class LightingModel;
 class ULevel;
 class UObject;
+class WorkerPool;
 
 // The lights gathered for each surface of a lighting model, by surface index, each list in actor order.
 using SurfaceLights = std::vector<std::vector<UObject*>>;
@@ -19,8 +20,10 @@ using SurfaceLights = std::vector<std::vector<UObject*>>;
 // it), marks them bNoDelete and counts them in `stats`, and gathers each for every lit surface of `model`
 // it can reach: within its reach of the surface's plane, in front of it (or behind, for two-sided and
 // zone-portal surfaces), matching the surface in special lighting, and with a clear ray to the middle of
-// one of the surface's node polygons or to a point just inside one of their corners.
+// one of the surface's node polygons or to a point just inside one of their corners. The surfaces are
+// shared out among the pool's workers; each list comes out as one thread would make it.
 SurfaceLights gatherLights(const ULevel& level, const LightingModel& model,
-                           const std::unordered_set<const UObject*>* selected, LightingStats& stats);
+                           const std::unordered_set<const UObject*>* selected, LightingStats& stats,
+                           WorkerPool& pool);
 
 } // namespace hv

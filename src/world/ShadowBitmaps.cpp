@@ -1,5 +1,6 @@
 #include "world/ShadowBitmaps.h"
 
+#include "core/StopSignals.h"
 #include "geometry/BspModel.h"
 #include "geometry/LightRay.h"
 #include "geometry/LightingStats.h"
@@ -59,23 +60,27 @@ float lightReach(const UObject& light) {
     return (static_cast<float>(scriptValueAt<uint8_t>(light, offsets::Actor::LightRadius)) + 1.0f) * 25.0f;
 }
 
-void buildShadowBitmaps(const BspModel& rayModel, BspModel& storeModel, LightMapIndex& record,
-                        uint32_t polyFlags, const std::vector<UObject*>& lights, LightingStats& stats,
-                        const SurfaceFrame& frame) {
+SurfaceBitmaps traceShadowBitmaps(LightRayContext& ray, const BspModel& rayModel, const LightMapIndex& record,
+                                  uint32_t polyFlags, const std::vector<UObject*>& lights,
+                                  const SurfaceFrame& frame) {
     const int32_t samplesU = std::max(record.samplesU, 0);
     const int32_t samplesV = std::max(record.samplesV, 0);
     const auto stride = static_cast<size_t>((samplesU + 7) / 8);
-    std::vector<uint8_t> bitmap(static_cast<size_t>(samplesV) * stride);
-    record.bitsOffset = static_cast<int32_t>(storeModel.lightBits.size());
-    record.firstLight = static_cast<int32_t>(storeModel.lights.size());
+    const size_t size = static_cast<size_t>(samplesV) * stride;
     const SampleGrid grid = sampleGrid(record, polyFlags, frame);
     const bool rootOutside = rayModel.rootOutside != 0;
 
+    SurfaceBitmaps traced;
     for (UObject* light : lights) {
         if (light == nullptr)
             continue;
+        throwIfStopRequested();
         const Vector location = scriptValueAt<Vector>(*light, offsets::Actor::Location);
         const float reach = lightReach(*light);
+        // Written in place at the end of the bits, and taken back when the light reaches no sample.
+        const size_t start = traced.bits.size();
+        traced.bits.resize(start + size);
+        uint8_t* bitmap = traced.bits.data() + start;
         bool anyLit = false;
         for (int32_t j = 0; j < samplesV; ++j) {
             for (size_t b = 0; b < stride; ++b) {
@@ -88,7 +93,7 @@ void buildShadowBitmaps(const BspModel& rayModel, BspModel& storeModel, LightMap
                         continue;
                     bool lit = true;
                     if (!rayModel.nodes.empty()) {
-                        LightRayContext ray;
+                        ray.reachedOpenSpace = false;
                         lit = lightRayClear(ray, rayModel, 0, rootOutside, grid.rayFlags, location, p);
                     }
                     if (lit)
@@ -102,13 +107,30 @@ void buildShadowBitmaps(const BspModel& rayModel, BspModel& storeModel, LightMap
                 bitmap[static_cast<size_t>(j) * stride + b] = bits;
             }
         }
-        if (anyLit) {
-            storeModel.lights.push_back(light);
-            storeModel.lightBits.insert(storeModel.lightBits.end(), bitmap.begin(), bitmap.end());
-            ++stats.bitmaps;
-        }
+        if (anyLit)
+            traced.lights.push_back(light);
+        else
+            traced.bits.resize(start);
     }
+    return traced;
+}
+
+void storeShadowBitmaps(BspModel& storeModel, LightMapIndex& record, const SurfaceBitmaps& bitmaps,
+                        LightingStats& stats) {
+    record.bitsOffset = static_cast<int32_t>(storeModel.lightBits.size());
+    record.firstLight = static_cast<int32_t>(storeModel.lights.size());
+    storeModel.lights.insert(storeModel.lights.end(), bitmaps.lights.begin(), bitmaps.lights.end());
+    storeModel.lightBits.insert(storeModel.lightBits.end(), bitmaps.bits.begin(), bitmaps.bits.end());
+    stats.bitmaps += bitmaps.lights.size();
     storeModel.lights.push_back(nullptr);
+}
+
+void buildShadowBitmaps(const BspModel& rayModel, BspModel& storeModel, LightMapIndex& record,
+                        uint32_t polyFlags, const std::vector<UObject*>& lights, LightingStats& stats,
+                        const SurfaceFrame& frame) {
+    LightRayContext ray;
+    storeShadowBitmaps(storeModel, record, traceShadowBitmaps(ray, rayModel, record, polyFlags, lights, frame),
+                       stats);
 }
 
 } // namespace hv

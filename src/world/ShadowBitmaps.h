@@ -6,10 +6,29 @@
 namespace hv {
 
 struct BspModel;
+struct LightRayContext;
 struct LightingStats;
 struct LightMapIndex;
 struct SurfaceFrame;
 class UObject;
+
+// The shadow bitmaps of one surface before they are stored: the lights that reach a sample, in candidate
+// order, and their bitmaps one after another.
+struct SurfaceBitmaps {
+    std::vector<UObject*> lights;
+    std::vector<uint8_t> bits;
+};
+
+// Traces the bitmaps that buildShadowBitmaps stores, reading the models, the record and the lights only:
+// threads may trace different surfaces at once, each with a ray context of its own. Stops (throwing)
+// between lights when a stop was asked for.
+SurfaceBitmaps traceShadowBitmaps(LightRayContext& ray, const BspModel& rayModel, const LightMapIndex& record,
+                                  uint32_t polyFlags, const std::vector<UObject*>& lights,
+                                  const SurfaceFrame& frame);
+
+// Appends traced bitmaps to `storeModel` as buildShadowBitmaps does, pointing the record at them.
+void storeShadowBitmaps(BspModel& storeModel, LightMapIndex& record, const SurfaceBitmaps& bitmaps,
+                        LightingStats& stats);
 
 // Builds the shadow bitmaps of one surface whose grid `record` is laid out: for each candidate light, one
 // bit a sample (least significant first, rows of (samplesU + 7) / 8 bytes) telling whether the sample,

@@ -2,14 +2,17 @@
 // script put in it, and a rebuild and relight and a save that leave it as the file held it.
 #include "LevelFixture.h"
 
+#include "support/LightingState.h"
 #include "support/PackageBytes.h"
 
 #include "core/UClass.h"
+#include "core/WorkerPool.h"
 #include "geometry/PolyFlags.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
+#include "world/LightBuild.h"
 
 #include <cstdlib>
 #include <set>
@@ -95,6 +98,17 @@ TEST_F(DemoMap, RebuildAndRelightAndASaveKeepWhatTheFileHeld) {
     ASSERT_TRUE(editor->openMapFile(copy)) << editor->document().status();
     EXPECT_EQ(editor->document().mapName(), "Again");
     EXPECT_EQ(counts(), opened);
+}
+
+TEST_F(DemoMap, TheLightBuildOnFourThreadsWritesTheBytesOfOne) {
+    model().lights.clear();
+    buildLighting(&level(), nullptr);
+    const std::string oneThread = hv::test::lightingState(level());
+    ASSERT_FALSE(model().lightBits.empty());
+    WorkerPool pool(4);
+    model().lights.clear();
+    buildLighting(&level(), nullptr, &pool);
+    EXPECT_EQ(hv::test::lightingState(level()), oneThread);
 }
 
 // FNV-1a over a file's bytes.

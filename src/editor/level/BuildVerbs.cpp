@@ -76,7 +76,7 @@ bool lightVerb(Editor& editor, const CommandLine& line) {
     document.markChanged();
     {
         RegionsDuringBuild regions(document);
-        stats = buildLighting(document.level(), selectedOnly ? &chosen : nullptr);
+        stats = buildLighting(document.level(), selectedOnly ? &chosen : nullptr, &editor.buildPool());
     }
     if (editor.sceneRenderer())
         editor.sceneRenderer()->releaseLevel();

@@ -42,6 +42,7 @@
 #include "editor/ui/EditorUi.h"
 #include "editor/viewports/Viewports.h"
 #include "assets/AssetHandler.h"
+#include "core/WorkerPool.h"
 #include "mapfiles/MapWriter.h"
 #include "render/gl/GLTextureCache.h"
 #include "render/scene/SceneRenderer.h"
@@ -103,6 +104,13 @@ public:
     // Null until start-up made it.
     SceneRenderer* sceneRenderer() const { return sceneRenderer_.get(); }
     void setSceneRenderer(std::unique_ptr<SceneRenderer> renderer) { sceneRenderer_ = std::move(renderer); }
+
+    // The threads the level builds share their work out to, started on first use: one a core, at most four.
+    WorkerPool& buildPool() {
+        if (buildPool_ == nullptr)
+            buildPool_ = std::make_unique<WorkerPool>(WorkerPool::defaultThreadCount());
+        return *buildPool_;
+    }
 
     // The open level, its selection, history and status: every part reads it.
     Document& document() { return document_; }
@@ -236,6 +244,7 @@ private:
     SDL_Window* window_;
     EditorOptions options_;
     std::filesystem::path gameProgramPath_;
+    std::unique_ptr<WorkerPool> buildPool_;
     std::unique_ptr<SceneRenderer> sceneRenderer_;
 
     Document document_;

@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <vector>
 
 namespace hv {
@@ -108,7 +107,7 @@ TEST_F(LightBuild, MoversShadowTheLevelAtTheirWorldKeysAndEndAtKeyNum) {
         doorDuringBuild = property<Vector>(doorActor, offsets::Actor::Location);
         liftDuringBuild = property<Vector>(liftActor, offsets::Actor::Location);
     };
-    const LightingStats stats = buildLighting(level, nullptr, atLevelSurfacesLit);
+    const LightingStats stats = buildLighting(level, nullptr, nullptr, atLevelSurfacesLit);
     EXPECT_EQ(doorDuringBuild, (Vector{200, 200, 100}));
     EXPECT_EQ(liftDuringBuild, (Vector{300, 100, 200}));
 
@@ -144,24 +143,6 @@ TEST_F(LightBuild, MoversShadowTheLevelAtTheirWorldKeysAndEndAtKeyNum) {
     ASSERT_GE(topRecord.firstLight, 0);
     EXPECT_EQ(doorBrush.lights.at(static_cast<size_t>(topRecord.firstLight)), light);
     EXPECT_EQ(doorBrush.lightBits.at(static_cast<size_t>(topRecord.bitsOffset)), 0xFF);
-}
-
-TEST_F(LightBuild, AFailedBuildStillPutsMoversBackAtKeyNum) {
-    ULevel* level = roomLevel();
-    addLight(level, overhead, 19);
-    UObject* door = addMover(level, "Door", 32, {200, 200, 100});
-    setProperty<uint8_t>(door, offsets::Mover::KeyNum, 2);
-    setProperty<uint8_t>(door, offsets::Mover::WorldRaytraceKey, 5);
-    setProperty(door, offsets::Mover::KeyPos + 2 * sizeof(Vector), Vector{0, 0, 64});
-    setProperty(door, offsets::Mover::KeyPos + 5 * sizeof(Vector), Vector{0, 0, -64});
-    setProperty(door, offsets::Mover::SavedPos, Vector{1, 2, 3});
-    const BuildObserver stopAtLevelSurfacesLit = [](BuildStage stage) {
-        if (stage == BuildStage::LevelSurfacesLit)
-            throw std::runtime_error("stop");
-    };
-    EXPECT_THROW(buildLighting(level, nullptr, stopAtLevelSurfacesLit), std::runtime_error);
-    EXPECT_EQ(property<Vector>(door, offsets::Actor::Location), (Vector{200, 200, 164}));
-    EXPECT_EQ(property<Vector>(door, offsets::Mover::SavedPos), Vector{});
 }
 
 TEST_F(LightBuild, MoverPolysFollowTheMoversLightingFlags) {

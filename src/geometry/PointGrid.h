@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/Vector.h"
+#include "geometry/NodeBoxes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace hv {
+
+struct BspModel;
+
+// A grid over a pool of points (or vectors) that only grows, answering the pool's first-match search
+// without a scan of the whole pool: the first index whose three axis differences from p all lie strictly
+// inside ±tolerance, for any tolerance up to the cell size. Points appended to the pool since the last
+// search are added to the grid on the next one; a pool that has shrunk is indexed again.
+class PointGrid {
+public:
+    // Cells for the point and the vector pools, a few times their largest tolerances (0.015 and 4e-4), so
+    // that most searches look into one or two cells an axis.
+    static constexpr float pointCell = 1.0f / 16.0f;
+    static constexpr float vectorCell = 1.0f / 512.0f;
+
+    // `cell` must be a power of two, so that a coordinate divided by it is exact. A search with a
+    // tolerance above it scans the pool.
+    explicit PointGrid(float cell) : cell_(cell) {}
+
+    // The first matching index of `pool`, or -1.
+    int32_t firstMatch(const std::vector<Vector>& pool, const Vector& p, float tolerance);
+
+private:
+    struct Cell {
+        int64_t x, y, z;
+        bool operator==(const Cell&) const = default;
+    };
+    struct CellHash {
+        size_t operator()(const Cell& c) const;
+    };
+
+    // The cell of p; false for a point the grid does not place (not finite, or too far out).
+    bool cellOf(const Vector& p, Cell& cell) const;
+    // The cells a box of half size `tolerance` around p reaches, widened by a sliver against rounding;
+    // false when a corner is not placed.
+    bool cellsAround(const Vector& p, float tolerance, Cell& low, Cell& high) const;
+    void catchUp(const std::vector<Vector>& pool);
+
+    float cell_;
+    size_t indexed_ = 0;
+    std::unordered_map<Cell, std::vector<int32_t>, CellHash> cells_;
+    std::vector<int32_t> unplaced_; // searched on every query
+};
+
+// The grids of the pools one CSG step searches, and the node boxes of its models, each made on first
+// use. A step appends to its pools and never removes from them; none of this may outlive the step.
+class PoolSearch {
+public:
+    NodeBoxes& nodeBoxesOf(const BspModel& model);
+
+    // The first index of `pool` within `tolerance` of p, or -1. `cell` is the grid's cell size for the
+    // pool (PointGrid::pointCell or vectorCell).
+    int32_t firstMatch(const std::vector<Vector>& pool, const Vector& p, float tolerance, float cell);
+    // firstMatch, or else p appended and its index.
+    int32_t findOrAppend(std::vector<Vector>& pool, const Vector& p, float tolerance, float cell);
+
+private:
+    std::vector<std::pair<const std::vector<Vector>*, std::unique_ptr<PointGrid>>> grids_;
+    std::vector<std::pair<const BspModel*, std::unique_ptr<NodeBoxes>>> boxes_;
+};
+
+} // namespace hv
