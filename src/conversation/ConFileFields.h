@@ -2,203 +2,142 @@
 
 #include "conversation/ConFileFormat.h"
 
+#include <utility>
+
 // The layout of a conversation file's records, written once for both directions. Each walk names the
-// fields of a record in file order and hands each to `io`: the reader's io fills the field from the bytes,
+// fields of a record in file order and hands them to `io`: the reader's io fills each field from the bytes,
 // the writer's io appends it. Conditions on fields read earlier (the camera type, a completed goal, the
 // skill marker) see the value just read, or the value being written.
 //
-// What an io offers: integer, real, flag, raw8, text, name (a name reference), comment (a Comment text),
-// flagRefs, list (a count, then each item through the callback), skillMarker (a choice's skill marker,
-// returned) and events (a conversation's event count and events, each through a head and a body walk).
+// An io takes each field by its type through `field`: int32 numbers, bools, floats, texts, bytes8, flag
+// lists, and texts marked as name references or Comment texts. Besides it offers list (a count, then each
+// item through the callback), skillMarker (a choice's skill marker, returned) and events (a conversation's
+// event count and events, each through a head and a body walk).
 namespace hv::compiler {
 
+// A text stored as a name reference.
+template <class Text> struct ConNameRefField { Text& text; };
+template <class Text> ConNameRefField<Text> conNameRef(Text& text) {
+    return {text};
+}
+
+// A text stored as 16-bit units (Comment texts).
+template <class Text> struct ConUnitsField { Text& text; };
+template <class Text> ConUnitsField<Text> conUnits(Text& text) {
+    return {text};
+}
+
+// The fields in order.
+template <class Io, class... Fields> void conFields(Io& io, Fields&&... fields) {
+    (io.field(std::forward<Fields>(fields)), ...);
+}
+
 template <class Io, class Choice> void conChoiceFields(Io& io, Choice& choice) {
-    io.integer(choice.opaqueValue);
-    io.text(choice.choiceText);
-    io.flag(choice.bDisplayAsSpeech);
-    if (io.skillMarker(choice) >= 0) {
-        io.text(choice.skillNeeded);
-        io.integer(choice.skillLevelNeeded);
-    }
-    io.text(choice.choiceLabel);
-    io.text(choice.audioFile);
-    io.flagRefs(choice.flagRefs);
+    conFields(io, choice.opaqueValue, choice.choiceText, choice.bDisplayAsSpeech);
+    if (io.skillMarker(choice) >= 0)
+        conFields(io, choice.skillNeeded, choice.skillLevelNeeded);
+    conFields(io, choice.choiceLabel, choice.audioFile, choice.flagRefs);
 }
 
 // What every event starts with, its type among it.
 template <class Io, class Event> void conEventHeadFields(Io& io, Event& event) {
-    io.integer(event.opaqueValue);
-    io.integer(event.eventID);
-    io.integer(event.eventType);
-    io.text(event.label);
+    conFields(io, event.opaqueValue, event.eventID, event.eventType, event.label);
 }
 
 // The fields of the event's own type; the caller has made sure the type is one of the known codes.
 template <class Io, class Event> void conEventFields(Io& io, Event& e, int32_t version) {
     switch (static_cast<ConEventType>(e.eventType)) {
     case ConEventType::Speech:
-        io.name(e.speakerName);
-        io.name(e.speakingToName);
-        io.text(e.speech);
-        io.text(e.audioFile);
-        io.flag(e.bContinued);
-        io.flag(e.bBold);
-        io.integer(e.speechFont);
-        break;
+        return conFields(io, conNameRef(e.speakerName), conNameRef(e.speakingToName), e.speech, e.audioFile,
+                         e.bContinued, e.bBold, e.speechFont);
     case ConEventType::Choice:
-        io.integer(e.choiceOpaqueValue);
-        io.flag(e.bClearScreen);
-        io.list(e.choices, [&io](auto& choice) { conChoiceFields(io, choice); });
-        break;
+        conFields(io, e.choiceOpaqueValue, e.bClearScreen);
+        return io.list(e.choices, [&io](auto& choice) { conChoiceFields(io, choice); });
     case ConEventType::SetFlag:
-        io.flagRefs(e.flagRefs);
-        break;
+        return conFields(io, e.flagRefs);
     case ConEventType::CheckFlag:
-        io.flagRefs(e.flagRefs);
-        io.text(e.setLabel);
-        break;
+        return conFields(io, e.flagRefs, e.setLabel);
     case ConEventType::CheckObject:
-        io.integer(e.objectOpaqueValue);
-        io.text(e.objectName);
-        io.text(e.failLabel);
-        break;
+        return conFields(io, e.objectOpaqueValue, e.objectName, e.failLabel);
     case ConEventType::TransferObject:
-        io.integer(e.objectOpaqueValue);
-        io.text(e.objectName);
+        conFields(io, e.objectOpaqueValue, e.objectName);
         if (version >= 27)
-            io.integer(e.transferCount);
-        io.name(e.fromName);
-        io.name(e.toName);
-        io.text(e.failLabel);
-        break;
+            conFields(io, e.transferCount);
+        return conFields(io, conNameRef(e.fromName), conNameRef(e.toName), e.failLabel);
     case ConEventType::MoveCamera:
-        io.integer(e.cameraType);
-        io.integer(e.cameraPosition);
-        io.integer(e.cameraTransition);
-        if (e.cameraType == 1) {
-            io.integer(e.rotation.pitch);
-            io.integer(e.rotation.yaw);
-            io.integer(e.rotation.roll);
-            io.real(e.heightModifier);
-            io.real(e.centerModifier);
-            io.real(e.distanceMultiplier);
-        } else if (e.cameraType == 2) {
-            io.real(e.cameraOffset.x);
-            io.real(e.cameraOffset.y);
-            io.real(e.cameraOffset.z);
-        }
-        break;
+        conFields(io, e.cameraType, e.cameraPosition, e.cameraTransition);
+        if (e.cameraType == 1)
+            conFields(io, e.rotation.pitch, e.rotation.yaw, e.rotation.roll, e.heightModifier,
+                      e.centerModifier, e.distanceMultiplier);
+        else if (e.cameraType == 2)
+            conFields(io, e.cameraOffset.x, e.cameraOffset.y, e.cameraOffset.z);
+        return;
     case ConEventType::Animation:
-        io.name(e.eventOwnerName);
-        io.text(e.sequence);
-        io.integer(e.animFlags);
-        io.integer(e.animOpaqueA);
-        io.integer(e.animOpaqueB);
-        break;
+        return conFields(io, conNameRef(e.eventOwnerName), e.sequence, e.animFlags, e.animOpaqueA,
+                         e.animOpaqueB);
     case ConEventType::Trade:
-        io.name(e.eventOwnerName);
-        break;
+        return conFields(io, conNameRef(e.eventOwnerName));
     case ConEventType::Jump:
-        io.text(e.jumpLabel);
-        io.integer(e.conID);
-        break;
+        return conFields(io, e.jumpLabel, e.conID);
     case ConEventType::RandomLabel:
-        io.list(e.labels, [&io](auto& label) { io.text(label); });
-        io.flag(e.bCycleEvents);
-        io.flag(e.bCycleOnce);
-        io.flag(e.bCycleRandom);
-        break;
+        io.list(e.labels, [&io](auto& label) { io.field(label); });
+        return conFields(io, e.bCycleEvents, e.bCycleOnce, e.bCycleRandom);
     case ConEventType::Trigger:
-        io.text(e.triggerTag);
-        break;
+        return conFields(io, e.triggerTag);
     case ConEventType::AddGoal:
-        io.text(e.goalName);
-        io.flag(e.bGoalCompleted);
-        if (!e.bGoalCompleted) {
-            io.text(e.goalText);
-            io.flag(e.bPrimaryGoal);
-        }
-        break;
+        conFields(io, e.goalName, e.bGoalCompleted);
+        if (!e.bGoalCompleted)
+            conFields(io, e.goalText, e.bPrimaryGoal);
+        return;
     case ConEventType::AddNote:
-        io.text(e.noteText);
-        break;
+        return conFields(io, e.noteText);
     case ConEventType::AddSkillPoints:
-        io.integer(e.pointsToAdd);
+        conFields(io, e.pointsToAdd);
         if (version >= 27)
-            io.text(e.awardMessage);
-        break;
+            conFields(io, e.awardMessage);
+        return;
     case ConEventType::AddCredits:
-        io.integer(e.creditsToAdd);
-        break;
+        return conFields(io, e.creditsToAdd);
     case ConEventType::CheckPersona:
-        io.integer(e.personaType);
-        io.integer(e.condition);
-        io.integer(e.value);
-        io.text(e.jumpLabel);
-        break;
+        return conFields(io, e.personaType, e.condition, e.value, e.jumpLabel);
     case ConEventType::Comment:
-        io.comment(e.commentText);
-        break;
+        return conFields(io, conUnits(e.commentText));
     case ConEventType::End:
-        break;
+        return;
     }
 }
 
-template <class Io, class Conversation>
-void conConversationFields(Io& io, Conversation& conversation, int32_t version) {
-    io.integer(conversation.opaqueValue);
-    io.integer(conversation.conversationID);
-    io.text(conversation.conName);
-    io.text(conversation.description);
-    io.raw8(conversation.opaqueBytesA);
-    io.text(conversation.opaqueTextA);
-    io.raw8(conversation.opaqueBytesB);
-    io.text(conversation.opaqueTextB);
-    io.name(conversation.conOwnerName);
-    io.flag(conversation.bDataLinkCon);
-    io.text(conversation.opaqueTextC);
-    io.flag(conversation.bDisplayOnce);
-    io.flag(conversation.bFirstPerson);
-    io.flag(conversation.bNonInteractive);
-    io.flag(conversation.bRandomCamera);
-    io.flag(conversation.bCanBeInterrupted);
+template <class Io, class Conversation> void conConversationFields(Io& io, Conversation& c, int32_t version) {
+    conFields(io, c.opaqueValue, c.conversationID, c.conName, c.description, c.opaqueBytesA, c.opaqueTextA,
+              c.opaqueBytesB, c.opaqueTextB, conNameRef(c.conOwnerName), c.bDataLinkCon, c.opaqueTextC,
+              c.bDisplayOnce, c.bFirstPerson, c.bNonInteractive, c.bRandomCamera, c.bCanBeInterrupted);
     if (version >= 28)
-        io.flag(conversation.bCannotBeInterrupted);
-    io.flag(conversation.bInvokeBump);
-    io.flag(conversation.bInvokeFrob);
-    io.flag(conversation.bInvokeSight);
-    io.flag(conversation.bInvokeRadius);
-    io.integer(conversation.radiusDistance);
-    io.flagRefs(conversation.flagRefList);
+        conFields(io, c.bCannotBeInterrupted);
+    conFields(io, c.bInvokeBump, c.bInvokeFrob, c.bInvokeSight, c.bInvokeRadius, c.radiusDistance,
+              c.flagRefList);
     io.events(
-        conversation, [&io](auto& event) { conEventHeadFields(io, event); },
+        c, [&io](auto& event) { conEventHeadFields(io, event); },
         [&io, version](auto& event) { conEventFields(io, event, version); });
 }
 
 // The header after the version, up to the name block.
 template <class Io, class File> void conFileHeaderFields(Io& io, File& file) {
-    io.raw8(file.opaqueBytesA);
-    io.text(file.opaqueTextA);
-    io.raw8(file.opaqueBytesB);
-    io.text(file.opaqueTextB);
-    io.text(file.audioPackageName);
-    io.text(file.notes);
-    io.list(file.missions, [&io](auto& mission) { io.integer(mission); });
+    conFields(io, file.opaqueBytesA, file.opaqueTextA, file.opaqueBytesB, file.opaqueTextB,
+              file.audioPackageName, file.notes);
+    io.list(file.missions, [&io](auto& mission) { io.field(mission); });
 }
 
 // What follows the name block: the file's opaque value and its conversations.
 template <class Io, class File> void conFileConversationsFields(Io& io, File& file) {
-    io.integer(file.opaqueValue);
-    io.list(file.conversations,
-            [&io, version = file.version](auto& conversation) { conConversationFields(io, conversation, version); });
+    io.field(file.opaqueValue);
+    io.list(file.conversations, [&io, version = file.version](auto& conversation) {
+        conConversationFields(io, conversation, version);
+    });
 }
 
 // The entries of a name block.
 template <class Io, class Names> void conNameBlockFields(Io& io, Names& names) {
-    io.list(names, [&io](auto& entry) {
-        io.integer(entry.id);
-        io.text(entry.name);
-    });
+    io.list(names, [&io](auto& entry) { conFields(io, entry.id, entry.name); });
 }
 
 } // namespace hv::compiler

@@ -29,14 +29,14 @@ struct ConFieldReader {
     ConReader& reader;
     std::string* message = nullptr; // where an unknown event type is told
 
-    void integer(int32_t& value) { value = readConInt(reader); }
-    void real(float& value) { value = readConFloat(reader); }
-    void flag(bool& value) { value = readConBool(reader); }
-    void raw8(std::array<uint8_t, 8>& bytes) { bytes = readConRaw8(reader); }
-    void text(std::string& text) { text = readConString(reader); }
-    void name(std::string& text) { text = readConNameRef(reader); }
-    void comment(std::string& text) { text = readComment(reader); }
-    void flagRefs(std::vector<ConFlagRef>& flags) { flags = readConFlagRefs(reader); }
+    void field(int32_t& value) { value = readConInt(reader); }
+    void field(float& value) { value = readConFloat(reader); }
+    void field(bool& value) { value = readConBool(reader); }
+    void field(std::array<uint8_t, 8>& bytes) { bytes = readConRaw8(reader); }
+    void field(std::string& text) { text = readConString(reader); }
+    void field(ConNameRefField<std::string> name) { name.text = readConNameRef(reader); }
+    void field(ConUnitsField<std::string> comment) { comment.text = readComment(reader); }
+    void field(std::vector<ConFlagRef>& flags) { flags = readConFlagRefs(reader); }
 
     template <class Item, class Each> void list(std::vector<Item>& items, Each each) {
         const int32_t count = readConInt(reader);

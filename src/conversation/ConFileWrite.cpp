@@ -19,14 +19,14 @@ void writeComment(ConWriter& writer, const std::string& text) {
 struct ConFieldWriter {
     ConWriter& writer;
 
-    void integer(int32_t value) { writeConInt(writer, value); }
-    void real(float value) { writeConFloat(writer, value); }
-    void flag(bool value) { writeConBool(writer, value); }
-    void raw8(const std::array<uint8_t, 8>& bytes) { writeConRaw8(writer, bytes); }
-    void text(const std::string& text) { writeConString(writer, text); }
-    void name(const std::string& text) { writeConNameRef(writer, text); }
-    void comment(const std::string& text) { writeComment(writer, text); }
-    void flagRefs(const std::vector<ConFlagRef>& flags) { writeConFlagRefs(writer, flags); }
+    void field(int32_t value) { writeConInt(writer, value); }
+    void field(float value) { writeConFloat(writer, value); }
+    void field(bool value) { writeConBool(writer, value); }
+    void field(const std::array<uint8_t, 8>& bytes) { writeConRaw8(writer, bytes); }
+    void field(const std::string& text) { writeConString(writer, text); }
+    void field(ConNameRefField<const std::string> name) { writeConNameRef(writer, name.text); }
+    void field(ConUnitsField<const std::string> comment) { writeComment(writer, comment.text); }
+    void field(const std::vector<ConFlagRef>& flags) { writeConFlagRefs(writer, flags); }
 
     template <class Item, class Each> void list(const std::vector<Item>& items, Each each) {
         writeConInt(writer, static_cast<int32_t>(items.size()));
