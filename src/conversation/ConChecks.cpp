@@ -1,5 +1,7 @@
 #include "conversation/ConChecks.h"
 
+#include "conversation/ConEventKinds.h"
+
 #include <set>
 
 namespace hv::compiler {
@@ -51,29 +53,17 @@ std::vector<std::string> conEventJumpLabels(const ConEvent& event) {
         if (!label.empty())
             labels.push_back(label);
     };
-    switch (static_cast<ConEventType>(event.eventType)) {
-    case ConEventType::Choice:
+    const ConEventKind* kind = conEventKind(event);
+    if (!kind)
+        return labels;
+    if (kind->jumpsFromChoices)
         for (const ConChoice& choice : event.choices)
             add(choice.choiceLabel);
-        break;
-    case ConEventType::CheckFlag:
-        add(event.setLabel);
-        break;
-    case ConEventType::CheckObject:
-    case ConEventType::TransferObject:
-        add(event.failLabel);
-        break;
-    case ConEventType::Jump:
-    case ConEventType::CheckPersona:
-        add(event.jumpLabel);
-        break;
-    case ConEventType::RandomLabel:
-        for (const std::string& label : event.labels)
+    if (kind->jumpLabel)
+        add(event.*kind->jumpLabel);
+    if (kind->jumpLabelList)
+        for (const std::string& label : event.*kind->jumpLabelList)
             add(label);
-        break;
-    default:
-        break;
-    }
     return labels;
 }
 

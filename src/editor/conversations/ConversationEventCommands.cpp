@@ -7,6 +7,7 @@
 
 #include "conversation/ConAudioPaths.h"
 #include "conversation/ConEdits.h"
+#include "conversation/ConEventKinds.h"
 #include "conversation/ConSummary.h"
 
 #include <algorithm>
@@ -21,38 +22,11 @@ bool isType(const compiler::ConEvent& event, ConEventType type) {
     return event.eventType == static_cast<int32_t>(type);
 }
 
-// The field "text" writes for the event's type; null for a type without one.
-std::string* textField(compiler::ConEvent& event) {
-    switch (static_cast<ConEventType>(event.eventType)) {
-    case ConEventType::Speech:
-        return &event.speech;
-    case ConEventType::AddNote:
-        return &event.noteText;
-    case ConEventType::AddGoal:
-        return &event.goalText;
-    case ConEventType::Comment:
-        return &event.commentText;
-    case ConEventType::AddSkillPoints:
-        return &event.awardMessage;
-    default:
-        return nullptr;
-    }
-}
-
-// The field "target" writes for the event's type; null for a type without a jump label.
-std::string* jumpField(compiler::ConEvent& event) {
-    switch (static_cast<ConEventType>(event.eventType)) {
-    case ConEventType::CheckFlag:
-        return &event.setLabel;
-    case ConEventType::CheckObject:
-    case ConEventType::TransferObject:
-        return &event.failLabel;
-    case ConEventType::Jump:
-    case ConEventType::CheckPersona:
-        return &event.jumpLabel;
-    default:
-        return nullptr;
-    }
+// The field "text" or "target" writes for the event's type; null for a type without one.
+std::string* eventWordField(compiler::ConEvent& event, const std::string& word) {
+    const compiler::ConEventKind* kind = compiler::conEventKind(event);
+    std::string compiler::ConEvent::*field = !kind ? nullptr : word == "text" ? kind->text : kind->jumpLabel;
+    return field ? &(event.*field) : nullptr;
 }
 
 } // namespace
@@ -100,7 +74,7 @@ bool ConversationEditor::eventCommand(const std::string& word, std::istream& in)
         return true;
     }
     if (word == "text" || word == "target") {
-        std::string* field = word == "text" ? textField(event) : jumpField(event);
+        std::string* field = eventWordField(event, word);
         if (!field)
             return failWith(word == "text" ? "event has no text" : "event has no jump label");
         *field = restOfLine(in);
