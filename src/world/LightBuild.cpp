@@ -202,10 +202,18 @@ private:
                 total += size;
             }
         }
+        // The largest bitmaps first, so that none of them is left to run alone at the end.
+        std::vector<size_t> order(items.size());
+        for (size_t item = 0; item < order.size(); ++item)
+            order[item] = item;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return shadowBitmapSize(items[a].surface->grid) > shadowBitmapSize(items[b].surface->grid);
+        });
         std::vector<uint8_t> bits(total);
         std::vector<uint8_t> lit(items.size());
-        pool_.run(items.size(), [&](size_t item, size_t worker) {
+        pool_.run(items.size(), [&](size_t next, size_t worker) {
             throwIfStopRequested();
+            const size_t item = order[next];
             const Item& at = items[item];
             const TracedSurface& s = *at.surface;
             lit[item] = traceLightBitmap(rays_[worker].context, *s.rays, s.grid, s.polyFlags, *at.light, s.frame,
