@@ -110,9 +110,9 @@ struct alignas(64) WorkerRay {
 // A surface whose bitmaps are to be traced: its grid is laid out, its lights gathered.
 struct TracedSurface {
     const BspModel* rays;
-    LightMapIndex grid;     // the layout the bitmaps are traced over
-    LightMapIndex* record;  // where the bitmaps' place is stored
-    BspModel* store;        // the model that receives them
+    LightMapIndex grid;    // the layout the bitmaps are traced over
+    LightMapIndex* record; // where the bitmaps' place is stored
+    BspModel* store;       // the model that receives them
     uint32_t polyFlags;
     const std::vector<UObject*>* lights;
     SurfaceFrame frame;
@@ -216,8 +216,8 @@ private:
             const size_t item = order[next];
             const Item& at = items[item];
             const TracedSurface& s = *at.surface;
-            lit[item] = traceLightBitmap(rays_[worker].context, *s.rays, s.grid, s.polyFlags, *at.light, s.frame,
-                                         bits.data() + at.offset)
+            lit[item] = traceLightBitmap(rays_[worker].context, *s.rays, s.grid, s.polyFlags, *at.light,
+                                         s.frame, bits.data() + at.offset)
                             ? 1
                             : 0;
         });
@@ -232,7 +232,8 @@ private:
                 if (lit[item] != 0) {
                     traced[s].lights.push_back(light);
                     const auto from = bits.begin() + static_cast<std::ptrdiff_t>(items[item].offset);
-                    traced[s].bits.insert(traced[s].bits.end(), from, from + static_cast<std::ptrdiff_t>(size));
+                    traced[s].bits.insert(traced[s].bits.end(), from,
+                                          from + static_cast<std::ptrdiff_t>(size));
                 }
                 ++item;
             }
@@ -323,8 +324,9 @@ private:
 
     // The grids of the mover's lit polys, in the order they are laid out, and the surfaces of those lit
     // by a gathered light, appended to `surfaces` with their layout. Changes no record.
-    std::vector<MoverGrid> layOutMoverPolys(UObject& mover, const LightingModel& world, const LightingModel& rays,
-                                            const SurfaceLights& lights, std::vector<TracedSurface>& surfaces) {
+    std::vector<MoverGrid> layOutMoverPolys(UObject& mover, const LightingModel& world,
+                                            const LightingModel& rays, const SurfaceLights& lights,
+                                            std::vector<TracedSurface>& surfaces) {
         UModel* brush = brushModelOf(mover);
         const uint32_t extra =
             scriptBoolAt(mover, offsets::Mover::bDynamicLightMover) ? PolyFlags::LightmapSizeLow : 0;
@@ -344,7 +346,8 @@ private:
             if (poly.brushPoly < 0 || static_cast<size_t>(poly.brushPoly) >= brush->lightMaps.size())
                 continue;
             const SurfaceFrame own{poly.base, poly.normal, poly.textureU, poly.textureV};
-            MoverGrid grid{&brush->lightMaps[static_cast<size_t>(poly.brushPoly)], poly.polyFlags | extra, {}};
+            MoverGrid grid{
+                &brush->lightMaps[static_cast<size_t>(poly.brushPoly)], poly.polyFlags | extra, {}};
             for (const Vector& p : poly.vertices)
                 grid.extent.add(p, own);
             grids.push_back(grid);

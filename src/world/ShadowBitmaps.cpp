@@ -137,8 +137,8 @@ void buildShadowBitmaps(const BspModel& rayModel, BspModel& storeModel, LightMap
                         uint32_t polyFlags, const std::vector<UObject*>& lights, LightingStats& stats,
                         const SurfaceFrame& frame) {
     LightRayContext ray;
-    storeShadowBitmaps(storeModel, record, traceShadowBitmaps(ray, rayModel, record, polyFlags, lights, frame),
-                       stats);
+    storeShadowBitmaps(storeModel, record,
+                       traceShadowBitmaps(ray, rayModel, record, polyFlags, lights, frame), stats);
 }
 
 } // namespace hv
