@@ -20,12 +20,23 @@ uint64_t zoneBit(uint8_t zone) {
 
 } // namespace
 
+namespace {
+
+// A copy of `from` with room to grow: the movers' polys are appended to the copies, and a copy made to its
+// size would be moved whole to new memory at the first of them.
+template <class T> void copyWithRoom(std::vector<T>& to, const std::vector<T>& from) {
+    to.reserve(from.size() + from.size() / 4 + 256);
+    to.assign(from.begin(), from.end());
+}
+
+} // namespace
+
 LightingModel::LightingModel(const BspModel& level) {
-    vectors = level.vectors;
-    points = level.points;
-    nodes = level.nodes;
-    surfs = level.surfs;
-    verts = level.verts;
+    copyWithRoom(vectors, level.vectors);
+    copyWithRoom(points, level.points);
+    copyWithRoom(nodes, level.nodes);
+    copyWithRoom(surfs, level.surfs);
+    copyWithRoom(verts, level.verts);
     rootOutside = level.rootOutside;
 }
 

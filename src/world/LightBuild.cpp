@@ -24,7 +24,9 @@
 #include "world/ShadowBitmaps.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -105,13 +107,30 @@ struct alignas(64) WorkerRay {
     LightRayContext context;
 };
 
-// A surface whose bitmaps are to be traced: its record is laid out, its lights gathered.
+// A surface whose bitmaps are to be traced: its grid is laid out, its lights gathered.
 struct TracedSurface {
     const BspModel* rays;
-    LightMapIndex* record;
+    LightMapIndex grid;    // the layout the bitmaps are traced over
+    LightMapIndex* record; // where the bitmaps' place is stored
+    BspModel* store;       // the model that receives them
     uint32_t polyFlags;
     const std::vector<UObject*>* lights;
     SurfaceFrame frame;
+};
+
+// A mover poly's grid, laid out again when the mover's bitmaps are stored: movers sharing a brush model
+// lay out the same records, and each stores its bitmaps over its own layout.
+struct MoverGrid {
+    LightMapIndex* record;
+    uint32_t polyFlags;
+    Extent extent;
+};
+
+// What lighting one mover's polys stores, in the order it stores it.
+struct MoverLighting {
+    std::vector<MoverGrid> grids;
+    size_t firstTraced = 0; // its surfaces in the traced list of its batch
+    size_t tracedCount = 0;
 };
 
 class LightBuild {
@@ -160,21 +179,66 @@ private:
         lightLevelSurfaces(world, lights);
         if (observer_)
             observer_(BuildStage::LevelSurfacesLit);
-        for (UObject* mover : movers_)
-            lightMoverPolys(*mover, world, lights);
+        lightMovers(world, lights);
     }
 
-    // Traces the surfaces' bitmaps on the pool, each surface on one thread, and stores them in the
-    // surfaces' order, as tracing and storing one surface after the other would.
-    void traceAndStore(const std::vector<TracedSurface>& surfaces, BspModel& store) {
-        std::vector<SurfaceBitmaps> traced(surfaces.size());
-        pool_.run(surfaces.size(), [&](size_t item, size_t worker) {
-            throwIfStopRequested();
-            const TracedSurface& s = surfaces[item];
-            traced[item] = traceShadowBitmaps(rays_[worker].context, *s.rays, *s.record, s.polyFlags, *s.lights, s.frame);
+    // Traces the surfaces' bitmaps on the pool, one light's bitmap of one surface an item, so that a large
+    // surface lit by many lights is shared out too. Returns for each surface its lit lights and their
+    // bitmaps, in its lights' order, as tracing one surface after the other would.
+    std::vector<SurfaceBitmaps> trace(const std::vector<TracedSurface>& surfaces) {
+        struct Item {
+            const TracedSurface* surface;
+            const UObject* light;
+            size_t offset; // of its bitmap in `bits`
+        };
+        std::vector<Item> items;
+        size_t total = 0;
+        for (const TracedSurface& s : surfaces) {
+            const size_t size = shadowBitmapSize(s.grid);
+            for (const UObject* light : *s.lights) {
+                if (light == nullptr)
+                    continue;
+                items.push_back({&s, light, total});
+                total += size;
+            }
+        }
+        // The largest bitmaps first, so that none of them is left to run alone at the end.
+        std::vector<size_t> order(items.size());
+        for (size_t item = 0; item < order.size(); ++item)
+            order[item] = item;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return shadowBitmapSize(items[a].surface->grid) > shadowBitmapSize(items[b].surface->grid);
         });
-        for (size_t item = 0; item < surfaces.size(); ++item)
-            storeShadowBitmaps(store, *surfaces[item].record, traced[item], stats_);
+        std::vector<uint8_t> bits(total);
+        std::vector<uint8_t> lit(items.size());
+        pool_.run(items.size(), [&](size_t next, size_t worker) {
+            throwIfStopRequested();
+            const size_t item = order[next];
+            const Item& at = items[item];
+            const TracedSurface& s = *at.surface;
+            lit[item] = traceLightBitmap(rays_[worker].context, *s.rays, s.grid, s.polyFlags, *at.light,
+                                         s.frame, bits.data() + at.offset)
+                            ? 1
+                            : 0;
+        });
+
+        std::vector<SurfaceBitmaps> traced(surfaces.size());
+        size_t item = 0;
+        for (size_t s = 0; s < surfaces.size(); ++s) {
+            const size_t size = shadowBitmapSize(surfaces[s].grid);
+            for (UObject* light : *surfaces[s].lights) {
+                if (light == nullptr)
+                    continue;
+                if (lit[item] != 0) {
+                    traced[s].lights.push_back(light);
+                    const auto from = bits.begin() + static_cast<std::ptrdiff_t>(items[item].offset);
+                    traced[s].bits.insert(traced[s].bits.end(), from,
+                                          from + static_cast<std::ptrdiff_t>(size));
+                }
+                ++item;
+            }
+        }
+        return traced;
     }
 
     void lightLevelSurfaces(const LightingModel& world, const SurfaceLights& lights) {
@@ -198,22 +262,72 @@ private:
             ++stats_.lightMaps;
             stats_.texels += static_cast<uint64_t>(record.samplesU) * static_cast<uint64_t>(record.samplesV);
             if (!lights[i].empty())
-                surfaces.push_back({&world, &record, surf.polyFlags, &lights[i], frame});
+                surfaces.push_back({&world, record, &record, &model_, surf.polyFlags, &lights[i], frame});
         }
-        traceAndStore(surfaces, model_);
+        const std::vector<SurfaceBitmaps> traced = trace(surfaces);
+        for (size_t s = 0; s < surfaces.size(); ++s)
+            storeShadowBitmaps(model_, *surfaces[s].record, traced[s], stats_);
     }
 
-    // Lays out the records of the mover's lit polys in its brush model, lighting them with the mover at
-    // its brush-raytrace key, where it then stays for the rest of the build.
-    void lightMoverPolys(UObject& mover, const LightingModel& world, const SurfaceLights& lights) {
+    // Lights the movers' polys, each mover with it at its brush-raytrace key, where it then stays for the
+    // rest of the build. A batch of movers, one a worker, is placed one after the other; their ray models
+    // are built and their bitmaps traced on the pool, and stored mover after mover.
+    void lightMovers(const LightingModel& world, const SurfaceLights& lights) {
+        for (size_t first = 0; first < movers_.size(); first += pool_.size()) {
+            const size_t end = std::min(movers_.size(), first + pool_.size());
+            // Each lit mover's view of every mover, taken right after it is placed.
+            std::vector<std::vector<PlacedMover>> placed(end - first);
+            for (size_t m = first; m < end; ++m) {
+                UObject& mover = *movers_[m];
+                const UModel* brush = brushModelOf(mover);
+                if (brush == nullptr || brush->polys == nullptr)
+                    continue;
+                throwIfStopRequested();
+                placeMoverAtKey(mover, clampedKey(mover, offsets::Mover::BrushRaytraceKey));
+                for (UObject* other : movers_)
+                    placed[m - first].push_back(placeMoverPolys(*other));
+            }
+            // The mover's own polys become surfaces of its model but no nodes: a mover does not shadow
+            // itself.
+            std::vector<std::unique_ptr<LightingModel>> rays(end - first);
+            pool_.run(end - first, [&](size_t m, size_t) {
+                if (placed[m].empty())
+                    return;
+                throwIfStopRequested();
+                auto model = std::make_unique<LightingModel>(model_);
+                for (const PlacedMover& other : placed[m])
+                    addPlacedMover(*model, other, other.mover != movers_[first + m]);
+                rays[m] = std::move(model);
+            });
+
+            std::vector<MoverLighting> lighting(end - first);
+            std::vector<TracedSurface> surfaces;
+            for (size_t m = 0; m < end - first; ++m) {
+                if (rays[m] == nullptr)
+                    continue;
+                lighting[m].firstTraced = surfaces.size();
+                lighting[m].grids = layOutMoverPolys(*movers_[first + m], world, *rays[m], lights, surfaces);
+                lighting[m].tracedCount = surfaces.size() - lighting[m].firstTraced;
+            }
+            const std::vector<SurfaceBitmaps> traced = trace(surfaces);
+            for (const MoverLighting& mover : lighting) {
+                for (const MoverGrid& grid : mover.grids) {
+                    const Extent& e = grid.extent;
+                    lightmapGrid(*grid.record, grid.polyFlags, e.minU, e.minV, e.maxU, e.maxV);
+                    ++stats_.lightMaps;
+                }
+                for (size_t s = mover.firstTraced; s < mover.firstTraced + mover.tracedCount; ++s)
+                    storeShadowBitmaps(*surfaces[s].store, *surfaces[s].record, traced[s], stats_);
+            }
+        }
+    }
+
+    // The grids of the mover's lit polys, in the order they are laid out, and the surfaces of those lit
+    // by a gathered light, appended to `surfaces` with their layout. Changes no record.
+    std::vector<MoverGrid> layOutMoverPolys(UObject& mover, const LightingModel& world,
+                                            const LightingModel& rays, const SurfaceLights& lights,
+                                            std::vector<TracedSurface>& surfaces) {
         UModel* brush = brushModelOf(mover);
-        if (brush == nullptr || brush->polys == nullptr)
-            return;
-        placeMoverAtKey(mover, clampedKey(mover, offsets::Mover::BrushRaytraceKey));
-        // The mover's own polys become surfaces of this model but no nodes: a mover does not shadow itself.
-        LightingModel rays(model_);
-        for (UObject* other : movers_)
-            addMover(rays, *other, other != &mover);
         const uint32_t extra =
             scriptBoolAt(mover, offsets::Mover::bDynamicLightMover) ? PolyFlags::LightmapSizeLow : 0;
 
@@ -223,7 +337,7 @@ private:
                 surfaceInWorld.emplace(ref.polyIndex, ref.surfIndex);
 
         const std::vector<Poly>& polys = brush->polys->polys;
-        std::vector<TracedSurface> surfaces;
+        std::vector<MoverGrid> grids;
         for (const LightingPolyRef& ref : rays.polyMap) {
             if (ref.actor != &mover)
                 continue;
@@ -232,22 +346,24 @@ private:
             if (poly.brushPoly < 0 || static_cast<size_t>(poly.brushPoly) >= brush->lightMaps.size())
                 continue;
             const SurfaceFrame own{poly.base, poly.normal, poly.textureU, poly.textureV};
-            Extent extent;
+            MoverGrid grid{
+                &brush->lightMaps[static_cast<size_t>(poly.brushPoly)], poly.polyFlags | extra, {}};
             for (const Vector& p : poly.vertices)
-                extent.add(p, own);
-            LightMapIndex& record = brush->lightMaps[static_cast<size_t>(poly.brushPoly)];
-            lightmapGrid(record, poly.polyFlags | extra, extent.minU, extent.minV, extent.maxU, extent.maxV);
-            ++stats_.lightMaps;
+                grid.extent.add(p, own);
+            grids.push_back(grid);
             if (extra != 0)
                 continue;
             const auto found = surfaceInWorld.find(ref.polyIndex);
             if (found == surfaceInWorld.end() || lights[static_cast<size_t>(found->second)].empty())
                 continue;
+            LightMapIndex layout = *grid.record;
+            const Extent& e = grid.extent;
+            lightmapGrid(layout, grid.polyFlags, e.minU, e.minV, e.maxU, e.maxV);
             const BspSurf& surf = rays.surfs[static_cast<size_t>(ref.surfIndex)];
-            surfaces.push_back(
-                {&rays, &record, surf.polyFlags, &lights[static_cast<size_t>(found->second)], surfaceFrame(rays, surf)});
+            surfaces.push_back({&rays, layout, grid.record, brush, surf.polyFlags,
+                                &lights[static_cast<size_t>(found->second)], surfaceFrame(rays, surf)});
         }
-        traceAndStore(surfaces, *brush);
+        return grids;
     }
 
     ULevel& level_;

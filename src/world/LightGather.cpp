@@ -22,6 +22,9 @@ namespace {
 constexpr float behindTolerance = 1.0f;
 // The corner test points lie this fraction of the way from a corner to the polygon's middle.
 constexpr float cornerInset = 0.05f;
+// Pairs of a surface and a light handed to a thread at a time: most are turned down at once by distance,
+// and fetching them one by one would weigh more than testing them.
+constexpr size_t pairsAnItem = 16;
 
 bool isStaticLight(const UObject& actor) {
     if (actor.pendingKill || scriptValueAt<uint8_t>(actor, offsets::Actor::LightType) == 0)
@@ -130,14 +133,21 @@ SurfaceLights gatherLights(const ULevel& level, const LightingModel& model,
     const SurfaceNodes nodesOfSurface(model);
     const Gatherer gatherer(model, nodesOfSurface);
     std::vector<GatherScratch> scratch(pool.size());
-    // Each surface's list is made by one thread, visiting the lights in actor order.
-    pool.run(model.surfs.size(), [&](size_t s, size_t worker) {
-        for (const GatheredLight& light : taken) {
+    // One pair of a surface and a light an item, so that a surface of many nodes is shared out too; each
+    // surface's list is then made in the lights' order.
+    const size_t pairs = model.surfs.size() * taken.size();
+    std::vector<uint8_t> reached(pairs);
+    pool.run((pairs + pairsAnItem - 1) / pairsAnItem, [&](size_t item, size_t worker) {
+        for (size_t pair = item * pairsAnItem; pair < pairs && pair < (item + 1) * pairsAnItem; ++pair) {
             throwIfStopRequested();
-            if (gatherer.reaches(scratch[worker], light, static_cast<int32_t>(s)))
-                lights[s].push_back(light.actor);
+            const GatheredLight& light = taken[pair % taken.size()];
+            const auto s = static_cast<int32_t>(pair / taken.size());
+            reached[pair] = gatherer.reaches(scratch[worker], light, s) ? 1 : 0;
         }
     });
+    for (size_t pair = 0; pair < pairs; ++pair)
+        if (reached[pair] != 0)
+            lights[pair / taken.size()].push_back(taken[pair % taken.size()].actor);
     return lights;
 }
 

@@ -10,25 +10,36 @@
 
 namespace hv {
 
-void addMover(LightingModel& model, UObject& mover, bool filterIntoBsp) {
+PlacedMover placeMoverPolys(UObject& mover) {
+    PlacedMover placed;
+    placed.mover = &mover;
     auto* brush = dynamic_cast<UModel*>(scriptValueAt<UObject*>(mover, offsets::Actor::Brush));
     if (brush == nullptr || brush->polys == nullptr)
-        return;
+        return placed;
+    placed.hasPolys = true;
     ModelCoords coords;
     const float orientation = brushCoords(mover, &coords, nullptr);
-    // A degenerate frame would put planes that are not numbers into the tree.
-    const bool filter = filterIntoBsp && orientation != 0.0f;
+    placed.filterable = orientation != 0.0f;
     const Vector prePivot = scriptValueAt<Vector>(mover, offsets::Actor::PrePivot);
     const Vector location = scriptValueAt<Vector>(mover, offsets::Actor::Location);
-    const uint32_t extraFlags = scriptBoolAt(mover, offsets::Actor::bSpecialLit) ? PolyFlags::SpecialLit : 0;
+    placed.extraFlags = scriptBoolAt(mover, offsets::Actor::bSpecialLit) ? PolyFlags::SpecialLit : 0;
+    placed.polys = brush->polys->polys;
+    for (Poly& poly : placed.polys)
+        poly.transform(coords, prePivot, location, orientation);
+    return placed;
+}
 
-    const std::vector<Poly>& polys = brush->polys->polys;
-    for (size_t i = 0; i < polys.size(); ++i) {
-        Poly world = polys[i];
-        world.transform(coords, prePivot, location, orientation);
-        model.addPoly(&mover, static_cast<int32_t>(i), world, extraFlags, filter);
-    }
+void addPlacedMover(LightingModel& model, const PlacedMover& placed, bool filterIntoBsp) {
+    if (!placed.hasPolys)
+        return;
+    const bool filter = filterIntoBsp && placed.filterable;
+    for (size_t i = 0; i < placed.polys.size(); ++i)
+        model.addPoly(placed.mover, static_cast<int32_t>(i), placed.polys[i], placed.extraFlags, filter);
     model.finishMover();
+}
+
+void addMover(LightingModel& model, UObject& mover, bool filterIntoBsp) {
+    addPlacedMover(model, placeMoverPolys(mover), filterIntoBsp);
 }
 
 } // namespace hv

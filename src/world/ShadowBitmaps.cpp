@@ -60,54 +60,62 @@ float lightReach(const UObject& light) {
     return (static_cast<float>(scriptValueAt<uint8_t>(light, offsets::Actor::LightRadius)) + 1.0f) * 25.0f;
 }
 
-SurfaceBitmaps traceShadowBitmaps(LightRayContext& ray, const BspModel& rayModel, const LightMapIndex& record,
-                                  uint32_t polyFlags, const std::vector<UObject*>& lights,
-                                  const SurfaceFrame& frame) {
+bool traceLightBitmap(LightRayContext& ray, const BspModel& rayModel, const LightMapIndex& record,
+                      uint32_t polyFlags, const UObject& light, const SurfaceFrame& frame, uint8_t* bitmap) {
     const int32_t samplesU = std::max(record.samplesU, 0);
     const int32_t samplesV = std::max(record.samplesV, 0);
     const auto stride = static_cast<size_t>((samplesU + 7) / 8);
-    const size_t size = static_cast<size_t>(samplesV) * stride;
     const SampleGrid grid = sampleGrid(record, polyFlags, frame);
     const bool rootOutside = rayModel.rootOutside != 0;
+    const Vector location = scriptValueAt<Vector>(light, offsets::Actor::Location);
+    const float reach = lightReach(light);
+    bool anyLit = false;
+    for (int32_t j = 0; j < samplesV; ++j) {
+        for (size_t b = 0; b < stride; ++b) {
+            uint8_t bits = 0;
+            bool last = false;
+            int32_t k = 0;
+            for (int32_t i = static_cast<int32_t>(8 * b); k < 8 && i < samplesU; ++k, ++i) {
+                const Vector p = grid.at(i, j);
+                if (!(sizeSquared(p - location) < reach * reach))
+                    continue;
+                bool lit = true;
+                if (!rayModel.nodes.empty()) {
+                    ray.reachedOpenSpace = false;
+                    lit = lightRayClear(ray, rayModel, 0, rootOutside, grid.rayFlags, location, p);
+                }
+                if (lit)
+                    bits |= static_cast<uint8_t>(1u << k);
+                last = lit;
+                anyLit = anyLit || lit;
+            }
+            // The bits past a row's last sample repeat the last sample in range.
+            if (k < 8 && last)
+                bits |= static_cast<uint8_t>(0xFFu << k);
+            bitmap[static_cast<size_t>(j) * stride + b] = bits;
+        }
+    }
+    return anyLit;
+}
 
+size_t shadowBitmapSize(const LightMapIndex& record) {
+    const auto stride = static_cast<size_t>((std::max(record.samplesU, 0) + 7) / 8);
+    return static_cast<size_t>(std::max(record.samplesV, 0)) * stride;
+}
+
+SurfaceBitmaps traceShadowBitmaps(LightRayContext& ray, const BspModel& rayModel, const LightMapIndex& record,
+                                  uint32_t polyFlags, const std::vector<UObject*>& lights,
+                                  const SurfaceFrame& frame) {
+    const size_t size = shadowBitmapSize(record);
     SurfaceBitmaps traced;
     for (UObject* light : lights) {
         if (light == nullptr)
             continue;
         throwIfStopRequested();
-        const Vector location = scriptValueAt<Vector>(*light, offsets::Actor::Location);
-        const float reach = lightReach(*light);
         // Written in place at the end of the bits, and taken back when the light reaches no sample.
         const size_t start = traced.bits.size();
         traced.bits.resize(start + size);
-        uint8_t* bitmap = traced.bits.data() + start;
-        bool anyLit = false;
-        for (int32_t j = 0; j < samplesV; ++j) {
-            for (size_t b = 0; b < stride; ++b) {
-                uint8_t bits = 0;
-                bool last = false;
-                int32_t k = 0;
-                for (int32_t i = static_cast<int32_t>(8 * b); k < 8 && i < samplesU; ++k, ++i) {
-                    const Vector p = grid.at(i, j);
-                    if (!(sizeSquared(p - location) < reach * reach))
-                        continue;
-                    bool lit = true;
-                    if (!rayModel.nodes.empty()) {
-                        ray.reachedOpenSpace = false;
-                        lit = lightRayClear(ray, rayModel, 0, rootOutside, grid.rayFlags, location, p);
-                    }
-                    if (lit)
-                        bits |= static_cast<uint8_t>(1u << k);
-                    last = lit;
-                    anyLit = anyLit || lit;
-                }
-                // The bits past a row's last sample repeat the last sample in range.
-                if (k < 8 && last)
-                    bits |= static_cast<uint8_t>(0xFFu << k);
-                bitmap[static_cast<size_t>(j) * stride + b] = bits;
-            }
-        }
-        if (anyLit)
+        if (traceLightBitmap(ray, rayModel, record, polyFlags, *light, frame, traced.bits.data() + start))
             traced.lights.push_back(light);
         else
             traced.bits.resize(start);
@@ -129,8 +137,8 @@ void buildShadowBitmaps(const BspModel& rayModel, BspModel& storeModel, LightMap
                         uint32_t polyFlags, const std::vector<UObject*>& lights, LightingStats& stats,
                         const SurfaceFrame& frame) {
     LightRayContext ray;
-    storeShadowBitmaps(storeModel, record, traceShadowBitmaps(ray, rayModel, record, polyFlags, lights, frame),
-                       stats);
+    storeShadowBitmaps(storeModel, record,
+                       traceShadowBitmaps(ray, rayModel, record, polyFlags, lights, frame), stats);
 }
 
 } // namespace hv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,15 @@ struct SurfaceBitmaps {
     std::vector<UObject*> lights;
     std::vector<uint8_t> bits;
 };
+
+// The bytes of one light's bitmap over the record's grid: (samplesU + 7) / 8 a row, samplesV rows.
+size_t shadowBitmapSize(const LightMapIndex& record);
+
+// Traces one light's bitmap over the record's grid into `bitmap` (shadowBitmapSize bytes), as
+// traceShadowBitmaps does for each light; true when a sample sees the light. Reads the models, the record
+// and the light only: threads may trace different bitmaps at once, each with a ray context of its own.
+bool traceLightBitmap(LightRayContext& ray, const BspModel& rayModel, const LightMapIndex& record,
+                      uint32_t polyFlags, const UObject& light, const SurfaceFrame& frame, uint8_t* bitmap);
 
 // Traces the bitmaps that buildShadowBitmaps stores, reading the models, the record and the lights only:
 // threads may trace different surfaces at once, each with a ray context of its own. Stops (throwing)

@@ -10,6 +10,8 @@
 #include "support/ClassBuilder.h"
 #include "support/LightingState.h"
 #include "vm/Offsets.h"
+#include "vm/procedural/ScriptValues.h"
+#include "world/BrushCoords.h"
 #include "world/LightBuild.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +42,8 @@ protected:
         ULevel* level = roomLevel(solids);
         std::uniform_int_distribution<int> radius(6, 14);
         for (int i = 0; i < lights; ++i)
-            addLight(level, {place(rng), place(rng), 300 + place(rng) / 4}, static_cast<uint8_t>(radius(rng)));
+            addLight(level, {place(rng), place(rng), 300 + place(rng) / 4},
+                     static_cast<uint8_t>(radius(rng)));
         UObject* door = addMover(level, "Door", 48, {100, 300, 120});
         setProperty<uint8_t>(door, offsets::Mover::WorldRaytraceKey, 1);
         setProperty(door, offsets::Mover::KeyPos + sizeof(Vector), Vector{0, 0, 64});
@@ -77,6 +80,36 @@ TEST_F(ParallelLightBuild, PoolsOfAnySizeBuildTheBytesOfOneThread) {
             EXPECT_EQ(stats.lightMaps, single.lightMaps);
             EXPECT_EQ(stats.lights, single.lights);
         }
+    }
+}
+
+TEST_F(ParallelLightBuild, MoversSharingABrushLayOutAndStoreOneAfterTheOther) {
+    ULevel* level = generatedLevel(12, 5);
+    UObject* door = level->actors.at(level->actors.size() - 2);
+    UObject* lift = level->actors.back();
+    // The lift takes the door's brush and comes after it, lit coarser and without bitmaps: the shared
+    // records end with the lift's grids (bitsOffset 0) and the runs the door stored before (firstLight).
+    setProperty(lift, offsets::Actor::Brush, scriptValueAt<UObject*>(*door, offsets::Actor::Brush));
+    setProperty<uint32_t>(lift, offsets::Mover::bDynamicLightMover, 1);
+    const UModel* brush = brushModelOf(*door);
+    ASSERT_NE(brush, nullptr);
+    std::string oneThread;
+    for (const size_t threads : {1, 4}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        WorkerPool pool(threads);
+        level->model->lights.clear();
+        buildLighting(level, nullptr, &pool);
+        ASSERT_FALSE(brush->lightMaps.empty());
+        bool doorStored = false;
+        for (const LightMapIndex& record : brush->lightMaps) {
+            EXPECT_EQ(record.bitsOffset, 0);
+            doorStored = doorStored || record.firstLight >= 0;
+        }
+        EXPECT_TRUE(doorStored);
+        if (threads == 1)
+            oneThread = test::lightingState(*level);
+        else
+            EXPECT_EQ(test::lightingState(*level), oneThread);
     }
 }
 
