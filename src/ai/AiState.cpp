@@ -7,7 +7,7 @@ namespace hv {
 namespace {
 
 // The runtime links the layer whole: the reset is added in every program that has the AI.
-const bool aiResetAdded = (addLayerReset(ResetLayer::Ai, &resetAiState), true);
+const bool aiResetAdded = (addLayerReset(UpperLayer::Ai, &resetAiState), true);
 
 } // namespace
 

@@ -7,7 +7,7 @@ namespace hv::compiler {
 namespace {
 
 // Every user of the record links this file, and with it the reset.
-const bool assetsResetAdded = (addLayerReset(ResetLayer::Tools, &resetAssetsState), true);
+const bool assetsResetAdded = (addLayerReset(UpperLayer::Tools, &resetAssetsState), true);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "audio/AudioSystem.h"
 
+#include "audio/AudioState.h"
 #include "audio/ItPlayer.h"
 #include "core/ConfigStore.h"
 #include "world/WorldHooks.h"
@@ -36,6 +37,7 @@ AudioSystem& AudioSystem::instance() {
 // The world lies below audio: a destroyed actor's sounds are stopped through its hook, filled once sound
 // can play.
 AudioSystem::AudioSystem() {
+    audioState().system = this;
     worldHooks().stopActorSounds = [](const UObject* actor) { instance().stopActorSounds(actor); };
 }
 
@@ -44,6 +46,7 @@ AudioSystem::AudioSystem() {
 AudioSystem::~AudioSystem() {
     shutdown();
     worldHooks().stopActorSounds = nullptr;
+    audioState().system = nullptr;
 }
 
 // Starts from the defaults: a key taken out of the ini since the last start gives its default again, not the
@@ -112,6 +115,19 @@ void AudioSystem::shutdown() {
     clearMusic();
     soundCache_.clear();
     moduleCache_.clear();
+}
+
+void AudioSystem::restoreDefaults() {
+    shutdown();
+    clearMusic();
+    soundCache_.clear();
+    moduleCache_.clear();
+    sampleRate_ = 44100;
+    settings_ = AudioSettings{};
+    volumes_ = Volumes{};
+    nextVoiceId_ = 1;
+    reverb_ = Reverb();
+    reverbParams_ = ReverbParams{};
 }
 
 bool AudioSystem::reset(uint32_t rate) {

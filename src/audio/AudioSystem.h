@@ -22,6 +22,8 @@ class World;
 
 namespace hv::audio {
 
+void resetAudioState();
+
 class ItPlayer;
 struct ItModule;
 
@@ -110,7 +112,13 @@ public:
     static void dataCallback(void* device, void* output, const void* input, uint32_t frames);
 
 private:
+    friend void resetAudioState();
+
     AudioSystem();
+
+    // Back to the state instance() made it in: closed, with no voices, music or caches, and the default
+    // settings, volumes, rate and voice ids (audio/AudioState.h).
+    void restoreDefaults();
 
     void readSettings();
     void computeVoiceParams(Voice& voice) const;

@@ -1,6 +1,7 @@
 #include "audio/AudioSystem.h"
 
 #include "audio/AmbientEffects.h"
+#include "audio/AudioState.h"
 #include "audio/LipSync.h"
 #include "core/PropertyKind.h"
 #include "core/UClass.h"
@@ -26,10 +27,6 @@ namespace hv::audio {
 namespace {
 
 namespace A = offsets::Actor;
-
-// The flicker's random source and the strobe, shared by every actor and every update.
-std::function<float(uint8_t)> randomSource;
-StrobeState strobe;
 
 // Present in the world: not destroyed or being destroyed, and with its script properties.
 bool usable(const UObject* object) {
@@ -81,7 +78,9 @@ ZoneReverb zoneReverb(const UObject* zone) {
 
 } // namespace
 
-void AudioSystem::setRandomSource(std::function<float(uint8_t)> source) { randomSource = std::move(source); }
+void AudioSystem::setRandomSource(std::function<float(uint8_t)> source) {
+    audioState().flickerRandom = std::move(source);
+}
 
 void AudioSystem::update(const Vector& listenerLocation, const Rotator& listenerRotation, float frameTime,
                          World* world) {
@@ -151,9 +150,9 @@ void AudioSystem::update(const Vector& listenerLocation, const Rotator& listener
                            .lifeSpan = scriptValueAt<float>(*a, A::LifeSpan),
                            .defaultLifeSpan = defaultLifeSpan(*a),
                            .objectIndexByte = uint8_t(a->objectIndex),
-                           .random = randomSource,
+                           .random = audioState().flickerRandom,
                            .paletteColour = [a](uint8_t index) { return skinColour(*a, index); }};
-        v.volume = ambientLevel(light, strobe);
+        v.volume = ambientLevel(light, audioState().strobe);
         v.radius = ambientRadius(*a);
         v.pitch = ambientPitch(*a);
     }

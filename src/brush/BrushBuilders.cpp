@@ -47,7 +47,7 @@ void resetBrushBuilders() {
 }
 
 // Added wherever the builders are linked in.
-const bool brushResetAdded = (addLayerReset(ResetLayer::Brush, &resetBrushBuilders), true);
+const bool brushResetAdded = (addLayerReset(UpperLayer::Brush, &resetBrushBuilders), true);
 
 constexpr const char* builderClassNames[] = {"CubeBuilder", "CylinderBuilder", "ConeBuilder", "SheetBuilder",
                                              "TetrahedronBuilder"};

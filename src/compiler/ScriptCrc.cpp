@@ -23,7 +23,7 @@ void forgetTextCrcs() {
 }
 
 // Added wherever the CRCs are linked in.
-const bool compilerResetAdded = (addLayerReset(ResetLayer::Tools, &forgetTextCrcs), true);
+const bool compilerResetAdded = (addLayerReset(UpperLayer::Tools, &forgetTextCrcs), true);
 
 const std::array<uint32_t, 256>& crcTable() {
     static const std::array<uint32_t, 256> table = [] {

@@ -26,7 +26,7 @@ std::unordered_map<const UObject*, ConExportPlan>& planCache() {
 
 // A plan names objects: the reset empties the cache before they are freed. The conversation files are
 // linked whole, so the reset is added in every program that has them.
-const bool conExportResetAdded = (addLayerReset(ResetLayer::Tools, &clearConExportPlans), true);
+const bool conExportResetAdded = (addLayerReset(UpperLayer::Tools, &clearConExportPlans), true);
 
 bool isValid(const ConExportPlan& plan) {
     const Linker* linker = findLinker(Name(conPackagePrefix(plan.package) + "Text"));

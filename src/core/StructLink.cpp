@@ -12,7 +12,8 @@ namespace hv {
 namespace {
 
 // How deep layouts nest through super structs and struct members. Beyond maxChainSteps a struct that is
-// not laid out yet is treated like one being laid out.
+// not laid out yet is treated like one being laid out. Each layout gives its step back on the way out,
+// throwing or not, so the depth is 0 between layouts and the core's reset has nothing here to put back.
 int linkDepth = 0;
 
 int64_t roundUp(int64_t value, int64_t multiple) {

@@ -11,7 +11,7 @@
 #include "extension/widgets/ScaleWidgetNatives.h"
 #include "extension/widgets/TextWidgetNatives.h"
 #include "extension/widgets/UListWindow.h"
-#include "vm/RuntimeStartHooks.h"
+#include "vm/LayerStartSteps.h"
 
 namespace hv::extension {
 
@@ -32,10 +32,8 @@ void registerExtensionNatives() {
 namespace {
 
 // The runtime links this layer whole, so the entry is installed in every program that starts a runtime.
-const bool startHookInstalled = [] {
-    runtimeStartHooks().registerExtension = &registerExtensionNatives;
-    return true;
-}();
+const bool extensionStartStepAdded =
+    (addStartStep(StartStage::BeforeScan, UpperLayer::Extension, &registerExtensionNatives), true);
 
 } // namespace
 

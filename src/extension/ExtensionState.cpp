@@ -8,7 +8,7 @@ namespace hv::extension {
 namespace {
 
 // The runtime links the layer whole: the reset is added in every program that has the extension.
-const bool extensionResetAdded = (addLayerReset(ResetLayer::Extension, &resetExtensionState), true);
+const bool extensionResetAdded = (addLayerReset(UpperLayer::Extension, &resetExtensionState), true);
 
 } // namespace
 

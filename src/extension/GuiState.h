@@ -1,5 +1,7 @@
 #pragma once
 
+#include "extension/WindowResources.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -45,7 +47,9 @@ struct GuiState {
     Canvas2D* hostCanvas = nullptr; // the canvas the host gave for drawing that script asks for
     std::array<uint8_t, 256> keyDown{};
     int32_t visibleModalCount = 0;
-    double clock = 0.0; // seconds, the sum of all tick times
+    double clock = 0.0;          // seconds, the sum of all tick times
+    KeptObject textFont;         // "Extension.TechMedium", the default text font (defaultTextFont)
+    KeptObject underlineTexture; // "Extension.Solid", what underlines are drawn with
 
     // Renders a viewport window's 3D view into the canvas; the description is the viewport window's.
     std::function<void(Canvas2D&, const void* viewDescription)> viewportHook;

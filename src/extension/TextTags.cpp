@@ -12,7 +12,7 @@ namespace hv::extension {
 
 namespace {
 
-// The tags that take no argument.
+// The tags that take no argument; a constant table, not state.
 const std::unordered_map<std::string, uint8_t>& fixedTags() {
     static const std::unordered_map<std::string, uint8_t> tags = {
         {"P", 18},    {"B", 19},      {"/B", 20},      {"U", 21},  {"/U", 22},     {"I", 23},    {"/I", 24},

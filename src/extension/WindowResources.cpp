@@ -1,6 +1,7 @@
 #include "extension/WindowResources.h"
 
 #include "core/UClass.h"
+#include "extension/GuiState.h"
 #include "package/ClassRegistry.h"
 #include "package/ExportObjects.h"
 #include "package/ObjectLookup.h"
@@ -54,8 +55,7 @@ UObject* keptObject(KeptObject& kept, const char* path) {
 }
 
 UFont* defaultTextFont() {
-    static KeptObject font;
-    return dynamic_cast<UFont*>(keptObject(font, "Extension.TechMedium"));
+    return dynamic_cast<UFont*>(keptObject(guiState().textFont, "Extension.TechMedium"));
 }
 
 UClass* loadClassByName(const char* name) {

@@ -15,7 +15,9 @@ namespace {
 // Timers whose interval is no longer than this fire once, loop or not.
 constexpr float shortestLoop = 0.0001f;
 
-// How deep the tick of the current tree has gone: child ticks are virtual, so the depth travels here.
+// How deep the tick of the current tree has gone: child ticks are virtual, so the depth travels here. Every
+// tick that deepens it gives the step back on its way out, so it is 0 whenever no tick runs: there is
+// nothing here for the layer's reset to put back.
 int tickDepth = 0;
 
 struct Deeper {

@@ -5,8 +5,8 @@
 #include "ai/PawnNatives.h"
 #include "natives/AnimationNatives.h"
 #include "natives/NativeTables.h"
+#include "vm/LayerStartSteps.h"
 #include "vm/NativeRegistry.h"
-#include "vm/RuntimeStartHooks.h"
 
 namespace hv {
 
@@ -41,10 +41,8 @@ void registerLevelNatives() {
 namespace {
 
 // The runtime links this layer whole, so the entry is installed in every program that starts a runtime.
-const bool startHookInstalled = [] {
-    runtimeStartHooks().registerActor = &registerActorNatives;
-    return true;
-}();
+const bool actorStartStepAdded =
+    (addStartStep(StartStage::BeforeScan, UpperLayer::Natives, &registerActorNatives), true);
 
 } // namespace
 

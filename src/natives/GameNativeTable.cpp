@@ -1,7 +1,7 @@
 #include "natives/GameNatives.h"
 #include "natives/NativeTables.h"
 
-#include "vm/RuntimeStartHooks.h"
+#include "vm/LayerStartSteps.h"
 
 namespace hv {
 
@@ -84,10 +84,9 @@ void registerGameNatives() {
 
 namespace {
 
-const bool startHookInstalled = [] {
-    runtimeStartHooks().registerGame = &registerGameNatives;
-    return true;
-}();
+// The game package's natives come last of the registrars, after every layer's own.
+const bool gameStartStepAdded =
+    (addStartStep(StartStage::LastBeforeScan, UpperLayer::Natives, &registerGameNatives), true);
 
 } // namespace
 

@@ -11,7 +11,7 @@
 #include "natives/NativesState.h"
 #include "package/Linker.h"
 #include "package/PackageRegistry.h"
-#include "vm/RuntimeStartHooks.h"
+#include "vm/LayerStartSteps.h"
 #include "world/World.h"
 
 #include <cmath>
@@ -320,10 +320,8 @@ bool executeInputCommand(std::string_view command) {
 namespace {
 
 // The runtime links this layer whole, so the bindings are read in every program that starts a runtime.
-const bool inputHooksInstalled = [] {
-    runtimeStartHooks().loadInputBindings = &loadInputBindings;
-    return true;
-}();
+const bool inputStartStepAdded =
+    (addStartStep(StartStage::Last, UpperLayer::Natives, &loadInputBindings), true);
 
 } // namespace
 

@@ -7,7 +7,7 @@ namespace hv {
 namespace {
 
 // The runtime links the layer whole: the reset is added in every program that has the natives.
-const bool nativesResetAdded = (addLayerReset(ResetLayer::Natives, &resetNativesState), true);
+const bool nativesResetAdded = (addLayerReset(UpperLayer::Natives, &resetNativesState), true);
 
 } // namespace
 

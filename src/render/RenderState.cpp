@@ -8,7 +8,7 @@ namespace hv {
 namespace {
 
 // Every user of the record links this file, and with it the reset.
-const bool renderResetAdded = (addLayerReset(ResetLayer::Render, &resetRenderState), true);
+const bool renderResetAdded = (addLayerReset(UpperLayer::Render, &resetRenderState), true);
 
 } // namespace
 

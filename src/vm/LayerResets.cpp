@@ -8,15 +8,15 @@ namespace hv {
 
 namespace {
 
-std::vector<std::pair<ResetLayer, void (*)()>>& layerResets() {
-    static std::vector<std::pair<ResetLayer, void (*)()>> resets;
+std::vector<std::pair<UpperLayer, void (*)()>>& layerResets() {
+    static std::vector<std::pair<UpperLayer, void (*)()>> resets;
     return resets;
 }
 
 } // namespace
 
-void addLayerReset(ResetLayer layer, void (*reset)()) {
-    std::vector<std::pair<ResetLayer, void (*)()>>& resets = layerResets();
+void addLayerReset(UpperLayer layer, void (*reset)()) {
+    std::vector<std::pair<UpperLayer, void (*)()>>& resets = layerResets();
     if (reset == nullptr ||
         std::any_of(resets.begin(), resets.end(), [&](const auto& r) { return r.second == reset; }))
         return;

@@ -1,17 +1,13 @@
 #pragma once
 
-#include <cstdint>
+#include "vm/UpperLayer.h"
 
 namespace hv {
-
-// The layers above the VM that keep process-wide state, in layer order. The runtime reset knows them only
-// by their place in the tower.
-enum class ResetLayer : uint8_t { World, Audio, Ai, Natives, Extension, Tools, Brush, Render, Editor };
 
 // Adds the reset of a layer's process-wide state; each layer adds its own at static initialisation. The
 // runtime reset (vm/RuntimeReset.h) runs them before the VM's own state and the objects go, the highest
 // layer first: a cache of a higher layer may name what a lower one frees. A reset added twice runs once.
-void addLayerReset(ResetLayer layer, void (*reset)());
+void addLayerReset(UpperLayer layer, void (*reset)());
 
 // Runs the resets added, the highest layer's first, a layer's in the order they were added.
 void runLayerResets();

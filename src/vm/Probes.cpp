@@ -40,7 +40,8 @@ const std::unordered_map<Name, int32_t>& probeTable() {
     return table;
 }
 
-// Built before main, so that a trim of the name table between fuzzing inputs keeps its names.
+// Built before main, so that a trim of the name table between fuzzing inputs keeps its names. A constant
+// table over names the reset keeps: nothing for the runtime's reset to put back.
 const bool probeTableBuilt = !probeTable().empty();
 
 } // namespace

@@ -6,9 +6,9 @@
 #include "package/PackageRegistry.h"
 #include "package/resources/ResourceFactories.h"
 #include "vm/ClassOffsetResolver.h"
+#include "vm/LayerStartSteps.h"
 #include "vm/OffsetBinding.h"
 #include "vm/RuntimeResetParts.h"
-#include "vm/RuntimeStartHooks.h"
 #include "vm/system/SystemNatives.h"
 
 #include <stdexcept>
@@ -58,13 +58,10 @@ void initRuntime(const std::filesystem::path& root) {
         // class is made by its factory.
         registerEngineResources();
         registerMeshResources();
-        // The natives of the layers above, in their fixed order; a layer that is not linked has no entry.
+        // The natives of the layers above follow the system's; a layer that is not linked adds no step.
         registerSystemNatives();
-        const RuntimeStartHooks& hooks = runtimeStartHooks();
-        for (void (*registrar)() : {hooks.registerActor, hooks.registerExtension, hooks.registerGame}) {
-            if (registrar)
-                registrar();
-        }
+        runStartSteps(StartStage::BeforeScan);
+        runStartSteps(StartStage::LastBeforeScan);
         scanPackageDirectories(root);
     });
 }
@@ -86,10 +83,8 @@ void startRuntime(const std::filesystem::path& root) {
         bindRidAruOffsets(resolver);
         bindGameOffsets(resolver);
         flushLoadQueue();
-        if (runtimeStartHooks().fillEngineClasses)
-            runtimeStartHooks().fillEngineClasses();
-        if (runtimeStartHooks().loadInputBindings)
-            runtimeStartHooks().loadInputBindings();
+        runStartSteps(StartStage::PackagesBound);
+        runStartSteps(StartStage::Last);
     });
 }
 

@@ -60,7 +60,9 @@ struct StateRoute {
     bool quiet = false;
 };
 
-// An object switching among a few states, or several classes at once.
+// An object switching among a few states, or several classes at once. Like the state events' cache, the
+// routes hold only at the function-table count they were found at, which only grows: nothing for the
+// runtime's reset to put back.
 constexpr size_t routeSlots = 16;
 std::array<StateRoute, routeSlots> routes;
 

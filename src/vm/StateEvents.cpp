@@ -31,7 +31,10 @@ struct StateEvents {
     std::array<UFunction*, 2> functions{};
 };
 
-// A few classes and states at once: an object switching between two states, or several objects.
+// A few classes and states at once: an object switching between two states, or several objects. Not state
+// the runtime's reset puts back: an entry holds only while the function-table count it was filled at
+// stands, and that count only grows (every class made afterwards binds its tables), so an entry of a class
+// the reset freed never answers for one made later at its address.
 constexpr size_t eventSlots = 16;
 std::array<StateEvents, eventSlots> eventCache;
 

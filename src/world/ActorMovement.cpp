@@ -25,7 +25,8 @@ constexpr uint32_t collideActorsOnly = 0x13;
 constexpr uint32_t collideWorldOnly = 0x86;
 
 // How deep carrying based actors has gone: a loop of bases (from a saved level, or closed beyond the
-// links setBase looks at) would otherwise carry without end.
+// links setBase looks at) would otherwise carry without end. Each level is given back on the way out, so
+// the depth is 0 between moves: nothing for the layer's reset to put back.
 int carryDepth = 0;
 
 struct CarryLevel {

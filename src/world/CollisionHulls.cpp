@@ -65,6 +65,7 @@ bool hullBounds(const BspModel& model, int32_t start, Box& box) {
 }
 
 const HullPlanes& gatherHullPlanes(const BspModel& model, int32_t start) {
+    // Emptied first on every call: scratch that saves the allocations, not state for the layer's reset.
     static HullPlanes scratch;
     scratch.planes.clear();
     scratch.nodes.clear();
@@ -91,7 +92,8 @@ bool modelPointCheck(const BspModel& model, const Vector& point, const Vector& e
         int32_t node;
         int32_t steps;
     };
-    static std::vector<Pending> pending; // kept between checks so that a check allocates nothing
+    // Kept between checks so that a check allocates nothing; emptied first (scratch, not state).
+    static std::vector<Pending> pending;
     pending.clear();
     int32_t node = 0;
     int32_t steps = 0;

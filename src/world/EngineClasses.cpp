@@ -2,7 +2,7 @@
 
 #include "package/ClassRegistry.h"
 #include "package/ExportObjects.h"
-#include "vm/RuntimeStartHooks.h"
+#include "vm/LayerStartSteps.h"
 #include "world/WorldLayerState.h"
 
 namespace hv {
@@ -44,13 +44,11 @@ constexpr CacheEntry cacheEntries[] = {
     {&EngineClasses::gamePlayer, "Halvan.HalvanPlayer"},
 };
 
-// Start-up lives below this layer; it fills the cache through its hook (the world state's reset empties
-// it). Installed wherever the cache is linked in, since reading the cache is what pulls this file into a
-// program.
-const bool startHookInstalled = [] {
-    runtimeStartHooks().fillEngineClasses = &fillEngineClasses;
-    return true;
-}();
+// Start-up lives below this layer; it fills the cache through the step added here (the world state's reset
+// empties it). Added wherever the cache is linked in, since reading the cache is what pulls this file into
+// a program.
+const bool engineClassesStepAdded =
+    (addStartStep(StartStage::PackagesBound, UpperLayer::World, &fillEngineClasses), true);
 
 } // namespace
 

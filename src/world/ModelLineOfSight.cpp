@@ -25,7 +25,9 @@ struct SightPiece {
 
 bool modelLineOfSight(const BspModel& model, int32_t node, bool outside, const Vector& from, const Vector& to) {
     // Pieces are independent: the segment is clear when every piece is, so their order does not matter.
-    static std::vector<SightPiece> pending; // kept between walks so that a walk allocates nothing
+    // Kept between walks so that a walk allocates nothing; emptied first, so no walk sees another's pieces
+    // (scratch, not state for the layer's reset).
+    static std::vector<SightPiece> pending;
     pending.clear();
     SightPiece piece{node, outside, from, to};
     for (;;) {

@@ -8,7 +8,7 @@ namespace hv {
 namespace {
 
 // Every user of the record links this file, and with it the reset.
-const bool resetAdded = (addLayerReset(ResetLayer::World, &resetWorldLayerState), true);
+const bool resetAdded = (addLayerReset(UpperLayer::World, &resetWorldLayerState), true);
 
 } // namespace
 

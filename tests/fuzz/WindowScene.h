@@ -84,8 +84,9 @@ static_assert(sizeof(UFlagBase) == 144, "list the flag base's new member in Flag
 // The hooks stay: the scene sets none and no native does.
 using GuiFields = Fields<GuiState, &GuiState::screenWidth, &GuiState::screenHeight, &GuiState::root,
                          &GuiState::rootGC, &GuiState::windowGC, &GuiState::drawCanvas, &GuiState::hostCanvas,
-                         &GuiState::keyDown, &GuiState::visibleModalCount, &GuiState::clock>;
-static_assert(sizeof(GuiState) == 448, "list the window system's new member in GuiFields");
+                         &GuiState::keyDown, &GuiState::visibleModalCount, &GuiState::clock,
+                         &GuiState::textFont, &GuiState::underlineTexture>;
+static_assert(sizeof(GuiState) == 480, "list the window system's new member in GuiFields");
 
 // What a call can change in one object of the scene: its values, its object fields and its native part.
 class KeptObject {

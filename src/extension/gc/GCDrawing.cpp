@@ -17,8 +17,7 @@ namespace {
 
 // The texture underlines are drawn with.
 UTexture* underlineTexture() {
-    static KeptObject solid;
-    return dynamic_cast<UTexture*>(keptObject(solid, "Extension.Solid"));
+    return dynamic_cast<UTexture*>(keptObject(guiState().underlineTexture, "Extension.Solid"));
 }
 
 Color tileColorOf(const UGC& gc) {

@@ -44,6 +44,8 @@ void forgetWindowObjects() {
     state.root = nullptr;
     state.rootGC = nullptr;
     state.windowGC = nullptr;
+    state.textFont = KeptObject();
+    state.underlineTexture = KeptObject();
 }
 
 UGC::SavedState::SavedState(SavedState&&) noexcept = default;

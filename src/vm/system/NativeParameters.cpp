@@ -51,6 +51,8 @@ bool variableHolds(const UProperty* property, const ResultType& type) {
 }
 
 std::string* readStringParameter(Frame& frame) {
+    // Scratch of the thread, not state the runtime's reset puts back: a cell is emptied before each use, and
+    // the counter only picks the next cell.
     thread_local std::array<std::string, scratchSlotCount> cells;
     thread_local uint32_t counter = 0;
     std::string* cell = &cells[counter % scratchSlotCount];

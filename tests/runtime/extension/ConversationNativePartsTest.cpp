@@ -8,7 +8,7 @@
 #include "support/ClassBuilder.h"
 #include "support/ErrorText.h"
 #include "support/PackageBytes.h"
-#include "vm/RuntimeStartHooks.h"
+#include "vm/LayerStartSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +61,12 @@ TEST(ConversationNativeParts, FactoriesGiveEachClassAndItsSubclassesTheirNativeP
 }
 
 TEST(ConversationNativeParts, StartUpRegistersTheFactoriesThroughItsHook) {
-    ASSERT_NE(runtimeStartHooks().registerExtension, nullptr);
-    runtimeStartHooks().registerExtension();
+    void (*registerExtension)() = nullptr;
+    for (const LayerStartStep& step : layerStartSteps())
+        if (step.stage == StartStage::BeforeScan && step.layer == UpperLayer::Extension)
+            registerExtension = step.step;
+    ASSERT_NE(registerExtension, nullptr);
+    registerExtension();
     EXPECT_EQ(nativeTypeOf(test::ClassBuilder("ConAudioList", test::makeObjectClass()).build()),
               typeid(extension::UConAudioList));
 }

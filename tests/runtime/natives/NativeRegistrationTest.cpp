@@ -3,7 +3,7 @@
 #include "natives/NativeTables.h"
 
 #include "vm/Runtime.h"
-#include "vm/RuntimeStartHooks.h"
+#include "vm/LayerStartSteps.h"
 #include "vm/VmGlobals.h"
 #include "vm/system/NativeTable.h"
 #include "vm/system/SystemNatives.h"
@@ -21,6 +21,14 @@
 
 namespace hv {
 namespace {
+
+// The step the layer added at the stage; null when it added none.
+void (*startStepOf(StartStage stage, UpperLayer layer))() {
+    for (const LayerStartStep& step : layerStartSteps())
+        if (step.stage == stage && step.layer == layer)
+            return step.step;
+    return nullptr;
+}
 
 // What the registry holds: the numbers with a native and the keys.
 struct Registered {
@@ -135,12 +143,14 @@ TEST(NativeRegistration, EachRegistrarRegistersItsBuiltRowsAndNoneRegistersWhatA
         actor.builtNumbers.insert(number);
     actor.builtKeys.insert("pawn.clienthearsound");
 
-    const RuntimeStartHooks hooks = runtimeStartHooks();
-    ASSERT_NE(hooks.registerActor, nullptr) << "the natives layer installs its registrar";
+    void (*const registerActor)() = startStepOf(StartStage::BeforeScan, UpperLayer::Natives);
+    void (*const registerExtension)() = startStepOf(StartStage::BeforeScan, UpperLayer::Extension);
+    void (*const registerGame)() = startStepOf(StartStage::LastBeforeScan, UpperLayer::Natives);
+    ASSERT_NE(registerActor, nullptr) << "the natives layer installs its registrar";
     const Registered bySystem = registeredBy(&registerSystemNatives);
-    const Registered byActor = registeredBy(hooks.registerActor);
-    const Registered byExtension = hooks.registerExtension ? registeredBy(hooks.registerExtension) : Registered();
-    const Registered byGame = hooks.registerGame ? registeredBy(hooks.registerGame) : Registered();
+    const Registered byActor = registeredBy(registerActor);
+    const Registered byExtension = registerExtension ? registeredBy(registerExtension) : Registered();
+    const Registered byGame = registerGame ? registeredBy(registerGame) : Registered();
 
     EXPECT_EQ(bySystem.numbers.size(), 154u);
     EXPECT_EQ(bySystem.keys.size(), 11u);
@@ -184,35 +194,35 @@ std::vector<std::string> startOrder;
 class StartSlots : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = runtimeStartHooks();
+        saved = layerStartSteps();
+        layerStartSteps().clear();
         startOrder.clear();
         test::PackageLayout core;
         core.name("None");
         core.addExport(0, "Object");
         root.write("System/Core.q", core.build());
     }
-    void TearDown() override { runtimeStartHooks() = saved; }
+    void TearDown() override { layerStartSteps() = saved; }
 
-    RuntimeStartHooks saved;
+    std::vector<LayerStartStep> saved;
     test::FakeHome home;
     test::TempDir root;
 };
 
 TEST_F(StartSlots, RunAfterTheSystemNativesInTheirOrder) {
-    runtimeStartHooks().registerActor = [] {
+    // Added out of their order: the stages and the layers' ranks put them in it.
+    addStartStep(StartStage::LastBeforeScan, UpperLayer::Natives, [] { startOrder.push_back("game"); });
+    addStartStep(StartStage::BeforeScan, UpperLayer::Extension, [] { startOrder.push_back("extension"); });
+    addStartStep(StartStage::BeforeScan, UpperLayer::Natives, [] {
         // The system natives are in place first.
         startOrder.push_back(vmGlobals().natives[112] != nullptr ? "actor" : "actor before the system");
-    };
-    runtimeStartHooks().registerExtension = [] { startOrder.push_back("extension"); };
-    runtimeStartHooks().registerGame = [] { startOrder.push_back("game"); };
+    });
     initRuntime(root.path());
     EXPECT_EQ(startOrder, (std::vector<std::string>{"actor", "extension", "game"}));
 }
 
 TEST_F(StartSlots, EmptySlotsArePassedOver) {
-    runtimeStartHooks().registerActor = nullptr;
-    runtimeStartHooks().registerExtension = [] { startOrder.push_back("extension"); };
-    runtimeStartHooks().registerGame = nullptr;
+    addStartStep(StartStage::BeforeScan, UpperLayer::Extension, [] { startOrder.push_back("extension"); });
     initRuntime(root.path());
     EXPECT_EQ(startOrder, (std::vector<std::string>{"extension"}));
 }

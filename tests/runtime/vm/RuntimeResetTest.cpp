@@ -4,6 +4,8 @@
 #include "runtime/package/PackageFixture.h"
 
 #include "ai/AiState.h"
+#include "audio/AudioState.h"
+#include "audio/AudioSystem.h"
 #include "core/ConfigStore.h"
 #include "core/NameTableTrim.h"
 #include "extension/GuiState.h"
@@ -252,6 +254,21 @@ TEST(RuntimeReset, EveryLayersStateIsPutBack) {
          [] { return worldLayerState().saveRoot.empty(); }},
         {"world", [&](UObject*) { world = std::make_unique<World>(); },
          [] { return currentWorld == nullptr; }},
+        {"audio",
+         [](UObject*) { audio::AudioSystem::instance().setRandomSource([](uint8_t) { return 0.25f; }); },
+         [] { return !audio::audioState().flickerRandom; }},
+        {"audio", [](UObject*) { audio::audioState().strobe.on = true; },
+         [] { return !audio::audioState().strobe.on; }},
+        {"audio", [](UObject*) { audio::AudioSystem::instance().setVolumes(0.5f, 0.25f, 0.0f); },
+         [] {
+             const audio::Volumes volumes = audio::AudioSystem::instance().volumes();
+             return volumes.sound == 1.0f && volumes.music == 1.0f && volumes.speech == 1.0f;
+         }},
+        {"audio", [](UObject*) { audio::AudioSystem::instance().reset(22050); },
+         [] {
+             const audio::AudioSystem& system = audio::AudioSystem::instance();
+             return !system.initialised() && system.sampleRate() == 44100;
+         }},
         {"ai", [](UObject*) { aiState().sightRandom.discard(3); },
          [&] { return aiState().sightRandom == seededSight; }},
         {"natives", [](UObject* object) { nativesState().gameDirectories[object].filter = "*.q"; },
@@ -265,6 +282,10 @@ TEST(RuntimeReset, EveryLayersStateIsPutBack) {
              extension::guiState().root = reinterpret_cast<extension::URootWindow*>(object);
          },
          [] { return extension::guiState().root == nullptr; }},
+        {"extension", [](UObject* object) { extension::guiState().textFont.object = object; },
+         [] { return extension::guiState().textFont.object == nullptr; }},
+        {"extension", [](UObject* object) { extension::guiState().underlineTexture.object = object; },
+         [] { return extension::guiState().underlineTexture.object == nullptr; }},
     };
     UObject* object = test::makeObject<UObject>("Kept", test::package("Test"));
     for (const Row& row : rows) {
