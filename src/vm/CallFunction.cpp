@@ -167,8 +167,7 @@ int evaluateArguments(Frame& frame, const UFunction* function, uint8_t* locals,
                              [&](uint8_t* value, const ResultType& type) {
                                  verified::runArgument(*argument, frame, value, type);
                              });
-            // The verified ops lie by code offset: the next argument's is as far on as its bytes are.
-            argument += argument->next - argument->at;
+            argument = nextArgument(argument);
         }
         if (i == parameters.size() && call->call().argumentsEnd && frame.code == call->call().argumentsEnd &&
             call->layoutCount == structLayoutCount && *frame.code == token::EndOfParameters) {
@@ -292,7 +291,7 @@ constexpr size_t stackBlockSize = LocalsArena::slack;
         if (frame.skippedResult == value)
             parameter->resetValue(value);
         frame.skippedResult = nullptr;
-        argument += argument->next - argument->at;
+        argument = nextArgument(argument);
     }
     // Every argument ran verified: as many as the parameters under the layouts the call was verified with.
     if (i == call.call().argumentCount && frame.code == call.call().argumentsEnd && call.layoutCount == structLayoutCount &&

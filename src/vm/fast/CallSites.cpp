@@ -83,7 +83,7 @@ bool plainArguments(CallSite& site, const VerifiedOp& call, const VerifiedCode& 
             return false;
         site.arguments[i] = argument;
         site.argumentKinds[i] = *kind;
-        argument += argument->next - argument->at;
+        argument = nextArgument(argument);
     }
     return *call.call().argumentsEnd == token::EndOfParameters &&
            (call.call().argumentsCovered || keepArgumentBytes(site, call, caller));

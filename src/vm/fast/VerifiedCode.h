@@ -259,9 +259,10 @@ struct MemberPayload {
 
 // A final, virtual or global call.
 struct CallPayload {
-    // Its leading arguments that passed with a fixed end and a value their parameters take, each after the
-    // one before, run without a dispatch of their own; and the end of its parameters when every parameter has
-    // such an argument and the end-of-parameters token follows them.
+    // Its leading arguments that passed with a fixed end (or that are calls, whose end the call checks as
+    // it goes: argumentEnd) and a value their parameters take, each after the one before, run without a
+    // dispatch of their own; and the end of its parameters when every parameter has such an argument and the
+    // end-of-parameters token follows them.
     const VerifiedOp* firstArgument = nullptr;
     uint8_t argumentCount = 0;
     const uint8_t* argumentsEnd = nullptr;
@@ -506,6 +507,20 @@ private:
     }
     Payload& hold(OpPayload kind);
 };
+
+// Where a call expects the argument to end: its fixed end, or for a call as the argument, after the end of
+// its parameters, which it reaches while the function it runs has the signature it was verified with: the
+// call checks the position it reached before it runs the next argument.
+inline const uint8_t* argumentEnd(const VerifiedOp& argument) {
+    if (argument.next || !argument.holds(OpPayload::Call) || !argument.call().argumentsEnd)
+        return argument.next;
+    return argument.call().argumentsEnd + 1;
+}
+
+// The op of the argument after `argument`: the verified ops lie by code offset.
+inline const VerifiedOp* nextArgument(const VerifiedOp* argument) {
+    return argument + (argumentEnd(*argument) - argument->at);
+}
 
 inline OperatorPayload& VerifiedOp::fused() {
     switch (payload) {

@@ -108,9 +108,8 @@ uint8_t levelsOf(const VerifiedOp& op) {
     const VerifiedOp* argument = call.firstArgument;
     for (uint8_t i = 0; i < call.argumentCount; ++i) {
         deepest = std::max(deepest, argument->levels);
-        // The ops lie by code offset: the next argument's is as far on as this one's bytes are.
         if (i + 1 < call.argumentCount)
-            argument += argument->next - argument->at;
+            argument = nextArgument(argument);
     }
     return static_cast<uint8_t>(deepest + 1);
 }
@@ -745,11 +744,11 @@ void Verifier::keepArguments(VerifiedOp& op, size_t position, int depth) {
         if (call.argumentCount == UINT8_MAX || position >= code_.size() || code_[position] == token::EndOfParameters)
             return;
         const VerifiedOp* argument = child(position, storageType(parameter), depth);
-        if (!argument || !argument->next)
+        if (!argument || !argumentEnd(*argument))
             return;
         if (call.argumentCount++ == 0)
             call.firstArgument = argument;
-        position = offsetOf(argument->next);
+        position = offsetOf(argumentEnd(*argument));
     }
     if (position < code_.size() && code_[position] == token::EndOfParameters)
         call.argumentsEnd = at(position);

@@ -2,7 +2,8 @@
 // switches on ints, bytes and names in every loop form, with labels run into, defaults and none; `&&` and
 // `||` tests whose right operands have effects; member chains through other objects for reads, compares,
 // compound assignment and steps, a None in the middle of a chain; elements by any index, out of range and
-// of byte arrays. Each function runs with arguments that reach its edges (none, below zero, past the ends).
+// of byte arrays; calls whose arguments are calls, into out parameters and optional ones. Each function runs
+// with arguments that reach its edges (none, below zero, past the ends).
 #include "BuildPaths.h"
 #include "support/DifferentialRun.h"
 #include "support/StderrCapture.h"
@@ -243,6 +244,44 @@ function int Elements(int N)
 	}
 	return S;
 }
+
+function int Tak3(int X, int Y, int Z)
+{
+	Calls++;
+	if (Y >= X)
+		return Z;
+	return Tak3(Tak3(X - 1, Y, Z), Tak3(Y - 1, Z, X), Tak3(Z - 1, X, Y));
+}
+
+function int Pick(int A, optional int B, optional int C)
+{
+	return A * 3 + B - C;
+}
+
+function int Mix(int A, out int B, int C)
+{
+	B += A;
+	return B ^ C;
+}
+
+function int Wrap(int A)
+{
+	return A + 1;
+}
+
+// Calls whose arguments are calls: in order, into out parameters, with optional arguments left out.
+function int CallArguments(int N)
+{
+	local int S, T;
+
+	Calls = 0;
+	T = N;
+	S = Tak3(N & 7, Wrap(N) & 3, Pick(N));
+	S += Pick(Wrap(N), Pick(N, T), Wrap(Wrap(T)));
+	S += Mix(Wrap(S), T, Pick(Mix(N, T, S), Calls));
+	S += Pick(Tak3(3, 2, Wrap(N)), Values[N & 7], Pick(Mix(T, S, N)));
+	return S + T * 7 + Calls * 1000;
+}
 )";
 
 TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
@@ -282,11 +321,12 @@ TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
         EXPECT_FALSE(difference) << function->name.str() << "(" << argument << "): " << test::describe(*difference);
     };
     const int32_t arguments[] = {0, 1, 3, 8, 9, 21, -1, -9, INT_MAX, INT_MIN};
-    for (const char* name : {"SwitchInt", "SwitchByte", "SwitchName", "AndOr", "Chains", "Elements"}) {
+    for (const char* name :
+         {"SwitchInt", "SwitchByte", "SwitchName", "AndOr", "Chains", "Elements", "CallArguments"}) {
         UFunction* function = vm::findFunction(box, Name(name), false);
         ASSERT_NE(function, nullptr) << name;
         // The loops over the argument run a bounded count of rounds.
-        const bool loops = std::string(name) != "Elements";
+        const bool loops = std::string(name) != "Elements" && std::string(name) != "CallArguments";
         for (const int32_t argument : arguments)
             both(function, loops ? std::min(argument, 40) : argument);
     }
