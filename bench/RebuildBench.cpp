@@ -80,6 +80,7 @@ hv::BspModel csgLevel(hv::BuildContext& build, const std::vector<Brush>& brushes
     hv::BspModel level;
     hv::CsgBrushInput input;
     input.orientation = hv::brushFrames(hv::Scale{}, hv::Scale{}, {}, &input.toWorld, &input.toLocal);
+    const hv::CsgStepRun run(build);
     for (const Brush& brush : brushes) {
         input.polys = &brush.polys;
         hv::csgBrushPolys(build, input, level, brush.flags, brush.operation, false, {});

@@ -45,8 +45,8 @@ struct BuildContext {
     // Set only by the full rebuild: new points are then not searched for in the whole point pool.
     bool fastPointMode = false;
     CsgFilterContext csgFilter;
-    // While a CSG step runs: the grids that spare its point and vector searches a scan of the whole pool.
-    // Null otherwise; the searches then scan.
+    // While a CSG step or a run of steps (CsgStepRun) lives: the grids that spare its point and vector
+    // searches a scan of the whole pool. Null otherwise; the searches then scan.
     PoolSearch* poolSearch = nullptr;
     // Gives node polygons the item names of the brush polys they came from; null: no item names.
     BrushPolysLookup brushPolys = nullptr;

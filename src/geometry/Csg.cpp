@@ -76,18 +76,25 @@ void renumberLinks(std::vector<Poly>& polys, size_t from, size_t to) {
 }
 
 // Gives the build's point and vector searches their grids for one CSG step: the step only appends to its
-// pools (the level's and its brush tree's), and the grids go with it.
+// pools (the level's and its brush tree's). A run's grids go on to the next step with the level's alone.
 class CsgPoolSearchScope {
 public:
-    explicit CsgPoolSearchScope(BuildContext& build) : build_(build), outer_(build.poolSearch) {
-        build_.poolSearch = &search_;
+    CsgPoolSearchScope(BuildContext& build, const BspModel& level)
+        : build_(build), level_(level), outer_(build.poolSearch) {
+        if (outer_ == nullptr)
+            build_.poolSearch = &search_;
     }
-    ~CsgPoolSearchScope() { build_.poolSearch = outer_; }
+    ~CsgPoolSearchScope() {
+        if (outer_ != nullptr)
+            outer_->endStep(level_);
+        build_.poolSearch = outer_;
+    }
     CsgPoolSearchScope(const CsgPoolSearchScope&) = delete;
     CsgPoolSearchScope& operator=(const CsgPoolSearchScope&) = delete;
 
 private:
     BuildContext& build_;
+    const BspModel& level_;
     PoolSearch* outer_;
     PoolSearch search_;
 };
@@ -146,6 +153,18 @@ int32_t intersect(BuildContext& build, const CsgBrushInput& brush, std::vector<P
 
 } // namespace
 
+CsgStepRun::CsgStepRun(BuildContext& build) : build_(build) {
+    if (build_.poolSearch == nullptr) {
+        search_ = std::make_unique<PoolSearch>();
+        build_.poolSearch = search_.get();
+    }
+}
+
+CsgStepRun::~CsgStepRun() {
+    if (search_ != nullptr)
+        build_.poolSearch = nullptr;
+}
+
 std::vector<Poly> csgPrepareBrush(const CsgBrushInput& brush, uint32_t polyFlags, int32_t operation) {
     const uint32_t mask = operation == CsgAdd ? 0xFFFFFFFFu : nonAddMask;
     std::vector<Poly> temp;
@@ -197,7 +216,7 @@ int32_t csgBrushPolys(BuildContext& build, const CsgBrushInput& brush, BspModel&
     std::vector<Poly> temp = csgPrepareBrush(brush, polyFlags, operation);
     if (!csgInsideWorld(temp))
         return 0;
-    const CsgPoolSearchScope grids(build);
+    const CsgPoolSearchScope grids(build, level);
     if (intersecting)
         return intersect(build, brush, temp, level, polyFlags, operation, brushModel);
     return addOrSubtract(build, temp, level, polyFlags, operation, buildBounds);

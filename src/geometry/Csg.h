@@ -7,11 +7,13 @@
 #include "geometry/Poly.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace hv {
 
 struct BspModel;
+class PoolSearch;
 class UObject;
 
 // The brush's CsgOper values.
@@ -73,6 +75,22 @@ std::vector<Poly> csgPrepareBrush(const CsgBrushInput& brush, uint32_t polyFlags
 // True when every vertex of the prepared polys is finite and inside the world extent (WorldExtent.h): a
 // brush reaching beyond it would be cut on planes the build cannot place, and could empty the level.
 bool csgInsideWorld(const std::vector<Poly>& prepared);
+
+// While it lives, the build's CSG steps keep the point and vector grids and node boxes of the level they
+// change from one step to the next, instead of indexing the whole level again for every brush. Only for a
+// run of steps on one level whose points, vectors and vertex runs nothing but the steps change in between.
+// Inside another run it does nothing.
+class CsgStepRun {
+public:
+    explicit CsgStepRun(BuildContext& build);
+    ~CsgStepRun();
+    CsgStepRun(const CsgStepRun&) = delete;
+    CsgStepRun& operator=(const CsgStepRun&) = delete;
+
+private:
+    BuildContext& build_;
+    std::unique_ptr<PoolSearch> search_; // null inside another run
+};
 
 // Adds (1) or subtracts (2) the brush to the level, or rewrites `brushModel` to the brush's part inside (3)
 // or outside (4) the level's solid. Resets the build's discard count; 0 when nothing was done (no Polys

@@ -27,9 +27,12 @@ bool NodeBoxes::boxOf(const BspModel& model, int32_t index, Vector& low, Vector&
                 continue;
             const Vector& v = model.points[static_cast<size_t>(point)];
             finite = finite && std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-            entry.low = any ? Vector{std::min(entry.low.x, v.x), std::min(entry.low.y, v.y), std::min(entry.low.z, v.z)} : v;
-            entry.high =
-                any ? Vector{std::max(entry.high.x, v.x), std::max(entry.high.y, v.y), std::max(entry.high.z, v.z)} : v;
+            entry.low = any ? Vector{std::min(entry.low.x, v.x), std::min(entry.low.y, v.y),
+                                     std::min(entry.low.z, v.z)}
+                            : v;
+            entry.high = any ? Vector{std::max(entry.high.x, v.x), std::max(entry.high.y, v.y),
+                                      std::max(entry.high.z, v.z)}
+                             : v;
             any = true;
         }
         entry.usable = any && finite;
@@ -69,8 +72,10 @@ bool NodeBoxes::chainBoxOf(const BspModel& model, int32_t head, Vector& low, Vec
     if (chains_.size() < model.nodes.size())
         chains_.resize(model.nodes.size());
     Chain& chain = chains_[static_cast<size_t>(head)];
-    if (!isModelNode(chain.last) || model.nodes[static_cast<size_t>(chain.last)].firstVert != chain.lastFirstVert) {
+    if (chain.step != step_ || !isModelNode(chain.last) ||
+        model.nodes[static_cast<size_t>(chain.last)].firstVert != chain.lastFirstVert) {
         chain = {};
+        chain.step = step_;
         chain.last = head;
         chain.lastFirstVert = model.nodes[static_cast<size_t>(head)].firstVert;
         addNode(model, head, 0, true, chain.box);

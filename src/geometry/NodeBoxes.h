@@ -11,10 +11,14 @@ struct BspModel;
 
 // The boxes of a model's node polygons, for nearest-point searches that skip a polygon lying farther than
 // the best distance so far. Each box is made when asked for and made again when its node's vertex run has
-// moved or changed length; a CSG step only appends vertices and points, so a run that kept both holds the
-// same corners. Must not outlive the step.
+// moved or changed length; CSG steps only append vertices and points, so a run that kept both holds the
+// same corners. Lives for one step, or for a run of steps on a level whose pools only grow between them.
 class NodeBoxes {
 public:
+    // A new step begins: chain boxes are made again, since the tree's cleanup between steps may unlink
+    // the end node a box was grown to (node boxes stay, bound to their vertex runs).
+    void newStep() { ++step_; }
+
     // The box of node `index`'s corners (those a search would consider) into `low`, `high`; false when
     // it has none, or one of them is not finite (such a polygon is never skipped).
     bool boxOf(const BspModel& model, int32_t index, Vector& low, Vector& high);
@@ -34,6 +38,7 @@ private:
         void add(const Vector& v);
     };
     struct Chain {
+        uint32_t step = 0;
         int32_t last = -1; // the chain's end when the box was last grown
         int32_t lastFirstVert = -1;
         int32_t lastCount = 0;
@@ -51,6 +56,7 @@ private:
     };
     std::vector<Entry> entries_;
     std::vector<Chain> chains_;
+    uint32_t step_ = 0;
 };
 
 } // namespace hv

@@ -1,5 +1,7 @@
 #include "geometry/PointGrid.h"
 
+#include "geometry/BspModel.h"
+
 #include <cmath>
 
 namespace hv {
@@ -105,7 +107,17 @@ NodeBoxes& PoolSearch::nodeBoxesOf(const BspModel& model) {
     return *boxes_.back().second;
 }
 
-int32_t PoolSearch::firstMatch(const std::vector<Vector>& pool, const Vector& p, float tolerance, float cell) {
+void PoolSearch::endStep(const BspModel& level) {
+    std::erase_if(grids_, [&](const auto& grid) {
+        return grid.first != &level.points && grid.first != &level.vectors;
+    });
+    std::erase_if(boxes_, [&](const auto& boxes) { return boxes.first != &level; });
+    for (auto& kept : boxes_)
+        kept.second->newStep();
+}
+
+int32_t PoolSearch::firstMatch(const std::vector<Vector>& pool, const Vector& p, float tolerance,
+                               float cell) {
     PointGrid* grid = nullptr;
     for (auto& [of, made] : grids_)
         if (of == &pool)

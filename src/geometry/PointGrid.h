@@ -55,10 +55,15 @@ private:
 };
 
 // The grids of the pools one CSG step searches, and the node boxes of its models, each made on first
-// use. A step appends to its pools and never removes from them; none of this may outlive the step.
+// use. A step appends to its pools and never removes from them; what is kept of a model past its step is
+// valid only while that model's pools keep growing and nothing else.
 class PoolSearch {
 public:
     NodeBoxes& nodeBoxesOf(const BspModel& model);
+
+    // Ends a step: forgets every pool and model but `level`'s (the step's temporary models die with it)
+    // and starts the level's next step.
+    void endStep(const BspModel& level);
 
     // The first index of `pool` within `tolerance` of p, or -1. `cell` is the grid's cell size for the
     // pool (PointGrid::pointCell or vectorCell).

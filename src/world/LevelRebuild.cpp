@@ -51,8 +51,8 @@ std::vector<UObject*> staticBrushes(const ULevel& level) {
         return brushes;
     const UObject* builder = level.actors.size() > 1 ? level.actors[1] : nullptr;
     for (UObject* actor : level.actors) {
-        if (actor == nullptr || actor->pendingKill != 0 || actor->propertyBlock == nullptr || actor == builder ||
-            !actor->isA(brushClass) || brushModelOf(*actor) == nullptr ||
+        if (actor == nullptr || actor->pendingKill != 0 || actor->propertyBlock == nullptr ||
+            actor == builder || !actor->isA(brushClass) || brushModelOf(*actor) == nullptr ||
             !scriptBoolAt(*actor, offsets::Actor::bStatic))
             continue;
         brushes.push_back(actor);
@@ -60,8 +60,12 @@ std::vector<UObject*> staticBrushes(const ULevel& level) {
     return brushes;
 }
 
-uint32_t polyFlagsOf(const UObject& brush) { return scriptValueAt<uint32_t>(brush, offsets::Brush::PolyFlags); }
-int32_t csgOperOf(const UObject& brush) { return scriptValueAt<uint8_t>(brush, offsets::Brush::CsgOper); }
+uint32_t polyFlagsOf(const UObject& brush) {
+    return scriptValueAt<uint32_t>(brush, offsets::Brush::PolyFlags);
+}
+int32_t csgOperOf(const UObject& brush) {
+    return scriptValueAt<uint8_t>(brush, offsets::Brush::CsgOper);
+}
 
 // Semi-solid additive brushes (zone portals aside) go into the tree after the zones are built.
 bool addedAfterZones(uint32_t flags, int32_t operation) {
@@ -130,16 +134,19 @@ RebuildResult csgRebuild(BuildContext& build, ULevel* level) {
         ++result.brushCount;
         discards += build.discardCount;
     };
-    for (UObject* brush : brushes) {
-        uint32_t flags = polyFlagsOf(*brush);
-        const int32_t operation = csgOperOf(*brush);
-        if (addedAfterZones(flags, operation))
-            continue;
-        if (flags & PolyFlags::ZonePortal) {
-            flags = (flags & ~(PolyFlags::Semisolid | PolyFlags::NotSolid)) | PolyFlags::NotSolid;
-            setScriptValueAt(*brush, offsets::Brush::PolyFlags, flags);
+    {
+        const CsgStepRun run(build);
+        for (UObject* brush : brushes) {
+            uint32_t flags = polyFlagsOf(*brush);
+            const int32_t operation = csgOperOf(*brush);
+            if (addedAfterZones(flags, operation))
+                continue;
+            if (flags & PolyFlags::ZonePortal) {
+                flags = (flags & ~(PolyFlags::Semisolid | PolyFlags::NotSolid)) | PolyFlags::NotSolid;
+                setScriptValueAt(*brush, offsets::Brush::PolyFlags, flags);
+            }
+            step(brush, flags, operation);
         }
-        step(brush, flags, operation);
     }
 
     rebuildTree(build, model, Good, levelBalance);
@@ -151,10 +158,13 @@ RebuildResult csgRebuild(BuildContext& build, ULevel* level) {
     std::vector<int32_t> noBack;
     if (!model.nodes.empty())
         collectOpenLinks(model, noFront, noBack, 0);
-    for (UObject* brush : brushes) {
-        const uint32_t flags = polyFlagsOf(*brush);
-        if (addedAfterZones(flags, csgOperOf(*brush)))
-            step(brush, flags, CsgAdd);
+    {
+        const CsgStepRun run(build);
+        for (UObject* brush : brushes) {
+            const uint32_t flags = polyFlagsOf(*brush);
+            if (addedAfterZones(flags, csgOperOf(*brush)))
+                step(brush, flags, CsgAdd);
+        }
     }
     // The subtrees the semi-solids grew are built again on their own; the appended trees hang under no
     // node, so the refresh drops them and the tree stays as the semi-solids left it.
