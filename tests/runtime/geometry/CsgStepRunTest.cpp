@@ -3,12 +3,14 @@
 #include "GeometryFixtures.h"
 #include "support/ModelDigest.h"
 
+#include "core/StopSignals.h"
 #include "geometry/BspModel.h"
 #include "geometry/BuildContext.h"
 #include "geometry/Csg.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <optional>
 #include <random>
 
@@ -71,6 +73,31 @@ TEST(CsgStepRun, InsideAnotherRunChangesNothing) {
     ASSERT_NE(search, nullptr);
     { const CsgStepRun inner(build); }
     EXPECT_EQ(build.poolSearch, search);
+}
+
+// A stop inside a run ends the step through its scope: the build keeps the run's searches until the run
+// ends, and none after.
+TEST(CsgStepRun, AStopInsideARunLeavesNoSearchBehind) {
+    struct sigaction old {};
+    sigaction(SIGTERM, nullptr, &old);
+    BuildContext build;
+    BspModel level;
+    {
+        const CsgStepRun run(build);
+        PoolSearch* search = build.poolSearch;
+        ASSERT_GT(csgBrushPolys(build, test::boxBrush(test::boxFaces({0, 0, 0}, {256, 256, 256})), level, 0,
+                                CsgSubtract, false, {}),
+                  0);
+        installStopSignalHandlers();
+        ASSERT_EQ(std::raise(SIGTERM), 0);
+        EXPECT_THROW(csgBrushPolys(build, test::boxBrush(test::boxFaces({64, 64, 0}, {96, 96, 64})), level, 0,
+                                   CsgAdd, false, {}),
+                     OperationStopped);
+        clearStopSignal();
+        sigaction(SIGTERM, &old, nullptr);
+        EXPECT_EQ(build.poolSearch, search);
+    }
+    EXPECT_EQ(build.poolSearch, nullptr);
 }
 
 } // namespace
