@@ -3,8 +3,10 @@
 #include "core/StopSignals.h"
 #include "geometry/PolyFlags.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 
 namespace hv {
 
@@ -84,6 +86,15 @@ void mergeGroup(std::vector<Poly>& polys, const std::vector<size_t>& group) {
     }
 }
 
+// The indices of `polys` ordered by link, and in list order within a link.
+std::vector<size_t> indicesByLink(const std::vector<Poly>& polys) {
+    std::vector<size_t> order(polys.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return polys[a].link < polys[b].link; });
+    return order;
+}
+
 } // namespace
 
 void mergeCoplanars(std::vector<Poly>* list, bool remapLinks, bool ignoreTextureAxes) {
@@ -92,13 +103,20 @@ void mergeCoplanars(std::vector<Poly>* list, bool remapLinks, bool ignoreTexture
     std::vector<Poly>& polys = *list;
     for (Poly& p : polys)
         p.polyFlags &= ~PolyFlags::CoplanarGrouped;
+    // Only polys of one link join a group: each poly looks through the later polys of its own link, in
+    // list order, rather than through the whole rest of the list.
+    const std::vector<size_t> byLink = indicesByLink(polys);
+    std::vector<size_t> placeOf(polys.size());
+    for (size_t k = 0; k < byLink.size(); ++k)
+        placeOf[byLink[k]] = k;
     for (size_t h = 0; h < polys.size(); ++h) {
         if (polys[h].vertices.empty() || (polys[h].polyFlags & PolyFlags::CoplanarGrouped))
             continue;
         throwIfStopRequested();
         polys[h].polyFlags |= PolyFlags::CoplanarGrouped;
         std::vector<size_t> group{h};
-        for (size_t q = h + 1; q < polys.size(); ++q) {
+        for (size_t k = placeOf[h] + 1; k < byLink.size() && polys[byLink[k]].link == polys[h].link; ++k) {
+            const size_t q = byLink[k];
             if ((polys[q].polyFlags & PolyFlags::CoplanarGrouped) ||
                 !joinsGroup(polys[h], polys[q], ignoreTextureAxes))
                 continue;
