@@ -17,13 +17,13 @@ class ShapeCornerTree {
 public:
     static constexpr uint32_t none = UINT32_MAX;
 
-    // Corner k stands at points[k]; every coordinate must be finite.
-    explicit ShapeCornerTree(const std::vector<ShapePoint>& points);
+    // Corner k stands at points[order[k]]; every coordinate must be finite.
+    ShapeCornerTree(const std::vector<ShapePoint>& points, const std::vector<uint64_t>& order);
 
     // Takes corner k out of the live counts.
     void remove(uint32_t k);
 
-    // A live corner accepted by `accept` among those whose box may hold a point q with
+    // A live corner accepted by `accept` (called with the corner and its point) among those whose box may hold a point q with
     // cross(e1 − e0, q − e0) ≥ −tolerance for each of the three edges (e0, e1), and within [x0, x1] × [y0, y1];
     // `none` when no such corner is accepted. Boxes nearer to `near` are walked first.
     template <class Accept>
@@ -40,7 +40,7 @@ public:
                 continue;
             if (node.right == leaf) {
                 for (uint32_t s = node.begin; s < node.end; ++s)
-                    if (accept(order_[s]))
+                    if (slotLive_[s] != 0 && accept(order_[s], points_[s]))
                         return order_[s];
                 continue;
             }
@@ -63,17 +63,17 @@ private:
         uint32_t live;
     };
 
-    // The three edges of a query, each from u along (dx, dy), and the box the accepted points lie in.
+    // The three edges of a query, each from u along (dx, dy) with the least cross product a box must reach
+    // to be walked, and the box the accepted points lie in.
     struct Region {
-        double ux[3], uy[3], dx[3], dy[3];
-        double tolerance;
+        double ux[3], uy[3], dx[3], dy[3], least[3];
         double x0, y0, x1, y1;
         bool mayHold(const Node& node) const;
     };
 
-    static Region prepare(const ShapePoint (&edges)[3][2], double tolerance, double x0, double y0, double x1,
-                          double y1);
-    uint32_t build(uint32_t begin, uint32_t end, const std::vector<ShapePoint>& points);
+    Region prepare(const ShapePoint (&edges)[3][2], double tolerance, double x0, double y0, double x1,
+                   double y1) const;
+    uint32_t build(uint32_t begin, uint32_t end);
     static double distanceSquared(const Node& node, const ShapePoint& p) {
         const double dx = std::max(std::max(node.x0 - p.x, 0.0), p.x - node.x1);
         const double dy = std::max(std::max(node.y0 - p.y, 0.0), p.y - node.y1);
@@ -83,6 +83,10 @@ private:
     std::vector<Node> nodes_;
     std::vector<uint32_t> order_; // corners, each node's a contiguous run
     std::vector<uint32_t> slot_;  // each corner's place in order_
+    // In the order of order_, so that a leaf's corners are read side by side: their points, and whether
+    // they are still in the list.
+    std::vector<ShapePoint> points_;
+    std::vector<uint8_t> slotLive_;
 };
 
 } // namespace hv::shapetri

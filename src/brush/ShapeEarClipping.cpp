@@ -25,7 +25,7 @@ public:
         next_.resize(m);
         alive_.assign(m, 1);
         stamp_.assign(m, 0);
-        watchers_.resize(m);
+        watchHead_.assign(m, noWatch);
         for (uint32_t k = 0; k < m; ++k) {
             prev_[k] = (k + m - 1) % m;
             next_[k] = (k + 1) % m;
@@ -46,10 +46,12 @@ public:
             remove(k);
             evaluate(a);
             evaluate(b);
-            std::vector<Watch> watching = std::move(watchers_[k]);
-            for (const Watch& w : watching)
+            for (uint32_t at = watchHead_[k]; at != noWatch; at = watches_[at].next) {
+                const Watch w = watches_[at];
                 if (alive_[w.corner] && stamp_[w.corner] == w.stamp)
                     evaluate(w.corner);
+            }
+            watchHead_[k] = noWatch;
         }
         uint32_t first = 0;
         while (!alive_[first])
@@ -62,10 +64,14 @@ public:
     }
 
 private:
+    // A blocked corner waiting for its blocker to go, valid while the corner's stamp is unchanged; the
+    // watches of one blocker are chained through `next`.
     struct Watch {
         uint32_t corner;
         uint32_t stamp;
+        uint32_t next;
     };
+    static constexpr uint32_t noWatch = UINT32_MAX;
 
     double cornerCross(uint32_t k) const {
         return cross3(p_[order_[prev_[k]]], p_[order_[k]], p_[order_[next_[k]]]);
@@ -84,10 +90,12 @@ private:
         if (!(c > 0))
             return;
         const uint32_t blocker = findBlocker(k);
-        if (blocker == noCorner)
+        if (blocker == noCorner) {
             removable_.insert(k);
-        else
-            watchers_[blocker].push_back({k, stamp_[k]});
+        } else {
+            watches_.push_back({k, stamp_[k], watchHead_[blocker]});
+            watchHead_[blocker] = static_cast<uint32_t>(watches_.size() - 1);
+        }
     }
 
     void remove(uint32_t k) {
@@ -107,17 +115,17 @@ private:
         const ShapePoint& pa = p_[order_[a]];
         const ShapePoint& pk = p_[order_[k]];
         const ShapePoint& pb = p_[order_[b]];
-        auto inside = [&](uint32_t q) {
-            if (!alive_[q] || q == a || q == k || q == b)
+        // For a live corner q at pq.
+        auto inside = [&](uint32_t q, const ShapePoint& pq) {
+            if (q == a || q == k || q == b)
                 return false;
-            const ShapePoint& pq = p_[order_[q]];
             return cross3(pa, pk, pq) >= -shapeEpsilon && cross3(pk, pb, pq) >= -shapeEpsilon &&
                    cross3(pb, pa, pq) >= -shapeEpsilon;
         };
         double rx0, ry0, rx1, ry1;
         if (!tree_ || !acceptedRegion(pa, pk, pb, rx0, ry0, rx1, ry1)) {
             for (uint32_t q = 0; q < alive_.size(); ++q)
-                if (inside(q))
+                if (alive_[q] && inside(q, p_[order_[q]]))
                     return q;
             return noCorner;
         }
@@ -156,10 +164,7 @@ private:
         if (!shapeBounds(p_, x0, y0, x1, y1))
             return;
         margin_ = 1e-7 * std::max({1.0, std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)});
-        std::vector<ShapePoint> corners(order_.size());
-        for (size_t k = 0; k < order_.size(); ++k)
-            corners[k] = p_[order_[k]];
-        tree_ = std::make_unique<ShapeCornerTree>(corners);
+        tree_ = std::make_unique<ShapeCornerTree>(p_, order_);
     }
 
     static constexpr uint32_t noCorner = ShapeCornerTree::none;
@@ -169,7 +174,8 @@ private:
     size_t size_;
     std::vector<uint32_t> prev_, next_, stamp_;
     std::vector<uint8_t> alive_;
-    std::vector<std::vector<Watch>> watchers_;
+    std::vector<Watch> watches_;
+    std::vector<uint32_t> watchHead_; // per corner, its last watch; noWatch when none
     ShapeCornerSet removable_;
     std::unique_ptr<ShapeCornerTree> tree_;
     double margin_ = 0;
