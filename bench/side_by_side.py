@@ -71,14 +71,14 @@ def scale(binary, rounds):
     small, large, paths, lists = [], [], [], {}
     for _ in range(rounds):
         entries = run(binary, "^triangulate/1/(20000|200000)$|^BM_BuildPathsInAMaze$|^BM_ListWindow")
-        small.append(to_ms(entries["triangulate/1/20000"], "real_time"))
-        large.append(to_ms(entries["triangulate/1/200000"], "real_time"))
+        small.append(to_ms(entries["triangulate/1/20000"], "cpu_time"))
+        large.append(to_ms(entries["triangulate/1/200000"], "cpu_time"))
         paths.append(to_ms(entries["BM_BuildPathsInAMaze"], "real_time"))
         for name, entry in entries.items():
             if name.startswith("BM_ListWindow"):
                 lists.setdefault(name, []).append(to_ms(entry, "real_time"))
     clipping = statistics.median(l / s for s, l in zip(small, large))
-    rows.append(("ear clipping, comb 200k / 20k points", statistics.median(small), statistics.median(large),
+    rows.append(("ear clipping, comb 200k / 20k points (cpu)", statistics.median(small), statistics.median(large),
                  clipping))
     print("%-44s %12s %12s %9s" % ("ratio", "base ms", "scaled ms", "ratio"))
     for label, base, scaled, ratio in rows:
