@@ -9,10 +9,25 @@
 #                           hv_peers of a checkout of main; it reads the package Peers of its own build), that
 #                           runs as a fourth side in the same rotation, and a new/old column compares the two
 #                           binaries measured interleaved
+#   ./bench.sh compare <old hv_bench> [filter] [rounds]
+#                           an older hv_bench (say the build-bench/bench/hv_bench of an older checkout) and this
+#                           one run alternately, at least 5 rounds (the default), each round once per program over
+#                           the filter's benchmarks; prints per benchmark the old and the new median and new/old
+#                           (wall clock, and processor time beside it)
+#   ./bench.sh scale [rounds]
+#                           the level builds' ratios in one run: the light build on N threads against one (with
+#                           N), the many-sided CSG add of 16384 against 4096 sides, ear clipping of the 200k-point
+#                           comb against the 20k-point one (median of the rounds' ratios), and the medians of the
+#                           maze's buildPaths and of the list window benchmarks
 #   HV_JOBS=n               parallel build jobs (default: all cores)
 set -euo pipefail
 old_peers=""
 if [ "${1:-}" = peers ] && [ -n "${3:-}" ]; then old_peers=$(realpath "$3"); fi
+old_bench=""
+if [ "${1:-}" = compare ]; then
+  if [ -z "${2:-}" ]; then echo "usage: ./bench.sh compare <old hv_bench> [filter] [rounds]" >&2; exit 2; fi
+  old_bench=$(realpath "$2")
+fi
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 build=build-bench
@@ -31,6 +46,11 @@ if [ "${1:-}" = peers ]; then
   fi
   exec python3 bench/peers/run_peers.py "$build/bench/hv_peers" bench/peers "${2:-5}" ${old_peers:+"$old_peers"}
 fi
+
+case "${1:-}" in
+compare) exec python3 bench/side_by_side.py compare "$old_bench" "$build/bench/hv_bench" "${3:-}" "${4:-5}" ;;
+scale) exec python3 bench/side_by_side.py scale "$build/bench/hv_bench" "${2:-5}" ;;
+esac
 
 filter=()
 if [ $# -gt 0 ]; then filter=(--benchmark_filter="$1"); fi

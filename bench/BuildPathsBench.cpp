@@ -1,10 +1,13 @@
 // buildPaths on a maze of 50 rooms (10 × 5, each 512 across and 256 high, 64-unit walls) joined by doors
 // 256 wide (the walking Scout is 230 across) into one winding way, with a pawn in every room: the
 // candidates left, the path nodes placed and the most iterations one wall walk and the whole run took.
+// Before timing, the network of the first run (the nodes and the links definePaths measures between them)
+// must hash to the value pinned below, so that a faster build is known to place the same nodes.
 #include "NavigationBenchClasses.h"
 #include "runtime/world/BrushActors.h"
 
 #include "ai/NavigationPaths.h"
+#include "ai/PathLists.h"
 #include "geometry/Csg.h"
 #include "package/ObjectSystem.h"
 #include "package/resources/ULevel.h"
@@ -12,12 +15,15 @@
 #include "package/resources/UPolys.h"
 #include "support/ClassBuilder.h"
 #include "vm/Offsets.h"
+#include "world/ActorState.h"
 #include "world/LevelBuildContext.h"
 #include "world/LevelRebuild.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,14 +85,92 @@ hv::ULevel& pathsMaze() {
     return *level;
 }
 
+// The maze's pawns are made without collision and buildPaths turns theirs on; putting it back off gives
+// every run the maze as it was made.
+void resetPawnCollision(hv::ULevel& level) {
+    for (hv::UObject* actor : level.actors)
+        if (actor != nullptr && actor->objectClass->name == hv::Name("Pawn"))
+            for (const uint64_t flag : {offsets::Actor::bCollideActors, offsets::Actor::bBlockActors,
+                                        offsets::Actor::bBlockPlayers})
+                hv::actor::setFlag(*actor, flag, false);
+}
+
+class NetworkDigest {
+public:
+    template <class T> void put(const T& value) {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (const unsigned char b : bytes)
+            hash_ = (hash_ ^ b) * 0x100000001b3ull;
+    }
+    uint64_t value() const { return hash_; }
+
+private:
+    uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+// FNV-1a over the path nodes (actor order, their places), the links between them (ends as node numbers)
+// and every node's three lists.
+uint64_t networkDigest(const hv::ULevel& level) {
+    std::vector<const hv::UObject*> nodes;
+    for (const hv::UObject* actor : level.actors)
+        if (hv::actor::live(actor) && actor->objectClass->name == hv::Name("PathNode"))
+            nodes.push_back(actor);
+    auto number = [&](const hv::UObject* node) {
+        for (size_t i = 0; i < nodes.size(); ++i)
+            if (nodes[i] == node)
+                return static_cast<int64_t>(i);
+        return int64_t{-1};
+    };
+    NetworkDigest digest;
+    digest.put(nodes.size());
+    for (const hv::UObject* node : nodes) {
+        digest.put(hv::actor::location(*node));
+        for (const uint64_t list : {offsets::NavigationPoint::Paths, offsets::NavigationPoint::upstreamPaths,
+                                    offsets::NavigationPoint::PrunedPaths})
+            for (int i = 0; i < hv::paths::slots; ++i)
+                digest.put(hv::paths::slot(*node, list, i));
+    }
+    digest.put(level.reachSpecs.size());
+    for (const hv::ReachSpec& link : level.reachSpecs) {
+        digest.put(link.distance);
+        digest.put(number(link.start));
+        digest.put(number(link.end));
+        digest.put(link.collisionRadius);
+        digest.put(link.collisionHeight);
+        digest.put(link.reachFlags);
+        digest.put(link.pruned);
+    }
+    return digest.value();
+}
+
+// The network of the maze's first run; then the links are undefined again.
+uint64_t firstNetwork(hv::ULevel& level) {
+    hv::removePathNodes(&level);
+    resetPawnCollision(level);
+    hv::buildPaths(&level, 1);
+    hv::definePaths(&level);
+    const uint64_t digest = networkDigest(level);
+    hv::undefinePaths(&level);
+    return digest;
+}
+
+constexpr uint64_t mazeNetwork = 0x15991452d41d02d0;
+
 // Each run removes the nodes the previous one placed, as "paths build" does.
 void BM_BuildPathsInAMaze(benchmark::State& state) {
     hv::ULevel& level = pathsMaze();
     hv::setEditorMode(true);
+    static const uint64_t network = firstNetwork(level);
+    if (network != mazeNetwork)
+        state.SkipWithError("the maze's path network is not the one pinned");
     hv::NodePlacementCounts counts;
     int32_t placed = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         hv::removePathNodes(&level);
+        resetPawnCollision(level);
+        state.ResumeTiming();
         placed = hv::buildPaths(&level, 1, &counts);
     }
     hv::setEditorMode(false);
@@ -95,6 +179,6 @@ void BM_BuildPathsInAMaze(benchmark::State& state) {
     state.counters["longestWall"] = counts.longestExploration;
     state.counters["iterations"] = static_cast<double>(counts.explorationIterations);
 }
-BENCHMARK(BM_BuildPathsInAMaze)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildPathsInAMaze)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 // The 2D shape checks: side validation and ear clipping through their grids on stars and combs of 1k,
 // 20k and 200k points, segment chaining through its index on 200k segments, and the plain scans they
-// replace at sizes the scans can still do, each first checked to give the same answer.
+// replace at sizes the scans can still do, each first checked to give the same answer. The combs' triangles
+// must hash to the values pinned below, so that faster ear clipping is known to cut the same triangles.
 #include "ShapeOutlines.h"
 #include "ShapeReference.h"
 
@@ -11,7 +12,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -53,6 +56,24 @@ void sideChecks(benchmark::State& state) {
         benchmark::DoNotOptimize(hv::shapetri::firstSideFault(points).side);
 }
 
+// FNV-1a over the indices of the triangles, in order.
+uint64_t triangleDigest(const std::vector<hv::ShapeTriangle>& triangles) {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const hv::ShapeTriangle& t : triangles)
+        for (const uint64_t index : {t.i0, t.i1, t.i2}) {
+            unsigned char bytes[sizeof index];
+            std::memcpy(bytes, &index, sizeof index);
+            for (const unsigned char b : bytes)
+                hash = (hash ^ b) * 0x100000001b3ull;
+        }
+    return hash;
+}
+
+// The triangles of the combs of 20k and 200k points (0: none pinned).
+uint64_t pinnedCombTriangles(int64_t n) {
+    return n == 20000 ? 0x473f5df35a2b67f3 : n == 200000 ? 0x27251a3a0da542a9 : 0;
+}
+
 void triangulate(benchmark::State& state) {
     const std::vector<ShapePoint> points = outline(state.range(0), state.range(1));
     std::vector<hv::ShapeTriangle> triangles;
@@ -61,6 +82,9 @@ void triangulate(benchmark::State& state) {
             state.SkipWithError("the outline did not triangulate");
         benchmark::DoNotOptimize(triangles.size());
     }
+    if (const uint64_t pinned = state.range(0) == 1 ? pinnedCombTriangles(state.range(1)) : 0;
+        pinned != 0 && triangleDigest(triangles) != pinned)
+        state.SkipWithError("the comb's triangles are not the ones pinned");
 }
 
 void plainTriangulate(benchmark::State& state) {

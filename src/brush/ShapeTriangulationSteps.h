@@ -1,7 +1,8 @@
 #pragma once
 
 // The two expensive steps of triangulateShape. Each answers exactly what the plain scans in list order
-// would, through a grid over the outline, so that large outlines cost about n log n rather than n² or n³.
+// would, through a grid (the sides) or a tree of boxes (the corners) over the outline, so that large
+// outlines cost about n log n rather than n² or n³.
 
 #include "brush/ShapeTriangulation.h"
 

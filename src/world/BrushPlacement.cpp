@@ -49,16 +49,14 @@ BrushFrame brushFrame(const UObject& actor) {
     return frame;
 }
 
-WorldPlane worldPlane(const BspModel& model, const BrushFrame* frame, int32_t node) {
+WorldPlane placedPlane(const BspModel& model, const BrushFrame& frame, int32_t node) {
     const Plane& plane = model.nodes[static_cast<size_t>(node)].plane;
-    if (frame == nullptr)
-        return {plane.x, plane.y, plane.z, plane.w};
-    const double nx = plane.x / static_cast<double>(frame->scale.x);
-    const double ny = plane.y / static_cast<double>(frame->scale.y);
-    const double nz = plane.z / static_cast<double>(frame->scale.z);
-    const Vector& ax = frame->xAxis;
-    const Vector& ay = frame->yAxis;
-    const Vector& az = frame->zAxis;
+    const double nx = plane.x / static_cast<double>(frame.scale.x);
+    const double ny = plane.y / static_cast<double>(frame.scale.y);
+    const double nz = plane.z / static_cast<double>(frame.scale.z);
+    const Vector& ax = frame.xAxis;
+    const Vector& ay = frame.yAxis;
+    const Vector& az = frame.zAxis;
     WorldPlane out{nx * ax.x + ny * ay.x + nz * az.x, nx * ax.y + ny * ay.y + nz * az.y,
                    nx * ax.z + ny * ay.z + nz * az.z, 0};
     const double lengthSquared = out.x * out.x + out.y * out.y + out.z * out.z;
@@ -68,7 +66,7 @@ WorldPlane worldPlane(const BspModel& model, const BrushFrame* frame, int32_t no
     out.x /= length;
     out.y /= length;
     out.z /= length;
-    const Vector on = frame->toWorld({plane.x * plane.w, plane.y * plane.w, plane.z * plane.w});
+    const Vector on = frame.toWorld({plane.x * plane.w, plane.y * plane.w, plane.z * plane.w});
     out.w = out.x * on.x + out.y * on.y + out.z * on.z;
     return out;
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/Vector.h"
+#include "geometry/BspModel.h"
 
 #include <cstdint>
 
 namespace hv {
 
 class UObject;
-struct BspModel;
 
 // How a brush actor's or mover's model stands in the world for collision: its Location, its Rotation as
 // three axes, the first three factors of MainScale (all 1 when any is 0) and its PrePivot. Unlike the
@@ -39,9 +39,18 @@ struct WorldPlane {
 
 BrushFrame brushFrame(const UObject& actor);
 
-// The node's plane in world space: unchanged without a frame; with one, its normal divided by the scale,
-// turned by the axes and made unit (all zero below 1e-8 squared), through the world position of the
-// model-space point normal·w. The node index must be valid.
-WorldPlane worldPlane(const BspModel& model, const BrushFrame* frame, int32_t node);
+// The node's plane placed by the frame: its normal divided by the scale, turned by the axes and made unit
+// (all zero below 1e-8 squared), through the world position of the model-space point normal·w. The node
+// index must be valid.
+WorldPlane placedPlane(const BspModel& model, const BrushFrame& frame, int32_t node);
+
+// The node's plane in world space: unchanged without a frame (the level's own model, which every trace
+// walks node by node, so this case is inline), else placed by the frame.
+inline WorldPlane worldPlane(const BspModel& model, const BrushFrame* frame, int32_t node) {
+    if (frame != nullptr)
+        return placedPlane(model, *frame, node);
+    const Plane& plane = model.nodes[static_cast<size_t>(node)].plane;
+    return {plane.x, plane.y, plane.z, plane.w};
+}
 
 } // namespace hv

@@ -39,7 +39,9 @@ public:
     // Walks the pieces nearest the start first; true at the first leaf of solid space, with the piece
     // that entered it in `hitPiece`.
     bool run(const DVec& start, const DVec& end, LinePiece& hitPiece) {
-        std::vector<LinePiece> pending;
+        // Kept per thread: a move makes many short traces, and none of them need allocate.
+        thread_local std::vector<LinePiece> pending;
+        pending.clear();
         LinePiece piece{0, model_.rootOutside != 0, start, end, 0};
         for (;;) {
             if (isNode(model_, piece.node)) {

@@ -52,6 +52,19 @@ DVec normalisedOrZero(const DVec& v) {
     return l < zeroLength ? DVec{} : v * (1.0 / l);
 }
 
+// A child still to visit: the node above, the child index and the outside state entering it.
+struct SweepVisit {
+    int32_t parent;
+    int32_t child;
+    bool outside;
+};
+
+// The lists a sweep works in, kept per thread so that the many short traces of a move allocate nothing.
+struct SweepScratch {
+    std::vector<SweepVisit> pending;
+    std::vector<ClipPlane> planes;
+};
+
 // One sweep: the walk over the tree and the clipping of the hulls of the solid leaves it reaches.
 class Sweep {
 public:
@@ -61,15 +74,11 @@ public:
           extent_(trace::toDouble(extent)) {}
 
     void run() {
-        // Children still to visit: the node above, the child index and the outside state entering it.
-        struct Visit {
-            int32_t parent;
-            int32_t child;
-            bool outside;
-        };
-        std::vector<Visit> pending{{-1, 0, model_.rootOutside != 0}};
+        std::vector<SweepVisit>& pending = scratch_.pending;
+        pending.clear();
+        pending.push_back({-1, 0, model_.rootOutside != 0});
         while (!pending.empty()) {
-            const Visit visit = pending.back();
+            const SweepVisit visit = pending.back();
             pending.pop_back();
             if (!isNode(model_, visit.child)) {
                 if (!visit.outside && visit.parent >= 0)
@@ -84,8 +93,8 @@ public:
             const bool visitFront = !(d0 < -h && d1 < -h);
             const bool visitBack = !(d0 > h && d1 > h);
             const bool solid = n.vertexCount != 0 && (n.nodeFlags & nonSolidFlags) == 0;
-            const Visit front{visit.child, n.front, solid ? true : visit.outside};
-            const Visit back{visit.child, n.back, solid ? false : visit.outside};
+            const SweepVisit front{visit.child, n.front, solid ? true : visit.outside};
+            const SweepVisit back{visit.child, n.back, solid ? false : visit.outside};
             // The side the sweep starts on first; a start within the band takes the side it moves away from.
             const bool frontFirst = d0 > h ? true : d0 < -h ? false : d1 <= d0;
             if (visitFront && visitBack) {
@@ -228,12 +237,15 @@ private:
     DVec start_;
     DVec end_;
     DVec extent_;
-    std::vector<ClipPlane> planes_;
+    thread_local static SweepScratch scratch_;
+    std::vector<ClipPlane>& planes_ = scratch_.planes;
     double entry_ = -1;
     double exit_ = 2;
     DVec entryNormal_;
     int32_t entryNode_ = -1;
 };
+
+thread_local SweepScratch Sweep::scratch_;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Shape validation and ear clipping: the fixed cases, random stars checked by area, and the grid-backed
 // scans against the plain ones on random outlines, valid or not.
+#include "ShapeOutlines.h"
 #include "ShapeReference.h"
 
 #include "brush/ShapeDocument.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -98,17 +100,24 @@ TEST(ShapeTriangulation, RandomStarsGiveCounterClockwiseTrianglesCoveringTheArea
     }
 }
 
-// Random outlines on a small integer lattice: doubled points, collinear runs, touching and crossing sides
-// and failed ear clipping all come up, and every answer must be the plain scans' answer.
+// Random outlines on a small integer lattice: doubled points, collinear runs, touching and crossing sides,
+// points within the tolerance of a line and failed ear clipping all come up, and every answer must be the
+// plain scans' answer.
 TEST(ShapeTriangulation, GridScansAnswerAsThePlainScans) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> coordinate(0, 6);
+    std::uniform_real_distribution<double> shake(-2e-7, 2e-7);
     size_t succeeded = 0;
     for (int round = 0; round < 4000; ++round) {
         const size_t n = 3 + static_cast<size_t>(round % 9);
         std::vector<ShapePoint> points;
         for (size_t i = 0; i < n; ++i)
             points.push_back({static_cast<double>(coordinate(random)), static_cast<double>(coordinate(random))});
+        // Every fourth outline is shaken by less than the tolerance, so that points lying on a line come
+        // out just inside or just outside it.
+        if (round % 4 == 3)
+            for (ShapePoint& p : points)
+                p = {p.x + shake(random), p.y + shake(random)};
         std::vector<ShapeTriangle> fast, plain;
         std::string fastError, plainError;
         const bool ok = triangulateShape(points, fast, &fastError);
@@ -119,16 +128,41 @@ TEST(ShapeTriangulation, GridScansAnswerAsThePlainScans) {
     }
     EXPECT_GT(succeeded, 100u);
     // Stars large enough for grids of many cells, with and without a lattice snap that makes straight
-    // runs and touching sides.
+    // runs and touching sides, and snapped then shaken within the tolerance.
     for (int round = 0; round < 30; ++round) {
         std::vector<ShapePoint> points = star(random, 200 + static_cast<size_t>(round) * 20);
-        if (round % 3 == 0)
+        if (round % 3 != 2)
             for (ShapePoint& p : points)
                 p = {std::round(p.x / 4) * 4, std::round(p.y / 4) * 4};
+        if (round % 3 == 1)
+            for (ShapePoint& p : points)
+                p = {p.x + shake(random) / 20, p.y + shake(random) / 20};
         std::vector<ShapeTriangle> fast, plain;
         std::string fastError, plainError;
         ASSERT_EQ(triangulateShape(points, fast, &fastError), bench::plainTriangulateShape(points, plain, &plainError));
         ASSERT_EQ(fastError, plainError) << round;
+        ASSERT_EQ(flat(fast), flat(plain)) << round;
+    }
+    // Combs, where the ears are tested with long thin triangles over the row of the teeth's feet: teeth of
+    // random heights, either winding, some narrowed to a thousandth.
+    std::uniform_real_distribution<double> height(1, 200);
+    for (int round = 0; round < 12; ++round) {
+        std::vector<ShapePoint> points = bench::combOutline(42 + static_cast<size_t>(round) * 30);
+        std::vector<double> heights(points.size());
+        for (double& h : heights)
+            h = height(random);
+        for (ShapePoint& p : points) {
+            if (p.y > 0)
+                p.y = heights[static_cast<size_t>(p.x / 2)];
+            if (round % 3 == 2)
+                p.x /= 1000;
+        }
+        if (round % 2 == 1)
+            std::reverse(points.begin(), points.end());
+        std::vector<ShapeTriangle> fast, plain;
+        std::string fastError, plainError;
+        ASSERT_TRUE(triangulateShape(points, fast, &fastError)) << round << fastError;
+        ASSERT_TRUE(bench::plainTriangulateShape(points, plain, &plainError)) << round;
         ASSERT_EQ(flat(fast), flat(plain)) << round;
     }
 }
