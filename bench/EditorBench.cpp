@@ -1,7 +1,7 @@
 // The editor's standard-error capture against plain writes to /dev/null, and the editor program's
 // start-up to its first frame (the budget is half a second).
 #include "BuildPaths.h"
-#include "editor/program/LogCapture.h"
+#include "editor/tools/LogCapture.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Cuts the editor's icon font out of the Tabler Icons webfont and writes it, compressed in Dear ImGui's
-compressed font form, as src/editor/ui/IconFontData.cpp.
+compressed font form, as src/editor/widgets/IconFontData.cpp.
 
     scripts/make-icon-font.py [tabler-icons.ttf]
 
@@ -22,7 +22,7 @@ CODEPOINTS = [
 ]
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUTPUT = os.path.join(ROOT, "src", "editor", "ui", "IconFontData.cpp")
+OUTPUT = os.path.join(ROOT, "src", "editor", "widgets", "IconFontData.cpp")
 
 
 def fetch_webfont(work):

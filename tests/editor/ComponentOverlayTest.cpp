@@ -2,7 +2,7 @@
 #include "SelectionFixture.h"
 
 #include "editor/brushtools/BrushTools.h"
-#include "editor/viewports/HintLabel.h"
+#include "editor/widgets/HintLabel.h"
 
 #include "brush/BrushFrame.h"
 #include "package/resources/UModel.h"

@@ -2,7 +2,7 @@
 #include "HiddenWindow.h"
 
 #include "editor/program/Editor.h"
-#include "editor/ui/MainMenus.h"
+#include "editor/rebuild/RebuildPanel.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

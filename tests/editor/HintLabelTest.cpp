@@ -1,4 +1,4 @@
-#include "editor/viewports/HintLabel.h"
+#include "editor/widgets/HintLabel.h"
 #include "editor/viewports/EditorCameras.h"
 
 #include <gtest/gtest.h>

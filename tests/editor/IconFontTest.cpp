@@ -1,4 +1,4 @@
-#include "editor/ui/IconFont.h"
+#include "editor/widgets/IconFont.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -1,4 +1,4 @@
-#include "editor/program/LogCapture.h"
+#include "editor/tools/LogCapture.h"
 
 #include "support/StderrCapture.h"
 

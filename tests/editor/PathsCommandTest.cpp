@@ -5,7 +5,6 @@
 #include "editor/commands/CommandText.h"
 #include "editor/rebuild/PathsCommand.h"
 #include "editor/rebuild/RebuildPanel.h"
-#include "editor/ui/MainMenus.h"
 #include "package/resources/ULevel.h"
 #include "support/StderrCapture.h"
 #include "vm/Offsets.h"

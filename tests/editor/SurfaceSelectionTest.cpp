@@ -1,7 +1,7 @@
 // Surface selection by rule on a model built by hand: the point indices the nodes share are set one by one,
 // so that which surfaces touch is known without a BSP build.
 #include "editor/surfaces/SurfaceSelection.h"
-#include "editor/surfaces/SurfaceMemory.h"
+#include "editor/level/SurfaceMemory.h"
 
 #include "package/resources/ResourceFactories.h"
 #include "package/resources/UModel.h"

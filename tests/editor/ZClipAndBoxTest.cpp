@@ -1,7 +1,7 @@
 // The Z clip of the top view and the selection box.
 #include "SelectionFixture.h"
 
-#include "editor/selection/BoxSelect.h"
+#include "editor/viewports/ortho/BoxSelect.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 

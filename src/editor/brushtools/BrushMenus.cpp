@@ -4,7 +4,7 @@
 #include "editor/brushtools/MenuSink.h"
 #include "editor/commands/CommandText.h"
 #include "editor/level/Document.h"
-#include "editor/ui/IconFont.h"
+#include "editor/widgets/IconFont.h"
 
 #include "brush/BrushFrame.h"
 #include "core/UObject.h"

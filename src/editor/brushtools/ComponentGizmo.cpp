@@ -4,8 +4,8 @@
 #include "editor/brushtools/EditModeTables.h"
 #include "editor/commands/CommandText.h"
 #include "editor/level/Document.h"
-#include "editor/ui/IconFont.h"
-#include "editor/viewports/HintLabel.h"
+#include "editor/widgets/HintLabel.h"
+#include "editor/widgets/IconFont.h"
 
 #include "brush/BrushExtrude.h"
 #include "brush/BrushFrame.h"

@@ -1,51 +1,15 @@
-// Editor::command: one command line, decided by its first word.
 #include "editor/commands/CommandDispatcher.h"
-#include "editor/program/Editor.h"
-
-#include "core/StopSignals.h"
-
-#include <cstdio>
-#include <exception>
 
 namespace hv::editor {
 
-bool CommandDispatcher::dispatch(const CommandLine& line, Document& document) const {
+bool CommandDispatcher::dispatch(const CommandLine& line, const StatusSink& setStatus) const {
     if (const VerbRow* row = verbs_.find(line.verb))
         return row->handler(line);
     bool result = false;
     if (fallback_ && fallback_(line, result))
         return result;
-    document.setStatus("unknown command " + line.verb);
+    setStatus("unknown command " + line.verb);
     return false;
-}
-
-// A stop asked for by a signal abandons the command's transaction, so that the level is as it was before it,
-// and ends the run without saving. A handler's exception must not leave the transaction it opened pending: a later edit would commit it
-// under its own label. It ends here as a failed command, reported in the status and on standard error.
-bool runGuarded(Editor& editor, const std::function<bool()>& body) {
-    const bool wasRecording = editor.document().history().isRecording();
-    try {
-        return body();
-    } catch (const OperationStopped& stop) {
-        if (!wasRecording && editor.document().history().isRecording())
-            editor.document().history().abandon();
-        editor.stopFor(stop);
-        return false;
-    } catch (const std::exception& error) {
-        if (!wasRecording && editor.document().history().isRecording())
-            editor.document().history().cancel();
-        editor.document().setStatus(std::string("error: ") + error.what());
-        std::fprintf(stderr, "%s\n", editor.document().status().c_str());
-        editor.countFrameError();
-        return false;
-    }
-}
-
-// Once an operation was stopped nothing runs any more: the run ends without saving.
-bool Editor::command(const std::string& line) {
-    if (stoppedBySignal_ != 0)
-        return false;
-    return runGuarded(*this, [&] { return commands_.dispatch(splitCommandLine(line), document_); });
 }
 
 } // namespace hv::editor

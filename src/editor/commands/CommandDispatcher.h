@@ -7,9 +7,6 @@
 
 namespace hv::editor {
 
-class Document;
-class Editor;
-
 // The command language's dispatcher: the verb table its modules fill, and the content handler asked
 // last for a verb no row takes.
 class CommandDispatcher {
@@ -21,18 +18,16 @@ public:
     const VerbTable& verbs() const { return verbs_; }
     void setFallback(FallbackHandler handler) { fallback_ = std::move(handler); }
 
+    // Where a failed dispatch puts its status line (the document's status).
+    using StatusSink = std::function<void(const std::string& status)>;
+
     // Carries out one parsed line; a verb nobody takes fails with "unknown command <verb>" as the
-    // document's status.
-    bool dispatch(const CommandLine& line, Document& document) const;
+    // status.
+    bool dispatch(const CommandLine& line, const StatusSink& setStatus) const;
 
 private:
     VerbTable verbs_;
     FallbackHandler fallback_;
 };
-
-// Runs one command's body. A standard exception ends it as a failed command: a transaction the body
-// opened is cancelled, the status becomes "error: " + message, which also goes to standard error, and
-// the run's error count goes up (the exit status becomes 1).
-bool runGuarded(Editor& editor, const std::function<bool()>& body);
 
 } // namespace hv::editor

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "editor/harness/AtEntry.h"
 #include "editor/harness/ScriptedInput.h"
-#include "editor/program/EditorOptions.h"
 
 #include <array>
 #include <functional>

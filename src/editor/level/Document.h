@@ -2,7 +2,7 @@
 
 #include "editor/commands/BspOptions.h"
 #include "editor/level/EditorHistory.h"
-#include "editor/selection/Selection.h"
+#include "editor/level/Selection.h"
 
 #include "core/Vector.h"
 

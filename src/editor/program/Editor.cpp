@@ -1,12 +1,13 @@
 #include "editor/program/Editor.h"
 #include "core/UClass.h"
-#include "editor/browsers/ContentVerbs.h"
 #include "editor/brushtools/MenuSink.h"
-#include "editor/commands/CommandVerbs.h"
-#include "editor/level/LevelVerbs.h"
+#include "editor/level/SettingsVerbs.h"
+#include "editor/program/ContentVerbs.h"
+#include "editor/program/LevelVerbs.h"
+#include "editor/program/SelectionVerbs.h"
+#include "editor/program/WorkspaceVerbs.h"
 #include "editor/rebuild/PathsCommand.h"
-#include "editor/scripts/WorkspaceVerbs.h"
-#include "editor/selection/SelectionVerbs.h"
+#include "editor/surfaces/SurfaceSelectVerbs.h"
 
 namespace hv::editor {
 
@@ -222,15 +223,15 @@ Editor::Editor(SDL_Window* window, const EditorOptions& options, std::filesystem
     registerBrushVerbs(verbs, *this);
     registerBuildVerbs(verbs, *this);
     registerSurfaceVerbs(verbs, *this);
-    registerSurfaceSelectVerbs(verbs, *this);
+    registerSurfaceSelectVerbs(verbs, document_);
     registerBrushFileVerbs(verbs, *this);
-    registerPathsVerbs(verbs, *this);
+    registerPathsVerbs(verbs, document_, pathOperations_);
     registerSelectionVerbs(verbs, *this);
     registerActorCommandVerbs(verbs, *this);
     registerClipboardVerbs(verbs, *this);
     brushTools_.registerVerbs(verbs);
     viewports_.registerVerbs(verbs);
-    registerSettingsVerbs(verbs, *this);
+    registerSettingsVerbs(verbs, document_);
     registerWorkspaceVerbs(verbs, *this);
     scriptEditor_.registerVerbs(verbs);
     ui_.registerVerbs(verbs);

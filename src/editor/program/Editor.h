@@ -1,24 +1,30 @@
 #pragma once
 
-// The editor's parts, one folder each under src/editor; the Editor below owns one of each.
-//   program/       options, window set-up, start-up, frame loop, log capture (this header)
-//   level/         Document: the open level, actors, selection, undo history, status; the map, actor,
-//                  brush, build, surface and texture verbs; new, open, save and play
-//   commands/      the command dispatcher, the verb table, the settings verbs
+// The editor's parts, one folder each under src/editor; the Editor below owns one of each. Lowest first: a
+// folder includes only its own headers and those of the folders above it in this list (tests/layers checks
+// the order ARCHITECTURE.md gives).
+//   widgets/       the icon font and its glyphs, the hint label
+//   commands/      the command dispatcher, the verb table, the command text
+//   level/         Document: the open level, actors, selection, undo history, status, grid and BSP options
+//                  with their verbs
 //   harness/       scripted --at actions: input events, exec, shots, state line, expectations
-//   selection/     actor selection, box select, clipboard and T3D verbs, context menus, filters
-//   viewports/     camera, panes and their layout, perspective (rendered/) and orthographic (ortho/) panes,
-//                  the gizmo (gizmo/), view verbs, keys
-//   ui/            the window, menu bar, browser column, Grid window, icon font
-//   brushtools/    vertex, edge and face editing, the clip tool, brush and mover menus
-//   builders/      builder panel, brush builders, 2D Shape Editor, Floor Lofter, height maps, presets
+//   selection/     actor selection, clipboard, context menus, filters
 //   surfaces/      the Surface tab and the surface selection rules
-//   browsers/      actor, class, texture, sound, music and mesh browsers; imports, previews, content saves
 //   panels/        property tables, class defaults, the Level Properties and Texture Properties windows
+//   brushtools/    vertex, edge and face editing, the clip tool, brush and mover menus
+//   viewports/     camera, panes and their layout, perspective (rendered/) and orthographic (ortho/) panes,
+//                  box select, the brush tools' picking and overlays in the panes, the gizmo (gizmo/), view
+//                  verbs, keys
+//   browsers/      actor, class, texture, sound, music and mesh browsers
+//   builders/      builder panel, brush builders, 2D Shape Editor, Floor Lofter, height maps, presets
 //   scripts/       the script workspace, Script Editor, class and package verbs
 //   conversations/ the Conversation Editor and its davizoz verb
+//   tools/         map check results, Search for Actors, the Log window and its capture, the level info verbs
 //   rebuild/       the Rebuild window and the paths verb
-//   tools/         map check results, Search for Actors, the Log window, the level info verbs
+//   ui/            the window, menu bar, browser column, Grid window
+//   program/       options, window set-up, start-up, frame loop (this header); the Editor's own members and
+//                  the verbs that reach several parts through it: map, actor, brush, build, surface, texture,
+//                  history, selection, clipboard, content and workspace verbs; new, open, save and play
 
 #include "editor/browsers/Browsers.h"
 #include "editor/browsers/ContentPackages.h"
@@ -33,7 +39,7 @@
 #include "editor/level/Document.h"
 #include "editor/panels/PropertyEditor.h"
 #include "editor/program/EditorOptions.h"
-#include "editor/program/LogCapture.h"
+#include "editor/tools/LogCapture.h"
 #include "editor/rebuild/PathOperations.h"
 #include "editor/scripts/ScriptEditor.h"
 #include "editor/scripts/ScriptWorkspace.h"
@@ -172,7 +178,7 @@ public:
     void stopFor(const OperationStopped& stop);
     EditorFrameCalls& frameCalls() { return frameCalls_; }
 
-    // ---- Level life cycle (LevelLifeCycle.cpp, LevelViews.cpp, LevelSave.cpp, PlayMap.cpp): the
+    // ---- Level life cycle (LevelLifeCycle.cpp, LevelViews.cpp, MapSaving.cpp, PlayMap.cpp): the
     // document, the viewports and the renderer change together ----
 
     // Each returns after the work is done and leaves its text in the document's status. A failed new or
@@ -206,7 +212,7 @@ public:
     // Game program children this editor started and has not reaped yet.
     const std::vector<pid_t>& playChildren() const { return playChildren_; }
 
-    // ---- Content browsers (browsers/) ----
+    // ---- Content browsers (browsers/; the content verbs in Content*.cpp here) ----
 
     ContentPackages& content() { return content_; }
     // The name of a popup to open the next time its owner draws it; empty when none.
@@ -297,5 +303,10 @@ private:
         return compiler::runAssetCommand(package, baseDirectory, line, messages);
     };
 };
+
+// Runs one command's body. A standard exception ends it as a failed command: a transaction the body
+// opened is cancelled, the status becomes "error: " + message, which also goes to standard error, and
+// the run's error count goes up (the exit status becomes 1).
+bool runGuarded(Editor& editor, const std::function<bool()>& body);
 
 } // namespace hv::editor

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "editor/harness/AtEntry.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace hv::editor {
-
-// One scheduled scripted action: due at `frame` (counted from 0).
-struct AtEntry {
-    int32_t frame = 0;
-    std::string action;
-};
 
 // The command line of the editor program.
 struct EditorOptions {

@@ -1,6 +1,6 @@
 #include "editor/program/ProgramSetup.h"
 
-#include "editor/ui/IconFont.h"
+#include "editor/widgets/IconFont.h"
 
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl2.h>

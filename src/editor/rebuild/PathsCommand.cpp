@@ -1,7 +1,6 @@
 #include "editor/rebuild/PathsCommand.h"
 #include "editor/commands/CommandText.h"
 #include "editor/level/Document.h"
-#include "editor/program/Editor.h"
 
 #include <cstdio>
 #include <sstream>
@@ -64,9 +63,9 @@ bool pathsCommand(Document& document, const PathOperations& operations, const st
     return done;
 }
 
-void registerPathsVerbs(VerbTable& verbs, Editor& editor) {
-    verbs.add("rebuild", {"paths"}, [&editor](const CommandLine& line) {
-        return pathsCommand(editor.document(), editor.pathOperations(), line.rest);
+void registerPathsVerbs(VerbTable& verbs, Document& document, const PathOperations& operations) {
+    verbs.add("rebuild", {"paths"}, [&document, &operations](const CommandLine& line) {
+        return pathsCommand(document, operations, line.rest);
     });
 }
 

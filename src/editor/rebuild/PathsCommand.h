@@ -8,7 +8,6 @@
 namespace hv::editor {
 
 class Document;
-class Editor;
 
 // "paths" with its word ("define", "undefine", "build", "remove", "show", "hide") and an optional number,
 // 1 when absent: the navigation operations on the open level, with the actors' regions given back while
@@ -16,7 +15,7 @@ class Editor;
 // standard error.
 bool pathsCommand(Document& document, const PathOperations& operations, const std::string& rest);
 
-// "paths", through the editor's path operations.
-void registerPathsVerbs(VerbTable& verbs, Editor& editor);
+// "paths", through the editor's path operations (read at each command: the editor may replace them).
+void registerPathsVerbs(VerbTable& verbs, Document& document, const PathOperations& operations);
 
 } // namespace hv::editor

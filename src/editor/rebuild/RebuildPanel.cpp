@@ -1,5 +1,4 @@
 #include "editor/rebuild/RebuildPanel.h"
-#include "editor/ui/MainMenus.h"
 
 #include <imgui.h>
 
@@ -81,6 +80,12 @@ void RebuildPanel::draw(bool& open, BspOptions& options, const Command& command)
     if (ImGui::Button("Rebuild all"))
         rebuildAll(command, lightSelectedOnly);
     ImGui::End();
+}
+
+void rebuildAll(const std::function<bool(const std::string& line)>& command, bool selectedLightsOnly) {
+    command("rebuild");
+    command(lightLine(selectedLightsOnly));
+    command("paths define");
 }
 
 } // namespace hv::editor

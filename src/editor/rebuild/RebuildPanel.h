@@ -23,6 +23,10 @@ public:
     int32_t pathsQuality = 1;
 };
 
+// Runs "rebuild", "light" (or "light selected") and "paths define" through the command call, each whatever
+// the one before gave.
+void rebuildAll(const std::function<bool(const std::string& line)>& command, bool selectedLightsOnly = false);
+
 // "light selected" or "light".
 std::string lightLine(bool selectedOnly);
 // "paths build" with the quality.

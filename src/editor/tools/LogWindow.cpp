@@ -2,7 +2,7 @@
 #include "editor/tools/ToolWindows.h"
 
 #include "editor/level/Document.h"
-#include "editor/program/LogCapture.h"
+#include "editor/tools/LogCapture.h"
 
 #include <imgui.h>
 

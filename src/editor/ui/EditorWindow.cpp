@@ -4,8 +4,8 @@
 #include "editor/commands/CommandText.h"
 #include "editor/level/Document.h"
 #include "editor/ui/EditorUi.h"
-#include "editor/ui/Icons.h"
 #include "editor/viewports/Viewports.h"
+#include "editor/widgets/Icons.h"
 
 #include "render/gl/GLTextureCache.h"
 

@@ -2,8 +2,8 @@
 #include "editor/commands/CommandText.h"
 #include "editor/level/Document.h"
 #include "editor/ui/EditorUi.h"
-#include "editor/ui/Icons.h"
 #include "editor/ui/MainMenus.h"
+#include "editor/widgets/Icons.h"
 
 #include <imgui.h>
 

@@ -9,8 +9,8 @@
 #include "editor/scripts/ScriptWorkspace.h"
 #include "editor/ui/EditorUi.h"
 #include "editor/ui/EditorWindow.h"
-#include "editor/ui/Icons.h"
 #include "editor/viewports/Viewports.h"
+#include "editor/widgets/Icons.h"
 
 #include <imgui.h>
 
@@ -49,12 +49,6 @@ std::vector<std::filesystem::path> listMapFiles(const std::filesystem::path& dir
     if (error)
         files.clear();
     return files;
-}
-
-void rebuildAll(const std::function<bool(const std::string& line)>& command, bool selectedLightsOnly) {
-    command("rebuild");
-    command(lightLine(selectedLightsOnly));
-    command("paths define");
 }
 
 void EditorUi::fileMenu() {

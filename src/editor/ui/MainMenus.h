@@ -7,10 +7,6 @@
 
 namespace hv::editor {
 
-// Runs "rebuild", "light" (or "light selected") and "paths define" through the command call, each whatever
-// the one before gave.
-void rebuildAll(const std::function<bool(const std::string& line)>& command, bool selectedLightsOnly = false);
-
 // The ".hv" files of a directory in the order the listing yields them; empty when it is missing or
 // cannot be listed.
 std::vector<std::filesystem::path> listMapFiles(const std::filesystem::path& directory);

@@ -1,7 +1,7 @@
 // The menu bar of a pane window: its kind, its render mode, the overlay flags and maximise.
 #include "editor/commands/CommandText.h"
-#include "editor/ui/Icons.h"
 #include "editor/viewports/Viewports.h"
+#include "editor/widgets/Icons.h"
 
 #include "render/scene/RenderModes.h"
 #include "render/scene/SceneRenderer.h"

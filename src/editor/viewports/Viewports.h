@@ -186,7 +186,7 @@ public:
     // of the popup to open (RenderedContextClick.cpp).
     const char* perspectiveContextPick(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size);
 
-    // ---- Component picking in the perspective pane (brushtools/BrushToolHooks.cpp) ----
+    // ---- Component picking in the perspective pane (BrushToolPicking.cpp) ----
 
     // The canvas the perspective pane was last drawn on, which its projection reads.
     void setPerspectivePane(const ImVec2& origin, const ImVec2& size) {
@@ -203,14 +203,14 @@ public:
     // True when something was picked.
     bool pickPerspectiveComponent(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size,
                                   bool additive);
-    // The component overlay of the edited brush into a pane's draw list (brushtools/ComponentOverlay.cpp):
+    // The component overlay of the edited brush into a pane's draw list (ComponentOverlay.cpp):
     // handles, the hovered component, the selection and its edge lengths. Flag 1 marks the perspective
     // pane, which dims handles hidden behind the brush and labels a lone selected vertex with its
     // coordinates.
     void dragComponents(ImDrawList* drawList, const WorldProjection& project, const HoveredComponent& hovered,
                         int32_t flags);
 
-    // ---- Brush editing in the orthographic panes (brushtools/OrthoBrushEdit.cpp) ----
+    // ---- Brush editing in the orthographic panes (ortho/OrthoBrushEdit.cpp) ----
 
     // The world point under the mouse in an orthographic pane, at the depth of the edited brush's location
     // (0 without one).
@@ -278,7 +278,7 @@ private:
                           const ImVec2& size, ImU32 colour) const;
 
     // Hooks of the brush tools, the context picking and the actor gizmo; the component gizmo does nothing
-    // until its part lands (BrushToolHooks.cpp, RenderedContextClick.cpp, gizmo/ActorGizmo.cpp,
+    // until its part lands (BrushToolPicking.cpp, RenderedContextClick.cpp, gizmo/ActorGizmo.cpp,
     // RenderedPopups.cpp).
     bool editModeToolbar(const ImVec2& origin);
     bool componentGizmo(const ImVec2& origin, const ImVec2& size);
@@ -299,7 +299,7 @@ private:
     void orthoContextClick(OrthoView& view, const ImVec2& origin, const ImVec2& size, bool hovered);
     // The brush tools' editing in an orthographic pane, after its own drawing: the "brushEditContext" menu,
     // the component overlay, the brush's extents, the clip markers, the clip-tool click and the components'
-    // click and drag. True when it took the left click of this frame (brushtools/OrthoBrushEdit.cpp).
+    // click and drag. True when it took the left click of this frame (ortho/OrthoBrushEdit.cpp).
     bool brushEditOrtho(OrthoView& view, const ImVec2& origin, const ImVec2& size, bool hovered);
 
     // ---- The view verbs (ViewVerbs.cpp) ----

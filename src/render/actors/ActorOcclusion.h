@@ -42,6 +42,9 @@ struct OcclusionSlotClock {
     int64_t lastSceneFrame = -1; // the renderer's frame counter when the slot last advanced
 };
 
+// The vertices of one query box: 12 triangles.
+inline constexpr int queryBoxVertexCount = 36;
+
 // The 36 vertices (12 triangles) of the box centre ± half, appended to `out`.
 void appendQueryBox(std::vector<WorldVertex>& out, const Vector& centre, float half);
 

@@ -1,7 +1,7 @@
 #include "render/lighting/LightEffects.h"
 
 #include "core/VectorMath.h"
-#include "render/scene/ClampedInt.h"
+#include "render/ClampedInt.h"
 #include "render/lighting/LightActors.h"
 #include "render/lighting/LightTables.h"
 #include "vm/Offsets.h"

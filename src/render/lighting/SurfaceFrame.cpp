@@ -1,5 +1,5 @@
 #include "geometry/BspModel.h"
-#include "render/scene/ClampedInt.h"
+#include "render/ClampedInt.h"
 #include "render/lighting/LightTables.h"
 #include "render/lighting/SurfaceLightmap.h"
 

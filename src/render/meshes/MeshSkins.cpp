@@ -1,8 +1,8 @@
 #include "core/VectorMath.h"
 #include "package/resources/UMesh.h"
 #include "package/resources/UTexture.h"
+#include "render/SceneNames.h"
 #include "render/meshes/MeshActors.h"
-#include "render/scene/SceneNames.h"
 #include "vm/Offsets.h"
 #include "vm/procedural/ScriptValues.h"
 

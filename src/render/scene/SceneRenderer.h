@@ -173,7 +173,7 @@ public:
     // Deletes the level's buffers and empties everything built from it.
     void releaseLevel();
 
-    // ---- Meshes (MeshBounds.cpp, LodMeshGeometry.cpp, MeshDrawing.cpp) ----
+    // ---- Meshes (MeshBounds.cpp, LodMeshBuild.cpp, MeshDrawing.cpp) ----
     // The built mesh's bounding sphere moved to the actor's place; false while the mesh cache cannot
     // answer for the actor (no entry, too few positions, built at another scale).
     bool cachedMeshBounds(UObject* actor, Vector& centre, float& radius) const;
@@ -249,7 +249,8 @@ public:
     void drawSingleActor(UObject* actor, const Vector& location, const Rotator& rotation, bool clearDepth,
                          float fov);
 
-    // --- Actor draw batches, translucent queue, sprites, decals and coronas ---
+    // --- Actor draw batches, translucent queue, sprites, decals and coronas (StreamedBatches.cpp,
+    // TranslucentQueue.cpp, SpriteDrawing.cpp, DecalActors.cpp, CoronaDrawing.cpp, ActorSortKey.cpp) ---
     // Sets the actor's order key (actorKey) and distance from the BSP walk and the current visibility
     // stamps; returns the distance.
     float actorSortKey(UObject* actor, const View& view);
@@ -308,7 +309,7 @@ private:
     bool isFogZone(uint8_t zone);
     RgbColour zoneAmbient(uint8_t zone);
 
-    // ---- Mesh level of detail and drawing (LodMeshGeometry.cpp, MeshCaches.cpp, MeshDrawing.cpp) ----
+    // ---- Mesh level of detail and drawing (LodMeshBuild.cpp, MeshCaches.cpp, MeshDrawing.cpp) ----
     void blendLodLevel(LodState& lod, int32_t n);
     // Empties the caches of the mesh pass (the level release calls it).
     void releaseMeshCaches();

@@ -1,6 +1,6 @@
 #include "geometry/NodeWalk.h"
 #include "package/resources/UModel.h"
-#include "render/scene/PointRegionLayout.h"
+#include "render/PointRegionLayout.h"
 #include "render/scene/SceneRenderer.h"
 #include "render/gl/TextureProperties.h"
 #include "vm/Offsets.h"

@@ -1,6 +1,6 @@
 #include "render/scene/SpanBuffer.h"
 
-#include "render/scene/ClampedInt.h"
+#include "render/ClampedInt.h"
 
 #include <algorithm>
 #include <cmath>

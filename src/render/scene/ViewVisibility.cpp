@@ -2,8 +2,8 @@
 #include "geometry/PolyFlags.h"
 #include "package/resources/RenderDevice.h"
 #include "package/resources/UModel.h"
+#include "render/TableIndex.h"
 #include "render/scene/SceneRenderer.h"
-#include "render/scene/TableIndex.h"
 
 #include <cmath>
 

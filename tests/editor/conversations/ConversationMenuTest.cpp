@@ -5,7 +5,7 @@
 
 #include "editor/commands/CommandText.h"
 #include "editor/program/Editor.h"
-#include "editor/ui/Icons.h"
+#include "editor/widgets/Icons.h"
 
 #include <imgui_internal.h>
 

@@ -5,7 +5,7 @@
 // and lights built from the in-memory Engine classes.
 
 #include "package/resources/Canvas2D.h"
-#include "render/scene/SceneNames.h"
+#include "render/SceneNames.h"
 #include "render/scene/SceneFixture.h"
 #include "world/World.h"
 

@@ -3,9 +3,9 @@
 #include "editor/brushtools/BrushTools.h"
 #include "editor/commands/CommandText.h"
 #include "editor/level/Document.h"
-#include "editor/ui/IconFont.h"
-#include "editor/viewports/HintLabel.h"
 #include "editor/viewports/Viewports.h"
+#include "editor/widgets/HintLabel.h"
+#include "editor/widgets/IconFont.h"
 
 #include "brush/BrushActor.h"
 #include "brush/BrushFrame.h"

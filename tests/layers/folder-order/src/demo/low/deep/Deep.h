@@ -1,0 +1,4 @@
+#pragma once
+
+#include "core/Vector.h"
+#include "demo/high/High.h"
