@@ -230,7 +230,7 @@ function int Chains(int N)
 // into an out parameter and as the target and the value of an assignment.
 function int ElementChains(int N)
 {
-	local int I, S;
+	local int I, J, S;
 
 	Next.Other = Next.Next;
 	Boxes[0] = Next;
@@ -238,10 +238,14 @@ function int ElementChains(int N)
 	Boxes[2] = self;
 	for (I = 0; I < N; I++)
 	{
-		S += Boxes[I & 3].Next.Health;
-		Boxes[I - 2].Next.Other.Health += I;
-		if (Boxes[(I + 1) & 3].Next.Other.Next.Level > 100)
-			S += Mix(I, Boxes[I & 1].Next.Health, S);
+		J = I & 3;
+		S += Boxes[J].Next.Health;
+		J = I - 2;
+		Boxes[J].Next.Other.Health += I;
+		S += Boxes[J].Next.Other.Next.Level;
+		J = (I + 1) & 3;
+		if (Boxes[J].Next.Other.Next.Level > 100)
+			S += Mix(I, Boxes[J & 1].Next.Health, S);
 		Boxes[I & 3].Next.Other.Calls = Boxes[2].Next.Next.Health;
 	}
 	return S;
