@@ -230,8 +230,18 @@ struct ElementPayload {
 };
 
 // A context: its own comparison reaches over its member's, so that the member runs without comparing its own.
+// A context whose object is reached through members of other objects (`P.Target` of `P.Target.Weapon.Ammo`)
+// keeps the chain: its contexts from the innermost, each one's member an object variable of the holder, the
+// innermost one's object a local, an instance variable or an element by an int local (layOutChain). The
+// chain then runs in place, without a level or a dispatch per link.
 struct ContextPayload {
+    static constexpr uint8_t maxLinks = 6;
     bool memberCovered = false;
+    uint8_t linkCount = 0;
+    const VerifiedOp* links[maxLinks] = {};
+    // The foreign run count at which every link and the member were last found as verified while a statement
+    // loop ran (0: not yet).
+    mutable uint64_t linksSeen = 0;
 };
 
 // An assignment to a local whose value is a final, virtual or global call whose token and function (or name)

@@ -45,6 +45,8 @@ namespace hv::verified {
         uint32_t value;
         std::memcpy(&value, address, sizeof value);
         std::memcpy(result, &value, sizeof value);
+    } else if (op.copySize == 1) {
+        *static_cast<uint8_t*>(result) = *address;
     } else if (op.copySize) {
         copyPlain(op.copySize, address, result);
     } else {

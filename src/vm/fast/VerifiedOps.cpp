@@ -13,6 +13,7 @@
 //   VerifiedOpsArithmetic.inc  the natives that hold, the fused natives' arithmetic and operands
 //   VerifiedOpsWordTrees.inc   word trees through their flat steps; runFused
 //   VerifiedOpsLoops.inc       jumps, steps, int and float tests, loops of no other statement
+//   VerifiedOpsChains.inc      member chains through other objects, link by link in place
 //   VerifiedOpsValues.inc      handlers of variables, contexts, constants, assignments, returns, fused operators
 //   VerifiedOpsSteps.inc       handlers of steps, loop statements, vectors, conversions; what other files share
 //   VerifiedOpsBranches.inc    switch statements run by value, case labels, `&&` and `||`
@@ -65,6 +66,7 @@
 #include "vm/fast/VerifiedOpsArithmetic.inc"
 #include "vm/fast/VerifiedOpsWordTrees.inc"
 #include "vm/fast/VerifiedOpsLoops.inc"
+#include "vm/fast/VerifiedOpsChains.inc"
 #include "vm/fast/VerifiedOpsValues.inc"
 #include "vm/fast/VerifiedOpsSteps.inc"
 #include "vm/fast/VerifiedOpsBranches.inc"

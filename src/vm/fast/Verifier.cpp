@@ -15,6 +15,7 @@
 #include "vm/Conversions.h"
 #include "vm/StorageTypes.h"
 #include "vm/VmGlobals.h"
+#include "vm/fast/VerifiedChains.h"
 #include "vm/fast/VerifiedConversions.h"
 #include "vm/fast/VerifiedLoops.h"
 #include "vm/fast/VerifiedOpTables.h"
@@ -112,6 +113,14 @@ uint8_t levelsOf(const VerifiedOp& op) {
             argument = nextArgument(argument);
     }
     return static_cast<uint8_t>(deepest + 1);
+}
+
+// The variable an operand that names one leaves as the frame's lvalue as verified: a context's member
+// variable where it has one; null where it is not known before the operand runs.
+UProperty* namedProperty(const VerifiedOp& operand) {
+    if (operand.run != verified::context)
+        return operand.property;
+    return operand.b && operand.b->run == verified::instanceVariable ? operand.b->property : nullptr;
 }
 
 } // namespace
@@ -615,6 +624,7 @@ bool Verifier::buildContext(VerifiedOp& op, size_t offset, int depth) {
             op.next = member->next;
     }
     op.run = verified::context;
+    verified::layOutChain(op);
     return true;
 }
 
@@ -841,8 +851,8 @@ void Verifier::fuseVector(VerifiedOp& op, size_t args, int depth, uint8_t operat
     OperatorPayload& operands = op.holdFused();
     if (inPlace) {
         operands.aNamesVariable = namesVariable(a->token);
-        operands.lvalueProperty = a->property;
-        operands.lvalueHolds = vm::variableHolds(a->property, aType);
+        operands.lvalueProperty = namedProperty(*a);
+        operands.lvalueHolds = vm::variableHolds(operands.lvalueProperty, aType);
     }
     operands.operation = operation;
     op.next = at(end + 1);
@@ -972,8 +982,8 @@ void Verifier::fuseStep(VerifiedOp& op, size_t args, int depth, uint8_t operatio
     op.run = local ? verified::fusedStep : verified::variableStep;
     if (!local) {
         operands.aNamesVariable = namesVariable(t);
-        operands.lvalueProperty = variable->property;
-        operands.lvalueHolds = vm::variableHolds(variable->property, op.aType);
+        operands.lvalueProperty = namedProperty(*variable);
+        operands.lvalueHolds = vm::variableHolds(operands.lvalueProperty, op.aType);
         placeStep(op, *variable);
     }
 }

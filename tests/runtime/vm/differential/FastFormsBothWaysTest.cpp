@@ -1,9 +1,9 @@
 // The general fast forms run both ways (support/DifferentialRun.h) on a package of their own, compiled here:
 // switches on ints, bytes and names in every loop form, with labels run into, defaults and none; `&&` and
 // `||` tests whose right operands have effects; member chains through other objects for reads, compares,
-// compound assignment and steps, a None in the middle of a chain; elements by any index, out of range and
-// of byte arrays; calls whose arguments are calls, into out parameters and optional ones. Each function runs
-// with arguments that reach its edges (none, below zero, past the ends).
+// compound assignment and steps, a None in the middle of a chain, chains from elements by any index;
+// elements by any index, out of range and of byte arrays; calls whose arguments are calls, into out parameters
+// and optional ones. Each function runs with arguments that reach its edges (none, below zero, past the ends).
 #include "BuildPaths.h"
 #include "support/DifferentialRun.h"
 #include "support/StderrCapture.h"
@@ -41,6 +41,7 @@ var int Values[8];
 var byte Bytes[16];
 var name Names[4];
 var FormsBox Next, Other;
+var FormsBox Boxes[4];
 var int Health, Calls;
 var byte Level;
 
@@ -225,6 +226,31 @@ function int Chains(int N)
 	return S;
 }
 
+// Chains that begin at an element: in range and out of it, through a None at the root and in the middle,
+// into an out parameter and as the target and the value of an assignment.
+function int ElementChains(int N)
+{
+	local int I, J, S;
+
+	Next.Other = Next.Next;
+	Boxes[0] = Next;
+	Boxes[1] = Next.Next;
+	Boxes[2] = self;
+	for (I = 0; I < N; I++)
+	{
+		J = I & 3;
+		S += Boxes[J].Next.Health;
+		J = I - 2;
+		Boxes[J].Next.Other.Health += I;
+		S += Boxes[J].Next.Other.Next.Level;
+		J = (I + 1) & 3;
+		if (Boxes[J].Next.Other.Next.Level > 100)
+			S += Mix(I, Boxes[J & 1].Next.Health, S);
+		Boxes[I & 3].Next.Other.Calls = Boxes[2].Next.Next.Health;
+	}
+	return S;
+}
+
 function int Elements(int N)
 {
 	local int I, S;
@@ -322,7 +348,7 @@ TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
     };
     const int32_t arguments[] = {0, 1, 3, 8, 9, 21, -1, -9, INT_MAX, INT_MIN};
     for (const char* name :
-         {"SwitchInt", "SwitchByte", "SwitchName", "AndOr", "Chains", "Elements", "CallArguments"}) {
+         {"SwitchInt", "SwitchByte", "SwitchName", "AndOr", "Chains", "ElementChains", "Elements", "CallArguments"}) {
         UFunction* function = vm::findFunction(box, Name(name), false);
         ASSERT_NE(function, nullptr) << name;
         // The loops over the argument run a bounded count of rounds.
@@ -334,7 +360,7 @@ TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
     // The runs met a None in the middle of a chain and indices out of range, each with its warning.
     {
         test::StderrCapture warnings;
-        for (const char* name : {"Chains", "Elements"}) {
+        for (const char* name : {"Chains", "ElementChains", "Elements"}) {
             vm::resetTickCounters();
             vm::ScriptCall call;
             call.prepareFunction(box, vm::findFunction(box, Name(name), false));
