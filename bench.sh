@@ -11,9 +11,9 @@
 #                           binaries measured interleaved
 #   ./bench.sh compare <old hv_bench> [filter] [rounds]
 #                           an older hv_bench (say the build-bench/bench/hv_bench of an older checkout) and this
-#                           one run alternately, at least 5 rounds (the default), each round once per program over
-#                           the filter's benchmarks; prints per benchmark the old and the new median and new/old
-#                           (wall clock, and processor time beside it)
+#                           one, each of the filter's benchmarks run in both back to back (which first alternating),
+#                           at least 5 rounds (the default); prints per benchmark the old and the new median and
+#                           new/old (wall clock, and processor time beside it)
 #   ./bench.sh scale [rounds]
 #                           the level builds' ratios in one run: the light build on N threads against one (with
 #                           N), the many-sided CSG add of 16384 against 4096 sides, ear clipping of the 200k-point

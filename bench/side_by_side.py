@@ -2,9 +2,9 @@
 """Ratios rather than absolute times, for ./bench.sh (see its header).
 
   side_by_side.py compare <old hv_bench> <new hv_bench> [filter] [rounds]
-      Runs the two programs alternately (the first of a round alternating), each round once per program
-      over the filter's benchmarks; prints per benchmark the median of the old and of the new times and
-      new/old, for the wall clock and for the processor time.
+      Runs each of the filter's benchmarks in the two programs back to back (which goes first alternating),
+      round after round; prints per benchmark the median of the old and of the new times and new/old, for
+      the wall clock and for the processor time.
   side_by_side.py scale <hv_bench> [rounds]
       The size and thread ratios of the level builds in one run: the light build on N threads against one,
       the many-sided CSG add 16384 against 4096 sides, ear clipping of the 200k-point comb against the
@@ -12,6 +12,7 @@
 """
 
 import json
+import re
 import statistics
 import subprocess
 import sys
@@ -35,16 +36,27 @@ def to_ms(entry, key):
     return entry[key] * scale
 
 
+def listed(binary, benchmark_filter):
+    out = subprocess.run([binary, "--benchmark_filter=" + benchmark_filter, "--benchmark_list_tests"],
+                         check=True, capture_output=True, text=True).stdout
+    return [line.strip() for line in out.splitlines() if line.strip()]
+
+
 def compare(old, new, benchmark_filter, rounds):
+    # Benchmark by benchmark, the two programs back to back, so that a load that comes and goes falls on
+    # both sides of a pair alike.
     times = {}  # name -> side -> key -> [ms]
+    names = listed(new, benchmark_filter)
     for r in range(rounds):
-        sides = [("old", old), ("new", new)]
-        if r % 2:
-            sides.reverse()
-        for side, binary in sides:
-            for name, entry in run(binary, benchmark_filter).items():
-                for key in ("real_time", "cpu_time"):
-                    times.setdefault(name, {}).setdefault(side, {}).setdefault(key, []).append(to_ms(entry, key))
+        for i, name in enumerate(names):
+            sides = [("old", old), ("new", new)]
+            if (r + i) % 2:
+                sides.reverse()
+            for side, binary in sides:
+                for found, entry in run(binary, "^" + re.escape(name) + "$").items():
+                    for key in ("real_time", "cpu_time"):
+                        times.setdefault(found, {}).setdefault(side, {}).setdefault(key, []).append(
+                            to_ms(entry, key))
     print("%d rounds, old %s, new %s" % (rounds, old, new))
     print("%-56s %12s %12s %9s %9s" % ("benchmark", "old ms", "new ms", "new/old", "cpu n/o"))
     for name, sides in times.items():

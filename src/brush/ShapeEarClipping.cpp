@@ -26,6 +26,7 @@ public:
         alive_.assign(m, 1);
         stamp_.assign(m, 0);
         watchHead_.assign(m, noWatch);
+        watches_.reserve(m);
         for (uint32_t k = 0; k < m; ++k) {
             prev_[k] = (k + m - 1) % m;
             next_[k] = (k + 1) % m;
