@@ -236,12 +236,14 @@ function int ElementChains(int N)
 	Boxes[0] = Next;
 	Boxes[1] = Next.Next;
 	Boxes[2] = self;
-	for (I = 0; I < N; I++)
+	// A few rounds: each warns several times, and the warnings printed are capped.
+	for (I = 0; I < N && I < 3; I++)
 	{
-		J = I & 3;
+		J = I;
 		S += Boxes[J].Next.Health;
 		J = I - 2;
 		Boxes[J].Next.Other.Health += I;
+		J = I + 2;
 		S += Boxes[J].Next.Other.Next.Level;
 		J = (I + 1) & 3;
 		if (Boxes[J].Next.Other.Next.Level > 100)
