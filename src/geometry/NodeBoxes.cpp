@@ -203,7 +203,24 @@ void NodeBoxes::forgetChainOf(size_t index) {
         chains_.erase(head); // read again from its head when next asked for
 }
 
+int32_t NodeBoxes::chainEndFrom(const BspModel& model, int32_t index) {
+    const auto isModelNode = [&](int32_t n) { return n >= 0 && static_cast<size_t>(n) < model.nodes.size(); };
+    int32_t& known = chainEnds_.try_emplace(index, index).first->second;
+    int32_t end = isModelNode(known) ? known : index;
+    // A cycle of a damaged model stops after as many steps as the model has nodes.
+    for (size_t guard = 0; guard < model.nodes.size(); ++guard) {
+        const int32_t next = model.nodes[static_cast<size_t>(end)].nextCoplanar;
+        if (!isModelNode(next))
+            break;
+        end = next;
+    }
+    known = end;
+    return end;
+}
+
 void NodeBoxes::forgetNodesFrom(size_t count) {
+    // A chain cut back ends earlier than remembered.
+    chainEnds_.clear();
     for (size_t i = count; i < chainOf_.size(); ++i)
         forgetChainOf(i);
     if (chainOf_.size() > count)

@@ -72,6 +72,11 @@ public:
     // may be given to new nodes.
     void forgetNodesFrom(size_t count);
 
+    // The last node of the coplanar chain that node `index` (a node of the model) is in, from `index`
+    // on. Remembered for the next call, which walks on from there: a step appends to a chain only at its
+    // end, and the ends are forgotten with the nodes dropped.
+    int32_t chainEndFrom(const BspModel& model, int32_t index);
+
     // Node `index` lost its polygon: a later member of its chain may now be the first to hold one of its
     // corners.
     void forgetPolygonOf(int32_t index);
@@ -95,7 +100,8 @@ private:
     std::vector<Entry> entries_;
     std::unordered_map<int32_t, ChainRuns> chains_; // by head node
     std::vector<int32_t> chainOf_; // by member node: the head whose runs hold it, −1, or sharedChain
-    static constexpr int32_t sharedChain = -2; // held by two chains' runs (a damaged model)
+    static constexpr int32_t sharedChain = -2;       // held by two chains' runs (a damaged model)
+    std::unordered_map<int32_t, int32_t> chainEnds_; // by node: the end its chain had at the last call
 };
 
 } // namespace hv

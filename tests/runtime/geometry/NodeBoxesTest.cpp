@@ -113,5 +113,22 @@ TEST(NodeBoxes, ASearchWithBoxesFindsWhatAFullVisitOfTheChainFinds) {
     }
 }
 
+TEST(NodeBoxes, TheChainEndFollowsAppendsAndComesBackWhenNodesAreDropped) {
+    ChainModel chain;
+    chain.append({2, 3, 4});
+    chain.append({1, 2, 3});
+    NodeBoxes boxes;
+    EXPECT_EQ(boxes.chainEndFrom(chain.model, 0), 1);
+    chain.append({5, 1, 6});
+    EXPECT_EQ(boxes.chainEndFrom(chain.model, 0), 2);
+    EXPECT_EQ(boxes.chainEndFrom(chain.model, 1), 2);
+    // Node 2 dropped, and its index given to a node of a chain of its own.
+    chain.model.nodes.resize(2);
+    chain.model.nodes[1].nextCoplanar = -1;
+    boxes.forgetNodesFrom(2);
+    chain.model.nodes.push_back(BspNode{});
+    EXPECT_EQ(boxes.chainEndFrom(chain.model, 0), 1);
+}
+
 } // namespace
 } // namespace hv
