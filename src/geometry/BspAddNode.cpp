@@ -44,8 +44,8 @@ int32_t sharedPoint(const BuildContext& build, BspModel& model, const Vector& p,
 int32_t sharedVector(const BuildContext& build, BspModel& model, const Vector& v, bool exact) {
     if (build.poolSearch == nullptr)
         return addVector(model, v, exact);
-    return build.poolSearch->findOrAppend(model.vectors, v, exact ? tolerance::exactVector : tolerance::nearVector,
-                                          PointGrid::vectorCell);
+    return build.poolSearch->findOrAppend(
+        model.vectors, v, exact ? tolerance::exactVector : tolerance::nearVector, PointGrid::vectorCell);
 }
 
 int32_t appendSurface(const BuildContext& build, BspModel& model, const Poly& poly) {
@@ -81,9 +81,14 @@ uint8_t surfaceNodeFlags(uint32_t polyFlags) {
 int32_t addNode(BuildContext& build, BspModel& model, int32_t parent, BspNodePlace place, uint8_t nodeFlags,
                 const Poly& poly) {
     if (place == Coplanar && isNode(model, parent)) {
-        NodeWalk walk(model);
-        while (isNode(model, model.nodes[static_cast<size_t>(parent)].nextCoplanar) && walk.step())
-            parent = model.nodes[static_cast<size_t>(parent)].nextCoplanar;
+        if (build.poolSearch != nullptr) {
+            // A CSG step appends many pieces to one long chain: walked from where it ended last time.
+            parent = build.poolSearch->nodeBoxesOf(model).chainEndFrom(model, parent);
+        } else {
+            NodeWalk walk(model);
+            while (isNode(model, model.nodes[static_cast<size_t>(parent)].nextCoplanar) && walk.step())
+                parent = model.nodes[static_cast<size_t>(parent)].nextCoplanar;
+        }
     }
     if (place != Root && !isNode(model, parent))
         place = Root;

@@ -3,6 +3,7 @@
 #include "geometry/Csg.h"
 #include "geometry/NodePolygon.h"
 #include "geometry/NodeWalk.h"
+#include "geometry/PointGrid.h"
 #include "geometry/PolyFlags.h"
 
 namespace hv {
@@ -23,6 +24,13 @@ void appendCleaned(BuildContext& build, Poly& fragment, bool reversed) {
     build.csgFilter.targetPolys->push_back(std::move(copy));
 }
 
+// Takes node `index`'s polygon away, telling the step's node boxes.
+void removeNodePolygon(BuildContext& build, BspModel& model, int32_t index) {
+    model.nodes[static_cast<size_t>(index)].vertexCount = 0;
+    if (build.poolSearch != nullptr)
+        build.poolSearch->nodeBoxesOf(model).forgetPolygonOf(index);
+}
+
 // A level polygon's fragment that the brush leaves uncovered becomes a coplanar of its node when it is a
 // piece; a covered one takes the node's polygon away.
 void levelFragment(BuildContext& build, Poly& fragment, bool uncovered) {
@@ -36,7 +44,7 @@ void levelFragment(BuildContext& build, Poly& fragment, bool uncovered) {
     }
     ++c.removed;
     if (isNode(*c.target, c.node))
-        c.target->nodes[static_cast<size_t>(c.node)].vertexCount = 0;
+        removeNodePolygon(build, *c.target, c.node);
 }
 
 } // namespace
@@ -122,10 +130,12 @@ void csgLevelAgainstBrush(BuildContext& build, BspModel& level, BspModel& brushT
                                        operation == CsgAdd ? csgAddLevelFilter : csgSubtractLevelFilter,
                                        brushTree, polygon);
                     if (c.removed > 0) {
-                        level.nodes[static_cast<size_t>(node)].vertexCount = 0;
+                        removeNodePolygon(build, level, node);
                     } else {
                         level.nodes[static_cast<size_t>(c.chainEnd)].nextCoplanar = -1;
                         level.nodes.resize(c.savedNodeCount);
+                        if (build.poolSearch != nullptr)
+                            build.poolSearch->nodeBoxesOf(level).forgetNodesFrom(c.savedNodeCount);
                     }
                 } else if (operation == CsgIntersect) {
                     filterPolyFromRoot(build, csgIntersectLevelFilter, brushTree, polygon);

@@ -33,35 +33,61 @@ struct NearestSearch {
         }
     }
 
-    void considerChain(int32_t start, float& r, float& result) {
-        Vector low;
-        Vector high;
-        if (boxes != nullptr && boxes->chainBoxOf(model, start, low, high) && fartherThan(low, high, r))
+    // The surface base point of node c, then its corners unless their box lies too far.
+    void considerMember(int32_t c, float& r, float& result) {
+        const BspNode& node = model.nodes[static_cast<size_t>(c)];
+        if (node.surf >= 0 && static_cast<size_t>(node.surf) < model.surfs.size())
+            consider(model.surfs[static_cast<size_t>(node.surf)].basePoint, r, result);
+        if (fartherThanBest(c, r))
             return;
-        for (int32_t c = start; isNode(model, c) && walk.step();) {
-            const BspNode& node = model.nodes[static_cast<size_t>(c)];
-            if (node.surf >= 0 && static_cast<size_t>(node.surf) < model.surfs.size())
-                consider(model.surfs[static_cast<size_t>(node.surf)].basePoint, r, result);
-            if (fartherThanBest(c, r)) {
-                c = node.nextCoplanar;
-                continue;
-            }
-            for (int32_t k = 0; k < node.vertexCount; ++k) {
-                const size_t slot = static_cast<size_t>(node.firstVert) + static_cast<size_t>(k);
-                if (node.firstVert < 0 || slot >= model.verts.size())
-                    break;
-                consider(model.verts[slot].pointIndex, r, result);
-            }
-            c = node.nextCoplanar;
+        for (int32_t k = 0; k < node.vertexCount; ++k) {
+            const size_t slot = static_cast<size_t>(node.firstVert) + static_cast<size_t>(k);
+            if (node.firstVert < 0 || slot >= model.verts.size())
+                break;
+            consider(model.verts[slot].pointIndex, r, result);
         }
+    }
+
+    // The members of run `index` of `level` in chain order, passing over those whose points all lie too
+    // far: nothing there could be taken, so the answer is the one a visit of every member gives.
+    void considerRun(const ChainRuns& runs, size_t level, size_t index, float& r, float& result) {
+        if (index >= runs.runCount(level))
+            return;
+        const PointBox& box = runs.run(level, index);
+        if (box.usable && (!box.any || fartherThan(box.low, box.high, r)))
+            return;
+        if (level == 0) {
+            considerMember(runs.member(index), r, result);
+            return;
+        }
+        considerRun(runs, level - 1, 2 * index, r, result);
+        considerRun(runs, level - 1, 2 * index + 1, r, result);
+    }
+
+    void considerChain(int32_t start, float& r, float& result) {
+        if (boxes != nullptr) {
+            const ChainRuns& runs = boxes->chainRunsOf(model, start);
+            if (runs.levels() > 0)
+                considerRun(runs, runs.levels() - 1, 0, r, result);
+            return;
+        }
+        for (int32_t c = start; isNode(model, c) && walk.step();
+             c = model.nodes[static_cast<size_t>(c)].nextCoplanar)
+            considerMember(c, r, result);
     }
 
     // True when no point in the box can be taken: its squared distance from p, reckoned with the same
     // roundings as a point's, is not below r².
     bool fartherThan(const Vector& low, const Vector& high, float r) const {
-        const Vector gap{p.x < low.x ? low.x - p.x : p.x > high.x ? p.x - high.x : 0.0f,
-                         p.y < low.y ? low.y - p.y : p.y > high.y ? p.y - high.y : 0.0f,
-                         p.z < low.z ? low.z - p.z : p.z > high.z ? p.z - high.z : 0.0f};
+        const Vector gap{p.x < low.x    ? low.x - p.x
+                         : p.x > high.x ? p.x - high.x
+                                        : 0.0f,
+                         p.y < low.y    ? low.y - p.y
+                         : p.y > high.y ? p.y - high.y
+                                        : 0.0f,
+                         p.z < low.z    ? low.z - p.z
+                         : p.z > high.z ? p.z - high.z
+                                        : 0.0f};
         return !(r * r > sizeSquared(gap));
     }
 
@@ -142,8 +168,8 @@ struct LineWalk {
 
 } // namespace
 
-float nearestVertex(const BspModel& model, const Vector& p, Vector& found, int32_t startNode, int32_t& foundIndex,
-                    float radius, NodeBoxes* boxes) {
+float nearestVertex(const BspModel& model, const Vector& p, Vector& found, int32_t startNode,
+                    int32_t& foundIndex, float radius, NodeBoxes* boxes) {
     NearestSearch search{model, p, found, foundIndex, NodeWalk(model), boxes};
     return search.search(startNode, radius);
 }
