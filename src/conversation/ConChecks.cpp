@@ -1,16 +1,12 @@
 #include "conversation/ConChecks.h"
 
-#include "conversation/ConEventKinds.h"
+#include "conversation/ConEventRules.h"
 
 #include <set>
 
 namespace hv::compiler {
 
 namespace {
-
-bool isOfType(const ConEvent& event, ConEventType type) {
-    return event.eventType == static_cast<int32_t>(type);
-}
 
 const ConConversation* findConversation(const ConFile& file, int32_t id) {
     for (const ConConversation& conversation : file.conversations)
@@ -25,20 +21,10 @@ void checkEvents(const ConFile& file, const ConConversation& conversation,
     for (size_t i = 0; i < conversation.events.size(); ++i) {
         const ConEvent& event = conversation.events[i];
         const std::string prefix = conversation.conName + ": event " + std::to_string(i);
-        if (isOfType(event, ConEventType::Speech) && event.speakerName.empty())
-            lines.push_back(prefix + " has no speaker");
-        if (isOfType(event, ConEventType::Choice) && event.choices.empty())
-            lines.push_back(prefix + " has no choices");
-        if (isOfType(event, ConEventType::Jump) && event.conID >= 0 &&
-            event.conID != conversation.conversationID) {
-            const ConConversation* target = findConversation(file, event.conID);
-            if (!target)
-                lines.push_back(prefix + " jumps to missing conversation " + std::to_string(event.conID));
-            else if (!event.jumpLabel.empty() && target->findLabel(event.jumpLabel) < 0)
-                lines.push_back(prefix + " jumps to missing label " + event.jumpLabel + " in " +
-                                target->conName);
+        const ConEventKind* kind = conEventKind(event);
+        const ConCheckSite site{.file = file, .conversation = conversation, .prefix = prefix};
+        if (kind && kind->check && kind->check(site, event, lines))
             continue;
-        }
         for (const std::string& label : conEventJumpLabels(event))
             if (!labels.contains(toUpperCopy(label)))
                 lines.push_back(prefix + " jumps to missing label " + label);
@@ -46,6 +32,18 @@ void checkEvents(const ConFile& file, const ConConversation& conversation,
 }
 
 } // namespace
+
+bool conCheckJump(const ConCheckSite& site, const ConEvent& event, std::vector<std::string>& lines) {
+    if (event.conID < 0 || event.conID == site.conversation.conversationID)
+        return false;
+    const ConConversation* target = findConversation(site.file, event.conID);
+    if (!target)
+        lines.push_back(site.prefix + " jumps to missing conversation " + std::to_string(event.conID));
+    else if (!event.jumpLabel.empty() && target->findLabel(event.jumpLabel) < 0)
+        lines.push_back(site.prefix + " jumps to missing label " + event.jumpLabel + " in " +
+                        target->conName);
+    return true;
+}
 
 std::vector<std::string> conEventJumpLabels(const ConEvent& event) {
     std::vector<std::string> labels;

@@ -1,6 +1,6 @@
 #include "conversation/ConEdits.h"
 
-#include "conversation/ConAudioPaths.h"
+#include "conversation/ConEventKinds.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -23,20 +23,16 @@ std::ptrdiff_t offset(size_t index) {
 } // namespace
 
 const char* conEventTypeName(int32_t type) {
-    if (type < 0 || type >= conEventTypeCount)
-        return "Unknown";
-    return conEventTypeNames[static_cast<size_t>(type)];
+    const ConEventKind* kind = conEventKind(type);
+    return kind ? kind->name : "Unknown";
 }
 
 ConEvent makeConEvent(int32_t type) {
     ConEvent event;
     event.eventType = type;
-    if (type == static_cast<int32_t>(ConEventType::Speech))
-        event.speakerName = conPlayerName;
-    else if (type == static_cast<int32_t>(ConEventType::TransferObject))
-        event.toName = conPlayerName;
-    else if (type == static_cast<int32_t>(ConEventType::MoveCamera))
-        event.distanceMultiplier = 1.0f;
+    const ConEventKind* kind = conEventKind(type);
+    if (kind && kind->defaults)
+        kind->defaults(event);
     return event;
 }
 

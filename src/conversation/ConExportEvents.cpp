@@ -1,6 +1,8 @@
-// The body of one exported event, chosen by its stored type; Choice events are written by
-// writeConChoiceEvent.
+// The body of one exported event, as the row of its stored type lists its fields; Choice events are written
+// by writeConChoiceEvent.
+#include "conversation/ConEventKinds.h"
 #include "conversation/ConExport.h"
+#include "conversation/ConFieldIo.h"
 #include "conversation/ConObjectProperties.h"
 
 #include "core/UObject.h"
@@ -37,14 +39,15 @@ std::string speechAudioPath(ConExport& state, const UObject* conversation, const
     return directory + speaker + number;
 }
 
-void writeSpeech(ConExport& state, const UObject* conversation, const UObject* event) {
+void writeSpeech(ConExport& state, UObject* conversation, UObject* event) {
     ConWriter& out = state.writer;
     const std::string speaker = getTextProperty(event, "speakerName");
     exportConNameRef(state, speaker);
     exportConNameRef(state, getTextProperty(event, "speakingToName"));
     const UObject* line = getObjectProperty(event, "ConSpeech");
     writeConString(out, getTextProperty(line, "speech"));
-    exportConAudio(state, speechAudioPath(state, conversation, speaker), line ? getIntProperty(line, "soundID") : -1);
+    exportConAudio(state, speechAudioPath(state, conversation, speaker),
+                   line ? getIntProperty(line, "soundID") : -1);
     writeConBool(out, getBoolProperty(event, "bContinued"));
     writeConBool(out, getBoolProperty(event, "bBold"));
     writeConInt(out, getByteProperty(event, "speechFont"));
@@ -58,7 +61,7 @@ void writeMemberBits(ConExport& state, UObject* event, const char* structPropert
     writeConInt(state.writer, bits);
 }
 
-void writeCamera(ConExport& state, UObject* event) {
+void writeCamera(ConExport& state, UObject*, UObject* event) {
     ConWriter& out = state.writer;
     const uint8_t type = getByteProperty(event, "cameraType");
     writeConInt(out, type);
@@ -76,7 +79,7 @@ void writeCamera(ConExport& state, UObject* event) {
 }
 
 // Labels live in the native list of a Random Label object; any other object has none.
-void writeRandomLabels(ConExport& state, const UObject* event) {
+void writeRandomLabels(ConExport& state, UObject*, UObject* event) {
     ConWriter& out = state.writer;
     const auto* random = dynamic_cast<const extension::UConEventRandomLabel*>(event);
     writeConInt(out, random ? static_cast<int32_t>(random->labels.size()) : 0);
@@ -87,99 +90,67 @@ void writeRandomLabels(ConExport& state, const UObject* event) {
         writeConBool(out, getBoolProperty(event, flag));
 }
 
-void writeComment(ConExport& state, const UObject* event) {
-    ConWriter& out = state.writer;
-    const std::vector<uint16_t> units = conTextToUnits(getTextProperty(event, "commentText"));
-    writeConInt(out, static_cast<int32_t>((units.size() + 1) * 2)); // the closing 0 unit included
-    for (uint16_t unit : units) {
-        out.out.push_back(static_cast<char>(unit & 0xFF));
-        out.out.push_back(static_cast<char>(unit >> 8));
-    }
-    out.out.append(2, '\0');
+void writeComment(ConExport& state, UObject*, UObject* event) {
+    const std::string text = getTextProperty(event, "commentText");
+    ConFieldWriter{.writer = state.writer}.field(conUnits(text));
 }
+
+// Choice events are written apart, with the choices and labels the caller gathered.
+void writeNoRecord(ConExport&, UObject*, UObject*) {}
+
+// By ConObjectRecord.
+constexpr void (*conRecordWriters[])(ConExport& state, UObject* conversation, UObject* event) = {
+    writeSpeech, writeNoRecord, writeCamera, writeRandomLabels, writeComment};
 
 } // namespace
 
 void writeConEventBody(ConExport& state, UObject* conversation, UObject* event, uint8_t type) {
+    const ConEventKind* kind = conEventKind(type);
+    if (!kind)
+        return;
     ConWriter& out = state.writer;
-    switch (type) {
-    case 0:
-        writeSpeech(state, conversation, event);
-        break;
-    case 2:
-        exportConFlagRefs(state, getObjectProperty(event, "flagRef"));
-        break;
-    case 3:
-        exportConFlagRefs(state, getObjectProperty(event, "flagRef"));
-        writeConString(out, getTextProperty(event, "setLabel"));
-        break;
-    case 4:
-        writeConInt(out, 0);
-        writeConString(out, getTextProperty(event, "ObjectName"));
-        writeConString(out, getTextProperty(event, "failLabel"));
-        break;
-    case 5:
-        writeConInt(out, 0);
-        writeConString(out, getTextProperty(event, "ObjectName"));
-        writeConInt(out, getIntProperty(event, "transferCount"));
-        exportConNameRef(state, getTextProperty(event, "fromName"));
-        exportConNameRef(state, getTextProperty(event, "toName"));
-        writeConString(out, getTextProperty(event, "failLabel"));
-        break;
-    case 6:
-        writeCamera(state, event);
-        break;
-    case 7:
-        exportConNameRef(state, getTextProperty(event, "eventOwnerName"));
-        writeConString(out, namePropertyText(event, "Sequence"));
-        writeConInt(out, (getBoolProperty(event, "bFinishAnim") ? 1 : 0) | (getBoolProperty(event, "bLoopAnim") ? 2 : 0));
-        writeConInt(out, 0);
-        writeConInt(out, 0);
-        break;
-    case 8:
-        exportConNameRef(state, getTextProperty(event, "eventOwnerName"));
-        break;
-    case 9:
-        writeConString(out, getTextProperty(event, "jumpLabel"));
-        writeConInt(out, getIntProperty(event, "conID"));
-        break;
-    case 10:
-        writeRandomLabels(state, event);
-        break;
-    case 11:
-        writeConString(out, namePropertyText(event, "triggerTag"));
-        break;
-    case 12: {
-        writeConString(out, namePropertyText(event, "goalName"));
-        const bool completed = getBoolProperty(event, "bGoalCompleted");
-        writeConBool(out, completed);
-        if (!completed) {
-            writeConString(out, getTextProperty(event, "goalText"));
-            writeConBool(out, getBoolProperty(event, "bPrimaryGoal"));
+    bool lastBool = false;
+    for (const ConObjectStep& step : kind->objectFields) {
+        if (step.whileLastFalse && lastBool)
+            continue;
+        const char* property = step.property;
+        switch (step.op) {
+        case ConObjectOp::Int:
+        case ConObjectOp::JumpTarget:
+            writeConInt(out, getIntProperty(event, property));
+            break;
+        case ConObjectOp::Byte:
+            writeConInt(out, getByteProperty(event, property));
+            break;
+        case ConObjectOp::Bool:
+            lastBool = getBoolProperty(event, property);
+            writeConBool(out, lastBool);
+            break;
+        case ConObjectOp::Text:
+            writeConString(out, getTextProperty(event, property));
+            break;
+        case ConObjectOp::NameText:
+            writeConString(out, namePropertyText(event, property));
+            break;
+        case ConObjectOp::NameRef:
+            exportConNameRef(state, getTextProperty(event, property));
+            break;
+        case ConObjectOp::FlagRefs:
+            exportConFlagRefs(state, getObjectProperty(event, property));
+            break;
+        case ConObjectOp::Opaque:
+            writeConInt(out, 0);
+            break;
+        case ConObjectOp::AnimFlags:
+            writeConInt(out, (getBoolProperty(event, "bFinishAnim") ? 1 : 0) |
+                                 (getBoolProperty(event, "bLoopAnim") ? 2 : 0));
+            writeConInt(out, 0);
+            writeConInt(out, 0);
+            break;
+        case ConObjectOp::Record:
+            conRecordWriters[static_cast<size_t>(step.record)](state, conversation, event);
+            break;
         }
-        break;
-    }
-    case 13:
-        writeConString(out, getTextProperty(event, "noteText"));
-        break;
-    case 14:
-        writeConInt(out, getIntProperty(event, "pointsToAdd"));
-        writeConString(out, getTextProperty(event, "awardMessage"));
-        break;
-    case 15:
-        writeConInt(out, getIntProperty(event, "creditsToAdd"));
-        break;
-    case 16:
-        writeConInt(out, getByteProperty(event, "personaType"));
-        writeConInt(out, getByteProperty(event, "condition"));
-        writeConInt(out, getIntProperty(event, "Value"));
-        writeConString(out, getTextProperty(event, "jumpLabel"));
-        break;
-    case 17:
-        writeComment(state, event);
-        break;
-    default: // Choice events are written apart; End and anything above have no body
-        break;
     }
 }
 

@@ -44,68 +44,13 @@ template <class Io, class Event> void conEventHeadFields(Io& io, Event& event) {
     conFields(io, event.opaqueValue, event.eventID, event.eventType, event.label);
 }
 
-// The fields of the event's own type; the caller has made sure the type is one of the known codes.
-template <class Io, class Event> void conEventFields(Io& io, Event& e, int32_t version) {
-    switch (static_cast<ConEventType>(e.eventType)) {
-    case ConEventType::Speech:
-        return conFields(io, conNameRef(e.speakerName), conNameRef(e.speakingToName), e.speech, e.audioFile,
-                         e.bContinued, e.bBold, e.speechFont);
-    case ConEventType::Choice:
-        conFields(io, e.choiceOpaqueValue, e.bClearScreen);
-        return io.list(e.choices, [&io](auto& choice) { conChoiceFields(io, choice); });
-    case ConEventType::SetFlag:
-        return conFields(io, e.flagRefs);
-    case ConEventType::CheckFlag:
-        return conFields(io, e.flagRefs, e.setLabel);
-    case ConEventType::CheckObject:
-        return conFields(io, e.objectOpaqueValue, e.objectName, e.failLabel);
-    case ConEventType::TransferObject:
-        conFields(io, e.objectOpaqueValue, e.objectName);
-        if (version >= 27)
-            conFields(io, e.transferCount);
-        return conFields(io, conNameRef(e.fromName), conNameRef(e.toName), e.failLabel);
-    case ConEventType::MoveCamera:
-        conFields(io, e.cameraType, e.cameraPosition, e.cameraTransition);
-        if (e.cameraType == 1)
-            conFields(io, e.rotation.pitch, e.rotation.yaw, e.rotation.roll, e.heightModifier,
-                      e.centerModifier, e.distanceMultiplier);
-        else if (e.cameraType == 2)
-            conFields(io, e.cameraOffset.x, e.cameraOffset.y, e.cameraOffset.z);
-        return;
-    case ConEventType::Animation:
-        return conFields(io, conNameRef(e.eventOwnerName), e.sequence, e.animFlags, e.animOpaqueA,
-                         e.animOpaqueB);
-    case ConEventType::Trade:
-        return conFields(io, conNameRef(e.eventOwnerName));
-    case ConEventType::Jump:
-        return conFields(io, e.jumpLabel, e.conID);
-    case ConEventType::RandomLabel:
-        io.list(e.labels, [&io](auto& label) { io.field(label); });
-        return conFields(io, e.bCycleEvents, e.bCycleOnce, e.bCycleRandom);
-    case ConEventType::Trigger:
-        return conFields(io, e.triggerTag);
-    case ConEventType::AddGoal:
-        conFields(io, e.goalName, e.bGoalCompleted);
-        if (!e.bGoalCompleted)
-            conFields(io, e.goalText, e.bPrimaryGoal);
-        return;
-    case ConEventType::AddNote:
-        return conFields(io, e.noteText);
-    case ConEventType::AddSkillPoints:
-        conFields(io, e.pointsToAdd);
-        if (version >= 27)
-            conFields(io, e.awardMessage);
-        return;
-    case ConEventType::AddCredits:
-        return conFields(io, e.creditsToAdd);
-    case ConEventType::CheckPersona:
-        return conFields(io, e.personaType, e.condition, e.value, e.jumpLabel);
-    case ConEventType::Comment:
-        return conFields(io, conUnits(e.commentText));
-    case ConEventType::End:
-        return;
-    }
-}
+struct ConFieldReader;
+struct ConFieldWriter;
+
+// The fields of the event's own type, as its row of the event-type table walks them; nothing for a code
+// outside the types.
+void conEventFields(ConFieldReader& io, ConEvent& event, int32_t version);
+void conEventFields(ConFieldWriter& io, const ConEvent& event, int32_t version);
 
 template <class Io, class Conversation> void conConversationFields(Io& io, Conversation& c, int32_t version) {
     conFields(io, c.opaqueValue, c.conversationID, c.conName, c.description, c.opaqueBytesA, c.opaqueTextA,

@@ -1,4 +1,5 @@
 #include "conversation/ConAudioPaths.h"
+#include "conversation/ConEventKinds.h"
 #include "conversation/ConFileFormat.h"
 #include "conversation/ConImport.h"
 #include "conversation/ConObjectNames.h"
@@ -82,7 +83,8 @@ void readChoices(ConImport& state, UObject* event) {
             char number[24];
             std::snprintf(number, sizeof number, "Choice%02d%c", state.choiceEventCount,
                           static_cast<char>(97 + static_cast<uint8_t>(i)));
-            setIntProperty(choice, "soundID", importSpeechAudio(state, conSpeechAudioDirectory(state) + number));
+            setIntProperty(choice, "soundID",
+                           importSpeechAudio(state, conSpeechAudioDirectory(state) + number));
         }
         setObjectProperty(choice, "flagRef", importFlagRefs(state));
         setObjectProperty(previous ? previous : event, previous ? "nextChoice" : "ChoiceList", choice);
@@ -149,96 +151,66 @@ void readComment(ConImport& state, UObject* event) {
     setTextProperty(event, "commentText", conUnitsToText(units));
 }
 
+// By ConObjectRecord.
+constexpr void (*conRecordReaders[])(ConImport& state, UObject* event) = {readSpeech, readChoices, readCamera,
+                                                                          readRandomLabels, readComment};
+
 } // namespace
 
 void importConEvent(ConImport& state, UObject* event, uint8_t type) {
+    const ConEventKind* kind = conEventKind(type);
+    if (!kind)
+        return;
     ConImportReader& in = state.reader;
-    switch (type) {
-    case 0:
-        readSpeech(state, event);
-        break;
-    case 1:
-        readChoices(state, event);
-        break;
-    case 2:
-        setObjectProperty(event, "flagRef", importFlagRefs(state));
-        break;
-    case 3:
-        setObjectProperty(event, "flagRef", importFlagRefs(state));
-        setTextProperty(event, "setLabel", in.string());
-        break;
-    case 4:
-        in.skip(4);
-        setTextProperty(event, "ObjectName", in.string());
-        setTextProperty(event, "failLabel", in.string());
-        break;
-    case 5:
-        in.skip(4);
-        setTextProperty(event, "ObjectName", in.string());
-        setIntProperty(event, "transferCount", state.version <= 26 ? 1 : in.int32());
-        readConName(state, event, "fromName");
-        readConName(state, event, "toName");
-        setTextProperty(event, "failLabel", in.string());
-        break;
-    case 6:
-        readCamera(state, event);
-        break;
-    case 7: {
-        readConName(state, event, "eventOwnerName");
-        setNameProperty(event, "Sequence", in.string());
-        const int32_t flags = in.int32();
-        setBoolProperty(event, "bFinishAnim", (flags & 1) != 0);
-        setBoolProperty(event, "bLoopAnim", (flags & 2) != 0);
-        in.skip(8);
-        break;
-    }
-    case 8:
-        readConName(state, event, "eventOwnerName");
-        break;
-    case 9: {
-        setTextProperty(event, "jumpLabel", in.string());
-        const int32_t target = in.int32();
-        setIntProperty(event, "conID", target);
-        state.jumps.emplace_back(target, event);
-        break;
-    }
-    case 10:
-        readRandomLabels(state, event);
-        break;
-    case 11:
-        setNameProperty(event, "triggerTag", in.string());
-        break;
-    case 12: {
-        setNameProperty(event, "goalName", in.string());
-        const bool completed = in.boolean();
-        setBoolProperty(event, "bGoalCompleted", completed);
-        if (!completed) {
-            setTextProperty(event, "goalText", in.string());
-            setBoolProperty(event, "bPrimaryGoal", in.boolean());
+    bool lastBool = false;
+    for (const ConObjectStep& step : kind->objectFields) {
+        if (step.whileLastFalse && lastBool)
+            continue;
+        const char* property = step.property;
+        const bool present = state.version >= step.since;
+        switch (step.op) {
+        case ConObjectOp::Int:
+            setIntProperty(event, property, present ? in.int32() : step.fallback);
+            break;
+        case ConObjectOp::Byte:
+            setByteProperty(event, property, static_cast<uint8_t>(in.int32() & 0xFF));
+            break;
+        case ConObjectOp::Bool:
+            lastBool = in.boolean();
+            setBoolProperty(event, property, lastBool);
+            break;
+        case ConObjectOp::Text:
+            setTextProperty(event, property, present ? in.string() : std::string());
+            break;
+        case ConObjectOp::NameText:
+            setNameProperty(event, property, in.string());
+            break;
+        case ConObjectOp::NameRef:
+            readConName(state, event, property);
+            break;
+        case ConObjectOp::FlagRefs:
+            setObjectProperty(event, property, importFlagRefs(state));
+            break;
+        case ConObjectOp::Opaque:
+            in.skip(4);
+            break;
+        case ConObjectOp::JumpTarget: {
+            const int32_t target = in.int32();
+            setIntProperty(event, property, target);
+            state.jumps.emplace_back(target, event);
+            break;
         }
-        break;
-    }
-    case 13:
-        setTextProperty(event, "noteText", in.string());
-        break;
-    case 14:
-        setIntProperty(event, "pointsToAdd", in.int32());
-        setTextProperty(event, "awardMessage", state.version > 26 ? in.string() : std::string());
-        break;
-    case 15:
-        setIntProperty(event, "creditsToAdd", in.int32());
-        break;
-    case 16:
-        setByteProperty(event, "personaType", static_cast<uint8_t>(in.int32() & 0xFF));
-        setByteProperty(event, "condition", static_cast<uint8_t>(in.int32() & 0xFF));
-        setIntProperty(event, "Value", in.int32());
-        setTextProperty(event, "jumpLabel", in.string());
-        break;
-    case 17:
-        readComment(state, event);
-        break;
-    default:
-        break;
+        case ConObjectOp::AnimFlags: {
+            const int32_t flags = in.int32();
+            setBoolProperty(event, "bFinishAnim", (flags & 1) != 0);
+            setBoolProperty(event, "bLoopAnim", (flags & 2) != 0);
+            in.skip(8);
+            break;
+        }
+        case ConObjectOp::Record:
+            conRecordReaders[static_cast<size_t>(step.record)](state, event);
+            break;
+        }
     }
 }
 

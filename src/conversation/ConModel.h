@@ -36,13 +36,6 @@ enum class ConEventType : int32_t {
 
 inline constexpr int32_t conEventTypeCount = 19;
 
-// Display names, indexed by type code.
-inline constexpr std::array<const char*, conEventTypeCount> conEventTypeNames = {
-    "Speech",          "Choice",        "Set Flag",  "Check Flag", "Check Object",
-    "Transfer Object", "Move Camera",   "Animation", "Trade",      "Jump",
-    "Random Label",    "Trigger",       "Add Goal",  "Add Note",   "Add Skill Points",
-    "Add Credits",     "Check Persona", "Comment",   "End"};
-
 struct ConPreviewState;
 
 struct ConNameEntry {

@@ -1,6 +1,7 @@
+// The preview's steps: the driver, and the steps of the event types that need more than a line.
 #include "conversation/ConPreview.h"
 
-#include "conversation/ConAudioPaths.h"
+#include "conversation/ConEventRules.h"
 
 #include <algorithm>
 #include <limits>
@@ -8,23 +9,20 @@
 
 namespace hv::compiler {
 
-namespace {
-
-// Totals stop at the limits of their width instead of wrapping.
-int32_t saturatingAdd(int32_t total, int64_t amount) {
+int32_t conSaturatingAdd(int32_t total, int64_t amount) {
     const int64_t sum = static_cast<int64_t>(total) + amount;
     return static_cast<int32_t>(
         std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-bool flagsMatch(const std::vector<ConFlagRef>& refs, const std::map<std::string, bool>& flags) {
+bool conFlagsMatch(const std::vector<ConFlagRef>& refs, const std::map<std::string, bool>& flags) {
     return std::all_of(refs.begin(), refs.end(), [&](const ConFlagRef& ref) {
         const auto found = flags.find(ref.flagName);
         return (found != flags.end() && found->second) == ref.value;
     });
 }
 
-bool personaTestHolds(int32_t condition, int32_t v, int32_t k) {
+bool conPersonaTestHolds(int32_t condition, int32_t v, int32_t k) {
     switch (condition) {
     case 0:
         return v < k;
@@ -39,28 +37,38 @@ bool personaTestHolds(int32_t condition, int32_t v, int32_t k) {
     }
 }
 
-void runJump(const ConFile& file, const ConConversation& current, const ConEvent& event, ConPreviewState& s) {
+bool conPreviewChoice(const ConPreviewRun& run, const ConEvent& event, ConPreviewState& s, int32_t choice) {
+    if (choice < 0 || static_cast<size_t>(choice) >= event.choices.size() ||
+        !conChoiceAvailable(event.choices[static_cast<size_t>(choice)], s)) {
+        s.event = static_cast<int32_t>(run.index);
+        return false;
+    }
+    s.event = run.conversation.findLabel(event.choices[static_cast<size_t>(choice)].choiceLabel);
+    return true;
+}
+
+bool conPreviewJump(const ConPreviewRun& run, const ConEvent& event, ConPreviewState& s, int32_t) {
+    const ConConversation& current = run.conversation;
     if (event.conID < 0 || event.conID == current.conversationID) {
         // Within the conversation an empty label goes on with the next event.
         if (!event.jumpLabel.empty())
             s.event = current.findLabel(event.jumpLabel);
-        return;
+        return true;
     }
-    const auto target =
-        std::find_if(file.conversations.begin(), file.conversations.end(),
-                     [&](const ConConversation& c) { return c.conversationID == event.conID; });
-    if (target == file.conversations.end()) {
+    const std::vector<ConConversation>& all = run.file.conversations;
+    const auto target = std::find_if(
+        all.begin(), all.end(), [&](const ConConversation& c) { return c.conversationID == event.conID; });
+    if (target == all.end()) {
         s.event = -1;
-        return;
+        return true;
     }
-    s.conversation = static_cast<uint64_t>(target - file.conversations.begin());
+    s.conversation = static_cast<uint64_t>(target - all.begin());
     s.event = target->findLabel(event.jumpLabel);
+    return true;
 }
 
-} // namespace
-
 bool conChoiceAvailable(const ConChoice& choice, const ConPreviewState& state) {
-    return flagsMatch(choice.flagRefs, state.flags);
+    return conFlagsMatch(choice.flagRefs, state.flags);
 }
 
 void ConFile::startPreview(size_t conversationIndex, ConPreviewState& state) const {
@@ -82,64 +90,10 @@ bool ConFile::previewStep(ConPreviewState& s, int32_t choice) const {
     }
     const ConEvent& e = current.events[x];
     s.event = x + 1 < current.events.size() ? static_cast<int32_t>(x + 1) : -1;
-
-    switch (static_cast<ConEventType>(e.eventType)) {
-    case ConEventType::Choice: {
-        if (choice < 0 || static_cast<size_t>(choice) >= e.choices.size() ||
-            !conChoiceAvailable(e.choices[static_cast<size_t>(choice)], s)) {
-            s.event = static_cast<int32_t>(x);
-            return false;
-        }
-        s.event = current.findLabel(e.choices[static_cast<size_t>(choice)].choiceLabel);
-        break;
-    }
-    case ConEventType::SetFlag:
-        for (const ConFlagRef& ref : e.flagRefs)
-            s.flags[ref.flagName] = ref.value;
-        break;
-    case ConEventType::CheckFlag:
-        if (flagsMatch(e.flagRefs, s.flags))
-            s.event = current.findLabel(e.setLabel);
-        break;
-    case ConEventType::CheckObject:
-        if (s.objects[e.objectName] <= 0)
-            s.event = current.findLabel(e.failLabel);
-        break;
-    case ConEventType::TransferObject:
-        if (e.toName == conPlayerName)
-            s.objects[e.objectName] = saturatingAdd(s.objects[e.objectName], e.transferCount);
-        else if (e.fromName == conPlayerName)
-            s.objects[e.objectName] = saturatingAdd(s.objects[e.objectName], -int64_t{e.transferCount});
-        break;
-    case ConEventType::Jump:
-        runJump(*this, current, e, s);
-        break;
-    case ConEventType::RandomLabel:
-        if (!e.labels.empty()) {
-            uint64_t& counter = s.randomCounters[{s.conversation, x}];
-            s.event = current.findLabel(e.labels[counter % e.labels.size()]);
-            ++counter;
-        }
-        break;
-    case ConEventType::AddSkillPoints:
-        s.skillPoints = saturatingAdd(s.skillPoints, e.pointsToAdd);
-        break;
-    case ConEventType::AddCredits:
-        s.credits = saturatingAdd(s.credits, e.creditsToAdd);
-        break;
-    case ConEventType::CheckPersona: {
-        const int32_t v = e.personaType == 0 ? s.credits : e.personaType == 1 ? s.health : s.skillPoints;
-        if (personaTestHolds(e.condition, v, e.value))
-            s.event = current.findLabel(e.jumpLabel);
-        break;
-    }
-    case ConEventType::End:
-        s.event = -1;
-        break;
-    default:
-        break;
-    }
-    return true;
+    const ConEventKind* kind = conEventKind(e);
+    if (!kind || !kind->preview)
+        return true;
+    return kind->preview(ConPreviewRun{.file = *this, .conversation = current, .index = x}, e, s, choice);
 }
 
 } // namespace hv::compiler

@@ -11,8 +11,10 @@
 // as empty texts, without placeholders.
 namespace hv::compiler {
 
-// The names of the codes of Move Camera and Check Persona events, indexed by code.
-inline constexpr std::array<const char*, 4> conCameraTypeNames = {"Predefined", "Speakers", "Actor", "Random"};
+// The names of the codes of Speech, Move Camera and Check Persona events, indexed by code.
+inline constexpr std::array<const char*, 2> conSpeechFontNames = {"Normal", "Computer"};
+inline constexpr std::array<const char*, 4> conCameraTypeNames = {"Predefined", "Speakers", "Actor",
+                                                                  "Random"};
 inline constexpr std::array<const char*, 15> conCameraPositionNames = {"Side Tight",
                                                                        "Side Mid",
                                                                        "Side Above",
@@ -28,6 +30,7 @@ inline constexpr std::array<const char*, 15> conCameraPositionNames = {"Side Tig
                                                                        "Straight Above Looking Down",
                                                                        "Straight Below Looking Up",
                                                                        "Below Looking Up"};
+inline constexpr std::array<const char*, 2> conCameraTransitionNames = {"Jump", "Spline"};
 inline constexpr std::array<const char*, 3> conPersonaNames = {"Credits", "Health", "Skill Points"};
 inline constexpr std::array<const char*, 5> conConditionTexts = {"<", "<=", "==", ">=", ">"};
 

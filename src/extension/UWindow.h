@@ -159,7 +159,7 @@ public:
     static UObject* requestCursor(UWindow* receiver, UWindow* underMouse, float x, float y, float& hotX,
                                   float& hotY, Color& color, UObject*& shadow);
 
-    // --- Layout (gc/WindowLayout.cpp) ---
+    // --- Layout (WindowLayout.cpp) ---
     // Sizes and places the window and its visible subtree.
     static void layout(UWindow* window);
     // Explicit placement by the parent; the next layout pass sends ConfigurationChanged.

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace hv::compiler {
+struct ConPanelField;
+} // namespace hv::compiler
+
 namespace hv::editor {
 
 class Document;
@@ -103,6 +107,8 @@ private:
     void conEventList(compiler::ConConversation& conversation);
     void conEventEditor(compiler::ConConversation& conversation);
     bool eventRows(compiler::ConConversation& conversation, compiler::ConEvent& event);
+    bool eventRow(compiler::ConConversation& conversation, compiler::ConEvent& event,
+                  const compiler::ConPanelField& field);
     bool conChoiceEditor(compiler::ConConversation& conversation, compiler::ConEvent& event);
     bool conFlagsEditor(const char* identifier, std::vector<compiler::ConFlagRef>& flags);
     void conPreviewPanel();

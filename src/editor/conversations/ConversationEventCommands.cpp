@@ -111,10 +111,10 @@ bool ConversationEditor::step(int32_t choice) {
         return failWith("preview is not running");
     }
     const compiler::ConEvent& event = conversation.events[static_cast<size_t>(preview.event)];
-    std::string line = isType(event, ConEventType::Speech)
-                           ? event.speakerName + ": " + event.speech
-                           : "[" + std::string(compiler::conEventTypeName(event.eventType)) + "] " +
-                                 compiler::conEventSummary(event, conversation.conversationID);
+    const compiler::ConEventKind* kind = compiler::conEventKind(event);
+    std::string line = compiler::conEventSummary(event, conversation.conversationID);
+    if (!kind || !kind->transcriptBare)
+        line = "[" + std::string(compiler::conEventTypeName(event.eventType)) + "] " + line;
     if (isType(event, ConEventType::Choice) && choice >= 0 &&
         static_cast<size_t>(choice) < event.choices.size())
         line = std::string(compiler::conPlayerName) +

@@ -1,15 +1,14 @@
-// The Event tab: the selected event's label and the rows of its type, the choices of a Choice event, and
-// the flag tables of conversations, events and choices.
+// The Event tab: the selected event's label and the controls its type's row lists, the choices of a Choice
+// event, and the flag tables of conversations, events and choices.
 #include "editor/conversations/ConversationEditor.h"
 #include "editor/conversations/RowWidgets.h"
 
 #include "conversation/ConAudioPaths.h"
 #include "conversation/ConEdits.h"
-#include "conversation/ConSummary.h"
+#include "conversation/ConEventKinds.h"
 
 #include <imgui.h>
 
-#include <array>
 #include <iterator>
 #include <set>
 #include <utility>
@@ -18,23 +17,10 @@ namespace hv::editor {
 
 namespace {
 
-using compiler::ConEventType;
-
 constexpr const char* skillClassNames[] = {"SkillComputer",     "SkillDemolition",  "SkillEnviro",
                                            "SkillLockpicking",  "SkillMedicine",    "SkillSwimming",
                                            "SkillTech",         "SkillWeaponHeavy", "SkillWeaponLowTech",
                                            "SkillWeaponPistol", "SkillWeaponRifle"};
-constexpr const char* fonts[] = {"Normal", "Computer"};
-constexpr const char* cameraTransitions[] = {"Jump", "Spline"};
-
-template <size_t N> bool editList(const char* label, int32_t& value, const char* const (&items)[N]) {
-    return editCombo(label, value, items, static_cast<int32_t>(N));
-}
-template <size_t N>
-bool editList(const char* label, int32_t& value, const std::array<const char*, N>& items) {
-    return editCombo(label, value, items.data(), static_cast<int32_t>(N));
-}
-
 // Bit `bit` of the flags as a check box; the other bits stay.
 bool editBit(const char* label, int32_t& flags, int32_t bit) {
     bool on = (flags & bit) != 0;
@@ -42,6 +28,27 @@ bool editBit(const char* label, int32_t& flags, int32_t bit) {
         return false;
     flags = on ? (flags | bit) : (flags & ~bit);
     return true;
+}
+
+// The boxes of a list of labels, each with its Remove button, and Add Label under them.
+bool editLabelList(const char* label, std::vector<std::string>& labels, const Suggestions& picks) {
+    bool changed = false;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        changed |= editStringWithPicks(label, labels[i], picks);
+        const bool remove = ImGui::SmallButton("Remove");
+        ImGui::PopID();
+        if (remove) {
+            labels.erase(labels.begin() + static_cast<std::ptrdiff_t>(i));
+            changed = true;
+            break;
+        }
+    }
+    if (ImGui::Button("Add Label")) {
+        labels.emplace_back();
+        changed = true;
+    }
+    return changed;
 }
 
 // The Jump event's target: the last conversation with that id, or "This conversation".
@@ -131,137 +138,78 @@ void ConversationEditor::conEventEditor(compiler::ConConversation& c) {
 }
 
 bool ConversationEditor::eventRows(compiler::ConConversation& c, compiler::ConEvent& e) {
-    const compiler::ConFile& file = state_.conFile;
-    const Suggestions actors = [&file] { return conActorNames(file); };
-    const Suggestions labels = [&c] { return conEventLabels(c); };
-    const size_t index = static_cast<size_t>(state_.conSelectedEvent);
+    const compiler::ConEventKind* kind = compiler::conEventKind(e);
+    if (!kind)
+        return false;
     bool changed = false;
-    switch (static_cast<ConEventType>(e.eventType)) {
-    case ConEventType::Speech:
-        changed |= editStringWithPicks("Speaker", e.speakerName, actors);
-        changed |= editStringWithPicks("Speaking to", e.speakingToName, actors);
-        changed |= editMultiline("Speech", e.speech, 5);
-        changed |= editString("Audio", e.audioFile);
-        ImGui::TextDisabled("imports %s", compiler::conSpeechAudioPath(c, index).c_str());
-        changed |= ImGui::Checkbox("Continued", &e.bContinued);
-        ImGui::SameLine();
-        changed |= ImGui::Checkbox("Bold", &e.bBold);
-        changed |= editList("Font", e.speechFont, fonts);
-        break;
-    case ConEventType::Choice:
-        changed |= conChoiceEditor(c, e);
-        break;
-    case ConEventType::SetFlag:
-        changed |= conFlagsEditor("set", e.flagRefs);
-        break;
-    case ConEventType::CheckFlag:
-        ImGui::TextUnformatted("When all flags match");
-        changed |= conFlagsEditor("check", e.flagRefs);
-        changed |= editStringWithPicks("Jump to label", e.setLabel, labels);
-        break;
-    case ConEventType::CheckObject:
-        changed |= editString("Object class", e.objectName);
-        changed |= editStringWithPicks("Label if missing", e.failLabel, labels);
-        break;
-    case ConEventType::TransferObject:
-        changed |= editString("Object class", e.objectName);
-        changed |= editInt("Count", e.transferCount);
-        changed |= editStringWithPicks("From", e.fromName, actors);
-        changed |= editStringWithPicks("To", e.toName, actors);
-        changed |= editStringWithPicks("Label if it fails", e.failLabel, labels);
-        break;
-    case ConEventType::MoveCamera:
-        changed |= editList("Camera", e.cameraType, compiler::conCameraTypeNames);
-        changed |= editList("Position", e.cameraPosition, compiler::conCameraPositionNames);
-        changed |= editList("Transition", e.cameraTransition, cameraTransitions);
-        if (e.cameraType == 1) {
-            changed |= editRow("Rotation", [&] {
-                int values[3] = {e.rotation.pitch, e.rotation.yaw, e.rotation.roll};
-                if (!ImGui::InputInt3("##value", values))
-                    return false;
-                e.rotation.pitch = values[0];
-                e.rotation.yaw = values[1];
-                e.rotation.roll = values[2];
-                return true;
-            });
-            changed |= editFloat("Height modifier", e.heightModifier);
-            changed |= editFloat("Center modifier", e.centerModifier);
-            changed |= editFloat("Distance multiplier", e.distanceMultiplier);
-        } else if (e.cameraType == 2) {
-            changed |=
-                editRow("Offset", [&] { return ImGui::InputFloat3("##value", &e.cameraOffset.x, "%.3f"); });
-        }
-        break;
-    case ConEventType::Animation:
-        changed |= editStringWithPicks("Actor", e.eventOwnerName, actors);
-        changed |= editString("Sequence", e.sequence);
-        changed |= editBit("Wait to finish", e.animFlags, 1);
-        changed |= editBit("Loop", e.animFlags, 2);
-        break;
-    case ConEventType::Trade:
-        changed |= editStringWithPicks("Trader", e.eventOwnerName, actors);
-        break;
-    case ConEventType::Jump:
-        changed |= editJumpTarget(file, e);
-        changed |= editStringWithPicks("Jump to label", e.jumpLabel, labels);
-        break;
-    case ConEventType::RandomLabel:
-        for (size_t i = 0; i < e.labels.size(); ++i) {
-            ImGui::PushID(static_cast<int>(i));
-            changed |= editStringWithPicks("Label", e.labels[i], labels);
-            const bool remove = ImGui::SmallButton("Remove");
-            ImGui::PopID();
-            if (remove) {
-                e.labels.erase(e.labels.begin() + static_cast<std::ptrdiff_t>(i));
-                changed = true;
-                break;
-            }
-        }
-        if (ImGui::Button("Add Label")) {
-            e.labels.emplace_back();
-            changed = true;
-        }
-        changed |= ImGui::Checkbox("Cycle", &e.bCycleEvents);
-        ImGui::SameLine();
-        changed |= ImGui::Checkbox("Once", &e.bCycleOnce);
-        ImGui::SameLine();
-        changed |= ImGui::Checkbox("Random", &e.bCycleRandom);
-        break;
-    case ConEventType::Trigger:
-        changed |= editString("Event tag", e.triggerTag);
-        break;
-    case ConEventType::AddGoal:
-        changed |= editString("Goal name", e.goalName);
-        changed |= ImGui::Checkbox("Completed", &e.bGoalCompleted);
-        if (!e.bGoalCompleted) {
-            changed |= ImGui::Checkbox("Primary goal", &e.bPrimaryGoal);
-            changed |= editMultiline("Goal text", e.goalText, 4);
-        }
-        break;
-    case ConEventType::AddNote:
-        changed |= editMultiline("Note", e.noteText, 6);
-        break;
-    case ConEventType::AddSkillPoints:
-        changed |= editInt("Points", e.pointsToAdd);
-        changed |= editString("Award message", e.awardMessage);
-        break;
-    case ConEventType::AddCredits:
-        changed |= editInt("Credits", e.creditsToAdd);
-        break;
-    case ConEventType::CheckPersona:
-        changed |= editList("Value", e.personaType, compiler::conPersonaNames);
-        changed |= editList("Condition", e.condition, compiler::conConditionTexts);
-        changed |= editInt("Compare to", e.value);
-        changed |= editStringWithPicks("Jump to label", e.jumpLabel, labels);
-        break;
-    case ConEventType::Comment:
-        changed |= editMultiline("Comment", e.commentText, 8);
-        break;
-    case ConEventType::End:
-        ImGui::TextDisabled("Ends the conversation");
-        break;
-    }
+    for (const compiler::ConPanelField& field : kind->panel)
+        if (!field.shown || field.shown(e))
+            changed |= eventRow(c, e, field);
     return changed;
+}
+
+bool ConversationEditor::eventRow(compiler::ConConversation& c, compiler::ConEvent& e,
+                                  const compiler::ConPanelField& field) {
+    using W = compiler::ConPanelWidget;
+    const compiler::ConFile& file = state_.conFile;
+    const char* label = field.label;
+    switch (field.widget) {
+    case W::Text:
+        return editString(label, e.*field.text);
+    case W::Lines:
+        return editMultiline(label, e.*field.text, field.lines);
+    case W::Actor:
+        return editStringWithPicks(label, e.*field.text, [&file] { return conActorNames(file); });
+    case W::Label:
+        return editStringWithPicks(label, e.*field.text, [&c] { return conEventLabels(c); });
+    case W::Number:
+        return editInt(label, e.*field.number);
+    case W::Real:
+        return editFloat(label, e.*field.real);
+    case W::CheckBeside:
+        ImGui::SameLine();
+        return ImGui::Checkbox(label, &(e.*field.flag));
+    case W::Check:
+        return ImGui::Checkbox(label, &(e.*field.flag));
+    case W::List:
+        return editCombo(label, e.*field.number, field.items.data(),
+                         static_cast<int32_t>(field.items.size()));
+    case W::Bit:
+        return editBit(label, e.*field.number, field.bit);
+    case W::Caption:
+        ImGui::TextUnformatted(label);
+        return false;
+    case W::Note:
+        ImGui::TextDisabled("%s", label);
+        return false;
+    case W::SpeechAudio:
+        ImGui::TextDisabled(
+            "imports %s",
+            compiler::conSpeechAudioPath(c, static_cast<size_t>(state_.conSelectedEvent)).c_str());
+        return false;
+    case W::Flags:
+        return conFlagsEditor(label, e.*field.flags);
+    case W::Choices:
+        return conChoiceEditor(c, e);
+    case W::JumpTarget:
+        return editJumpTarget(file, e);
+    case W::LabelList:
+        return editLabelList(label, e.*field.labels, [&c] { return conEventLabels(c); });
+    case W::Rotation:
+        return editRow(label, [&] {
+            Rotator& r = e.*field.rotator;
+            int values[3] = {r.pitch, r.yaw, r.roll};
+            if (!ImGui::InputInt3("##value", values))
+                return false;
+            r.pitch = values[0];
+            r.yaw = values[1];
+            r.roll = values[2];
+            return true;
+        });
+    case W::Offset:
+        return editRow(label, [&] { return ImGui::InputFloat3("##value", &(e.*field.vector).x, "%.3f"); });
+    }
+    return false;
 }
 
 bool ConversationEditor::conChoiceEditor(compiler::ConConversation& c, compiler::ConEvent& e) {

@@ -187,6 +187,22 @@ TEST_F(ConversationCommand, PreviewStepsThroughAChoiceToTheEnd) {
     EXPECT_EQ(state().conPreview.event, -1);
 }
 
+// The transcript shows a Speech as its speaker and line, any other type by its name and its summary.
+TEST_F(ConversationCommand, TranscriptLinesByType) {
+    ASSERT_TRUE(editor->command("davizoz new"));
+    ASSERT_TRUE(editor->command("davizoz select 0"));
+    ASSERT_TRUE(editor->command("davizoz addevent speech"));
+    ASSERT_TRUE(editor->command("davizoz speaker Guard"));
+    ASSERT_TRUE(editor->command("davizoz text Halt."));
+    ASSERT_TRUE(editor->command("davizoz addevent comment"));
+    ASSERT_TRUE(editor->command("davizoz text Mind the dog"));
+    ASSERT_TRUE(editor->command("davizoz preview"));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(editor->command("davizoz step"));
+    EXPECT_EQ(state().conTranscript, (std::vector<std::string>{"Guard: Halt.", "[Comment] Mind the dog",
+                                                               "[End] ", "(conversation ended)"}));
+}
+
 TEST_F(ConversationCommand, CheckAndRefusedCompiles) {
     ASSERT_TRUE(editor->command("davizoz new"));
     run({

@@ -151,6 +151,46 @@ TEST_F(ConversationWindow, LabelAppliesWhenTheBoxIsLeft) {
     EXPECT_FALSE(state().conModified);
 }
 
+// Tab from the label box goes to the first control of the type's rows, all of it selected; what is typed
+// there lands in the field that row names as it is typed.
+TEST_F(ConversationWindow, FirstRowOfEachTypeEditsItsField) {
+    struct Case {
+        const char* type;
+        std::string compiler::ConEvent::*field;
+    };
+    const Case cases[] = {
+        {"speech", &compiler::ConEvent::speakerName},
+        {"checkobject", &compiler::ConEvent::objectName},
+        {"transferobject", &compiler::ConEvent::objectName},
+        {"animation", &compiler::ConEvent::eventOwnerName},
+        {"trade", &compiler::ConEvent::eventOwnerName},
+        {"trigger", &compiler::ConEvent::triggerTag},
+        {"addgoal", &compiler::ConEvent::goalName},
+        {"addnote", &compiler::ConEvent::noteText},
+        {"addskillpoints", nullptr},
+        {"comment", &compiler::ConEvent::commentText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_TRUE(part.davIzozCommand("new"));
+        ASSERT_TRUE(part.davIzozCommand("select 0"));
+        ASSERT_TRUE(part.davIzozCommand(std::string("addevent ") + c.type));
+        state().conModified = false;
+        draw();
+        draw();
+        clickAt(ImVec2(column("right")->Pos.x + 40, eventTabLine(2, true)));
+        pressKey(ImGuiKey_Tab);
+        typeText("42");
+        const compiler::ConEvent& event = state().conFile.conversations.at(0).events.at(0);
+        if (c.field)
+            EXPECT_EQ(event.*c.field, "42");
+        else
+            EXPECT_EQ(event.pointsToAdd, 42);
+        EXPECT_TRUE(state().conModified);
+        EXPECT_EQ(event.label, "");
+    }
+}
+
 // Selecting rows and picking the new event's type change nothing of the file.
 TEST_F(ConversationWindow, SelectingLeavesTheFileUnmodified) {
     ASSERT_TRUE(part.davIzozCommand("new"));
