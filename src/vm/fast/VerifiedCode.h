@@ -107,6 +107,9 @@ struct WordStep {
         InstanceMember,  // a 4-byte member of a struct instance variable (op)
         LocalElement,    // an element of a local array by an int local (op)
         InstanceElement, // an element of an instance array by an int local (op)
+        // A byte element of such an array converted to int (`Composite[I] == 0`): the element's op.
+        LocalByteElement,
+        InstanceByteElement,
     };
     uint8_t operation = 0; // verified::Operation (verified::RotatorOperation in a rotator tree)
     uint8_t aKind = 0;
@@ -210,6 +213,9 @@ struct OperatorPayload {
     uint32_t nativeIndex = 0;
     NativeFunction native = nullptr;
     mutable uint64_t nativeSeen = 0;
+    // A native call of a system operator that only computes its value from its operands (`A / B`, `-X`,
+    // `Sqrt(D)`): no foreign run (CodeGeneration.h), as its operands and warnings count their own.
+    bool quiet = false;
 };
 
 // A fused operator, step or conversion with nothing more.

@@ -47,6 +47,12 @@ enum Operation : uint8_t {
     FloatDivideAssign,
 };
 
+// The operators of an element's index read with the element (`Keys[J - 1]`, `Grid[Y * 16 + X]`).
+constexpr bool indexArithmetic(uint8_t operation) {
+    return operation == IntAdd || operation == IntSubtract || operation == IntMultiply || operation == IntAnd ||
+           operation == IntXor || operation == IntOr;
+}
+
 // The short-circuit natives run fused (shortCircuit).
 enum ShortCircuit : uint8_t {
     ShortCircuitAnd = 1,
@@ -147,7 +153,7 @@ void runArgument(const VerifiedOp& argument, Frame& frame, void* value, const Re
 // The address of a leaf of a flat tree (WordStep) that lies in a struct, an object or an array, with the
 // lvalue base and property its handler names; null, with nothing observable done, where the holder does not
 // hold it as verified or an index lies out of bounds.
-uint8_t* placedLeaf(uint8_t kind, const VerifiedOp& leaf, const Frame& frame, uint8_t*& base, UProperty*& property);
+uint8_t* placedLeaf(uint8_t kind, const VerifiedOp& leaf, Frame& frame, uint8_t*& base, UProperty*& property);
 
 // The code of a word tree's step of that operator on operands of those kinds (WordStep::Kind); and the code
 // of the step that ends a tree's steps.
@@ -200,5 +206,8 @@ uint8_t fusedOperation(uint32_t nativeIndex, NativeFunction native);
 uint8_t vectorOperation(uint32_t nativeIndex, NativeFunction native);
 // The ShortCircuit of the system native with that number, when `native` is that system native; 0 otherwise.
 uint8_t shortCircuitOperation(uint32_t nativeIndex, NativeFunction native);
+// True when `native` is the system native of that number and that one is an operator that only computes its
+// value from its operands (OperatorPayload::quiet).
+bool quietNative(uint32_t nativeIndex, NativeFunction native);
 
 } // namespace hv::verified

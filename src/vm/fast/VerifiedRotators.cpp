@@ -108,7 +108,7 @@ bool floatSecond(uint8_t operation) {
 // float converted into `scratch`, or a leaf read in place, noting it as the lvalue to name where `names`;
 // null where the holder does not hold the leaf as verified or an index lies out of bounds.
 [[gnu::noinline]] const uint8_t* otherOperand(uint8_t kind, int32_t word, const VerifiedOp* leaf, bool names,
-                                              const Frame& frame, float& scratch, uint8_t*& named,
+                                              Frame& frame, float& scratch, uint8_t*& named,
                                               uint8_t*& namedBase, UProperty*& namedProperty) {
     if (kind == WordStep::LocalIntFloat) {
         int32_t from;

@@ -73,6 +73,10 @@ uint8_t leafKindOf(const VerifiedOp& operand, uint8_t size, int32_t& word, const
 uint8_t wordLeafKind(const VerifiedOp& operand, uint8_t source, int32_t& word, const VerifiedOp*& leaf) {
     if (source == LocalWord || source == ConstantWord || source == LocalIntFloat)
         return leafKindOf(operand, 4, word, leaf);
+    if (byteElementLeaf(operand)) {
+        leaf = operand.direct[0];
+        return leaf->b->run == localVariable ? WordStep::LocalByteElement : WordStep::InstanceByteElement;
+    }
     leaf = &operand;
     if (operand.run == instanceVariable)
         return WordStep::Instance;
@@ -153,12 +157,24 @@ struct Layout {
     }
 };
 
+const VerifiedOp& lastEntered(const VerifiedOp& op, bool rotators);
+
+// The operator the dispatching way enters last as it reads the operand: the operand's own tree, or its
+// index's; null for a leaf that enters none.
+const VerifiedOp* lastEnteredIn(const VerifiedOp& operand, bool rotators) {
+    if (isNode(operand, rotators))
+        return &lastEntered(operand, rotators);
+    if (!rotators && treeIndexedLeaf(operand))
+        return &lastEntered(*operand.a, false);
+    return nullptr;
+}
+
 // The operator the dispatching way enters last: operators enter their native before their operands run.
 const VerifiedOp& lastEntered(const VerifiedOp& op, bool rotators) {
-    if (isNode(*op.b, rotators))
-        return lastEntered(*op.b, rotators);
-    if (isNode(*op.a, rotators))
-        return lastEntered(*op.a, rotators);
+    for (const VerifiedOp* operand : {op.b, op.a}) {
+        if (const VerifiedOp* last = lastEnteredIn(*operand, rotators))
+            return *last;
+    }
     return op;
 }
 
@@ -178,6 +194,25 @@ uint8_t stepsWith(const VerifiedOp& op, bool rotators) {
 }
 
 } // namespace
+
+bool byteElementLeaf(const VerifiedOp& operand) {
+    if (operand.run != conversion || operand.token != token::ByteToInt || operand.copySize || !operand.direct[0] ||
+        operand.direct[0]->next != operand.next)
+        return false;
+    const VerifiedOp& element = *operand.direct[0];
+    return element.run == arrayElement && element.copySize == 1 && element.a->run == localVariable &&
+           element.a->copySize == 4 && (element.b->run == localVariable || element.b->run == instanceVariable);
+}
+
+bool treeIndexedLeaf(const VerifiedOp& operand) {
+    if (operand.run != arrayElement || operand.copySize != 4 ||
+        (operand.b->run != localVariable && operand.b->run != instanceVariable))
+        return false;
+    const VerifiedOp& index = *operand.a;
+    if (index.run != fusedBinary || !index.wordTree)
+        return false;
+    return indexArithmetic(index.fused().operation);
+}
 
 uint8_t wordStepsOf(const VerifiedOp& op) {
     return stepsWith(op, false);

@@ -780,6 +780,7 @@ bool Verifier::buildNative(VerifiedOp& op, uint32_t index, size_t args, int dept
     else
         op.writesNothing = true;
     op.run = verified::nativeCall;
+    native.quiet = verified::quietNative(index, vm.natives[index]);
     if (returned && storageType(returned).form() == ResultType::Form::Bytes && storageType(returned).size() == 4)
         fuse(op, args, depth);
     if (const uint8_t operation = verified::vectorOperation(index, vm.natives[index]); operation && returned)
@@ -913,7 +914,11 @@ void Verifier::fuse(VerifiedOp& op, size_t args, int depth) {
                 operands.intDivisor = static_cast<int32_t>(divisor);
         }
     }
-    op.wordTree = wordLeaf(*a, operands.aSource) && wordLeaf(*b, operands.bSource);
+    const auto treeLeaf = [](const VerifiedOp& operand, uint8_t source) {
+        return wordLeaf(operand, source) || verified::treeIndexedLeaf(operand) ||
+               verified::byteElementLeaf(operand);
+    };
+    op.wordTree = treeLeaf(*a, operands.aSource) && treeLeaf(*b, operands.bSource);
     if (op.wordTree) {
         const uint8_t count = verified::wordStepsOf(op);
         op.wordTree = count != 0;

@@ -14,6 +14,7 @@
 #include "core/UFunction.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
+#include "vm/NativeRegistry.h"
 #include "vm/Runtime.h"
 #include "vm/ScriptCall.h"
 #include "vm/VmGlobals.h"
@@ -297,6 +298,50 @@ function int Wrap(int A)
 	return A + 1;
 }
 
+// Elements by an index of int arithmetic, read inside operators (of instance and local arrays, ints and
+// floats) and as values; constants stored into elements in loops of one statement; division, shifts and
+// negation between the statements of a loop, a division by zero among them.
+function int IndexTrees(int N)
+{
+	local int I, J, S, V;
+	local int Row[6];
+	local float F[4];
+
+	for (I = 0; I < 6; I++)
+		Row[I] = I * 5 - N;
+	for (I = 0; I < 4; I++)
+		F[I] = I * 1.5 - N;
+	for (I = 0; I < 8; I++)
+		Bytes[I * 2] = 3;
+	for (I = 0; I < 5; I++)
+		Values[I + 3] = 4;
+	for (I = 1; I < 8; I++)
+	{
+		V = Values[I];
+		J = I;
+		while (J > 0 && Values[J - 1] > V)
+		{
+			Values[J] = Values[J - 1];
+			J--;
+		}
+		Values[J] = V;
+	}
+	for (I = 0; I < 9; I++)
+	{
+		S += Values[I + N] * 2 - Row[N - I];
+		S += Values[(I * 3 + N) & 7] + Row[I / 2] + Row[(N ^ I) | 1];
+		S = S / 2 + (S >> 3) - -V;
+		if (Values[N * I - 1] + Values[I] > S / (N - 1))
+			S++;
+		if (F[(I + 1) & 3] - F[I & 3] < F[N - I] * F[I - N])
+			S += 3;
+		Values[(I + N) & 7] = Values[N - I] + Values[I - 1] - Values[I];
+		Row[I & 3] = Row[(I + 1) & 3] + Values[I + 2];
+	}
+	Health = 7;
+	return S + J + Values[N & 7] + Row[N & 3];
+}
+
 // Calls whose arguments are calls: in order, into out parameters, with optional arguments left out.
 function int CallArguments(int N)
 {
@@ -350,11 +395,12 @@ TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
     };
     const int32_t arguments[] = {0, 1, 3, 8, 9, 21, -1, -9, INT_MAX, INT_MIN};
     for (const char* name :
-         {"SwitchInt", "SwitchByte", "SwitchName", "AndOr", "Chains", "ElementChains", "Elements", "CallArguments"}) {
+         {"SwitchInt", "SwitchByte", "SwitchName", "AndOr", "Chains", "ElementChains", "Elements", "IndexTrees", "CallArguments"}) {
         UFunction* function = vm::findFunction(box, Name(name), false);
         ASSERT_NE(function, nullptr) << name;
         // The loops over the argument run a bounded count of rounds.
-        const bool loops = std::string(name) != "Elements" && std::string(name) != "CallArguments";
+        const bool loops = std::string(name) != "Elements" && std::string(name) != "IndexTrees" &&
+                           std::string(name) != "CallArguments";
         for (const int32_t argument : arguments)
             both(function, loops ? std::min(argument, 40) : argument);
     }
@@ -362,7 +408,7 @@ TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
     // The runs met a None in the middle of a chain and indices out of range, each with its warning.
     {
         test::StderrCapture warnings;
-        for (const char* name : {"Chains", "ElementChains", "Elements"}) {
+        for (const char* name : {"Chains", "ElementChains", "Elements", "IndexTrees"}) {
             vm::resetTickCounters();
             vm::ScriptCall call;
             call.prepareFunction(box, vm::findFunction(box, Name(name), false));
@@ -371,6 +417,42 @@ TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
         }
         EXPECT_NE(warnings.text().find("accessed None"), std::string::npos) << warnings.text();
         EXPECT_NE(warnings.text().find("array index out of bounds"), std::string::npos) << warnings.text();
+    }
+    {
+        test::StderrCapture warnings;
+        vm::resetTickCounters();
+        vm::ScriptCall call;
+        call.prepareFunction(box, vm::findFunction(box, Name("IndexTrees"), false));
+        call.pushInt(1);
+        call.invoke();
+        EXPECT_NE(warnings.text().find("divide by zero"), std::string::npos) << warnings.text();
+    }
+
+    // The natives of an index (`*`) and of a division changed in place between runs (re-registered as `+` and
+    // `*`): both ways run the new ones, and the value changes.
+    UFunction* indexTrees = vm::findFunction(box, Name("IndexTrees"), false);
+    // Each from the state Setup leaves.
+    const auto value = [&] {
+        vm::resetTickCounters();
+        vm::ScriptCall setup;
+        setup.prepareFunction(box, vm::findFunction(box, Name("Setup"), false));
+        setup.invoke();
+        vm::ScriptCall call;
+        call.prepareFunction(box, indexTrees);
+        call.pushInt(3);
+        call.invoke();
+        int32_t result = 0;
+        std::memcpy(&result, call.returnValue(), sizeof result);
+        return result;
+    };
+    for (const auto& [changed, by] : {std::pair{144, 146}, std::pair{145, 144}}) {
+        SCOPED_TRACE(changed);
+        const int32_t before = value();
+        const NativeFunction kept = vmGlobals().natives[changed];
+        registerNative(changed, vmGlobals().natives[by]);
+        both(indexTrees, 3);
+        EXPECT_NE(value(), before);
+        registerNative(changed, kept);
     }
 
     // A case label changed in place between runs (`case 5` becomes `case 6`): the switch picks by the new one.
