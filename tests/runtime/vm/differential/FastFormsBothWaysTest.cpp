@@ -299,7 +299,7 @@ function int Wrap(int A)
 }
 
 // Elements by an index of int arithmetic, read inside operators (of instance and local arrays, ints and
-// floats) and as values; constants stored into elements in loops of one statement; division, shifts and
+// floats) and as values; byte elements compared with ints; constants stored into elements in loops of one statement; division, shifts and
 // negation between the statements of a loop, a division by zero among them.
 function int IndexTrees(int N)
 {
@@ -337,6 +337,9 @@ function int IndexTrees(int N)
 			S += 3;
 		Values[(I + N) & 7] = Values[N - I] + Values[I - 1] - Values[I];
 		Row[I & 3] = Row[(I + 1) & 3] + Values[I + 2];
+		J = I + N;
+		if (Bytes[J] > Values[I & 7] || Bytes[I] == 3)
+			S += 7;
 	}
 	Health = 7;
 	return S + J + Values[N & 7] + Row[N & 3];
