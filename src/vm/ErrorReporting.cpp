@@ -89,6 +89,14 @@ void scriptWarning(const Frame& frame, const std::string& message) {
                  nodePath.c_str());
 }
 
+int32_t printedWarningCount() {
+    return warningCount;
+}
+
+void setPrintedWarningCount(int32_t count) {
+    warningCount = count;
+}
+
 void traceCallSwitched(const char* kind, const UObject* object, const UFunction* function) {
     if (traceSwitch < 0)
         traceSwitch = std::getenv("HV_TRACE") != nullptr ? 1 : 0;

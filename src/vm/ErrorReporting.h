@@ -33,6 +33,11 @@ std::string frameLocation(const Frame& frame);
 // process are printed. With a sink set, every warning's line goes to the sink instead.
 void scriptWarning(const Frame& frame, const std::string& message);
 
+// The count of warnings printed so far, and putting it back: a run that must print what an earlier run of
+// the same code printed (the differential runs) starts from the count that run started from.
+int32_t printedWarningCount();
+void setPrintedWarningCount(int32_t count);
+
 // Receives the line of a script warning, without the newline, in place of standard error.
 using WarningSink = void (*)(const std::string& line);
 // Installs a sink (null: standard error again) and returns the one it replaces. Fuzzing counts warnings

@@ -452,8 +452,11 @@ std::optional<Difference> DifferentialRun::run(const std::string& label, const s
         throwCriticalError(message);
     });
     bool keepFinal = false;
+    // Only so many warnings are printed per process: each way starts from the count the first began at.
+    const int32_t warningsBefore = vm::printedWarningCount();
     const auto runWay = [&](bool fast, const Way* replay) {
         Way way;
+        vm::setPrintedWarningCount(warningsBefore);
         current_ = &way;
         replay_ = replay;
         objects_ = &objects;

@@ -448,7 +448,7 @@ TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
         std::memcpy(&result, call.returnValue(), sizeof result);
         return result;
     };
-    for (const auto& [changed, by] : {std::pair{144, 146}, std::pair{145, 144}}) {
+    for (const auto& [changed, by] : {std::pair{144, 146}, std::pair{145, 144}, std::pair{147, 146}}) {
         SCOPED_TRACE(changed);
         const int32_t before = value();
         const NativeFunction kept = vmGlobals().natives[changed];
