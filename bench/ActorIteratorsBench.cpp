@@ -1,6 +1,7 @@
 // The actor iterators as a script's foreach loops over 10,000 actors: the live-list walks, and the
 // colliding-actors iterator, whose collision-hash query is set against a plain scan of every actor.
 #include "core/Frame.h"
+#include "core/ScriptValues.h"
 #include "core/TokenCodes.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
@@ -8,11 +9,10 @@
 #include "package/resources/ResourceFactories.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/FrameOperations.h"
-#include "vm/OffsetBinding.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/interpreter/FrameOperations.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetBinding.h"
+#include "vm/offsets/Offsets.h"
 #include "world/EngineClasses.h"
 #include "world/World.h"
 

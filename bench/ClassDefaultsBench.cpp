@@ -4,10 +4,10 @@
 #include "GuiBenchWindow.h"
 
 #include "editor/program/Editor.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectSystem.h"
 #include "support/ClassBuilder.h"
-#include "vm/Runtime.h"
+#include "vm/startup/Runtime.h"
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>

@@ -9,14 +9,14 @@
 #include "package/resources/UPolys.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/OffsetBinding.h"
-#include "vm/Offsets.h"
-#include "world/CollisionHash.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetBinding.h"
+#include "vm/offsets/Offsets.h"
 #include "world/EngineClasses.h"
-#include "world/LevelBuildContext.h"
-#include "world/LevelRebuild.h"
-#include "world/ModelTraces.h"
+#include "world/build/LevelBuildContext.h"
+#include "world/build/LevelRebuild.h"
+#include "world/collision/CollisionHash.h"
+#include "world/collision/ModelTraces.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,8 +9,8 @@
 #include "support/ClassBuilder.h"
 #include "support/RecordingCanvas.h"
 #include "support/ScriptClasses.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/OffsetBinding.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetBinding.h"
 
 #include <benchmark/benchmark.h>
 

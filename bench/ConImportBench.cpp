@@ -6,7 +6,7 @@
 #include "conversation/ConFileFormat.h"
 #include "conversation/ConObjectNames.h"
 #include "extension/RidAruFactories.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
 #include "package/resources/ResourceFactories.h"

@@ -2,8 +2,8 @@
 // changes, and the lookups of a decal's surfaces once it stands.
 #include "package/resources/UModel.h"
 #include "support/ClassBuilder.h"
-#include "world/DecalNodeCache.h"
 #include "world/World.h"
+#include "world/decals/DecalNodeCache.h"
 
 #include <benchmark/benchmark.h>
 

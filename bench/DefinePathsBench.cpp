@@ -10,9 +10,9 @@
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
 #include "support/ClassBuilder.h"
-#include "vm/Offsets.h"
-#include "world/LevelBuildContext.h"
-#include "world/LevelRebuild.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/LevelBuildContext.h"
+#include "world/build/LevelRebuild.h"
 
 #include <benchmark/benchmark.h>
 

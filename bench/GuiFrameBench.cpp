@@ -1,3 +1,4 @@
+#include "core/ScriptValues.h"
 #include "extension/ExtensionFactories.h"
 #include "extension/GuiState.h"
 #include "extension/UWindow.h"
@@ -9,10 +10,9 @@
 #include "support/ClassBuilder.h"
 #include "support/RecordingCanvas.h"
 #include "support/ScriptClasses.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/OffsetBinding.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetBinding.h"
+#include "vm/offsets/Offsets.h"
 
 #include <benchmark/benchmark.h>
 

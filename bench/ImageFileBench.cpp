@@ -1,7 +1,7 @@
 // BMP and PCX decoding and encoding of a 1024 by 1024 image, the mip chain of a 1024 by 1024 texture, and
 // the pruned nearest-colour search against a full one.
-#include "assets/ImageFile.h"
-#include "assets/TextureMips.h"
+#include "assets/images/ImageFile.h"
+#include "assets/textures/TextureMips.h"
 #include "package/resources/MipMap.h"
 
 #include <benchmark/benchmark.h>

@@ -10,9 +10,9 @@
 #include "package/ExportObjects.h"
 #include "package/NativeFactories.h"
 #include "package/ObjectSystem.h"
-#include "vm/FrameOperations.h"
-#include "vm/Interpreter.h"
-#include "vm/NativeRegistry.h"
+#include "vm/interpreter/FrameOperations.h"
+#include "vm/interpreter/Interpreter.h"
+#include "vm/natives/NativeRegistry.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 #include "BuildPaths.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/EngineClass.h"
 #include "package/ObjectLookup.h"
 #include "package/ObjectSystem.h"
@@ -7,9 +7,9 @@
 #include "package/PackageWriter.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
-#include "vm/Runtime.h"
-#include "world/LevelSave.h"
+#include "vm/startup/Runtime.h"
 #include "world/World.h"
+#include "world/saves/LevelSave.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "render/lighting/LightmapAtlas.h"
 #include "render/scene/SpanBuffer.h"
 #include "render/gl/GLRenderDevice.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>

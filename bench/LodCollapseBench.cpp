@@ -3,9 +3,9 @@
 // std::sort, with few distinct keys (as a mesh with a handful of textures has) and with many.
 #include "LodSphere.h"
 
-#include "assets/LodCollapse.h"
-#include "assets/MeshOrder.h"
-#include "assets/RecordQuicksort.h"
+#include "assets/lod/LodCollapse.h"
+#include "assets/meshes/MeshOrder.h"
+#include "assets/meshes/RecordQuicksort.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // A closed sphere of rings × segments vertices and two poles, three textures, for the LOD benchmarks.
-#include "assets/MeshOrder.h"
+#include "assets/meshes/MeshOrder.h"
 #include "package/resources/MeshRecords.h"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "BuildPaths.h"
+#include "core/ScriptValues.h"
 #include "mapfiles/MapWriter.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/EngineClass.h"
 #include "package/ObjectLookup.h"
 #include "package/ObjectSystem.h"
@@ -8,9 +9,8 @@
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "vm/Offsets.h"
-#include "vm/Runtime.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
+#include "vm/startup/Runtime.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 #include "render/support/SceneRendererProbe.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 // stores it.
 #include "LodSphere.h"
 
-#include "assets/LodCollapse.h"
-#include "assets/MeshExport.h"
-#include "assets/MeshFiles.h"
+#include "assets/lod/LodCollapse.h"
+#include "assets/meshes/MeshExport.h"
+#include "assets/meshes/MeshFiles.h"
 #include "package/resources/UMesh.h"
 
 #include <benchmark/benchmark.h>

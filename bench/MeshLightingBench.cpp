@@ -6,7 +6,7 @@
 #include "render/scene/SceneRenderer.h"
 #include "render/support/SceneRendererProbe.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 #include <benchmark/benchmark.h>
 

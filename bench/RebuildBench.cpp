@@ -9,7 +9,7 @@
 #include "geometry/ModelRefresh.h"
 #include "geometry/PolyFlags.h"
 #include "geometry/TreePolys.h"
-#include "geometry/ZoneBuild.h"
+#include "geometry/ZoneGeometry.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,11 +4,11 @@
 #include "core/UClass.h"
 #include "core/UTextBuffer.h"
 #include "editor/scripts/ScriptWorkspace.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectLookup.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
-#include "vm/Runtime.h"
+#include "vm/startup/Runtime.h"
 
 #include <benchmark/benchmark.h>
 

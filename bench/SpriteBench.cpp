@@ -1,10 +1,10 @@
 #include "NullRenderDevice.h"
 
+#include "core/ScriptValues.h"
 #include "package/resources/UTexture.h"
 #include "render/scene/SceneRenderer.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <benchmark/benchmark.h>
 

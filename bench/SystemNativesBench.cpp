@@ -11,7 +11,7 @@
 #include "package/ExportObjects.h"
 #include "package/NativeFactories.h"
 #include "package/ObjectSystem.h"
-#include "vm/Interpreter.h"
+#include "vm/interpreter/Interpreter.h"
 #include "vm/system/SystemNatives.h"
 
 #include <benchmark/benchmark.h>

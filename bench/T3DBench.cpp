@@ -2,7 +2,7 @@
 #include "geometry/Poly.h"
 #include "mapfiles/T3DImport.h"
 #include "mapfiles/T3DWriter.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectSystem.h"
 #include "package/resources/ResourceFactories.h"
 #include "package/resources/ULevel.h"
@@ -10,9 +10,9 @@
 #include "package/resources/UPolys.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/OffsetBinding.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetBinding.h"
+#include "vm/offsets/Offsets.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,14 +5,14 @@
 
 #include "BuildPaths.h"
 #include "assets/AssetHandler.h"
-#include "assets/ImageFile.h"
-#include "assets/TextureCommands.h"
+#include "assets/images/ImageFile.h"
+#include "assets/textures/TextureCommands.h"
 #include "package/IntrinsicClasses.h"
 #include "package/ObjectLookup.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
 #include "package/resources/UPalette.h"
-#include "vm/Runtime.h"
+#include "vm/startup/Runtime.h"
 
 #include <benchmark/benchmark.h>
 

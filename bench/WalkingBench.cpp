@@ -2,6 +2,7 @@
 // (walls to slide along), stepped at 60 Hz; each iteration is one tick of all 100.
 #include "runtime/world/BrushActors.h"
 
+#include "core/ScriptValues.h"
 #include "geometry/Csg.h"
 #include "package/resources/ResourceFactories.h"
 #include "package/resources/ULevel.h"
@@ -9,17 +10,16 @@
 #include "package/resources/UPolys.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/OffsetBinding.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/ActorRegion.h"
-#include "world/ActorState.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetBinding.h"
+#include "vm/offsets/Offsets.h"
 #include "world/EngineClasses.h"
-#include "world/LevelBuildContext.h"
-#include "world/LevelRebuild.h"
-#include "world/PhysicsModes.h"
 #include "world/World.h"
+#include "world/actors/ActorState.h"
+#include "world/build/LevelBuildContext.h"
+#include "world/build/LevelRebuild.h"
+#include "world/physics/PhysicsModes.h"
+#include "world/zones/ActorRegion.h"
 
 #include <benchmark/benchmark.h>
 

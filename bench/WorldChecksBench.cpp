@@ -5,12 +5,12 @@
 #include "package/resources/ResourceFactories.h"
 #include "package/resources/UModel.h"
 #include "support/ScriptClasses.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/OffsetBinding.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetBinding.h"
+#include "vm/offsets/Offsets.h"
 #include "world/EngineClasses.h"
-#include "world/LevelRebuild.h"
 #include "world/World.h"
+#include "world/build/LevelRebuild.h"
 
 #include <benchmark/benchmark.h>
 

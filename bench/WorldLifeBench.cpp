@@ -6,8 +6,8 @@
 #include "package/resources/ResourceFactories.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/OffsetBinding.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetBinding.h"
 #include "world/World.h"
 
 #include <benchmark/benchmark.h>

@@ -1,12 +1,12 @@
 // One world frame over 2,000 actors, 200 of them scripted pawns with running timers, fear and bleeding;
 // every actor has a timer and the pawns also run their native update.
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
 #include "package/resources/ResourceFactories.h"
 #include "support/ScriptClasses.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/OffsetBinding.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetBinding.h"
+#include "vm/offsets/Offsets.h"
 #include "world/World.h"
 
 #include <benchmark/benchmark.h>

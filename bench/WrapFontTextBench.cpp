@@ -1,4 +1,4 @@
-#include "natives/WrapFontText.h"
+#include "natives/canvas/WrapFontText.h"
 #include "package/resources/UFont.h"
 
 #include <benchmark/benchmark.h>

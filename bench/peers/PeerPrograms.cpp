@@ -16,9 +16,9 @@
 #include "package/Linker.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
-#include "vm/Runtime.h"
-#include "vm/ScriptCall.h"
 #include "vm/VmGlobals.h"
+#include "vm/calls/ScriptCall.h"
+#include "vm/startup/Runtime.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // initialisation (the runtime links the layer whole).
 #include "ai/AIEventSaveHooks.h"
 
-#include "world/SaveGameHooks.h"
+#include "world/saves/SaveGameHooks.h"
 
 namespace hv {
 

@@ -1,6 +1,6 @@
 #include "ai/AiState.h"
 
-#include "vm/LayerResets.h"
+#include "vm/startup/LayerResets.h"
 
 namespace hv {
 

@@ -6,11 +6,11 @@
 #include "ai/PathLists.h"
 #include "ai/ScoutMoves.h"
 
+#include "core/ScriptValues.h"
 #include "core/StopSignals.h"
 #include "core/UObject.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/ActorState.h"
+#include "vm/offsets/Offsets.h"
+#include "world/actors/ActorState.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "audio/AudioSystem.h"
 #include "package/ExportObjects.h"
 #include "package/resources/USound.h"
-#include "world/ActorState.h"
+#include "world/actors/ActorState.h"
 
 namespace hv {
 

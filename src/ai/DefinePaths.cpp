@@ -5,14 +5,14 @@
 #include "ai/PathDefinitionSteps.h"
 
 #include "core/AsciiCase.h"
+#include "core/ScriptValues.h"
 #include "core/StopSignals.h"
 #include "core/UObject.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/ActorRegion.h"
-#include "world/ActorState.h"
+#include "vm/offsets/Offsets.h"
 #include "world/NamedProperty.h"
 #include "world/ScriptStrings.h"
+#include "world/actors/ActorState.h"
+#include "world/zones/ActorRegion.h"
 
 #include <cmath>
 #include <numbers>

@@ -3,10 +3,10 @@
 #include "ai/AIEventWalk.h"
 #include "ai/AIEvents.h"
 
+#include "core/ScriptValues.h"
 #include "package/IntrinsicClasses.h"
 #include "package/ObjectLookup.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <vector>

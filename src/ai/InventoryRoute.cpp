@@ -8,8 +8,8 @@
 
 #include "core/UClass.h"
 #include "core/UProperty.h"
-#include "vm/Probes.h"
-#include "vm/ScriptCall.h"
+#include "vm/calls/ScriptCall.h"
+#include "vm/states/Probes.h"
 #include "world/World.h"
 
 #include <algorithm>

@@ -4,10 +4,10 @@
 #include "ai/PathDefinitionSteps.h"
 #include "ai/Reachability.h"
 
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/ActorState.h"
+#include "vm/offsets/Offsets.h"
+#include "world/actors/ActorState.h"
 
 #include <cmath>
 #include <optional>

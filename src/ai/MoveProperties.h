@@ -2,12 +2,12 @@
 
 // Short readers and writers of the pawn and zone properties that the movement natives, the simulated
 // moves and the reach tests use, all through the bound offsets.
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
 #include "core/Vector.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/ActorState.h"
+#include "vm/offsets/Offsets.h"
 #include "world/EngineClasses.h"
+#include "world/actors/ActorState.h"
 
 #include <cmath>
 #include <cstdint>

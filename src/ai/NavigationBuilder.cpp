@@ -2,14 +2,14 @@
 #include "ai/PathLists.h"
 
 #include "core/ObjectFlags.h"
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectLookup.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/ActorRegion.h"
-#include "world/ActorState.h"
+#include "vm/offsets/Offsets.h"
+#include "world/actors/ActorState.h"
+#include "world/zones/ActorRegion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,14 +3,14 @@
 // Readers and writers of the search marks and path lists of navigation points, and the tests every path
 // search applies to a reach link before it follows one.
 #include "ai/MoveProperties.h"
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
 #include "package/ObjectSystem.h"
 #include "package/resources/ULevel.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/ActorState.h"
+#include "vm/offsets/Offsets.h"
 #include "world/EngineClasses.h"
 #include "world/World.h"
+#include "world/actors/ActorState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 
 // The 16-slot path lists of navigation points (Paths, upstreamPaths, PrunedPaths) as the navigation
 // builder writes them: contiguous from slot 0, the first -1 ending the list, full when slot 15 is used.
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
 #include "package/resources/ULevel.h"
-#include "vm/procedural/ScriptValues.h"
 
 #include <cstdint>
 #include <vector>

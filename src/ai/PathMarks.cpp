@@ -4,7 +4,7 @@
 #include "ai/PathSearch.h"
 #include "ai/Reachability.h"
 
-#include "vm/ScriptCall.h"
+#include "vm/calls/ScriptCall.h"
 #include "world/World.h"
 
 namespace hv {

@@ -3,11 +3,11 @@
 #include "ai/NavigationPaths.h"
 #include "ai/PathLists.h"
 
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/ActorState.h"
+#include "vm/offsets/Offsets.h"
 #include "world/NamedProperty.h"
+#include "world/actors/ActorState.h"
 
 #include <algorithm>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "ai/PawnMovement.h"
 #include "ai/PawnNativeHandlers.h"
 
-#include "vm/ScriptCall.h"
+#include "vm/calls/ScriptCall.h"
 #include "vm/system/NativeParameters.h"
 #include "world/World.h"
 #include "world/WorldOf.h"

@@ -6,11 +6,11 @@
 #include "ai/PawnSenses.h"
 
 #include "core/Frame.h"
-#include "vm/NativeRegistry.h"
+#include "vm/natives/NativeRegistry.h"
 #include "vm/system/NativeParameters.h"
-#include "world/ActorState.h"
 #include "world/World.h"
 #include "world/WorldOf.h"
+#include "world/actors/ActorState.h"
 
 #include <cmath>
 

@@ -4,9 +4,9 @@
 #include "ai/PawnMovement.h"
 #include "ai/PawnNativeHandlers.h"
 
-#include "vm/ScriptCall.h"
+#include "vm/calls/ScriptCall.h"
 #include "vm/system/NativeParameters.h"
-#include "world/PhysicsZone.h"
+#include "world/physics/PhysicsZone.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include "ai/MoveProperties.h"
 #include "core/UClass.h"
-#include "world/ActorEvents.h"
-#include "world/PhysicsZone.h"
+#include "world/actors/ActorEvents.h"
+#include "world/physics/PhysicsZone.h"
 
 #include <algorithm>
 #include <cmath>

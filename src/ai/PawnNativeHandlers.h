@@ -4,8 +4,8 @@
 #include "core/Frame.h"
 #include "core/StateFrame.h"
 #include "core/UObject.h"
-#include "world/ActorState.h"
 #include "world/EngineClasses.h"
+#include "world/actors/ActorState.h"
 
 #include <cstdint>
 

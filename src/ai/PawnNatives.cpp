@@ -3,9 +3,9 @@
 
 #include "ai/PawnNativeHandlers.h"
 
-#include "vm/NativeRegistry.h"
+#include "vm/natives/NativeRegistry.h"
 #include "vm/system/NativeTable.h"
-#include "world/LatentActions.h"
+#include "world/actors/LatentActions.h"
 
 namespace hv {
 

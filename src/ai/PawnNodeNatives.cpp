@@ -6,7 +6,7 @@
 #include "ai/ReachableNodes.h"
 #include "ai/Reachability.h"
 
-#include "vm/FrameOperations.h"
+#include "vm/interpreter/FrameOperations.h"
 #include "vm/system/NativeParameters.h"
 #include "world/World.h"
 #include "world/WorldOf.h"

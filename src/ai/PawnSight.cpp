@@ -4,7 +4,7 @@
 #include "ai/PawnList.h"
 #include "ai/SenseProperties.h"
 
-#include "vm/ScriptCall.h"
+#include "vm/calls/ScriptCall.h"
 #include "world/World.h"
 #include "world/WorldOf.h"
 

@@ -4,9 +4,9 @@
 #include "ai/ObstacleMoves.h"
 #include "ai/SimulatedMoves.h"
 
-#include "vm/ScriptCall.h"
-#include "world/PhysicsZone.h"
+#include "vm/calls/ScriptCall.h"
 #include "world/World.h"
+#include "world/physics/PhysicsZone.h"
 
 #include <algorithm>
 #include <cmath>

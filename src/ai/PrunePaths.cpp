@@ -7,12 +7,12 @@
 #include "ai/PathSearch.h"
 #include "ai/Reachability.h"
 
+#include "core/ScriptValues.h"
 #include "core/StopSignals.h"
 #include "core/UObject.h"
 #include "package/ObjectSystem.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/ActorState.h"
+#include "vm/offsets/Offsets.h"
+#include "world/actors/ActorState.h"
 
 #include <algorithm>
 #include <vector>

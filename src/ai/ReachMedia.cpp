@@ -6,7 +6,7 @@
 #include "ai/SimulatedMoves.h"
 
 #include "package/ObjectSystem.h"
-#include "world/PhysicsZone.h"
+#include "world/physics/PhysicsZone.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 
 #include "package/ObjectSystem.h"
 #include "package/resources/ULevel.h"
-#include "world/PhysicsZone.h"
+#include "world/physics/PhysicsZone.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "ai/NavigationMarks.h"
 #include "ai/Reachability.h"
 
-#include "world/ActorRelationTests.h"
 #include "world/World.h"
+#include "world/actors/ActorRelationTests.h"
 
 #include <algorithm>
 

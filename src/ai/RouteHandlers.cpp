@@ -5,7 +5,7 @@
 #include "ai/Reachability.h"
 
 #include "core/UFunction.h"
-#include "vm/ScriptCall.h"
+#include "vm/calls/ScriptCall.h"
 #include "world/World.h"
 
 namespace hv {

@@ -3,10 +3,10 @@
 #include "ai/Reachability.h"
 #include "ai/SimulatedMoves.h"
 
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/ActorState.h"
+#include "vm/offsets/Offsets.h"
+#include "world/actors/ActorState.h"
 
 namespace hv {
 

@@ -3,10 +3,10 @@
 // Short readers and writers of the script properties the senses use, all through the bound offsets; those
 // the movement code has too are its own.
 #include "ai/MoveProperties.h"
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
 #include "core/Vector.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "ai/SimulatedMoves.h"
 
 #include "ai/MoveProperties.h"
-#include "world/PhysicsZone.h"
 #include "world/World.h"
+#include "world/physics/PhysicsZone.h"
 
 namespace hv {
 

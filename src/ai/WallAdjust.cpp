@@ -4,8 +4,8 @@
 #include "ai/MoveProperties.h"
 #include "ai/ObstacleMoves.h"
 
-#include "world/ActorRelations.h"
 #include "world/World.h"
+#include "world/actors/ActorRelations.h"
 
 #include <algorithm>
 #include <cmath>

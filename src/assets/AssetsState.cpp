@@ -1,6 +1,6 @@
 #include "assets/AssetsState.h"
 
-#include "vm/LayerResets.h"
+#include "vm/startup/LayerResets.h"
 
 namespace hv::compiler {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assets/TextureCommands.h"
+#include "assets/textures/TextureCommands.h"
 
 #include <cstdint>
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace hv::compiler {
 
-// The automatic-name counters and the seeded package names (assets/TextureNames.h).
+// The automatic-name counters and the seeded package names (assets/textures/TextureNames.h).
 struct TextureNameCounters {
     std::unordered_map<std::string, uint32_t> next; // base, case-sensitive, to the number tried next
     std::unordered_set<std::string> seeded;         // lower-cased package names
@@ -20,7 +20,7 @@ struct TextureNameCounters {
 // objects, or counts names, of one life of the object system.
 struct AssetsState {
     TextureNameCounters textureNames;
-    std::vector<PendingTextureRecord> pendingTextures; // assets/TextureCommands.h
+    std::vector<PendingTextureRecord> pendingTextures; // assets/textures/TextureCommands.h
 };
 
 AssetsState& assetsState();

@@ -1,7 +1,7 @@
 #include "assets/CommandParams.h"
 
 #include "core/AsciiCase.h"
-#include "vm/Conversions.h"
+#include "vm/interpreter/ValueConversions.h"
 
 #include <cctype>
 

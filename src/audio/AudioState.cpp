@@ -1,7 +1,7 @@
 #include "audio/AudioState.h"
 
 #include "audio/AudioSystem.h"
-#include "vm/LayerResets.h"
+#include "vm/startup/LayerResets.h"
 
 namespace hv::audio {
 

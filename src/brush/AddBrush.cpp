@@ -2,10 +2,11 @@
 
 #include "brush/BrushFrame.h"
 #include "core/ObjectFlags.h"
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "core/VectorMath.h"
 #include "geometry/CurrentTexture.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/EngineClass.h"
 #include "package/ExportObjects.h"
 #include "package/ObjectLookup.h"
@@ -13,12 +14,11 @@
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/BrushCoords.h"
-#include "world/BrushCsg.h"
-#include "world/LevelBuildContext.h"
-#include "world/LevelRebuild.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/BrushCoords.h"
+#include "world/build/BrushCsg.h"
+#include "world/build/LevelBuildContext.h"
+#include "world/build/LevelRebuild.h"
 
 #include <algorithm>
 

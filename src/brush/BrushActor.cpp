@@ -1,7 +1,7 @@
 #include "BrushActor.h"
 
 #include "core/UObject.h"
-#include "world/BrushCoords.h"
+#include "world/build/BrushCoords.h"
 
 namespace hv {
 

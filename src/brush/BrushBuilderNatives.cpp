@@ -4,7 +4,7 @@
 
 #include "brush/FinishBuilderBrush.h"
 #include "core/TokenCodes.h"
-#include "vm/NativeRegistry.h"
+#include "vm/natives/NativeRegistry.h"
 #include "vm/system/NativeParameters.h"
 
 #include <string>

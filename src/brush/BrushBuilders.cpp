@@ -4,13 +4,13 @@
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ExportObjects.h"
 #include "package/Linker.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
-#include "vm/LayerResets.h"
-#include "vm/ScriptCall.h"
+#include "vm/calls/ScriptCall.h"
+#include "vm/startup/LayerResets.h"
 
 #include <cstdio>
 #include <cstring>

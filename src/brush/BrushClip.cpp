@@ -10,7 +10,7 @@
 #include "geometry/PolyFlags.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "world/BrushCoords.h"
+#include "world/build/BrushCoords.h"
 
 #include <algorithm>
 #include <cmath>

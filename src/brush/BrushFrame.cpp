@@ -1,12 +1,12 @@
 #include "brush/BrushFrame.h"
 
 #include "brush/FiniteVector.h"
+#include "core/ScriptValues.h"
 #include "package/resources/ModelPolys.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/BrushCoords.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/BrushCoords.h"
 
 #include <cmath>
 #include <limits>

@@ -2,12 +2,12 @@
 
 #include "brush/BrushFrame.h"
 #include "brush/CoplanarLinks.h"
+#include "core/ScriptValues.h"
 #include "core/VectorMath.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/BrushCoords.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/BrushCoords.h"
 
 #include <cmath>
 

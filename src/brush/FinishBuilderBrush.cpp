@@ -4,13 +4,13 @@
 #include "brush/CoplanarLinks.h"
 #include "brush/EditorGrid.h"
 #include "brush/GridSnap.h"
+#include "core/ScriptValues.h"
 #include "core/VectorMath.h"
 #include "package/resources/ModelPolys.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/BrushCoords.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/BrushCoords.h"
 
 #include <cmath>
 

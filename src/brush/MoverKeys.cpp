@@ -1,10 +1,10 @@
 #include "brush/MoverKeys.h"
 
 #include "core/IntMath.h"
+#include "core/ScriptValues.h"
 #include "core/Vector.h"
 #include "core/VectorMath.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv {
 

@@ -3,7 +3,7 @@
 #include "core/Vector.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "world/BrushCoords.h"
+#include "world/build/BrushCoords.h"
 
 #include <cstdint>
 #include <optional>

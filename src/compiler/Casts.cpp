@@ -6,7 +6,7 @@
 #include "compiler/ReservedWords.h"
 #include "core/TokenCodes.h"
 #include "core/UClass.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/IntrinsicClasses.h"
 
 namespace hv::compiler {

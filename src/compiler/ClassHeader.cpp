@@ -8,7 +8,7 @@
 #include "core/ChainBounds.h"
 #include "core/ObjectFlags.h"
 #include "core/UClass.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 
 #include <algorithm>
 #include <array>

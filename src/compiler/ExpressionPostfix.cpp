@@ -8,7 +8,7 @@
 #include "core/TokenCodes.h"
 #include "core/UClass.h"
 #include "core/UProperty.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/IntrinsicClasses.h"
 
 namespace hv::compiler {

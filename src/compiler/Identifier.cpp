@@ -14,7 +14,7 @@
 #include "core/UEnum.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 
 #include <algorithm>
 

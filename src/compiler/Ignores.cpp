@@ -7,7 +7,7 @@
 #include "core/UFunction.h"
 #include "core/UProperty.h"
 #include "core/UState.h"
-#include "vm/Probes.h"
+#include "vm/states/Probes.h"
 
 namespace hv::compiler {
 

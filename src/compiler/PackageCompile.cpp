@@ -7,7 +7,7 @@
 #include "compiler/ExecDirectives.h"
 #include "core/ChainBounds.h"
 #include "core/UClass.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectSystem.h"
 #include "package/PropertyBlock.h"
 

@@ -4,7 +4,7 @@
 #include "core/ChainBounds.h"
 #include "core/UFunction.h"
 #include "core/UState.h"
-#include "vm/Probes.h"
+#include "vm/states/Probes.h"
 
 namespace hv::compiler {
 

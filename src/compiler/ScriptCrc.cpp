@@ -2,7 +2,7 @@
 
 #include "core/UClass.h"
 #include "core/UTextBuffer.h"
-#include "vm/LayerResets.h"
+#include "vm/startup/LayerResets.h"
 
 #include <array>
 #include <unordered_map>

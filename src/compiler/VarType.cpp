@@ -9,7 +9,7 @@
 #include "core/UClass.h"
 #include "core/UEnum.h"
 #include "core/UProperty.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/IntrinsicClasses.h"
 
 #include <array>

@@ -6,7 +6,7 @@
 #include "conversation/ConObjectProperties.h"
 
 #include "assets/AssetHandler.h"
-#include "assets/PackageSaving.h"
+#include "assets/saving/PackageSaving.h"
 #include "core/AsciiCase.h"
 #include "core/UObject.h"
 #include "package/ObjectSystem.h"

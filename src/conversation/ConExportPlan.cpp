@@ -9,7 +9,7 @@
 #include "package/Linker.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
-#include "vm/LayerResets.h"
+#include "vm/startup/LayerResets.h"
 
 #include <algorithm>
 #include <exception>

@@ -3,7 +3,7 @@
 #include "conversation/ConObjectProperties.h"
 
 #include "assets/AssetFiles.h"
-#include "assets/MeshFiles.h"
+#include "assets/meshes/MeshFiles.h"
 #include "core/ObjectFlags.h"
 #include "core/UObject.h"
 #include "extension/UConAudioList.h"

@@ -4,12 +4,12 @@
 
 #include "assets/AssetFiles.h"
 #include "assets/CommandParams.h"
-#include "assets/MeshFiles.h"
-#include "assets/PackageSaving.h"
+#include "assets/meshes/MeshFiles.h"
+#include "assets/saving/PackageSaving.h"
 #include "core/ObjectFlags.h"
 #include "core/UObject.h"
 #include "extension/UConAudioList.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
 

@@ -4,7 +4,7 @@
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "core/UProperty.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 
 #include <cstring>
 #include <initializer_list>

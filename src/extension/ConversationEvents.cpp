@@ -1,9 +1,9 @@
 #include "extension/ConversationEvents.h"
 
 #include "core/AsciiCase.h"
+#include "core/ScriptValues.h"
 #include "package/ExportObjects.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 #include "world/ScriptStrings.h"
 
 #include <unordered_set>

@@ -11,7 +11,7 @@
 #include "extension/widgets/ScaleWidgetNatives.h"
 #include "extension/widgets/TextWidgetNatives.h"
 #include "extension/widgets/UListWindow.h"
-#include "vm/LayerStartSteps.h"
+#include "vm/startup/LayerStartSteps.h"
 
 namespace hv::extension {
 

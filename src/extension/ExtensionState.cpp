@@ -1,7 +1,7 @@
 #include "extension/ExtensionState.h"
 
 #include "extension/LabelChoice.h"
-#include "vm/LayerResets.h"
+#include "vm/startup/LayerResets.h"
 
 namespace hv::extension {
 

@@ -1,13 +1,13 @@
 #include "extension/GuiHost.h"
 
+#include "core/ScriptValues.h"
 #include "extension/GuiState.h"
 #include "extension/ModalWindows.h"
 #include "extension/UWindow.h"
 #include "extension/VirtualScreen.h"
 #include "extension/WindowDrawing.h"
 #include "package/resources/Canvas2D.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <string>
 #include <utility>

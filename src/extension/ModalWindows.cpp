@@ -1,10 +1,10 @@
 #include "extension/ModalWindows.h"
 
+#include "core/ScriptValues.h"
 #include "extension/GuiState.h"
 #include "extension/UWindow.h"
 #include "extension/WindowTree.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cctype>
 

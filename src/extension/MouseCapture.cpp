@@ -1,6 +1,6 @@
+#include "core/ScriptValues.h"
 #include "extension/UWindow.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cstdint>
 

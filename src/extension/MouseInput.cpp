@@ -1,9 +1,9 @@
+#include "core/ScriptValues.h"
 #include "extension/GuiState.h"
 #include "extension/ModalWindows.h"
 #include "extension/UWindow.h"
 #include "extension/VirtualScreen.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "core/ConfigStore.h"
 #include "core/IniFile.h"
 #include "core/ObjectFlags.h"
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "extension/ExtensionNatives.h"
 #include "extension/GuiState.h"
@@ -10,8 +11,7 @@
 #include "package/ExportObjects.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 #include "world/EngineClasses.h"
 
 #include <cmath>

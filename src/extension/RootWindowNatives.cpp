@@ -2,8 +2,8 @@
 #include "extension/ModalWindows.h"
 #include "extension/WindowNativeSupport.h"
 #include "extension/WindowResources.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 
 #include <array>
 

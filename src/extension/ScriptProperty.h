@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
-#include "vm/procedural/ScriptValues.h"
 
 #include <cstdint>
 

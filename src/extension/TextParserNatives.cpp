@@ -3,6 +3,7 @@
 #include "extension/TextParserNatives.h"
 
 #include "core/Frame.h"
+#include "core/ScriptValues.h"
 #include "core/TokenCodes.h"
 #include "extension/TextParserProperties.h"
 #include "extension/UTextParser.h"
@@ -11,9 +12,8 @@
 #include "package/PackageRegistry.h"
 #include "package/resources/UExtString.h"
 #include "vm/ErrorReporting.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 #include "vm/system/NativeParameters.h"
 
 #include <exception>

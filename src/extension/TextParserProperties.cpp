@@ -1,8 +1,8 @@
 #include "extension/TextParserProperties.h"
 
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 #include "world/ScriptStrings.h"
 
 #include <string>

@@ -1,9 +1,9 @@
 #include "extension/UWindow.h"
 
+#include "core/ScriptValues.h"
 #include "extension/WindowEvents.h"
 #include "extension/WindowResources.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::extension {
 

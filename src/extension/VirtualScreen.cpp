@@ -1,9 +1,9 @@
 #include "extension/VirtualScreen.h"
 
+#include "core/ScriptValues.h"
 #include "extension/GuiState.h"
 #include "extension/UWindow.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
+#include "core/ScriptValues.h"
 #include "extension/GuiState.h"
 #include "extension/UWindow.h"
 #include "extension/WindowSounds.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::extension {
 

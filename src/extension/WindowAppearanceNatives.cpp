@@ -3,8 +3,8 @@
 #include "extension/WindowResources.h"
 #include "extension/WindowTree.h"
 #include "package/ObjectSystem.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 
 #include <vector>
 

@@ -1,3 +1,4 @@
+#include "core/ScriptValues.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
 #include "extension/ModalWindows.h"
@@ -5,9 +6,8 @@
 #include "extension/WindowEvents.h"
 #include "extension/WindowResources.h"
 #include "extension/gc/UGC.h"
-#include "vm/Offsets.h"
-#include "vm/ScriptCall.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/calls/ScriptCall.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cstring>
 

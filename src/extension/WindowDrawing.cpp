@@ -1,5 +1,6 @@
 #include "extension/WindowDrawing.h"
 
+#include "core/ScriptValues.h"
 #include "extension/GuiState.h"
 #include "extension/UWindow.h"
 #include "extension/VirtualScreen.h"
@@ -7,8 +8,7 @@
 #include "extension/WindowTree.h"
 #include "extension/gc/UGC.h"
 #include "package/resources/Canvas2D.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::extension {
 

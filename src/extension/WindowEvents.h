@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Name.h"
-#include "vm/ScriptCall.h"
+#include "vm/calls/ScriptCall.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "extension/AcceleratorKey.h"
 #include "extension/WindowNativeSupport.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "extension/WindowNativeSupport.h"
 #include "extension/WindowTree.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cstddef>
 

@@ -8,8 +8,8 @@
 #include "extension/gc/UGC.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 
 // The window natives of the mouse grab and position, cursors, the key table, the shared graphics context and the
 // projection of world locations.

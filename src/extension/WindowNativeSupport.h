@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/Frame.h"
+#include "core/ScriptValues.h"
 #include "extension/NativeRules.h"
 #include "extension/UWindow.h"
 #include "extension/WindowResources.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cstdint>
 #include <type_traits>

@@ -5,7 +5,7 @@
 #include "extension/UWindow.h"
 #include "extension/WindowNativeSupport.h"
 #include "extension/WindowDrawing.h"
-#include "vm/NativeRegistry.h"
+#include "vm/natives/NativeRegistry.h"
 
 #include <cstdint>
 #include <string>

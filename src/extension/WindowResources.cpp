@@ -2,7 +2,7 @@
 
 #include "core/UClass.h"
 #include "extension/GuiState.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ExportObjects.h"
 #include "package/ObjectLookup.h"
 #include "package/ObjectSystemClear.h"

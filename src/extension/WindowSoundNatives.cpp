@@ -1,7 +1,7 @@
 #include "extension/WindowNativeSupport.h"
 #include "extension/WindowSounds.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 
 // The window natives of sounds and of the client object.
 namespace hv::extension {

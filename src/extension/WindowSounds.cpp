@@ -1,12 +1,12 @@
 #include "extension/WindowSounds.h"
 
 #include "audio/AudioSystem.h"
+#include "core/ScriptValues.h"
 #include "extension/GuiState.h"
 #include "extension/UWindow.h"
 #include "package/ExportObjects.h"
 #include "package/resources/USound.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::extension {
 

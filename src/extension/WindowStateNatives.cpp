@@ -1,6 +1,6 @@
 #include "extension/WindowNativeSupport.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 
 // The window natives of visibility, sensitivity and selectability.
 namespace hv::extension {

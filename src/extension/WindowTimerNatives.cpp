@@ -2,7 +2,7 @@
 #include "extension/ExtensionNatives.h"
 #include "extension/NativeRules.h"
 #include "extension/UWindow.h"
-#include "vm/NativeRegistry.h"
+#include "vm/natives/NativeRegistry.h"
 
 #include <cstdint>
 

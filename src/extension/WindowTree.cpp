@@ -1,6 +1,7 @@
 #include "extension/WindowTree.h"
 
 #include "core/ObjectFlags.h"
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "extension/GuiState.h"
 #include "extension/UWindow.h"
@@ -9,8 +10,7 @@
 #include "package/ObjectLookup.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
+#include "core/ScriptValues.h"
 #include "extension/UWindow.h"
 #include "extension/VirtualScreen.h"
 #include "extension/WindowTree.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::extension {
 

@@ -1,15 +1,15 @@
 #include "mapfiles/MapCheck.h"
 
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "core/Vector.h"
 #include "geometry/TreePolys.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ExportObjects.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <unordered_set>

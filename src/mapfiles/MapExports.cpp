@@ -2,7 +2,7 @@
 
 #include "ai/AIEventSaveHooks.h"
 #include "core/UClass.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ExportObjects.h"
 #include "package/Linker.h"
 #include "package/ObjectReferences.h"

@@ -2,7 +2,7 @@
 
 #include "core/UClass.h"
 #include "mapfiles/T3DText.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectLookup.h"
 #include "package/resources/UPolys.h"
 

@@ -1,7 +1,7 @@
 #include "mapfiles/T3DBlocks.h"
 
 #include "mapfiles/T3DText.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 
 namespace hv {
 

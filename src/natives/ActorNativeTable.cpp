@@ -1,12 +1,12 @@
 #include "natives/NativeTables.h"
 
-#include "natives/ActorIterators.h"
-#include "natives/FrameHandlers.h"
-#include "natives/LevelNatives.h"
-#include "natives/MovementNatives.h"
-#include "natives/SoundNatives.h"
-#include "natives/TraceNatives.h"
-#include "natives/UrlNatives.h"
+#include "natives/actors/MovementNatives.h"
+#include "natives/actors/TraceNatives.h"
+#include "natives/frames/FrameHandlers.h"
+#include "natives/iterators/ActorIterators.h"
+#include "natives/level/LevelNatives.h"
+#include "natives/level/UrlNatives.h"
+#include "natives/sound/SoundNatives.h"
 
 namespace hv::natives {
 

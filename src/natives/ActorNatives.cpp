@@ -3,10 +3,10 @@
 #include "ai/AINatives.h"
 #include "ai/PawnListNatives.h"
 #include "ai/PawnNatives.h"
-#include "natives/AnimationNatives.h"
 #include "natives/NativeTables.h"
-#include "vm/LayerStartSteps.h"
-#include "vm/NativeRegistry.h"
+#include "natives/animation/AnimationNatives.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/startup/LayerStartSteps.h"
 
 namespace hv {
 

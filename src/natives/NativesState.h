@@ -1,7 +1,7 @@
 #pragma once
 
-#include "natives/InputBindings.h"
-#include "natives/StructArrayBinding.h"
+#include "natives/console/InputBindings.h"
+#include "natives/particles/StructArrayBinding.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,11 +26,11 @@ struct GameDirectoryState {
 // by objects or classes, whose addresses a later object may reuse; the generators start again from their
 // seeds, so that runs in one process repeat.
 struct NativesState {
-    std::optional<std::mt19937> gameRandom; // seeded on first use (natives/GameRandom.h)
-    std::optional<std::mt19937> aimRandom;  // seeded on first use (natives/AimScatter.h)
-    InputTables input; // key names, bindings, aliases, held keys (natives/InputBindings.h)
+    std::optional<std::mt19937> gameRandom; // seeded on first use (natives/game/GameRandom.h)
+    std::optional<std::mt19937> aimRandom;  // seeded on first use (natives/frames/AimScatter.h)
+    InputTables input; // key names, bindings, aliases, held keys (natives/console/InputBindings.h)
     std::unordered_map<const UObject*, GameDirectoryState> gameDirectories;
-    // By class, then property name (natives/StructArrayBinding.h).
+    // By class, then property name (natives/particles/StructArrayBinding.h).
     std::unordered_map<const UClass*, std::unordered_map<std::string, StructArrayBinding>> structArrays;
 };
 

@@ -1,7 +1,7 @@
 #include "package/EngineClass.h"
 
 #include "core/Name.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/IntrinsicClasses.h"
 
 #include <string>

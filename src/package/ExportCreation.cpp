@@ -9,7 +9,7 @@
 #include "core/UFunction.h"
 #include "core/UProperty.h"
 #include "core/UTextBuffer.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/IntrinsicClassTables.h"
 #include "package/IntrinsicClasses.h"
 #include "package/Linker.h"

@@ -3,7 +3,7 @@
 #include "core/AsciiCase.h"
 #include "core/ObjectFlags.h"
 #include "core/UClass.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/IntrinsicClassTables.h"
 #include "package/Linker.h"
 #include "package/ObjectSystem.h"

@@ -1,5 +1,5 @@
 #include "core/UClass.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/IntrinsicClasses.h"
 #include "package/Linker.h"
 #include "package/PackageRegistry.h"

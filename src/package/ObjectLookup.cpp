@@ -2,7 +2,7 @@
 
 #include "core/AsciiCase.h"
 #include "core/UClass.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ExportObjects.h"
 #include "package/IntrinsicClasses.h"
 #include "package/Linker.h"

@@ -3,7 +3,7 @@
 #include "core/ObjectHooks.h"
 #include "core/ReferenceLookup.h"
 #include "core/UObject.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ExportObjects.h"
 #include "package/Linker.h"
 #include "package/NativeFactories.h"

@@ -4,7 +4,7 @@
 #include "core/ObjectFlags.h"
 #include "core/UClass.h"
 #include "core/UserData.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ExportObjects.h"
 #include "package/IntrinsicClasses.h"
 #include "package/Linker.h"

@@ -1,7 +1,7 @@
 #include "render/RenderState.h"
 
 #include "render/lighting/LightTables.h"
-#include "vm/LayerResets.h"
+#include "vm/startup/LayerResets.h"
 
 namespace hv {
 

@@ -4,9 +4,9 @@
 #include "core/UFunction.h"
 #include "core/UState.h"
 #include "vm/CodeGeneration.h"
-#include "vm/CodePosition.h"
-#include "vm/RuntimeResetParts.h"
 #include "vm/VmGlobals.h"
+#include "vm/interpreter/CodePosition.h"
+#include "vm/startup/RuntimeResetParts.h"
 
 #include <algorithm>
 #include <cstdio>

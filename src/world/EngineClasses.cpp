@@ -1,8 +1,8 @@
 #include "world/EngineClasses.h"
 
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ExportObjects.h"
-#include "vm/LayerStartSteps.h"
+#include "vm/startup/LayerStartSteps.h"
 #include "world/WorldLayerState.h"
 
 namespace hv {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/PropertyKind.h"
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
-#include "vm/procedural/ScriptValues.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "world/TickEvents.h"
 
-#include "vm/ScriptCall.h"
+#include "vm/calls/ScriptCall.h"
 
 namespace hv {
 

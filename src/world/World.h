@@ -2,8 +2,8 @@
 
 #include "core/Name.h"
 #include "core/Vector.h"
-#include "world/CollisionHash.h"
-#include "world/TravelData.h"
+#include "world/collision/CollisionHash.h"
+#include "world/travel/TravelData.h"
 
 #include <cstdint>
 #include <ctime>

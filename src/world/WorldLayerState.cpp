@@ -1,6 +1,6 @@
 #include "world/WorldLayerState.h"
 
-#include "vm/LayerResets.h"
+#include "vm/startup/LayerResets.h"
 #include "world/World.h"
 
 namespace hv {

@@ -1,9 +1,9 @@
 #include "world/WorldOf.h"
 
 #include "core/Frame.h"
-#include "vm/Offsets.h"
+#include "core/ScriptValues.h"
 #include "vm/VmGlobals.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 #include "world/World.h"
 
 namespace hv {

@@ -5,10 +5,10 @@
 #include "core/UClass.h"
 #include "core/UProperty.h"
 #include "vm/VmGlobals.h"
-#include "world/ActorState.h"
 #include "world/TickEvents.h"
 #include "world/WorldHooks.h"
 #include "world/WorldOf.h"
+#include "world/actors/ActorState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "core/TokenCodes.h"
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
-#include "vm/FrameOperations.h"
+#include "vm/interpreter/FrameOperations.h"
 #include "vm/system/SystemNatives.h"
 
 #include <gtest/gtest.h>

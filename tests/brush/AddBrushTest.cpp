@@ -5,7 +5,7 @@
 #include "core/UClass.h"
 #include "core/VectorMath.h"
 #include "geometry/CurrentTexture.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/NativeFactories.h"
 #include "package/ObjectSystem.h"
 #include "package/resources/ULevel.h"
@@ -13,7 +13,7 @@
 #include "package/resources/UPolys.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv {
 namespace {

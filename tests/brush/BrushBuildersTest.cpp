@@ -15,7 +15,7 @@
 #include "support/ScriptClasses.h"
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 #include <functional>
 #include <map>

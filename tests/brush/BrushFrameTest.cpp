@@ -2,7 +2,7 @@
 
 #include "brush/BrushFrame.h"
 #include "package/resources/UModel.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #include "BrushFixture.h"
 
 #include "core/Vector.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "brush/PrimitiveBrushes.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "brush/EditorGrid.h"
 #include "brush/FinishBuilderBrush.h"
 #include "package/resources/UModel.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cmath>
 #include <limits>

@@ -5,8 +5,8 @@
 
 #include "brush/BuilderGeometry.h"
 #include "brush/FloorLofter.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "core/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "NativeBuilderFixture.h"
 #include "SolidChecks.h"
 
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <limits>

@@ -6,8 +6,8 @@
 #include "brush/BuilderGeometry.h"
 #include "brush/LoftPolys.h"
 #include "brush/ShapeDocument.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "core/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cmath>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "BrushFixture.h"
 
 #include "brush/MoverKeys.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 #include <limits>
 

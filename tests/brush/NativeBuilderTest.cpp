@@ -4,7 +4,7 @@
 #include "brush/NativeBuilderParams.h"
 #include "brush/NativeBuilderRecord.h"
 #include "core/VectorMath.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cmath>
 #include <limits>

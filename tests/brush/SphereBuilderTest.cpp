@@ -2,7 +2,7 @@
 #include "SolidChecks.h"
 
 #include "brush/BuilderGeometry.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cmath>
 #include <numbers>

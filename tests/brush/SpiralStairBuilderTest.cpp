@@ -3,7 +3,7 @@
 
 #include "brush/BuilderGeometry.h"
 #include "core/VectorMath.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cmath>
 #include <numbers>

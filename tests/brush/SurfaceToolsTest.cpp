@@ -4,7 +4,7 @@
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
 #include "support/ClassBuilder.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cmath>
 

@@ -2,9 +2,9 @@
 #include "SelectionFixture.h"
 
 #include "brush/EditorGrid.h"
+#include "core/ScriptValues.h"
 #include "package/resources/UModel.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <limits>
 

@@ -1,10 +1,10 @@
 // The actor filters and the search.
 #include "SelectionFixture.h"
 
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "editor/selection/ActorFilters.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::editor::test {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "brush/BrushFrame.h"
 #include "brush/EditorGrid.h"
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::editor::test {
 namespace {

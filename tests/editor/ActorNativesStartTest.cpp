@@ -6,9 +6,9 @@
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "package/ObjectSystem.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Runtime.h"
 #include "vm/VmGlobals.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/startup/Runtime.h"
 #include "world/EngineClasses.h"
 
 #include "support/TempDir.h"

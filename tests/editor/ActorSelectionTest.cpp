@@ -1,8 +1,8 @@
 // The actor selection: lists, toggles, orthographic clicks, group edits and the end of a drag.
 #include "SelectionFixture.h"
 
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "core/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <climits>
 

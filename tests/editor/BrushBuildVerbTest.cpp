@@ -3,15 +3,15 @@
 #include "LevelFixture.h"
 
 #include "brush/BrushBuilders.h"
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "core/VectorMath.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
 #include "support/ClassBuilder.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/BrushCoords.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/BrushCoords.h"
 
 #include <cmath>
 

@@ -3,9 +3,9 @@
 
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/BrushCoords.h"
+#include "vm/offsets/Offsets.h"
+#include "core/ScriptValues.h"
+#include "world/build/BrushCoords.h"
 #include "support/FileSizeLimit.h"
 
 namespace hv::editor::test {

@@ -3,13 +3,13 @@
 #include "SelectionFixture.h"
 
 #include "brush/BrushFrame.h"
+#include "core/ScriptValues.h"
 #include "editor/brushtools/MenuSink.h"
 #include "editor/commands/CommandText.h"
 #include "editor/commands/VerbTable.h"
 #include "package/resources/ULevel.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/BrushCoords.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/BrushCoords.h"
 
 namespace hv::editor::test {
 namespace {

@@ -3,11 +3,11 @@
 
 #include "brush/BuilderGeometry.h"
 #include "brush/ShapeDocument.h"
+#include "core/ScriptValues.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/BrushCoords.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/BrushCoords.h"
 
 namespace hv::editor::test {
 namespace {

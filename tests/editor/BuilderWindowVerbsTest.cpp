@@ -1,9 +1,9 @@
 // The builder window words, "addzone" and the builder menus' items, run through the editor's dispatcher.
 #include "SelectionFixture.h"
 
+#include "core/ScriptValues.h"
 #include "editor/brushtools/MenuSink.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::editor::test {
 namespace {

@@ -2,11 +2,11 @@
 #include "SelectionFixture.h"
 
 #include "brush/BrushFrame.h"
+#include "core/ScriptValues.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/BrushCoords.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/BrushCoords.h"
 
 #include <imgui_internal.h>
 

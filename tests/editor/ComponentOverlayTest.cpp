@@ -7,7 +7,7 @@
 #include "brush/BrushFrame.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "world/BrushCoords.h"
+#include "world/build/BrushCoords.h"
 
 #include <algorithm>
 

@@ -5,14 +5,14 @@
 #include "support/LightingState.h"
 #include "support/PackageBytes.h"
 
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "core/WorkerPool.h"
 #include "geometry/PolyFlags.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/LightBuild.h"
+#include "vm/offsets/Offsets.h"
+#include "world/lighting/LightBuild.h"
 
 #include <cstdlib>
 #include <set>

@@ -5,11 +5,12 @@
 
 #include "brush/AddBrush.h"
 #include "brush/EditorGrid.h"
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "editor/commands/CommandDispatcher.h"
 #include "editor/commands/CommandText.h"
 #include "geometry/CurrentTexture.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
 #include "package/resources/ULevel.h"
@@ -17,8 +18,7 @@
 #include "package/resources/UPolys.h"
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cctype>

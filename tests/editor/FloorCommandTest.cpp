@@ -7,7 +7,7 @@
 
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "world/BrushCoords.h"
+#include "world/build/BrushCoords.h"
 
 namespace hv::editor::test {
 namespace {

@@ -2,15 +2,15 @@
 // each with its result, status and undo step.
 #include "SelectionFixture.h"
 
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
 #include "support/StderrCapture.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/BrushCoords.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/BrushCoords.h"
 
 #include <gmock/gmock.h>
 

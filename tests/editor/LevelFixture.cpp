@@ -6,7 +6,7 @@
 #include "render/support/GLDebugOutput.h"
 #include "render/support/GLDriverPin.h"
 #include "support/PackageBytes.h"
-#include "vm/Runtime.h"
+#include "vm/startup/Runtime.h"
 
 namespace hv::editor::test {
 

@@ -1,8 +1,9 @@
 #include "LevelFixture.h"
 
 #include "brush/PrimitiveBrushes.h"
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ExportObjects.h"
 #include "package/Linker.h"
 #include "package/PackageRegistry.h"
@@ -11,8 +12,7 @@
 #include "package/resources/UPolys.h"
 #include "support/PackageBytes.h"
 #include "support/StderrCapture.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gmock/gmock.h>
 

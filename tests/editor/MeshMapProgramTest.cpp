@@ -5,7 +5,7 @@
 #include "ProgramRun.h"
 
 #include "assets/AssetHandler.h"
-#include "assets/MeshFiles.h"
+#include "assets/meshes/MeshFiles.h"
 #include "package/ObjectLookup.h"
 #include "package/resources/ULevel.h"
 #include "support/PackageBytes.h"

@@ -7,8 +7,8 @@
 #include "editor/viewports/ViewportKeys.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UTexture.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
+#include "core/ScriptValues.h"
 
 namespace hv::editor::test {
 namespace {

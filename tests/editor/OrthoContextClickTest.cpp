@@ -1,8 +1,8 @@
 // A right-click in an orthographic pane: the context actor and "here".
 #include "SelectionFixture.h"
 
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "core/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::editor::test {
 namespace {

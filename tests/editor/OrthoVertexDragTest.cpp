@@ -6,12 +6,12 @@
 
 #include "brush/BrushFrame.h"
 #include "brush/EditorGrid.h"
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/BrushCoords.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/BrushCoords.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
 // "paths" on a new map with the navigation operations stubbed, and the lines the Rebuild window issues.
 #include "LevelFixture.h"
 
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "editor/commands/CommandText.h"
 #include "editor/rebuild/PathsCommand.h"
 #include "editor/rebuild/RebuildPanel.h"
 #include "package/resources/ULevel.h"
 #include "support/StderrCapture.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <optional>
 

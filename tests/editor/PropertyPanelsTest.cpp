@@ -6,15 +6,15 @@
 #include "editor/panels/SelectionProperties.h"
 #include "editor/panels/TextureInfo.h"
 
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "core/UProperty.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
 #include "package/resources/ULevel.h"
 #include "support/ClassBuilder.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <imgui_internal.h>
 

@@ -4,13 +4,13 @@
 #include "editor/panels/PropertyEditor.h"
 #include "editor/panels/SelectionProperties.h"
 
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "core/UEnum.h"
 #include "core/UProperty.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "support/ClassBuilder.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <imgui_internal.h>
 

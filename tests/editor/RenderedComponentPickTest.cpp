@@ -4,8 +4,8 @@
 #include "editor/brushtools/BrushTools.h"
 
 #include "brush/BrushFrame.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "core/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::editor::test {
 namespace {

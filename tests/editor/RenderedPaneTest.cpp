@@ -3,13 +3,13 @@
 #include "LevelFixture.h"
 
 #include "brush/BrushFrame.h"
+#include "core/ScriptValues.h"
 #include "editor/viewports/BrushOutlines.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "render/scene/SceneRenderer.h"
 #include "support/RecordingRenderDevice.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "SelectionFixture.h"
 
+#include "core/ScriptValues.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::editor::test {
 

@@ -5,7 +5,7 @@
 #include "brush/ShapeFile.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "world/BrushCoords.h"
+#include "world/build/BrushCoords.h"
 
 #include <algorithm>
 

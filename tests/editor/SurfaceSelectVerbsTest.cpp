@@ -2,7 +2,7 @@
 #include "SelectionFixture.h"
 
 #include "core/UClass.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
 #include "package/resources/ULevel.h"

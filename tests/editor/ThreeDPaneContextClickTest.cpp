@@ -1,8 +1,8 @@
 // A right-click in the perspective pane: the actor before the surface, the surface selection, and "here".
 #include "SelectionFixture.h"
 
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "core/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::editor::test {
 namespace {

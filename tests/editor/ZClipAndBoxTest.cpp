@@ -1,9 +1,9 @@
 // The Z clip of the top view and the selection box.
 #include "SelectionFixture.h"
 
+#include "core/ScriptValues.h"
 #include "editor/viewports/ortho/BoxSelect.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::editor::test {
 namespace {

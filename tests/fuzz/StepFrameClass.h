@@ -7,8 +7,8 @@
 
 #include "SyntheticClass.h"
 
-#include "vm/FrameOperations.h"
-#include "vm/NativeRegistry.h"
+#include "vm/interpreter/FrameOperations.h"
+#include "vm/natives/NativeRegistry.h"
 
 #include <cstdint>
 #include <initializer_list>

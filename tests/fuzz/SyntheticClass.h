@@ -16,12 +16,12 @@
 #include "package/IntrinsicClasses.h"
 #include "package/NativeFactories.h"
 #include "package/ObjectSystem.h"
-#include "vm/CallGuards.h"
 #include "vm/ErrorReporting.h"
-#include "vm/ExpressionGuard.h"
-#include "vm/Interpreter.h"
 #include "vm/VmGlobals.h"
+#include "vm/calls/CallGuards.h"
 #include "vm/fast/PreparedCode.h"
+#include "vm/interpreter/ExpressionGuard.h"
+#include "vm/interpreter/Interpreter.h"
 #include "vm/system/RandomSource.h"
 
 #include <cstddef>

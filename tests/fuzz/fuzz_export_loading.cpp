@@ -8,7 +8,7 @@
 #include "TryCall.h"
 
 #include "core/UObject.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ExportObjects.h"
 #include "package/Linker.h"
 #include "package/ObjectLookup.h"

@@ -7,10 +7,10 @@
 //   2: the rest as a glyph list text through the factory's reader; the glyphs written back as the export
 //      writes them must read back the same.
 // A crash, leak, hang or broken invariant is a fault.
-#include "assets/FontCommands.h"
-#include "assets/FontGlyphScan.h"
-#include "assets/ImageFile.h"
-#include "assets/TextureExport.h"
+#include "assets/fonts/FontCommands.h"
+#include "assets/fonts/FontGlyphScan.h"
+#include "assets/images/ImageFile.h"
+#include "assets/textures/TextureExport.h"
 #include "package/resources/MipMap.h"
 #include "package/resources/UFont.h"
 

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the BMP and PCX reader. An image it accepts has power-of-two sides within the
 // limit and one byte per pixel; written as BMP and as PCX it reads back the same, colours made opaque.
-#include "assets/ImageFile.h"
+#include "assets/images/ImageFile.h"
 
 #include <cstdint>
 #include <cstdlib>

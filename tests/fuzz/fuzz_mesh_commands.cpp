@@ -8,9 +8,9 @@
 #include "TryCall.h"
 
 #include "assets/CommandParams.h"
-#include "assets/MeshCommands.h"
-#include "assets/MeshExport.h"
-#include "assets/MeshFiles.h"
+#include "assets/meshes/MeshCommands.h"
+#include "assets/meshes/MeshExport.h"
+#include "assets/meshes/MeshFiles.h"
 #include "core/UClass.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"

@@ -7,8 +7,8 @@
 #include "SyntheticClass.h"
 #include "TryCall.h"
 
-#include "assets/MeshFiles.h"
-#include "assets/MeshNativeData.h"
+#include "assets/meshes/MeshFiles.h"
+#include "assets/meshes/MeshNativeData.h"
 #include "core/UClass.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"

@@ -11,10 +11,10 @@
 #include "core/TokenCodes.h"
 
 #include "vm/ErrorReporting.h"
-#include "vm/NativeRegistry.h"
-#include "vm/RunCode.h"
 #include "vm/fast/PreparedCode.h"
 #include "vm/fast/VerifiedCode.h"
+#include "vm/interpreter/RunCode.h"
+#include "vm/natives/NativeRegistry.h"
 #include "vm/system/SystemNatives.h"
 
 #include <cstdint>

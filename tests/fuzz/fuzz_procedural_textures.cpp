@@ -5,12 +5,12 @@
 // that block. A crash, hang, leak, over-read or oversized allocation is a fault.
 #include "NothingKept.h"
 
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "package/resources/UFireTexture.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 #include "vm/procedural/ProceduralTables.h"
 #include "vm/procedural/ProceduralTextureCache.h"
-#include "vm/procedural/ScriptValues.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -10,7 +10,7 @@
 #include "geometry/ModelRepair.h"
 #include "package/Linker.h"
 #include "package/PackageReader.h"
-#include "package/resources/ModelRepair.h"
+#include "package/resources/ModelRepairReport.h"
 #include "package/resources/UFont.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UMesh.h"

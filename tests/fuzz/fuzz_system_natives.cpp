@@ -5,7 +5,7 @@
 
 #include "SyntheticClass.h"
 
-#include "vm/NativeRegistry.h"
+#include "vm/natives/NativeRegistry.h"
 #include "vm/system/SystemNatives.h"
 
 #include <cstdint>

@@ -13,7 +13,7 @@
 #include "package/ObjectSystem.h"
 #include "package/resources/ResourceFactories.h"
 #include "package/resources/ULevel.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cstdint>
 #include <string_view>

@@ -10,9 +10,9 @@
 
 #include "assets/AssetHandler.h"
 #include "assets/CommandParams.h"
-#include "assets/ImageFile.h"
-#include "assets/TextureCommands.h"
-#include "assets/TextureLookups.h"
+#include "assets/images/ImageFile.h"
+#include "assets/textures/TextureCommands.h"
+#include "assets/textures/TextureLookups.h"
 #include "core/UClass.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"

@@ -1,5 +1,6 @@
 #include "BuildPaths.h"
 #include "core/Frame.h"
+#include "core/ScriptValues.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
 #include "extension/ExtensionFactories.h"
@@ -16,11 +17,10 @@
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/NativeRegistry.h"
-#include "vm/OffsetBinding.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetBinding.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cstdio>
 #include <cstring>

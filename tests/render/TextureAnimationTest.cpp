@@ -2,7 +2,7 @@
 #include "support/RenderTextures.h"
 
 #include "render/gl/GLTextureCache.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 #include <string>
 

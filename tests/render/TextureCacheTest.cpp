@@ -3,7 +3,7 @@
 #include "support/RenderTextures.h"
 
 #include "render/gl/GLTextureCache.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"

@@ -13,15 +13,15 @@
 #include "extension/LabelChoice.h"
 #include "package/ObjectSystem.h"
 #include "vm/ErrorReporting.h"
-#include "vm/NativeWatch.h"
-#include "vm/ScriptCall.h"
-#include "vm/States.h"
 #include "vm/VmGlobals.h"
+#include "vm/calls/ScriptCall.h"
 #include "vm/fast/PreparedCode.h"
 #include "vm/fast/VerifiedOps.h"
 #include "vm/fast/VerifiedRotators.h"
 #include "vm/fast/VerifiedStates.h"
 #include "vm/fast/VerifiedStrings.h"
+#include "vm/natives/NativeWatch.h"
+#include "vm/states/States.h"
 #include "vm/system/RandomSource.h"
 
 #include <climits>

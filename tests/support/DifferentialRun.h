@@ -91,7 +91,7 @@ public:
     struct Entry;
     struct Way;
 
-    // The watch the VM calls (vm/NativeWatch.h).
+    // The watch the VM calls (vm/natives/NativeWatch.h).
     void enter(NativeFunction native, UObject* object, Frame& frame, void* result, UFunction* function);
     void event(UObject* object, UFunction* function);
     void invoke(vm::ScriptCall& call);

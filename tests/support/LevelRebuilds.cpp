@@ -1,7 +1,7 @@
 #include "support/LevelRebuilds.h"
 
 #include "geometry/BuildContext.h"
-#include "world/LevelBuildContext.h"
+#include "world/build/LevelBuildContext.h"
 
 namespace hv::test {
 

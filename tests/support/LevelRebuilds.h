@@ -1,6 +1,6 @@
 #pragma once
 
-#include "world/LevelRebuild.h"
+#include "world/build/LevelRebuild.h"
 
 namespace hv::test {
 

@@ -9,9 +9,9 @@
 #include "package/ObjectSystem.h"
 #include "package/PropertyBlock.h"
 #include "package/resources/ResourceFactories.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/OffsetBinding.h"
-#include "vm/OffsetTables.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetBinding.h"
+#include "vm/offsets/OffsetTables.h"
 
 #include <algorithm>
 #include <map>

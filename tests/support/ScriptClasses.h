@@ -1,7 +1,7 @@
 #pragma once
 
 // Script classes built in memory for tests, in place of compiled game data: every class that the offset
-// tables bind (vm/OffsetTables.h), in the package its table names, declaring each property its table
+// tables bind (vm/offsets/OffsetTables.h), in the package its table names, declaring each property its table
 // entry binds (optional ones included) with a plausible kind, and extending a plausible parent. Binding
 // the offsets against them succeeds without a line, and native code can read and write the properties
 // through the bound slots:

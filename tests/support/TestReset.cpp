@@ -1,6 +1,6 @@
 #include "support/TestReset.h"
 
-#include "vm/RuntimeReset.h"
+#include "vm/startup/RuntimeReset.h"
 
 namespace hv::test {
 

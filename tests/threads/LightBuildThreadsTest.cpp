@@ -3,16 +3,16 @@
 #include "runtime/world/BrushActors.h"
 #include "runtime/world/LightBuildFixture.h"
 
+#include "core/ScriptValues.h"
 #include "core/StopSignals.h"
 #include "core/WorkerPool.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "support/ClassBuilder.h"
 #include "support/LightingState.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/BrushCoords.h"
-#include "world/LightBuild.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/BrushCoords.h"
+#include "world/lighting/LightBuild.h"
 
 #include <gtest/gtest.h>
 

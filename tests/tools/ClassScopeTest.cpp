@@ -8,7 +8,7 @@
 #include "core/UEnum.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
-#include "vm/Probes.h"
+#include "vm/states/Probes.h"
 
 namespace hv::test {
 namespace {

@@ -5,7 +5,7 @@
 #include "core/UFunction.h"
 #include "core/UProperty.h"
 #include "vm/CodeGeneration.h"
-#include "vm/ScriptCall.h"
+#include "vm/calls/ScriptCall.h"
 #include "vm/system/SystemNatives.h"
 
 namespace hv::test {

@@ -3,7 +3,7 @@
 #include "CodeFixture.h"
 
 #include "core/UFunction.h"
-#include "vm/ScriptCall.h"
+#include "vm/calls/ScriptCall.h"
 
 namespace hv::test {
 namespace {

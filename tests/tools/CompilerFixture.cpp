@@ -1,9 +1,9 @@
 #include "CompilerFixture.h"
 
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/IntrinsicClasses.h"
 #include "package/ObjectSystem.h"
-#include "vm/Runtime.h"
+#include "vm/startup/Runtime.h"
 
 namespace hv::test {
 

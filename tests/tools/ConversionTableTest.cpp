@@ -6,7 +6,7 @@
 #include "compiler/Conversions.h"
 #include "core/TokenCodes.h"
 #include "core/UEnum.h"
-#include "vm/Conversions.h"
+#include "vm/interpreter/ValueConversions.h"
 
 #include <algorithm>
 #include <map>

@@ -4,7 +4,7 @@
 
 #include "core/Frame.h"
 #include "package/IntrinsicClasses.h"
-#include "vm/Interpreter.h"
+#include "vm/interpreter/Interpreter.h"
 
 #include <algorithm>
 #include <random>

@@ -4,7 +4,7 @@
 #include "DriverFixture.h"
 
 #include "assets/AssetHandler.h"
-#include "assets/SoundAssets.h"
+#include "assets/sounds/SoundAssets.h"
 #include "core/UTextBuffer.h"
 #include "package/Linker.h"
 #include "package/PackageRegistry.h"

@@ -17,7 +17,7 @@
 #include "core/UClass.h"
 #include "core/UProperty.h"
 #include "package/IntrinsicClasses.h"
-#include "vm/OffsetTables.h"
+#include "vm/offsets/OffsetTables.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "support/ScriptClassTables.h"
 #include "support/TempDir.h"
 
-#include "vm/OffsetTables.h"
+#include "vm/offsets/OffsetTables.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 
 #include "assets/AssetFiles.h"
 #include "assets/AssetHandler.h"
-#include "assets/ImageFile.h"
-#include "assets/PackageSaving.h"
+#include "assets/images/ImageFile.h"
+#include "assets/saving/PackageSaving.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
-#include "vm/Runtime.h"
+#include "vm/startup/Runtime.h"
 
 #include <cstdio>
 #include <exception>

@@ -4,13 +4,13 @@
 // whole so that the compiler sees their classes, compiles and saves. Compiler and save errors and warnings
 // go to standard error; the exit status is 1 when the compile or the save fails.
 #include "assets/AssetHandler.h"
-#include "assets/PackageSaving.h"
+#include "assets/saving/PackageSaving.h"
 #include "compiler/ClassSourceText.h"
 #include "compiler/PackageCompiler.h"
 #include "package/Linker.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
-#include "vm/Runtime.h"
+#include "vm/startup/Runtime.h"
 
 #include <cstdio>
 #include <exception>

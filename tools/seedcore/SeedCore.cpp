@@ -1,10 +1,10 @@
 // hv_seed_core <output-root>: writes <output-root>/System/Core.q, a Core package holding the root class
 // Object with the four built-in properties Name, Class, Outer and ObjectFlags. No Core is needed to run
 // it: the class is made in memory and stands in as Core.Object while the package is written.
-#include "assets/PackageSaving.h"
+#include "assets/saving/PackageSaving.h"
 #include "core/UClass.h"
 #include "core/UProperty.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/IntrinsicClasses.h"
 #include "package/ObjectSystem.h"
 

@@ -3,8 +3,8 @@
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "package/resources/ULevel.h"
-#include "world/ActorState.h"
 #include "world/World.h"
+#include "world/actors/ActorState.h"
 
 namespace hv::worldrun {
 

@@ -10,7 +10,7 @@
 
 #include "core/Name.h"
 #include "package/PackageRegistry.h"
-#include "vm/ProgramStart.h"
+#include "vm/startup/ProgramStart.h"
 #include "world/World.h"
 
 #include <SDL.h>

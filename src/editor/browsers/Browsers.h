@@ -4,7 +4,7 @@
 #include "editor/browsers/ImportFields.h"
 #include "editor/browsers/MeshView.h"
 
-#include "assets/ProceduralPaint.h"
+#include "assets/textures/ProceduralPaint.h"
 
 #include <imgui.h>
 

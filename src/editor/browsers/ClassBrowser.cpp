@@ -5,7 +5,7 @@
 #include "editor/level/Document.h"
 
 #include "core/UClass.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 #include "editor/panels/ObjectNames.h"
 
 #include "core/UClass.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectSystem.h"
 
 #include <algorithm>

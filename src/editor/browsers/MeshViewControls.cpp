@@ -1,11 +1,11 @@
 // What the Mesh Viewer's controls do to its state, and the skins an actor class gives a mesh.
 #include "editor/browsers/MeshView.h"
 
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "package/ObjectSystem.h"
 #include "package/resources/UMesh.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,14 +6,14 @@
 #include "editor/level/Document.h"
 #include "editor/panels/ObjectNames.h"
 
-#include "assets/ProceduralPaint.h"
+#include "assets/textures/ProceduralPaint.h"
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "core/UEnum.h"
 #include "core/UProperty.h"
 #include "package/resources/UFireTexture.h"
 #include "render/gl/GLTextureCache.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cstring>

@@ -11,9 +11,9 @@
 #include "brush/FiniteVector.h"
 #include "brush/GridSnap.h"
 #include "brush/MoverKeys.h"
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <sstream>
 

@@ -5,7 +5,7 @@
 #include "package/ExportObjects.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "world/BrushCoords.h"
+#include "world/build/BrushCoords.h"
 
 namespace hv::editor {
 

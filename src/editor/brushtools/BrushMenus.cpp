@@ -7,9 +7,9 @@
 #include "editor/widgets/IconFont.h"
 
 #include "brush/BrushFrame.h"
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <span>
 

@@ -17,7 +17,7 @@
 #include "package/resources/ModelRebuild.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "world/BrushCoords.h"
+#include "world/build/BrushCoords.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "brush/RayHitPoly.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "world/BrushCoords.h"
+#include "world/build/BrushCoords.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "core/UClass.h"
 #include "editor/level/Document.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -7,10 +7,10 @@
 #include "brush/BrushActor.h"
 #include "brush/BrushFrame.h"
 #include "brush/BrushPolyRebuild.h"
+#include "core/ScriptValues.h"
 #include "package/resources/UMusic.h"
-#include "vm/Offsets.h"
 #include "vm/VmGlobals.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

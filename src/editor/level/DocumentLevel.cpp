@@ -3,13 +3,13 @@
 #include "editor/level/Document.h"
 #include "editor/level/LevelObjects.h"
 
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "geometry/CurrentTexture.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectSystem.h"
 #include "package/resources/ULevel.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <unordered_set>

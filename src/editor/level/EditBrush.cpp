@@ -2,9 +2,9 @@
 #include "editor/level/Document.h"
 
 #include "brush/BrushActor.h"
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::editor {
 

@@ -3,6 +3,7 @@
 
 #include "brush/AddBrush.h"
 #include "core/ObjectFlags.h"
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "package/EngineClass.h"
 #include "package/ExportObjects.h"
@@ -11,8 +12,7 @@
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::editor {
 

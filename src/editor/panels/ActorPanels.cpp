@@ -5,11 +5,11 @@
 
 #include "editor/level/Document.h"
 
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "core/UProperty.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <imgui.h>
 

@@ -3,9 +3,9 @@
 
 #include "editor/level/Document.h"
 
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <imgui.h>
 

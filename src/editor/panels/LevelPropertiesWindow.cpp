@@ -4,7 +4,7 @@
 #include "editor/level/Document.h"
 
 #include "core/UClass.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/resources/ULevel.h"
 
 #include <imgui.h>

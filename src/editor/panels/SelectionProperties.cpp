@@ -4,7 +4,7 @@
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "core/UProperty.h"
-#include "vm/ScratchValue.h"
+#include "vm/interpreter/ScratchValue.h"
 
 namespace hv {
 

@@ -6,13 +6,13 @@
 
 #include "editor/level/Document.h"
 
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "package/resources/UPalette.h"
 #include "package/resources/UTexture.h"
 #include "render/gl/GLTextureCache.h"
 #include "render/scene/SceneRenderer.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <imgui.h>
 

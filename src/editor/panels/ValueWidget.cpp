@@ -9,7 +9,7 @@
 #include "core/UObject.h"
 #include "core/UProperty.h"
 #include "core/UStruct.h"
-#include "vm/ScratchValue.h"
+#include "vm/interpreter/ScratchValue.h"
 
 #include <imgui.h>
 

@@ -6,9 +6,9 @@
 #include "editor/selection/ActorFilters.h"
 
 #include "brush/GridSnap.h"
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <sstream>
 

@@ -3,11 +3,11 @@
 #include "editor/program/Editor.h"
 #include "editor/program/LevelVerbs.h"
 
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "core/VectorMath.h"
 #include "package/resources/ULevel.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cmath>
 #include <numbers>

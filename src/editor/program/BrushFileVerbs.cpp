@@ -11,7 +11,7 @@
 #include "package/resources/ModelPolys.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "world/BrushCoords.h"
+#include "world/build/BrushCoords.h"
 
 #include <fstream>
 #include <iterator>

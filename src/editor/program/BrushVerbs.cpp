@@ -7,15 +7,15 @@
 #include "brush/AddBrush.h"
 #include "brush/PrimitiveBrushes.h"
 #include "geometry/WorldExtent.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ExportObjects.h"
 #include "package/resources/ModelPolys.h"
 #include "package/resources/ModelRebuild.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "world/BrushCoords.h"
-#include "world/BrushCsg.h"
+#include "world/build/BrushCoords.h"
+#include "world/build/BrushCsg.h"
 
 #include <algorithm>
 #include <cmath>

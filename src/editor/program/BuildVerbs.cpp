@@ -5,9 +5,9 @@
 
 #include "geometry/BuildContext.h"
 #include "render/scene/SceneRenderer.h"
-#include "world/LevelBuildContext.h"
-#include "world/LevelRebuild.h"
-#include "world/LightBuild.h"
+#include "world/build/LevelBuildContext.h"
+#include "world/build/LevelRebuild.h"
+#include "world/lighting/LightBuild.h"
 
 #include <cstdio>
 #include <unordered_set>

@@ -5,11 +5,11 @@
 
 #include "brush/GridSnap.h"
 #include "core/FileReplace.h"
+#include "core/ScriptValues.h"
 #include "mapfiles/T3DImport.h"
 #include "mapfiles/T3DWriter.h"
 #include "package/Linker.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <filesystem>
 #include <fstream>

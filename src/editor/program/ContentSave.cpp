@@ -3,7 +3,7 @@
 
 #include "editor/program/Editor.h"
 
-#include "assets/PackageSaving.h"
+#include "assets/saving/PackageSaving.h"
 #include "core/UObject.h"
 #include "package/PackageRegistry.h"
 

@@ -2,7 +2,7 @@
 #include "editor/program/ProgramSetup.h"
 #include "editor/program/StartupLists.h"
 
-#include "vm/ProgramStart.h"
+#include "vm/startup/ProgramStart.h"
 
 #include <cstdio>
 

@@ -6,7 +6,8 @@
 #include "brush/AddBrush.h"
 #include "brush/PrimitiveBrushes.h"
 #include "core/ObjectFlags.h"
-#include "package/ClassRegistry.h"
+#include "core/ScriptValues.h"
+#include "package/ClassLookup.h"
 #include "package/EngineClass.h"
 #include "package/ExportObjects.h"
 #include "package/Linker.h"
@@ -18,8 +19,7 @@
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cstdio>
 #include <exception>

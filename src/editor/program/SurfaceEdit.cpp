@@ -6,7 +6,7 @@
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
 #include "render/scene/SceneRenderer.h"
-#include "world/BrushCoords.h"
+#include "world/build/BrushCoords.h"
 
 namespace hv::editor {
 

@@ -2,7 +2,7 @@
 
 #include "editor/program/Editor.h"
 
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 
 #include <sstream>
 

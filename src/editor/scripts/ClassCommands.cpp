@@ -6,7 +6,7 @@
 
 #include "core/UClass.h"
 #include "core/WholeFile.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 
 namespace hv::editor {
 

@@ -6,8 +6,8 @@
 #include "core/UProperty.h"
 #include "package/ObjectSystem.h"
 #include "package/PropertyBlock.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/OffsetTables.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetTables.h"
 
 #include <algorithm>
 #include <memory>

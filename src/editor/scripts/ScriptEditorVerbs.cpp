@@ -5,7 +5,7 @@
 
 #include "core/UClass.h"
 #include "core/UTextBuffer.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ExportObjects.h"
 
 namespace hv::editor {

@@ -2,7 +2,7 @@
 #include "editor/scripts/ScriptWorkspace.h"
 
 #include "assets/AssetHandler.h"
-#include "assets/PackageSaving.h"
+#include "assets/saving/PackageSaving.h"
 #include "core/UClass.h"
 #include "core/UTextBuffer.h"
 #include "core/UserData.h"

@@ -10,7 +10,7 @@
 #include "core/AsciiCase.h"
 #include "core/ChainBounds.h"
 #include "core/UTextBuffer.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ExportObjects.h"
 #include "package/ObjectSystem.h"
 

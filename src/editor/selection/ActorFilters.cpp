@@ -1,9 +1,9 @@
 #include "editor/selection/ActorFilters.h"
 
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "core/Vector.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cctype>

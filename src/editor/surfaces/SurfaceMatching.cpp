@@ -1,10 +1,10 @@
 #include "editor/surfaces/SurfaceSelection.h"
 
 #include "brush/SurfaceAccess.h"
+#include "core/ScriptValues.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <optional>
 #include <set>

@@ -8,7 +8,7 @@
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "core/UProperty.h"
-#include "vm/ScratchValue.h"
+#include "vm/interpreter/ScratchValue.h"
 
 #include <cstring>
 

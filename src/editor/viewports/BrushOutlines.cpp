@@ -3,14 +3,14 @@
 #include "editor/level/Document.h"
 #include "editor/viewports/Viewports.h"
 
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
 #include "core/VectorMath.h"
 #include "package/ExportObjects.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/BrushCoords.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/BrushCoords.h"
 
 namespace hv::editor {
 

@@ -2,10 +2,10 @@
 #include "editor/level/Document.h"
 #include "editor/viewports/Viewports.h"
 
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "core/VectorMath.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include "brush/BrushFrame.h"
 #include "brush/RayHitPoly.h"
 #include "package/resources/UModel.h"
-#include "world/BrushCoords.h"
+#include "world/build/BrushCoords.h"
 
 #include <algorithm>
 #include <cmath>

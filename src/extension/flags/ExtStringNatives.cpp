@@ -1,10 +1,10 @@
 #include "core/Frame.h"
+#include "core/ScriptValues.h"
 #include "extension/NativeRules.h"
 #include "extension/flags/FlagNatives.h"
 #include "package/resources/UExtString.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,12 +1,12 @@
 #include "extension/flags/FlagNatives.h"
 
 #include "core/Frame.h"
+#include "core/ScriptValues.h"
 #include "core/Vector.h"
 #include "extension/NativeRules.h"
 #include "extension/flags/UFlagBase.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cstdint>
 #include <cstring>

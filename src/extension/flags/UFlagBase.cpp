@@ -1,13 +1,13 @@
 #include "extension/flags/UFlagBase.h"
 
 #include "core/ObjectFlags.h"
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "core/UProperty.h"
 #include "extension/WindowResources.h"
 #include "package/ObjectLookup.h"
 #include "package/ObjectSystem.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <array>
 #include <utility>

@@ -1,10 +1,10 @@
+#include "core/ScriptValues.h"
 #include "extension/GuiState.h"
 #include "extension/VirtualScreen.h"
 #include "extension/gc/UGC.h"
 #include "package/resources/UFont.h"
 #include "package/resources/UTexture.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,9 +7,9 @@
 #include "extension/gc/GCNatives.h"
 #include "extension/gc/TextLayout.h"
 #include "extension/gc/UGC.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
+#include "core/ScriptValues.h"
 
 #include <cstdint>
 #include <cstring>

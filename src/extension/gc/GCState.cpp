@@ -1,3 +1,4 @@
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "extension/ExtensionState.h"
 #include "extension/GuiState.h"
@@ -5,8 +6,7 @@
 #include "extension/VirtualScreen.h"
 #include "extension/gc/UGC.h"
 #include "package/ObjectSystem.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 

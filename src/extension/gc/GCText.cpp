@@ -1,8 +1,8 @@
+#include "core/ScriptValues.h"
 #include "extension/gc/TextLayout.h"
 #include "extension/gc/UGC.h"
 #include "package/resources/UFont.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cmath>

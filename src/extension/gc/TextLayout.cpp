@@ -1,10 +1,10 @@
 #include "extension/gc/TextLayout.h"
 
+#include "core/ScriptValues.h"
 #include "extension/UWindow.h"
 #include "extension/gc/UGC.h"
 #include "package/resources/UFont.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "extension/widgets/UBorderWindow.h"
 
+#include "core/ScriptValues.h"
 #include "extension/WindowResources.h"
 #include "extension/gc/UGC.h"
 #include "extension/widgets/ChildWalks.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 

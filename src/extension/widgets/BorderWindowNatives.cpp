@@ -4,8 +4,8 @@
 #include "extension/widgets/UBorderWindow.h"
 #include "extension/widgets/UButtonWindow.h"
 #include "extension/widgets/URadioBoxWindow.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 
 #include <array>
 #include <cstddef>

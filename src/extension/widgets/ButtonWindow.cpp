@@ -1,8 +1,8 @@
 #include "extension/widgets/UButtonWindow.h"
 
+#include "core/ScriptValues.h"
 #include "extension/ButtonActivation.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::extension {
 

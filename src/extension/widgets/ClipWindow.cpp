@@ -1,11 +1,11 @@
 #include "extension/widgets/UClipWindow.h"
 
 #include "core/IntMath.h"
+#include "core/ScriptValues.h"
 #include "core/VectorMath.h"
 #include "extension/WindowBubble.h"
 #include "extension/widgets/ChildWalks.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cmath>

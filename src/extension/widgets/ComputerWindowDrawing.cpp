@@ -1,7 +1,7 @@
+#include "core/ScriptValues.h"
 #include "extension/gc/UGC.h"
 #include "extension/widgets/UComputerWindow.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "extension/WindowNativeSupport.h"
 #include "extension/widgets/ComputerWindowNatives.h"
 #include "extension/widgets/UComputerWindow.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 
 #include <string>
 

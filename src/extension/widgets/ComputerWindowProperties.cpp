@@ -1,8 +1,8 @@
 #include "extension/widgets/UComputerWindow.h"
 
+#include "core/ScriptValues.h"
 #include "extension/WindowSounds.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::extension {
 

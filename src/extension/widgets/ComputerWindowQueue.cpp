@@ -1,6 +1,6 @@
 #include "extension/widgets/UComputerWindow.h"
 
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::extension {
 

@@ -1,8 +1,8 @@
+#include "core/ScriptValues.h"
 #include "extension/WindowBubble.h"
 #include "extension/WindowEvents.h"
 #include "extension/widgets/UComputerWindow.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <string>

@@ -1,15 +1,15 @@
 #include "extension/widgets/UEditWindow.h"
 
 #include "core/IntMath.h"
+#include "core/ScriptValues.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
 #include "extension/GuiState.h"
 #include "extension/WindowBubble.h"
 #include "extension/WindowResources.h"
 #include "extension/widgets/TextNewlines.h"
-#include "vm/Offsets.h"
-#include "vm/ScriptCall.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/calls/ScriptCall.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cstdlib>

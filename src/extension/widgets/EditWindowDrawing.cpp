@@ -1,10 +1,10 @@
 #include "extension/widgets/UEditWindow.h"
 
+#include "core/ScriptValues.h"
 #include "extension/GuiState.h"
 #include "extension/gc/TextLayout.h"
 #include "extension/gc/UGC.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cmath>

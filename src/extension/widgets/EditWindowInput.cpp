@@ -1,9 +1,9 @@
 #include "extension/widgets/UEditWindow.h"
 
+#include "core/ScriptValues.h"
 #include "extension/WindowBubble.h"
 #include "extension/gc/TextLayout.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::extension {
 

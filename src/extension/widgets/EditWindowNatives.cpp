@@ -3,8 +3,8 @@
 #include "extension/WindowResources.h"
 #include "extension/widgets/TextWidgetNatives.h"
 #include "extension/widgets/UEditWindow.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,11 +1,11 @@
 #include "extension/widgets/UEditWindow.h"
 
+#include "core/ScriptValues.h"
 #include "core/VectorMath.h"
 #include "extension/GuiState.h"
 #include "extension/WindowResources.h"
 #include "extension/gc/TextLayout.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #include "extension/widgets/UEditWindow.h"
 
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "core/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The list natives on the drawing settings, and the registrar of every list native.
 #include "extension/WindowNativeSupport.h"
 #include "extension/widgets/UListWindow.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::extension {
 

@@ -4,8 +4,8 @@
 #include "extension/FormatValue.h"
 #include "extension/WindowNativeSupport.h"
 #include "extension/widgets/UListWindow.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cstdlib>
 

@@ -2,8 +2,8 @@
 #include "extension/WindowNativeSupport.h"
 #include "extension/WindowSounds.h"
 #include "extension/widgets/UListWindow.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::extension {
 

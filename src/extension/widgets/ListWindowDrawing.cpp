@@ -1,9 +1,9 @@
 // The list's size in the layout, its column widths at drawing time, and its rows, highlight and focus box.
 #include "extension/widgets/UListWindow.h"
 
+#include "core/ScriptValues.h"
 #include "extension/gc/UGC.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 

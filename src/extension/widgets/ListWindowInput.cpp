@@ -1,9 +1,9 @@
 // Clicks, navigation keys, the hot-key search by typed text, its timer, and the first selection on showing.
 #include "extension/widgets/UListWindow.h"
 
+#include "core/ScriptValues.h"
 #include "extension/GuiState.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cctype>

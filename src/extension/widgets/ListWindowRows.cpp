@@ -1,9 +1,9 @@
 #include "extension/widgets/UListWindow.h"
 
+#include "core/ScriptValues.h"
 #include "extension/gc/TextLayout.h"
 #include "package/resources/UFont.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 

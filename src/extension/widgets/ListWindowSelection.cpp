@@ -2,9 +2,9 @@
 #include "extension/widgets/UClipWindow.h"
 #include "extension/widgets/UListWindow.h"
 
+#include "core/ScriptValues.h"
 #include "core/VectorMath.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "extension/widgets/URadioBoxWindow.h"
 
+#include "core/ScriptValues.h"
 #include "extension/widgets/ChildWalks.h"
 #include "extension/widgets/UButtonWindow.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,10 +1,10 @@
 // The scale window's geometry: the bar and its track, the thumb, the ticks, and positions along the track.
 #include "extension/widgets/UScaleWindow.h"
 
+#include "core/ScriptValues.h"
 #include "core/VectorMath.h"
 #include "extension/WindowResources.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 // The scale manager: its layout, its buttons and its value field.
 #include "extension/widgets/UScaleManagerWindow.h"
 
+#include "core/ScriptValues.h"
 #include "extension/widgets/ChildWalks.h"
 #include "extension/widgets/UScaleWindow.h"
 #include "extension/widgets/UTextWindow.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <string>

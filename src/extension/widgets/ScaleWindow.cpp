@@ -2,11 +2,11 @@
 #include "extension/widgets/UScaleWindow.h"
 
 #include "core/IntMath.h"
+#include "core/ScriptValues.h"
 #include "extension/FormatValue.h"
 #include "extension/WindowResources.h"
 #include "extension/widgets/UScaleManagerWindow.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 

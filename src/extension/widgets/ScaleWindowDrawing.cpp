@@ -1,10 +1,10 @@
 // Drawing a scale window: the bar, the ticks, then the thumb with its caps.
 #include "extension/widgets/UScaleWindow.h"
 
+#include "core/ScriptValues.h"
 #include "extension/WindowResources.h"
 #include "extension/gc/UGC.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cmath>

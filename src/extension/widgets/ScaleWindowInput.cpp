@@ -1,8 +1,8 @@
 // The scale window's mouse and keys: thumb drags, jumps, paging, the wheel and the arrow, Home and End keys.
 #include "extension/widgets/UScaleWindow.h"
 
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "core/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::extension {
 

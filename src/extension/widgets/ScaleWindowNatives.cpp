@@ -5,8 +5,8 @@
 #include "extension/WindowSounds.h"
 #include "extension/widgets/ScaleWidgetNatives.h"
 #include "extension/widgets/UScaleWindow.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 #include "world/ScriptStrings.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // Which scrollbars a scroll area shows, worked out pass by pass from the clip window's overflow.
+#include "core/ScriptValues.h"
 #include "extension/WindowNativeSupport.h"
 #include "extension/widgets/UClipWindow.h"
 #include "extension/widgets/UScrollAreaWindow.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::extension {
 

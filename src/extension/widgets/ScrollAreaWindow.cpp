@@ -1,13 +1,13 @@
 // The scroll area window's parts and how the clip window and the scales follow each other.
 #include "extension/widgets/UScrollAreaWindow.h"
 
+#include "core/ScriptValues.h"
 #include "extension/WindowNativeSupport.h"
 #include "extension/WindowResources.h"
 #include "extension/widgets/UButtonWindow.h"
 #include "extension/widgets/UClipWindow.h"
 #include "extension/widgets/UScaleWindow.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "extension/widgets/UTextLogWindow.h"
 
+#include "core/ScriptValues.h"
 #include "extension/gc/TextLayout.h"
 #include "extension/gc/UGC.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <vector>

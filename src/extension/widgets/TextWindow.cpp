@@ -1,11 +1,11 @@
 #include "extension/widgets/UTextWindow.h"
 
+#include "core/ScriptValues.h"
 #include "extension/AcceleratorKey.h"
 #include "extension/WindowResources.h"
 #include "extension/gc/TextLayout.h"
 #include "package/resources/UFont.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 

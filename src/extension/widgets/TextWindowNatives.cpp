@@ -6,8 +6,8 @@
 #include "extension/widgets/TextWidgetNatives.h"
 #include "extension/widgets/UEditWindow.h"
 #include "extension/widgets/UTextWindow.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <climits>

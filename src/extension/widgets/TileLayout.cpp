@@ -1,10 +1,10 @@
 // The tile window's one layout routine: it answers size queries and places the children.
 #include "extension/widgets/UTileWindow.h"
 
+#include "core/ScriptValues.h"
 #include "core/VectorMath.h"
 #include "extension/widgets/ChildWalks.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 

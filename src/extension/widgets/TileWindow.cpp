@@ -1,8 +1,8 @@
 #include "extension/widgets/UTileWindow.h"
 
+#include "core/ScriptValues.h"
 #include "extension/widgets/ChildWalks.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <array>
 

@@ -2,8 +2,8 @@
 #include "extension/WindowNativeSupport.h"
 #include "extension/widgets/ContainerWindowNatives.h"
 #include "extension/widgets/UTileWindow.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::extension {
 

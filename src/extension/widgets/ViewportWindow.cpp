@@ -1,12 +1,12 @@
 #include "extension/widgets/UViewportWindow.h"
 
 #include "core/IntMath.h"
+#include "core/ScriptValues.h"
 #include "extension/GuiState.h"
 #include "extension/VirtualScreen.h"
 #include "extension/WindowResources.h"
 #include "extension/gc/UGC.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cmath>
 #include <numbers>

@@ -4,8 +4,8 @@
 #include "extension/WindowNativeSupport.h"
 #include "extension/widgets/ContainerWindowNatives.h"
 #include "extension/widgets/UViewportWindow.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::extension {
 

@@ -5,7 +5,7 @@
 #include "geometry/CoplanarMerge.h"
 #include "geometry/ModelTree.h"
 #include "geometry/PolyBounds.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/IntrinsicClasses.h"
 #include "package/ObjectLookup.h"
 #include "package/resources/UModel.h"

@@ -2,7 +2,7 @@
 
 #include "package/Linker.h"
 #include "package/PackageReader.h"
-#include "package/resources/ModelRepair.h"
+#include "package/resources/ModelRepairReport.h"
 #include "package/resources/StoredValues.h"
 #include "package/resources/UPolys.h"
 

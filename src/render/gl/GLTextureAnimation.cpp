@@ -1,8 +1,8 @@
 #include "render/gl/GLTextureCache.h"
-#include "render/gl/TextureProperties.h"
+#include "render/textures/TextureProperties.h"
 
 #include "package/resources/UTexture.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv {
 

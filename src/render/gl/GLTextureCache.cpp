@@ -1,5 +1,5 @@
 #include "render/gl/GLTextureCache.h"
-#include "render/gl/TextureProperties.h"
+#include "render/textures/TextureProperties.h"
 
 #include "package/resources/UTexture.h"
 #include "vm/procedural/Procedural.h"

@@ -1,7 +1,7 @@
 #include "render/lighting/LightActors.h"
 
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "core/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv {
 

@@ -6,8 +6,8 @@
 #include "package/resources/UTexture.h"
 #include "render/lighting/LightTables.h"
 #include "render/RenderState.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
+#include "core/ScriptValues.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
 #include "render/lighting/LightEffects.h"
 
+#include "core/ScriptValues.h"
 #include "core/VectorMath.h"
 #include "render/ClampedInt.h"
 #include "render/lighting/LightActors.h"
 #include "render/lighting/LightTables.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,11 +1,11 @@
+#include "core/ScriptValues.h"
 #include "geometry/BspModel.h"
 #include "render/ClampedInt.h"
 #include "render/lighting/LightActors.h"
 #include "render/lighting/LightEffects.h"
 #include "render/lighting/LightTables.h"
 #include "render/lighting/SurfaceLightmap.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
+#include "core/ScriptValues.h"
 #include "geometry/BspModel.h"
 #include "package/ExportObjects.h"
 #include "render/lighting/LightActors.h"
 #include "render/lighting/SurfaceLightmap.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cmath>

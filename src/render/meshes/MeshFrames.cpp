@@ -1,9 +1,9 @@
 #include "render/meshes/MeshFrames.h"
 
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
 #include "core/VectorMath.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv {
 

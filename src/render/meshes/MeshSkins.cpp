@@ -1,10 +1,10 @@
+#include "core/ScriptValues.h"
 #include "core/VectorMath.h"
 #include "package/resources/UMesh.h"
 #include "package/resources/UTexture.h"
 #include "render/SceneNames.h"
 #include "render/meshes/MeshActors.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv {
 

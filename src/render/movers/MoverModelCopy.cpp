@@ -1,9 +1,9 @@
+#include "core/ScriptValues.h"
 #include "geometry/BspModel.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
 #include "render/movers/MoverRenderCache.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv {
 

@@ -1,8 +1,8 @@
+#include "core/ScriptValues.h"
 #include "core/VectorMath.h"
 #include "geometry/PolyFlags.h"
 #include "render/movers/MoverRenderCache.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <tuple>
 

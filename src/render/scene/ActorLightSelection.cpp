@@ -1,8 +1,8 @@
+#include "core/ScriptValues.h"
 #include "package/resources/UModel.h"
 #include "render/PointRegionLayout.h"
 #include "render/scene/SceneRenderer.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 #include "world/World.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
+#include "core/ScriptValues.h"
 #include "geometry/NodeWalk.h"
 #include "package/resources/UModel.h"
 #include "render/scene/SceneRenderer.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cmath>
 

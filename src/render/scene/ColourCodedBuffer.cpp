@@ -1,8 +1,8 @@
+#include "core/ScriptValues.h"
 #include "package/resources/RenderDevice.h"
 #include "render/scene/DebugColours.h"
 #include "render/scene/SceneRenderer.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <array>
 

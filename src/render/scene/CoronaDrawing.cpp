@@ -1,5 +1,6 @@
 #include "render/actors/Coronas.h"
 
+#include "core/ScriptValues.h"
 #include "geometry/NodeWalk.h"
 #include "package/resources/RenderDevice.h"
 #include "package/resources/UModel.h"
@@ -9,8 +10,7 @@
 #include "render/lighting/LightActors.h"
 #include "render/scene/SceneRenderer.h"
 #include "render/surfaces/SurfaceTextures.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 #include "world/World.h"
 
 #include <algorithm>

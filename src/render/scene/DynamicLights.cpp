@@ -1,8 +1,8 @@
+#include "core/ScriptValues.h"
 #include "core/VectorMath.h"
 #include "render/lighting/LightActors.h"
 #include "render/scene/SceneRenderer.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cmath>

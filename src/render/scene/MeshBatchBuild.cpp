@@ -1,10 +1,10 @@
+#include "core/ScriptValues.h"
 #include "geometry/PolyFlags.h"
 #include "package/resources/UMesh.h"
 #include "render/PointRegionLayout.h"
 #include "render/meshes/MeshActors.h"
 #include "render/scene/SceneRenderer.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
+#include "core/ScriptValues.h"
 #include "core/VectorMath.h"
 #include "package/resources/RenderDevice.h"
 #include "package/resources/UModel.h"
 #include "render/scene/SceneRenderer.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv {
 

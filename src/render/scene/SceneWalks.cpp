@@ -2,9 +2,9 @@
 #include "package/resources/UModel.h"
 #include "render/PointRegionLayout.h"
 #include "render/scene/SceneRenderer.h"
-#include "render/gl/TextureProperties.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "render/textures/TextureProperties.h"
+#include "vm/offsets/Offsets.h"
+#include "core/ScriptValues.h"
 
 namespace hv {
 

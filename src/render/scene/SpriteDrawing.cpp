@@ -1,13 +1,13 @@
 #include "render/actors/SpriteActors.h"
 
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "package/resources/RenderDevice.h"
 #include "package/resources/UTexture.h"
 #include "render/SceneNames.h"
 #include "render/scene/SceneRenderer.h"
 #include "render/surfaces/SurfaceTextures.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 #include "world/World.h"
 
 #include <algorithm>

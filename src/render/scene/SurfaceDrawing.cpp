@@ -7,9 +7,9 @@
 #include "render/actors/SpriteActors.h"
 #include "render/surfaces/SurfaceRanges.h"
 #include "render/surfaces/SurfaceTextures.h"
-#include "render/gl/TextureProperties.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "render/textures/TextureProperties.h"
+#include "vm/offsets/Offsets.h"
+#include "core/ScriptValues.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include "render/scene/SceneRenderer.h"
 #include "render/surfaces/SurfaceTextures.h"
 #include "render/surfaces/TriangleFan.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
+#include "core/ScriptValues.h"
 
 #include <algorithm>
 #include <cmath>

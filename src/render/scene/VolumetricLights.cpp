@@ -1,9 +1,9 @@
+#include "core/ScriptValues.h"
 #include "package/resources/UModel.h"
 #include "render/SceneNames.h"
 #include "render/lighting/LightActors.h"
 #include "render/scene/SceneRenderer.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <bit>

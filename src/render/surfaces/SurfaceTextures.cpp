@@ -1,10 +1,10 @@
 #include "render/surfaces/SurfaceTextures.h"
 
+#include "core/ScriptValues.h"
 #include "package/resources/UTexture.h"
-#include "render/gl/TextureProperties.h"
-#include "vm/Offsets.h"
+#include "render/textures/TextureProperties.h"
+#include "vm/offsets/Offsets.h"
 #include "vm/procedural/Procedural.h"
-#include "vm/procedural/ScriptValues.h"
 
 namespace hv {
 

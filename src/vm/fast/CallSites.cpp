@@ -4,8 +4,8 @@
 #include "core/UFunction.h"
 #include "core/UProperty.h"
 #include "vm/CodeGeneration.h"
-#include "vm/LocalsArena.h"
 #include "vm/VmGlobals.h"
+#include "vm/calls/LocalsArena.h"
 #include "vm/fast/PreparedCode.h"
 #include "vm/fast/VerifiedOps.h"
 

@@ -1,7 +1,7 @@
 #include "vm/fast/PreparedCode.h"
 
 #include "core/UFunction.h"
-#include "vm/Probes.h"
+#include "vm/states/Probes.h"
 
 #include <memory>
 

@@ -8,10 +8,10 @@
 #include "core/UFunction.h"
 #include "core/UProperty.h"
 #include "core/UStruct.h"
-#include "vm/StorageTypes.h"
 #include "vm/fast/VerifiedOpTables.h"
 #include "vm/fast/VerifiedOps.h"
 #include "vm/fast/VerifiedWordTrees.h"
+#include "vm/interpreter/StorageTypes.h"
 
 #include <algorithm>
 #include <cstdint>

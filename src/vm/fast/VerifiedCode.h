@@ -3,8 +3,8 @@
 #include "core/Frame.h"
 #include "core/NativeFunction.h"
 #include "core/UStruct.h"
-#include "vm/ResultType.h"
 #include "vm/fast/CallSites.h"
+#include "vm/interpreter/ResultType.h"
 
 #include <cassert>
 #include <cstdint>

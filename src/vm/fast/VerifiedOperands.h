@@ -6,10 +6,10 @@
 #include "core/Frame.h"
 #include "core/TokenCodes.h"
 #include "core/UStruct.h"
-#include "vm/Interpreter.h"
 #include "vm/fast/VerifiedCode.h"
 #include "vm/fast/VerifiedLocals.h"
 #include "vm/fast/VerifiedOps.h"
+#include "vm/interpreter/Interpreter.h"
 
 namespace hv::verified {
 

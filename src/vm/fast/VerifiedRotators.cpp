@@ -9,11 +9,11 @@
 #include "core/Vector.h"
 #include "core/VectorMath.h"
 #include "vm/ErrorReporting.h"
-#include "vm/ExpressionGuard.h"
 #include "vm/VmGlobals.h"
 #include "vm/fast/VerifiedOperands.h"
 #include "vm/fast/VerifiedOps.h"
 #include "vm/fast/VerifiedWordTrees.h"
+#include "vm/interpreter/ExpressionGuard.h"
 #include "vm/system/NativeParameters.h"
 #include "vm/system/NativeTable.h"
 

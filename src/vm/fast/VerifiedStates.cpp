@@ -9,11 +9,11 @@
 #include "core/UState.h"
 #include "vm/CodeGeneration.h"
 #include "vm/ErrorReporting.h"
-#include "vm/ExpressionGuard.h"
-#include "vm/Interpreter.h"
-#include "vm/States.h"
 #include "vm/VmGlobals.h"
 #include "vm/fast/VerifiedOps.h"
+#include "vm/interpreter/ExpressionGuard.h"
+#include "vm/interpreter/Interpreter.h"
+#include "vm/states/States.h"
 #include "vm/system/NativeTable.h"
 
 #include <bit>

@@ -12,8 +12,6 @@
 #include "package/LoadFailure.h"
 #include "package/ObjectSystem.h"
 #include "package/TokenLayout.h"
-#include "vm/Conversions.h"
-#include "vm/StorageTypes.h"
 #include "vm/VmGlobals.h"
 #include "vm/fast/VerifiedChains.h"
 #include "vm/fast/VerifiedConversions.h"
@@ -24,6 +22,8 @@
 #include "vm/fast/VerifiedStates.h"
 #include "vm/fast/VerifiedStrings.h"
 #include "vm/fast/VerifiedWordTrees.h"
+#include "vm/interpreter/StorageTypes.h"
+#include "vm/interpreter/ValueConversions.h"
 #include "vm/system/NativeParameters.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include "vm/Conversions.h"
-#include "vm/ResultType.h"
 #include "vm/fast/VerifiedCode.h"
+#include "vm/interpreter/ResultType.h"
+#include "vm/interpreter/ValueConversions.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "vm/Offsets.h"
+#include "core/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 #include "vm/procedural/FireSimulation.h"
-#include "vm/procedural/ScriptValues.h"
 
 #include <algorithm>
 

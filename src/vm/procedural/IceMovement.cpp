@@ -1,6 +1,6 @@
-#include "vm/Offsets.h"
+#include "core/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 #include "vm/procedural/ProceduralTables.h"
-#include "vm/procedural/ScriptValues.h"
 #include "vm/procedural/WaterSimulation.h"
 
 #include <cmath>

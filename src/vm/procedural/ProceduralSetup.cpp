@@ -1,9 +1,9 @@
+#include "core/ScriptValues.h"
 #include "package/ExportObjects.h"
 #include "package/resources/UTexture.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 #include "vm/procedural/FireSimulation.h"
 #include "vm/procedural/Procedural.h"
-#include "vm/procedural/ScriptValues.h"
 #include "vm/procedural/WaterSimulation.h"
 
 #include <algorithm>

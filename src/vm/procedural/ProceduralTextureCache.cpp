@@ -1,10 +1,10 @@
 #include "vm/procedural/ProceduralTextureCache.h"
 
+#include "core/ScriptValues.h"
 #include "package/resources/UPalette.h"
 #include "package/resources/UTexture.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 #include "vm/procedural/Procedural.h"
-#include "vm/procedural/ScriptValues.h"
 #include "vm/procedural/WaterSimulation.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
+#include "core/ScriptValues.h"
 #include "package/resources/UTexture.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 #include "vm/procedural/Procedural.h"
-#include "vm/procedural/ScriptValues.h"
 #include "vm/procedural/WaterSimulation.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "core/Frame.h"
 #include "core/Name.h"
 #include "core/TokenCodes.h"
-#include "vm/FrameOperations.h"
-#include "vm/Interpreter.h"
-#include "vm/ResultType.h"
+#include "vm/interpreter/FrameOperations.h"
+#include "vm/interpreter/Interpreter.h"
+#include "vm/interpreter/ResultType.h"
 #include "vm/system/ScratchRing.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "vm/system/SystemNatives.h"
 
-#include "vm/NativeRegistry.h"
+#include "vm/natives/NativeRegistry.h"
 #include "vm/system/NativeTable.h"
 
 namespace hv {

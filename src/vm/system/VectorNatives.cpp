@@ -2,7 +2,7 @@
 
 #include "core/FloatMath.h"
 #include "core/VectorMath.h"
-#include "vm/FrameOperations.h"
+#include "vm/interpreter/FrameOperations.h"
 #include "vm/system/NativeTable.h"
 #include "vm/system/NativeTemplates.h"
 #include "vm/system/RandomVectors.h"

@@ -6,7 +6,7 @@
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "core/UserData.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageFile.h"
 #include "package/PackageRegistry.h"

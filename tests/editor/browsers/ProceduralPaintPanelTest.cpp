@@ -6,12 +6,12 @@
 #include "editor/harness/ScriptedInput.h"
 #include "editor/program/Editor.h"
 
-#include "package/ClassRegistry.h"
+#include "core/ScriptValues.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
 #include "package/resources/UFireTexture.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "editor/browsers/ImportFields.h"
 #include "editor/program/Editor.h"
 
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
 

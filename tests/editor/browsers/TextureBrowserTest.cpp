@@ -7,7 +7,7 @@
 #include "editor/program/Editor.h"
 
 #include "core/UObject.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/Linker.h"
 #include "package/PackageRegistry.h"
 #include "package/resources/ULevel.h"

@@ -7,7 +7,7 @@
 #include "editor/program/Editor.h"
 
 #include "core/UClass.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -5,7 +5,7 @@
 #include "compiler/DefaultsExport.h"
 #include "core/UClass.h"
 #include "core/UTextBuffer.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectSystem.h"
 
 #include <sys/resource.h>

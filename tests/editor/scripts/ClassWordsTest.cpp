@@ -6,7 +6,7 @@
 
 #include "core/UClass.h"
 #include "core/UTextBuffer.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 
 #include <filesystem>
 #include <memory>

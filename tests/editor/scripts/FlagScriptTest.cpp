@@ -7,11 +7,11 @@
 #include "core/UObject.h"
 #include "core/UProperty.h"
 #include "extension/flags/UFlagBase.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
 #include "package/ObjectSystem.h"
-#include "vm/ScriptCall.h"
+#include "vm/calls/ScriptCall.h"
 
 #include <cstring>
 

@@ -5,11 +5,11 @@
 #include "core/UClass.h"
 #include "core/UProperty.h"
 #include "core/UTextBuffer.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectLookup.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <functional>

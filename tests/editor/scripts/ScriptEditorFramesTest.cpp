@@ -5,7 +5,7 @@
 #include "editor/scripts/ScriptEditor.h"
 
 #include "core/UClass.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 
 #include <imgui_internal.h>
 

@@ -1,7 +1,7 @@
 // A class's #exec TEXTURE lines in the running editor: typed into the script editor and compiled with F7.
 #include "../ProgramRun.h"
 
-#include "assets/ImageFile.h"
+#include "assets/images/ImageFile.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "core/UClass.h"
 #include "core/UProperty.h"
 #include "core/UTextBuffer.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 
 #include <filesystem>
 

@@ -2,9 +2,9 @@
 #include "WorkspaceFixture.h"
 
 #include "core/UClass.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectSystem.h"
-#include "vm/Runtime.h"
+#include "vm/startup/Runtime.h"
 
 namespace hv::editor::test {
 

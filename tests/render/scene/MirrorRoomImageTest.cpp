@@ -11,9 +11,9 @@
 #include "support/ClassBuilder.h"
 #include "support/LevelRebuilds.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "world/LevelRebuild.h"
-#include "world/LightBuild.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/LevelRebuild.h"
+#include "world/lighting/LightBuild.h"
 
 #include <array>
 #include <string>

@@ -2,9 +2,9 @@
 
 #include "package/resources/ResourceFactories.h"
 #include "package/resources/UPalette.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/OffsetBinding.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetBinding.h"
+#include "vm/offsets/Offsets.h"
 
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"

@@ -11,7 +11,7 @@
 #include "core/UClass.h"
 #include "geometry/Csg.h"
 #include "support/LevelRebuilds.h"
-#include "world/LevelRebuild.h"
+#include "world/build/LevelRebuild.h"
 
 #include <set>
 #include <sstream>

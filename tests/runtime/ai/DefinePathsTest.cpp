@@ -10,7 +10,7 @@
 #include "geometry/Csg.h"
 #include "geometry/PolyFlags.h"
 #include "support/LevelRebuilds.h"
-#include "world/LevelRebuild.h"
+#include "world/build/LevelRebuild.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "ai/AIEventNameHash.h"
 #include "support/StderrCapture.h"
 #include "vm/ErrorReporting.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

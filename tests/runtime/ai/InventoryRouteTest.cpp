@@ -6,8 +6,8 @@
 #include "ai/InventoryRoute.h"
 #include "ai/PawnNatives.h"
 #include "core/TokenCodes.h"
-#include "vm/Probes.h"
-#include "vm/ScriptCall.h"
+#include "vm/calls/ScriptCall.h"
+#include "vm/states/Probes.h"
 #include "world/EngineClasses.h"
 
 #include <cstring>

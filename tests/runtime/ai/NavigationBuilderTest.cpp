@@ -7,7 +7,7 @@
 #include "ai/PathLists.h"
 #include "geometry/Csg.h"
 #include "support/LevelRebuilds.h"
-#include "world/LevelRebuild.h"
+#include "world/build/LevelRebuild.h"
 
 #include <algorithm>
 #include <stdexcept>

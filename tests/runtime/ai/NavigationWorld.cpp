@@ -2,7 +2,7 @@
 #include "runtime/vm/ScriptTest.h"
 
 #include "ai/PathLists.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectSystem.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"

@@ -12,7 +12,7 @@
 #include "geometry/PolyFlags.h"
 #include "support/LevelRebuilds.h"
 #include "vm/VmGlobals.h"
-#include "world/LevelRebuild.h"
+#include "world/build/LevelRebuild.h"
 
 #include <gtest/gtest.h>
 

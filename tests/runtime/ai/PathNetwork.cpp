@@ -6,7 +6,7 @@
 #include "support/LevelRebuilds.h"
 #include "support/ScriptClasses.h"
 #include "world/EngineClasses.h"
-#include "world/LevelRebuild.h"
+#include "world/build/LevelRebuild.h"
 
 #include <array>
 #include <cstdio>

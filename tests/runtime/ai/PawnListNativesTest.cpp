@@ -19,7 +19,7 @@
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 #include "vm/VmGlobals.h"
 
 #include <gtest/gtest.h>

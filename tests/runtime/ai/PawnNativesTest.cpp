@@ -16,14 +16,14 @@
 #include "support/ClassBuilder.h"
 #include "support/LevelRebuilds.h"
 #include "support/ScriptClasses.h"
-#include "vm/Interpreter.h"
-#include "vm/NativeRegistry.h"
-#include "vm/ResultType.h"
 #include "vm/VmGlobals.h"
+#include "vm/interpreter/Interpreter.h"
+#include "vm/interpreter/ResultType.h"
+#include "vm/natives/NativeRegistry.h"
 #include "world/EngineClasses.h"
-#include "world/LatentActions.h"
-#include "world/LevelRebuild.h"
-#include "world/PhysicsDispatch.h"
+#include "world/actors/LatentActions.h"
+#include "world/build/LevelRebuild.h"
+#include "world/physics/PhysicsDispatch.h"
 
 #include <cstdio>
 #include <functional>

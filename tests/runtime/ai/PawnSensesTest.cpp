@@ -4,7 +4,7 @@
 
 #include "ai/PawnSenses.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

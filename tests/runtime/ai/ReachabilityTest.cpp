@@ -10,7 +10,7 @@
 #include "geometry/PolyFlags.h"
 #include "package/ObjectSystem.h"
 #include "support/LevelRebuilds.h"
-#include "world/LevelRebuild.h"
+#include "world/build/LevelRebuild.h"
 
 #include <cstring>
 #include <random>

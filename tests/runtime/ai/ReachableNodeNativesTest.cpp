@@ -8,8 +8,8 @@
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/NativeRegistry.h"
-#include "vm/ScriptCall.h"
+#include "vm/calls/ScriptCall.h"
+#include "vm/natives/NativeRegistry.h"
 #include "vm/system/NativeParameters.h"
 
 #include <string>

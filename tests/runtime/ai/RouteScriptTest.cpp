@@ -7,7 +7,7 @@
 #include "ai/PathSearch.h"
 #include "ai/PawnNatives.h"
 #include "core/TokenCodes.h"
-#include "vm/ScriptCall.h"
+#include "vm/calls/ScriptCall.h"
 
 #include <utility>
 

@@ -9,7 +9,7 @@
 #include "geometry/PolyFlags.h"
 #include "support/LevelRebuilds.h"
 #include "world/EngineClasses.h"
-#include "world/LevelRebuild.h"
+#include "world/build/LevelRebuild.h"
 
 #include <vector>
 

@@ -2,6 +2,7 @@
 #include "core/ConfigStore.h"
 #include "core/IniFile.h"
 #include "core/PropertyKind.h"
+#include "core/ScriptValues.h"
 #include "package/resources/ResourceFactories.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
@@ -11,12 +12,11 @@
 #include "runtime/world/EngineClassesScope.h"
 #include "support/ItModuleWriter.h"
 #include "support/ScriptClasses.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/OffsetBinding.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/ActorRegion.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetBinding.h"
+#include "vm/offsets/Offsets.h"
 #include "world/World.h"
+#include "world/zones/ActorRegion.h"
 
 #include <gtest/gtest.h>
 

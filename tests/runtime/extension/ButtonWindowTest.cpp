@@ -1,13 +1,13 @@
 // Buttons and toggles: their looks, the press, move and release, keys, auto-repeat through the GUI tick,
 // activation and the toggle's state.
+#include "core/ScriptValues.h"
 #include "extension/GuiHost.h"
 #include "extension/gc/UGC.h"
 #include "extension/widgets/UButtonWindow.h"
 #include "package/resources/UTexture.h"
 #include "runtime/extension/ButtonWindowFixture.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Checkboxes: the text beside the box, the box's colour and style, and their own preferred size.
+#include "core/ScriptValues.h"
 #include "extension/gc/UGC.h"
 #include "extension/widgets/UButtonWindow.h"
 #include "package/resources/UTexture.h"
 #include "runtime/extension/ButtonWindowFixture.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

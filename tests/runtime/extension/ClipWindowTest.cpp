@@ -1,9 +1,9 @@
 // Clip windows: the clipped child, unit counts, placement by scroll position, the preferred size, and
 // scrolling to show an area.
+#include "core/ScriptValues.h"
 #include "extension/widgets/UClipWindow.h"
 #include "runtime/extension/ContainerWindowFixture.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
+#include "core/ScriptValues.h"
 #include "extension/widgets/ComputerWindowNatives.h"
 #include "extension/widgets/UComputerWindow.h"
 #include "runtime/extension/WindowNativesFixture.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

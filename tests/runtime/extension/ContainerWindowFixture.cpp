@@ -1,13 +1,13 @@
 #include "runtime/extension/ContainerWindowFixture.h"
 
+#include "core/ScriptValues.h"
 #include "core/TokenCodes.h"
 #include "package/NativeFactories.h"
 #include "runtime/extension/WindowFixture.h"
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <memory>
 #include <string_view>

@@ -1,5 +1,6 @@
 // The natives of the container windows, called through a real frame: clip, tile, border, radio box and
 // viewport windows.
+#include "core/ScriptValues.h"
 #include "extension/widgets/ContainerWindowNatives.h"
 #include "extension/widgets/UBorderWindow.h"
 #include "extension/widgets/UButtonWindow.h"
@@ -12,10 +13,9 @@
 #include "runtime/extension/NativeCallTest.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
 #include "vm/VmGlobals.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "support/ClassBuilder.h"
 #include "support/ErrorText.h"
 #include "support/PackageBytes.h"
-#include "vm/LayerStartSteps.h"
+#include "vm/startup/LayerStartSteps.h"
 
 #include <gtest/gtest.h>
 

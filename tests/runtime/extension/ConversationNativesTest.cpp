@@ -14,13 +14,13 @@
 #include "extension/ConversationNatives.h"
 #include "extension/LabelChoice.h"
 #include "extension/UConEventRandomLabel.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectLookup.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
 #include "package/resources/USound.h"
-#include "vm/Interpreter.h"
-#include "vm/Runtime.h"
+#include "vm/interpreter/Interpreter.h"
+#include "vm/startup/Runtime.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>

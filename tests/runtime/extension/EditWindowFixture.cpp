@@ -1,6 +1,7 @@
 #include "runtime/extension/EditWindowFixture.h"
 
 #include "core/Frame.h"
+#include "core/ScriptValues.h"
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
@@ -8,9 +9,8 @@
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cctype>
 #include <utility>

@@ -1,13 +1,13 @@
 // Edit windows: typing through the script's filter, the size limit, undo, moves of the insertion point,
 // Enter and the mouse, and drawing with the blinking cursor, on the fixture font (every glyph 6 wide and
 // 10 high; rows 10 high, 11 apart).
+#include "core/ScriptValues.h"
 #include "extension/GuiState.h"
 #include "extension/gc/UGC.h"
 #include "extension/widgets/UEditWindow.h"
 #include "runtime/extension/EditWindowFixture.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

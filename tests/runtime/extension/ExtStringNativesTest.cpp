@@ -1,9 +1,9 @@
+#include "core/ScriptValues.h"
 #include "package/resources/ResourceFactories.h"
 #include "package/resources/UExtString.h"
 #include "runtime/extension/FlagFixture.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

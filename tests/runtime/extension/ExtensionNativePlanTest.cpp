@@ -3,8 +3,8 @@
 #include "extension/flags/FlagNatives.h"
 #include "extension/widgets/TextWidgetNatives.h"
 #include "extension/widgets/UListWindow.h"
-#include "vm/NativeRegistry.h"
 #include "vm/VmGlobals.h"
+#include "vm/natives/NativeRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "core/Vector.h"
 #include "extension/flags/UFlagBase.h"
@@ -6,8 +7,7 @@
 #include "runtime/extension/FlagFixture.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
+#include "core/ScriptValues.h"
 #include "extension/GuiState.h"
 #include "extension/gc/TextLayout.h"
 #include "extension/gc/UGC.h"
 #include "package/resources/UFont.h"
 #include "package/resources/UTexture.h"
 #include "runtime/extension/GCFixture.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

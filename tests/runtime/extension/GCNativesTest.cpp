@@ -9,10 +9,10 @@
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
 #include "package/ObjectLookup.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 #include "vm/VmGlobals.h"
-#include "vm/procedural/ScriptValues.h"
+#include "core/ScriptValues.h"
 
 #include <gtest/gtest.h>
 

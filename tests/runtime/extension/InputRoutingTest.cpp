@@ -1,3 +1,4 @@
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "extension/GuiHost.h"
 #include "extension/GuiState.h"
@@ -9,8 +10,7 @@
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

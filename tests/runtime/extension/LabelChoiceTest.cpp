@@ -1,5 +1,5 @@
 #include "extension/LabelChoice.h"
-#include "vm/RuntimeReset.h"
+#include "vm/startup/RuntimeReset.h"
 
 #include <gtest/gtest.h>
 

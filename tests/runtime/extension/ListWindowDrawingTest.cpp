@@ -1,13 +1,13 @@
 // List windows in the layout and on the canvas: preferred size and granularity, column widths, cell text
 // placement and colour, the highlight, the focus box and rows outside the clip. The fixture font's glyphs
 // are 6 by 10, drawn from texel (byte, 0); rows are 12 high.
+#include "core/ScriptValues.h"
 #include "extension/gc/UGC.h"
 #include "extension/widgets/UListWindow.h"
 #include "runtime/extension/ListWindowFixture.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "runtime/extension/ListWindowFixture.h"
 
+#include "core/ScriptValues.h"
 #include "core/TokenCodes.h"
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::test {
 

@@ -1,10 +1,10 @@
 // List windows: splitting row texts, row ids, fields, columns and the stable sort by typed keys, through the
 // natives as scripts call them.
+#include "core/ScriptValues.h"
 #include "extension/widgets/UListWindow.h"
 #include "package/resources/UFont.h"
 #include "runtime/extension/ListWindowFixture.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // List windows: selection by clicks, keys, typed text and natives, the focus and anchor lines, paging, and
 // the selection and activation events. Rows are 12 high on the fixture font.
+#include "core/ScriptValues.h"
 #include "extension/widgets/UClipWindow.h"
 #include "extension/widgets/UListWindow.h"
 #include "runtime/extension/ListWindowFixture.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
+#include "core/ScriptValues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // Radio boxes (one toggle on among the descendants, their size and layout) and border windows (children
 // inside the margins, their size, the nine-part border).
+#include "core/ScriptValues.h"
 #include "extension/gc/UGC.h"
 #include "extension/widgets/UBorderWindow.h"
 #include "extension/widgets/UButtonWindow.h"
@@ -8,8 +9,7 @@
 #include "runtime/extension/ContainerWindowFixture.h"
 #include "runtime/extension/WindowFixture.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Scale managers: stacking and stretching their children, stepping the scale for the buttons, greying the
 // buttons at the ends and keeping the value field's text.
+#include "core/ScriptValues.h"
 #include "extension/widgets/UButtonWindow.h"
 #include "extension/widgets/UScaleManagerWindow.h"
 #include "extension/widgets/UScaleWindow.h"
 #include "extension/widgets/UTextWindow.h"
 #include "runtime/extension/ScaleWindowFixture.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

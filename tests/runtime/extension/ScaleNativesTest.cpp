@@ -1,4 +1,5 @@
 // The natives of the scale and scale manager windows, called through a real frame.
+#include "core/ScriptValues.h"
 #include "extension/WindowResources.h"
 #include "extension/widgets/ScaleWidgetNatives.h"
 #include "extension/widgets/UScaleManagerWindow.h"
@@ -8,10 +9,9 @@
 #include "runtime/extension/NativeCallTest.h"
 #include "runtime/extension/ScaleWindowFixture.h"
 #include "support/ScriptClasses.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
 #include "vm/VmGlobals.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

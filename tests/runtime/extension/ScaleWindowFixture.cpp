@@ -1,11 +1,11 @@
 #include "runtime/extension/ScaleWindowFixture.h"
 
+#include "core/ScriptValues.h"
 #include "core/TokenCodes.h"
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <string_view>
 #include <utility>

@@ -1,13 +1,13 @@
 // Scale windows: positions and values, the events of each change, the thumb's geometry, mouse, wheel and
 // keys, the ticks drawn, and positions near the ends of the int range.
+#include "core/ScriptValues.h"
 #include "extension/WindowResources.h"
 #include "extension/gc/UGC.h"
 #include "extension/widgets/UScaleWindow.h"
 #include "package/resources/UTexture.h"
 #include "runtime/extension/ScaleWindowFixture.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // Scroll areas: the parts built at initialisation, which bars a layout shows, the clip window and the scales
 // following each other, the wheel, held arrow buttons and the natives 1700-1703.
+#include "core/ScriptValues.h"
 #include "extension/GuiHost.h"
 #include "extension/widgets/ContainerWindowNatives.h"
 #include "extension/widgets/UButtonWindow.h"
@@ -9,8 +10,7 @@
 #include "extension/widgets/UScrollAreaWindow.h"
 #include "runtime/extension/NativeCallTest.h"
 #include "runtime/extension/ScaleWindowFixture.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

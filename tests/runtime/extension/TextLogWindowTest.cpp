@@ -1,5 +1,6 @@
 // Text log windows: lines that expire on the log's own clock, pausing, the preferred size and drawing from
 // the bottom when the lines are too tall, on the fixture font (every glyph 6 wide and 10 high).
+#include "core/ScriptValues.h"
 #include "extension/gc/UGC.h"
 #include "extension/widgets/TextWidgetNatives.h"
 #include "extension/widgets/UTextLogWindow.h"
@@ -7,8 +8,7 @@
 #include "runtime/extension/NativeCallTest.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

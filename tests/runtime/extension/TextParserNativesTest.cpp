@@ -12,13 +12,13 @@
 #include "core/UFunction.h"
 #include "core/UProperty.h"
 #include "extension/UTextParser.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectLookup.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
 #include "package/resources/UExtString.h"
-#include "vm/Interpreter.h"
-#include "vm/Runtime.h"
+#include "vm/interpreter/Interpreter.h"
+#include "vm/startup/Runtime.h"
 
 #include <gtest/gtest.h>
 

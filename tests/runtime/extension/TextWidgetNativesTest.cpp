@@ -6,8 +6,8 @@
 #include "runtime/extension/ButtonWindowFixture.h"
 #include "runtime/extension/NativeCallTest.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
+#include "core/ScriptValues.h"
 
 #include <gtest/gtest.h>
 

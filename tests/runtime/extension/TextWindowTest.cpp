@@ -1,5 +1,6 @@
 // Text and large text windows: their defaults, sizes, granularity and drawing, on the fixture font (every
 // glyph 6 wide and 10 high; a text line is 10 + the window's textVSpacing of 1).
+#include "core/ScriptValues.h"
 #include "extension/AcceleratorKey.h"
 #include "extension/gc/UGC.h"
 #include "extension/widgets/UTextWindow.h"
@@ -7,8 +8,7 @@
 #include "package/resources/UTexture.h"
 #include "runtime/extension/GCFixture.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

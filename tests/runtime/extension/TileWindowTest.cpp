@@ -1,10 +1,10 @@
 // Tile windows: lines that wrap, truncated lengths, equal sizes, directions and alignment, the preferred
 // size and the granularity of one tile.
+#include "core/ScriptValues.h"
 #include "extension/widgets/UTileWindow.h"
 #include "runtime/extension/ContainerWindowFixture.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

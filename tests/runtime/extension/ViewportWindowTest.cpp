@@ -1,13 +1,13 @@
 // Viewport windows: the request handed to the host's hook (rectangle, camera, flags) and the default
 // texture drawn without one.
+#include "core/ScriptValues.h"
 #include "extension/GuiState.h"
 #include "extension/gc/UGC.h"
 #include "extension/widgets/UViewportWindow.h"
 #include "package/resources/UTexture.h"
 #include "runtime/extension/ContainerWindowFixture.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

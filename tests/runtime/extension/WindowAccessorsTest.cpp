@@ -1,3 +1,4 @@
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "core/UProperty.h"
 #include "extension/ActorListLayout.h"
@@ -7,8 +8,7 @@
 #include "runtime/extension/WindowFixture.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "core/UProperty.h"
 #include "extension/UWindow.h"
@@ -6,8 +7,7 @@
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 #include "world/EngineClasses.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
+#include "core/ScriptValues.h"
 #include "extension/GuiState.h"
 #include "extension/ModalWindows.h"
 #include "extension/UWindow.h"
 #include "runtime/extension/WindowFixture.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

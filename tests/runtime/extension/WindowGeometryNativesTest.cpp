@@ -1,9 +1,9 @@
+#include "core/ScriptValues.h"
 #include "extension/UWindow.h"
 #include "runtime/extension/WindowNativesFixture.h"
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

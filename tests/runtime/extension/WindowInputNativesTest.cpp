@@ -1,3 +1,4 @@
+#include "core/ScriptValues.h"
 #include "core/Vector.h"
 #include "extension/GuiState.h"
 #include "extension/UWindow.h"
@@ -5,8 +6,7 @@
 #include "runtime/extension/WindowNativesFixture.h"
 #include "support/Bytecode.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "runtime/extension/WindowNativesFixture.h"
 
+#include "core/ScriptValues.h"
 #include "extension/ExtensionNatives.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::test {
 

@@ -1,5 +1,6 @@
 #include "core/ConfigStore.h"
 #include "core/IniFile.h"
+#include "core/ScriptValues.h"
 #include "extension/ExtensionNatives.h"
 #include "extension/GuiState.h"
 #include "extension/NativeRules.h"
@@ -9,10 +10,9 @@
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
 #include "support/StderrCapture.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
 #include "vm/VmGlobals.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 #include "world/EngineClasses.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "core/Frame.h"
+#include "core/ScriptValues.h"
 #include "core/UProperty.h"
 #include "extension/GuiState.h"
 #include "extension/UWindow.h"
@@ -6,9 +7,8 @@
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

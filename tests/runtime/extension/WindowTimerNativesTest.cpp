@@ -3,8 +3,8 @@
 #include "extension/UWindow.h"
 #include "runtime/extension/WindowFixture.h"
 #include "runtime/vm/system/NativeTest.h"
-#include "vm/NativeRegistry.h"
 #include "vm/VmGlobals.h"
+#include "vm/natives/NativeRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Tree links are script properties: scripts can point them anywhere. Every walk must still end.
+#include "core/ScriptValues.h"
 #include "extension/UWindow.h"
 #include "extension/WindowTree.h"
 #include "runtime/extension/WindowFixture.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "extension/UWindow.h"
 #include "runtime/extension/WindowFixture.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
+#include "core/ScriptValues.h"
 
 #include <gtest/gtest.h>
 

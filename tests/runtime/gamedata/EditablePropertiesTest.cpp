@@ -6,9 +6,9 @@
 
 #include "core/UClass.h"
 #include "core/UProperty.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectSystem.h"
-#include "vm/Runtime.h"
+#include "vm/startup/Runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -10,14 +10,14 @@
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/UProperty.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/Linker.h"
 #include "package/ObjectSystem.h"
-#include "vm/OffsetBinding.h"
-#include "vm/OffsetTables.h"
-#include "vm/Runtime.h"
+#include "vm/offsets/OffsetBinding.h"
+#include "vm/offsets/OffsetTables.h"
+#include "vm/startup/Runtime.h"
 #include "vm/system/NativeTable.h"
-#include "world/PhysicsZone.h"
+#include "world/physics/PhysicsZone.h"
 
 #include <gtest/gtest.h>
 

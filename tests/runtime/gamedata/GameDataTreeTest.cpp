@@ -5,8 +5,9 @@
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"
 
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/EngineClass.h"
 #include "package/ExportObjects.h"
 #include "package/Linker.h"
@@ -16,9 +17,8 @@
 #include "package/resources/UPalette.h"
 #include "package/resources/UPolys.h"
 #include "package/resources/UTexture.h"
-#include "vm/Offsets.h"
-#include "vm/Runtime.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
+#include "vm/startup/Runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "natives/NativeTables.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectSystem.h"
-#include "vm/Runtime.h"
 #include "vm/VmGlobals.h"
+#include "vm/startup/Runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"
 
-#include "natives/InputBindings.h"
+#include "natives/console/InputBindings.h"
 #include "package/ObjectSystem.h"
-#include "vm/Runtime.h"
+#include "vm/startup/Runtime.h"
 
 #include <gtest/gtest.h>
 

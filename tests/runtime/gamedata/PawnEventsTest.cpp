@@ -8,12 +8,12 @@
 #include "core/UClass.h"
 #include "core/UFunction.h"
 #include "core/Vector.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
 #include "package/ObjectSystem.h"
-#include "vm/Runtime.h"
-#include "vm/ScriptCall.h"
+#include "vm/startup/Runtime.h"
+#include "vm/calls/ScriptCall.h"
 
 #include <gtest/gtest.h>
 

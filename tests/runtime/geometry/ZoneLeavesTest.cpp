@@ -8,7 +8,7 @@
 #include "geometry/NodeWalk.h"
 #include "geometry/PolyFlags.h"
 #include "geometry/TreePolys.h"
-#include "geometry/ZoneBuild.h"
+#include "geometry/ZoneGeometry.h"
 #include "geometry/ZoneLights.h"
 
 #include <gtest/gtest.h>

@@ -6,9 +6,9 @@
 #include "core/UObject.h"
 #include "geometry/Csg.h"
 #include "support/LevelRebuilds.h"
-#include "vm/Offsets.h"
-#include "world/ActorState.h"
-#include "world/LevelRebuild.h"
+#include "vm/offsets/Offsets.h"
+#include "world/actors/ActorState.h"
+#include "world/build/LevelRebuild.h"
 
 namespace hv {
 namespace {

@@ -13,13 +13,13 @@
 #include "support/ClassBuilder.h"
 #include "support/LevelRebuilds.h"
 #include "support/ScriptClasses.h"
-#include "vm/FrameOperations.h"
-#include "vm/Interpreter.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
-#include "vm/ResultType.h"
 #include "vm/VmGlobals.h"
-#include "world/LevelRebuild.h"
+#include "vm/interpreter/FrameOperations.h"
+#include "vm/interpreter/Interpreter.h"
+#include "vm/interpreter/ResultType.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/LevelRebuild.h"
 
 #include <stdexcept>
 

@@ -5,8 +5,8 @@
 #include "core/Frame.h"
 #include "core/UClass.h"
 #include "core/UFunction.h"
-#include "natives/AimScatter.h"
-#include "natives/FrameHandlers.h"
+#include "natives/frames/AimScatter.h"
+#include "natives/frames/FrameHandlers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,15 +3,15 @@
 #include "runtime/vm/ScriptTest.h"
 
 #include "core/Name.h"
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "core/UProperty.h"
-#include "natives/GameNatives.h"
+#include "natives/game/GameNatives.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
 #include "vm/VmGlobals.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 #include "world/EngineClasses.h"
 
 #include <cstring>

@@ -1,10 +1,10 @@
 // The animation natives read their parameters, optional ones with their defaults, and answer queries.
 #include "runtime/world/AnimationFixture.h"
 
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/ActorAnimation.h"
+#include "vm/offsets/Offsets.h"
+#include "world/animation/ActorAnimation.h"
 
 namespace hv {
 namespace {

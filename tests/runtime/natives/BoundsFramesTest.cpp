@@ -1,5 +1,5 @@
 // The frame steps of the bounds native against values worked out by hand.
-#include "natives/BoundsFrames.h"
+#include "natives/frames/BoundsFrames.h"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,14 @@
 
 #include "runtime/world/BrushActors.h"
 
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
 #include "package/resources/UMesh.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <limits>
 

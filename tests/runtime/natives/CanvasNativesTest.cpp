@@ -1,20 +1,20 @@
 // The canvas natives on a recording canvas, with a font whose printable glyphs are 8 by 8 pixels.
 #include "runtime/natives/GameNativeFixture.h"
 
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
-#include "natives/CanvasHost.h"
 #include "natives/NativeTables.h"
-#include "natives/WrapFontText.h"
+#include "natives/canvas/CanvasHost.h"
+#include "natives/canvas/WrapFontText.h"
 #include "package/ObjectLookup.h"
 #include "package/resources/UFont.h"
 #include "package/resources/UTexture.h"
 #include "support/ClassBuilder.h"
 #include "support/RecordingCanvas.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
 #include "vm/VmGlobals.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cmath>
 #include <limits>

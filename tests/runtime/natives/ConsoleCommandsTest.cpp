@@ -1,8 +1,8 @@
-#include "natives/ConsoleCommands.h"
+#include "natives/console/ConsoleCommands.h"
 
 #include "audio/AudioSystem.h"
 #include "core/ConfigStore.h"
-#include "natives/InputBindings.h"
+#include "natives/console/InputBindings.h"
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"
 #include "support/TestReset.h"

@@ -1,15 +1,15 @@
 // Halvan.GameDirectory lists maps and save slots, and reads the save info of a listed slot.
 #include "runtime/natives/GameNativeFixture.h"
 
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
 #include "package/ObjectSystem.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/SaveDirectories.h"
+#include "vm/offsets/Offsets.h"
+#include "world/saves/SaveDirectories.h"
 
 #include <filesystem>
 #include <fstream>

@@ -3,14 +3,14 @@
 
 #include "core/Frame.h"
 #include "core/UFunction.h"
-#include "natives/GameNatives.h"
+#include "natives/game/GameNatives.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/Interpreter.h"
-#include "vm/NativeRegistry.h"
-#include "vm/OffsetBinding.h"
 #include "vm/VmGlobals.h"
+#include "vm/interpreter/Interpreter.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetBinding.h"
 #include "world/EngineClasses.h"
 
 namespace hv::test {

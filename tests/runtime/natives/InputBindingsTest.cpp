@@ -1,4 +1,4 @@
-#include "natives/InputBindings.h"
+#include "natives/console/InputBindings.h"
 
 #include "core/ConfigStore.h"
 #include "support/ClassBuilder.h"

@@ -3,9 +3,9 @@
 // lands.
 #include "ActorNativesWorld.h"
 
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <bit>
 #include <limits>

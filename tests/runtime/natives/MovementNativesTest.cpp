@@ -4,7 +4,7 @@
 #include "core/UObject.h"
 #include "package/resources/UMesh.h"
 #include "support/ClassBuilder.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <bit>

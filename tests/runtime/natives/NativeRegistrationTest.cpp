@@ -2,8 +2,8 @@
 // the registrars of the layers above the VM in their fixed order.
 #include "natives/NativeTables.h"
 
-#include "vm/Runtime.h"
-#include "vm/LayerStartSteps.h"
+#include "vm/startup/Runtime.h"
+#include "vm/startup/LayerStartSteps.h"
 #include "vm/VmGlobals.h"
 #include "vm/system/NativeTable.h"
 #include "vm/system/SystemNatives.h"

@@ -6,9 +6,9 @@
 #include "support/ClassBuilder.h"
 #include "support/LevelRebuilds.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/Probes.h"
-#include "world/LevelRebuild.h"
+#include "vm/offsets/Offsets.h"
+#include "vm/states/Probes.h"
+#include "world/build/LevelRebuild.h"
 
 namespace hv {
 namespace {

@@ -6,13 +6,13 @@
 #include "core/UObject.h"
 #include "core/UProperty.h"
 #include "core/Vector.h"
-#include "natives/GameRandom.h"
+#include "natives/game/GameRandom.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
 #include "support/StderrCapture.h"
-#include "vm/Offsets.h"
-#include "vm/LayerResets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
+#include "vm/startup/LayerResets.h"
+#include "core/ScriptValues.h"
 
 #include <cstring>
 #include <string>

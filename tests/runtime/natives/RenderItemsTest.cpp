@@ -2,18 +2,18 @@
 #include "ActorNativesWorld.h"
 #include "runtime/vm/ScriptTest.h"
 
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "core/UProperty.h"
-#include "natives/GameRandom.h"
-#include "natives/RenderItems.h"
+#include "natives/game/GameRandom.h"
+#include "natives/particles/RenderItems.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
 #include "support/StderrCapture.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/OffsetBinding.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetBinding.h"
+#include "vm/offsets/Offsets.h"
 
 #include <climits>
 #include <cmath>

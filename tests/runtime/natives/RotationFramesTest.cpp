@@ -1,6 +1,6 @@
 // Rotation frames against analytic rotations: the angles are quantised to 4 units and truncated, so a
 // round trip lands within a few units.
-#include "natives/RotationFrames.h"
+#include "natives/frames/RotationFrames.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "runtime/natives/GameNativeFixture.h"
 
 #include "support/TempDir.h"
-#include "world/SaveDirectories.h"
+#include "world/saves/SaveDirectories.h"
 
 #include <filesystem>
 #include <fstream>

@@ -4,14 +4,14 @@
 #include "audio/AudioSystem.h"
 #include "core/UObject.h"
 #include "geometry/Csg.h"
-#include "natives/SoundHearing.h"
+#include "natives/sound/SoundHearing.h"
 #include "package/resources/USound.h"
 #include "runtime/audio/WaveBytes.h"
 #include "support/ClassBuilder.h"
 #include "support/LevelRebuilds.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "world/LevelRebuild.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/LevelRebuild.h"
 
 #include <bit>
 #include <cstdint>

@@ -6,8 +6,8 @@
 #include "geometry/Csg.h"
 #include "support/LevelRebuilds.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "world/LevelRebuild.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/LevelRebuild.h"
 
 namespace hv {
 namespace {

@@ -3,17 +3,17 @@
 #include "runtime/vm/ScriptTest.h"
 
 #include "core/ConfigStore.h"
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "natives/NativeTables.h"
-#include "natives/UrlNatives.h"
+#include "natives/level/UrlNatives.h"
 #include "package/ObjectSystem.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
 #include "support/TempDir.h"
-#include "vm/Offsets.h"
 #include "vm/VmGlobals.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 #include "world/World.h"
 
 #include <climits>

@@ -1,12 +1,12 @@
 // The warp natives move the caller's location, velocity and rotation into a warp zone's frame and back.
 #include "ActorNativesWorld.h"
 
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
 #include "natives/ActorNatives.h"
-#include "natives/RotationFrames.h"
+#include "natives/frames/RotationFrames.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "core/UClass.h"
 #include "core/UProperty.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ExportObjects.h"
 #include "package/IntrinsicClasses.h"
 #include "package/Linker.h"

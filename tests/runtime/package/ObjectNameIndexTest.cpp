@@ -3,7 +3,7 @@
 #include "PackageFixture.h"
 
 #include "core/UClass.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectLookup.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"

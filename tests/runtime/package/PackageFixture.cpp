@@ -1,6 +1,6 @@
 #include "PackageFixture.h"
 
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/PackageRegistry.h"
 
 namespace hv::test {

@@ -1,7 +1,7 @@
 #include "PackageFixture.h"
 
 #include "core/UClass.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/IntrinsicClasses.h"
 #include "package/Linker.h"
 #include "package/ObjectSystem.h"

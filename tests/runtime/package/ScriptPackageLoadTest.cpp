@@ -8,7 +8,7 @@
 #include "core/UEnum.h"
 #include "core/UFunction.h"
 #include "core/UTextBuffer.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ExportObjects.h"
 #include "package/Linker.h"
 #include "package/ObjectSystem.h"

@@ -1,8 +1,8 @@
 #include "ProceduralFixture.h"
 
 #include "package/resources/ResourceFactories.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/OffsetBinding.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetBinding.h"
 
 #include "support/ScriptClasses.h"
 

@@ -1,7 +1,7 @@
 #include "ProceduralFixture.h"
 
 #include "package/resources/UFireTexture.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 #include "vm/procedural/Procedural.h"
 #include "vm/procedural/ProceduralTables.h"
 

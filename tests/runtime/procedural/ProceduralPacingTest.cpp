@@ -1,7 +1,7 @@
 #include "ProceduralFixture.h"
 
 #include "package/resources/UPalette.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 #include "vm/procedural/ProceduralTextureCache.h"
 
 #include "support/ClassBuilder.h"

@@ -1,6 +1,6 @@
 #include "ProceduralFixture.h"
 
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 #include "vm/procedural/Procedural.h"
 #include "vm/procedural/ProceduralTables.h"
 #include "vm/procedural/WaterSimulation.h"

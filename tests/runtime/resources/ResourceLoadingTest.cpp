@@ -1,4 +1,4 @@
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ExportObjects.h"
 #include "package/Linker.h"
 #include "package/PackageRegistry.h"

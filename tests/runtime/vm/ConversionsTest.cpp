@@ -1,4 +1,4 @@
-#include "vm/Conversions.h"
+#include "vm/interpreter/ValueConversions.h"
 
 #include "core/Name.h"
 #include "support/ClassBuilder.h"

@@ -4,8 +4,8 @@
 #include "ScriptTest.h"
 
 #include "vm/ErrorReporting.h"
-#include "vm/FrameOperations.h"
 #include "vm/VmGlobals.h"
+#include "vm/interpreter/FrameOperations.h"
 
 #include <functional>
 #include <vector>

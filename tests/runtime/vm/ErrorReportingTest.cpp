@@ -6,9 +6,9 @@
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"
 #include "vm/ErrorReporting.h"
-#include "vm/NativeRegistry.h"
-#include "vm/RuntimeResetParts.h"
 #include "vm/VmGlobals.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/startup/RuntimeResetParts.h"
 
 #include <algorithm>
 #include <string>

@@ -4,11 +4,11 @@
 
 #include "core/UProperty.h"
 #include "support/StderrCapture.h"
-#include "vm/ExpressionGuard.h"
-#include "vm/FrameOperations.h"
-#include "vm/RunCode.h"
 #include "vm/fast/PreparedCode.h"
 #include "vm/fast/VerifiedCode.h"
+#include "vm/interpreter/ExpressionGuard.h"
+#include "vm/interpreter/FrameOperations.h"
+#include "vm/interpreter/RunCode.h"
 
 #include <cstddef>
 #include <functional>

@@ -3,10 +3,10 @@
 #include "ScriptTest.h"
 
 #include "core/UProperty.h"
-#include "vm/FrameOperations.h"
-#include "vm/Interpreter.h"
-#include "vm/NativeRegistry.h"
 #include "vm/VmGlobals.h"
+#include "vm/interpreter/FrameOperations.h"
+#include "vm/interpreter/Interpreter.h"
+#include "vm/natives/NativeRegistry.h"
 
 #include <stdexcept>
 

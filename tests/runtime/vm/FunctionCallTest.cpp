@@ -6,11 +6,11 @@
 
 #include "core/UProperty.h"
 #include "support/StderrCapture.h"
-#include "vm/CallFunction.h"
 #include "vm/ErrorReporting.h"
-#include "vm/FrameOperations.h"
-#include "vm/Probes.h"
 #include "vm/VmGlobals.h"
+#include "vm/calls/CallFunction.h"
+#include "vm/interpreter/FrameOperations.h"
+#include "vm/states/Probes.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 // The locals arena: nested blocks that do not overlap, each followed by the slack a call zeroes past it, and
 // given back in reverse so that the same program takes the same blocks again.
 
-#include "vm/LocalsArena.h"
+#include "vm/calls/LocalsArena.h"
 
 #include <gtest/gtest.h>
 

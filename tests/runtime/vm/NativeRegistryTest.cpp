@@ -4,9 +4,9 @@
 
 #include "core/UProperty.h"
 #include "support/StderrCapture.h"
-#include "vm/Interpreter.h"
-#include "vm/NativeRegistry.h"
 #include "vm/VmGlobals.h"
+#include "vm/interpreter/Interpreter.h"
+#include "vm/natives/NativeRegistry.h"
 
 #include <stdexcept>
 

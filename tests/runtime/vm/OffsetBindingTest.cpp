@@ -1,5 +1,5 @@
-#include "vm/OffsetBinding.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/OffsetBinding.h"
+#include "vm/offsets/Offsets.h"
 
 #include "support/StderrCapture.h"
 

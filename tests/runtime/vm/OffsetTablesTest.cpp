@@ -1,4 +1,4 @@
-#include "vm/OffsetTables.h"
+#include "vm/offsets/OffsetTables.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include "core/UProperty.h"
 #include "support/StderrCapture.h"
-#include "vm/FrameOperations.h"
 #include "vm/fast/PreparedCode.h"
+#include "vm/interpreter/FrameOperations.h"
 
 #include <algorithm>
 #include <stdexcept>

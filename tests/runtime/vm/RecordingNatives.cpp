@@ -3,11 +3,11 @@
 #include "core/Frame.h"
 #include "core/UObject.h"
 #include "support/ClassBuilder.h"
-#include "vm/FrameOperations.h"
-#include "vm/Interpreter.h"
-#include "vm/NativeRegistry.h"
-#include "vm/States.h"
 #include "vm/VmGlobals.h"
+#include "vm/interpreter/FrameOperations.h"
+#include "vm/interpreter/Interpreter.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/states/States.h"
 
 namespace hv::test {
 

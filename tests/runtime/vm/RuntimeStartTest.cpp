@@ -1,10 +1,10 @@
 #include "core/ConfigStore.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
-#include "vm/OffsetBinding.h"
-#include "vm/Offsets.h"
-#include "vm/Runtime.h"
 #include "vm/VmGlobals.h"
+#include "vm/offsets/OffsetBinding.h"
+#include "vm/offsets/Offsets.h"
+#include "vm/startup/Runtime.h"
 #include "world/EngineClasses.h"
 
 #include "support/ErrorText.h"

@@ -7,11 +7,11 @@
 #include "core/UState.h"
 #include "support/StderrCapture.h"
 #include "vm/ErrorReporting.h"
-#include "vm/Interpreter.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Probes.h"
-#include "vm/ScriptCall.h"
 #include "vm/VmGlobals.h"
+#include "vm/calls/ScriptCall.h"
+#include "vm/interpreter/Interpreter.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/states/Probes.h"
 
 #include <cstring>
 #include <functional>

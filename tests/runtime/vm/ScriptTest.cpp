@@ -2,7 +2,7 @@
 
 #include "core/UProperty.h"
 #include "package/PropertyBlock.h"
-#include "vm/FrameOperations.h"
+#include "vm/interpreter/FrameOperations.h"
 
 #include <cstdio>
 

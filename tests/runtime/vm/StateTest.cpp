@@ -5,10 +5,10 @@
 
 #include "core/UState.h"
 #include "support/StderrCapture.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Probes.h"
-#include "vm/States.h"
 #include "vm/VmGlobals.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/states/Probes.h"
+#include "vm/states/States.h"
 
 #include <utility>
 

@@ -3,11 +3,11 @@
 // does what the script's scenario of the same name does; the expected text is the script's output.
 #include "AnimationFixture.h"
 
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/ActorAnimation.h"
-#include "world/LatentActions.h"
+#include "vm/offsets/Offsets.h"
+#include "world/actors/LatentActions.h"
+#include "world/animation/ActorAnimation.h"
 
 #include <cmath>
 #include <sstream>

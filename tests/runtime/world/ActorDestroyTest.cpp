@@ -6,10 +6,10 @@
 #include "core/UClass.h"
 #include "package/resources/ULevel.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "world/ActorRelations.h"
-#include "world/ActorState.h"
+#include "vm/offsets/Offsets.h"
 #include "world/WorldHooks.h"
+#include "world/actors/ActorRelations.h"
+#include "world/actors/ActorState.h"
 
 #include <algorithm>
 #include <string>

@@ -5,11 +5,11 @@
 #include "geometry/Csg.h"
 #include "package/ObjectSystem.h"
 #include "support/LevelRebuilds.h"
-#include "vm/Offsets.h"
-#include "world/ActorMovement.h"
-#include "world/ActorRelations.h"
-#include "world/ActorState.h"
-#include "world/LevelRebuild.h"
+#include "vm/offsets/Offsets.h"
+#include "world/actors/ActorRelations.h"
+#include "world/actors/ActorState.h"
+#include "world/build/LevelRebuild.h"
+#include "world/physics/ActorMovement.h"
 
 #include <cmath>
 #include <cstddef>

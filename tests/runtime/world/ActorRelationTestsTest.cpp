@@ -3,9 +3,9 @@
 #include "EngineClassesScope.h"
 #include "LevelFixture.h"
 
-#include "vm/Offsets.h"
-#include "world/ActorRelationTests.h"
+#include "vm/offsets/Offsets.h"
 #include "world/World.h"
+#include "world/actors/ActorRelationTests.h"
 
 #include <optional>
 #include <vector>

@@ -3,10 +3,10 @@
 
 #include "geometry/Csg.h"
 #include "support/LevelRebuilds.h"
-#include "vm/Offsets.h"
-#include "world/ActorRelations.h"
-#include "world/ActorState.h"
-#include "world/LevelRebuild.h"
+#include "vm/offsets/Offsets.h"
+#include "world/actors/ActorRelations.h"
+#include "world/actors/ActorState.h"
+#include "world/build/LevelRebuild.h"
 
 #include <algorithm>
 #include <string>

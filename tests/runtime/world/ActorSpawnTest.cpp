@@ -10,11 +10,11 @@
 #include "support/ClassBuilder.h"
 #include "support/LevelRebuilds.h"
 #include "support/StderrCapture.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/OffsetBinding.h"
-#include "vm/Offsets.h"
-#include "world/ActorState.h"
-#include "world/LevelRebuild.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetBinding.h"
+#include "vm/offsets/Offsets.h"
+#include "world/actors/ActorState.h"
+#include "world/build/LevelRebuild.h"
 
 #include <string>
 #include <vector>

@@ -2,19 +2,19 @@
 #include "runtime/vm/ScriptTest.h"
 
 #include "core/Frame.h"
+#include "core/ScriptValues.h"
 #include "core/UFunction.h"
-#include "natives/AnimationNatives.h"
+#include "natives/animation/AnimationNatives.h"
 #include "package/resources/ResourceFactories.h"
 #include "package/resources/UMesh.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/Interpreter.h"
-#include "vm/NativeRegistry.h"
-#include "vm/OffsetBinding.h"
-#include "vm/Offsets.h"
 #include "vm/VmGlobals.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/interpreter/Interpreter.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetBinding.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cstdio>
 

@@ -2,13 +2,13 @@
 // too, deleted ones passed by, zones found without events, and the render time set long ago.
 #include "SpawnWorld.h"
 
+#include "core/ScriptValues.h"
 #include "runtime/vm/ScriptTest.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/ActorRegion.h"
-#include "world/ActorRelations.h"
-#include "world/ActorState.h"
-#include "world/BeginPlay.h"
+#include "vm/offsets/Offsets.h"
+#include "world/actors/ActorRelations.h"
+#include "world/actors/ActorState.h"
+#include "world/actors/BeginPlay.h"
+#include "world/zones/ActorRegion.h"
 
 #include <string>
 #include <vector>

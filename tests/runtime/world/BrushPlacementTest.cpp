@@ -4,8 +4,8 @@
 #include "runtime/world/BrushActors.h"
 
 #include "geometry/BspModel.h"
-#include "vm/Offsets.h"
-#include "world/BrushPlacement.h"
+#include "vm/offsets/Offsets.h"
+#include "world/collision/BrushPlacement.h"
 
 #include <cmath>
 #include <random>

@@ -5,8 +5,8 @@
 
 #include "core/UObject.h"
 #include "package/resources/UModel.h"
-#include "vm/Offsets.h"
-#include "world/CollisionHash.h"
+#include "vm/offsets/Offsets.h"
+#include "world/collision/CollisionHash.h"
 
 #include <algorithm>
 #include <cmath>

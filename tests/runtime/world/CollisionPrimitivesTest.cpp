@@ -1,9 +1,9 @@
 // The BSP collision primitives on small models made by hand: slabs of solid space along x, chains of
 // nodes, hulls with and without planes.
 #include "geometry/BspModel.h"
-#include "world/BrushPlacement.h"
-#include "world/CollisionHulls.h"
-#include "world/ModelTraces.h"
+#include "world/collision/BrushPlacement.h"
+#include "world/collision/CollisionHulls.h"
+#include "world/collision/ModelTraces.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "support/LevelRebuilds.h"
-#include "vm/Offsets.h"
-#include "world/BrushPlacement.h"
-#include "world/CollisionHulls.h"
-#include "world/LevelRebuild.h"
-#include "world/ModelTraces.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/LevelRebuild.h"
+#include "world/collision/BrushPlacement.h"
+#include "world/collision/CollisionHulls.h"
+#include "world/collision/ModelTraces.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,10 +12,10 @@
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
 #include "package/resources/ULevel.h"
-#include "vm/Interpreter.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
-#include "world/LevelRebuild.h"
+#include "vm/interpreter/Interpreter.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/LevelRebuild.h"
 
 #include <cstring>
 #include <map>

@@ -1,5 +1,5 @@
 // The upright cylinder test of the actor traces against its closed form.
-#include "world/CylinderTrace.h"
+#include "world/collision/CylinderTrace.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // random orientations' generator.
 #include "runtime/natives/ActorNativesWorld.h"
 
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
 #include "geometry/DecalClip.h"
 #include "natives/NativeTables.h"
@@ -10,9 +11,8 @@
 #include "package/resources/UTexture.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/DecalRandom.h"
+#include "vm/offsets/Offsets.h"
+#include "world/decals/DecalRandom.h"
 
 #include <algorithm>
 #include <cmath>

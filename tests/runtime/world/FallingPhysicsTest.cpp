@@ -5,8 +5,8 @@
 #include "core/UObject.h"
 #include "geometry/Csg.h"
 #include "support/LevelRebuilds.h"
-#include "world/LevelRebuild.h"
-#include "world/PhysicsModes.h"
+#include "world/build/LevelRebuild.h"
+#include "world/physics/PhysicsModes.h"
 
 #include <cmath>
 #include <random>

@@ -2,14 +2,14 @@
 // hand-over lands in the world, the input hook is the host's, and the travel request is read back.
 #include "EngineClassesScope.h"
 
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
 #include "package/resources/ResourceFactories.h"
 #include "support/ScriptClasses.h"
 #include "support/TestGameHost.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/OffsetBinding.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetBinding.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

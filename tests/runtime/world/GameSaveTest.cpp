@@ -6,13 +6,13 @@
 #include "support/StderrCapture.h"
 
 #include "core/UClass.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/Linker.h"
 #include "package/resources/ULevel.h"
-#include "world/GameSave.h"
-#include "world/SaveDirectories.h"
-#include "world/SaveFileSystem.h"
 #include "world/World.h"
+#include "world/saves/GameSave.h"
+#include "world/saves/SaveDirectories.h"
+#include "world/saves/SaveFileSystem.h"
 
 #include <gtest/gtest.h>
 

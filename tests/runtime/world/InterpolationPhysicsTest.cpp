@@ -5,8 +5,8 @@
 #include "core/UObject.h"
 #include "runtime/vm/ScriptTest.h"
 #include "support/ClassBuilder.h"
-#include "world/PhysicsDispatch.h"
-#include "world/PhysicsModes.h"
+#include "world/physics/PhysicsDispatch.h"
+#include "world/physics/PhysicsModes.h"
 
 #include <cmath>
 #include <string>

@@ -1,11 +1,11 @@
 #include "AnimationFixture.h"
 
 #include "core/UObject.h"
-#include "vm/Offsets.h"
-#include "vm/LayerResets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/ActorAnimation.h"
-#include "world/LatentActions.h"
+#include "vm/offsets/Offsets.h"
+#include "vm/startup/LayerResets.h"
+#include "core/ScriptValues.h"
+#include "world/animation/ActorAnimation.h"
+#include "world/actors/LatentActions.h"
 
 namespace hv {
 namespace {

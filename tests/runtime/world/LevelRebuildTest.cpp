@@ -12,9 +12,9 @@
 #include "runtime/geometry/GeometryFixtures.h"
 #include "support/ScriptClasses.h"
 #include "support/StderrCapture.h"
-#include "vm/Offsets.h"
-#include "world/LevelBuildContext.h"
-#include "world/LevelRebuild.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/LevelBuildContext.h"
+#include "world/build/LevelRebuild.h"
 
 #include <algorithm>
 #include <map>

@@ -10,10 +10,10 @@
 #include "package/PackageRegistry.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
-#include "vm/Offsets.h"
-#include "world/LevelSave.h"
-#include "world/LevelSaveSteps.h"
+#include "vm/offsets/Offsets.h"
 #include "world/World.h"
+#include "world/saves/LevelSave.h"
+#include "world/saves/LevelSaveSteps.h"
 
 #include <gtest/gtest.h>
 

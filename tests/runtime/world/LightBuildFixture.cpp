@@ -10,11 +10,11 @@
 #include "package/resources/UModel.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/OffsetBinding.h"
-#include "vm/Offsets.h"
-#include "world/BrushCsg.h"
-#include "world/LightBuild.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetBinding.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/BrushCsg.h"
+#include "world/lighting/LightBuild.h"
 
 #include <algorithm>
 #include <array>

@@ -8,10 +8,10 @@
 #include "package/resources/UPolys.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "world/LightBuild.h"
-#include "world/LightingMovers.h"
-#include "world/MoverKeys.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/MoverKeyPlacement.h"
+#include "world/lighting/LightBuild.h"
+#include "world/lighting/LightingMovers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // level, and the tick order with the static actors in front.
 #include "SpawnWorld.h"
 
+#include "core/ScriptValues.h"
 #include "package/resources/ULevel.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/ActorState.h"
-#include "world/MapLoadSteps.h"
+#include "vm/offsets/Offsets.h"
+#include "world/actors/ActorState.h"
+#include "world/load/MapLoadSteps.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 // Map URLs: the map, options and portal a URL gives, and the option look-ups.
-#include "world/MapUrl.h"
+#include "world/load/MapUrl.h"
 
 #include <gtest/gtest.h>
 

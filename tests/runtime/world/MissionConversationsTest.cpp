@@ -4,19 +4,19 @@
 #include "SaveWorld.h"
 
 #include "core/Frame.h"
+#include "core/ScriptValues.h"
 #include "core/TokenCodes.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectLookup.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
 #include "support/ClassBuilder.h"
-#include "vm/Offsets.h"
 #include "vm/VmGlobals.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/MissionConversations.h"
+#include "vm/offsets/Offsets.h"
 #include "world/World.h"
+#include "world/load/MissionConversations.h"
 
 #include <gtest/gtest.h>
 

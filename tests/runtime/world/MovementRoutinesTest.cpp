@@ -3,9 +3,9 @@
 #include "PhysicsWorld.h"
 
 #include "core/UObject.h"
-#include "vm/LayerResets.h"
-#include "world/MovementRoutines.h"
-#include "world/PhysicsRandom.h"
+#include "vm/startup/LayerResets.h"
+#include "world/physics/MovementRoutines.h"
+#include "world/physics/PhysicsRandom.h"
 
 #include <cmath>
 #include <random>

@@ -2,7 +2,7 @@
 
 #include "CollisionWorld.h"
 
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 
 #include <string>
 #include <vector>

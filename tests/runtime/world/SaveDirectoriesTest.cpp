@@ -2,8 +2,8 @@
 // map base name, the level-file copy, removals, and the default root in a process of its own.
 #include "support/TempDir.h"
 
-#include "world/SaveDirectories.h"
-#include "world/SaveFileSystem.h"
+#include "world/saves/SaveDirectories.h"
+#include "world/saves/SaveFileSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "SaveWorld.h"
 
 #include "core/UClass.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/EngineClass.h"
 #include "package/ExportObjects.h"
 #include "package/Linker.h"
@@ -12,9 +12,9 @@
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "vm/Runtime.h"
-#include "world/SaveDirectories.h"
+#include "vm/startup/Runtime.h"
 #include "world/World.h"
+#include "world/saves/SaveDirectories.h"
 
 #include <array>
 #include <cstdio>

@@ -4,17 +4,17 @@
 #include "SaveWorld.h"
 
 #include "core/UObject.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/Linker.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
 #include "package/PackageWriter.h"
 #include "support/StderrCapture.h"
-#include "world/LevelSave.h"
-#include "world/SaveDirectories.h"
-#include "world/SaveFileSystem.h"
-#include "world/SavedLevels.h"
 #include "world/World.h"
+#include "world/saves/LevelSave.h"
+#include "world/saves/SaveDirectories.h"
+#include "world/saves/SaveFileSystem.h"
+#include "world/saves/SavedLevels.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The load-game request of a map URL and the stored level made pending for a map.
 #include "support/TempDir.h"
 
-#include "world/SaveDirectories.h"
-#include "world/SavedLevels.h"
+#include "world/saves/SaveDirectories.h"
+#include "world/saves/SavedLevels.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "core/UClass.h"
 #include "core/UProperty.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "world/ScriptedPawnUpdate.h"
+#include "vm/offsets/Offsets.h"
+#include "world/actors/ScriptedPawnUpdate.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include "geometry/SurfaceFrame.h"
 #include "package/resources/ResourceFactories.h"
 #include "support/ScriptClasses.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/OffsetBinding.h"
-#include "vm/Offsets.h"
-#include "world/ShadowBitmaps.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetBinding.h"
+#include "vm/offsets/Offsets.h"
+#include "world/lighting/ShadowBitmaps.h"
 
 #include <gtest/gtest.h>
 

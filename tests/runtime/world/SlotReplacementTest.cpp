@@ -2,8 +2,8 @@
 // and what an interrupted run left beside the slot is put right by the next one.
 #include "support/TempDir.h"
 
-#include "world/SaveFileSystem.h"
-#include "world/SlotReplacement.h"
+#include "world/saves/SaveFileSystem.h"
+#include "world/saves/SlotReplacement.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/Interpreter.h"
-#include "vm/NativeRegistry.h"
+#include "vm/interpreter/Interpreter.h"
+#include "vm/natives/NativeRegistry.h"
 
 #include <cstring>
 #include <map>

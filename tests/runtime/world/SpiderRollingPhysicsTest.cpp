@@ -5,9 +5,9 @@
 #include "geometry/Csg.h"
 #include "runtime/geometry/GeometryFixtures.h"
 #include "support/LevelRebuilds.h"
-#include "world/LevelRebuild.h"
-#include "world/PhysicsDispatch.h"
-#include "world/PhysicsModes.h"
+#include "world/build/LevelRebuild.h"
+#include "world/physics/PhysicsDispatch.h"
+#include "world/physics/PhysicsModes.h"
 
 #include <cmath>
 #include <string>

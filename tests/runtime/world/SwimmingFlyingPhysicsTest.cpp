@@ -7,8 +7,8 @@
 #include "geometry/PolyFlags.h"
 #include "runtime/geometry/GeometryFixtures.h"
 #include "support/LevelRebuilds.h"
-#include "world/LevelRebuild.h"
-#include "world/PhysicsModes.h"
+#include "world/build/LevelRebuild.h"
+#include "world/physics/PhysicsModes.h"
 
 #include <cmath>
 

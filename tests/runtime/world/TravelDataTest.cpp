@@ -4,9 +4,9 @@
 
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/OffsetBinding.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetBinding.h"
+#include "vm/offsets/Offsets.h"
 #include "world/EngineClasses.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 // every reference to it.
 #include "SpawnWorld.h"
 
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "core/UProperty.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <cstdint>
 #include <vector>

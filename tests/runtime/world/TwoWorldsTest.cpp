@@ -3,9 +3,9 @@
 #include "TickWorld.h"
 
 #include "package/resources/ULevel.h"
-#include "vm/Offsets.h"
-#include "world/ActorState.h"
+#include "vm/offsets/Offsets.h"
 #include "world/WorldOf.h"
+#include "world/actors/ActorState.h"
 
 #include <gtest/gtest.h>
 

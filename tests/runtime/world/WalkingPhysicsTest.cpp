@@ -8,9 +8,9 @@
 #include "runtime/geometry/GeometryFixtures.h"
 #include "support/ClassBuilder.h"
 #include "support/LevelRebuilds.h"
-#include "world/LevelRebuild.h"
-#include "world/MovementRoutines.h"
-#include "world/PhysicsModes.h"
+#include "world/build/LevelRebuild.h"
+#include "world/physics/MovementRoutines.h"
+#include "world/physics/PhysicsModes.h"
 
 #include <cmath>
 #include <string>

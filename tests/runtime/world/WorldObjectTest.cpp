@@ -12,10 +12,10 @@
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "world/ActorState.h"
+#include "vm/offsets/Offsets.h"
 #include "world/ObjectReferenceOffsets.h"
 #include "world/WorldHooks.h"
+#include "world/actors/ActorState.h"
 
 #include <string>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "core/UClass.h"
 #include "core/UProperty.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/Offsets.h"
 #include "world/WorldHooks.h"
 
 #include <gtest/gtest.h>

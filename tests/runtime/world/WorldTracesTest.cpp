@@ -4,8 +4,8 @@
 
 #include "geometry/Csg.h"
 #include "support/LevelRebuilds.h"
-#include "vm/Offsets.h"
-#include "world/LevelRebuild.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/LevelRebuild.h"
 
 #include <cmath>
 #include <vector>

@@ -14,10 +14,10 @@
 #include "package/resources/UModel.h"
 #include "support/LevelRebuilds.h"
 #include "support/ScriptClasses.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Offsets.h"
-#include "world/LevelRebuild.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/offsets/Offsets.h"
 #include "world/World.h"
+#include "world/build/LevelRebuild.h"
 
 #include <cmath>
 #include <memory>

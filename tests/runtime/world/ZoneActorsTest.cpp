@@ -12,9 +12,9 @@
 #include "runtime/geometry/GeometryFixtures.h"
 #include "support/LevelRebuilds.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "world/LevelRebuild.h"
-#include "world/ZoneBuild.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/LevelRebuild.h"
+#include "world/zones/ZoneBuild.h"
 
 #include <array>
 #include <cmath>

@@ -2,10 +2,10 @@
 #include "AssetFixture.h"
 
 #include "assets/AssetHandler.h"
-#include "assets/SoundAssets.h"
-#include "assets/TextAssets.h"
+#include "assets/sounds/SoundAssets.h"
+#include "assets/text/TextAssets.h"
 #include "core/UObject.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
 #include "package/resources/UExtString.h"

@@ -7,8 +7,8 @@
 #include "AssetFixture.h"
 
 #include "assets/AssetHandler.h"
-#include "assets/PackageSaving.h"
-#include "assets/SoundAssets.h"
+#include "assets/saving/PackageSaving.h"
+#include "assets/sounds/SoundAssets.h"
 #include "core/UObject.h"
 #include "mapfiles/MapWriter.h"
 #include "package/PackageRegistry.h"

@@ -1,15 +1,15 @@
 // Saving a content package that came from a file and grew by commands, over a root with the seed Core.
 #include "SeededRoot.h"
 
-#include "assets/PackageSaving.h"
-#include "assets/ScriptPackage.h"
+#include "assets/saving/PackageSaving.h"
+#include "assets/saving/ScriptPackage.h"
 #include "core/UClass.h"
 #include "package/IntrinsicClasses.h"
 #include "package/ObjectLookup.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageFile.h"
 #include "package/PackageRegistry.h"
-#include "vm/Runtime.h"
+#include "vm/startup/Runtime.h"
 
 #include <gtest/gtest.h>
 

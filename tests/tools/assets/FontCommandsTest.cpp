@@ -5,10 +5,10 @@
 #include "SeededRoot.h"
 
 #include "assets/AssetHandler.h"
-#include "assets/FontCommands.h"
-#include "assets/ImageFile.h"
-#include "assets/TextureCommands.h"
-#include "assets/TextureLookups.h"
+#include "assets/fonts/FontCommands.h"
+#include "assets/images/ImageFile.h"
+#include "assets/textures/TextureCommands.h"
+#include "assets/textures/TextureLookups.h"
 #include "core/UObject.h"
 #include "package/IntrinsicClasses.h"
 #include "package/ObjectLookup.h"
@@ -17,7 +17,7 @@
 #include "package/resources/UFont.h"
 #include "package/resources/UPalette.h"
 #include "package/resources/UTexture.h"
-#include "vm/Runtime.h"
+#include "vm/startup/Runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The glyph scan on generated font images, and its character-code table against a copy typed from the
 // code chart.
-#include "assets/FontGlyphScan.h"
+#include "assets/fonts/FontGlyphScan.h"
 
 #include "package/resources/MipMap.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assets/ImageFile.h"
+#include "assets/images/ImageFile.h"
 #include "package/resources/UFont.h"
 
 #include <array>

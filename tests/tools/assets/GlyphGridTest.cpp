@@ -1,6 +1,6 @@
 // Laying a font page's glyphs out again as framed cells: the empty-rectangle test, the splitting of gaps
 // into cells, and the grid over whole pages worked out by hand.
-#include "assets/GlyphGrid.h"
+#include "assets/fonts/GlyphGrid.h"
 
 #include <gtest/gtest.h>
 

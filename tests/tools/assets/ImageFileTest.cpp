@@ -1,6 +1,6 @@
 // BMP and PCX files: the reader's refusals and decoding on hand-built files, the writers' exact bytes.
 #include "assets/AssetHandler.h"
-#include "assets/ImageFile.h"
+#include "assets/images/ImageFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

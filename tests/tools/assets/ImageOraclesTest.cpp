@@ -1,7 +1,7 @@
 // BMP and PCX against other readers and writers: ImageMagick, netpbm and PIL decode the files we write
 // to the same colours (PIL to the same indices and palette), and we read their 8-bit files to the
 // colours they were made from.
-#include "assets/ImageFile.h"
+#include "assets/images/ImageFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The collapse cost of one vertex, on nodes linked by hand: the curvature, border, seam and length terms
 // and their roundings, with costs worked out from the geometry.
-#include "assets/LodBuildState.h"
+#include "assets/lod/LodBuildState.h"
 
 #include <gtest/gtest.h>
 

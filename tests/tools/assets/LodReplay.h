@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assets/LodCollapse.h"
+#include "assets/lod/LodCollapse.h"
 
 #include <cstring>
 #include <string>

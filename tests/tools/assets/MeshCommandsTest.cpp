@@ -3,9 +3,9 @@
 #include "AssetFixture.h"
 #include "MeshPairBytes.h"
 
-#include "assets/MeshCommands.h"
+#include "assets/meshes/MeshCommands.h"
 #include "core/UClass.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/IntrinsicClasses.h"
 #include "package/ObjectLookup.h"
 #include "package/ObjectSystem.h"

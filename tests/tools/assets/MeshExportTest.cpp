@@ -6,9 +6,9 @@
 #include "MeshPairBytes.h"
 
 #include "assets/CommandParams.h"
-#include "assets/MeshCommands.h"
-#include "assets/MeshExport.h"
-#include "assets/MeshFiles.h"
+#include "assets/meshes/MeshCommands.h"
+#include "assets/meshes/MeshExport.h"
+#include "assets/meshes/MeshFiles.h"
 #include "core/UClass.h"
 #include "core/UTextBuffer.h"
 #include "package/ObjectSystem.h"

@@ -1,6 +1,6 @@
 // The byte builders of the mesh file pair, the type byte both ways, the bounding sphere and the file
 // helpers, against bytes and values worked out by hand.
-#include "assets/MeshFiles.h"
+#include "assets/meshes/MeshFiles.h"
 
 #include "package/resources/UMesh.h"
 

@@ -3,8 +3,8 @@
 #include "BuildPaths.h"
 #include "AssetFixture.h"
 
-#include "assets/LodCollapse.h"
-#include "assets/MeshFiles.h"
+#include "assets/lod/LodCollapse.h"
+#include "assets/meshes/MeshFiles.h"
 #include "core/UClass.h"
 #include "package/ObjectSystem.h"
 #include "package/resources/UMesh.h"

@@ -1,8 +1,8 @@
 // The native data of meshes, decoded by hand from a saved package: every item in order and width, the
 // skip positions at the absolute ends of their arrays, a LOD mesh's empty triangle list.
 #include "assets/AssetHandler.h"
-#include "assets/MeshNativeData.h"
-#include "assets/ScriptPackage.h"
+#include "assets/meshes/MeshNativeData.h"
+#include "assets/saving/ScriptPackage.h"
 
 #include "package/PackageFile.h"
 #include "package/PackageWriter.h"

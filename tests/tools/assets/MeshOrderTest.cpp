@@ -1,8 +1,8 @@
 // The triangle order and the record quicksort every mesh tool shares. The sort's tie orders end up in
 // stored mesh data, so it is held to a Python port of its steps as well as to its hand-worked cases.
 #include "BuildPaths.h"
-#include "assets/MeshOrder.h"
-#include "assets/RecordQuicksort.h"
+#include "assets/meshes/MeshOrder.h"
+#include "assets/meshes/RecordQuicksort.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

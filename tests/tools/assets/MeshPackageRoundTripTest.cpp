@@ -8,8 +8,8 @@
 #include "MeshPair.h"
 
 #include "assets/AssetHandler.h"
-#include "assets/MeshFiles.h"
-#include "assets/PackageSaving.h"
+#include "assets/meshes/MeshFiles.h"
+#include "assets/saving/PackageSaving.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageFile.h"
 #include "package/PackageRegistry.h"

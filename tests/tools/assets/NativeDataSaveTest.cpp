@@ -2,8 +2,8 @@
 // without a writer fails the save instead of dropping it, and what the file could not hold reaches the
 // caller's log.
 #include "assets/AssetHandler.h"
-#include "assets/PackageSaving.h"
-#include "assets/ScriptPackage.h"
+#include "assets/saving/PackageSaving.h"
+#include "assets/saving/ScriptPackage.h"
 
 #include "package/PackageFile.h"
 #include "package/PackageWriter.h"

@@ -1,6 +1,6 @@
 // Which objects a saved package holds, the flags its exports keep, and where a content package goes.
-#include "assets/PackageSaving.h"
-#include "assets/ScriptPackage.h"
+#include "assets/saving/PackageSaving.h"
+#include "assets/saving/ScriptPackage.h"
 
 #include "core/UTextBuffer.h"
 #include "core/UserData.h"

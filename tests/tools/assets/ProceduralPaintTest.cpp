@@ -1,11 +1,11 @@
 // Painting sparks and drops: the records each type writes, worked out by hand from fixed FX values, and
 // strokes of pointer steps.
-#include "assets/ProceduralPaint.h"
+#include "assets/textures/ProceduralPaint.h"
 
+#include "core/ScriptValues.h"
 #include "package/resources/UFireTexture.h"
 #include "support/ScriptClasses.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

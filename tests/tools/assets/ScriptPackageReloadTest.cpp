@@ -8,20 +8,20 @@
 #include "SeededRoot.h"
 
 #include "assets/AssetHandler.h"
-#include "assets/PackageSaving.h"
+#include "assets/saving/PackageSaving.h"
 #include "core/UClass.h"
 #include "core/UConst.h"
 #include "core/UEnum.h"
 #include "core/UFunction.h"
 #include "core/UTextBuffer.h"
 #include "package/BytecodeSave.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/IntrinsicClasses.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
 #include "package/Writer.h"
-#include "vm/Runtime.h"
-#include "vm/ScriptCall.h"
+#include "vm/calls/ScriptCall.h"
+#include "vm/startup/Runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "AssetFixture.h"
 
 #include "assets/AssetHandler.h"
-#include "assets/PackageSaving.h"
-#include "assets/SoundAssets.h"
+#include "assets/saving/PackageSaving.h"
+#include "assets/sounds/SoundAssets.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
 #include "package/EngineClass.h"

@@ -3,10 +3,10 @@
 #include "AssetFixture.h"
 
 #include "assets/AssetHandler.h"
-#include "assets/TextAssets.h"
+#include "assets/text/TextAssets.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectLookup.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"

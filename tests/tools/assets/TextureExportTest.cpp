@@ -5,8 +5,8 @@
 #include "FontImages.h"
 
 #include "assets/AssetHandler.h"
-#include "assets/ImageFile.h"
-#include "assets/TextureLookups.h"
+#include "assets/images/ImageFile.h"
+#include "assets/textures/TextureLookups.h"
 #include "core/UObject.h"
 #include "package/ObjectSystem.h"
 #include "package/resources/UFont.h"

@@ -2,10 +2,10 @@
 // property stores, texture references, unit-to-byte rounding and the flag properties.
 #include "AssetFixture.h"
 
-#include "assets/TextureLookups.h"
+#include "assets/textures/TextureLookups.h"
 #include "core/UClass.h"
 #include "core/UObject.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/IntrinsicClasses.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"

@@ -2,10 +2,10 @@
 // the nearest-colour search, and the texture's own bits, palette and masking flag.
 #include "AssetFixture.h"
 
-#include "assets/TextureLookups.h"
-#include "assets/TextureMips.h"
+#include "assets/textures/TextureLookups.h"
+#include "assets/textures/TextureMips.h"
 #include "core/UObject.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectLookup.h"
 #include "package/resources/UPalette.h"
 #include "package/resources/UTexture.h"

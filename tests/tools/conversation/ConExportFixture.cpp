@@ -1,7 +1,7 @@
 #include "ConExportFixture.h"
 
 #include "assets/AssetHandler.h"
-#include "assets/PackageSaving.h"
+#include "assets/saving/PackageSaving.h"
 #include "conversation/ConFileFormat.h"
 #include "conversation/ConObjectNames.h"
 #include "conversation/ConObjectProperties.h"
@@ -9,7 +9,7 @@
 #include "core/UObject.h"
 #include "core/UTextBuffer.h"
 #include "extension/UConAudioList.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
 #include "package/resources/USound.h"

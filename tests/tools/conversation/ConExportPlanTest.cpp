@@ -7,7 +7,7 @@
 #include "core/UObject.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
-#include "vm/RuntimeReset.h"
+#include "vm/startup/RuntimeReset.h"
 
 #include <gtest/gtest.h>
 

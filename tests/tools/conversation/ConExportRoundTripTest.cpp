@@ -5,7 +5,7 @@
 #include "conversation/ConCompile.h"
 #include "package/ObjectSystem.h"
 #include "support/TempDir.h"
-#include "vm/Runtime.h"
+#include "vm/startup/Runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "conversation/ConObjectNames.h"
 #include "conversation/ConObjectProperties.h"
 #include "core/UObject.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
 

@@ -3,6 +3,7 @@
 #include "MapFixture.h"
 
 #include "assets/AssetHandler.h"
+#include "core/ScriptValues.h"
 #include "mapfiles/MapWriter.h"
 #include "package/PackageWriter.h"
 #include "package/resources/ULevel.h"
@@ -11,8 +12,7 @@
 #include "package/resources/UTexture.h"
 #include "support/PackageBytes.h"
 #include "support/StderrCapture.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,11 @@
 #include "support/TempDir.h"
 #include "tools/assets/SeededRoot.h"
 
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "geometry/TreePolys.h"
 #include "mapfiles/MapCheck.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/EngineClass.h"
 #include "package/Linker.h"
 #include "package/ObjectLookup.h"
@@ -18,9 +19,8 @@
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "vm/Offsets.h"
-#include "vm/Runtime.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
+#include "vm/startup/Runtime.h"
 
 #include <gtest/gtest.h>
 

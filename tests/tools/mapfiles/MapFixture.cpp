@@ -1,8 +1,9 @@
 #include "BuildPaths.h"
 #include "MapFixture.h"
 
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/EngineClass.h"
 #include "package/ExportObjects.h"
 #include "package/Linker.h"
@@ -12,9 +13,8 @@
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "vm/Offsets.h"
-#include "vm/Runtime.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
+#include "vm/startup/Runtime.h"
 
 #include <array>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "MapFixture.h"
 #include "../assets/MeshPair.h"
 
-#include "assets/MeshFiles.h"
+#include "assets/meshes/MeshFiles.h"
 #include "mapfiles/MapWriter.h"
 #include "package/ObjectSystem.h"
 #include "package/resources/ULevel.h"

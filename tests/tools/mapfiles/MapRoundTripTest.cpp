@@ -5,6 +5,7 @@
 // child case, which reopens the map, describes it and saves it once more. Run alone, the child is skipped.
 #include "MapFixture.h"
 
+#include "core/ScriptValues.h"
 #include "core/UClass.h"
 #include "core/UProperty.h"
 #include "mapfiles/MapWriter.h"
@@ -13,8 +14,7 @@
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
 #include "package/resources/UPolys.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "MapFixture.h"
 
 #include "assets/AssetHandler.h"
+#include "core/ScriptValues.h"
 #include "mapfiles/MapWriter.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
@@ -11,8 +12,7 @@
 #include "package/resources/UPolys.h"
 #include "support/PackageBytes.h"
 #include "support/StderrCapture.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <gtest/gtest.h>
 

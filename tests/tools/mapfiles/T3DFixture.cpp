@@ -3,7 +3,7 @@
 #include "core/UClass.h"
 #include "core/UProperty.h"
 #include "geometry/Poly.h"
-#include "package/ClassRegistry.h"
+#include "package/ClassLookup.h"
 #include "package/ObjectSystem.h"
 #include "package/resources/ResourceFactories.h"
 #include "package/resources/ULevel.h"
@@ -11,9 +11,9 @@
 #include "package/resources/UPolys.h"
 #include "support/ClassBuilder.h"
 #include "support/ScriptClasses.h"
-#include "vm/ClassOffsetResolver.h"
-#include "vm/OffsetBinding.h"
-#include "vm/Offsets.h"
+#include "vm/offsets/ClassOffsetResolver.h"
+#include "vm/offsets/OffsetBinding.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::test {
 

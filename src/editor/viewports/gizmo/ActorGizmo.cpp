@@ -12,10 +12,10 @@
 #include "brush/EditorGrid.h"
 #include "brush/GridSnap.h"
 #include "brush/ViewMaths.h"
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
 #include "core/VectorMath.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cmath>

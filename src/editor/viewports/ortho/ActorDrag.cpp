@@ -2,8 +2,8 @@
 #include "editor/level/Document.h"
 #include "editor/viewports/Viewports.h"
 
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "core/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <imgui.h>
 

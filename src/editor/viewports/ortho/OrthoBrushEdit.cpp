@@ -11,12 +11,12 @@
 #include "brush/BrushActor.h"
 #include "brush/BrushFrame.h"
 #include "brush/GridSnap.h"
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
 #include "core/VectorMath.h"
 #include "package/resources/UModel.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
-#include "world/BrushCoords.h"
+#include "vm/offsets/Offsets.h"
+#include "world/build/BrushCoords.h"
 
 #include <algorithm>
 #include <cmath>

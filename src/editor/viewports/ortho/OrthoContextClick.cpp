@@ -1,9 +1,9 @@
 #include "editor/level/Document.h"
 #include "editor/viewports/Viewports.h"
 
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 namespace hv::editor {
 

@@ -5,11 +5,11 @@
 #include "editor/viewports/BrushOutlines.h"
 #include "editor/viewports/Viewports.h"
 
+#include "core/ScriptValues.h"
 #include "package/resources/ULevel.h"
 #include "render/gl/GLTextureCache.h"
 #include "render/surfaces/SurfaceTextures.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 

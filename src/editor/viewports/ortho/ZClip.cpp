@@ -7,8 +7,8 @@
 
 #include "brush/BrushActor.h"
 #include "brush/ViewMaths.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "core/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <limits>

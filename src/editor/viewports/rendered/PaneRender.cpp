@@ -4,10 +4,10 @@
 #include "editor/viewports/Viewports.h"
 
 #include "core/ScopeExit.h"
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
 #include "render/scene/SceneRenderer.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <epoxy/gl.h>
 

@@ -4,13 +4,13 @@
 #include "editor/viewports/Viewports.h"
 
 #include "brush/BrushActor.h"
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
 #include "core/VectorMath.h"
 #include "geometry/SurfaceFrame.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cmath>

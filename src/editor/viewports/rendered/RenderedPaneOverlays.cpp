@@ -5,11 +5,11 @@
 #include "editor/viewports/Viewports.h"
 #include "editor/viewports/ortho/OrthoOverlays.h"
 
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cmath>

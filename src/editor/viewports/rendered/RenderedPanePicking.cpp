@@ -3,12 +3,12 @@
 #include "editor/viewports/NodeCorners.h"
 #include "editor/viewports/Viewports.h"
 
+#include "core/ScriptValues.h"
 #include "core/UObject.h"
 #include "core/VectorMath.h"
 #include "package/resources/ULevel.h"
 #include "package/resources/UModel.h"
-#include "vm/Offsets.h"
-#include "vm/procedural/ScriptValues.h"
+#include "vm/offsets/Offsets.h"
 
 #include <algorithm>
 #include <cmath>

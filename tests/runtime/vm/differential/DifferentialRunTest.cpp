@@ -8,10 +8,10 @@
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
 #include "core/UState.h"
-#include "vm/NativeRegistry.h"
-#include "vm/ScriptCall.h"
-#include "vm/States.h"
+#include "vm/calls/ScriptCall.h"
 #include "vm/fast/PreparedCode.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/states/States.h"
 
 #include <gtest/gtest.h>
 

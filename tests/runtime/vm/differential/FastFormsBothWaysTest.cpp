@@ -14,10 +14,10 @@
 #include "core/UFunction.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Runtime.h"
-#include "vm/ScriptCall.h"
 #include "vm/VmGlobals.h"
+#include "vm/calls/ScriptCall.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/startup/Runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
-#include "vm/ScriptCall.h"
+#include "vm/calls/ScriptCall.h"
 #include "vm/fast/PreparedCode.h"
 
 #include <gtest/gtest.h>

@@ -12,8 +12,8 @@
 #include "package/Linker.h"
 #include "package/ObjectSystem.h"
 #include "package/PackageRegistry.h"
-#include "vm/Runtime.h"
-#include "vm/ScriptCall.h"
+#include "vm/calls/ScriptCall.h"
+#include "vm/startup/Runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
-#include "vm/ScriptCall.h"
+#include "vm/calls/ScriptCall.h"
 #include "vm/fast/PreparedCode.h"
 #include "vm/fast/VerifiedCode.h"
 #include "vm/fast/VerifiedOps.h"

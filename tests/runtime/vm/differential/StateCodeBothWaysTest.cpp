@@ -16,9 +16,9 @@
 #include "core/UProperty.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
-#include "vm/Runtime.h"
-#include "world/ActorState.h"
+#include "vm/startup/Runtime.h"
 #include "world/World.h"
+#include "world/actors/ActorState.h"
 
 #include <gtest/gtest.h>
 

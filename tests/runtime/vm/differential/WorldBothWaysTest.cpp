@@ -6,7 +6,7 @@
 #include "support/TempDir.h"
 
 #include "package/ObjectSystem.h"
-#include "vm/Runtime.h"
+#include "vm/startup/Runtime.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>

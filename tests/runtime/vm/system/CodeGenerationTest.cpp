@@ -12,8 +12,8 @@
 #include "core/UFunction.h"
 #include "core/UState.h"
 #include "vm/CodeGeneration.h"
-#include "vm/NativeRegistry.h"
 #include "vm/VmGlobals.h"
+#include "vm/natives/NativeRegistry.h"
 
 #include <cstdint>
 #include <functional>

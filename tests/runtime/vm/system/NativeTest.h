@@ -6,7 +6,7 @@
 #include "core/Vector.h"
 #include "support/Bytecode.h"
 #include "support/ClassBuilder.h"
-#include "vm/Interpreter.h"
+#include "vm/interpreter/Interpreter.h"
 #include "vm/system/NativeParameters.h"
 
 #include <gtest/gtest.h>

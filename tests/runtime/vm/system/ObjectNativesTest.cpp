@@ -9,8 +9,8 @@
 #include "runtime/vm/RecordingNatives.h"
 #include "support/StderrCapture.h"
 #include "support/TempDir.h"
-#include "vm/Probes.h"
-#include "vm/States.h"
+#include "vm/states/Probes.h"
+#include "vm/states/States.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "NativeTest.h"
-#include "vm/NativeRegistry.h"
+#include "vm/natives/NativeRegistry.h"
 
 #include <gtest/gtest.h>
 

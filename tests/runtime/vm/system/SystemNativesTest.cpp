@@ -4,9 +4,9 @@
 #include "package/NativeFactories.h"
 #include "package/ObjectSystem.h"
 #include "runtime/vm/RecordingNatives.h"
-#include "vm/FrameOperations.h"
-#include "vm/NativeRegistry.h"
 #include "vm/VmGlobals.h"
+#include "vm/interpreter/FrameOperations.h"
+#include "vm/natives/NativeRegistry.h"
 #include "vm/system/ObjectIterator.h"
 #include "vm/system/SystemNatives.h"
 

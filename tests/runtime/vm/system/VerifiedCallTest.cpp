@@ -12,11 +12,11 @@
 #include "core/UFunction.h"
 #include "core/UState.h"
 #include "vm/CodeGeneration.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Probes.h"
 #include "vm/VmGlobals.h"
 #include "vm/fast/PreparedCode.h"
 #include "vm/fast/VerifiedOps.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/states/Probes.h"
 
 #include <cstdlib>
 #include <cstring>

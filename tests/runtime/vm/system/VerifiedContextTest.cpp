@@ -8,9 +8,9 @@
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
 #include "package/ObjectSystem.h"
-#include "vm/NativeRegistry.h"
 #include "vm/fast/PreparedCode.h"
 #include "vm/fast/VerifiedOps.h"
+#include "vm/natives/NativeRegistry.h"
 
 #include <cstdint>
 #include <cstring>

@@ -8,11 +8,11 @@
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
 #include "core/Vector.h"
-#include "vm/NativeRegistry.h"
 #include "vm/VmGlobals.h"
 #include "vm/fast/PreparedCode.h"
 #include "vm/fast/VerifiedOps.h"
 #include "vm/fast/VerifiedRotators.h"
+#include "vm/natives/NativeRegistry.h"
 
 #include <cstdint>
 #include <string>

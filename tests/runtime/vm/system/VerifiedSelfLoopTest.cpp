@@ -8,10 +8,10 @@
 #include "core/TokenCodes.h"
 #include "core/UFunction.h"
 #include "vm/ErrorReporting.h"
-#include "vm/NativeRegistry.h"
 #include "vm/VmGlobals.h"
 #include "vm/fast/PreparedCode.h"
 #include "vm/fast/VerifiedOps.h"
+#include "vm/natives/NativeRegistry.h"
 
 #include <climits>
 #include <cmath>

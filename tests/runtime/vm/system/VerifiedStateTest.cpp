@@ -12,11 +12,11 @@
 #include "package/PropertyBlock.h"
 #include "runtime/vm/RecordingNatives.h"
 #include "vm/CodeGeneration.h"
-#include "vm/NativeRegistry.h"
-#include "vm/Probes.h"
-#include "vm/States.h"
 #include "vm/fast/PreparedCode.h"
 #include "vm/fast/VerifiedStates.h"
+#include "vm/natives/NativeRegistry.h"
+#include "vm/states/Probes.h"
+#include "vm/states/States.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,11 +8,11 @@
 #include "core/UFunction.h"
 #include "core/Vector.h"
 #include "package/ObjectSystem.h"
-#include "vm/NativeRegistry.h"
-#include "vm/ScriptCall.h"
 #include "vm/VmGlobals.h"
+#include "vm/calls/ScriptCall.h"
 #include "vm/fast/PreparedCode.h"
 #include "vm/fast/VerifiedOps.h"
+#include "vm/natives/NativeRegistry.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -10,12 +10,12 @@
 #include "core/UFunction.h"
 #include "core/Vector.h"
 #include "package/ObjectSystem.h"
-#include "vm/NativeRegistry.h"
 #include "vm/VmGlobals.h"
 #include "vm/fast/PreparedCode.h"
 #include "vm/fast/VerifiedOps.h"
 #include "vm/fast/VerifiedRotators.h"
 #include "vm/fast/VerifiedWordTrees.h"
+#include "vm/natives/NativeRegistry.h"
 
 #include <cstdint>
 #include <string>

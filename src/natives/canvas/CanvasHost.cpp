@@ -1,0 +1,10 @@
+#include "natives/canvas/CanvasHost.h"
+
+namespace hv {
+
+CanvasHost& canvasHost() {
+    static CanvasHost host;
+    return host;
+}
+
+} // namespace hv

@@ -1,0 +1,10 @@
+#include "world/saves/SaveGameHooks.h"
+
+namespace hv {
+
+SaveGameHooks& saveGameHooks() {
+    static SaveGameHooks hooks;
+    return hooks;
+}
+
+} // namespace hv
