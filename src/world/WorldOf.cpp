@@ -2,6 +2,7 @@
 
 #include "core/Frame.h"
 #include "core/ScriptValues.h"
+#include "package/resources/ULevel.h"
 #include "vm/VmGlobals.h"
 #include "vm/offsets/Offsets.h"
 #include "world/World.h"

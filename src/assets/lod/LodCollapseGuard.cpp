@@ -11,11 +11,11 @@
 namespace hv::compiler {
 namespace {
 
-constexpr uint32_t specialFlag = 0x1;
+constexpr uint32_t specialTriangleFlag = 0x1;
 constexpr size_t sixteenBitLimit = 65535;
 
 bool isSpecial(const MeshTriangle& triangle) {
-    return (triangle.polyFlags & specialFlag) != 0;
+    return (triangle.polyFlags & specialTriangleFlag) != 0;
 }
 
 std::string frameFault(size_t frameEntries, int32_t vertexCount, int32_t frameCount, int32_t lodFrame) {

@@ -34,7 +34,7 @@ constexpr float inputDoneMarker = -1.0f;
 // Roles above this are the local machine's own: such a transient actor in stasis is destroyed.
 constexpr uint8_t simulatedProxyRole = 1;
 
-bool gone(const UObject* a) {
+bool actorGone(const UObject* a) {
     return a->pendingKill != 0;
 }
 
@@ -56,7 +56,7 @@ void countPawnTimer(UObject& pawn, uint64_t offset, Name event, float delta) {
 
 bool World::tickActor(UObject* a, float delta) {
     const WorldRunScope run(*this);
-    if (a == nullptr || gone(a))
+    if (a == nullptr || actorGone(a))
         return true;
     if (UObject* owner = actor::ref(*a, A::Owner);
         actor::live(owner) && (actor::flag(*owner, A::bTicked) ? 1 : 0) != tickParity) {
@@ -73,7 +73,7 @@ bool World::tickActor(UObject* a, float delta) {
         return true;
     }
     animateActor(a, delta);
-    if (gone(a))
+    if (actorGone(a))
         return true;
 
     if (actor::isViewingPlayer(*a)) {
@@ -88,12 +88,12 @@ bool World::tickActor(UObject* a, float delta) {
             return true;
         sendFloatEvent(a, tickEvents::tick, delta);
     }
-    if (gone(a))
+    if (actorGone(a))
         return true;
 
     pollLatentAction(a, delta);
     runStateCode(a);
-    if (gone(a))
+    if (actorGone(a))
         return true;
 
     if (const float rate = scriptValueAt<float>(*a, A::TimerRate); rate > 0.0f) {
@@ -104,7 +104,7 @@ bool World::tickActor(UObject* a, float delta) {
             if (!actor::flag(*a, A::bTimerLoop))
                 setScriptValueAt<float>(*a, A::TimerRate, 0.0f);
             vm::callEvent(a, tickEvents::timer);
-            if (gone(a))
+            if (actorGone(a))
                 return true;
         } else {
             setScriptValueAt<float>(*a, A::TimerCounter, t);
@@ -123,7 +123,7 @@ bool World::tickActor(UObject* a, float delta) {
 
     if (actor::physics(*a) != 0) {
         performPhysics(a, delta);
-        if (gone(a))
+        if (actorGone(a))
             return true;
     }
 
