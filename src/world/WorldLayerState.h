@@ -29,11 +29,13 @@ struct WorldLayerState {
     EngineClasses engineClasses;                         // filled at start-up (world/EngineClasses.h)
     std::unordered_map<int32_t, LatentPoll> latentPolls; // by latent action; the registrars fill it
     std::optional<std::mt19937> decalRandom;             // seeded on first use (world/decals/DecalRandom.h)
-    std::optional<std::mt19937> physicsRandom;           // seeded on first use (world/physics/PhysicsRandom.h)
-    MissionConversationBinding missionBinding;           // world/load/MissionConversations.h
+    // Seeded on first use (world/physics/PhysicsRandom.h).
+    std::optional<std::mt19937> physicsRandom;
+    MissionConversationBinding missionBinding; // world/load/MissionConversations.h
     // By class (world/ObjectReferenceOffsets.h).
     std::unordered_map<const UClass*, std::vector<uint64_t>> referenceOffsets;
-    std::filesystem::path saveRoot;     // empty: under the user data directory (world/saves/SaveDirectories.h)
+    // Empty: under the user data directory (world/saves/SaveDirectories.h).
+    std::filesystem::path saveRoot;
     std::filesystem::path pendingLevel; // the level file the next map load takes; empty: none
 };
 

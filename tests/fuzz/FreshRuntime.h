@@ -2,8 +2,9 @@
 
 // What an entry point does around its inputs so that a run of millions of them does not grow: the state it
 // builds before its inputs (classes, packages, natives) is made as the first input begins and made again
-// after each reset; every `inputsPerReset` inputs the object system is reset (vm/startup/RuntimeReset.h) and the
-// names the inputs made up are dropped from the name table. Header-only: each entry point is its own program.
+// after each reset; every `inputsPerReset` inputs the object system is reset (vm/startup/RuntimeReset.h) and
+// the names the inputs made up are dropped from the name table. Header-only: each entry point is its own
+// program.
 //
 //     static hv::fuzz::FreshRuntime<Fixture> runtime;      // resets after every input
 //     hv::fuzz::FreshRuntime<Fixture>::Input input(runtime); // before anything the input makes

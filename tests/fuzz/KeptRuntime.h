@@ -4,9 +4,9 @@
 // and kept, and before every later input its restore() puts back all that a well-behaved input changes
 // (values, prepared forms, counters). What restore() cannot take back is caught by a count: an input that
 // leaves more objects, linkers, package files or names than the state had when built, or marks an object
-// deleted, is followed by a full reset (vm/startup/RuntimeReset.h, names the inputs made dropped) and a fresh state,
-// so no input meets what an earlier one made and a fault found replays alone. Every `inputsPerReset` inputs
-// the same reset follows anyway, so that what no count sees (a cache growing, a map entry added by a
+// deleted, is followed by a full reset (vm/startup/RuntimeReset.h, names the inputs made dropped) and a fresh
+// state, so no input meets what an earlier one made and a fault found replays alone. Every `inputsPerReset`
+// inputs the same reset follows anyway, so that what no count sees (a cache growing, a map entry added by a
 // lookup) cannot pile up. A state whose inputs commonly make or delete objects can take those back itself:
 // it declares `bool takeBack()`, run as each input ends, before the count (ObjectMark.h takes back the
 // objects and names); the objects the input marked deleted are then the state's to put back in restore(),

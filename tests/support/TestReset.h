@@ -7,8 +7,8 @@
 namespace hv::test {
 
 // Puts the process back to its state before the first test: the object system reset with everything it
-// owns (vm/startup/RuntimeReset.h) and the helpers' own caches of what they built forgotten. Run after every test
-// case, so that cases can share one process.
+// owns (vm/startup/RuntimeReset.h) and the helpers' own caches of what they built forgotten. Run after every
+// test case, so that cases can share one process.
 void resetTestState();
 
 // The helpers' caches, which resetTestState forgets before the objects in them are freed: the packages and

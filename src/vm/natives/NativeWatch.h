@@ -12,8 +12,8 @@ class ScriptCall;
 // system. While a watch is set the VM hands it each entry instead of entering the native: the watch
 // enters it; likewise a call native code makes while no script runs (`invoke`), which the watch runs with
 // ScriptCall::invokeUnwatched, as often as it compares; and an object's run of state code for a tick
-// (`stateCode`), which the watch runs with runStateCodeUnwatched (vm/states/States.h). Nothing is watched in the
-// program.
+// (`stateCode`), which the watch runs with runStateCodeUnwatched (vm/states/States.h). Nothing is watched in
+// the program.
 struct NativeWatch {
     void (*enter)(NativeFunction native, UObject* object, Frame& frame, void* result,
                   UFunction* function) = nullptr;

@@ -6,8 +6,8 @@
 // (class, property) pair. Each class has a namespace named after the class without its package, holding an
 // unsigned slot per property (hv::offsets::Actor::Location, hv::offsets::ConEvent::Label). A property's
 // value lies at an object's property block plus its slot. Slots hold unboundOffset until start-up binds them
-// (vm/offsets/OffsetBinding.h) and keep it for a class that is missing or a property it lacks; readers never test
-// them, they read and write through the block checks of core/ScriptValues.h, which an unbound slot
+// (vm/offsets/OffsetBinding.h) and keep it for a class that is missing or a property it lacks; readers never
+// test them, they read and write through the block checks of core/ScriptValues.h, which an unbound slot
 // always fails.
 namespace hv {
 

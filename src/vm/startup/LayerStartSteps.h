@@ -6,8 +6,8 @@
 
 namespace hv {
 
-// The points of the runtime's start (vm/startup/Runtime.h) where the layers above the VM run steps of their own, in
-// the order start reaches them.
+// The points of the runtime's start (vm/startup/Runtime.h) where the layers above the VM run steps of their
+// own, in the order start reaches them.
 enum class StartStage : uint8_t {
     // The system natives registered, the package directories not yet scanned: factories and natives that
     // every package opened later must find.

@@ -7,8 +7,8 @@ namespace hv {
 // Starts the engine runtime from the game-data root (the directory holding System, Textures, Sounds,
 // Music and Maps), once per process: initRuntime, then the core script packages Engine, Fire,
 // Extension, RidAru, HalvanText and Halvan opened, the script property offsets bound group by group, the
-// load queue flushed, then the steps the layers above add for that point (vm/startup/LayerStartSteps.h). A later
-// call does nothing; after a failed one it throws "runtime start-up failed earlier: " and the first
+// load queue flushed, then the steps the layers above add for that point (vm/startup/LayerStartSteps.h). A
+// later call does nothing; after a failed one it throws "runtime start-up failed earlier: " and the first
 // failure's message. Start-up catches nothing: a missing Core package
 // ("Core package not found"), an unreadable package file or a failing registrar leaves start-up
 // unfinished and propagates to the caller. A missing core package is not reported here;

@@ -7,7 +7,8 @@ namespace hv {
 // the property-offset slots, the configuration store and the other process-wide caches back to their state
 // before start-up, so that a fresh initRuntime or startRuntime can follow. The name table is kept: names
 // stay valid. Must not run while script code runs. Runs each layer's own reset, from the top: those the
-// layers above the VM added (vm/startup/LayerResets.h), the VM's, the geometry's, the object system's, the core's.
+// layers above the VM added (vm/startup/LayerResets.h), the VM's, the geometry's, the object system's, the
+// core's.
 void resetObjectSystem();
 
 // The VM layer's own process-wide state back to its state before start-up: the prepared code, the storage

@@ -1,7 +1,7 @@
 #pragma once
 
-// The parts of the vm layer's state that resetObjectSystem (vm/startup/RuntimeReset.h) puts back, each defined
-// beside the state it clears. Tests and fuzzing only.
+// The parts of the vm layer's state that resetObjectSystem (vm/startup/RuntimeReset.h) puts back, each
+// defined beside the state it clears. Tests and fuzzing only.
 
 namespace hv {
 
