@@ -88,7 +88,7 @@ UPalette* imagePalette(UObject* outer, const Image& image) {
 
 // A live texture of the outer named stem + the two-digit frame number.
 UObject* animationFrame(UObject* outer, const std::string& stem, int frame, UClass* textureClass) {
-    char digits[3];
+    char digits[12]; // callers pass 0-99; room for any int keeps the formatter honest
     std::snprintf(digits, sizeof digits, "%02i", frame);
     const Name name = Name::find(stem + digits);
     if (name.isNone())

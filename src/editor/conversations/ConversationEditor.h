@@ -97,6 +97,7 @@ private:
     bool failWith(const std::string& status);
     bool failAndLog(const std::string& status);
     void setPathText(const std::filesystem::path& path);
+    std::filesystem::path placedPath(const std::filesystem::path& typed) const;
     compiler::ConConversation* selectedConversation();
     compiler::ConEvent* selectedEvent();
 

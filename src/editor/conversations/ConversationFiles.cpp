@@ -31,7 +31,17 @@ void ConversationEditor::setPathText(const fs::path& path) {
     copyText(state_.conPathText, path.string());
 }
 
-bool ConversationEditor::loadConversations(const fs::path& path) {
+// A bare file name goes beside the open file, or into the user's MyConversations folder while no file has
+// a folder yet, as a bare map name goes into the user's Maps folder; a path with a folder stands as typed.
+fs::path ConversationEditor::placedPath(const fs::path& typed) const {
+    if (typed.empty() || typed.has_parent_path())
+        return typed;
+    const fs::path& open = state_.conFilePath;
+    return (open.has_parent_path() ? open.parent_path() : userDataHome() / "MyConversations") / typed;
+}
+
+bool ConversationEditor::loadConversations(const fs::path& typed) {
+    const fs::path path = placedPath(typed);
     compiler::ConFile file;
     std::string error;
     if (!compiler::loadConFile(path, file, &error))
@@ -57,7 +67,8 @@ bool ConversationEditor::loadConversations(const fs::path& path) {
     return true;
 }
 
-bool ConversationEditor::saveConversations(const fs::path& path) {
+bool ConversationEditor::saveConversations(const fs::path& typed) {
+    const fs::path path = placedPath(typed);
     if (path.empty())
         return failAndLog("no file name");
     std::string error;

@@ -255,6 +255,31 @@ TEST_F(ConversationCommand, SavesAndCompilesANewFile) {
     EXPECT_EQ(state().conSelectedConversation, 0);
 }
 
+// A bare name is a file beside the open one (in MyConversations before any file has a folder), never in the
+// folder the editor happened to be started from; a path with a folder stands as typed.
+TEST_F(ConversationCommand, BareNamesGoBesideTheOpenFile) {
+    const fs::path mine = userDataHome() / "MyConversations";
+    run({
+        {"davizoz save Early.con", true, "saved Early.con", false},
+        {"davizoz new", true, "before", true},
+        {"davizoz save Talky.con", true, "saved Talky.con", false},
+        {"davizoz open Talky.con", true, "loaded 1 conversations from Talky.con", false},
+    });
+    EXPECT_TRUE(fs::is_regular_file(mine / "Early.con"));
+    EXPECT_TRUE(fs::is_regular_file(mine / "Talky.con"));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "Talky.con"));
+    EXPECT_EQ(state().conFilePath, mine / "Talky.con");
+
+    const fs::path elsewhere = dir.path() / "Elsewhere";
+    run({{("davizoz save " + (elsewhere / "A.con").string()).c_str(), true, "saved A.con", false},
+         {"davizoz save B.con", true, "saved B.con", false}});
+    EXPECT_TRUE(fs::is_regular_file(elsewhere / "B.con"));
+    EXPECT_EQ(std::string(state().conPathText.data()), (elsewhere / "B.con").string());
+    // Talky.con is not beside B.con: the open fails and B.con stays open.
+    EXPECT_FALSE(editor->command("davizoz open Talky.con"));
+    EXPECT_EQ(state().conFilePath, elsewhere / "B.con");
+}
+
 TEST_F(ConversationCommand, CompileFailsWhenThePackageCannotBeSaved) {
     ASSERT_TRUE(editor->command("davizoz new"));
     // A folder where the text package goes makes its save fail.
