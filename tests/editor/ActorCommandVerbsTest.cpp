@@ -109,6 +109,10 @@ TEST_F(ActorCommandVerbs, AddAtSnapsToTheGridAndTakesTheCameraYaw) {
     EXPECT_EQ(editor->document().history().undoLabel(), "Add Light");
     EXPECT_FALSE(run("addat Object 0 0 0"));
     EXPECT_EQ(status(), "cannot add Object");
+    EXPECT_FALSE(run("addat Light 0 nan 64"));
+    EXPECT_EQ(status(), "addat: nan is not a finite number");
+    EXPECT_FALSE(run("addat Light 1e39 0 0"));
+    EXPECT_EQ(status(), "addat: 1e+39 is not a finite number");
     EXPECT_EQ(editor->document().history().undoCount(), 1u);
 }
 

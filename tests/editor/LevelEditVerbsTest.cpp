@@ -75,6 +75,15 @@ TEST_F(LevelEditVerbs, MoveAndMoveToShiftTheWholeSelectionInOneStep) {
     EXPECT_EQ(locationOf(a), (Vector{-100, 0, 0}));
     EXPECT_EQ(locationOf(c), (Vector{-100, 50, 10}));
 
+    // A coordinate that is not a finite float is refused before anything changes.
+    for (const char* line : {"move nan 0 0", "move 0 inf 0", "moveto 0 0 1e39", "moveto -infinity 0 0"}) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(editor->command(line));
+        EXPECT_EQ(locationOf(b), (Vector{0, 0, 0}));
+        EXPECT_EQ(undoCount(), 1u);
+    }
+    EXPECT_EQ(document().status(), "moveto: -inf is not a finite number");
+
     document().selectActors({});
     EXPECT_FALSE(editor->command("move 1 1 1"));
     EXPECT_FALSE(editor->command("rotate 0 1 0"));

@@ -174,7 +174,9 @@ TEST_F(MapFileVerbs, NamesOfPackagesAreRefused) {
     ASSERT_TRUE(editor->command("saveas Harbour"));
     ASSERT_TRUE(editor->command("new Other"));
     EXPECT_FALSE(editor->command("saveas Harbour"));
+    EXPECT_EQ(editor->document().status(), "a map named \"Harbour\" already exists: open it, or choose another name");
     EXPECT_FALSE(editor->command("new harbour"));
+    EXPECT_EQ(editor->document().status(), "a map named \"harbour\" already exists: open it, or choose another name");
     EXPECT_TRUE(editor->command("openfile " + (maps / "Harbour.hv").string())) << editor->document().status();
     std::filesystem::create_directories(dir.path() / "copy");
     std::filesystem::copy_file(maps / "Harbour.hv", dir.path() / "copy" / "Harbour.hv");

@@ -73,6 +73,20 @@ double readNumberArgument(std::istringstream& in, double fallback) {
     return 0;
 }
 
+bool readFiniteFloats(std::istringstream& in, std::span<float> out, const std::string& verb, std::string& refusal) {
+    for (float& value : out) {
+        const double read = readNumberArgument(in, 0.0);
+        value = static_cast<float>(read);
+        if (!std::isfinite(value)) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%g is not a finite number", read);
+            refusal = verb + ": " + text;
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string worldSizeRefusal(const std::string& owner, const std::string& name, double size) {
     if (isWorldSize(size))
         return {};

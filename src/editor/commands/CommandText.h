@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -44,6 +45,11 @@ template <typename T> T readArgument(std::istringstream& in, T fallback) {
 // as not-a-number or an infinity ("nan", "inf", "-infinity") gives that value rather than a malformed 0:
 // for the verbs that refuse such values and say so.
 double readNumberArgument(std::istringstream& in, double fallback);
+
+// Reads numbers as readNumberArgument does (a missing one is 0) into floats. False when one is not a finite
+// float (not a number, an infinity, or beyond the float range), with the refusal "<verb>: <value> is not a
+// finite number".
+bool readFiniteFloats(std::istringstream& in, std::span<float> out, const std::string& verb, std::string& refusal);
 
 // The status refusing a size the geometry cannot hold (not a number above 0 and at most the world
 // extent): "<owner>: <name> <size> must be > 0 and ≤ <extent>"; empty for a size it can.

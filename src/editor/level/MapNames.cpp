@@ -59,7 +59,12 @@ bool mapNameClashes(const Document& document, const std::string& name, const std
 bool refuseClashingMapName(Document& document, const std::string& name, const std::filesystem::path& openedFile) {
     if (!mapNameClashes(document, name, openedFile))
         return false;
-    document.setStatus("\"" + name + "\" is the name of a package; choose another map name");
+    // A map of the Maps folders is named as one: the user most likely meant to open it.
+    const auto registered = objectSystem().packageFiles.find(foldedCopy(name));
+    if (registered != objectSystem().packageFiles.end() && isRegisteredMap(registered->second))
+        document.setStatus("a map named \"" + name + "\" already exists: open it, or choose another name");
+    else
+        document.setStatus("\"" + name + "\" is the name of a package; choose another map name");
     std::fprintf(stderr, "%s\n", document.status().c_str());
     return true;
 }

@@ -92,10 +92,12 @@ bool addAtVerb(Editor& editor, const CommandLine& line) {
     Document& document = editor.document();
     std::istringstream in(line.rest);
     const std::string word = readArgument<std::string>(in, "");
-    Vector at;
-    at.x = readArgument(in, 0.0f);
-    at.y = readArgument(in, 0.0f);
-    at.z = readArgument(in, 0.0f);
+    float at[3];
+    std::string refusal;
+    if (!readFiniteFloats(in, at, line.verb, refusal)) {
+        document.setStatus(refusal);
+        return false;
+    }
     UClass* cls = Document::qualifyClassName(word);
     if (!isPlaceableClass(cls, document.actorClass())) {
         document.setStatus("cannot add " + word);
@@ -103,7 +105,7 @@ bool addAtVerb(Editor& editor, const CommandLine& line) {
     }
     document.history().begin(document.level(), {}, "Add " + cls->name.str());
     UObject* actor =
-        document.spawnActor(cls, snapToGrid(at), Rotator{0, editor.viewports().camera().rotation.yaw, 0});
+        document.spawnActor(cls, snapToGrid(Vector{at[0], at[1], at[2]}), Rotator{0, editor.viewports().camera().rotation.yaw, 0});
     return finishAddStep(document, actor, word);
 }
 

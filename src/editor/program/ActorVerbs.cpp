@@ -21,22 +21,6 @@ namespace {
 constexpr float addDistance = 256.0f;
 constexpr Vector duplicateOffset{32.0f, 32.0f, 0.0f};
 
-struct ThreeNumbers {
-    float a = 0.0f;
-    float b = 0.0f;
-    float c = 0.0f;
-};
-
-// Three numbers, 0 where one is missing.
-ThreeNumbers readThree(const std::string& rest) {
-    std::istringstream in(rest);
-    ThreeNumbers n;
-    n.a = readArgument(in, 0.0f);
-    n.b = readArgument(in, 0.0f);
-    n.c = readArgument(in, 0.0f);
-    return n;
-}
-
 Vector locationOf(const UObject& actor) {
     return scriptValueAt<Vector>(actor, offsets::Actor::Location);
 }
@@ -47,16 +31,26 @@ bool transformVerb(Editor& editor, const CommandLine& line) {
     UObject* primary = document.selection().primary();
     if (primary == nullptr)
         return false;
-    const ThreeNumbers n = readThree(line.rest);
-    const std::vector<UObject*> actors = document.selectedActors();
     const bool rotating = line.verb == "rotate";
+    // Angles of any size wrap (a non-finite one is 0); a location that is not a finite number is refused.
+    std::istringstream in(line.rest);
+    float n[3];
+    std::string refusal;
+    if (rotating) {
+        for (float& angle : n)
+            angle = readArgument(in, 0.0f);
+    } else if (!readFiniteFloats(in, n, line.verb, refusal)) {
+        document.setStatus(refusal);
+        return false;
+    }
+    const std::vector<UObject*> actors = document.selectedActors();
     document.history().begin(document.level(), actors,
                              (rotating ? "Rotate " : "Move ") + primary->name.str());
     if (rotating) {
         editor.viewports().rotateSelection(
-            Rotator{floatToIntWrapped(n.a), floatToIntWrapped(n.b), floatToIntWrapped(n.c)});
+            Rotator{floatToIntWrapped(n[0]), floatToIntWrapped(n[1]), floatToIntWrapped(n[2])});
     } else {
-        Vector delta{n.a, n.b, n.c};
+        Vector delta{n[0], n[1], n[2]};
         if (line.verb == "moveto")
             delta = delta - locationOf(*primary);
         editor.viewports().moveSelection(delta);
