@@ -9,6 +9,7 @@
 #include "core/UProperty.h"
 #include "core/UStruct.h"
 #include "vm/fast/VerifiedOpTables.h"
+#include "vm/fast/VerifiedConditions.h"
 #include "vm/fast/VerifiedOps.h"
 #include "vm/fast/VerifiedWordTrees.h"
 #include "vm/interpreter/StorageTypes.h"
@@ -61,8 +62,11 @@ VerifiedCode verifyCode(UFunction* function) {
     if (function->returnProperty)
         verified.returnCopySize = plainCopySize(function->returnProperty);
     verified.usable = Verifier(function, verified).run();
-    if (verified.usable)
+    if (verified.usable) {
         verified::layOutWordTrees(verified);
+        verified::layOutConditionTests(verified);
+        verified::layOutElementStores(verified);
+    }
     for (const VerifiedOp& op : verified.ops) {
         if (op.run)
             verified.levels = std::max(verified.levels, op.levels);

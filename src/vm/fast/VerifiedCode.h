@@ -171,12 +171,14 @@ enum class OpPayload : uint8_t {
     Context,   // a context (ContextPayload)
     AssignedCall, // an assignment of a call's value to a local (AssignedCallPayload)
     Switch,    // a switch run by the value of its labels (SwitchPayload)
+    AndOr,     // `&&` or `||` whose operands are comparisons read in place (AndOrPayload)
+    Store,     // an assignment to an element stored in place (StorePayload)
 };
 
 // Those whose payload begins with an operator's operands (VerifiedOp::fused).
 constexpr bool holdsOperands(OpPayload kind) {
     return kind == OpPayload::Operator || kind == OpPayload::Tree || kind == OpPayload::Test ||
-           kind == OpPayload::GotoState;
+           kind == OpPayload::GotoState || kind == OpPayload::AndOr;
 }
 
 // What a native (an operator, a step, a vector, string or rotator native, GotoState, or one that runs as it
@@ -363,6 +365,88 @@ struct SwitchPayload {
     mutable uint64_t labelsSeen = 0;
 };
 
+// A leaf of a comparison read in place (ConditionTest): a constant, a 4-byte local (as it is, or an int one as a
+// float), an int operator of locals and constants, or a 4-byte element (or a byte one converted to int) of a
+// local or instance array by an int local or such an operator.
+struct ConditionLeaf {
+    enum Kind : uint8_t { Constant, Local, LocalIntFloat, Operator, LocalElement, InstanceElement };
+    uint8_t kind = Constant;
+    // An operator's arithmetic, or an element's index's (verified::Operation; 0: an index that is a local), and
+    // where its operands come from (OperandSource).
+    uint8_t operation = 0;
+    uint8_t xSource = 0;
+    uint8_t ySource = 0;
+    // A constant's bits, a local's offset, or an element's index local's offset.
+    int32_t word = 0;
+    // An operator's operands: each a local's offset or a constant's bits.
+    int32_t x = 0;
+    int32_t y = 0;
+    // The local a local or an operator leaves as the frame's lvalue (-1: none); an element names itself.
+    int32_t names = -1;
+    UProperty* namesProperty = nullptr;
+    // An element: its array (its offset in the locals or the holder's block, its count as verified, the bytes of
+    // one element) and, for an instance array, the variable's op (memberBlock).
+    int32_t count = 0;
+    int64_t arrayOffset = 0;
+    int64_t extent = 0;
+    UProperty* array = nullptr;
+    const VerifiedOp* arrayOp = nullptr;
+    bool byteElement = false; // a byte element converted to int
+};
+
+// An int or float comparison of two such leaves, an operand of `&&` or `||`, read without its handlers: the
+// outcomes that give true (IntTest::truth), the leaf that names the frame's lvalue last (-1: none), the native
+// it leaves as the current one, and where its bytes end.
+struct ConditionTest {
+    ConditionLeaf leaves[2];
+    uint8_t truth = 0;
+    bool floats = false;
+    int8_t namer = -1;
+    UFunction* current = nullptr;
+    const uint8_t* next = nullptr;
+};
+
+// The operands of `&&` or `||` that are such comparisons (fast[i]), and the ops whose natives they enter (the
+// comparisons and their operators). Their natives, bytes, layouts and arrays were last found as verified at the
+// foreign run count `confirmedRuns` while a statement loop ran (0: not yet).
+struct AndOrTests {
+    static constexpr uint8_t maxNatives = 6;
+    ConditionTest tests[2];
+    bool fast[2] = {false, false};
+    const VerifiedOp* natives[maxNatives] = {};
+    uint8_t nativeCount = 0;
+    mutable uint64_t confirmedRuns = 0;
+    // Where the left operand ends (the skip follows) and where the right one does (the end of the parameters).
+    const uint8_t* aEnd = nullptr;
+    const uint8_t* bEnd = nullptr;
+};
+
+// `&&` or `||` whose operands (one or both) are comparisons read in place: its native's operands, and those
+// comparisons, kept in the code's own table (VerifiedCode::andOrTests).
+struct AndOrPayload {
+    OperatorPayload operands;
+    const AndOrTests* tests = nullptr;
+};
+
+// An assignment to an element of a local or instance array by an int local or an int operator of locals and
+// constants (the target leaf) of a constant, a local or such an element of the element's size, 4 bytes or a
+// byte (the value leaf): both read in place, the value stored, what the checked way names and enters left as
+// it leaves them: the value's variable named last where it names one (else the target), the last operator
+// entered the current native (null: none).
+struct ElementStore {
+    ConditionLeaf target;
+    ConditionLeaf value;
+    uint8_t size = 4;
+    const VerifiedOp* natives[2] = {};
+    uint8_t nativeCount = 0;
+    UFunction* current = nullptr;
+    const uint8_t* next = nullptr;
+};
+
+struct StorePayload {
+    const ElementStore* store = nullptr;
+};
+
 // One expression of a function's code that passed verification: its operands resolved (properties to
 // offsets, functions and natives to pointers, jump targets to positions) and its checks done once, so that
 // running it reads nothing from the code and looks nothing up. Each handler sets the frame's position
@@ -472,6 +556,8 @@ struct VerifiedOp {
         return payload == OpPayload::AssignedCall ? payload_.assigned_.call : nullptr;
     }
     const SwitchPayload& switchLabels() const { return checked(OpPayload::Switch).switch_; }
+    const AndOrPayload& andOr() const { return checked(OpPayload::AndOr).andOr_; }
+    const StorePayload& store() const { return checked(OpPayload::Store).store_; }
     // The operands of an op whose payload begins with them (holdsOperands): read through the sequence every
     // such payload begins with.
     const OperatorPayload& fused() const {
@@ -491,6 +577,8 @@ struct VerifiedOp {
     ContextPayload& holdContext() { return hold(OpPayload::Context).context_; }
     AssignedCallPayload& holdAssignedCall() { return hold(OpPayload::AssignedCall).assigned_; }
     SwitchPayload& holdSwitch() { return hold(OpPayload::Switch).switch_; }
+    AndOrPayload& holdAndOr() { return hold(OpPayload::AndOr).andOr_; }
+    StorePayload& holdStore() { return hold(OpPayload::Store).store_; }
     // The operands of an op that holds them already, else as new of a plain fused op.
     OperatorPayload& holdFused() {
         return holdsOperands(payload) ? fused() : hold(OpPayload::Operator).fused_.operands;
@@ -511,6 +599,8 @@ private:
         ContextPayload context_;
         AssignedCallPayload assigned_;
         SwitchPayload switch_;
+        AndOrPayload andOr_;
+        StorePayload store_;
     } payload_;
 
     const Payload& checked([[maybe_unused]] OpPayload kind) const {
@@ -546,6 +636,8 @@ inline OperatorPayload& VerifiedOp::fused() {
         return payload_.test_.operands;
     case OpPayload::GotoState:
         return payload_.state_.operands;
+    case OpPayload::AndOr:
+        return payload_.andOr_.operands;
     default:
         assert(payload == OpPayload::Operator);
         return payload_.fused_.operands;
@@ -599,6 +691,13 @@ inline VerifiedOp::Payload& VerifiedOp::hold(OpPayload kind) {
     case OpPayload::Switch:
         std::construct_at(&payload_.switch_);
         break;
+    case OpPayload::AndOr:
+        std::construct_at(&payload_.andOr_);
+        payload_.andOr_.operands = operands;
+        break;
+    case OpPayload::Store:
+        std::construct_at(&payload_.store_);
+        break;
     }
     payload = kind;
     return payload_;
@@ -637,6 +736,10 @@ struct VerifiedCode {
     std::vector<WordStep> wordSteps;
     // The labels of each switch run by value (SwitchPayload::cases).
     std::vector<std::unique_ptr<SwitchCase[]>> switchCases;
+    // The comparisons of each `&&` and `||` read in place (AndOrPayload::tests).
+    std::vector<AndOrTests> andOrTests;
+    // The element assignments stored in place (StorePayload::store).
+    std::vector<ElementStore> elementStores;
     // Function bodies running on this form; a form renewed while some run is kept until they end.
     mutable int users = 0;
 };

@@ -8,12 +8,6 @@
 
 namespace hv::vm {
 
-namespace {
-
-constexpr size_t jumpSize = 3; // the token and its 16-bit target
-
-// The outcomes (bit 0 a < b, bit 1 a == b, bit 2 a > b) for which each int comparison is true; 0 for
-// other operations.
 uint8_t truthOf(uint8_t operation) {
     switch (operation) {
     case verified::IntLess:
@@ -36,6 +30,10 @@ uint8_t truthOf(uint8_t operation) {
         return 0;
     }
 }
+
+namespace {
+
+constexpr size_t jumpSize = 3; // the token and its 16-bit target
 
 // The 32 bits a fused operand of that source is read from: the offset of its local, or its constant's bits.
 bool operandWord(const VerifiedOp& operand, uint8_t source, int32_t& word) {

@@ -7,6 +7,10 @@
 
 namespace hv::vm {
 
+// The outcomes (bit 0 a < b, bit 1 a == b, bit 2 a > b) for which each fused int or float comparison is true;
+// 0 for other operations.
+uint8_t truthOf(uint8_t operation);
+
 // Turns each verified step statement (`++I`, `I += K` and their kin) that is followed by a jump back to a
 // verified loop test, or by the test itself (`do ... until`), into one loop statement: step, jump and test
 // run in one dispatch. `statementStart` marks the

@@ -12,11 +12,13 @@
 //   VerifiedOpsReads.inc       the checked way, members, elements, sub-expressions, the runaway count
 //   VerifiedOpsArithmetic.inc  the natives that hold, the fused natives' arithmetic and operands
 //   VerifiedOpsWordTrees.inc   word trees through their flat steps; runFused
+//   VerifiedOpsConditions.inc  `&&` and `||` as a conditional jump's condition, read without a dispatch
 //   VerifiedOpsLoops.inc       jumps, steps, int and float tests, loops of no other statement
 //   VerifiedOpsChains.inc      member chains through other objects, link by link in place
 //   VerifiedOpsValues.inc      handlers of variables, contexts, constants, assignments, returns, fused operators
 //   VerifiedOpsSteps.inc       handlers of steps, loop statements, vectors, conversions; what other files share
 //   VerifiedOpsBranches.inc    switch statements run by value, case labels, `&&` and `||`
+//   VerifiedOpsStores.inc      element stores read in place
 //   VerifiedOpsStatements.inc  the statement loop
 //   VerifiedOpsCalls.inc       calls, leaf bodies and runBody
 
@@ -65,10 +67,12 @@
 #include "vm/fast/VerifiedOpsReads.inc"
 #include "vm/fast/VerifiedOpsArithmetic.inc"
 #include "vm/fast/VerifiedOpsWordTrees.inc"
+#include "vm/fast/VerifiedOpsConditions.inc"
 #include "vm/fast/VerifiedOpsLoops.inc"
 #include "vm/fast/VerifiedOpsChains.inc"
 #include "vm/fast/VerifiedOpsValues.inc"
 #include "vm/fast/VerifiedOpsSteps.inc"
 #include "vm/fast/VerifiedOpsBranches.inc"
+#include "vm/fast/VerifiedOpsStores.inc"
 #include "vm/fast/VerifiedOpsStatements.inc"
 #include "vm/fast/VerifiedOpsCalls.inc"

@@ -345,6 +345,86 @@ function int IndexTrees(int N)
 	return S + J + Values[N & 7] + Row[N & 3];
 }
 
+// `&&` and `||` conditions on elements in every loop form and in `if`, their indices past either end; elements
+// stored by an index of int arithmetic (ints, floats, bytes and names, local and instance arrays), past the
+// ends too.
+function int AndOrElements(int N)
+{
+	local int I, J, V, S;
+	local int Row[6];
+	local float F[5];
+	local name Kept;
+
+	for (I = 0; I < 6; I++)
+		Row[I] = (I * 7 + N) & 15;
+	for (I = 0; I < 5; I++)
+		F[I] = I * 0.5 - N;
+	for (I = 1; I < 6; I++)
+	{
+		V = Row[I];
+		J = I;
+		while (J > 0 && Row[J - 1] < V)
+		{
+			Row[J] = Row[J - 1];
+			J--;
+		}
+		Row[J] = V;
+	}
+	for (I = 0; I < 4 && F[I + N] < 2.0; I++)
+		F[I + 1] = F[I] + 0.25;
+	I = 0;
+	do
+	{
+		Bytes[I + 1] = Bytes[I] + 3;
+		Kept = Names[(I + N) & 3];
+		Names[(I + N) & 3] = Names[(I + 1) & 3];
+		Names[(I + 1) & 3] = Kept;
+		I++;
+	} until (I >= 15 || Bytes[I + N] == 0 && I > 2);
+	if (Values[N] > 3 || Values[N - 1] < 2)
+		S++;
+	if (Row[N + 2] == Row[2] && F[N - 1] != 0.5)
+		S += 2;
+	I = 8;
+	while (I > 0 && Values[I - 9] != 100 || I > 6)
+	{
+		Values[I - 1] = Values[I - 2] + I;
+		Row[I - N] = Row[I + 1 - N] - 1;
+		I--;
+	}
+	I = 0;
+	while (I < 5 && (Values[N & 7] > 1000 || Values[N - 3] < 0))
+	{
+		Values[N - 3] += 10;
+		I++;
+	}
+	if (F[4] < 1.0)
+		S += 5;
+	S += Row[0] + Row[5] * 3 + Bytes[15] + Values[0];
+	if (Names[0] == 'Chase' || Names[1] == 'Idle' && Names[N] == 'Flee')
+		S += 1000;
+	return S;
+}
+
+// `&&` and `||` conditions whose natives the test changes in place, each in a loop of bounded rounds.
+function int AndOrNatives(int N)
+{
+	local int I, S;
+
+	for (I = 0; I < 8; I++)
+	{
+		if (I > N && Values[I] > 3)
+			S += 1;
+		if (I < N || Values[I - 1] < 5)
+			S += 10;
+	}
+	I = 0;
+	do
+		I++;
+	until (I > 6 || I > N && Values[I] > 3);
+	return S + I * 1000;
+}
+
 // Calls whose arguments are calls: in order, into out parameters, with optional arguments left out.
 function int CallArguments(int N)
 {
@@ -398,12 +478,13 @@ TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
     };
     const int32_t arguments[] = {0, 1, 3, 8, 9, 21, -1, -9, INT_MAX, INT_MIN};
     for (const char* name :
-         {"SwitchInt", "SwitchByte", "SwitchName", "AndOr", "Chains", "ElementChains", "Elements", "IndexTrees", "CallArguments"}) {
+         {"SwitchInt", "SwitchByte", "SwitchName", "AndOr", "Chains", "ElementChains", "Elements", "IndexTrees",
+          "AndOrElements", "AndOrNatives", "CallArguments"}) {
         UFunction* function = vm::findFunction(box, Name(name), false);
         ASSERT_NE(function, nullptr) << name;
         // The loops over the argument run a bounded count of rounds.
         const bool loops = std::string(name) != "Elements" && std::string(name) != "IndexTrees" &&
-                           std::string(name) != "CallArguments";
+                           std::string(name) != "AndOrElements" && std::string(name) != "CallArguments";
         for (const int32_t argument : arguments)
             both(function, loops ? std::min(argument, 40) : argument);
     }
@@ -456,6 +537,34 @@ TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
         both(indexTrees, 3);
         EXPECT_NE(value(), before);
         registerNative(changed, kept);
+    }
+
+    // The natives of `&&` and `||` swapped in place between runs: both ways run the new ones, and the value
+    // changes.
+    UFunction* andOrNatives = vm::findFunction(box, Name("AndOrNatives"), false);
+    ASSERT_NE(andOrNatives, nullptr);
+    const auto andOrValue = [&] {
+        vm::ScriptCall call;
+        call.prepareFunction(box, andOrNatives);
+        call.pushInt(3);
+        call.invoke();
+        int32_t result = 0;
+        std::memcpy(&result, call.returnValue(), sizeof result);
+        return result;
+    };
+    {
+        const int32_t before = andOrValue();
+        both(andOrNatives, 3);
+        const NativeFunction andNative = vmGlobals().natives[130];
+        const NativeFunction orNative = vmGlobals().natives[132];
+        registerNative(130, orNative);
+        registerNative(132, andNative);
+        both(andOrNatives, 3);
+        EXPECT_NE(andOrValue(), before);
+        registerNative(130, andNative);
+        registerNative(132, orNative);
+        both(andOrNatives, 3);
+        EXPECT_EQ(andOrValue(), before);
     }
 
     // A case label changed in place between runs (`case 5` becomes `case 6`): the switch picks by the new one.
