@@ -184,6 +184,15 @@ void CollisionHash::setEntryBox(uint32_t slot, const Vector& min, const Vector& 
             return;
         if (entry.boxMin == min && entry.boxMax == max)
             return;
+        // A box that keeps its cells keeps its filing: queries sort by order key, so where the slot stands
+        // in a cell's list makes no difference.
+        if (entry.inBigList == 0 && hasCells(min, max) && entry.cellMinX == cellIndex(min.x) &&
+            entry.cellMinY == cellIndex(min.y) && entry.cellMaxX == cellIndex(max.x) &&
+            entry.cellMaxY == cellIndex(max.y)) {
+            entry.boxMin = min;
+            entry.boxMax = max;
+            return;
+        }
         unfileEntry(slot);
         entry.boxMin = min;
         entry.boxMax = max;

@@ -25,6 +25,8 @@ constexpr double bevelAlignment = 0.001;   // the two planes' turned normals mus
 constexpr double shortEdgeSquared = 1e-6;  // parallel planes meet in no usable edge
 constexpr double zeroLength = 1e-12;       // a bevel normal shorter than this is zero
 constexpr uint8_t nonSolidFlags = 0x21;
+// Beyond the box planes' slack, what the clipping's parallel band and rounding could still let through.
+constexpr double boxCullMargin = 1.0;
 
 struct ClipPlane {
     DVec normal;
@@ -124,6 +126,8 @@ private:
         Box box;
         if (start < 0 || !hullBounds(model_, start, box))
             return;
+        if (frame_ == nullptr && outOfReach(box))
+            return;
         planes_.clear();
         for (size_t at = static_cast<size_t>(start);
              model_.leafHulls[at] >= 0 && planes_.size() < maxHullPlanes; ++at) {
@@ -153,6 +157,19 @@ private:
             bestNormal = entryNormal_;
             bestNode = entryNode_ >= 0 ? entryNode_ : node;
         }
+    }
+
+    // Whether the box planes of the level's hull must reject the sweep: up to the best time so far (where
+    // the clip interval ends at the latest) the swept box stays clear of the hull's box on some axis.
+    bool outOfReach(const Box& box) const {
+        const DVec last = start_ + (end_ - start_) * bestTime;
+        const double reach = boxPlaneSlack + boxCullMargin;
+        const auto apart = [reach](double a, double b, double half, float low, float high) {
+            return std::max(a, b) + half + reach < low || std::min(a, b) - half - reach > high;
+        };
+        return apart(start_.x, last.x, extent_.x, box.min.x, box.max.x) ||
+               apart(start_.y, last.y, extent_.y, box.min.y, box.max.y) ||
+               apart(start_.z, last.z, extent_.z, box.min.z, box.max.z);
     }
 
     // Narrows the clip interval by one plane; false when the hull is missed.

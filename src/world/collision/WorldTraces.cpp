@@ -59,6 +59,25 @@ bool boxesApart(const Vector& aMin, const Vector& aMax, const Vector& bMin, cons
            aMin.z > bMax.z;
 }
 
+// Hits by time, equal times in the order found. A trace meets a few things at most: an insertion sort
+// then does without the buffer a library stable sort allocates.
+void sortHitsByTime(std::vector<TraceHit>& hits) {
+    constexpr size_t fewHits = 16;
+    const auto earlier = [](const TraceHit& a, const TraceHit& b) { return a.time < b.time; };
+    if (hits.size() > fewHits) {
+        std::stable_sort(hits.begin(), hits.end(), earlier);
+        return;
+    }
+    for (size_t i = 1; i < hits.size(); ++i) {
+        size_t at = i;
+        while (at > 0 && earlier(hits[i], hits[at - 1]))
+            --at;
+        if (at != i)
+            std::rotate(hits.begin() + static_cast<std::ptrdiff_t>(at), hits.begin() + static_cast<std::ptrdiff_t>(i),
+                        hits.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    }
+}
+
 Vector componentMin(const Vector& a, const Vector& b) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
 }
@@ -172,7 +191,7 @@ std::vector<TraceHit> World::multiLineCheck(const Vector& start, const Vector& e
         }
         hits.push_back(hit);
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const TraceHit& a, const TraceHit& b) { return a.time < b.time; });
+    sortHitsByTime(hits);
     return hits;
 }
 

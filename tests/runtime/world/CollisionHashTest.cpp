@@ -322,5 +322,36 @@ TEST_F(CollisionHashes, QueriesMatchAPlainScanThroughChurn) {
     EXPECT_EQ(hash.boxQuery({0, 0, -1e9f}, {20, 20, 1e9f}), scan(list, order, {0, 0, -1e9f}, {20, 20, 1e9f}));
 }
 
+// Short steps mostly keep an actor in its cells: queries that graze its box on every side must follow it
+// all the same, within its cells and across their borders.
+TEST_F(CollisionHashes, SmallStepsKeepQueriesExactAtTheBoxEdges) {
+    std::vector<UObject*> list = {collider({240, 250, 0}, 30, 40), collider({300, 200, 0}, 10, 10),
+                                  collider({130, 260, 0}, 20, 20)};
+    UObject* walker = collider({100, 100, 0}, 20, 30);
+    list.push_back(walker);
+    hash.refresh(list);
+    ExpectedOrder order;
+    order.refreshed(list);
+    const float r = 20;
+    for (int step = 0; step < 120; ++step) {
+        const Vector at{100 + 3.5f * static_cast<float>(step), 100 + 1.75f * static_cast<float>(step), 0};
+        set(walker, Location, at);
+        hash.update(walker);
+        const Vector expectedMin = at - Vector{r, r, 30};
+        EXPECT_EQ(entryOf(walker).boxMin, expectedMin) << step;
+        // Slabs one unit thick touching each face of the box, and others half a unit clear of it.
+        for (const float gap : {-0.5f, 0.5f}) {
+            const Vector boxes[][2] = {
+                {{at.x + r + gap, -1000, -1000}, {at.x + r + gap + 1, 1000, 1000}},
+                {{at.x - r - gap - 1, -1000, -1000}, {at.x - r - gap, 1000, 1000}},
+                {{-1000, at.y + r + gap, -1000}, {1000, at.y + r + gap + 1, 1000}},
+                {{-1000, at.y - r - gap - 1, -1000}, {1000, at.y - r - gap, 1000}},
+            };
+            for (const auto& box : boxes)
+                ASSERT_EQ(hash.boxQuery(box[0], box[1]), scan(list, order, box[0], box[1])) << step << " " << gap;
+        }
+    }
+}
+
 } // namespace
 } // namespace hv

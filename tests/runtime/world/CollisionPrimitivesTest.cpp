@@ -117,6 +117,34 @@ TEST(CollisionPrimitives, ASweptBoxLeavingAHullItStartsInIsNotBlocked) {
     EXPECT_NEAR(hit.time, 0.8f, 1e-5);
 }
 
+// The pull-back lets a box stop at a wall it meets only past the end of its trace, up to a tenth of the
+// trace (or 0.1 units) ahead, when the walk's slack of a tenth of the box reaches the wall: such a hull
+// must not be passed over because the trace itself ends short of it.
+TEST(CollisionPrimitives, ASweptBoxFindsAWallJustPastTheEndOfItsTrace) {
+    struct Case {
+        float half;   // the box's half size
+        float wall;   // the slab starts here; the box meets it at (wall − half) / length
+        float length; // along +x from the origin
+        bool hit;
+        float time; // the meeting time less max(0.1 / length, 0.1)
+    };
+    const Case cases[] = {
+        {10, 10.3f, 0.25f, true, 0.8f}, {10, 10.4f, 0.25f, false, 0}, {10, 1009, 1000, true, 0.899f},
+        {10, 1111, 1000, false, 0},     {100, 205, 100, true, 0.95f}, {100, 209, 100, true, 0.99f},
+        {100, 211, 100, false, 0},
+    };
+    for (const Case& c : cases) {
+        const BspModel model = slabs({{c.wall, c.wall + 500}});
+        ModelHit hit;
+        const Vector extent{c.half, c.half, c.half};
+        ASSERT_EQ(modelTrace(model, nullptr, {0, 0, 0}, {c.length, 0, 0}, extent, 0, hit), c.hit) << c.wall;
+        if (c.hit) {
+            EXPECT_NEAR(hit.time, c.time, 1e-5) << c.wall;
+            EXPECT_EQ(hit.normal, (Vector{-1, 0, 0})) << c.wall;
+        }
+    }
+}
+
 // A wedge y ≤ −|x| along z, its apex edge on the z axis. Offsetting its two slanted planes by the box's
 // support puts the apex 2 × 10 above the edge; the bevel along the edge, facing +y, stops the box at 10.
 // Placed by a frame, the model gets no box planes.
