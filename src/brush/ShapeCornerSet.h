@@ -4,6 +4,7 @@
 // corner, and above those bits levels of one bit per word below telling whether the word has any set.
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -2,56 +2,94 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace hv::shapetri {
 
 ShapeCornerTree::ShapeCornerTree(const std::vector<ShapePoint>& points, const std::vector<uint64_t>& order)
-    : order_(order.size()), slot_(order.size()), points_(order.size()), slotLive_(order.size(), 1) {
-    // Built on the points in corner order, which then become the points in tree order.
+    : points_(order.size()), slotLive_(order.size(), 1) {
     for (size_t k = 0; k < order.size(); ++k)
         points_[k] = points[order[k]];
-    std::iota(order_.begin(), order_.end(), 0u);
     nodes_.reserve(2 * (order.size() / leafSize + 1));
+    parent_.reserve(nodes_.capacity());
+    leafOf_.resize(order.size());
     build(0, static_cast<uint32_t>(order.size()));
-    for (uint32_t s = 0; s < order_.size(); ++s)
-        slot_[order_[s]] = s;
-    const std::vector<ShapePoint> byCorner = std::move(points_);
-    points_.resize(byCorner.size());
-    for (uint32_t s = 0; s < order_.size(); ++s)
-        points_[s] = byCorner[order_[s]];
+    frameClearBoxes();
 }
 
 uint32_t ShapeCornerTree::build(uint32_t begin, uint32_t end) {
-    const std::vector<ShapePoint>& points = points_;
     const auto index = static_cast<uint32_t>(nodes_.size());
-    Node node{INFINITY, INFINITY, -INFINITY, -INFINITY, begin, end, leaf, end - begin};
-    for (uint32_t s = begin; s < end; ++s) {
-        const ShapePoint& p = points[order_[s]];
-        node.x0 = std::min(node.x0, p.x);
-        node.y0 = std::min(node.y0, p.y);
-        node.x1 = std::max(node.x1, p.x);
-        node.y1 = std::max(node.y1, p.y);
-    }
-    nodes_.push_back(node);
-    if (end - begin <= leafSize)
+    nodes_.push_back({INFINITY, INFINITY, -INFINITY, -INFINITY, begin, end, leaf, end - begin});
+    parent_.push_back(0);
+    if (end - begin <= leafSize) {
+        Node& node = nodes_[index];
+        for (uint32_t k = begin; k < end; ++k) {
+            const ShapePoint& p = points_[k];
+            node.x0 = std::min(node.x0, p.x);
+            node.y0 = std::min(node.y0, p.y);
+            node.x1 = std::max(node.x1, p.x);
+            node.y1 = std::max(node.y1, p.y);
+        }
+        std::fill(leafOf_.begin() + begin, leafOf_.begin() + end, index);
         return index;
+    }
     const uint32_t mid = begin + (end - begin) / 2;
-    const bool alongX = node.x1 - node.x0 >= node.y1 - node.y0;
-    std::nth_element(order_.begin() + begin, order_.begin() + mid, order_.begin() + end,
-                     [&](uint32_t a, uint32_t b) {
-                         const ShapePoint &pa = points[a], &pb = points[b];
-                         return alongX ? (pa.x < pb.x || (pa.x == pb.x && a < b))
-                                       : (pa.y < pb.y || (pa.y == pb.y && a < b));
-                     });
     build(begin, mid);
     const uint32_t right = build(mid, end);
-    nodes_[index].right = right;
+    const Node& first = nodes_[index + 1];
+    const Node& second = nodes_[right];
+    Node& node = nodes_[index];
+    node.x0 = std::min(first.x0, second.x0);
+    node.y0 = std::min(first.y0, second.y0);
+    node.x1 = std::max(first.x1, second.x1);
+    node.y1 = std::max(first.y1, second.y1);
+    node.right = right;
+    parent_[index + 1] = index;
+    parent_[right] = index;
     return index;
 }
 
+// Parents come before their children in nodes_. A child's clear box is its parent's, cut short of the other
+// child's box on one side, where every corner of the other child lies at or beyond the cut: the side where
+// the two boxes lie farthest apart, or overlap least.
+void ShapeCornerTree::frameClearBoxes() {
+    clear_.resize(nodes_.size());
+    clear_[0] = {-INFINITY, -INFINITY, INFINITY, INFINITY};
+    for (uint32_t at = 0; at < nodes_.size(); ++at) {
+        const Node& node = nodes_[at];
+        if (node.right == leaf)
+            continue;
+        const Node& first = nodes_[at + 1];
+        const Node& second = nodes_[node.right];
+        ClearBox& firstClear = clear_[at + 1];
+        ClearBox& secondClear = clear_[node.right];
+        firstClear = secondClear = clear_[at];
+        // The gaps with the first child on the low side in x, on the high side in x, and so in y.
+        const double gaps[4] = {second.x0 - first.x1, first.x0 - second.x1, second.y0 - first.y1,
+                                first.y0 - second.y1};
+        const int side = static_cast<int>(std::max_element(gaps, gaps + 4) - gaps);
+        switch (side) {
+        case 0:
+            firstClear.x1 = std::min(firstClear.x1, second.x0);
+            secondClear.x0 = std::max(secondClear.x0, first.x1);
+            break;
+        case 1:
+            firstClear.x0 = std::max(firstClear.x0, second.x1);
+            secondClear.x1 = std::min(secondClear.x1, first.x0);
+            break;
+        case 2:
+            firstClear.y1 = std::min(firstClear.y1, second.y0);
+            secondClear.y0 = std::max(secondClear.y0, first.y1);
+            break;
+        default:
+            firstClear.y0 = std::max(firstClear.y0, second.y1);
+            secondClear.y1 = std::min(secondClear.y1, first.y0);
+            break;
+        }
+    }
+}
+
 void ShapeCornerTree::remove(uint32_t k) {
-    const uint32_t s = slot_[k];
+    const uint32_t s = k;
     slotLive_[s] = 0;
     uint32_t at = 0;
     for (;;) {

@@ -2,7 +2,9 @@
 // (no triangle) or an ear, a convex corner with no other corner of the list inside its triangle. That
 // is what restarting a scan at the front after every removal finds; here each corner's state is kept
 // and only corners whose state can have changed are looked at again: the two neighbours of a removed
-// corner, and the corners that the removed one was blocking.
+// corner, and the corners that the removed one was blocking. Which corner blocks an ear does not change
+// the triangles: the ear stays blocked while that corner is in the list and is looked at again when it
+// goes, so any corner inside the triangle may be the one watched.
 #include "brush/ShapeCornerSet.h"
 #include "brush/ShapeCornerTree.h"
 #include "brush/ShapeGrid.h"
@@ -131,7 +133,7 @@ private:
             return noCorner;
         }
         const ShapePoint edges[3][2] = {{pa, pk}, {pk, pb}, {pb, pa}};
-        return tree_->find(edges, shapeEpsilon, rx0, ry0, rx1, ry1, pk, inside);
+        return tree_->find(edges, shapeEpsilon, rx0, ry0, rx1, ry1, pk, k, inside);
     }
 
     // The box of the accepted region, widened for rounding; false when it is not finite.

@@ -35,27 +35,65 @@ struct SideBox {
     uint32_t c0, c1, r0, r1;
 };
 
+// What the checks read off the outline in one pass: its box (when every coordinate is finite), the
+// largest coordinate, the sums of the sides' extents and the first side shorter than the tolerance.
+struct OutlineSweep {
+    bool finite = true;
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    double scale = 1;
+    double sumDx = 0, sumDy = 0;
+    uint64_t firstDoubled;
+
+    explicit OutlineSweep(const std::vector<ShapePoint>& p) : firstDoubled(p.size()) {
+        const size_t n = p.size();
+        for (size_t i = 0; i < n; ++i) {
+            const ShapePoint& a = p[i];
+            const ShapePoint& b = p[(i + 1) % n];
+            if (firstDoubled == n && std::fabs(a.x - b.x) < shapeEpsilon && std::fabs(a.y - b.y) < shapeEpsilon)
+                firstDoubled = i;
+            scale = std::max({scale, std::fabs(a.x), std::fabs(a.y)});
+            if (finite && (!std::isfinite(a.x) || !std::isfinite(a.y)))
+                finite = false;
+            if (finite) {
+                x0 = std::min(x0, a.x);
+                x1 = std::max(x1, a.x);
+                y0 = std::min(y0, a.y);
+                y1 = std::max(y1, a.y);
+            }
+            sumDx += std::fabs(b.x - a.x);
+            sumDy += std::fabs(b.y - a.y);
+        }
+    }
+};
+
+// The cells of side i (from a to b) widened by the margin.
+SideBox sideBoxOf(const ShapeGrid& grid, const ShapePoint& a, const ShapePoint& b, double margin) {
+    return {grid.col(std::min(a.x, b.x) - margin), grid.col(std::max(a.x, b.x) + margin),
+            grid.row(std::min(a.y, b.y) - margin), grid.row(std::max(a.y, b.y) + margin)};
+}
+
 // Grid cells about the size of an average side on each axis, fewer when long sides would be entered
-// into too many cells.
-void frameSideGrid(ShapeGrid& grid, const std::vector<ShapePoint>& p, double margin) {
+// into too many cells; the sides' cells into `boxes`.
+void frameSideGrid(ShapeGrid& grid, const std::vector<ShapePoint>& p, const OutlineSweep& sweep, double margin,
+                   std::vector<SideBox>& boxes) {
     const size_t n = p.size();
-    double x0, y0, x1, y1;
-    if (!shapeBounds(p, x0, y0, x1, y1)) {
+    const auto boxEverySide = [&] {
+        for (size_t i = 0; i < n; ++i)
+            boxes[i] = sideBoxOf(grid, p[i], p[(i + 1) % n], margin);
+    };
+    if (!sweep.finite) {
         grid.frame(NAN, NAN, NAN, NAN, 1, 1);
+        boxEverySide();
         return;
     }
-    double sumDx = 0, sumDy = 0;
-    for (size_t i = 0; i < n; ++i) {
-        sumDx += std::fabs(p[(i + 1) % n].x - p[i].x);
-        sumDy += std::fabs(p[(i + 1) % n].y - p[i].y);
-    }
+    const double x0 = sweep.x0, y0 = sweep.y0, x1 = sweep.x1, y1 = sweep.y1;
     const double w = x1 - x0 + 2 * margin, h = y1 - y0 + 2 * margin;
     const double target = static_cast<double>(n);
     auto count = [&](double extent, double sum) {
         return sum > 0 && std::isfinite(extent / (sum / target)) ? std::clamp(extent / (sum / target), 1.0, target)
                                                                    : 1.0;
     };
-    double cols = count(w, sumDx), rows = count(h, sumDy);
+    double cols = count(w, sweep.sumDx), rows = count(h, sweep.sumDy);
     if (cols * rows > 2 * target) {
         const double f = std::sqrt(2 * target / (cols * rows));
         cols = std::max(1.0, cols * f);
@@ -66,14 +104,16 @@ void frameSideGrid(ShapeGrid& grid, const std::vector<ShapePoint>& p, double mar
         grid.frame(x0 - margin, y0 - margin, x1 + margin, y1 + margin, static_cast<uint64_t>(cols),
                    static_cast<uint64_t>(rows));
         double entries = 0;
-        for (size_t i = 0; i < n && entries <= budget; ++i) {
-            const ShapePoint& a = p[i];
-            const ShapePoint& b = p[(i + 1) % n];
-            entries += (grid.col(std::max(a.x, b.x) + margin) - grid.col(std::min(a.x, b.x) - margin) + 1.0) *
-                       (grid.row(std::max(a.y, b.y) + margin) - grid.row(std::min(a.y, b.y) - margin) + 1.0);
+        size_t boxed = 0;
+        for (; boxed < n && entries <= budget; ++boxed) {
+            const SideBox& box = boxes[boxed] = sideBoxOf(grid, p[boxed], p[(boxed + 1) % n], margin);
+            entries += (box.c1 - box.c0 + 1.0) * (box.r1 - box.r0 + 1.0);
         }
-        if (entries <= budget || (grid.cols == 1 && grid.rows == 1))
+        if (entries <= budget || (grid.cols == 1 && grid.rows == 1)) {
+            if (boxed < n)
+                boxEverySide();
             return;
+        }
         cols = std::max(1.0, std::floor(cols / 2));
         rows = std::max(1.0, std::floor(rows / 2));
     }
@@ -83,30 +123,14 @@ void frameSideGrid(ShapeGrid& grid, const std::vector<ShapePoint>& p, double mar
 
 SideFault firstSideFault(const std::vector<ShapePoint>& p) {
     const uint64_t n = p.size();
-    uint64_t limit = n;
-    for (uint64_t i = 0; i < n; ++i) {
-        const ShapePoint& a = p[i];
-        const ShapePoint& b = p[(i + 1) % n];
-        if (std::fabs(a.x - b.x) < shapeEpsilon && std::fabs(a.y - b.y) < shapeEpsilon) {
-            limit = i;
-            break;
-        }
-    }
+    const OutlineSweep sweep(p);
     // Any side before `limit` that meets a later side is the answer; the doubled side at `limit` is
     // reported before its own crossings are looked at.
-    double scale = 1;
-    for (const ShapePoint& q : p)
-        scale = std::max({scale, std::fabs(q.x), std::fabs(q.y)});
-    const double margin = shapeEpsilon + 1e-9 * scale; // room for rounding in the cross products
+    uint64_t limit = sweep.firstDoubled;
+    const double margin = shapeEpsilon + 1e-9 * sweep.scale; // room for rounding in the cross products
     ShapeGrid grid;
-    frameSideGrid(grid, p, margin);
     std::vector<SideBox> boxes(n);
-    for (uint64_t i = 0; i < n; ++i) {
-        const ShapePoint& a = p[i];
-        const ShapePoint& b = p[(i + 1) % n];
-        boxes[i] = {grid.col(std::min(a.x, b.x) - margin), grid.col(std::max(a.x, b.x) + margin),
-                    grid.row(std::min(a.y, b.y) - margin), grid.row(std::max(a.y, b.y) + margin)};
-    }
+    frameSideGrid(grid, p, sweep, margin, boxes);
     grid.fill(static_cast<uint32_t>(n), [&](uint32_t i, auto add) {
         for (uint32_t r = boxes[i].r0; r <= boxes[i].r1; ++r)
             for (uint32_t c = boxes[i].c0; c <= boxes[i].c1; ++c)

@@ -2,6 +2,7 @@
 
 #include "geometry/BspModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace hv {
@@ -19,11 +20,14 @@ bool withinPointBox(const Vector& a, const Vector& b, float t) {
 
 } // namespace
 
-size_t PointGrid::CellHash::operator()(const Cell& c) const {
+size_t PointGrid::hashOf(const Cell& c) {
     uint64_t h = static_cast<uint64_t>(c.x) * 0x9E3779B97F4A7C15ull;
     h ^= static_cast<uint64_t>(c.y) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
     h ^= static_cast<uint64_t>(c.z) + 0x94D049BB133111EBull + (h << 6) + (h >> 2);
-    return static_cast<size_t>(h);
+    // The table takes the low bits: the high ones are folded in.
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<size_t>(h ^ (h >> 32));
 }
 
 bool PointGrid::cellOf(const Vector& p, Cell& cell) const {
@@ -53,17 +57,57 @@ bool PointGrid::cellsAround(const Vector& p, float tolerance, Cell& low, Cell& h
     return true;
 }
 
+int32_t PointGrid::lastIn(const Cell& cell) const {
+    if (slots_.empty())
+        return -1;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hashOf(cell) & mask;; at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (slot.last < 0 || slot.cell == cell)
+            return slot.last;
+    }
+}
+
+void PointGrid::addTo(const Cell& cell, int32_t index) {
+    if (2 * (used_ + 1) > slots_.size()) {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(64, 2 * old.size()), Slot{});
+        const size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.last < 0)
+                continue;
+            size_t at = hashOf(slot.cell) & mask;
+            while (slots_[at].last >= 0)
+                at = (at + 1) & mask;
+            slots_[at] = slot;
+        }
+    }
+    const size_t mask = slots_.size() - 1;
+    size_t at = hashOf(cell) & mask;
+    while (slots_[at].last >= 0 && !(slots_[at].cell == cell))
+        at = (at + 1) & mask;
+    Slot& slot = slots_[at];
+    if (slot.last < 0) {
+        slot.cell = cell;
+        ++used_;
+    }
+    next_[static_cast<size_t>(index)] = slot.last;
+    slot.last = index;
+}
+
 void PointGrid::catchUp(const std::vector<Vector>& pool) {
     if (pool.size() < indexed_) {
-        cells_.clear();
+        slots_.clear();
+        used_ = 0;
         unplaced_.clear();
         indexed_ = 0;
     }
+    next_.resize(pool.size(), -1);
     for (; indexed_ < pool.size(); ++indexed_) {
         Cell cell{};
         const auto index = static_cast<int32_t>(indexed_);
         if (cellOf(pool[indexed_], cell))
-            cells_[cell].push_back(index);
+            addTo(cell, index);
         else
             unplaced_.push_back(index);
     }
@@ -90,12 +134,9 @@ int32_t PointGrid::firstMatch(const std::vector<Vector>& pool, const Vector& p, 
     // A match lies strictly inside the box of half size `tolerance` around p.
     for (int64_t x = low.x; x <= high.x; ++x)
         for (int64_t y = low.y; y <= high.y; ++y)
-            for (int64_t z = low.z; z <= high.z; ++z) {
-                const auto found = cells_.find({x, y, z});
-                if (found != cells_.end())
-                    for (const int32_t index : found->second)
-                        take(index);
-            }
+            for (int64_t z = low.z; z <= high.z; ++z)
+                for (int32_t index = lastIn({x, y, z}); index >= 0; index = next_[static_cast<size_t>(index)])
+                    take(index);
     return best;
 }
 

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,9 +36,16 @@ private:
         int64_t x, y, z;
         bool operator==(const Cell&) const = default;
     };
-    struct CellHash {
-        size_t operator()(const Cell& c) const;
+    static size_t hashOf(const Cell& c);
+    // A cell's place in the table, holding its last point (the head of its chain through next_); -1 for
+    // an empty place.
+    struct Slot {
+        Cell cell;
+        int32_t last = -1;
     };
+    // The last point of the cell, or -1 when it holds none.
+    int32_t lastIn(const Cell& cell) const;
+    void addTo(const Cell& cell, int32_t index);
 
     // The cell of p; false for a point the grid does not place (not finite, or too far out).
     bool cellOf(const Vector& p, Cell& cell) const;
@@ -50,7 +56,11 @@ private:
 
     float cell_;
     size_t indexed_ = 0;
-    std::unordered_map<Cell, std::vector<int32_t>, CellHash> cells_;
+    // Open addressing over the cells that hold points, at most half full; each point links to the point of
+    // its cell added before it, so that a cell's points need no list of their own.
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+    std::vector<int32_t> next_; // by pool index: the cell's point before it, or -1
     std::vector<int32_t> unplaced_; // searched on every query
 };
 

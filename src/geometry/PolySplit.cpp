@@ -36,7 +36,13 @@ SplitResult splitInBand(const Poly& poly, const Vector& planeBase, const Vector&
     if (n == 0)
         return SplitCoplanar;
 
-    std::vector<float> distance(n);
+    // Most polys are small, and most calls only classify: their distances stay off the heap.
+    constexpr size_t inlineDistances = 32;
+    float inlineDistance[inlineDistances];
+    std::vector<float> heapDistance;
+    if (n > inlineDistances)
+        heapDistance.resize(n);
+    float* const distance = n > inlineDistances ? heapDistance.data() : inlineDistance;
     float lowest = 0.0f;
     float highest = 0.0f;
     Side side = Side::Undecided;

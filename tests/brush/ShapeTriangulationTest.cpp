@@ -167,6 +167,41 @@ TEST(ShapeTriangulation, GridScansAnswerAsThePlainScans) {
     }
 }
 
+// Outlines whose runs of neighbouring corners do not stay in one place: a spiral strip, whose turns lie
+// around one another, and a star whose corners jump between the centre and the rim, so that the boxes of
+// runs of corners overlap widely. The triangles must still be the plain scans' triangles.
+TEST(ShapeTriangulation, OutlinesWithOverlappingRunsAnswerAsThePlainScans) {
+    std::vector<std::vector<ShapePoint>> outlines;
+    for (const size_t turnsTimes100 : {150, 420}) {
+        const size_t steps = turnsTimes100 * 2;
+        std::vector<ShapePoint> spiral;
+        for (size_t i = 0; i <= steps; ++i) {
+            const double a = 2 * std::numbers::pi * static_cast<double>(i) / 200;
+            spiral.push_back({(10 + 3 * a) * std::cos(a), (10 + 3 * a) * std::sin(a)});
+        }
+        for (size_t i = steps + 1; i-- > 0;) {
+            const double a = 2 * std::numbers::pi * static_cast<double>(i) / 200;
+            spiral.push_back({(8 + 3 * a) * std::cos(a), (8 + 3 * a) * std::sin(a)});
+        }
+        outlines.push_back(spiral);
+    }
+    std::vector<ShapePoint> jumping;
+    for (size_t i = 0; i < 900; ++i) {
+        const double a = 2 * std::numbers::pi * static_cast<double>(i) / 900;
+        const double r = i % 2 == 0 ? 1000 : 1 + static_cast<double>(i % 7);
+        jumping.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    outlines.push_back(jumping);
+    for (size_t round = 0; round < outlines.size(); ++round) {
+        std::vector<ShapeTriangle> fast, plain;
+        std::string fastError, plainError;
+        ASSERT_TRUE(triangulateShape(outlines[round], fast, &fastError)) << round << fastError;
+        ASSERT_TRUE(bench::plainTriangulateShape(outlines[round], plain, &plainError)) << round;
+        EXPECT_EQ(fast.size(), outlines[round].size() - 2) << round;
+        ASSERT_EQ(flat(fast), flat(plain)) << round;
+    }
+}
+
 TEST(ShapeTriangulation, CheckShapesPreparesEveryShape) {
     ShapeEditor document = ShapeEditor::newDocument();
     std::vector<LoftShape> shapes;

@@ -242,6 +242,40 @@ TEST(BspBuild, BigSplitHalvesAreCutInTwo) {
     }
 }
 
+// The plane values w of the nodes in the subtree from `node`, coplanar chains included.
+void subtreePlanes(const BspModel& model, int32_t node, std::vector<float>& planes) {
+    for (int32_t at = node; at >= 0; at = model.nodes.at(static_cast<size_t>(at)).nextCoplanar) {
+        const BspNode& n = model.nodes.at(static_cast<size_t>(at));
+        planes.push_back(n.plane.w);
+        if (at == node) {
+            subtreePlanes(model, n.front, planes);
+            subtreePlanes(model, n.back, planes);
+        }
+    }
+}
+
+// Floors near the first one's plane (z = 0, facing up), far out along x: a floor within the split band of
+// ±0.25 joins its coplanar chain, one on the band's edge or beyond goes to the side it lies on.
+TEST(BspBuild, FloorsByTheSplitBandGoWhereTheirHeightsSendThem) {
+    const float heights[] = {0.0f, 0.2499f, 0.25f, 0.3f, -0.2499f, -0.25f, -40.0f, 1e-6f};
+    std::vector<Poly> polys;
+    for (const float z : heights)
+        polys.push_back(axisQuad(2, z, 1, {1e5f, 0, z}, {1e5f + 64, 64, z}));
+    BuildContext build;
+    BspModel model;
+    buildBsp(build, model, &polys, Lame, 0, Fresh);
+    ASSERT_EQ(model.nodes.size(), polys.size());
+    std::vector<float> chain;
+    for (int32_t at = 0; at >= 0; at = model.nodes[static_cast<size_t>(at)].nextCoplanar)
+        chain.push_back(model.nodes[static_cast<size_t>(at)].plane.w);
+    std::vector<float> front, back;
+    subtreePlanes(model, model.nodes[0].front, front);
+    subtreePlanes(model, model.nodes[0].back, back);
+    EXPECT_EQ(chain, (std::vector<float>{0.0f, 0.2499f, -0.2499f, 1e-6f}));
+    EXPECT_EQ(front, (std::vector<float>{0.25f, 0.3f}));
+    EXPECT_EQ(back, (std::vector<float>{-0.25f, -40.0f}));
+}
+
 TEST(BspBuild, EmptyPolysLeaveAnEmptyModel) {
     BuildContext build;
     std::vector<Poly> polys(3);
