@@ -12,6 +12,7 @@
 //   VerifiedOpsReads.inc       the checked way, members, elements, sub-expressions, the runaway count
 //   VerifiedOpsArithmetic.inc  the natives that hold, the fused natives' arithmetic and operands
 //   VerifiedOpsWordTrees.inc   word trees through their flat steps; runFused
+//   VerifiedOpsElements.inc    element indices read in place: operators, nested elements
 //   VerifiedOpsLoops.inc       jumps, steps, int and float tests, loops of no other statement
 //   VerifiedOpsChains.inc      member chains through other objects, link by link in place
 //   VerifiedOpsValues.inc      handlers of variables, contexts, constants, assignments, returns, fused operators
@@ -65,6 +66,7 @@
 #include "vm/fast/VerifiedOpsReads.inc"
 #include "vm/fast/VerifiedOpsArithmetic.inc"
 #include "vm/fast/VerifiedOpsWordTrees.inc"
+#include "vm/fast/VerifiedOpsElements.inc"
 #include "vm/fast/VerifiedOpsLoops.inc"
 #include "vm/fast/VerifiedOpsChains.inc"
 #include "vm/fast/VerifiedOpsValues.inc"
