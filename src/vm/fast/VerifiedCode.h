@@ -350,6 +350,8 @@ struct SwitchCase {
     const uint8_t* at = nullptr;
     uint8_t size = 0;
     uint8_t bytes[8] = {};
+    // The op at the target, a statement (null past the code).
+    const VerifiedOp* targetOp = nullptr;
 };
 
 // A switch on a value of at most eight bytes whose labels are all constants: its labels in the order of their

@@ -13,6 +13,7 @@
 //   VerifiedOpsArithmetic.inc  the natives that hold, the fused natives' arithmetic and operands
 //   VerifiedOpsWordTrees.inc   word trees through their flat steps; runFused
 //   VerifiedOpsConditions.inc  `&&` and `||` as a conditional jump's condition, read without a dispatch
+//   VerifiedOpsElements.inc    element indices read in place: operators, nested elements
 //   VerifiedOpsLoops.inc       jumps, steps, int and float tests, loops of no other statement
 //   VerifiedOpsChains.inc      member chains through other objects, link by link in place
 //   VerifiedOpsValues.inc      handlers of variables, contexts, constants, assignments, returns, fused operators
@@ -68,6 +69,7 @@
 #include "vm/fast/VerifiedOpsArithmetic.inc"
 #include "vm/fast/VerifiedOpsWordTrees.inc"
 #include "vm/fast/VerifiedOpsConditions.inc"
+#include "vm/fast/VerifiedOpsElements.inc"
 #include "vm/fast/VerifiedOpsLoops.inc"
 #include "vm/fast/VerifiedOpsChains.inc"
 #include "vm/fast/VerifiedOpsValues.inc"

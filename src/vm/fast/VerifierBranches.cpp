@@ -108,6 +108,10 @@ bool Verifier::buildSwitch(VerifiedOp& op, size_t offset, int depth) {
         labels.push_back(label);
         position = link;
     }
+    for (SwitchCase& label : labels) {
+        const size_t target = offsetOf(label.target);
+        label.targetOp = target < code_.size() ? &ops_[target] : nullptr;
+    }
     auto& kept = switchCases_.emplace_back(std::make_unique<SwitchCase[]>(labels.size()));
     std::copy(labels.begin(), labels.end(), kept.get());
     SwitchPayload& payload = op.holdSwitch();

@@ -2,8 +2,9 @@
 // switches on ints, bytes and names in every loop form, with labels run into, defaults and none; `&&` and
 // `||` tests whose right operands have effects; member chains through other objects for reads, compares,
 // compound assignment and steps, a None in the middle of a chain, chains from elements by any index;
-// elements by any index, out of range and of byte arrays; calls whose arguments are calls, into out parameters
-// and optional ones. Each function runs with arguments that reach its edges (none, below zero, past the ends).
+// elements by any index, out of range and of byte arrays, and indexed by elements in a register machine's
+// switch; calls whose arguments are calls, into out parameters and optional ones. Each function runs with
+// arguments that reach its edges (none, below zero, past the ends).
 #include "BuildPaths.h"
 #include "support/DifferentialRun.h"
 #include "support/StderrCapture.h"
@@ -425,6 +426,67 @@ function int AndOrNatives(int N)
 	return S + I * 1000;
 }
 
+// A little register machine: a switch on a byte local in a do ... until loop, whose statements read and
+// change int elements indexed by byte elements by an index of int arithmetic (`Regs[Bytes[PC + 1]]`), as
+// targets of assignments and steps, as operands and as tests; ints indexed by ints and by constants; an index
+// past the end of the inner array and of the outer one.
+function int Registers(int N)
+{
+	local int PC, S, Steps;
+	local byte Op;
+	local int Regs[4];
+
+	for (PC = 0; PC < 16; PC++)
+		Bytes[PC] = (PC * 7 + N) & 7;
+	Bytes[9] = 6;
+	Regs[1] = N;
+	PC = 0;
+	do
+	{
+		Op = Bytes[PC & 15];
+		switch (Op)
+		{
+			case 0:
+				Regs[Bytes[PC + 1] & 3] = Bytes[PC + 2];
+				PC += 3;
+				break;
+			case 1:
+				Regs[Bytes[(PC + 1) & 15]] += Regs[Bytes[(PC + 2) & 15] & 3];
+				PC += 3;
+				break;
+			case 2:
+				Regs[Bytes[(PC + 1) & 15] & 3] += Bytes[(PC + 2) & 15];
+				PC += 3;
+				break;
+			case 3:
+				Regs[Bytes[(PC + 1) & 15] & 3] = Regs[Bytes[(PC + 1) & 15] & 3] & 0xFFFF;
+				Regs[Bytes[PC & 15] & 3]++;
+				PC += 2;
+				break;
+			case 4:
+				Regs[Bytes[(PC + 1) & 15] & 3] -= 1;
+				PC += 2;
+				break;
+			case 5:
+				if (Regs[Bytes[(PC + 1) & 15] & 3] != 0)
+					PC = Bytes[(PC + 2) & 15] + Steps;
+				else
+					PC += 3;
+				break;
+			case 6:
+				S += Values[Values[PC & 7]] + Values[3] - Regs[Bytes[PC - 30]];
+				Values[Values[(PC + 1) & 7] & 7] += Op;
+				PC++;
+				break;
+			default:
+				S = S ^ Regs[Steps & 3];
+				PC++;
+		}
+		Steps++;
+	} until (Op == 7 || Steps >= N);
+	return S + Regs[0] + Regs[1] * 3 + Regs[2] * 5 + Regs[3] * 7 + PC * 11;
+}
+
 // Calls whose arguments are calls: in order, into out parameters, with optional arguments left out.
 function int CallArguments(int N)
 {
@@ -479,7 +541,7 @@ TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
     const int32_t arguments[] = {0, 1, 3, 8, 9, 21, -1, -9, INT_MAX, INT_MIN};
     for (const char* name :
          {"SwitchInt", "SwitchByte", "SwitchName", "AndOr", "Chains", "ElementChains", "Elements", "IndexTrees",
-          "AndOrElements", "AndOrNatives", "CallArguments"}) {
+          "AndOrElements", "AndOrNatives", "Registers", "CallArguments"}) {
         UFunction* function = vm::findFunction(box, Name(name), false);
         ASSERT_NE(function, nullptr) << name;
         // The loops over the argument run a bounded count of rounds.
@@ -492,7 +554,7 @@ TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
     // The runs met a None in the middle of a chain and indices out of range, each with its warning.
     {
         test::StderrCapture warnings;
-        for (const char* name : {"Chains", "ElementChains", "Elements", "IndexTrees"}) {
+        for (const char* name : {"Chains", "ElementChains", "Elements", "IndexTrees", "Registers"}) {
             vm::resetTickCounters();
             vm::ScriptCall call;
             call.prepareFunction(box, vm::findFunction(box, Name(name), false));
@@ -512,31 +574,40 @@ TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
         EXPECT_NE(warnings.text().find("divide by zero"), std::string::npos) << warnings.text();
     }
 
-    // The natives of an index (`*`) and of a division changed in place between runs (re-registered as `+` and
-    // `*`): both ways run the new ones, and the value changes.
+    // The natives of an index (`*`, `+`) and of a division changed in place between runs (re-registered as `+`,
+    // `-` and `*`): both ways run the new ones, and the value changes.
     UFunction* indexTrees = vm::findFunction(box, Name("IndexTrees"), false);
+    UFunction* registers = vm::findFunction(box, Name("Registers"), false);
     // Each from the state Setup leaves.
-    const auto value = [&] {
+    const auto value = [&](UFunction* function, int32_t argument) {
         vm::resetTickCounters();
         vm::ScriptCall setup;
         setup.prepareFunction(box, vm::findFunction(box, Name("Setup"), false));
         setup.invoke();
         vm::ScriptCall call;
-        call.prepareFunction(box, indexTrees);
-        call.pushInt(3);
+        call.prepareFunction(box, function);
+        call.pushInt(argument);
         call.invoke();
         int32_t result = 0;
         std::memcpy(&result, call.returnValue(), sizeof result);
         return result;
     };
-    for (const auto& [changed, by] : {std::pair{144, 146}, std::pair{145, 144}, std::pair{147, 146}}) {
-        SCOPED_TRACE(changed);
-        const int32_t before = value();
-        const NativeFunction kept = vmGlobals().natives[changed];
-        registerNative(changed, vmGlobals().natives[by]);
-        both(indexTrees, 3);
-        EXPECT_NE(value(), before);
-        registerNative(changed, kept);
+    struct Change {
+        UFunction* function;
+        int32_t argument;
+        int32_t changed;
+        int32_t by;
+    };
+    for (const Change& change :
+         {Change{indexTrees, 3, 144, 146}, Change{indexTrees, 3, 145, 144}, Change{indexTrees, 3, 147, 146},
+          Change{registers, 40, 146, 147}}) {
+        SCOPED_TRACE(change.function->name.str() + " " + std::to_string(change.changed));
+        const int32_t before = value(change.function, change.argument);
+        const NativeFunction kept = vmGlobals().natives[change.changed];
+        registerNative(change.changed, vmGlobals().natives[change.by]);
+        both(change.function, change.argument);
+        EXPECT_NE(value(change.function, change.argument), before);
+        registerNative(change.changed, kept);
     }
 
     // The natives of `&&` and `||` swapped in place between runs: both ways run the new ones, and the value
