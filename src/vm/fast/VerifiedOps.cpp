@@ -18,6 +18,7 @@
 //   VerifiedOpsSteps.inc       handlers of steps, loop statements, vectors, conversions; what other files share
 //   VerifiedOpsBranches.inc    switch statements run by value, case labels, `&&` and `||`
 //   VerifiedOpsStatements.inc  the statement loop
+//   VerifiedOpsBodyLoops.inc   loops of one statement run round by round with their loop statement
 //   VerifiedOpsCalls.inc       calls, leaf bodies and runBody
 
 #include "vm/fast/VerifiedOps.h"
@@ -71,4 +72,5 @@
 #include "vm/fast/VerifiedOpsSteps.inc"
 #include "vm/fast/VerifiedOpsBranches.inc"
 #include "vm/fast/VerifiedOpsStatements.inc"
+#include "vm/fast/VerifiedOpsBodyLoops.inc"
 #include "vm/fast/VerifiedOpsCalls.inc"

@@ -2,8 +2,9 @@
 // switches on ints, bytes and names in every loop form, with labels run into, defaults and none; `&&` and
 // `||` tests whose right operands have effects; member chains through other objects for reads, compares,
 // compound assignment and steps, a None in the middle of a chain, chains from elements by any index;
-// elements by any index, out of range and of byte arrays; calls whose arguments are calls, into out parameters
-// and optional ones. Each function runs with arguments that reach its edges (none, below zero, past the ends).
+// elements by any index, out of range and of byte arrays; loops of one statement in every loop form; calls
+// whose arguments are calls, into out parameters and optional ones. Each function runs with arguments that
+// reach its edges (none, below zero, past the ends).
 #include "BuildPaths.h"
 #include "support/DifferentialRun.h"
 #include "support/StderrCapture.h"
@@ -345,6 +346,53 @@ function int IndexTrees(int N)
 	return S + J + Values[N & 7] + Row[N & 3];
 }
 
+// Loops of one statement in every loop form, the body of each of another kind: trees and constants stored
+// into elements (past the array's end and below it), element steps, steps of the loop's own counter, calls;
+// tests of floats and of operators. Trees of elements by an int local, of local and instance arrays, past
+// both ends.
+function int BodyLoops(int N)
+{
+	local int I, J, S;
+	local float F;
+	local float G[4];
+
+	for (I = 0; I < N; I++)
+		Bytes[I] = I * 3;
+	I = 0;
+	while (I < N)
+	{
+		Values[I & 7] += I;
+		I++;
+	}
+	I = N;
+	do
+	{
+		S += Bytes[I & 15];
+		I -= 2;
+	} until (I <= 0);
+	for (I = 0; I < N - 1; I += 3)
+		S = Wrap(S);
+	for (F = 0.5; F < N; F += 1.5)
+		S++;
+	for (I = N; I > -2; I--)
+		Values[I] = 5;
+	for (I = 0; I < N; I++)
+		I += 2;
+	do
+	{
+		S += Values[I & 7] * 2;
+	} until (++I >= N);
+	for (I = 0; I < 4; I++)
+		G[I] = I * 0.75 - N;
+	J = N & 3;
+	for (I = -1; I < 6; I++)
+		F = F + G[I] * G[J] - G[J] / 4.0;
+	J = N & 7;
+	for (I = -1; I < 9; I++)
+		S = S + Values[I] * Values[J];
+	return S + I * 1000 + int(F);
+}
+
 // Calls whose arguments are calls: in order, into out parameters, with optional arguments left out.
 function int CallArguments(int N)
 {
@@ -398,7 +446,8 @@ TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
     };
     const int32_t arguments[] = {0, 1, 3, 8, 9, 21, -1, -9, INT_MAX, INT_MIN};
     for (const char* name :
-         {"SwitchInt", "SwitchByte", "SwitchName", "AndOr", "Chains", "ElementChains", "Elements", "IndexTrees", "CallArguments"}) {
+         {"SwitchInt", "SwitchByte", "SwitchName", "AndOr", "Chains", "ElementChains", "Elements", "IndexTrees", "CallArguments",
+          "BodyLoops"}) {
         UFunction* function = vm::findFunction(box, Name(name), false);
         ASSERT_NE(function, nullptr) << name;
         // The loops over the argument run a bounded count of rounds.
@@ -411,7 +460,7 @@ TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
     // The runs met a None in the middle of a chain and indices out of range, each with its warning.
     {
         test::StderrCapture warnings;
-        for (const char* name : {"Chains", "ElementChains", "Elements", "IndexTrees"}) {
+        for (const char* name : {"Chains", "ElementChains", "Elements", "IndexTrees", "BodyLoops"}) {
             vm::resetTickCounters();
             vm::ScriptCall call;
             call.prepareFunction(box, vm::findFunction(box, Name(name), false));
