@@ -21,6 +21,7 @@
 //   VerifiedOpsBranches.inc    switch statements run by value, case labels, `&&` and `||`
 //   VerifiedOpsStores.inc      element stores read in place
 //   VerifiedOpsStatements.inc  the statement loop
+//   VerifiedOpsBodyLoops.inc   loops of one statement run round by round with their loop statement
 //   VerifiedOpsCalls.inc       calls, leaf bodies and runBody
 
 #include "vm/fast/VerifiedOps.h"
@@ -77,4 +78,5 @@
 #include "vm/fast/VerifiedOpsBranches.inc"
 #include "vm/fast/VerifiedOpsStores.inc"
 #include "vm/fast/VerifiedOpsStatements.inc"
+#include "vm/fast/VerifiedOpsBodyLoops.inc"
 #include "vm/fast/VerifiedOpsCalls.inc"

@@ -155,9 +155,10 @@ void runArgument(const VerifiedOp& argument, Frame& frame, void* value, const Re
 // hold it as verified or an index lies out of bounds.
 uint8_t* placedLeaf(uint8_t kind, const VerifiedOp& leaf, Frame& frame, uint8_t*& base, UProperty*& property);
 
-// The code of a word tree's step of that operator on operands of those kinds (WordStep::Kind); and the code
-// of the step that ends a tree's steps.
-WordStepRun wordStepRun(uint8_t operation, uint8_t aKind, uint8_t bKind);
+// The code of a word tree's step of that operator on operands of those kinds (WordStep::Kind) and leaves
+// (WordStep::aOp; an element's index picks its form); and the code of the step that ends a tree's steps.
+WordStepRun wordStepRun(uint8_t operation, uint8_t aKind, uint8_t bKind, const VerifiedOp* aLeaf,
+                        const VerifiedOp* bLeaf);
 WordStepRun wordStepsEnd();
 
 // Runs the statements of a frame that runs verified code, until its code ends; statements that were not

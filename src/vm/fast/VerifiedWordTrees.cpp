@@ -151,7 +151,7 @@ struct Layout {
         step.operation = op.fused().operation;
         step.intDivisor = op.fused().intDivisor;
         if (!rotators)
-            step.run = wordStepRun(op.fused().operation, step.aKind, step.bKind);
+            step.run = wordStepRun(op.fused().operation, step.aKind, step.bKind, step.aOp, step.bOp);
         steps.push_back(step);
         return static_cast<int32_t>(steps.size() - 1 - base);
     }

@@ -3,8 +3,9 @@
 // `||` tests whose right operands have effects; member chains through other objects for reads, compares,
 // compound assignment and steps, a None in the middle of a chain, chains from elements by any index;
 // elements by any index, out of range and of byte arrays, and indexed by elements in a register machine's
-// switch; calls whose arguments are calls, into out parameters and optional ones. Each function runs with
-// arguments that reach its edges (none, below zero, past the ends).
+// switch; loops of one statement in every loop form; calls whose arguments are calls, into out parameters
+// and optional ones. Each function runs with arguments that reach its edges (none, below zero, past the
+// ends).
 #include "BuildPaths.h"
 #include "support/DifferentialRun.h"
 #include "support/StderrCapture.h"
@@ -487,6 +488,120 @@ function int Registers(int N)
 	return S + Regs[0] + Regs[1] * 3 + Regs[2] * 5 + Regs[3] * 7 + PC * 11;
 }
 
+// Loops of one statement in every loop form, the body of each of another kind: trees and constants stored
+// into elements (past the array's end and below it), element steps, steps of the loop's own counter, calls;
+// tests of floats and of operators. Trees of elements by an int local, of local and instance arrays, past
+// both ends.
+function int BodyLoops(int N)
+{
+	local int I, J, S;
+	local float F;
+	local float G[4];
+
+	for (I = 0; I < N; I++)
+		Bytes[I] = I * 3;
+	I = 0;
+	while (I < N)
+	{
+		Values[I & 7] += I;
+		I++;
+	}
+	I = N;
+	do
+	{
+		S += Bytes[I & 15];
+		I -= 2;
+	} until (I <= 0);
+	for (I = 0; I < N - 1; I += 3)
+		S = Wrap(S);
+	for (F = 0.5; F < N; F += 1.5)
+		S++;
+	for (I = N; I > -2; I--)
+		Values[I] = 5;
+	for (I = 0; I < N; I++)
+		I += 2;
+	do
+	{
+		S += Values[I & 7] * 2;
+	} until (++I >= N);
+	for (I = 0; I < 4; I++)
+		G[I] = I * 0.75 - N;
+	J = N & 3;
+	for (I = -1; I < 6; I++)
+		F = F + G[I] * G[J] - G[J] / 4.0;
+	J = N & 7;
+	for (I = -1; I < 9; I++)
+		S = S + Values[I] * Values[J];
+	return S + I * 1000 + int(F);
+}
+
+// Loops of a few statements: trees into float locals with a test that ends the body, an `if` with an `else`
+// and a `switch` inside the body, calls, byte elements read and stored past both ends of local and instance
+// arrays, a None reached in the body, a return from it. Constants stored into local elements of bytes and
+// floats, past both ends.
+function int BodyRuns(int N)
+{
+	local int I, J, S, Near;
+	local float DX, DY, D;
+	local float PX[8];
+	local byte B[6];
+
+	for (I = -1; I < 8; I++)
+		B[I] = 7;
+	for (I = 0; I < 8; I++)
+	{
+		PX[I] = I * 1.5 - N;
+		B[I] = I * 41 + N;
+	}
+	for (I = 0; I < 7; I++)
+		for (J = I + 1; J < 8; J++)
+		{
+			DX = PX[I] - PX[J];
+			DY = PX[J] * 0.5 - DX;
+			D = DX * DX + DY * DY;
+			if (D < N * 2.0)
+				Near++;
+		}
+	for (I = -2; I < 18; I++)
+	{
+		if (Bytes[I] > 100 || B[I & 7] == 0)
+			S += Bytes[I];
+		else
+			S -= Values[I & 7];
+		switch (I & 3)
+		{
+			case 0:
+				S += 2;
+				break;
+			case 1:
+				S -= 1;
+			default:
+				S = S ^ 5;
+		}
+		Bytes[I] = S;
+		S = S & 0xFFFF;
+	}
+	I = 0;
+	while (I < N)
+	{
+		S += Wrap(I) + B[I];
+		Values[I & 7] = S;
+		I++;
+	}
+	for (I = 0; I < N; I++)
+	{
+		S += Boxes[I & 3].Health + Next.Next.Health;
+		S = S ^ I;
+		if (S > 40000)
+			return S;
+	}
+	for (I = N; I > -3; I--)
+		PX[I] = 0.25;
+	for (I = 0; I < 8; I++)
+		S += int(PX[I] * 4) + B[I];
+	return S + Near * 1000 + I;
+}
+
 // Calls whose arguments are calls: in order, into out parameters, with optional arguments left out.
 function int CallArguments(int N)
 {
@@ -541,7 +656,7 @@ TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
     const int32_t arguments[] = {0, 1, 3, 8, 9, 21, -1, -9, INT_MAX, INT_MIN};
     for (const char* name :
          {"SwitchInt", "SwitchByte", "SwitchName", "AndOr", "Chains", "ElementChains", "Elements", "IndexTrees",
-          "AndOrElements", "AndOrNatives", "Registers", "CallArguments"}) {
+          "AndOrElements", "AndOrNatives", "Registers", "CallArguments", "BodyLoops", "BodyRuns"}) {
         UFunction* function = vm::findFunction(box, Name(name), false);
         ASSERT_NE(function, nullptr) << name;
         // The loops over the argument run a bounded count of rounds.
@@ -554,7 +669,8 @@ TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
     // The runs met a None in the middle of a chain and indices out of range, each with its warning.
     {
         test::StderrCapture warnings;
-        for (const char* name : {"Chains", "ElementChains", "Elements", "IndexTrees", "Registers"}) {
+        for (const char* name :
+             {"Chains", "ElementChains", "Elements", "IndexTrees", "Registers", "BodyLoops", "BodyRuns"}) {
             vm::resetTickCounters();
             vm::ScriptCall call;
             call.prepareFunction(box, vm::findFunction(box, Name(name), false));
