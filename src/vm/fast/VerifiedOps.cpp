@@ -19,8 +19,10 @@
 //   VerifiedOpsBranches.inc    switch statements run by value, case labels, `&&` and `||`
 //   VerifiedOpsStatements.inc  the statement loop
 //   VerifiedOpsCalls.inc       calls, leaf bodies and runBody
+//   VerifiedOpsSiteCalls.inc   calls from a site whose arguments are any expressions
 
 #include "vm/fast/VerifiedOps.h"
+#include "vm/fast/VerifiedCallArguments.h"
 #include "vm/fast/VerifiedConversions.h"
 #include "vm/fast/VerifiedLocals.h"
 #include "vm/fast/VerifiedRotators.h"
@@ -72,3 +74,4 @@
 #include "vm/fast/VerifiedOpsBranches.inc"
 #include "vm/fast/VerifiedOpsStatements.inc"
 #include "vm/fast/VerifiedOpsCalls.inc"
+#include "vm/fast/VerifiedOpsSiteCalls.inc"
