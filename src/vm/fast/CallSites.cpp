@@ -138,7 +138,8 @@ void rememberSiteCallee(const VerifiedCode* caller, const VerifiedOp& op, const 
         entry = &site->entries[site->next];
         site->next = static_cast<uint8_t>((site->next + 1) % CallSite::entryCount);
     }
-    *entry = {objectClass, state, function, prepared, verified, {}, 0, leaf != nullptr};
+    // A site of any arguments runs a leaf as another body (runSiteArgumentsCall).
+    *entry = {objectClass, state, function, prepared, verified, {}, 0, leaf != nullptr && site->plainArguments};
     entry->returnOffset = gives ? static_cast<uint8_t>(function->returnProperty->offset) : 0;
     for (uint8_t i = 0; i < op.call().argumentCount; ++i)
         entry->parameterOffsets[i] = static_cast<uint8_t>(function->parameters[i]->offset);

@@ -29,7 +29,7 @@ struct CalleeEntry {
     // form was made with.
     uint8_t parameterOffsets[4] = {};
     uint8_t returnOffset = 0;
-    bool leaf = false; // the body is one return of an operator
+    bool leaf = false; // the body is one return of an operator, and the site's arguments are plain
     // The foreign-run count (CodeGeneration.h) at which the callee's form and code and the call's argument
     // bytes last held: while it stands, nothing has changed them.
     mutable uint64_t heldAt = 0;
