@@ -18,6 +18,7 @@
 #include "vm/calls/LocalsArena.h"
 #include "vm/fast/CallSites.h"
 #include "vm/fast/PreparedCode.h"
+#include "vm/fast/VerifiedCallArguments.h"
 #include "vm/fast/VerifiedLocals.h"
 #include "vm/fast/VerifiedOps.h"
 #include "vm/interpreter/ExpressionGuard.h"
@@ -264,35 +265,12 @@ inline DirectCallee directCallee(const VerifiedOp& call, UFunction* function) {
 // lies on the stack: nothing owns memory in it and nothing keeps it past the call.
 constexpr size_t stackBlockSize = LocalsArena::slack;
 
-// A call whose callee's form directCallee gave, over the zeroed locals block `block`: each argument the call
-// keeps runs into its parameter's place while its bytes and the layouts hold (those that do not, and the end
-// of the parameters, run the general way), then the body runs and its value is copied.
-[[gnu::always_inline]] inline void callOver(Frame& frame, UObject* object, UFunction* function, void* result,
-                                            const VerifiedOp& call, DirectCallee callee, uint8_t* block) {
+// A call over the zeroed locals block `block` whose first `i` arguments ran verified (runKeptArguments): the
+// others, or the end of the parameters, run the general way, then the body runs and its value is copied.
+[[gnu::always_inline]] inline void finishCall(Frame& frame, UObject* object, UFunction* function, void* result,
+                                              const VerifiedOp& call, DirectCallee callee, uint8_t* block,
+                                              size_t i) {
     const VerifiedCode* verified = callee.verified;
-    VerifiedUse argumentsUse(verified);
-    const std::vector<UProperty*>& parameters = function->parameters;
-    const VerifiedOp* argument = call.call().firstArgument;
-    size_t i = 0;
-    for (; i < call.call().argumentCount; ++i) {
-        // The call's own comparison may have covered the argument's bytes.
-        if (frame.code != argument->at || call.layoutCount != structLayoutCount ||
-            (!call.call().argumentsCovered && !intact(*argument)))
-            break;
-        const UProperty* parameter = parameters[i];
-        uint8_t* value = block + parameter->offset;
-        frame.skippedResult = nullptr;
-        // A local, the commonest argument, read in place.
-        if (argument->run == verified::localVariable)
-            verified::readLocal(*argument, frame, value);
-        else if (!(argument->run == verified::fusedBinary && argument->wordTree &&
-                   verified::runWordArgument(*argument, frame, value)))
-            verified::runArgument(*argument, frame, value, verified->parameterTypes[i]);
-        if (frame.skippedResult == value)
-            parameter->resetValue(value);
-        frame.skippedResult = nullptr;
-        argument = nextArgument(argument);
-    }
     // Every argument ran verified: as many as the parameters under the layouts the call was verified with.
     if (i == call.call().argumentCount && frame.code == call.call().argumentsEnd && call.layoutCount == structLayoutCount &&
         (call.call().argumentsCovered || *frame.code == token::EndOfParameters)) [[likely]] {
@@ -327,6 +305,16 @@ constexpr size_t stackBlockSize = LocalsArena::slack;
         }
     }
     copyReturnValue(result, function, block, verified);
+}
+
+// A call whose callee's form directCallee gave, over the zeroed locals block `block`: each argument the call
+// keeps runs into its parameter's place while its bytes and the layouts hold, then finishCall.
+[[gnu::always_inline]] inline void callOver(Frame& frame, UObject* object, UFunction* function, void* result,
+                                            const VerifiedOp& call, DirectCallee callee, uint8_t* block) {
+    const VerifiedCode* verified = callee.verified;
+    VerifiedUse argumentsUse(verified);
+    const size_t i = verified::runKeptArguments(call, frame, function, *verified, block);
+    finishCall(frame, object, function, result, call, callee, block, i);
 }
 
 // callOver with a locals block on the locals arena, out of line: the caller's frame keeps one call's state.
@@ -526,6 +514,12 @@ UFunction* namedFunctionAt(const VerifiedOp& op, const UObject* object) {
 // function running verified sets up its locals and body in one step.
 void verified::finalCallAtLarge(const VerifiedOp& op, Frame& frame, UObject* object, void* result) {
     callVerified(op, frame, object, op.function, result);
+}
+
+void verified::finishSiteCall(const VerifiedOp& op, Frame& frame, UObject* object, UFunction* function,
+                              PreparedCode* prepared, const VerifiedCode* verified, uint8_t* block, size_t ran,
+                              void* result) {
+    finishCall(frame, object, function, result, op, {prepared, verified}, block, ran);
 }
 
 void verified::namedCallAtLarge(const VerifiedOp& op, Frame& frame, UObject* object, void* result,

@@ -89,6 +89,13 @@ bool plainArguments(CallSite& site, const VerifiedOp& call, const VerifiedCode& 
            (call.call().argumentsCovered || keepArgumentBytes(site, call, caller));
 }
 
+// True when the call keeps every argument, at most as many as a site takes, and the end of the parameters
+// follows them.
+bool keptArguments(const VerifiedOp& call) {
+    return call.call().argumentCount <= CallSite::argumentLimit &&
+           *call.call().argumentsEnd == token::EndOfParameters;
+}
+
 } // namespace
 
 void rememberSiteCallee(const VerifiedCode* caller, const VerifiedOp& op, const UClass* objectClass,
@@ -115,11 +122,12 @@ void rememberSiteCallee(const VerifiedCode* caller, const VerifiedOp& op, const 
         site->forms = codeGeneration.preparedForms;
         site->natives = codeGeneration.natives;
         site->plainArguments = plainArguments(*site, op, *caller);
+        site->generalArguments = !site->plainArguments && keptArguments(op);
     }
     // An operator on locals and constants runs without its native's check: it holds now.
     const VerifiedOp* leaf = verified->leafOperator;
-    if (!site->plainArguments || (leaf && leaf->wordOperands && !verified::nativeStillHolds(*leaf)) ||
-        site->natives != codeGeneration.natives)
+    if (!(site->plainArguments || site->generalArguments) ||
+        (leaf && leaf->wordOperands && !verified::nativeStillHolds(*leaf)) || site->natives != codeGeneration.natives)
         return;
     CalleeEntry* entry = nullptr;
     for (CalleeEntry& kept : site->entries) {
@@ -130,7 +138,8 @@ void rememberSiteCallee(const VerifiedCode* caller, const VerifiedOp& op, const 
         entry = &site->entries[site->next];
         site->next = static_cast<uint8_t>((site->next + 1) % CallSite::entryCount);
     }
-    *entry = {objectClass, state, function, prepared, verified, {}, 0, leaf != nullptr};
+    // A site of any arguments runs a leaf as another body (runSiteArgumentsCall).
+    *entry = {objectClass, state, function, prepared, verified, {}, 0, leaf != nullptr && site->plainArguments};
     entry->returnOffset = gives ? static_cast<uint8_t>(function->returnProperty->offset) : 0;
     for (uint8_t i = 0; i < op.call().argumentCount; ++i)
         entry->parameterOffsets[i] = static_cast<uint8_t>(function->parameters[i]->offset);

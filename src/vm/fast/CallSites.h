@@ -29,7 +29,7 @@ struct CalleeEntry {
     // form was made with.
     uint8_t parameterOffsets[4] = {};
     uint8_t returnOffset = 0;
-    bool leaf = false; // the body is one return of an operator
+    bool leaf = false; // the body is one return of an operator, and the site's arguments are plain
     // The foreign-run count (CodeGeneration.h) at which the callee's form and code and the call's argument
     // bytes last held: while it stands, nothing has changed them.
     mutable uint64_t heldAt = 0;
@@ -58,6 +58,10 @@ struct CallSite {
     // Every argument is one the site's call runs itself (a local, a constant, an operator on those): decided
     // once, when the first entry is made.
     bool plainArguments = false;
+    // Else every argument is one the call keeps (CallPayload::firstArgument), of any expression, and the end
+    // of the parameters follows them: the arguments run into the callee's locals block as the general way
+    // runs them, and the body the site remembers runs there.
+    bool generalArguments = false;
     // Then its arguments' ops, in order, and how each runs.
     const VerifiedOp* arguments[argumentLimit] = {};
     uint8_t argumentKinds[argumentLimit] = {};
@@ -73,9 +77,9 @@ struct CallSite {
 namespace vm {
 
 // True while the site may take an entry: not when, under the counts it was last made for, its arguments
-// were found to be some its call cannot run itself.
+// were found to be some its call cannot run.
 inline bool siteMayRemember(const CallSite& site, uint64_t tables, uint64_t forms, uint64_t natives) {
-    return site.plainArguments || site.tables != tables || site.forms != forms || site.natives != natives;
+    return site.plainArguments || site.generalArguments || site.tables != tables || site.forms != forms || site.natives != natives;
 }
 
 // Remembers that the call `op`, of the caller's verified form, ran `function`, found for an object of

@@ -23,8 +23,10 @@
 //   VerifiedOpsStatements.inc  the statement loop
 //   VerifiedOpsBodyLoops.inc   loops of one statement run round by round with their loop statement
 //   VerifiedOpsCalls.inc       calls, leaf bodies and runBody
+//   VerifiedOpsSiteCalls.inc   calls from a site whose arguments are any expressions
 
 #include "vm/fast/VerifiedOps.h"
+#include "vm/fast/VerifiedCallArguments.h"
 #include "vm/fast/VerifiedConversions.h"
 #include "vm/fast/VerifiedLocals.h"
 #include "vm/fast/VerifiedRotators.h"
@@ -80,3 +82,4 @@
 #include "vm/fast/VerifiedOpsStatements.inc"
 #include "vm/fast/VerifiedOpsBodyLoops.inc"
 #include "vm/fast/VerifiedOpsCalls.inc"
+#include "vm/fast/VerifiedOpsSiteCalls.inc"

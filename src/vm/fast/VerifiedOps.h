@@ -5,6 +5,10 @@
 
 #include <span>
 
+namespace hv {
+struct PreparedCode;
+}
+
 // The handlers of verified expressions (VerifiedOps.cpp); the verifier picks them.
 namespace hv::verified {
 
@@ -174,6 +178,10 @@ bool runLeafBody(const VerifiedCode& verified, const uint8_t* code, UObject* obj
 // The final and the named call where their site runs no leaf body (CallFunction.cpp).
 void finalCallAtLarge(const VerifiedOp& op, Frame& frame, UObject* object, void* result);
 void namedCallAtLarge(const VerifiedOp& op, Frame& frame, UObject* object, void* result, const ResultType& type);
+// A call from its site whose first `ran` arguments ran into the zeroed locals block `block` of `function`, run
+// on from there as the general way runs it, while the caller keeps `verified` in use.
+void finishSiteCall(const VerifiedOp& op, Frame& frame, UObject* object, UFunction* function,
+                    PreparedCode* prepared, const VerifiedCode* verified, uint8_t* block, size_t ran, void* result);
 
 // Runs a call's argument that is a word tree (VerifiedOp::wordTree) into its parameter's place `value`, as
 // runArgument would, while no trace line is due; false, with nothing done that runArgument would not do

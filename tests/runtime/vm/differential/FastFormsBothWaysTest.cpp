@@ -4,8 +4,8 @@
 // compound assignment and steps, a None in the middle of a chain, chains from elements by any index;
 // elements by any index, out of range and of byte arrays, and indexed by elements in a register machine's
 // switch; loops of one statement in every loop form; calls whose arguments are calls, into out parameters
-// and optional ones. Each function runs with arguments that reach its edges (none, below zero, past the
-// ends).
+// and optional ones, and into a state's version of a function whose arguments change the state. Each
+// function runs with arguments that reach its edges (none, below zero, past the ends).
 #include "BuildPaths.h"
 #include "support/DifferentialRun.h"
 #include "support/StderrCapture.h"
@@ -298,6 +298,50 @@ function int Mix(int A, out int B, int C)
 function int Wrap(int A)
 {
 	return A + 1;
+}
+
+// A call whose arguments change the object's state: the function its name ran is the one of the state before
+// them.
+function int Turn(int N)
+{
+	if ((N & 1) == 0)
+		GotoState('Turned');
+	else
+		GotoState('');
+	return N + 1;
+}
+
+function int Stepped(int A, int B, int C)
+{
+	Health += A;
+	return A * 2 + B - C;
+}
+
+state Turned
+{
+	function int Stepped(int A, int B, int C)
+	{
+		GotoState('');
+		return A - B * C;
+	}
+}
+
+// Virtual calls whose arguments are calls, elements and members of another object: those into a state's
+// version of a function whose arguments change the state, and those whose object is None.
+function int StateArguments(int N)
+{
+	local int I, S;
+
+	GotoState('');
+	for (I = 0; I < N; I++)
+	{
+		S = (S + Stepped(Turn(I), Values[I & 7], Stepped(I, Turn(S), Next.Health))) & 0xFFFFF;
+		if ((I & 3) == 3)
+			S += Next.Next.Other.Stepped(Wrap(S) & 15, Next.Health, I);
+		if (I == 5)
+			S += Other.Stepped(Wrap(I), Turn(I), S);
+	}
+	return S + Health;
 }
 
 // Elements by an index of int arithmetic, read inside operators (of instance and local arrays, ints and
@@ -656,7 +700,8 @@ TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
     const int32_t arguments[] = {0, 1, 3, 8, 9, 21, -1, -9, INT_MAX, INT_MIN};
     for (const char* name :
          {"SwitchInt", "SwitchByte", "SwitchName", "AndOr", "Chains", "ElementChains", "Elements", "IndexTrees",
-          "AndOrElements", "AndOrNatives", "Registers", "CallArguments", "BodyLoops", "BodyRuns"}) {
+          "AndOrElements", "AndOrNatives", "Registers", "CallArguments", "StateArguments", "BodyLoops",
+          "BodyRuns"}) {
         UFunction* function = vm::findFunction(box, Name(name), false);
         ASSERT_NE(function, nullptr) << name;
         // The loops over the argument run a bounded count of rounds.

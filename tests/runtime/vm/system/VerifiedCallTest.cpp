@@ -1092,5 +1092,82 @@ TEST_F(VerifiedCall, TheTraceShowsEveryCallInOwnProcess) {
     EXPECT_NE(sum.printed.find("call Thing0.Test.Thing.Fib"), std::string::npos) << sum.printed;
 }
 
+// int Nest(int N) { if (N < 1) return N; return Back(Nest(N - 2)); } over int Back(int X) { if (X < -100000)
+// return X; return X - 3; }: a call whose argument is a call runs from its site once it ran, the body of Back
+// in its own frame; the recursion limit reached inside the argument, the argument's constant changed in place
+// and the operator native of the argument replaced give what the checked way gives.
+TEST_F(VerifiedCall, ACallWhoseArgumentIsACallGivesTheCheckedValues) {
+    const auto guarded = [&](UFunction* function, Bytecode below, Bytecode guardValue, Bytecode otherwise) {
+        Bytecode code;
+        code.op(token::JumpIfNot);
+        const size_t skip = code.bytes().size();
+        code.u16(0);
+        code.append(below);
+        code.op(token::Return).append(guardValue);
+        const auto other = static_cast<uint16_t>(code.bytes().size());
+        code.op(token::Return).append(otherwise);
+        function->code = code.bytes();
+        function->code[skip] = static_cast<uint8_t>(other);
+        function->code[skip + 1] = static_cast<uint8_t>(other >> 8);
+        return other;
+    };
+    UFunction* back = function("Back", {"X"});
+    const UProperty* x = param(back, "X");
+    guarded(back, Bytecode().native(intLess).local(x).intConst(-100000).end(), Bytecode().local(x),
+            Bytecode().native(intSubtract).local(x).intConst(3).end());
+    UFunction* nest = function("Nest", {"N"});
+    const UProperty* n = param(nest, "N");
+    const uint16_t recursion = guarded(
+        nest, Bytecode().native(intLess).local(n).op(token::IntOne).end(), Bytecode().local(n),
+        functionCall(back, {functionCall(nest, {Bytecode().native(intSubtract).local(n).intConst(2).end()})}));
+    // N - 2 down to 0 or -1, less 3 on each way back.
+    const auto expected = [](int32_t value) { return value < 1 ? value : -3 * ((value + 1) / 2) - (value & 1); };
+
+    for (const int32_t value : {0, 1, 2, 5, 6, -3, 40})
+        EXPECT_EQ(both(nest, value).value, expected(value)) << value;
+    const VerifiedOp& outer = vm::preparedCode(nest)->verified->ops[recursion + 1];
+    ASSERT_TRUE(outer.call().argumentsEnd && outer.call().site);
+    EXPECT_TRUE(outer.call().site->generalArguments);
+    EXPECT_EQ(outer.call().site->entries[0].function, back);
+
+    // Nest(N) nests N / 2 + 1 bodies of its own through the argument, and Back's inside the last of them.
+    bool below = false;
+    bool past = false;
+    for (int32_t depth = 494; depth <= 502; ++depth) {
+        SCOPED_TRACE(depth);
+        const Outcome outcome = both(nest, depth);
+        if (outcome.critical.empty()) {
+            EXPECT_EQ(outcome.value, expected(depth));
+            below = true;
+            continue;
+        }
+        past = true;
+        for (const std::string& message : outcome.critical)
+            EXPECT_NE(message.find("Infinite script recursion (250 calls) detected"), std::string::npos);
+    }
+    EXPECT_TRUE(below && past);
+
+    // The 2 of the argument becomes 3: Nest(6) = Nest(3) - 3 = Nest(0) - 6.
+    size_t two = 0;
+    for (size_t i = recursion; i + 2 < nest->code.size(); ++i) {
+        if (nest->code[i] == token::IntConstant && nest->code[i + 1] == 2 && nest->code[i + 2] == 0)
+            two = i + 1;
+    }
+    ASSERT_NE(two, 0u);
+    nest->code[two] = 3;
+    EXPECT_EQ(both(nest, 6).value, -6);
+    nest->code[two] = 2;
+    EXPECT_EQ(both(nest, 6).value, -9);
+
+    // The subtraction native replaced by the addition: Nest(1) calls Nest(3) in its argument, and so on, up to
+    // the recursion limit.
+    const NativeFunction subtract = vmGlobals().natives[intSubtract];
+    registerNative(intSubtract, vmGlobals().natives[intAdd]);
+    const Outcome runaway = both(nest, 1);
+    registerNative(intSubtract, subtract);
+    EXPECT_FALSE(runaway.critical.empty());
+    EXPECT_EQ(both(nest, 5).value, expected(5));
+}
+
 } // namespace
 } // namespace hv::test
