@@ -16,6 +16,7 @@
 #include "core/UFunction.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
+#include "vm/ErrorReporting.h"
 #include "vm/VmGlobals.h"
 #include "vm/calls/ScriptCall.h"
 #include "vm/natives/NativeRegistry.h"
@@ -711,8 +712,10 @@ TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
             both(function, loops ? std::min(argument, 40) : argument);
     }
 
-    // The runs met a None in the middle of a chain and indices out of range, each with its warning.
+    // The runs met a None in the middle of a chain and indices out of range, each with its warning. Only the
+    // first warnings of a process are printed, and the runs above printed many: the count starts again here.
     {
+        vm::setPrintedWarningCount(0);
         test::StderrCapture warnings;
         for (const char* name :
              {"Chains", "ElementChains", "Elements", "IndexTrees", "Registers", "BodyLoops", "BodyRuns"}) {
@@ -726,6 +729,7 @@ TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
         EXPECT_NE(warnings.text().find("array index out of bounds"), std::string::npos) << warnings.text();
     }
     {
+        vm::setPrintedWarningCount(0);
         test::StderrCapture warnings;
         vm::resetTickCounters();
         vm::ScriptCall call;
