@@ -82,8 +82,8 @@ bool elementLeaf(const VerifiedOp& element, ConditionLeaf& leaf, Natives& native
 }
 
 // One operand of a comparison, read from `source` as the fused operator reads it.
-bool conditionLeaf(const VerifiedOp& operand, uint8_t source, bool floats, ConditionLeaf& leaf, Natives& natives,
-                   UFunction*& current) {
+bool conditionLeaf(const VerifiedOp& operand, uint8_t source, bool floats, ConditionLeaf& leaf,
+                   Natives& natives, UFunction*& current) {
     switch (source) {
     case ConstantWord:
         leaf.kind = ConditionLeaf::Constant;
@@ -146,8 +146,9 @@ bool readsInPlace(const VerifiedOp& op) {
 // An element assignment whose storage the assignment names in place: an element of the property the
 // assignment was verified for, its value right after it.
 bool storesInPlace(const VerifiedOp& op) {
-    return op.run == storageAssignment && op.holds(OpPayload::None) && op.a && op.b && op.a->run == arrayElement &&
-           op.a->b && op.a->b->property == op.property && op.a->next == op.bAt && op.b->next;
+    return op.run == storageAssignment && op.holds(OpPayload::None) && op.a && op.b &&
+           op.a->run == arrayElement && op.a->b && op.a->b->property == op.property && op.a->next == op.bAt &&
+           op.b->next;
 }
 
 // The value of an element store: a constant (or a constant's converted value), a local or an element of the

@@ -11,9 +11,9 @@ namespace hv::verified {
 // table (VerifiedCode::andOrTests).
 void layOutConditionTests(VerifiedCode& verified);
 
-// Gives each verified assignment to an element of a local or instance array by an int local or an int operator,
-// of a constant, a local or such an element of its size, its store (ElementStore), kept in the code's own table
-// (VerifiedCode::elementStores).
+// Gives each verified assignment to an element of a local or instance array by an int local or an int
+// operator, of a constant, a local or such an element of its size, its store (ElementStore), kept in the
+// code's own table (VerifiedCode::elementStores).
 void layOutElementStores(VerifiedCode& verified);
 
 } // namespace hv::verified
