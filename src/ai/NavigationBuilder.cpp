@@ -39,6 +39,8 @@ NavigationBuilder::NavigationBuilder(ULevel* forLevel) : level(forLevel), savedW
         world.actors = level->actors;
         world.collisionHash.clear();
         world.collisionHash.refresh(world.actors);
+        // A run moves actors only: the Scout's many trial moves ask for the zones of the same points.
+        world.rememberPointZones(true);
     } catch (...) {
         currentWorld = savedWorld;
         throw;

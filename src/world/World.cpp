@@ -3,6 +3,7 @@
 #include "package/resources/ULevel.h"
 #include "world/WorldHooks.h"
 #include "world/WorldOf.h"
+#include "world/zones/PointZoneMemo.h"
 
 #include <vector>
 

@@ -21,6 +21,7 @@ class UModel;
 class UObject;
 class ULevel;
 class UTexture;
+struct PointZoneMemo;
 
 // What a line check hit. time 1.0 means nothing was hit; actor is the LevelInfo for level geometry.
 struct TraceHit {
@@ -251,12 +252,19 @@ public:
     // when none).
     UObject* pointZone(const Vector& point, int32_t* leaf = nullptr, uint8_t* zoneNumber = nullptr) const;
     int32_t pointLeaf(const Vector& point) const;
+    // While on, pointZone remembers its answers by point, for a run that holds the level's model and
+    // LevelInfo still (as the navigation builder does) and asks about the same points again and again.
+    // Turning it on or off forgets what was remembered; a lookup under another model or LevelInfo does too.
+    void rememberPointZones(bool on);
     // Recomputes the actor's Region from `point` and a pawn's FootRegion and HeadRegion from its Location,
     // sending ActorLeaving, ZoneChange, ActorEntered, FootZoneChange and HeadZoneChange unless quiet.
     void updateZones(UObject* actor, const Vector& point, bool quiet);
 
 private:
+    UObject* walkToZone(const Vector& point, int32_t& leaf, uint8_t& zoneNumber) const;
+
     UObject* player_ = nullptr;
+    mutable std::unique_ptr<PointZoneMemo> zoneMemo_;
 };
 
 } // namespace hv

@@ -9,6 +9,7 @@
 #include "world/WorldOf.h"
 #include "world/actors/ActorEvents.h"
 #include "world/zones/ActorRegion.h"
+#include "world/zones/PointZoneMemo.h"
 
 namespace hv {
 
@@ -19,10 +20,38 @@ constexpr int maxZoneWalkNodes = 10000;
 } // namespace
 
 UObject* World::pointZone(const Vector& point, int32_t* leaf, uint8_t* zoneNumber) const {
+    int32_t foundLeaf = -1;
+    uint8_t foundNumber = 0;
+    UObject* zone = nullptr;
+    if (zoneMemo_ == nullptr) {
+        zone = walkToZone(point, foundLeaf, foundNumber);
+    } else {
+        const UModel* model = level != nullptr ? level->model : nullptr;
+        if (zoneMemo_->model != model || zoneMemo_->levelInfo != levelInfo)
+            zoneMemo_->reset(model, levelInfo);
+        PointZoneMemo::Entry& entry = zoneMemo_->slotFor(point);
+        if (!holdsPoint(entry, point)) {
+            UObject* found = walkToZone(point, foundLeaf, foundNumber);
+            entry = {point, found, foundLeaf, foundNumber, true};
+        }
+        zone = entry.zone;
+        foundLeaf = entry.leaf;
+        foundNumber = entry.number;
+    }
     if (leaf != nullptr)
-        *leaf = -1;
+        *leaf = foundLeaf;
     if (zoneNumber != nullptr)
-        *zoneNumber = 0;
+        *zoneNumber = foundNumber;
+    return zone;
+}
+
+void World::rememberPointZones(bool on) {
+    zoneMemo_ = on ? std::make_unique<PointZoneMemo>() : nullptr;
+}
+
+UObject* World::walkToZone(const Vector& point, int32_t& leaf, uint8_t& zoneNumber) const {
+    leaf = -1;
+    zoneNumber = 0;
     const UModel* model = level != nullptr ? level->model : nullptr;
     if (model == nullptr || model->nodes.empty())
         return levelInfo;
@@ -39,10 +68,8 @@ UObject* World::pointZone(const Vector& point, int32_t* leaf, uint8_t* zoneNumbe
             continue;
         }
         const uint8_t zone = n.zone[static_cast<size_t>(side)];
-        if (leaf != nullptr)
-            *leaf = n.leaf[static_cast<size_t>(side)];
-        if (zoneNumber != nullptr)
-            *zoneNumber = zone;
+        leaf = n.leaf[static_cast<size_t>(side)];
+        zoneNumber = zone;
         UObject* actor = zone < model->zones.size() ? model->zones[zone].zoneActor : nullptr;
         return actor != nullptr ? actor : levelInfo;
     }

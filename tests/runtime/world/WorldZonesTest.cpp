@@ -20,6 +20,7 @@
 #include "world/build/LevelRebuild.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -220,6 +221,49 @@ TEST_F(WorldZones, TheLevelInfoIsItsOwnZone) {
     EXPECT_EQ(regionOf(levelInfo).leaf, -1);
     EXPECT_EQ(regionOf(levelInfo).number, 0);
     EXPECT_TRUE(test::notes.empty());
+}
+
+// Remembered lookups give what the walk gives, point for point: on the portal's plane, at −0 beside 0, at
+// NaN, outside the room, and for many points that share the memo's slots; a new LevelInfo is not answered
+// from what was remembered under the old one.
+TEST_F(WorldZones, RememberedZonesAnswerAsTheWalkDoes) {
+    std::vector<Vector> points = {{128, 128, 128}, {0, 128, 128}, {-0.0f, 128, 128}, {-0.0f, -0.0f, -0.0f},
+                                  {0, 0, 0},       {std::numeric_limits<float>::quiet_NaN(), 128, 128}, {600, 128, 128}, {300, 128, -5}};
+    for (int x = 0; x < 20; ++x)
+        for (int y = 0; y < 10; ++y)
+            for (int z = 0; z < 10; ++z)
+                points.push_back({-20.5f + 29 * static_cast<float>(x), -20 + 30 * static_cast<float>(y),
+                                  -20 + 30 * static_cast<float>(z)});
+    struct Answer {
+        UObject* zone;
+        int32_t leaf;
+        uint8_t number;
+        bool operator==(const Answer&) const = default;
+    };
+    auto ask = [&](const Vector& p) {
+        Answer a{nullptr, 0, 0};
+        a.zone = world->pointZone(p, &a.leaf, &a.number);
+        return a;
+    };
+    std::vector<Answer> walked;
+    for (const Vector& p : points)
+        walked.push_back(ask(p));
+    EXPECT_NE(walked[0].zone, walked[6].zone); // the portal's plane and outside the room differ
+
+    world->rememberPointZones(true);
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < points.size(); ++i) {
+            const size_t at = round == 0 ? i : points.size() - 1 - i;
+            ASSERT_EQ(ask(points[at]), walked[at]) << round << " " << at;
+        }
+
+    const Vector outside{600, 128, 128};
+    ASSERT_EQ(world->pointZone(outside), levelInfo);
+    UObject* otherInfo = addRecorded(test::scriptClass("Engine.LevelInfo"), {});
+    world->levelInfo = otherInfo;
+    EXPECT_EQ(world->pointZone(outside), otherInfo);
+    world->levelInfo = levelInfo;
+    EXPECT_EQ(world->pointZone(outside), levelInfo);
 }
 
 } // namespace
