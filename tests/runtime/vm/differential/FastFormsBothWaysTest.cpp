@@ -591,13 +591,15 @@ function int BodyRuns(int N)
 	local float PX[8];
 	local byte B[6];
 
-	for (I = -1; I < 8; I++)
-		B[I] = 7;
 	for (I = 0; I < 8; I++)
 	{
 		PX[I] = I * 1.5 - N;
 		B[I] = I * 41 + N;
 	}
+	for (I = N - 3; I < 4; I++)
+		B[I] = 7;
+	for (I = N; I < 20; I += 3)
+		Bytes[I] = 200;
 	for (I = 0; I < 7; I++)
 		for (J = I + 1; J < 8; J++)
 		{
