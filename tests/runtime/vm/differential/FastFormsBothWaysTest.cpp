@@ -15,6 +15,7 @@
 #include "core/UFunction.h"
 #include "package/ObjectLookup.h"
 #include "package/PackageRegistry.h"
+#include "vm/ErrorReporting.h"
 #include "vm/VmGlobals.h"
 #include "vm/calls/ScriptCall.h"
 #include "vm/natives/NativeRegistry.h"
@@ -526,8 +527,11 @@ TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
             both(function, loops ? std::min(argument, 40) : argument);
     }
 
-    // The runs met a None in the middle of a chain and indices out of range, each with its warning.
+    // The runs met a None in the middle of a chain and indices out of range, each with its warning. The count
+    // of warnings printed is put back first: the process stops printing them past its limit, which the runs
+    // before (and other tests in the same process) may have reached.
     {
+        vm::setPrintedWarningCount(0);
         test::StderrCapture warnings;
         for (const char* name : {"Chains", "ElementChains", "Elements", "IndexTrees", "BodyLoops", "BodyRuns"}) {
             vm::resetTickCounters();
@@ -540,6 +544,7 @@ TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
         EXPECT_NE(warnings.text().find("array index out of bounds"), std::string::npos) << warnings.text();
     }
     {
+        vm::setPrintedWarningCount(0);
         test::StderrCapture warnings;
         vm::resetTickCounters();
         vm::ScriptCall call;
