@@ -714,8 +714,9 @@ TEST(FastFormsBothWays, EveryFormRunsTheSameBothWays) {
             both(function, loops ? std::min(argument, 40) : argument);
     }
 
-    // The runs met a None in the middle of a chain and indices out of range, each with its warning. Only the
-    // first warnings of a process are printed, and the runs above printed many: the count starts again here.
+    // The runs met a None in the middle of a chain and indices out of range, each with its warning. The count
+    // of warnings printed is put back first: the process stops printing them past its limit, which the runs
+    // before (and other tests in the same process) may have reached.
     {
         vm::setPrintedWarningCount(0);
         test::StderrCapture warnings;
