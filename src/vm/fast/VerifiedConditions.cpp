@@ -191,53 +191,52 @@ bool elementStore(const VerifiedOp& op, ElementStore& store) {
     return true;
 }
 
-} // namespace
-
-void layOutElementStores(VerifiedCode& verified) {
-    std::vector<ElementStore>& table = verified.elementStores;
+// One entry for each op `wanted` picks and `make` fills, in a table reserved whole first so that the ops may
+// point into it; `hold` points the op at its entry.
+template <typename Entry, typename Wanted, typename Make, typename Hold>
+void layOutTable(VerifiedCode& verified, std::vector<Entry>& table, Wanted wanted, Make make, Hold hold) {
     table.clear();
     size_t total = 0;
     for (const VerifiedOp& op : verified.ops)
-        total += storesInPlace(op) ? 1 : 0;
-    // Reserved whole, so that the ops may point into it.
+        total += wanted(op) ? 1 : 0;
     table.reserve(total);
     for (VerifiedOp& op : verified.ops) {
-        ElementStore store;
-        if (!storesInPlace(op) || !elementStore(op, store))
+        Entry entry;
+        if (!wanted(op) || !make(op, entry))
             continue;
-        table.push_back(store);
-        op.holdStore().store = &table.back();
+        table.push_back(entry);
+        hold(op, &table.back());
     }
 }
 
-void layOutConditionTests(VerifiedCode& verified) {
-    std::vector<AndOrTests>& table = verified.andOrTests;
-    table.clear();
-    size_t total = 0;
-    for (const VerifiedOp& op : verified.ops)
-        total += readsInPlace(op) ? 1 : 0;
-    // Reserved whole, so that the ops may point into it.
-    table.reserve(total);
-    for (VerifiedOp& op : verified.ops) {
-        if (!readsInPlace(op))
-            continue;
-        AndOrTests tests;
-        Natives natives{tests};
-        for (int i = 0; i < 2; ++i) {
-            const uint8_t kept = tests.nativeCount;
-            tests.fast[i] = conditionTest(i == 0 ? *op.a : *op.b, tests.tests[i], natives);
-            if (!tests.fast[i]) {
-                tests.tests[i] = ConditionTest{};
-                tests.nativeCount = kept;
-            }
+// The `&&` or `||` of a conditional jump whose operands read in place; false where neither does.
+bool conditionTests(const VerifiedOp& op, AndOrTests& tests) {
+    Natives natives{tests};
+    for (int i = 0; i < 2; ++i) {
+        const uint8_t kept = tests.nativeCount;
+        tests.fast[i] = conditionTest(i == 0 ? *op.a : *op.b, tests.tests[i], natives);
+        if (!tests.fast[i]) {
+            tests.tests[i] = ConditionTest{};
+            tests.nativeCount = kept;
         }
-        if (!tests.fast[0] && !tests.fast[1])
-            continue;
-        tests.aEnd = op.a->next;
-        tests.bEnd = op.b->next;
-        table.push_back(tests);
-        op.holdAndOr().tests = &table.back();
     }
+    if (!tests.fast[0] && !tests.fast[1])
+        return false;
+    tests.aEnd = op.a->next;
+    tests.bEnd = op.b->next;
+    return true;
+}
+
+} // namespace
+
+void layOutElementStores(VerifiedCode& verified) {
+    layOutTable(verified, verified.elementStores, storesInPlace, elementStore,
+                [](VerifiedOp& op, ElementStore* store) { op.holdStore().store = store; });
+}
+
+void layOutConditionTests(VerifiedCode& verified) {
+    layOutTable(verified, verified.andOrTests, readsInPlace, conditionTests,
+                [](VerifiedOp& op, AndOrTests* tests) { op.holdAndOr().tests = tests; });
 }
 
 } // namespace hv::verified
